@@ -246,6 +246,125 @@ TEST_F(FXSerializableParams, ReferencesKeepTheLowSixteenBitsAndParentLevelsWhole
     EXPECT_EQ(CastParam<FXFloatParamParentRef>(parent)->GetLevels(), 0xFFFFFFFFu);
 }
 
+// A version-1 (or 2) record written by hand: code, key count, then per key the tick, the value
+// and the given float records (tangent or angles).
+struct RawSequence {
+    zk_uint32 code = 0;
+    zk_uint32 version = 2;
+    std::vector<std::vector<zk_float32>> keys;  // tick, value, extras...
+
+    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FXSerializableParam::GetRuntimeClass(); }
+    zk_uint32 GetClassVersion() const { return version; }
+    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        ZKSZ::SerializeValue(archive, code);
+        zk_int32 count = static_cast<zk_int32>(keys.size());
+        ZKSZ::SerializeValue(archive, count);
+        for (std::vector<zk_float32>& key : keys) {
+            FXSerializableTick tick(&key[0]);
+            ZKSZ::SaveObject(archive, tick);
+            for (std::size_t i = 1; i < key.size(); ++i) {
+                FXSerializableFloat32 value(&key[i]);
+                ZKSZ::SaveObject(archive, value);
+            }
+        }
+    }
+};
+
+TEST_F(FXSerializableParams, CubicKeysCarryBothAnglesAndVersionOneTangentsBecomeAngles) {
+    // Version 2: tick, value, angleL, angleR per key.
+    RawSequence v2;
+    v2.code = 14;
+    v2.keys = {{0.0f, 1.0f, 0.1f, 0.2f}, {1.0f, 2.0f, 0.3f, 0.4f}};
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(v2, Heap());
+    FXParam* slot = nullptr;
+    ASSERT_EQ(Load(saved.bytes, slot), ZKSZ::kSerializeOk);
+    FXFloatCubicCyclicSequenceParamReal* cubic = CastParam<FXFloatCubicCyclicSequenceParamReal>(slot);
+    ASSERT_NE(cubic, nullptr);
+    const FXKeyList<zk_float32>& keys = cubic->GetKeys();
+    ASSERT_EQ(keys.count, 2);
+    EXPECT_EQ(keys.ticks[1], 1.0f);
+    EXPECT_EQ(keys.values[1], 2.0f);
+    const zk_float32 angles[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(keys.values[2 + i], angles[i]) << i;
+    // Written back, the record is the one read.
+    EXPECT_EQ(Save(slot).bytes, saved.bytes);
+
+    // Version 1: one tangent per key, no clamping; the last key's second angle takes its first.
+    RawSequence v1;
+    v1.code = 13;
+    v1.version = 1;
+    v1.keys = {{0.0f, 5.0f, 4.1421361f}, {1.0f, 6.0f, -1.0355340f}};
+    FXParam* old = nullptr;
+    ASSERT_EQ(Load(ZKTest::SaveBinary(v1, Heap()).bytes, old), ZKSZ::kSerializeOk);
+    FXFloatCubicSequenceParamReal* converted = CastParam<FXFloatCubicSequenceParamReal>(old);
+    ASSERT_NE(converted, nullptr);
+    const FXKeyList<zk_float32>& c = converted->GetKeys();
+    EXPECT_FLOAT_EQ(c.values[2], -0.78539819f);
+    EXPECT_FLOAT_EQ(c.values[3], 1.1780972f);
+    EXPECT_FLOAT_EQ(c.values[4], 1.1780972f);
+    EXPECT_FLOAT_EQ(c.values[5], 1.1780972f);
+    EXPECT_EQ(c.values[1], 6.0f);
+    // Scalar edge points: 0 is pi/4, +c is 0, -c is pi/2.
+    for (const auto& pair : {std::pair<zk_float32, zk_float32>{0.0f, 0.785398185f}, {2.07106805f, 0.0f},
+                             {-2.07106805f, 1.57079637f}}) {
+        RawSequence one;
+        one.code = 13;
+        one.version = 1;
+        one.keys = {{0.0f, 0.0f, pair.first}};
+        FXParam* made = nullptr;
+        ASSERT_EQ(Load(ZKTest::SaveBinary(one, Heap()).bytes, made), ZKSZ::kSerializeOk);
+        EXPECT_FLOAT_EQ(CastParam<FXFloatCubicSequenceParamReal>(made)->GetKeys().values[1], pair.second);
+    }
+
+    // A version-1 linear record reads like version 2 (no tangents).
+    RawSequence linear;
+    linear.code = 11;
+    linear.version = 1;
+    linear.keys = {{0.0f, 1.0f}, {2.0f, 3.0f}};
+    FXParam* plain = nullptr;
+    ASSERT_EQ(Load(ZKTest::SaveBinary(linear, Heap()).bytes, plain), ZKSZ::kSerializeOk);
+    ASSERT_NE(CastParam<FXFloatLinearSequenceParamReal>(plain), nullptr);
+    EXPECT_EQ(CastParam<FXFloatLinearSequenceParamReal>(plain)->GetKeys().values[1], 3.0f);
+
+    // Key count 0 takes no keys and loads; a negative count aborts.
+    RawSequence none;
+    none.code = 9;
+    FXParam* empty = nullptr;
+    EXPECT_EQ(Load(ZKTest::SaveBinary(none, Heap()).bytes, empty), ZKSZ::kSerializeOk);
+    RawRecord negative;
+    negative.code = 9;
+    negative.plain = {-1};
+    FXParam* bad = nullptr;
+    EXPECT_EQ(LoadRaw(negative, bad), ZKSZ::kSerializeCreateFailed);
+}
+
+TEST_F(FXSerializableParams, AVersionOneColourTangentSetsAllFourLanesFromItsFirstComponent) {
+    FXRGBACubicSequenceParamReal* colours = new FXRGBACubicSequenceParamReal();
+    m_made.push_back(colours);
+    ASSERT_TRUE(colours->SetKeyCount(1, nullptr));
+    colours->SetKey(0, 0.0f, Vector4{1.0f, 2.0f, 3.0f, 4.0f});
+    colours->SetAngles(0, Vector4{1.0355340f, 9.0f, -3.0f, 0.0f}, Vector4{});
+    // Written under version 1, the key's first angle record is what a version-1 reader takes as
+    // its tangent (the archive skips the rest of the record object).
+    class VersionOne : public FXSerializableParam {
+    public:
+        zk_uint32 GetClassVersion() const override { return 1; }
+    } writer;
+    FXParam* param = colours;
+    writer.Attach(nullptr, &param);
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(writer, Heap());
+    ASSERT_EQ(saved.code, ZKSZ::kSerializeOk);
+    FXParam* slot = nullptr;
+    ASSERT_EQ(Load(saved.bytes, slot), ZKSZ::kSerializeOk);
+    FXRGBACubicSequenceParamReal* loaded = CastParam<FXRGBACubicSequenceParamReal>(slot);
+    ASSERT_NE(loaded, nullptr);
+    const Vector4& left = loaded->GetValues()[1];
+    for (zk_float32 lane : {left.x, left.y, left.z, left.w}) EXPECT_FLOAT_EQ(lane, 0.39269909f);
+    EXPECT_FLOAT_EQ(loaded->GetValues()[2].w, 0.39269909f);
+    EXPECT_EQ(loaded->GetValues()[0].z, 3.0f);
+}
+
 TEST_F(FXSerializableParams, ABigEndianRecordLoadsLikeALittleEndianOne) {
     FXFloatArrayParamReal* floats = new FXFloatArrayParamReal();
     m_made.push_back(floats);
@@ -359,8 +478,16 @@ TEST_F(FXSerializableParams, AnInstanceIdRecordIsReportedWithItsSource) {
 
 TEST_F(FXSerializableParams, WritingAnEmptySlotOrAClassWithoutARecordFails) {
     EXPECT_EQ(Save(nullptr).code, ZKSZ::kSerializeCreateFailed);
-    FXIntSequenceParamReal sequence;
-    EXPECT_EQ(Save(&sequence).code, ZKSZ::kSerializeCreateFailed);
+    // A parameter class that no record carries.
+    class Unrecorded : public FXParam {
+    public:
+        zk_int32 GetParamType() const override { return 1; }
+        FXParam* Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator*, zk_uint8) const override { return nullptr; }
+        FXParam* Resolve(const FXEffectInstance*) const override { return nullptr; }
+        bool CopyTo(FXParam*, ZKKR::ZKAllocator*) const override { return false; }
+    } unrecorded;
+    EXPECT_EQ(FXSerializableParam::GetTypeCode(&unrecorded), 0u);
+    EXPECT_EQ(Save(&unrecorded).code, ZKSZ::kSerializeCreateFailed);
 }
 
 }  // namespace FXSerializableParamTest

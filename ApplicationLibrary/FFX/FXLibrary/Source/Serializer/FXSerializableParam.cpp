@@ -113,6 +113,99 @@ void RefBody(Archive& archive, FXParam* param, zk_uint32) {
     }
 }
 
+// The key arrays of both key-list forms, read-only: the scalar one keeps them in a key list.
+template <class T>
+zk_int32 KeyCount(const T* sequence) {
+    if constexpr (requires { sequence->GetKeys(); })
+        return sequence->GetKeys().count;
+    else
+        return sequence->GetKeyCount();
+}
+template <class T>
+const FXTick* KeyTicks(const T* sequence) {
+    if constexpr (requires { sequence->GetKeys(); })
+        return sequence->GetKeys().ticks;
+    else
+        return sequence->GetTicks();
+}
+template <class T>
+auto KeyValues(const T* sequence) {
+    if constexpr (requires { sequence->GetKeys(); })
+        return sequence->GetKeys().values;
+    else
+        return sequence->GetValues();
+}
+
+// Version 1 stored one tangent per cubic key; it becomes an ease angle, linearly on each side of
+// 0 (pi/4): +c gives 0, -c gives pi/2, and values beyond are not clamped.
+constexpr zk_float32 kTangentScale = 2.071068f;
+constexpr zk_float32 kQuarterPi = 0.785398185f;
+constexpr zk_float32 kHalfPi = 1.57079637f;
+
+inline zk_float32 TangentRatio(zk_float32 t) {
+    const zk_float64 c = static_cast<zk_float64>(kTangentScale);
+    return static_cast<zk_float32>(t < 0.0f ? t / -c : t / c);
+}
+inline zk_float32 TangentToAngle(zk_float32 t) {
+    const zk_float64 u = TangentRatio(t);
+    const zk_float64 quarter = kQuarterPi;
+    if (t < 0.0f) return static_cast<zk_float32>((1.0 - u) * quarter + u * static_cast<zk_float64>(kHalfPi));
+    return static_cast<zk_float32>((1.0 - u) * quarter);
+}
+// Vectors take their first component's ratio, and all four lanes get the same angle.
+inline Vector4 TangentToAngle(const Vector4& t) {
+    const zk_float32 u = TangentRatio(t.x);
+    const zk_float32 to = t.x < 0.0f ? kHalfPi : 0.0f;
+    const zk_float32 angle = kQuarterPi + (to - kQuarterPi) * u;
+    return Vector4{angle, angle, angle, angle};
+}
+inline zk_int32 TangentToAngle(zk_int32 t) { return t; }
+inline PosQuat TangentToAngle(const PosQuat& t) { return t; }
+
+// Keyframe sequences: the key count, then per key its tick, its value and, for the cubic kinds,
+// both ease angles (version 2) or one tangent (version 1). A version-1 tangent is key i's first
+// angle and key i-1's second; the last key's second angle, which the file does not give, takes
+// its first.
+template <class T, class Kind, class Archive>
+void SequenceBody(Archive& archive, FXParam* param, zk_uint32 version) {
+    typedef typename Kind::Value Value;
+    T* sequence = static_cast<T*>(param);
+    zk_int32 count = 0;
+    if constexpr (!kLoading<Archive>) count = KeyCount(static_cast<const T*>(sequence));
+    ZKSZ::SerializeValue(archive, count);
+    if constexpr (kLoading<Archive>) {
+        if (count < 0) ZKSZ::SerializerAbort(archive);
+        sequence->Clear();
+        if (!sequence->SetKeyCount(count, archive.GetLoaderAllocator())) ZKSZ::SerializerAbort(archive);
+    }
+    const bool cubic = !sequence->HasSimpleKeys();
+    const bool tangents = kLoading<Archive> && version < 2;
+    const FXTick* ticks = KeyTicks(static_cast<const T*>(sequence));
+    const auto* values = KeyValues(static_cast<const T*>(sequence));
+    Value previousLeft = {};
+    for (zk_int32 i = 0; i < count; ++i) {
+        FXTick tick = ticks[i];
+        Value value = values[i];
+        Element<FXPrimitive::Tick>(archive, tick);
+        Element<Kind>(archive, value);
+        if constexpr (kLoading<Archive>) sequence->SetKey(i, tick, value);
+        if (!cubic) continue;
+        Value left = values[count + 2 * i];
+        Value right = values[count + 2 * i + 1];
+        if (!tangents) {
+            Element<Kind>(archive, left);
+            Element<Kind>(archive, right);
+            if constexpr (kLoading<Archive>) sequence->SetAngles(i, left, right);
+            continue;
+        }
+        Element<Kind>(archive, left);
+        left = TangentToAngle(left);
+        if (i > 0) sequence->SetAngles(i - 1, previousLeft, left);
+        sequence->SetAngles(i, left, left);
+        previousLeft = left;
+    }
+}
+
 typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
 typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
 
@@ -159,18 +252,50 @@ constexpr Code ParentRef(zk_uint32 code) {
             &RefBody<T, true, ZKSZ::ZKOArchive>};
 }
 
+template <class T, class Kind>
+constexpr Code Sequence(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &SequenceBody<T, Kind, ZKSZ::ZKIArchive>,
+            &SequenceBody<T, Kind, ZKSZ::ZKOArchive>};
+}
+
 // The codes whose layouts are read and written here.
 const Code kCodes[] = {
     Literal<FXIntParamReal, FXPrimitive::Int32>(1),
     Array<FXIntArrayParamReal, FXPrimitive::Int32>(2),
+    Sequence<FXIntSequenceParamReal, FXPrimitive::Int32>(3),
+    Sequence<FXIntCyclicSequenceParamReal, FXPrimitive::Int32>(4),
+    Sequence<FXIntLinearSequenceParamReal, FXPrimitive::Int32>(5),
+    Sequence<FXIntLinearCyclicSequenceParamReal, FXPrimitive::Int32>(6),
     Literal<FXFloatParamReal, FXPrimitive::Float32>(7),
     Array<FXFloatArrayParamReal, FXPrimitive::Float32>(8),
+    Sequence<FXFloatSequenceParamReal, FXPrimitive::Float32>(9),
+    Sequence<FXFloatCyclicSequenceParamReal, FXPrimitive::Float32>(10),
+    Sequence<FXFloatLinearSequenceParamReal, FXPrimitive::Float32>(11),
+    Sequence<FXFloatLinearCyclicSequenceParamReal, FXPrimitive::Float32>(12),
+    Sequence<FXFloatCubicSequenceParamReal, FXPrimitive::Float32>(13),
+    Sequence<FXFloatCubicCyclicSequenceParamReal, FXPrimitive::Float32>(14),
     Literal<FXRGBAParamReal, FXPrimitive::ColorRGBA>(15),
     Array<FXRGBAArrayParamReal, FXPrimitive::ColorRGBA>(16),
+    Sequence<FXRGBASequenceParamReal, FXPrimitive::ColorRGBA>(17),
+    Sequence<FXRGBACyclicSequenceParamReal, FXPrimitive::ColorRGBA>(18),
+    Sequence<FXRGBALinearSequenceParamReal, FXPrimitive::ColorRGBA>(19),
+    Sequence<FXRGBALinearCyclicSequenceParamReal, FXPrimitive::ColorRGBA>(20),
+    Sequence<FXRGBACubicSequenceParamReal, FXPrimitive::ColorRGBA>(21),
+    Sequence<FXRGBACubicCyclicSequenceParamReal, FXPrimitive::ColorRGBA>(22),
     Literal<FXPosParamReal, FXPrimitive::PosDistinct>(23),
     Array<FXPosArrayParamReal, FXPrimitive::PosDistinct>(24),
+    Sequence<FXPosSequenceParamReal, FXPrimitive::PosDistinct>(25),
+    Sequence<FXPosCyclicSequenceParamReal, FXPrimitive::PosDistinct>(26),
+    Sequence<FXPosLinearSequenceParamReal, FXPrimitive::PosDistinct>(27),
+    Sequence<FXPosLinearCyclicSequenceParamReal, FXPrimitive::PosDistinct>(28),
+    Sequence<FXPosCubicSequenceParamReal, FXPrimitive::PosDistinct>(29),
+    Sequence<FXPosCubicCyclicSequenceParamReal, FXPrimitive::PosDistinct>(30),
     Literal<FXPosDirParamReal, FXPrimitive::PosDir>(31),
     Array<FXPosDirArrayParamReal, FXPrimitive::PosDir>(32),
+    Sequence<FXPosDirSequenceParamReal, FXPrimitive::PosDir>(33),
+    Sequence<FXPosDirCyclicSequenceParamReal, FXPrimitive::PosDir>(34),
+    Sequence<FXPosDirLinearSequenceParamReal, FXPrimitive::PosDir>(35),
+    Sequence<FXPosDirLinearCyclicSequenceParamReal, FXPrimitive::PosDir>(36),
     Id<FXBillboardParamReal>(40),
     Id<FXRenderModelParamReal>(41),
     Id<FXElementParamReal>(43),
