@@ -1,6 +1,7 @@
 // Loads one effect parameter record through FXSerializableParam on a capped heap: the input's
 // first byte picks arbitrary bytes (the rest of the input as the archive) or one of the
-// well-formed records below, in either byte order, mutated by the rest of the input (pairs of
+// well-formed records below (values, arrays, ids, references, cubic sequences, random ranges),
+// in either byte order, mutated by the rest of the input (pairs of
 // position and xor mask, or a cut). Whatever the load made in the slot is destroyed afterwards; a
 // crash, a panic or a read outside the input is a finding, as is a load that succeeds without a
 // parameter in the slot.
@@ -14,6 +15,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
@@ -50,6 +52,15 @@ std::vector<std::vector<std::uint8_t>> BuildArchives() {
         auto* parent = new FFX::FXFloatParamParentRef();
         parent->Set(1, 3, 0xFFFFFFFFu);
         archives.push_back(Record(parent, big));
+        auto* cubic = new FFX::FXFloatCubicSequenceParamReal();
+        cubic->SetKeyCount(2, nullptr);
+        cubic->SetKey(1, 1.0f, 2.0f);
+        cubic->SetAngles(0, 0.5f, 0.25f);
+        archives.push_back(Record(cubic, big));
+        auto* cubicColours = new FFX::FXRGBACubicSequenceParamReal();
+        cubicColours->SetKeyCount(2, nullptr);
+        archives.push_back(Record(cubicColours, big));
+        archives.push_back(Record(new FFX::FXRGBASequenceParamRandomSingleBase(Vector4{}, Vector4{1.0f, 1.0f, 1.0f, 1.0f}), big));
     }
     return archives;
 }

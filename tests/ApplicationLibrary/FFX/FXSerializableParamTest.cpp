@@ -365,6 +365,36 @@ TEST_F(FXSerializableParams, AVersionOneColourTangentSetsAllFourLanesFromItsFirs
     EXPECT_EQ(loaded->GetValues()[0].z, 3.0f);
 }
 
+TEST_F(FXSerializableParams, SingleBaseRandomRecordsHoldTheMinimumThenTheMaximum) {
+    FXParam* slot = nullptr;
+    RawRecord raw;
+    raw.code = 79;
+    raw.elements = {-3, 8};
+    ASSERT_EQ(LoadRaw(raw, slot), ZKSZ::kSerializeOk);
+    FXIntSequenceParamRandomSingleBase* ints = CastParam<FXIntSequenceParamRandomSingleBase>(slot);
+    ASSERT_NE(ints, nullptr);
+    EXPECT_EQ(ints->GetMinimum(), -3);
+    EXPECT_EQ(ints->GetMaximum(), 8);
+    EXPECT_EQ(Save(slot).bytes, ZKTest::SaveBinary(raw, Heap()).bytes);
+
+    FXRGBASequenceParamRandomSingleBase* colours = RoundTrip<FXRGBASequenceParamRandomSingleBase>(
+        new FXRGBASequenceParamRandomSingleBase(Vector4{0.0f, 0.1f, 0.2f, 0.3f}, Vector4{1.0f, 0.9f, 0.8f, 0.7f}));
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(colours) % 16, 0u);
+    EXPECT_EQ(colours->GetMinimum().w, 0.3f);
+    EXPECT_EQ(colours->GetMaximum().y, 0.9f);
+
+    FXTickSequenceParamRandomSingleBase* ticks =
+        RoundTrip<FXTickSequenceParamRandomSingleBase>(new FXTickSequenceParamRandomSingleBase(0.25f, 0.75f));
+    ASSERT_NE(ticks, nullptr);
+    EXPECT_EQ(ticks->GetMinimum(), 0.25f);
+    EXPECT_EQ(ticks->GetMaximum(), 0.75f);
+    FXFloatSequenceParamRandomSingleBase* floats =
+        RoundTrip<FXFloatSequenceParamRandomSingleBase>(new FXFloatSequenceParamRandomSingleBase(-1.0f, 1.0f));
+    ASSERT_NE(floats, nullptr);
+    EXPECT_EQ(floats->GetMinimum(), -1.0f);
+}
+
 TEST_F(FXSerializableParams, ABigEndianRecordLoadsLikeALittleEndianOne) {
     FXFloatArrayParamReal* floats = new FXFloatArrayParamReal();
     m_made.push_back(floats);

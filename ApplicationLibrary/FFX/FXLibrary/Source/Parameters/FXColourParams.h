@@ -345,6 +345,8 @@ public:
         m_lower = lower;
         m_upper = upper;
     }
+    const Vector4& GetMinimum() const { return m_lower; }
+    const Vector4& GetMaximum() const { return m_upper; }
 
     FXParam* Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator, zk_uint8) const override;
     FXParam* Resolve(const FXEffectInstance*) const override {

@@ -271,6 +271,8 @@ public:
         m_min = minimum;
         m_max = maximum;
     }
+    Value GetMinimum() const { return m_min; }
+    Value GetMaximum() const { return m_max; }
 
     FXParam* Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator, zk_uint8) const override {
         FXParam* made = this->NewOfKind();

@@ -206,6 +206,17 @@ void SequenceBody(Archive& archive, FXParam* param, zk_uint32 version) {
     }
 }
 
+// Random variation with a single-value base: the minimum's element record, then the maximum's.
+template <class T, class Kind, class Archive>
+void RandomSingleBody(Archive& archive, FXParam* param, zk_uint32) {
+    T* random = static_cast<T*>(param);
+    typename Kind::Value minimum = random->GetMinimum();
+    typename Kind::Value maximum = random->GetMaximum();
+    Element<Kind>(archive, minimum);
+    Element<Kind>(archive, maximum);
+    if constexpr (kLoading<Archive>) random->SetRange(minimum, maximum);
+}
+
 typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
 typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
 
@@ -256,6 +267,12 @@ template <class T, class Kind>
 constexpr Code Sequence(zk_uint32 code) {
     return {code, &T::GetRuntimeClassStatic, &Create<T>, &SequenceBody<T, Kind, ZKSZ::ZKIArchive>,
             &SequenceBody<T, Kind, ZKSZ::ZKOArchive>};
+}
+
+template <class T, class Kind>
+constexpr Code RandomSingle(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &RandomSingleBody<T, Kind, ZKSZ::ZKIArchive>,
+            &RandomSingleBody<T, Kind, ZKSZ::ZKOArchive>};
 }
 
 // The codes whose layouts are read and written here.
@@ -334,6 +351,10 @@ const Code kCodes[] = {
     ParentRef<FXSoundParamParentRef>(76),
     ParentRef<FXRenderModelParamParentRef>(77),
     ParentRef<FXTickParamParentRef>(78),
+    RandomSingle<FXIntSequenceParamRandomSingleBase, FXPrimitive::Int32>(79),
+    RandomSingle<FXFloatSequenceParamRandomSingleBase, FXPrimitive::Float32>(81),
+    RandomSingle<FXRGBASequenceParamRandomSingleBase, FXPrimitive::ColorRGBA>(83),
+    RandomSingle<FXTickSequenceParamRandomSingleBase, FXPrimitive::Tick>(85),
     Ref<FXTickSequenceParamRef>(87),
 };
 
