@@ -117,6 +117,7 @@ class FXCallParamRefT : public Family {
 public:
     FXCallParamRefT() = default;
     FXCallParamRefT(zk_uint16 source, zk_uint16 index) : m_source(source), m_index(index) {}
+    zk_uint16 GetIndex() const { return m_index; }
 
     void Set(zk_uint16 source, zk_uint16 index) {
         m_source = source;

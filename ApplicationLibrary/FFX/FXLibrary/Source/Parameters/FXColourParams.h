@@ -274,6 +274,7 @@ public:
     typedef typename Family::Value Value;
     FXVectorSequenceRefT() = default;
     FXVectorSequenceRefT(zk_uint16 source, zk_uint16 index) : m_source(source), m_index(index) {}
+    zk_uint16 GetIndex() const { return m_index; }
     void Set(zk_uint16 source, zk_uint16 index) {
         m_source = source;
         m_index = index;
@@ -344,6 +345,8 @@ public:
         m_lower = lower;
         m_upper = upper;
     }
+    const Vector4& GetMinimum() const { return m_lower; }
+    const Vector4& GetMaximum() const { return m_upper; }
 
     FXParam* Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator, zk_uint8) const override;
     FXParam* Resolve(const FXEffectInstance*) const override {
@@ -709,6 +712,11 @@ public:
     typedef typename Family::Element Element;
     FXElementArrayRefT() = default;
     FXElementArrayRefT(zk_uint16 source, zk_uint16 index) : m_source(source), m_index(index) {}
+    void Set(zk_uint16 source, zk_uint16 index) {
+        m_source = source;
+        m_index = index;
+    }
+    zk_uint16 GetIndex() const { return m_index; }
 
     FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
                          zk_uint8 flag) const override {

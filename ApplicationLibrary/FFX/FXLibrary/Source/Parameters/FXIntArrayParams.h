@@ -55,6 +55,11 @@ public:
     FFX_PARAM_CLASS(FXIntArrayParamRef)
     FXIntArrayParamRef() = default;
     FXIntArrayParamRef(zk_uint16 source, zk_uint16 index) : m_source(source), m_index(index) {}
+    void Set(zk_uint16 source, zk_uint16 index) {
+        m_source = source;
+        m_index = index;
+    }
+    zk_uint16 GetIndex() const { return m_index; }
 
     FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
                          zk_uint8 flag) const override {

@@ -6,6 +6,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXResourceSet.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializerRegistration.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
 namespace FFX {
@@ -18,8 +19,8 @@ void RegisterEffectLibraryModule() {
     ZKRF::NameClass<FXManager>(ZKRF_NAMES("FXManager"));
     // The resource kind and set classes with their constructors and methods, and the eight kinds.
     RegisterResourceSetClasses();
-    // The effect file record, the debugging manager and the definition set.
-    RegisterSerializerClasses();
+    // The effect file's record classes, the debugging manager and the definition set.
+    RegisterEffectSerializerModule();
     ZKRF::NameClass<FXCreatableEffect>(ZKRF_NAMES("FXCreatableEffect"));
     ZKRF::NameClass<FXObjectType>(ZKRF_NAMES("FXObjectType"));
     ZKRF::LinkBaseClass<FXObjectType, FXCreatableEffect>();

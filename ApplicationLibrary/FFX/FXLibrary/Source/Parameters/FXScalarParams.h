@@ -63,7 +63,7 @@ public:
         return true;
     }
     zk_uint32 GetCurveDataSize(zk_int32 component) const override {
-        zk_float32 f;
+        zk_float32 f = 0.0f;
         return Family::CurveComponent(m_value, component, &f) && f != 0.0f ? 4u : 0u;
     }
     bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**, zk_int32*,

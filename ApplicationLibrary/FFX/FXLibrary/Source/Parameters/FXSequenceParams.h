@@ -291,6 +291,8 @@ public:
         m_min = minimum;
         m_max = maximum;
     }
+    Value GetMinimum() const { return m_min; }
+    Value GetMaximum() const { return m_max; }
 
     FXParam* Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator, zk_uint8) const override {
         FXParam* made = this->NewOfKind();
@@ -400,6 +402,7 @@ public:
     typedef typename Family::Value Value;
     FXSequenceRefT() = default;
     FXSequenceRefT(zk_uint16 source, zk_uint16 index) : m_source(source), m_index(index) {}
+    zk_uint16 GetIndex() const { return m_index; }
     void Set(zk_uint16 source, zk_uint16 index) {
         m_source = source;
         m_index = index;

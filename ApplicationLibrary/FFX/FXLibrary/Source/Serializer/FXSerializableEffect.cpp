@@ -382,7 +382,7 @@ void FXSerializableEffect::SavePointer(ZKSZ::ZKOArchive& archive, FXSerializable
 ZKRF::ZKRuntimeClass* FXDebugManager::GetRuntimeClassStatic() { return ZKRF::GetRuntimeClassOf<FXDebugManager>(); }
 ZKRF::ZKRuntimeClass* FXDebugManager::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
 
-void RegisterSerializerClasses() {
+void RegisterSerializableEffect() {
     typedef void (FXSerializableEffect::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableEffect::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableEffect>(ZKRF_NAMES("FXSerializableEffect"));
@@ -392,13 +392,6 @@ void RegisterSerializerClasses() {
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableEffect::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableEffect>(&load, ZKRF_NAMES("_Serialize"));
     ZKRF::RegisterMethodOf<FXSerializableEffect>(&save, ZKRF_NAMES("_Serialize"));
-    ZKRF::NameClass<FXDebugManager>(ZKRF_NAMES("FXDebugManager"));
-    ZKRF::LinkBaseClass<FXDebugManager, FXManager>();
-    ZKRF::NameClass<FXObjectTypeCollection>(ZKRF_NAMES("FXObjectTypeCollection"));
-    ZKRF::LinkBaseClass<FXObjectTypeCollection, FXCreatableEffect>();
-    ZKRF::NameClass<FXSerializableValueTemplates>(ZKRF_NAMES("FXSerializableValueTemplates"));
-    ZKRF::NameClass<FXSerializableParamTable>(ZKRF_NAMES("FXSerializableParamTable"));
-    ZKRF::NameClass<FXSerializableStateMap>(ZKRF_NAMES("FXSerializableStateMap"));
 }
 
 }  // namespace FFX

@@ -73,8 +73,7 @@ private:
     bool m_loading = false;
 };
 
-// Names FXSerializableEffect and FXDebugManager, links the manager to its base and registers the
-// record's constructor, its "_Serialize" methods and the collection stand-in's classes.
-void RegisterSerializerClasses();
+// Names FXSerializableEffect and registers its constructor and its "_Serialize" methods.
+void RegisterSerializableEffect();
 
 }  // namespace FFX

@@ -1,0 +1,12 @@
+// Start-up registration of the effect file's record classes.
+#pragma once
+
+namespace FFX {
+
+// Names every record class of an effect file in start-up order (the effect record, the
+// definition set, the state map, the parameter record, the six primitive value records, then the definition parts),
+// each serialisable one with its no-argument constructor and both "_Serialize" methods, and the
+// debugging manager with its base. Runs once.
+void RegisterEffectSerializerModule();
+
+}  // namespace FFX
