@@ -1,4 +1,4 @@
-// The point-sprite (type 27) and line (type 82) cluster appearances: their blocks, their
+// The point-sprite (type 27), line (type 82) and quad-line (type 66) cluster appearances: their blocks, their
 // per-particle arrays, what an update draws and grows, and the vertices of whole groups of four and
 // of the remaining particles.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceLine.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearancePointSprite.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceQuadLine.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -29,6 +30,7 @@ namespace FXPointLineAppearanceTest {
 using namespace FFX;
 typedef FXClusterPointSpriteParams S;
 typedef FXClusterLineParams L;
+typedef FXQuadLineParams Q;
 
 // A parameter list of n entries, each a constant float range unless set otherwise.
 class Entries {
@@ -144,6 +146,9 @@ protected:
     }
     FXParamBlock* Line(Entries& e, Common& c) {
         return Keep(FXClusterAppearance_Line::CreateParamBlock(e.List(), &c.record, GetSystemHeapAllocator()));
+    }
+    FXParamBlock* Quad(Entries& e, Common& c) {
+        return Keep(FXClusterAppearance_QuadLine::CreateParamBlock(e.List(), &c.record, GetSystemHeapAllocator()));
     }
     FXParamBlock* Keep(void* b) {
         if (b != nullptr) m_blocks.push_back(b);
@@ -499,6 +504,154 @@ TEST_F(FXPointLineAppearance, FiveLinesTrailAlongTheirDirectionsAndNewbornOnesSi
     std::vector<unsigned char> again(8 * 32, 0xCD);
     a.BuildVertices(again.data(), cluster.Get(), nullptr);
     EXPECT_EQ(again, out);
+}
+
+TEST_F(FXPointLineAppearance, QuadLineBlockHoldsItsRecordsAndTheSquareFlag) {
+    for (const zk_int32 square : {0, 1}) {
+        Entries e(15);
+        e.Range(1, 2, 4).Set(14, 14).Set(12, 12.5f).Set(2, 2).Set(9, 9).Set(10, 10).Set(3, 3).Set(4, 4);
+        e.Set(7, 7).Set(8, 8).Set(11, 11).Set(5, 5);
+        Common c;
+        c.record.square = square;
+        FXParamBlock* b = Quad(e, c);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->type, 66);
+        EXPECT_EQ(b->runtimeKeys, Q::kFixedEnd);
+        EXPECT_FLOAT_EQ(FloatAt(b, 24), 3.0f);
+        EXPECT_EQ(WordAt(b, Q::kParam14), 14);
+        EXPECT_EQ(FloatAt(b, Q::kParam12), 12.5f);
+        EXPECT_EQ(WordAt(b, Q::kRenderState), 2);
+        EXPECT_EQ(WordAt(b, Q::kSquare), square);
+        EXPECT_EQ(Eval(b, Q::kWidth), 2.0f);
+        // Square particles take the empty length at birth.
+        if (square != 0)
+            EXPECT_EQ(b->RecordAt(Q::kLength)->type, kCurveZero);
+        else
+            EXPECT_EQ(Eval(b, Q::kLength), 0.5f);
+        const struct {
+            zk_uint32 at;
+            zk_float32 value;
+        } records[] = {{Q::kWidthOverLife, 9},  {Q::kLengthOverLife, 10}, {Q::kHeadColour + 24, 7},
+                       {Q::kTailColour, 8},     {Q::kColourOverLife + 8, 11}, {Q::kClusterWidth, 3},
+                       {Q::kClusterLength, 4},  {Q::kClusterColour + 16, 5}};
+        for (const auto& r : records) EXPECT_EQ(Eval(b, r.at), r.value) << r.at;
+    }
+    Common c;
+    Entries shorter(14);
+    EXPECT_EQ(Quad(shorter, c), nullptr);
+    Entries bad(15);
+    class Misreporting : public FXFloatSequenceParamRandomSingleBase {
+    public:
+        Misreporting() : FXFloatSequenceParamRandomSingleBase(1.0f, 2.0f) {}
+        zk_uint32 GetCurveDataSize(zk_int32) const override { return 16; }
+    };
+    bad.Put(10, new Misreporting);
+    EXPECT_EQ(ZKTest::PanicText([&] { Quad(bad, c); }), "!!invalid parameter size!!\n");
+}
+
+TEST_F(FXPointLineAppearance, QuadLineCapacityIsCappedAndTheBoxGrowsByTheFullDiagonal) {
+    const struct {
+        zk_int32 square;
+        zk_float32 radius;
+    } cases[] = {{0, std::sqrt(2.0f * 2.0f * 3.0f * 3.0f + 0.5f * 0.5f * 5.0f * 5.0f)}, {1, 6.0f}};
+    for (const auto& k : cases) {
+        Entries e(15);
+        e.Set(9, 2).Set(3, 1.5f).Set(10, 5).Set(4, 1);
+        Common c;
+        c.record.square = k.square;
+        FXParamBlock* b = Quad(e, c);
+        ASSERT_NE(b, nullptr);
+        ZKTest::FXClusterTestRecord cluster(20000);
+        cluster->scale[0] = cluster->scale[1] = 1.0f;
+        CountingHeap heap;
+        Drawn<FXClusterAppearance_QuadLine> a(b);
+        ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+        EXPECT_EQ(cluster->capacity, 16384);
+        // Width 2 × 2 × 1.5; length 0.5 × 5 × 1, or nothing for square particles.
+        const FXBounds box = a.Update(cluster.Get(), nullptr, 0);
+        EXPECT_FLOAT_EQ(box.maximum.x, k.radius) << k.square;
+        EXPECT_FLOAT_EQ(box.minimum.y, -k.radius) << k.square;
+        EXPECT_EQ(box.maximum.w, 1.0f);
+    }
+}
+
+TEST_F(FXPointLineAppearance, SixQuadLinesFaceTheCameraAndIndexTheirQuads) {
+    const struct {
+        zk_float32 width;  // product of the width records
+        zk_float32 length;
+        zk_float32 drawnWidth;
+    } cases[] = {{0.25f, 3.0f, 0.25f}, {0.0f, 3.0f, 0.05f}, {-1.0f, 0.0f, 0.05f}, {NAN, 2.0f, 0.05f}};
+    for (const auto& k : cases) {
+        Entries e(15);
+        e.Set(9, k.width).Set(10, k.length);
+        e.Put(7, new FXRGBASequenceParamRandomSingleBase(Vector4{1, 1, 1, 1}));
+        e.Put(8, new FXRGBASequenceParamRandomSingleBase(Vector4{0, 0, 0, 0}));
+        Common c;
+        c.width.SetRange(1.0f, 1.0f);
+        c.height.SetRange(1.0f, 1.0f);
+        c.colour.SetRange(Vector4{1, 1, 1, 1}, Vector4{1, 1, 1, 1});
+        FXParamBlock* b = Quad(e, c);
+        ASSERT_NE(b, nullptr);
+        ZKTest::FXClusterTestRecord cluster(8);
+        Fill(cluster, 6);
+        for (int i = 0; i < 6; ++i) cluster.Array(FXClusterDrawData::kY)[i] = 0.0f;
+        CountingHeap heap;
+        Drawn<FXClusterAppearance_QuadLine> a(b);
+        ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+        // All but the newborn particle 5 move along +x; the camera is above on +z.
+        for (int i = 0; i < 5; ++i) a.GetDirection(0)[i] = 2.0f;
+        Matrix44 camera = Matrix44::Identity();
+        camera.row[3] = {0, 0, 10, 1};
+        std::vector<unsigned char> out(8 * 64, 0xCD);
+        a.BuildVertices(out.data(), cluster.Get(), nullptr, camera);
+        for (zk_int32 p = 0; p < 6; ++p) {
+            const zk_float32 x = static_cast<zk_float32>(p);
+            const bool moving = p < 5;
+            const zk_float32 len = moving ? k.length : 0.0f;
+            const zk_float32 w = moving ? k.drawnWidth : 0.0f;
+            const zk_float32 expected[4][2] = {{x, 0}, {x, -w}, {x - len, -w}, {x - len, 0}};
+            for (int v = 0; v < 4; ++v) {
+                const LineVertex vertex = Decode<LineVertex>(out, static_cast<zk_size_t>(4 * p + v));
+                EXPECT_NEAR(vertex.position[0], expected[v][0], 1e-6f) << k.width << " " << p << " " << v;
+                EXPECT_NEAR(vertex.position[1], expected[v][1], 1e-6f) << k.width << " " << p << " " << v;
+                EXPECT_EQ(vertex.position[2], 0.0f) << p << " " << v;
+                EXPECT_EQ(vertex.colour, v < 2 ? 0xFFFFFFFFu : 0u) << p << " " << v;
+            }
+        }
+        EXPECT_EQ(std::vector<unsigned char>(out.begin() + 6 * 64, out.end()), std::vector<unsigned char>(128, 0xCD));
+        std::vector<zk_uint16> indices(36);
+        a.BuildIndices(indices.data(), cluster.Get());
+        for (zk_uint16 p = 0; p < 6; ++p) {
+            const zk_uint16 q = static_cast<zk_uint16>(4 * p);
+            EXPECT_EQ(std::vector<zk_uint16>(indices.begin() + 6 * p, indices.begin() + 6 * p + 6),
+                      (std::vector<zk_uint16>{q, static_cast<zk_uint16>(q + 1), static_cast<zk_uint16>(q + 3),
+                                              static_cast<zk_uint16>(q + 1), static_cast<zk_uint16>(q + 2),
+                                              static_cast<zk_uint16>(q + 3)}));
+        }
+    }
+}
+
+TEST_F(FXPointLineAppearance, SquareQuadLinesAreAsLongAsWideAtBirth) {
+    Entries e(15);
+    e.Set(9, 1).Set(10, 1);
+    Common c;
+    c.width.SetRange(0.75f, 0.75f);
+    c.record.square = 1;
+    FXParamBlock* b = Quad(e, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(4);
+    Fill(cluster, 1);
+    cluster.Array(FXClusterDrawData::kY)[0] = 0.0f;
+    CountingHeap heap;
+    Drawn<FXClusterAppearance_QuadLine> a(b);
+    ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+    a.GetDirection(0)[0] = 1.0f;
+    Matrix44 camera = Matrix44::Identity();
+    camera.row[3] = {0, 0, 10, 1};
+    std::vector<unsigned char> out(4 * 64, 0);
+    a.BuildVertices(out.data(), cluster.Get(), nullptr, camera);
+    EXPECT_FLOAT_EQ(Decode<LineVertex>(out, 3).position[0], -0.75f);
+    EXPECT_FLOAT_EQ(Decode<LineVertex>(out, 1).position[1], -0.75f);
 }
 
 }  // namespace FXPointLineAppearanceTest

@@ -81,14 +81,18 @@ void FXClusterAppearance_Line::MoveParticle(zk_int32 to, zk_int32 from) {
     if (m_randomValues != nullptr) m_randomValues[to] = m_randomValues[from];
 }
 
-FXBounds FXClusterAppearance_Line::Update(FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) {
-    typedef FXClusterLineParams P;
+void FXClusterAppearance_Line::StartNewborn(const FXClusterDrawData* data, zk_int32 emitted) {
     const zk_int32 first = data->count;
     XorShiftRandom* random = m_randomValues != nullptr ? GetThreadRandom() : nullptr;
     for (zk_int32 k = 0; k < emitted && first + k < data->capacity && m_direction[0] != nullptr; ++k)
         for (zk_float32* d : m_direction) d[first + k] = 0.0f;
     for (zk_int32 k = 0; random != nullptr && k < emitted && first + k < data->capacity; ++k)
         m_randomValues[first + k] = random->Next();
+}
+
+FXBounds FXClusterAppearance_Line::Update(FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) {
+    typedef FXClusterLineParams P;
+    StartNewborn(data, emitted);
     const double product = static_cast<double>(FXGetParamMaximum(m_block->RecordAt(P::kLength), values)) *
                            FXGetParamMaximum(m_block->RecordAt(P::kLengthOverLife), values) *
                            FXGetParamMaximum(m_block->RecordAt(P::kClusterLength), values);

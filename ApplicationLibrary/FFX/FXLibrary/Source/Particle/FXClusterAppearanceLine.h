@@ -75,6 +75,8 @@ public:
     zk_size_t GetStorageBytes() const { return m_storageBytes; }
 
 protected:
+    // The newborn particles' directions cleared and random values drawn.
+    void StartNewborn(const FXClusterDrawData* data, zk_int32 emitted);
     // The records the random values depend on.
     virtual zk_uint32 FirstRandomRecord() const { return FXClusterLineParams::kLength; }
     virtual zk_uint32 LastRandomRecord() const { return FXClusterLineParams::kClusterColour + 24u; }

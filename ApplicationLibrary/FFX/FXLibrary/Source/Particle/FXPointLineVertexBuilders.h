@@ -1,4 +1,4 @@
-// The vertex builders of the point-sprite and line cluster appearances. The four-lane builders
+// The vertex builders of the point-sprite, line and quad-line cluster appearances. The four-lane builders
 // take whole groups of four particles (from the last group down) and evaluate each record once
 // per group; the scalar builders take single particles and compute the same vertices, except that
 // the four-lane age uses the processor's approximate reciprocal of the life factor. Both read the
@@ -58,5 +58,25 @@ void FXBuildLineVertices(void* vertices, zk_int32 groups, const FXPointParticles
 void FXBuildLineVerticesScalar(void* vertices, zk_int32 count, const FXPointParticles& particles,
                                const zk_float32* const direction[3], const FXPointFrame& frame,
                                zk_float32 clusterLength, const FXParamRecord* length, const FXParamRecord* colour);
+
+// Four 16-byte vertices (x, y, z, A8R8G8B8 colour) per particle: a camera-facing streak from the
+// particle back along its normalised direction, turned about that direction so that it faces
+// camera (x, y, z). size: the records of width and length at birth and over the age (4); colour:
+// the sixteen colour records as for lines. A width that is not above 0 (or NaN) draws 0.05 wide;
+// square makes the length at birth the width at birth. frame.colour holds the colour factors.
+struct FXQuadLineFactors {
+    zk_float32 width;
+    zk_float32 length;
+    zk_int32 square;
+    zk_float32 camera[3];
+};
+void FXBuildQuadLineVertices(void* vertices, zk_int32 groups, const FXPointParticles& particles,
+                             const zk_float32* const direction[3], const FXPointFrame& frame,
+                             const FXQuadLineFactors& factors, const FXParamRecord* size,
+                             const FXParamRecord* colour);
+void FXBuildQuadLineVerticesScalar(void* vertices, zk_int32 count, const FXPointParticles& particles,
+                                   const zk_float32* const direction[3], const FXPointFrame& frame,
+                                   const FXQuadLineFactors& factors, const FXParamRecord* size,
+                                   const FXParamRecord* colour);
 
 }  // namespace FFX
