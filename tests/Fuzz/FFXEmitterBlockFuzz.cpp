@@ -5,7 +5,8 @@
 // emission; a movement's updates around births, a relocation and particles moved into freed
 // places; a billboard's updates, vertices into a buffer of whole groups and its index lists; a point
 // sprite's, line's or quad line's updates, compactions, relocation and vertices (and the point
-// sprites' back-to-front indices, the quad lines' indices). A short
+// sprites' back-to-front indices, the quad lines' indices); a tracer's trail over a few updates and
+// its ribbons. A short
 // or wrong list must be refused, never read past; an accepted emitter block must emit no more
 // particles than the free places.
 #include <cstdint>
@@ -30,12 +31,14 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovement.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceTracer.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/CappedAllocator.h"
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/FXParamListBuilder.h"
+#include "Fixtures/FXTracerFuzzRun.h"
 
 namespace FFXEmitterBlockFuzzDetail {
 
@@ -64,7 +67,7 @@ struct Reader {
     }
 };
 
-const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66};
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40};
 constexpr zk_uint32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 // One list entry of the input's choosing; false for a missing one.
@@ -301,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     Reader in{data, size};
     const zk_int32 type = kTypes[in.Byte() % kTypeCount];
-    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66;
+    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40;
     const zk_int32 entries = in.Byte() % (appearance ? 50u : 18u);
     const zk_int32 formatCount = in.Byte() % 18u;
     ZKTest::FXParamListBuilder builder;
@@ -317,6 +320,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.headCount = formatCount;
 
     ZKTest::CappedAllocator heap;
+    if (type == 40) {
+        void* block = FFX::FXBuildTracerParameterBlock(&list, &heap);
+        list.items = nullptr;  // the builder owns the entries
+        list.count = 0;
+        if (block == nullptr) return 0;
+        auto* b = static_cast<FFX::FXParamBlock*>(block);
+        ZKTest::FXTracerFuzzRun::Run(b, &heap, [&] { return in.Float(); }, [&] { return in.Byte(); });
+        FFX::FXParamBlock::Free(b, &heap);
+        return 0;
+    }
     if (appearance) {
         RunAppearance(in, type, &list, &heap);
         return 0;
