@@ -16,6 +16,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceLine.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearancePointSprite.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceQuadLine.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterDrawBuffersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -652,6 +653,38 @@ TEST_F(FXPointLineAppearance, SquareQuadLinesAreAsLongAsWideAtBirth) {
     a.BuildVertices(out.data(), cluster.Get(), nullptr, camera);
     EXPECT_FLOAT_EQ(Decode<LineVertex>(out, 3).position[0], -0.75f);
     EXPECT_FLOAT_EQ(Decode<LineVertex>(out, 1).position[1], -0.75f);
+}
+
+TEST_F(FXPointLineAppearance, TheDrawWritesBackTurnedVelocitiesAndChoosesTheTracerPasses) {
+    Common c;
+    Entries e(13);
+    FXParamBlock* b = Line(e, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(4);
+    cluster->count = 2;
+    Matrix44 turn = Matrix44::Identity();  // a quarter turn about z, moved away
+    turn.row[0] = {0, 1, 0, 0};
+    turn.row[1] = {-1, 0, 0, 0};
+    turn.row[3] = {7, 8, 9, 1};
+    cluster.SetParticleSpace(turn);
+    cluster.Array(FXClusterDrawData::kVelocityX)[1] = 2.0f;
+    CountingHeap heap;
+    Drawn<FXClusterAppearance_Line> a(b);
+    ASSERT_TRUE(a.Initialize(cluster.Get(), &heap));
+    zk_float32* const directions[3] = {a.GetDirection(0), a.GetDirection(1), a.GetDirection(2)};
+    FXWriteBackClusterDirections(cluster.Get(), directions);
+    EXPECT_EQ(a.GetDirection(0)[1], 0.0f);
+    EXPECT_EQ(a.GetDirection(1)[1], 2.0f);
+    EXPECT_EQ(a.GetDirection(2)[1], 0.0f);
+    EXPECT_EQ(a.GetDirection(0)[0], 0.0f);
+
+    zk_int32 modes[2] = {-1, -1};
+    EXPECT_EQ(FXTracerDrawModes(4, modes), 2);
+    EXPECT_EQ(modes[0], 3);
+    EXPECT_EQ(modes[1], 2);
+    EXPECT_EQ(FXTracerDrawModes(1, modes), 1);
+    EXPECT_EQ(modes[0], 1);
+    EXPECT_EQ(FXTracerDrawModes(5, modes), 0);
 }
 
 }  // namespace FXPointLineAppearanceTest
