@@ -135,13 +135,15 @@ TEST(FXTracerStrip, AZeroSegmentOrAnEyeOnThePointCollapsesThePoint) {
 
 TEST(FXTracerStrip, AlphaFadesAtBothEndsAndWithAge) {
     const struct {
-        int oldEnd, newEnd;
+        zk_float32 oldEnd, newEnd;
         zk_float32 life, t;
         std::vector<zk_uint32> alpha;  // per point
     } cases[] = {
         {0, 0, 0.0f, 5.0f, {255, 255, 255, 255, 255}},
         {5, 2, 0.0f, 0.0f, {0, 51, 102, 153, 204}},  // the old end covers the trail and wins
         {1, 2, 0.0f, 0.0f, {0, 255, 255, 127, 0}},
+        {2.5f, 0, 0.0f, 0.0f, {0, 102, 204, 255, 255}},  // a fade length between points
+        {NAN, NAN, 0.0f, 0.0f, {255, 255, 255, 255, 255}},
         {0, 0, 2.0f, 1.0f, {63, 63, 63, 63, 63}},  // (1 - 1/2)² of 255
         {0, 0, 1.0f, 3.0f, {0, 0, 0, 0, 0}},
         {0, 0, -1.0f, 3.0f, {255, 255, 255, 255, 255}},

@@ -422,13 +422,8 @@ void FXParticleAppearance_Tracer::BuildVertices(FXTracerVertex* vertices, const 
                                static_cast<zk_float32>(total) * 0.01f;
     const zk_float32 fadeNew = FXEvaluateParam(m_block->RecordAt(P::kNewEndFadeCurve), t, values, &seed) *
                                static_cast<zk_float32>(total) * 0.01f;
-    // Fade lengths in whole points; NaN and out-of-range values saturate.
-    auto points = [](zk_float32 v) {
-        if (!(v > 0.0f)) return 0;
-        return v >= 2147483520.0f ? 0x7FFFFFFF : static_cast<zk_int32>(v);
-    };
-    prm.oldEnd = points(fadeOld);
-    prm.newEnd = points(fadeNew);
+    prm.oldEnd = fadeOld;
+    prm.newEnd = fadeNew;
     prm.total = total;
     prm.eye[0] = camera.row[3].x;
     prm.eye[1] = camera.row[3].y;

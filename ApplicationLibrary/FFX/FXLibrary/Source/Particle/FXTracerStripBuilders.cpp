@@ -41,10 +41,11 @@ void CrossDouble(double out[3], const double a[3], const double b[3]) {
 }
 
 // The reciprocals of the fade lengths: 1 for a length of 0 or less.
-double FadeReciprocal(zk_int32 length) { return length > 0 ? 1.0 / length : 1.0; }
+double FadeReciprocal(zk_float32 length) { return length > 0.0f ? 1.0 / length : 1.0; }
 
 double Fade(zk_int32 idx, const FXTracerStripParams& p) {
     const zk_int32 fromNew = (p.total - 1) - idx;
+    // A fade length that is no number applies at neither end.
     if (idx < p.oldEnd) return idx * FadeReciprocal(p.oldEnd);
     if (fromNew < p.newEnd) return fromNew * FadeReciprocal(p.newEnd);
     return 1.0;
@@ -128,8 +129,8 @@ void BuildFour(FXTracerVertex* vertices, zk_int32 groups, const FXTracerStripPoi
     const __m128 invOld = _mm_set1_ps(static_cast<zk_float32>(FadeReciprocal(prm.oldEnd)));
     const __m128 invNew = _mm_set1_ps(static_cast<zk_float32>(FadeReciprocal(prm.newEnd)));
     const __m128 invLife = _mm_set1_ps(prm.life > 0.0f ? 1.0f / prm.life : -1.0f);
-    const __m128i oldEnd = _mm_set1_epi32(prm.oldEnd);
-    const __m128i newEnd = _mm_set1_epi32(prm.newEnd);
+    const __m128 oldEnd = _mm_set1_ps(prm.oldEnd);
+    const __m128 newEnd = _mm_set1_ps(prm.newEnd);
     const __m128i last = _mm_set1_epi32(prm.total - 1);
     for (zk_int32 g = groups - 1; g >= 0; --g) {
         const zk_int32 at = 4 * g;
@@ -155,11 +156,12 @@ void BuildFour(FXTracerVertex* vertices, zk_int32 groups, const FXTracerStripPoi
         }
         // The fade cases as masks: the old end wins where both apply.
         const __m128i idx = _mm_add_epi32(_mm_set1_epi32(prm.start + at), _mm_setr_epi32(0, 1, 2, 3));
-        const __m128i fromNew = _mm_sub_epi32(last, idx);
-        const __m128 inOld = _mm_castsi128_ps(_mm_cmplt_epi32(idx, oldEnd));
-        const __m128 inNew = _mm_andnot_ps(inOld, _mm_castsi128_ps(_mm_cmplt_epi32(fromNew, newEnd)));
-        const __m128 oldFade = _mm_mul_ps(_mm_cvtepi32_ps(idx), invOld);
-        const __m128 newFade = _mm_mul_ps(_mm_cvtepi32_ps(fromNew), invNew);
+        const __m128 idxF = _mm_cvtepi32_ps(idx);
+        const __m128 fromNew = _mm_cvtepi32_ps(_mm_sub_epi32(last, idx));
+        const __m128 inOld = _mm_cmplt_ps(idxF, oldEnd);
+        const __m128 inNew = _mm_andnot_ps(inOld, _mm_cmplt_ps(fromNew, newEnd));
+        const __m128 oldFade = _mm_mul_ps(idxF, invOld);
+        const __m128 newFade = _mm_mul_ps(fromNew, invNew);
         const __m128 rest = _mm_andnot_ps(_mm_or_ps(inOld, inNew), one);
         const __m128 fade =
             _mm_or_ps(_mm_or_ps(_mm_and_ps(inOld, oldFade), _mm_and_ps(inNew, newFade)), rest);

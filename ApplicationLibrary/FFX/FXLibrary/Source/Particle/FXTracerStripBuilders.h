@@ -60,8 +60,8 @@ struct FXTracerStripParams {
     zk_float32 colour[4];
     zk_int32 start;
     zk_int32 total;
-    zk_int32 oldEnd;
-    zk_int32 newEnd;
+    zk_float32 oldEnd;
+    zk_float32 newEnd;
 };
 
 // groupCount × 4 points (2 × 4 × groupCount vertices) and count points (2 × count vertices).
