@@ -352,6 +352,36 @@ TEST_F(FXPointLineAppearance, ColourProductsSaturateAndTheLaneAndSingleBuildersA
     }
 }
 
+TEST_F(FXPointLineAppearance, AZeroLifeFactorKeepsEveryParticleAtAgeZero) {
+    Common c;
+    Entries e(17);
+    // Size over life: 1 at age 0, 5 at age 1.
+    auto* grows = new FXFloatLinearSequenceParamReal();
+    grows->SetKeyCount(2, nullptr);
+    grows->SetKey(0, 0.0f, 1.0f);
+    grows->SetKey(1, 1.0f, 5.0f);
+    e.Put(4, grows);
+    FXParamBlock* b = Sprite(e, c);
+    ASSERT_NE(b, nullptr);
+    const FXClusterParamRecord noLife{2.0f, 0.0f, 0.0f, 0};
+    ZKTest::FXClusterTestRecord cluster(8);
+    Fill(cluster, 6);
+    cluster->params = &noLife;
+    cluster->localTime = 0.75f;
+    CountingHeap heap;
+    Drawn<FXClusterAppearance_PointSprite> a(b);
+    ASSERT_TRUE(a.Initialize(cluster.Get(), &heap));
+    std::vector<unsigned char> out(8 * 20, 0);
+    a.BuildVertices(out.data(), cluster.Get(), nullptr);
+    // Width 2 × size at age 0, from the lanes and from the single builder alike.
+    for (zk_size_t i = 0; i < 6; ++i) EXPECT_EQ(Decode<PointVertex>(out, i).size, 2.0f) << i;
+    // With a life factor of 1 the age is the elapsed time: 1 + 4 × 0.75.
+    Fill(cluster, 6);
+    cluster->localTime = 0.75f;
+    a.BuildVertices(out.data(), cluster.Get(), nullptr);
+    for (zk_size_t i = 0; i < 6; ++i) EXPECT_NEAR(Decode<PointVertex>(out, i).size, 8.0f, 1e-2f) << i;
+}
+
 TEST_F(FXPointLineAppearance, SortedPointSpritesGoFarthestFirstOrInParticleOrderWithoutKeys) {
     Common c;
     Entries e(17);

@@ -144,6 +144,10 @@ TEST_F(FXTracerAppearance, BlockHoldsItsFieldsAndFlags) {
         EXPECT_EQ(WordAt(b, P::kFlags), formatCount >= 37 ? 3 : 1) << formatCount;
         zk_uint32 state = 1;
         EXPECT_EQ(FXEvaluateParam(b->RecordAt(P::kExtraCurve), 0.0f, nullptr, &state), 4.0f);
+        // The width is entry 7 with entry 8's range; every other record is its entry.
+        EXPECT_EQ(FXEvaluateParam(b->RecordAt(P::kWidthCurve), 0.0f, nullptr, &state), 0.5f);
+        for (const zk_uint32 at : {52u, 60u, 104u, 112u, 120u, 128u, 148u, 164u, 172u})
+            EXPECT_EQ(FXEvaluateParam(b->RecordAt(at), 0.0f, nullptr, &state), 1.0f) << at;
     }
     // Entries 22 on are optional; fewer than 22 are refused.
     Entries shortest(22);
