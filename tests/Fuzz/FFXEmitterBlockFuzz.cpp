@@ -1,14 +1,18 @@
-// Builds an emitter's, movement's or billboard appearance's serialised parameter list from the input (entry kinds and
+// Builds an emitter's, movement's or cluster appearance's serialised parameter list from the input (entry kinds and
 // values: ints, constants, ranges, key sequences, runtime sequences, missing entries; NaN and huge
 // values included), runs the converter of the chosen type on it, and runs an accepted block on a
 // small cluster: an emitter's emissions at a still and a moved placement, a relocation, and another
 // emission; a movement's updates around births, a relocation and particles moved into freed
-// places; a billboard's updates, vertices into a buffer of whole groups and its index lists. A short
+// places; a billboard's updates, vertices into a buffer of whole groups and its index lists; a point
+// sprite's, line's or quad line's updates, compactions, relocation and vertices (and the point
+// sprites' back-to-front indices, the quad lines' indices); a tracer's trail over a few updates and
+// its ribbons. A short
 // or wrong list must be refused, never read past; an accepted emitter block must emit no more
 // particles than the free places.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
@@ -19,17 +23,22 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceLine.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearancePointSprite.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceQuadLine.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterArea.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovement.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceTracer.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/CappedAllocator.h"
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/FXParamListBuilder.h"
+#include "Fixtures/FXTracerFuzzRun.h"
 
 namespace FFXEmitterBlockFuzzDetail {
 
@@ -58,7 +67,7 @@ struct Reader {
     }
 };
 
-const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71};
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40};
 constexpr zk_uint32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 // One list entry of the input's choosing; false for a missing one.
@@ -178,18 +187,96 @@ void RunAppearanceOf(Reader& in, FXParamBlock* block, ZKKR::ZKAllocator* heap, D
     }
 }
 
+// A point-sprite, line or quad-line appearance over a few updates and draws: newborn particles,
+// directions of the input's choosing, a compaction, a relocation, vertices into a buffer of whole
+// groups and the indices, which must name live vertices.
+template <class Appearance>
+void RunPointOrLine(Reader& in, FXParamBlock* block, ZKKR::ZKAllocator* heap, zk_uint32 bytesPerParticle) {
+    const zk_int32 capacity = 1 + in.Byte() % 40u;
+    ZKTest::FXClusterTestRecord cluster(capacity, (in.Byte() & 1u) != 0);
+    const FXClusterParamRecord life{in.Float(), in.Float(), in.Float(), 0};
+    cluster->params = &life;
+    cluster->colour = in.Word();
+    for (auto& s : cluster->scale) s = in.Float();
+    constexpr bool kQuad = std::is_same_v<Appearance, FXClusterAppearance_QuadLine>;
+    DrawnAppearance<Appearance> appearance(block);
+    if constexpr (kQuad) {
+        if (!appearance.AllocateChannels(cluster.Get(), heap)) return;
+    } else {
+        if (!appearance.Initialize(cluster.Get(), heap)) return;
+    }
+    const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
+    const zk_float32* runtime = values.empty() ? nullptr : values.data();
+    Matrix44 view = Matrix44::Identity();
+    view.row[2] = {in.Float(), in.Float(), in.Float(), 0.0f};
+    view.row[3] = {in.Float(), in.Float(), in.Float(), 1.0f};
+    for (int round = 0; round < 3; ++round) {
+        cluster->localTime += in.Float();
+        const zk_int32 free = cluster->capacity - cluster->count;
+        const zk_int32 born = free > 0 ? static_cast<zk_int32>(in.Byte() % static_cast<zk_uint32>(free + 1)) : 0;
+        for (zk_int32 i = cluster->count; i < cluster->count + born; ++i) {
+            cluster->arrays[FXClusterDrawData::kBirth][i] = cluster->localTime - in.Float();
+            cluster->arrays[FXClusterDrawData::kX][i] = in.Float();
+            cluster->arrays[FXClusterDrawData::kZ][i] = in.Float();
+            if (cluster->seeds != nullptr) cluster->seeds[i] = in.Word();
+        }
+        cluster->bounds = appearance.Update(cluster.Get(), runtime, born);
+        cluster->count += born;
+        if constexpr (!std::is_same_v<Appearance, FXClusterAppearance_PointSprite>) {
+            for (zk_int32 i = 0; i < cluster->count; ++i)
+                for (int axis = 0; axis < 3; ++axis) appearance.GetDirection(axis)[i] = in.Float();
+        }
+        if (round == 1 && cluster->count > 1) {
+            appearance.MoveParticle(0, cluster->count - 1);
+            cluster->count -= 1;
+        }
+        if (round == 2) {
+            Matrix34 m;
+            for (auto& row : m.row) row = {in.Float(), in.Float(), in.Float(), in.Float()};
+            appearance.Relocate(cluster.Get(), m);
+        }
+        const zk_int32 n = cluster->count;
+        if (n == 0) continue;
+        std::vector<unsigned char> vertices(static_cast<zk_size_t>((n + 3) / 4 * 4) * bytesPerParticle);
+        if constexpr (kQuad) {
+            appearance.BuildVertices(vertices.data(), cluster.Get(), runtime, view);
+            std::vector<zk_uint16> indices(static_cast<zk_size_t>(n) * 6);
+            appearance.BuildIndices(indices.data(), cluster.Get());
+            for (const zk_uint16 index : indices)
+                if (index >= 4 * n) std::abort();
+        } else {
+            appearance.BuildVertices(vertices.data(), cluster.Get(), runtime);
+        }
+        if constexpr (std::is_same_v<Appearance, FXClusterAppearance_PointSprite>) {
+            std::vector<zk_uint16> indices(static_cast<zk_size_t>(n));
+            appearance.BuildSortedIndices(indices.data(), cluster.Get(), view, heap);
+            for (const zk_uint16 index : indices)
+                if (index >= n) std::abort();
+        }
+    }
+}
+
 void RunAppearance(Reader& in, zk_int32 type, FXParamList* list, ZKKR::ZKAllocator* heap) {
     FXFloatSequenceParamRandomSingleBase width(in.Float(), in.Float());
     FXFloatSequenceParamRandomSingleBase height(in.Float(), in.Float());
     FXRGBASequenceParamRandomSingleBase colour(Vector4{in.Float(), in.Float(), in.Float(), in.Float()});
     FXClusterCommonParams common{&width, &height, nullptr, &colour, static_cast<zk_int32>(in.Byte() & 1u)};
-    void* made = type == 71 ? FXClusterAppearance_Billboard::CreateParamBlock(list, &common, heap)
-                            : FXClusterAppearance_MultiTextureBillboard::CreateParamBlock(list, &common, heap);
+    void* made = type == 71   ? FXClusterAppearance_Billboard::CreateParamBlock(list, &common, heap)
+                 : type == 70 ? FXClusterAppearance_MultiTextureBillboard::CreateParamBlock(list, &common, heap)
+                 : type == 27 ? FXClusterAppearance_PointSprite::CreateParamBlock(list, &common, heap)
+                 : type == 82 ? FXClusterAppearance_Line::CreateParamBlock(list, &common, heap)
+                              : FXClusterAppearance_QuadLine::CreateParamBlock(list, &common, heap);
     list->items = nullptr;  // the builder owns the entries
     list->count = 0;
     if (made == nullptr) return;
     auto* block = static_cast<FXParamBlock*>(made);
-    if (type == 71) {
+    if (type == 27) {
+        RunPointOrLine<FXClusterAppearance_PointSprite>(in, block, heap, 20);
+    } else if (type == 82) {
+        RunPointOrLine<FXClusterAppearance_Line>(in, block, heap, 32);
+    } else if (type == 66) {
+        RunPointOrLine<FXClusterAppearance_QuadLine>(in, block, heap, 64);
+    } else if (type == 71) {
         const zk_float32 light[3] = {in.Float(), in.Float(), in.Float()};
         const Vector4 colours[3] = {{in.Float(), in.Float(), in.Float(), 0}, {in.Float(), 0, 0, 0}, {0, 0, 0, 0}};
         RunAppearanceOf<FXClusterAppearance_Billboard>(
@@ -217,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     Reader in{data, size};
     const zk_int32 type = kTypes[in.Byte() % kTypeCount];
-    const bool appearance = type == 70 || type == 71;
+    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40;
     const zk_int32 entries = in.Byte() % (appearance ? 50u : 18u);
     const zk_int32 formatCount = in.Byte() % 18u;
     ZKTest::FXParamListBuilder builder;
@@ -233,6 +320,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.headCount = formatCount;
 
     ZKTest::CappedAllocator heap;
+    if (type == 40) {
+        void* block = FFX::FXBuildTracerParameterBlock(&list, &heap);
+        list.items = nullptr;  // the builder owns the entries
+        list.count = 0;
+        if (block == nullptr) return 0;
+        auto* b = static_cast<FFX::FXParamBlock*>(block);
+        ZKTest::FXTracerFuzzRun::Run(b, &heap, [&] { return in.Float(); }, [&] { return in.Byte(); });
+        FFX::FXParamBlock::Free(b, &heap);
+        return 0;
+    }
     if (appearance) {
         RunAppearance(in, type, &list, &heap);
         return 0;

@@ -18,6 +18,17 @@ namespace FXBillboardAppearanceSupportDetail {
 
 zk_float32 Element(const Vector4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
 
+constexpr zk_uint16 kPoint[1] = {0};
+
+// The index list of one particle's shape; a point (one vertex) is its own list.
+const zk_uint16* ShapeIndices(zk_int32 vertices, zk_int32* count) {
+    if (vertices == 1) {
+        *count = 1;
+        return kPoint;
+    }
+    return FXParameterUtility::GetShapeIndices(vertices, count, nullptr);
+}
+
 }  // namespace FXBillboardAppearanceSupportDetail
 
 void FXBillboardAppearanceSupport::CapCapacity(FXClusterDrawData* data, zk_int32 vertices, const char* appearance) {
@@ -101,7 +112,7 @@ FXBillboardParticles FXBillboardAppearanceSupport::Particles(const FXClusterDraw
 
 void FXBillboardAppearanceSupport::BuildIndices(zk_uint16* out, const FXClusterDrawData* data, zk_int32 vertices) {
     zk_int32 count = 0;
-    const zk_uint16* list = FXParameterUtility::GetShapeIndices(vertices, &count, nullptr);
+    const zk_uint16* list = FXBillboardAppearanceSupportDetail::ShapeIndices(vertices, &count);
     for (zk_int32 p = 0; p < data->count; ++p) {
         const zk_uint16 base = static_cast<zk_uint16>(p * vertices);
         for (zk_int32 k = 0; k < count; ++k) *out++ = static_cast<zk_uint16>(list[k] + base);
@@ -137,7 +148,7 @@ void FXBillboardAppearanceSupport::BuildSortedIndices(zk_uint16* out, const FXCl
     FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(n), data->arrays[FXClusterDrawData::kX],
                            data->arrays[FXClusterDrawData::kY], data->arrays[FXClusterDrawData::kZ], rows, bounds);
     zk_int32 count = 0;
-    const zk_uint16* list = FXParameterUtility::GetShapeIndices(vertices, &count, nullptr);
+    const zk_uint16* list = FXBillboardAppearanceSupportDetail::ShapeIndices(vertices, &count);
     for (zk_int32 i = 0; i < n; ++i) {
         const zk_uint16 base = static_cast<zk_uint16>((keys[i] >> 16) * static_cast<zk_uint32>(vertices));
         for (zk_int32 k = 0; k < count; ++k) *out++ = static_cast<zk_uint16>(list[k] + base);

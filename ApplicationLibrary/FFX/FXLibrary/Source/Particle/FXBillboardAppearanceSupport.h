@@ -42,7 +42,8 @@ public:
     static FXBillboardParticles Particles(const FXClusterDrawData* data, const zk_float32* pitch, const zk_float32* yaw,
                                           const zk_float32* roll, const zk_uint32* seeds);
 
-    // The shape's index list for each particle in storage order, offset by particle × V.
+    // The shape's index list for each particle in storage order, offset by particle × V (V 1: the
+    // particle numbers).
     static void BuildIndices(zk_uint16* out, const FXClusterDrawData* data, zk_int32 vertices);
     // The same farthest particle first in the view; storage order when the keys cannot be allocated.
     static void BuildSortedIndices(zk_uint16* out, const FXClusterDrawData* data, zk_int32 vertices,

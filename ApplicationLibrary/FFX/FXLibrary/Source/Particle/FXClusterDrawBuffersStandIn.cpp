@@ -1,5 +1,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterDrawBuffersStandIn.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace FFX {
@@ -39,6 +40,27 @@ bool FXDrawClusterBuffers(FXClusterDrawContext* context, FXClusterDrawSource* so
     if (indices != nullptr) allocator->Free(indices);
     allocator->Free(vertices);
     return true;
+}
+
+void FXWriteBackClusterDirections(const FXClusterDrawData* data, zk_float32* const direction[3]) {
+    if (data == nullptr || direction == nullptr || direction[0] == nullptr) return;
+    const Matrix34& m = data->reference;
+    const zk_float32* v[3] = {data->arrays[FXClusterDrawData::kVelocityX], data->arrays[FXClusterDrawData::kVelocityY],
+                              data->arrays[FXClusterDrawData::kVelocityZ]};
+    for (zk_int32 i = 0; i < data->count; ++i)
+        for (int r = 0; r < 3; ++r)
+            direction[r][i] = m.row[r].x * v[0][i] + m.row[r].y * v[1][i] + m.row[r].z * v[2][i];
+}
+
+zk_int32 FXTracerDrawModes(zk_int32 orientation, zk_int32 modes[2]) {
+    if (orientation == 4) {
+        modes[0] = 3;
+        modes[1] = 2;
+        return 2;
+    }
+    if (orientation < 0 || orientation > 3) return 0;
+    modes[0] = orientation;
+    return 1;
 }
 
 }  // namespace FFX

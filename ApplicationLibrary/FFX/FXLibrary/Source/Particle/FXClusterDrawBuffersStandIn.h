@@ -60,4 +60,16 @@ struct FXClusterDrawRequest {
 bool FXDrawClusterBuffers(FXClusterDrawContext* context, FXClusterDrawSource* source,
                           const FXClusterDrawRequest& request);
 
+struct FXClusterDrawData;
+
+// After a line or quad-line draw: each particle's velocity turned into world space by the 3×3
+// part of the cluster's particle-to-world matrix becomes its stored direction, so the next draw
+// trails along this frame's motion.
+void FXWriteBackClusterDirections(const FXClusterDrawData* data, zk_float32* const direction[3]);
+
+// The ribbon passes of a tracer draw for its orientation: 4 draws along world X (mode 3), then
+// world Y (mode 2); 0 to 3 draw once in their own mode; anything else draws nothing. Answers the
+// number of passes written to modes.
+zk_int32 FXTracerDrawModes(zk_int32 orientation, zk_int32 modes[2]);
+
 }  // namespace FFX

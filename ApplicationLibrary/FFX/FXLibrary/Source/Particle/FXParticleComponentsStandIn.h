@@ -1,5 +1,5 @@
 // Stand-in for: particle library components
-// The particle library's component destruction and its box of points. The bases of the
+// The particle library's component destruction. The bases of the
 // components the draw objects drive are the real ones (FXClusterEmitter.h,
 // FXClusterMovementBase.h, FXClusterAppearance.h, FXParticleAppearance.h).
 // Delete when the particle library lands.
@@ -30,8 +30,5 @@ void FXDestroyComponent(Component* component, ZKKR::ZKAllocator* allocator) {
     component->~Component();
     FXDestroyComponentMemory(component, allocator);
 }
-
-// The box of the first count points (w 1); the empty box for none.
-FXBounds FXComputePointBounds(zk_int32 count, const zk_float32* x, const zk_float32* y, const zk_float32* z);
 
 }  // namespace FFX

@@ -10,6 +10,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXTracerStripBuilders.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -362,11 +363,12 @@ void FXClusterDrawObject::Update(const FXDrawUpdateRecord& record) {
 
     const zk_int32 n = d.count + emitted;
     if (n > 0) {
-        const FXBounds box = FXComputePointBounds(n, d.arrays[FXClusterDrawData::kX], d.arrays[FXClusterDrawData::kY],
-                                                  d.arrays[FXClusterDrawData::kZ]);
+        FXBounds box;
+        FXComputePointBounds(&box.minimum, &box.maximum, n, d.arrays[FXClusterDrawData::kX],
+                             d.arrays[FXClusterDrawData::kY], d.arrays[FXClusterDrawData::kZ]);
         d.bounds = TransformBox(box, d.reference);
     } else {
-        d.bounds = FXComputePointBounds(0, nullptr, nullptr, nullptr);
+        FXComputePointBounds(&d.bounds.minimum, &d.bounds.maximum, 0, nullptr, nullptr, nullptr);
     }
     d.bounds = m_appearance->Update(&d, appearanceValues.Get(), emitted);
     d.count = n;
