@@ -340,8 +340,7 @@ TEST_F(DamageTablesTest, HitEffectsAreCreatedAtTheContactForEveryEffectEntry) {
     ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 500);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 0);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[0], 2);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[1], 4);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].category, 2u);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].matrix.row[3].z, 5.0f);
 }
 
