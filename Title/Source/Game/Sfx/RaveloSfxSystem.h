@@ -87,8 +87,8 @@ public:
     // The manager the effects live in (null while it does not run).
     FFX::FXManager* GetEffectManager() const;
 
-    // ---- Still stood in (SfxStandIn.cpp): the lights and the switch byte (the bullets and
-    // character effects make effects only while it is 1).
+    // ---- Still stood in (SfxStandIn.cpp): the lights and the switch byte (the bullets, the hit
+    // reactions and the character effect routines make effects only while it is 1).
     // Point and spot lights: made and kept until the system goes; a released light is marked and
     // its reference dropped. The scene's light factor is there only while hasSceneLightFactor is set.
     SfxPointLight* CreateSfxPointLight();

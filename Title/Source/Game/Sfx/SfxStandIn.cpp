@@ -8,7 +8,6 @@
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 
-#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <utility>

@@ -1,7 +1,7 @@
 // Stand-in for: effects
 // What the game still reaches of the effect system through stand-ins: the point and spot lights,
-// the switch byte, the readiness a test's answers can hold back, the foot effects, the killer effects and the
-// slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.
+// the switch byte, the readiness a test's answers can hold back, the foot effects, the killer
+// effects and the slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.
 //
 // What the characters use of the effect framework, until it lands: the framework's slot
 // controller (slot effects created at every dummy polygon of an id, ended or deleted by slot id,

@@ -44,6 +44,26 @@ TEST(RaveloSfxSystem, EffectsAtAMatrixAreLibraryInstancesOfTheirIdAtItsPlacement
     EXPECT_TRUE(LiveEffects(&effects).empty());
 }
 
+TEST(RaveloSfxSystem, EffectsNothingEndsFillTheManagerUntilCreationFailsWithAnEmptyHandle) {
+    // The game's effect heap size.
+    ZKTest::SharedBufferHeap heap(0x440000);
+    RaveloSfxSystem effects(heap.get());
+    effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
+    const Matrix44 at = Matrix44::Identity();
+    zk_int32 made = 0;
+    FX4CG::FXCGSfxCtrl handle;
+    while (made < 100000 && effects.CreateSfxAtMatrix(&handle, 7, at, 2, 4, false)) ++made;
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 100000) << "the manager's room is bounded";
+    EXPECT_TRUE(handle.IsEmpty());
+    // Room comes back once effects go.
+    DeleteEveryEffect(&effects);
+    EXPECT_TRUE(effects.CreateSfxAtMatrix(&handle, 7, at, 2, 4, false));
+    handle = FX4CG::FXCGSfxCtrl();
+    effects.Stop();
+}
+
 TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions) {
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});

@@ -9,8 +9,7 @@
 
 namespace ChrHitEffectPlayerDetail {
 
-// The values the effect system is handed with an effect placed at a matrix.
-// Category, wind mode and second-view switch of the effects made at a matrix.
+// Category and wind mode of the effects made at a matrix (drawn in the second view too).
 constexpr zk_uint32 kCategory = 2;
 constexpr zk_uint8 kWindMode = 4;
 

@@ -58,7 +58,7 @@ constexpr zk_int32 kEffectPuddle = 900003;
 constexpr zk_uint8 kLastPuddleKind = 2;
 // Below this wetness the splash is scaled down in proportion.
 constexpr zk_float32 kFullWetness = 0.1f;
-// The ground effect's mode, and the values the effect system takes for an effect at a matrix.
+// The ground effect's mode.
 constexpr zk_int32 kGroundEffectMode = 2;
 // Category and wind mode of the foot effects (drawn in the second view too).
 constexpr zk_uint32 kSfxCategory = 2;
