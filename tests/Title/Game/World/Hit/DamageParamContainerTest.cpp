@@ -342,6 +342,11 @@ TEST_F(DamageTablesTest, HitEffectsAreCreatedAtTheContactForEveryEffectEntry) {
     EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 0);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].category, 2u);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].matrix.row[3].z, 5.0f);
+    // Without the effect system's switch nothing is made.
+    effects->SetSwitchByte(0);
+    SpawnHitEffects(set, info);
+    effects->SetSwitchByte(1);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
 }
 
 }  // namespace DamageParamContainerTest
