@@ -13,7 +13,6 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
-#include "Title/StandIns/SfxStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -116,11 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     emitters->Clear();
     bullets->Clear();
     world.session->sent.clear();
-    // The stand-ins' records would grow over the run.
-    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        GetSfxStandInControl().createdSfx.clear();
-        SfxEffectTestSupport::DeleteEveryEffect(effects);
-    }
+    // The effects would pile up over the run.
+    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) SfxEffectTestSupport::DeleteEveryEffect(effects);
     world.game->SetState(kGameStateBeginPlayLoad);
     return 0;
 }

@@ -8,7 +8,6 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
-#include "Title/StandIns/SfxStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -135,12 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bullets->ExportNetworkBullets(records, 8);
     emitters->Clear();
     bullets->Clear();
-    // The stand-ins' records would grow over the run.
+    // The stand-ins' records and the effects would pile up over the run.
     ResetHitStandInRecords();
-    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        GetSfxStandInControl().createdSfx.clear();
-        SfxEffectTestSupport::DeleteEveryEffect(effects);
-    }
+    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) SfxEffectTestSupport::DeleteEveryEffect(effects);
     for (zk_int32 table = 0; table < BulletManager::kTableCount; ++table)
         world.bulletTables->DeliverImage(table, {});
     return 0;

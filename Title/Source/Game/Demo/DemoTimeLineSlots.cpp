@@ -144,7 +144,7 @@ bool DemoSfxSlot::Start(const Vector4* positions, zk_int32 argument) {
     for (zk_int32 i = 0; i < m_count; ++i) {
         Matrix44 at = Matrix44::Identity();
         at.row[3] = {positions[i].x, positions[i].y, positions[i].z, 1.0f};
-        sfx->CreateSfxAtMatrix(&m_handles[i], m_effectId, at, 0, 255, 0);
+        sfx->CreateSfxAtMatrix(&m_handles[i], m_effectId, at, 0, 255, false);
     }
     return true;
 }

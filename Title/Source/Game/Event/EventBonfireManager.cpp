@@ -719,5 +719,5 @@ void EventBonfireManager::PlayEffect(zk_int32 effectId, bool atDummyPoly) const 
     component->GetWorldMatrix(&at);
     if (atDummyPoly && component->hasWarpDummyPoly) at = component->warpDummyPoly;
     GameCallLog::AddValue("EventBonfireManager", "Effect", effectId);
-    if (effects != nullptr) effects->CreateSfxAtMatrix(effectId, at, 2, 4, 0);
+    if (effects != nullptr) effects->CreateSfxAtMatrix(nullptr, effectId, at, 2, 4, false);
 }

@@ -87,31 +87,8 @@ public:
     // The manager the effects live in (null while it does not run).
     FFX::FXManager* GetEffectManager() const;
 
-    // The framework's creation at a placement; the forms at a matrix below hide the framework's.
-    using SfxSystem::CreateSfx;
-
-    // ---- Still stood in (SfxStandIn.cpp): creation at a matrix, the lights and the switch byte.
-    // Effects are made only while the switch byte is 1 and the system's manager runs: the
-    // system's effect of the id at the matrix's placement, with the further values as its
-    // category, wind mode and second-view switch, scaled uniformly by the length of the matrix's
-    // first axis, the values also kept in its stand-in entity. Each effect made is told to a
-    // test's record (SfxSystemStandInRecord) and linked to the handle when one is given (none: it
-    // plays on by itself). The handle form answers the instance, or null; the free form at a
-    // matrix answers handles 1, 2, ... (0 when none was made). Every id's stand-in definition runs
-    // for ever, where the framework's would end, so once the manager holds kKeptEffects instances
-    // each creation first deletes the oldest effect no handle holds.
-    struct CreatedSfx {
-        zk_int32 effectId = 0;
-        Matrix44 matrix;
-        zk_int32 values[3] = {0, 0, 0};
-    };
-    zk_uint32 CreateSfxAtMatrix(zk_int32 effectId, const Matrix44& matrix, zk_int32 a, zk_int32 b,
-                                zk_int32 c) {
-        return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c) ? m_madeCount : 0;
-    }
-    static constexpr zk_int32 kKeptEffects = 1024;
-    FFX::FXEffectInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                             const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
+    // ---- Still stood in (SfxStandIn.cpp): the lights and the switch byte (the bullets, the hit
+    // reactions and the character effect routines make effects only while it is 1).
     // Point and spot lights: made and kept until the system goes; a released light is marked and
     // its reference dropped. The scene's light factor is there only while hasSceneLightFactor is set.
     SfxPointLight* CreateSfxPointLight();
@@ -126,15 +103,10 @@ public:
     void SetSwitchByte(zk_uint8 value) { m_switchByte = value; }
 
 private:
-    FFX::FXEffectInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
-                                      zk_int32 a, zk_int32 b, zk_int32 c);
-    void TrimUnheldEffects();
-
     ZKKR::ZKAllocator* m_sfxHeap;
     SfxSystemStartRecord m_record{};
     zk_uint8 m_sceneTexture = 0;
     zk_int32 m_samplerSelector = 0;
     zk_uint8 m_switchByte = 1;
-    zk_uint32 m_madeCount = 0;
     std::unique_ptr<SfxStandInLights> m_lights;
 };

@@ -8,7 +8,6 @@
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 
-#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -48,81 +47,6 @@ bool RaveloSfxSystem::IsReady() const {
     const SfxStandInAnswers* answers = SfxStandIn::Answers();
     return SfxSystem::IsReady() && (answers == nullptr || answers->IsReady());
 }
-
-namespace SfxStandIn {
-SfxSystemStandInRecord*& SystemRecord() {
-    static SfxSystemStandInRecord* record = nullptr;
-    return record;
-}
-}  // namespace SfxStandIn
-
-void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record) {
-    SfxStandIn::SystemRecord() = record;
-}
-
-FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                                   const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
-    if (m_switchByte != 1 || GetEffectManager() == nullptr) return nullptr;
-    TrimUnheldEffects();
-    // The placement keeps only position and rotation; the matrix's size goes into the effect's
-    // uniform scale, measured along its first axis as the framework does, and leaves the rotation.
-    const Vector4& axis = transform.row[0];
-    const zk_float32 scale = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-    Matrix44 unscaled = transform;
-    if (scale > 0.0f && std::isfinite(scale)) {
-        for (zk_int32 i = 0; i < 3; ++i) {
-            unscaled.row[i] = Vector4{transform.row[i].x / scale, transform.row[i].y / scale,
-                                      transform.row[i].z / scale, transform.row[i].w};
-        }
-    }
-    PosQuat placement;
-    placement.FromMatrix(&placement, &unscaled);
-    FX4CG::FXCGSfxCtrl made;
-    if (!SfxSystem::CreateSfx(&made, effectId, placement, static_cast<zk_uint32>(a), static_cast<zk_uint8>(b), c != 0))
-        return nullptr;
-    ++m_madeCount;
-    if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord())
-        record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
-    made.SetScale(scale);
-    if (FFX::FXStandInEntity* entity = made.GetRecord()) {
-        entity->creationValues[0] = a;
-        entity->creationValues[1] = b;
-        entity->creationValues[2] = c;
-    }
-    if (handle) *handle = made;
-    return made.GetInstance();
-}
-
-void RaveloSfxSystem::TrimUnheldEffects() {
-    FFX::FXManager* manager = GetEffectManager();
-    if (manager->GetInstanceCount() < kKeptEffects) return;
-    // Deleted effects count until the release queue frees them; only the live ones take room.
-    FFX::FXObjectRoot* oldest = nullptr;
-    FFX::FXEffectInstance* first = nullptr;
-    for (FFX::FXObjectRoot* root = manager->GetFirstRoot(); root != nullptr; root = root->next) {
-        oldest = root;
-        if (first == nullptr) first = root->firstInstance;
-    }
-    zk_int32 live = 0;
-    for (FFX::FXEffectInstance* at = first; at != nullptr; at = at->NextInManager())
-        live += manager->IsAlive(at) != nullptr ? 1 : 0;
-    if (live < kKeptEffects) return;
-    for (FFX::FXObjectRoot* root = oldest; root != nullptr; root = root->previous) {
-        FFX::FXEffectInstance* top = manager->IsAlive(root->firstInstance);
-        if (top == nullptr || top->GetEntity()->handles != nullptr) continue;
-        // The root may go with its last instance: nothing of it is read afterwards.
-        manager->DeleteDescendants(top);
-        manager->DeleteInstance(top);
-        return;
-    }
-}
-
-FFX::FXEffectInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                                          const Matrix44& matrix, zk_int32 a, zk_int32 b,
-                                                          zk_int32 c) {
-    return MakeEffect(handle, effectId, matrix, a, b, c);
-}
-
 
 // ---- Effects
 

@@ -1,9 +1,7 @@
 // Stand-in for: effects
-// What the game still reaches of the effect system through stand-ins: creation at a matrix (the
-// system's effect placed at the matrix, scaled by its first axis, the creation values kept in the
-// library's stand-in entity and told to a test's record), the point and spot lights, the switch
-// byte, the readiness a test's answers can hold back, the foot effects, the killer effects and the
-// slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.
+// What the game still reaches of the effect system through stand-ins: the point and spot lights,
+// the switch byte, the readiness a test's answers can hold back, the foot effects, the killer
+// effects and the slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.
 //
 // What the characters use of the effect framework, until it lands: the framework's slot
 // controller (slot effects created at every dummy polygon of an id, ended or deleted by slot id,
@@ -98,15 +96,6 @@ struct SfxStandInLights {
     std::deque<SfxPointLight> pointLights;
     std::deque<SfxSpotLight> spotLights;
 };
-
-// What a test's record hears of the effect system while set: each effect made.
-class SfxSystemStandInRecord {
-public:
-    virtual ~SfxSystemStandInRecord() = default;
-    virtual void RecordSfx(const RaveloSfxSystem::CreatedSfx& made) = 0;
-};
-// Not owned; null: none.
-void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record);
 
 // The answers a test gives in the effect system's place (none by default: ready).
 class SfxStandInAnswers {

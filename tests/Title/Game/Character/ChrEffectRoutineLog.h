@@ -30,7 +30,7 @@ struct ChrEffectRoutineLog {
 
     SoundPlaybackTestSupport::HeardSounds sounds;
     // The effects created, in order.
-    std::vector<RaveloSfxSystem::CreatedSfx>& effects = GetSfxStandInControl().createdSfx;
+    SfxMadeLog& effects = GetSfxStandInControl().createdSfx;
 };
 
 // A damage record as it reached a character, with its modifier block copied.

@@ -17,68 +17,50 @@ namespace RaveloSfxSystemTest {
 
 using namespace SfxEffectTestSupport;
 
-TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyTheLatestUnheldOnes) {
-    // The game's effect heap size: the process's default heap is too small for a long run.
-    ZKTest::SharedBufferHeap heap(0x440000);
-    RaveloSfxSystem effects(heap.get());
-    EXPECT_EQ(effects.CreateSfxAtMatrix(nullptr, 5, Matrix44::Identity(), 0, 255, 0), nullptr) << "not started";
+TEST(RaveloSfxSystem, EffectsAtAMatrixAreLibraryInstancesOfTheirIdAtItsPlacement) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    FX4CG::FXCGSfxCtrl held;
+    EXPECT_FALSE(effects.CreateSfxAtMatrix(&held, 5, Matrix44::Identity(), 0, 255, false)) << "not started";
+    EXPECT_TRUE(held.IsEmpty());
     effects.Start(SfxSystemStartRecord{});
     EXPECT_FALSE(effects.IsEffectLibraryStarted()) << "no manager before the first step";
     effects.Tick();
     ASSERT_TRUE(effects.IsEffectLibraryStarted());
     Matrix44 at = Matrix44::Identity();
     at.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
-    FX4CG::FXCGSfxCtrl held;
-    FFX::FXEffectInstance* first = effects.CreateSfxAtMatrix(&held, 5, at, 0, 255, 7);
+    ASSERT_TRUE(effects.CreateSfxAtMatrix(&held, 5, at, 2, 4, false));
+    FFX::FXEffectInstance* first = held.GetInstance();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(held.GetInstance(), first);
     EXPECT_EQ(EffectIdOf(first), 5);
     EXPECT_FLOAT_EQ(MatrixOf(first).row[3].y, 2.0f);
-    EXPECT_EQ(RecordOf(first)->creationValues[2], 7);
+    EXPECT_EQ(SfxRootOf(first)->GetCategory(), 2u);
     EXPECT_TRUE(held.IsEmitting());
+    // The switch byte is the callers' to check: the system makes effects regardless.
     effects.SetSwitchByte(0);
-    EXPECT_EQ(effects.CreateSfxAtMatrix(6, at, 2, 4, 0), 0u);
-    effects.SetSwitchByte(1);
-
-    FFX::FXEffectInstance* oldestFree = effects.CreateSfxAtMatrix(nullptr, 6, at, 2, 4, 0);
-    FFX::FXEffectInstance* secondFree = effects.CreateSfxAtMatrix(nullptr, 6, at, 2, 4, 0);
-    while (effects.GetEffectCount() < RaveloSfxSystem::kKeptEffects)
-        ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 7, at, 2, 4, 0), nullptr) << effects.GetEffectCount();
-    ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 7, at, 2, 4, 0), nullptr);
-    // The held effect is older but stays; the oldest one nothing holds made room.
-    EXPECT_FALSE(IsGone(&effects, first));
-    EXPECT_TRUE(IsGone(&effects, oldestFree));
-    EXPECT_FALSE(IsGone(&effects, secondFree));
-    // Frames go by while the creations keep coming: the held effect stays, none is refused.
-    for (zk_int32 i = 0; i < 4 * RaveloSfxSystem::kKeptEffects; ++i) {
-        ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 8, at, 2, 4, 0), nullptr) << i;
-        if (i % 64 == 0) {
-            effects.GetEffectManager()->EndUpdate();
-            effects.GetEffectManager()->Update(0);
-        }
-    }
-    EXPECT_FALSE(IsGone(&effects, first));
-    EXPECT_LE(effects.GetEffectCount(), RaveloSfxSystem::kKeptEffects + 64 * 3);
+    EXPECT_TRUE(effects.CreateSfxAtMatrix(nullptr, 6, at, 0, 255, false));
+    EXPECT_EQ(LiveEffectsOf(&effects, 6), 1);
     held = FX4CG::FXCGSfxCtrl();
     effects.Stop();
     EXPECT_TRUE(LiveEffects(&effects).empty());
 }
 
-TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) {
+TEST(RaveloSfxSystem, EffectsNothingEndsFillTheManagerUntilCreationFailsWithAnEmptyHandle) {
+    // The game's effect heap size.
     ZKTest::SharedBufferHeap heap(0x440000);
     RaveloSfxSystem effects(heap.get());
     effects.Start(SfxSystemStartRecord{});
     effects.Tick();
     const Matrix44 at = Matrix44::Identity();
-    FFX::FXEffectInstance* oldestFree = effects.CreateSfxAtMatrix(nullptr, 6, at, 2, 4, 0);
-    std::vector<FX4CG::FXCGSfxCtrl> held(100);
-    while (effects.GetEffectCount() < RaveloSfxSystem::kKeptEffects - 100)
-        ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 7, at, 2, 4, 0), nullptr);
-    for (FX4CG::FXCGSfxCtrl& handle : held) ASSERT_NE(effects.CreateSfxAtMatrix(&handle, 8, at, 2, 4, 0), nullptr);
-    // A hundred go; their records wait in the release queue for the next updates.
-    for (FX4CG::FXCGSfxCtrl& handle : held) handle.DeleteAll();
-    ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 9, at, 2, 4, 0), nullptr);
-    EXPECT_FALSE(IsGone(&effects, oldestFree));
+    zk_int32 made = 0;
+    FX4CG::FXCGSfxCtrl handle;
+    while (made < 100000 && effects.CreateSfxAtMatrix(&handle, 7, at, 2, 4, false)) ++made;
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 100000) << "the manager's room is bounded";
+    EXPECT_TRUE(handle.IsEmpty());
+    // Room comes back once effects go.
+    DeleteEveryEffect(&effects);
+    EXPECT_TRUE(effects.CreateSfxAtMatrix(&handle, 7, at, 2, 4, false));
+    handle = FX4CG::FXCGSfxCtrl();
     effects.Stop();
 }
 
@@ -86,41 +68,16 @@ TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions)
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
     effects.Tick();
-    FFX::FXEffectInstance* effect = effects.CreateSfxAtMatrix(nullptr, 6, Matrix44::Identity(), 2, 4, 0);
+    FX4CG::FXCGSfxCtrl made;
+    ASSERT_TRUE(effects.CreateSfxAtMatrix(&made, 6, Matrix44::Identity(), 2, 4, false));
+    FFX::FXEffectInstance* effect = made.GetInstance();
     ASSERT_NE(effect, nullptr);
     FFX::FXParamList none;
     // Action 5 queues the effect for deletion.
     EXPECT_EQ(effect->GetDeleteLink(), 0u);
     effects.GetEffectManager()->DispatchAction(effect, 5, &none);
     EXPECT_NE(effect->GetDeleteLink(), 0u);
-    effects.Stop();
-}
-
-TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
-    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
-    effects.Start(SfxSystemStartRecord{});
-    effects.Tick();
-    Matrix44 turned = Matrix44::Identity();
-    // Turned 90 degrees about y and twice the size.
-    turned.row[0] = {0.0f, 0.0f, -2.0f, 0.0f};
-    turned.row[1] = {0.0f, 2.0f, 0.0f, 0.0f};
-    turned.row[2] = {2.0f, 0.0f, 0.0f, 0.0f};
-    turned.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
-    struct Case {
-        Matrix44 matrix;
-        Vector4 scale;
-    };
-    const Case cases[] = {{Matrix44::Identity(), {1.0f, 1.0f, 1.0f, 1.0f}}, {turned, {2.0f, 2.0f, 2.0f, 1.0f}}};
-    for (const Case& c : cases) {
-        FFX::FXEffectInstance* made = effects.CreateSfxAtMatrix(nullptr, 9, c.matrix, 2, 4, 0);
-        ASSERT_NE(made, nullptr);
-        EXPECT_FLOAT_EQ(ScaleOf(made).x, c.scale.x);
-        EXPECT_FLOAT_EQ(ScaleOf(made).y, c.scale.y);
-        EXPECT_FLOAT_EQ(ScaleOf(made).z, c.scale.z);
-        EXPECT_FLOAT_EQ(ScaleOf(made).w, c.scale.w);
-        EXPECT_NEAR(MatrixOf(made).row[0].z, c.matrix.row[0].z / c.scale.x, 1e-5f) << "rotation kept";
-        EXPECT_FLOAT_EQ(MatrixOf(made).row[3].z, c.matrix.row[3].z);
-    }
+    made = FX4CG::FXCGSfxCtrl();
     effects.Stop();
 }
 

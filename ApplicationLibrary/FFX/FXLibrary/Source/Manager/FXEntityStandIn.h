@@ -95,7 +95,6 @@ public:
     zk_uint32 lastExtraWord = 0;
 
     // ---- The framework's handle operations, as asked.
-    zk_int32 creationValues[3] = {0, 0, 0};
     // The last direction handed over (effect message 76).
     Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
     // The last points of a trail (two to four) and how often they were given.

@@ -119,7 +119,7 @@ bool SpawnSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matri
     GameManager* game = GetGameManager();
     RaveloSfxSystem* sfx = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (sfx == nullptr || sfx->GetSwitchByte() != 1) return false;
-    return sfx->CreateSfxAtMatrix(handle, effectId, matrix, slot, 255, 0) != nullptr;
+    return sfx->CreateSfxAtMatrix(handle, effectId, matrix, static_cast<zk_uint32>(slot), 255, false);
 }
 
 bool SpawnSfxAtPosition(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Vector4& position, zk_int32 slot) {
@@ -128,7 +128,7 @@ bool SpawnSfxAtPosition(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Vec
     if (sfx == nullptr || sfx->GetSwitchByte() != 1) return false;
     Matrix44 placement = Matrix44::Identity();
     placement.row[3] = {position.x, position.y, position.z, 1.0f};
-    return sfx->CreateSfxAtMatrix(handle, effectId, placement, slot, 255, 1) != nullptr;
+    return sfx->CreateSfxAtMatrix(handle, effectId, placement, static_cast<zk_uint32>(slot), 255, true);
 }
 
 bool SpawnSfxAtDummyPoly(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, CharacterCtrl* character, zk_int32 dummy,

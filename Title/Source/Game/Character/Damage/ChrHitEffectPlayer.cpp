@@ -9,8 +9,9 @@
 
 namespace ChrHitEffectPlayerDetail {
 
-// The values the effect system is handed with an effect placed at a matrix.
-constexpr zk_int32 kMatrixValues[3] = {2, 4, 0};
+// Category and wind mode of the effects made at a matrix (drawn in the second view too).
+constexpr zk_uint32 kCategory = 2;
+constexpr zk_uint8 kWindMode = 4;
 
 Matrix44 EffectMatrix(const ChrHitEffectPlace& place) {
     return HitEffectOrientation(place.centre, place.hitPosition, place.hitDirection);
@@ -31,12 +32,10 @@ void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const
             if (entry.effectId < 0) continue;
             if (entry.flag != 0) {
                 FX4CG::FXCGSfxCtrl handle;
-                effects->CreateSfxAtMatrix(&handle, entry.effectId, matrix, kMatrixValues[0],
-                                           kMatrixValues[1], kMatrixValues[2]);
+                effects->CreateSfxAtMatrix(&handle, entry.effectId, matrix, kCategory, kWindMode, false);
                 if (!handle.IsEmpty()) kept.Add(static_cast<FX4CG::FXCGSfxCtrl&&>(handle), local);
             } else {
-                (void)effects->CreateSfxAtMatrix(entry.effectId, matrix, kMatrixValues[0], kMatrixValues[1],
-                                                 kMatrixValues[2]);
+                (void)effects->CreateSfxAtMatrix(nullptr, entry.effectId, matrix, kCategory, kWindMode, false);
             }
         }
     }
@@ -90,9 +89,8 @@ void ChrHitEffects::PlayBlockEffect(zk_int32 effectId, const ChrHitEffectPlace& 
     if (!effects || !effects->IsReady()) return;
     Matrix44 matrix = ChrHitEffectPlayerDetail::EffectMatrix(place);
     matrix.row[3] = Vector4{place.centre.x, place.centre.y, place.centre.z, 1.0f};
-    (void)effects->CreateSfxAtMatrix(effectId, matrix, ChrHitEffectPlayerDetail::kMatrixValues[0],
-                                     ChrHitEffectPlayerDetail::kMatrixValues[1],
-                                     ChrHitEffectPlayerDetail::kMatrixValues[2]);
+    (void)effects->CreateSfxAtMatrix(nullptr, effectId, matrix, ChrHitEffectPlayerDetail::kCategory,
+                                     ChrHitEffectPlayerDetail::kWindMode, false);
 }
 
 bool ChrHitEffects::SpawnHitBullet(const ChrHitBulletSource& source, BulletManager* bullets) {

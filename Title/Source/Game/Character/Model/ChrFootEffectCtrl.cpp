@@ -58,9 +58,11 @@ constexpr zk_int32 kEffectPuddle = 900003;
 constexpr zk_uint8 kLastPuddleKind = 2;
 // Below this wetness the splash is scaled down in proportion.
 constexpr zk_float32 kFullWetness = 0.1f;
-// The ground effect's mode, and the values the effect system takes for an effect at a matrix.
+// The ground effect's mode.
 constexpr zk_int32 kGroundEffectMode = 2;
-constexpr zk_int32 kSfxValues[3] = {2, 4, 0};
+// Category and wind mode of the foot effects (drawn in the second view too).
+constexpr zk_uint32 kSfxCategory = 2;
+constexpr zk_uint8 kSfxWindMode = 4;
 // Movement kinds.
 constexpr zk_int32 kKindStill = 0;
 constexpr zk_int32 kKindWalking = 1;
@@ -92,7 +94,7 @@ void CreateSfx(zk_int32 effectId, const Matrix44& matrix, zk_float32 scale) {
     RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (effects == nullptr) return;
     FX4CG::FXCGSfxCtrl made;
-    effects->CreateSfxAtMatrix(&made, effectId, matrix, kSfxValues[0], kSfxValues[1], kSfxValues[2]);
+    effects->CreateSfxAtMatrix(&made, effectId, matrix, kSfxCategory, kSfxWindMode, false);
     made.SetScale(scale);
 }
 

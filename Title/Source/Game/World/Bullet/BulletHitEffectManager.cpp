@@ -153,7 +153,7 @@ void BulletHitEffectManager::Spawn(const BulletHitEffectRecord& hit) {
     ModelCtrl* model = ModelOf(hit.entity);
     if (!model) {
         FX4CG::FXCGSfxCtrl handle;
-        effects->CreateSfxAtMatrix(&handle, effectId, atHit, 0, 255, 0);
+        effects->CreateSfxAtMatrix(&handle, effectId, atHit, 0, 255, false);
         handle.ScheduleEnd(duration, 0);
         return;
     }
@@ -175,12 +175,12 @@ void BulletHitEffectManager::Spawn(const BulletHitEffectRecord& hit) {
         MatrixFromEulerAngles(Vector4{a[0], a[1], a[2], 0.0f}, &local);
         local.row[3] = Vector4{o[0], o[1], o[2], 1.0f};
         const Matrix44 world = NormalizeRows(local.Multiply(&base));
-        effects->CreateSfxAtMatrix(&slot.effect, effectId, world, 0, 255, 0);
+        effects->CreateSfxAtMatrix(&slot.effect, effectId, world, 0, 255, false);
         slot.offset = Vector4{o[0], o[1], o[2], 0.0f};
         Matrix44::ToUnitQuaternion(&slot.rotation, &local);
         slot.mode = mode;
     } else {
-        effects->CreateSfxAtMatrix(&slot.effect, effectId, atHit, 0, 255, 0);
+        effects->CreateSfxAtMatrix(&slot.effect, effectId, atHit, 0, 255, false);
         if (hit.boneIndex >= 0) {
             const Matrix44 bone = BoneWorld(model, hit.boneIndex);
             const Matrix44 inverse = Matrix44::Inverse(&bone);

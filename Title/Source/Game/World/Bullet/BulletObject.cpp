@@ -185,8 +185,8 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
 
     RaveloSfxSystem* effects = BulletObjectDetail::Effects();
     const zk_int32 launch = Int(m_row, kLaunchEffect);
-    if (launch != 0 && info.launchEffect && effects)
-        effects->CreateSfxAtMatrix(nullptr, launch, info.startTransform, 2, 4, 0);
+    if (launch != 0 && info.launchEffect && effects && effects->GetSwitchByte() == 1)
+        effects->CreateSfxAtMatrix(nullptr, launch, info.startTransform, 2, 4, false);
 
     if (info.attachEntity) {
         BulletAttachMotion* motion = BulletObjectDetail::NewOn<BulletAttachMotion>(m_allocator);
@@ -655,12 +655,12 @@ void BulletObject::PlayImpactEffects(const HitDamageInfo& info, GameEntity* targ
     const Matrix44 transform = m_motion->GetTransform();
     if (result.secondImpact) {
         const zk_int32 second = Int(m_row, kSecondImpactEffect);
-        if (second == 0 || !effects) return;
+        if (second == 0 || !effects || effects->GetSwitchByte() != 1) return;
         Matrix44 placed = transform;
         if (positionKnown)
             placed.row[3] =
                 Vector4{info.contact.position.x, info.contact.position.y, info.contact.position.z, 1.0f};
-        effects->CreateSfxAtMatrix(nullptr, second, placed, 2, 4, 0);
+        effects->CreateSfxAtMatrix(nullptr, second, placed, 2, 4, false);
         return;
     }
     // The bullet's position, with the contact's y (row byte 186) and x and z (row byte 187).
@@ -674,7 +674,7 @@ void BulletObject::PlayImpactEffects(const HitDamageInfo& info, GameEntity* targ
     }
     position.w = 1.0f;
     const zk_int32 impact = Int(m_row, kImpactEffect);
-    if (impact != 0 && effects) {
+    if (impact != 0 && effects && effects->GetSwitchByte() == 1) {
         Vector4 up = info.contact.normal;
         if (BulletObjectDetail::IsCharacter(target)) {
             const Vector4& z = transform.row[2];
@@ -683,7 +683,7 @@ void BulletObject::PlayImpactEffects(const HitDamageInfo& info, GameEntity* targ
         if (Byte(m_row, kImpactUpright)) up = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
         Matrix44 placed = BulletObjectDetail::TurnUpOnto(transform, up);
         placed.row[3] = position;
-        effects->CreateSfxAtMatrix(nullptr, impact, placed, 2, 4, 0);
+        effects->CreateSfxAtMatrix(nullptr, impact, placed, 2, 4, false);
     }
     const zk_int32 decal = Int(m_row, kDecal);
     GameManager* game = BulletObjectDetail::Game();

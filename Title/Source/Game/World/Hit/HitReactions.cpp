@@ -122,12 +122,13 @@ void SpawnHitEffects(const HitReactionSet& set, const HitDamageInfo& info) {
     GameManager* game = GetGameManager();
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
     AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
-    if (!effects || !hits) return;
+    if (!effects || effects->GetSwitchByte() != 1 || !hits) return;
     const Matrix44 transform = HitEffectOrientation(hits->GetHitPosition(info.record.hitId),
                                                     info.contact.position, info.contact.normal);
     for (const HitReactionSet::EffectEntry& entry : set.effects) {
         // The effect plays on by itself; its handle is dropped at once.
-        if (entry.effectId >= 0) (void)effects->CreateSfxAtMatrix(entry.effectId, transform, 2, 4, 0);
+        if (entry.effectId >= 0)
+            (void)effects->CreateSfxAtMatrix(nullptr, entry.effectId, transform, 2, 4, false);
     }
 }
 

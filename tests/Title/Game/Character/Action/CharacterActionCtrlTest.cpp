@@ -632,7 +632,7 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
         EXPECT_EQ(effects.Sounds()[0].name, "c000004005");
         ASSERT_EQ(effects.effects.size(), 1u);
         EXPECT_EQ(effects.effects[0].effectId, 9005);
-        EXPECT_EQ(effects.effects[0].values[0], 2);
+        EXPECT_EQ(effects.effects[0].category, 2u);
         EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 10.0f);
     }
 }
@@ -704,7 +704,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     Step(action, 0.1f);
     ASSERT_EQ(effects.effects.size(), 1u);
     EXPECT_EQ(effects.effects[0].effectId, 6060);
-    EXPECT_EQ(effects.effects[0].values[0], 2);
+    EXPECT_EQ(effects.effects[0].category, 2u);
     EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 10.0f);
 
     // The window stays open 0.5 s after the falling value clears, then the flag clears.

@@ -447,7 +447,7 @@ TEST_F(FallTest, ADeepLandingPlaysTheFloorsEffectAndSound) {
     FallTo(5.0f);
     ASSERT_EQ(effects.effects.size(), 1u);
     EXPECT_EQ(effects.effects[0].effectId, 7012);
-    EXPECT_EQ(effects.effects[0].values[0], 2);
+    EXPECT_EQ(effects.effects[0].category, 2u);
     EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 5.0f);
     // Kind 2, material 12.
     ASSERT_EQ(effects.Sounds().size(), 1u);

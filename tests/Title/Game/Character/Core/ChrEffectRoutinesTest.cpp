@@ -244,11 +244,10 @@ TEST_F(ChrDamageNoticeTest, FreeEffectsNeedARunningEffectSystem) {
     EXPECT_TRUE(SpawnSfxAtPosition(nullptr, 4101, {5.0f, 6.0f, 7.0f, 1.0f}, 3));
     ASSERT_EQ(log.effects.size(), 2u);
     EXPECT_EQ(log.effects[0].effectId, 4100);
-    EXPECT_EQ(log.effects[0].values[0], 2);
-    EXPECT_EQ(log.effects[0].values[1], 255);
-    EXPECT_EQ(log.effects[0].values[2], 0);
+    EXPECT_EQ(log.effects[0].category, 2u);
+    EXPECT_FALSE(log.effects[0].secondViewHidden);
     EXPECT_FLOAT_EQ(log.effects[0].matrix.row[3].z, 3.0f);
-    EXPECT_EQ(log.effects[1].values[2], 1);  // placed by position
+    EXPECT_TRUE(log.effects[1].secondViewHidden);  // placed by position
     EXPECT_FLOAT_EQ(log.effects[1].matrix.row[3].y, 6.0f);
     // A character without the dummy polygon (here without a model) or none at all: nothing.
     HitCharacter chr(1);

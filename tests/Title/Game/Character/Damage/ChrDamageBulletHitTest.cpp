@@ -193,7 +193,7 @@ TEST_F(DamageBulletTest, AnEndingBulletIsRefusedAndAMatchedBlockFlagPlaysItsBloc
     defender->status.requestCounters[78] = 1;
     GetSfxStandInControl().createdSfx.clear();
     EXPECT_EQ(Receive(Hit(bullet)).guardResult, kGuardResultParried);
-    for (const auto& made : GetSfxStandInControl().createdSfx) EXPECT_NE(made.effectId, 321);
+    for (const auto& made : GetSfxStandInControl().createdSfx.List()) EXPECT_NE(made.effectId, 321);
 }
 
 TEST_F(DamageBulletTest, TheShieldAngleLimitIsInDegrees) {

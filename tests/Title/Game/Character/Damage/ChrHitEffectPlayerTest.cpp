@@ -1,4 +1,4 @@
-// Hit effects and sounds through a scripted resolver into the game's effect system stand-in and
+// Hit effects and sounds through a scripted resolver into an effect system of the test's own and
 // the sound library: kept and passing effects, the second pass for a player-class root owner, the
 // block effect, and the follow-up bullet request.
 #include "Title/StandIns/SfxEffectTestSupport.h"
@@ -66,9 +66,10 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
 
     ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, sounds);
     ASSERT_EQ(resolver.requests.size(), 1u);
-    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 104);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 204);
+    // Newest first: the passing effect plays on by itself after the kept one.
+    ASSERT_EQ(LiveEffects(&effects).size(), 2u);
+    EXPECT_EQ(EffectIdOf(LiveEffects(&effects)[1]), 104);
+    EXPECT_EQ(EffectIdOf(LiveEffects(&effects)[0]), 204);
     ASSERT_EQ(kept.GetCount(), 1);
     EXPECT_EQ(EffectIdOf(kept.GetHandle(0).GetInstance()), 104);
     // The hit point in the character's own space.
@@ -96,16 +97,16 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
 
     // While the effect system is not ready only the sounds play.
     GetSfxStandInControl().effectsReady = false;
-    const size_t made = GetSfxStandInControl().createdSfx.size();
+    const size_t made = LiveEffects(&effects).size();
     ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, sounds);
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), made);
+    EXPECT_EQ(LiveEffects(&effects).size(), made);
     EXPECT_EQ(library.LiveCues().size(), 6u);
     GetSfxStandInControl().effectsReady = true;
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
-    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), made + 1);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().effectId, 7);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().matrix.row[3].y, 1.0f);
+    ASSERT_EQ(LiveEffects(&effects).size(), made + 1);
+    EXPECT_EQ(EffectIdOf(LiveEffects(&effects)[0]), 7);
+    EXPECT_EQ(MatrixOf(LiveEffects(&effects)[0]).row[3].y, 1.0f);
     kept.ReleaseAll();
     ResetStandInControls();
 }

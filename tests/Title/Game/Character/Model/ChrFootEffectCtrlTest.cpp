@@ -168,7 +168,7 @@ protected:
     }
     std::vector<zk_int32> SfxIds() const {
         std::vector<zk_int32> ids;
-        for (const auto& created : GetSfxStandInControl().createdSfx) ids.push_back(created.effectId);
+        for (const auto& created : GetSfxStandInControl().createdSfx.List()) ids.push_back(created.effectId);
         return ids;
     }
     void SetSlot(zk_int32 slot, zk_uint8 state) { chr->motionState.nodeStates[slot] = state; }

@@ -340,9 +340,13 @@ TEST_F(DamageTablesTest, HitEffectsAreCreatedAtTheContactForEveryEffectEntry) {
     ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 500);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 0);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[0], 2);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[1], 4);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].category, 2u);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].matrix.row[3].z, 5.0f);
+    // Without the effect system's switch nothing is made.
+    effects->SetSwitchByte(0);
+    SpawnHitEffects(set, info);
+    effects->SetSwitchByte(1);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
 }
 
 }  // namespace DamageParamContainerTest
