@@ -1,10 +1,8 @@
 // Stand-in for: map objects
-// The map layer's entities as the wind reactor helpers, the world's core, the bullets and the
-// characters read them: a map entity with its layout part record, part type, area slot, table
-// index and world matrix, its part object, the physics user data that names it, and the map
-// components (the base, the target, state-act, reaction, bullet-slot, object-extra, sound-effect
-// slot and cut-scene link components). Delete when
-// the map layer's entities land.
+// What the wind reactor helpers, the world's core, the bullets and the characters read of the map
+// layer beyond its entities (MapEntity.h): a map entity's part object and the map components (the
+// target, state-act, reaction, bullet-slot, object-extra, sound-effect slot and cut-scene link
+// components). Delete each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
 // event layers land:
@@ -75,7 +73,6 @@ public:
 };
 
 #include "Title/Source/Game/Map/MapEntity.h"
-
 
 // Holds a map entity's target control (not owned).
 class MapTargetComponent : public MapEntityComponent {

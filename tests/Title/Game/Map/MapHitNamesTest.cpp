@@ -47,3 +47,28 @@ TEST(MapHitNamesTest, ShapePathsNameTheMountTheMapAndTheModelAndRefuseUnsafeName
 }
 
 }  // namespace MapHitNamesTest
+
+#include "Title/Source/Game/Map/MapHitLayers.h"
+
+namespace MapHitNamesTest {
+
+TEST(MapHitLayersTest, TheLayersFollowTheKindAndForOrdinaryKindsTheRoleAndAlternateByte) {
+    const struct {
+        zk_int32 kind;
+        bool alternate;
+        zk_int32 lowAlone, high, lowWithHigh, listener;
+    } cases[] = {{1, false, 14, 14, 14, 0},  {8, true, 14, 14, 14, 0},   {10, false, 14, 14, 14, 0},
+                 {20, true, 14, 14, 14, 0},  {50, false, 14, 14, 14, 0}, {60, false, 14, 14, 14, 0},
+                 {11, true, 15, 15, 15, -1}, {30, false, 16, 16, 16, 1}, {31, true, 16, 16, 16, -1},
+                 {40, true, 17, 17, 17, 2},  {0, false, 12, 9, 10, -1},  {0, true, 13, 9, 11, -1},
+                 {9, false, 12, 9, 10, -1},  {100, true, 13, 9, 11, -1}, {-1, false, 12, 9, 10, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.alternate);
+        EXPECT_EQ(MapHitLayers::GetLayer(c.kind, c.alternate, MapHitLayers::kLowAlone), c.lowAlone);
+        EXPECT_EQ(MapHitLayers::GetLayer(c.kind, c.alternate, MapHitLayers::kHigh), c.high);
+        EXPECT_EQ(MapHitLayers::GetLayer(c.kind, c.alternate, MapHitLayers::kLowWithHigh), c.lowWithHigh);
+        EXPECT_EQ(MapHitLayers::GetContactListenerIndex(c.kind), c.listener);
+    }
+}
+
+}  // namespace MapHitNamesTest
