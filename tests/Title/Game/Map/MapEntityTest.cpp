@@ -327,6 +327,7 @@ TEST_F(MapEntityInPlayTest, TheItemLevelIsTheGroupValuePlusThePlaythroughAtMostE
 
     MapManager* maps = game->GetMapManager();
     ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->FindAreaOf(&entity), 3);
     EXPECT_FALSE(entity.IsInAreaGroups());  // no area at the slot
     maps->SetAreaCtrl(3, &area);
     EXPECT_FALSE(entity.IsInAreaGroups());
