@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace MapEntityDetail {
 
@@ -107,6 +108,21 @@ void MapEntity::Finalize() {
     m_area = nullptr;
     m_partRecord = MsbPartEntry();
     m_modelEntry = MsbModelEntry();
+}
+
+void MapEntity::SetChangeCallback(ChangeCallback callback, void* data) {
+    // Prefab chains are short; the bound stops one that loops back on itself.
+    constexpr zk_int32 kMaxChain = 64;
+    MapEntity* entity = this;
+    for (zk_int32 step = 0; entity != nullptr && step < kMaxChain; ++step) {
+        entity->m_changeCallback = callback;
+        entity->m_changeData = data;
+        if (entity->m_kind != kKindPrefabPart) break;
+        const PrefabOwnerComponent* owner = entity->FindComponent<PrefabOwnerComponent>();
+        MapEntity* next = owner != nullptr ? owner->GetOwner(0) : nullptr;
+        if (next == this || next == entity) break;
+        entity = next;
+    }
 }
 
 void MapEntity::GetLayoutMatrix(Matrix44* out) const {

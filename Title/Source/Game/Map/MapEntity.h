@@ -152,10 +152,9 @@ public:
     zk_int32 locationEventId = 0;
     // Called with the entity and the context after the draw mask changed.
     typedef void (*ChangeCallback)(MapEntity* entity, void* data);
-    void SetChangeCallback(ChangeCallback callback, void* data) {
-        m_changeCallback = callback;
-        m_changeData = data;
-    }
+    // Sets both on the entity and, while the entity is a prefab part, on the map entity its
+    // prefab owner component holds, and up that chain (a chain that comes back stops there).
+    void SetChangeCallback(ChangeCallback callback, void* data);
     // Passed unchanged to the part object (nothing, or 0, without one; not owned).
     void SetPartState(zk_int32 value);
     zk_uint8 TestPartState(zk_int32 value) const;
