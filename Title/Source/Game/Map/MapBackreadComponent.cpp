@@ -10,6 +10,7 @@ MapBackreadComponent::~MapBackreadComponent() {
     while (m_listeners != nullptr) {
         MapBackreadEventListener* next = m_listeners->backreadLink;
         m_listeners->backreadLink = nullptr;
+        m_listeners->backreadChain = nullptr;
         m_listeners = next;
     }
 }
@@ -31,9 +32,12 @@ bool MapBackreadComponent::HasListener(const MapBackreadEventListener* listener)
 
 void MapBackreadComponent::AddListener(MapBackreadEventListener* listener) {
     if (listener == nullptr || HasListener(listener)) return;
+    // One chain at a time: a listener moving to another component leaves its old one.
+    if (listener->backreadChain != nullptr) listener->backreadChain->RemoveListener(listener);
     MapBackreadEventListener** at = &m_listeners;
     while (*at != nullptr) at = &(*at)->backreadLink;
     listener->backreadLink = nullptr;
+    listener->backreadChain = this;
     *at = listener;
 }
 
@@ -43,6 +47,7 @@ void MapBackreadComponent::RemoveListener(MapBackreadEventListener* listener) {
         if (*at != listener) continue;
         *at = listener->backreadLink;
         listener->backreadLink = nullptr;
+        listener->backreadChain = nullptr;
         return;
     }
 }

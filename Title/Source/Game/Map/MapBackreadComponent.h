@@ -29,6 +29,9 @@ public:
     }
 
     MapBackreadEventListener* backreadLink = nullptr;
+    // The component whose chain holds the listener (null in none); cleared when that component
+    // goes first, so a listener never reaches a destroyed component.
+    MapBackreadComponent* backreadChain = nullptr;
 };
 
 class MapBackreadComponent : public MapEntityComponent {

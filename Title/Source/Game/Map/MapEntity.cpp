@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -211,5 +212,7 @@ void RegisterTitleMapModule() {
     ZKRF::LinkBaseClass<MapEntityComponent, GameEntityComponent>();
     ZKRF::NameClass<MapBackreadComponent>(ZKRF_NAMES("MapBackreadComponent"));
     ZKRF::LinkBaseClass<MapBackreadComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapPhysicsComponent>(ZKRF_NAMES("MapPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapPhysicsComponent, MapEntityComponent>();
     RegisterMapEntityComponentClasses();
 }

@@ -264,6 +264,8 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     GameEntity* GetEntity() const override { return m_entity; }
     MapEntity* GetMapEntity() const { return m_entity; }
+    // The owner while a physics component is attached (null while detached).
+    void SetMapEntity(MapEntity* entity) { m_entity = entity; }
 
 private:
     MapEntity* m_entity;

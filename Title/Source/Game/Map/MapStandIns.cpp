@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -60,6 +61,8 @@ void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {
 void RegisterMapComponentStandIns() {
     ZKRF::NameClass<MapEntityComponent>(ZKRF_NAMES("MapEntityComponent"));
     ZKRF::LinkBaseClass<MapEntityComponent, GameEntityComponent>();
+    ZKRF::NameClass<MapPhysicsComponent>(ZKRF_NAMES("MapPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapPhysicsComponent, MapEntityComponent>();
     ZKRF::NameClass<MapTargetComponent>(ZKRF_NAMES("MapTargetComponent"));
     ZKRF::LinkBaseClass<MapTargetComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjStateActComponent>(ZKRF_NAMES("MapObjStateActComponent"));

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -334,6 +335,41 @@ TEST_F(MapEntityInPlayTest, TheItemLevelIsTheGroupValuePlusThePlaythroughAtMostE
     area.groupMasks[0].words[1] = 0x30;
     EXPECT_TRUE(entity.IsInAreaGroups());
     maps->SetAreaCtrl(3, nullptr);
+}
+
+}  // namespace MapEntityTest
+
+namespace MapEntityTest {
+
+TEST_F(MapEntityTest, PhysicsComponentsListenFromSetUpToTeardownAndTheirUserDataNamesTheOwner) {
+    MapEntity collision(nullptr, MapEntity::kKindCollision);
+    TestBackread* backread = Make<TestBackread>();
+    MapHitPhysicsComponent* physics = Make<MapHitPhysicsComponent>();
+    EXPECT_TRUE(physics->IsKindOf(ZKRF::GetRuntimeClassOf<MapPhysicsComponent>()));
+    EXPECT_FALSE(physics->IsKindOf(ZKRF::GetRuntimeClassOf<MapObjPhysicsComponent>()));
+    Build(&collision, {backread, physics});
+    EXPECT_EQ(physics->GetUserData()->GetEntity(), &collision);
+    EXPECT_TRUE(physics->Initialize());
+    EXPECT_TRUE(backread->HasListener(physics));
+    physics->SetEnabled(false);
+    EXPECT_FALSE(physics->IsEnabled());
+    physics->Finalize();
+    EXPECT_FALSE(backread->HasListener(physics));
+    EXPECT_TRUE(physics->Initialize());
+    collision.Finalize();  // tears down, detaches and deletes both
+    EXPECT_EQ(collision.GetFirstComponent(), nullptr);
+
+    // Components never handed over go with the entity, the back-read component first: the
+    // listener is let go and its own destruction reaches nothing freed.
+    {
+        MapEntity piece(nullptr, MapEntity::kKindMapPiece);
+        TestBackread* first = Make<TestBackread>();
+        MapObjPhysicsComponent* late = Make<MapObjPhysicsComponent>();
+        piece.AddComponent(first);
+        piece.AddComponent(late);
+        EXPECT_TRUE(late->Initialize());
+        EXPECT_EQ(late->backreadChain, first);
+    }
 }
 
 }  // namespace MapEntityTest
