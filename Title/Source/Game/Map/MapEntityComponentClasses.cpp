@@ -18,6 +18,10 @@ ZKRF::ZKRuntimeClass* MapNvmInfoComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapNvmInfoComponent>();
 }
 
+ZKRF::ZKRuntimeClass* MapPhantomComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapPhantomComponent>();
+}
+
 void RegisterMapEntityComponentClasses() {
     ZKRF::NameClass<MapModelComponent>(ZKRF_NAMES("MapModelComponent"));
     ZKRF::LinkBaseClass<MapModelComponent, MapEntityComponent>();
@@ -27,4 +31,6 @@ void RegisterMapEntityComponentClasses() {
     ZKRF::LinkBaseClass<MapHitConnectComponent, MapEntityComponent>();
     ZKRF::NameClass<MapNvmInfoComponent>(ZKRF_NAMES("MapNvmInfoComponent"));
     ZKRF::LinkBaseClass<MapNvmInfoComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapPhantomComponent>(ZKRF_NAMES("MapPhantomComponent"));
+    ZKRF::LinkBaseClass<MapPhantomComponent, MapEntityComponent>();
 }

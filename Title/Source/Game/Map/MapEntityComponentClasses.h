@@ -43,6 +43,17 @@ class MapNvmInfoComponent : public MapEntityComponent {
 public:
     MapNvmInfoComponent() : MapEntityComponent(-1) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The navigation graph's mesh record and the area point-cloud record bound to the entity
+    // (not owned; null until bound).
+    const void* naviMeshRecord = nullptr;
+    const void* pointCloudRecord = nullptr;
+};
+
+// A reflected class of the map that no map entity is given: it is named for the class list only.
+class MapPhantomComponent : public MapEntityComponent {
+public:
+    MapPhantomComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
 // Names the classes above and links them to their base.
