@@ -161,14 +161,14 @@ TEST_F(MapEntityTest, TheCacheHasTheKindsSlotsAndFindsTheFirstComponentOfEachCla
 }
 
 TEST_F(MapEntityTest, InitialisingTakesThePartsPlacementAndADrawMaskChangeCallsTheCallbackOnce) {
-    ZKTest::MsbLayoutSpec spec;
+    ZKTest::MsbLayoutSpec plan;
     ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"o0100_0000", 1, 0, 0);
     part.position[0] = 3.0f;
     part.drawGroups[0] = 0x5;
     part.drawGroups[3] = 0x80000000u;
-    spec.parts.push_back(part);
-    spec.models.push_back(ZKTest::MsbModelSpec{});
-    const ZKTest::MsbImage image = ZKTest::WriteMsb(spec);
+    plan.parts.push_back(part);
+    plan.models.push_back(ZKTest::MsbModelSpec{});
+    const ZKTest::MsbImage image = ZKTest::WriteMsb(plan);
     MsbData layout(ZKKR::GetDefaultHeap());
     ASSERT_EQ(layout.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
 
@@ -293,14 +293,14 @@ TEST_F(MapEntityInPlayTest, TheItemLevelIsTheGroupValuePlusThePlaythroughAtMostE
     ZKTest::RegisterGameModules();
     GameManagerImp* game = StartInPlay();
     ASSERT_NE(game, nullptr);
-    ZKTest::MsbLayoutSpec spec;
+    ZKTest::MsbLayoutSpec plan;
     ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"o0100_0000", 1, 0, 0);
     part.typeData = ZKTest::Bytes(0x20, 0);
     part.typeData[4] = 42;  // the object's group
     part.drawGroups[1] = 0x10;
-    spec.parts.push_back(part);
-    spec.models.push_back(ZKTest::MsbModelSpec{});
-    const ZKTest::MsbImage image = ZKTest::WriteMsb(spec);
+    plan.parts.push_back(part);
+    plan.models.push_back(ZKTest::MsbModelSpec{});
+    const ZKTest::MsbImage image = ZKTest::WriteMsb(plan);
     MsbData layout(ZKKR::GetDefaultHeap());
     ASSERT_EQ(layout.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
     ASSERT_EQ(layout.GetPart(0).GetObjectGroup(), 42);
