@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as two UTF-16 layout names (map, then model, split at the first zero
 // character): the level number is 0-99 only for a "?99?dd" name and 100 otherwise, and a shape
-// path is either refused with an empty output or a terminated path inside the buffer that names
-// neither a parent folder nor a second mount.
+// path is either refused with an empty output or a terminated path inside the buffer of one
+// mount and three components ("<mount>:", map, file), none of them "." or "..".
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!ok && length != 0) std::abort();
             if (!ok) continue;
             zk_int32 colons = 0;
-            for (zk_size_t i = 0; i < length; ++i) {
-                if (out[i] == u':') ++colons;
-                if (out[i] == u'\\' || (out[i] == u'.' && out[i + 1] == u'.')) std::abort();
+            zk_int32 slashes = 0;
+            zk_size_t componentStart = 0;
+            for (zk_size_t i = 0; i <= length; ++i) {
+                if (i < length && out[i] == u':') ++colons;
+                if (i < length && out[i] == u'\\') std::abort();
+                if (i < length && out[i] != u'/') continue;
+                if (i < length) ++slashes;
+                // No component may be "." or "..": dots inside a file name are harmless.
+                const zk_size_t n = i - componentStart;
+                if ((n == 1 || n == 2) && out[componentStart] == u'.' && out[i - 1] == u'.') std::abort();
+                componentStart = i + 1;
             }
-            if (colons != 1) std::abort();
+            if (colons != 1 || slashes != 2) std::abort();
         }
     }
     return 0;

@@ -14,6 +14,7 @@ zk_uint8 MapHitNames::ParseLevelNumber(const zk_wchar* partName) {
 
 bool MapHitNames::IsSafeComponent(const zk_wchar* name) {
     if (name == nullptr || name[0] == 0) return false;
+    if (name[0] == u'.' && name[1] == 0) return false;
     for (const zk_wchar* at = name; *at != 0; ++at) {
         if (*at == u'/' || *at == u'\\' || *at == u':') return false;
         if (at[0] == u'.' && at[1] == u'.') return false;

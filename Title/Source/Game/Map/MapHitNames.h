@@ -18,11 +18,11 @@ public:
 
     // "hihkxbnd:/<map>/<model>.hkx.dcx" for high detail, "lohkxbnd:/<map>/l<model from its second
     // letter>.hkx.dcx" for low detail, terminated, into out. False (out empty when it has room)
-    // when either name is null or empty, holds a path separator, ':' or "..", or the path does
+    // when either name is null, empty or ".", holds a path separator, ':' or "..", or the path does
     // not fit the capacity.
     static bool FormatShapePath(bool lowDetail, const zk_wchar* mapName, const zk_wchar* modelName, zk_wchar* out,
                                 zk_size_t capacity);
 
-    // A name that may stand as one path component: non-empty, no '/', '\\', ':' or "..".
+    // A name that may stand as one path component: non-empty, not ".", no '/', '\\', ':' or "..".
     static bool IsSafeComponent(const zk_wchar* name);
 };

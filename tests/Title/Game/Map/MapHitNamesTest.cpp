@@ -32,7 +32,7 @@ TEST(MapHitNamesTest, ShapePathsNameTheMountTheMapAndTheModelAndRefuseUnsafeName
         const zk_wchar* model;
     } refused[] = {{u"m12_01_00_00", u"h../x"}, {u"..", u"h0110B1"},        {u"m12/01", u"h0110B1"},
                    {u"m12_01", u"h\\x"},        {u"m12_01", u"c:h0110"},      {u"", u"h0110B1"},
-                   {u"m12_01", u""},            {nullptr, u"h0110B1"},        {u"m12_01", nullptr}};
+                   {u"m12_01", u""},            {u".", u"h0110B1"},           {nullptr, u"h0110B1"},        {u"m12_01", nullptr}};
     for (const auto& c : refused) {
         out[0] = u'x';
         EXPECT_FALSE(MapHitNames::FormatShapePath(false, c.map, c.model, out, MapHitNames::kPathCapacity));
