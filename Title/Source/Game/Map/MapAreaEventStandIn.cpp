@@ -110,7 +110,7 @@ void RegisterMapAreaEventStandIns() {
     ZKRF::NameClass<MapHitBrightnessComponent>(ZKRF_NAMES("MapHitBrightnessComponent"));
     ZKRF::LinkBaseClass<MapHitBrightnessComponent, MapEntityComponent>();
     ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));
-    ZKRF::LinkBaseClass<MapHitPhysicsComponent, MapEntityComponent>();
+    ZKRF::LinkBaseClass<MapHitPhysicsComponent, MapPhysicsComponent>();
     ZKRF::NameClass<MapHitMaterialSlotComponent>(ZKRF_NAMES("MapHitMaterialSlotComponent"));
     ZKRF::LinkBaseClass<MapHitMaterialSlotComponent, MapEntityComponent>();
 }

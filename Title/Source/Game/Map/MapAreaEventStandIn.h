@@ -11,6 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapPhysicsComponent.h"
 
 class MapEntity;
 
@@ -21,9 +22,11 @@ public:
 };
 
 // Adds or removes its hit's physics to match the mark in its own update.
-class MapHitPhysicsComponent : public MapEntityComponent {
+class MapHitPhysicsComponent : public MapPhysicsComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    void SetEnabled(bool on) override { physicsOn = on; }
+    bool IsEnabled() const override { return physicsOn; }
     bool physicsOn = true;
 };
 

@@ -1,5 +1,8 @@
 // The base of the map layer's components: a game entity component with the map layer's runtime
-// class. Its runtime class sits with the map layer (MapStandIns.cpp) until the map components land.
+// class. The update group is -1 (never stepped by group) or the entity's group 0-31 in which its
+// Update runs. For map entities, Initialize is the set-up step the entity factory runs on every
+// component once all are attached and the cache is built (components find their siblings there),
+// and Finalize the teardown that undoes it, run last first before any component is detached.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
+#include "Title/Source/Game/Map/MapEntity.h"
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -467,6 +469,9 @@ zk_int32 MapManager::GetMaterialId(const GameEntity* entity, zk_int32 materialIn
 
 zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
     if (!entity) return -1;
+    // An initialised map entity knows its area's block slot.
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    if (map != nullptr && map->GetArea() != nullptr) return map->GetBlockSlot();
     for (const auto& entry : entityAreas) {
         if (entry.first == entity) return entry.second;
     }

@@ -373,8 +373,8 @@ public:
     // Stand-in for: map ground queries (material ids and the area of an entity)
     // The material id of a
     // material index of the entity under a character (-1 for a negative index or no entity) and
-    // the map area an entity lies in (-1 none). The stand-in answers material id = index +
-    // materialIdBase, and the areas tests list by entity.
+    // the map area an entity lies in (-1 none): an initialised map entity's block slot. The stand-in
+    // answers material id = index + materialIdBase, and for other entities the areas tests list.
     zk_int32 GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const;
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;

@@ -204,7 +204,7 @@ bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId) {
 
 void RegisterMapObjEventStandIns() {
     ZKRF::NameClass<MapObjPhysicsComponent>(ZKRF_NAMES("MapObjPhysicsComponent"));
-    ZKRF::LinkBaseClass<MapObjPhysicsComponent, MapEntityComponent>();
+    ZKRF::LinkBaseClass<MapObjPhysicsComponent, MapPhysicsComponent>();
     ZKRF::NameClass<MapObjItemPackComponent>(ZKRF_NAMES("MapObjItemPackComponent"));
     ZKRF::LinkBaseClass<MapObjItemPackComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjItemDropComponent>(ZKRF_NAMES("MapObjItemDropComponent"));

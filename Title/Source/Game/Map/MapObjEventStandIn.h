@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class MapEntity;
@@ -43,9 +44,12 @@ public:
 };
 
 // The object's physics: the entity it is attached to with the value, and its bodies' moves.
-class MapObjPhysicsComponent : public MapEntityComponent {
+class MapObjPhysicsComponent : public MapPhysicsComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    void SetEnabled(bool on) override { enabled = on; }
+    bool IsEnabled() const override { return enabled; }
+    bool enabled = true;
     GameEntityHandle attachedTo;
     zk_int32 attachValue = 0;
     zk_int32 syncs = 0;

@@ -12,7 +12,9 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -20,50 +22,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
-ZKRF::ZKRuntimeClass* PXUserDataMapEntity::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<PXUserDataMapEntity>();
-}
-
-ZKRF::ZKRuntimeClass* MapEntity::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapEntity>(); }
-
-PXUserDataMapEntity* GetMapEntityUserData(const PXEntity* entity) {
-    PXUserData* userData = entity != nullptr ? entity->GetUserData() : nullptr;
-    if (userData == nullptr ||
-        !ZKRF::IsInChain(userData->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<PXUserDataMapEntity>()))
-        return nullptr;
-    return static_cast<PXUserDataMapEntity*>(userData);
-}
-
-void RegisterTitleMapModule() {
-    static bool s_registered = false;
-    if (s_registered) return;
-    s_registered = true;
-    ZKRF::NameClass<PXUserDataMapEntity>(ZKRF_NAMES("PXUserDataMapEntity"));
-    ZKRF::LinkBaseClass<PXUserDataMapEntity, PXUserDataGameEntity>();
-    ZKRF::NameClass<MapEntity>(ZKRF_NAMES("MapEntity"));
-    ZKRF::LinkBaseClass<MapEntity, GameEntity>();
-}
-
-bool MapEntity::IsLevelAvailable(zk_int32 index) const {
-    if (m_partObject == nullptr) return false;
-    const zk_int32 level = m_partObject->levelCount & 0xF;
-    const zk_int32 n = index == -1 ? 0 : index;
-    return level >= 3 * (n + 1);
-}
-
-void MapEntity::SetPartValues(zk_uint32 a, zk_uint32 b, zk_uint32 c, zk_uint32 d) {
-    const zk_uint32 values[4] = {a, b, c, d};
-    bool changed = false;
-    for (zk_int32 i = 0; i < 4; ++i) {
-        changed = changed || m_partData[i] != values[i];
-        m_partData[i] = values[i];
-    }
-    if (changed && m_changeCallback != nullptr) m_changeCallback(this, m_changeData);
-}
-
-ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
-}
 ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapTargetComponent>();
 }
@@ -103,6 +61,8 @@ void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {
 void RegisterMapComponentStandIns() {
     ZKRF::NameClass<MapEntityComponent>(ZKRF_NAMES("MapEntityComponent"));
     ZKRF::LinkBaseClass<MapEntityComponent, GameEntityComponent>();
+    ZKRF::NameClass<MapPhysicsComponent>(ZKRF_NAMES("MapPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapPhysicsComponent, MapEntityComponent>();
     ZKRF::NameClass<MapTargetComponent>(ZKRF_NAMES("MapTargetComponent"));
     ZKRF::LinkBaseClass<MapTargetComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjStateActComponent>(ZKRF_NAMES("MapObjStateActComponent"));
@@ -259,7 +219,12 @@ ZKRF::ZKRuntimeClass* MapObjGimmickComponent::GetRuntimeClass() const {
 }
 
 MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity) {
-    return entity != nullptr ? entity->FindComponent<MapObjGimmickComponent>() : nullptr;
+    if (entity == nullptr) return nullptr;
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    if (map != nullptr && map->GetComponentCache() != nullptr)
+        return static_cast<MapObjGimmickComponent*>(
+            MapEntityComponentCache::FindObjectSlot(map, MapEntityComponentCache::kObjGimmick));
+    return entity->FindComponent<MapObjGimmickComponent>();
 }
 
 bool IsMapObjModelLoaded(GameEntity* entity) {

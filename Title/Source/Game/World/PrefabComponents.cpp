@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
 
@@ -106,6 +107,9 @@ bool KeepsMapObjectComponents(const MapEntity* entity) {
 MapObjStateActComponent* GetMapObjStateActComponent(GameEntity* entity) {
     if (entity == nullptr) return nullptr;
     const MapEntity* map = MapEntity::CastFrom(entity);
+    if (map != nullptr && map->GetComponentCache() != nullptr)
+        return static_cast<MapObjStateActComponent*>(
+            MapEntityComponentCache::FindObjectSlot(map, MapEntityComponentCache::kObjStateAct));
     if (PrefabComponentsDetail::KeepsMapObjectComponents(map)) return map->GetKeptStateActComponent();
     return entity->FindComponent<MapObjStateActComponent>();
 }
@@ -113,6 +117,9 @@ MapObjStateActComponent* GetMapObjStateActComponent(GameEntity* entity) {
 MapObjReactionComponent* GetMapObjReactionComponent(GameEntity* entity) {
     if (entity == nullptr) return nullptr;
     const MapEntity* map = MapEntity::CastFrom(entity);
+    if (map != nullptr && map->GetComponentCache() != nullptr)
+        return static_cast<MapObjReactionComponent*>(
+            MapEntityComponentCache::FindObjectSlot(map, MapEntityComponentCache::kObjReaction));
     if (PrefabComponentsDetail::KeepsMapObjectComponents(map)) return map->GetKeptReactionComponent();
     return entity->FindComponent<MapObjReactionComponent>();
 }

@@ -79,8 +79,9 @@ private:
     zk_uint32 m_result = 0;
 };
 
-// The entity's state-act component: the one a map entity of part type 1 or 5 keeps, else the
-// first component of that class. Null when none.
+// The entity's state-act component: from an initialised map entity's component cache (objects
+// and prefab parts) or a search of its chain (other kinds); the one a map entity of part type 1 or
+// 5 keeps before initialisation; else the first component of that class. Null when none.
 MapObjStateActComponent* GetMapObjStateActComponent(GameEntity* entity);
 // The entity's reaction component, found the same way.
 MapObjReactionComponent* GetMapObjReactionComponent(GameEntity* entity);

@@ -119,6 +119,29 @@ TEST_F(PrefabFixture, TheOwnerComponentCountsTheOwnerMapEntityUntilFinalized) {
     EXPECT_EQ(journal.size(), 2u);
 }
 
+TEST_F(PrefabFixture, APrefabPartsChangeCallbackIsAlsoSetOnTheEntityItsOwnerComponentHolds) {
+    MapEntity owner(nullptr, MapEntity::kKindPrefabOwner);
+    MapEntity part(nullptr, MapEntity::kKindPrefabPart);
+    MapEntity piece(nullptr, MapEntity::kKindMapPiece);
+    KindFactory factory;
+    factory.forOwnerEntry = &owner;
+    for (MapEntity* entity : {&part, &piece}) {
+        auto* component = new (ZKKR::GetDefaultHeap()) PrefabOwnerComponent(Project(), &factory);
+        entity->AddComponent(component);
+        ASSERT_TRUE(component->Initialize());
+    }
+    int calls = 0;
+    const MapEntity::ChangeCallback count = [](MapEntity*, void* data) { ++*static_cast<int*>(data); };
+    // A map piece keeps the callback to itself.
+    piece.SetChangeCallback(count, &calls);
+    owner.SetDrawMask(MapGroupMask{{1, 0, 0, 0}});
+    EXPECT_EQ(calls, 0);
+    part.SetChangeCallback(count, &calls);
+    owner.SetDrawMask(MapGroupMask{{2, 0, 0, 0}});
+    part.SetDrawMask(MapGroupMask{{2, 0, 0, 0}});
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(PrefabFixture, TheOwnerComponentKeepsNoOwnerThatIsNotAMapEntity) {
     GameEntity notMap;
     MapEntity part;

@@ -275,11 +275,11 @@ TEST(MapEntityHelpersTest, LevelsPartValuesAndPartCallsGoThroughThePartObject) {
 
     int calls = 0;
     entity.SetChangeCallback([](MapEntity*, void* data) { ++*static_cast<int*>(data); }, &calls);
-    entity.SetPartValues(1, 2, 3, 4);
-    entity.SetPartValues(1, 2, 3, 4);
-    entity.SetPartValues(1, 2, 3, 5);
+    entity.SetDrawMask(MapGroupMask{{1, 2, 3, 4}});
+    entity.SetDrawMask(MapGroupMask{{1, 2, 3, 4}});
+    entity.SetDrawMask(MapGroupMask{{1, 2, 3, 5}});
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(entity.GetPartData(3), 5u);
+    EXPECT_EQ(entity.GetDrawMask().words[3], 5u);
     entity.SetMapId(0x0A020000);
     zk_int32 mapId = 0;
     entity.GetMapId(&mapId);

@@ -1,0 +1,36 @@
+#include "Title/Source/Game/Map/MapEntityComponentClasses.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+
+ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
+}
+ZKRF::ZKRuntimeClass* MapModelComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapModelComponent>();
+}
+ZKRF::ZKRuntimeClass* MapMdlAnimationComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapMdlAnimationComponent>();
+}
+ZKRF::ZKRuntimeClass* MapHitConnectComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapHitConnectComponent>();
+}
+ZKRF::ZKRuntimeClass* MapNvmInfoComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapNvmInfoComponent>();
+}
+
+ZKRF::ZKRuntimeClass* MapPhantomComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapPhantomComponent>();
+}
+
+void RegisterMapEntityComponentClasses() {
+    ZKRF::NameClass<MapModelComponent>(ZKRF_NAMES("MapModelComponent"));
+    ZKRF::LinkBaseClass<MapModelComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapMdlAnimationComponent>(ZKRF_NAMES("MapMdlAnimationComponent"));
+    ZKRF::LinkBaseClass<MapMdlAnimationComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapHitConnectComponent>(ZKRF_NAMES("MapHitConnectComponent"));
+    ZKRF::LinkBaseClass<MapHitConnectComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapNvmInfoComponent>(ZKRF_NAMES("MapNvmInfoComponent"));
+    ZKRF::LinkBaseClass<MapNvmInfoComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapPhantomComponent>(ZKRF_NAMES("MapPhantomComponent"));
+    ZKRF::LinkBaseClass<MapPhantomComponent, MapEntityComponent>();
+}

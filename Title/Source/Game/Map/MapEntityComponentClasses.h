@@ -1,0 +1,60 @@
+// Map entity components that the component cache names and whose behaviour the map's model,
+// animation, collision and navigation-mesh code fills in: for now each is its class, its base link
+// and its constructor, so that look-ups by runtime class and the cache find them.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapGroupMask.h"
+
+struct DummyPolyMatrixQuery;
+
+// The entity's model: it takes the entity's draw mask and answers for its dummy polygons.
+class MapModelComponent : public MapEntityComponent {
+public:
+    MapModelComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    virtual void SetDrawMask(const MapGroupMask& mask) { (void)mask; }
+    // The dummy polygons of the id on the model placed at the world matrix; nothing without a
+    // loaded model.
+    virtual void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out, const Matrix44& world) {
+        (void)id;
+        (void)out;
+        (void)world;
+    }
+};
+
+class MapMdlAnimationComponent : public MapEntityComponent {
+public:
+    MapMdlAnimationComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// A collision part's link to the connect part that names it.
+class MapHitConnectComponent : public MapEntityComponent {
+public:
+    MapHitConnectComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// A navigation-mesh entity's link to its navigation graph's mesh record.
+class MapNvmInfoComponent : public MapEntityComponent {
+public:
+    MapNvmInfoComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The navigation graph's mesh record and the area point-cloud record bound to the entity
+    // (not owned; null until bound).
+    const void* naviMeshRecord = nullptr;
+    const void* pointCloudRecord = nullptr;
+};
+
+// A reflected class of the map that no map entity is given: it is named for the class list only.
+class MapPhantomComponent : public MapEntityComponent {
+public:
+    MapPhantomComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// Names the classes above and links them to their base.
+void RegisterMapEntityComponentClasses();
