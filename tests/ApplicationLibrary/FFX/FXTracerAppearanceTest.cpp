@@ -331,6 +331,25 @@ TEST_F(FXTracerAppearance, ApplyMatrixMovesPositionsAndDirectionsByTheTranslatio
     EXPECT_EQ(t->GetDirection(0)[0], 5.0f);
     EXPECT_EQ(t->GetDirection(2)[0], 1.0f);
     EXPECT_EQ(t->GetTimes()[0], 0.0f);
+
+    // A trail holding more points than its capacity of 2 moves every one of them.
+    Entries small(34);
+    Trail(small, 0.0f, 100.0f, 0, 3).Set(5, 1);
+    FXParamBlock* tight = Block(small);
+    ASSERT_NE(tight, nullptr);
+    FXParticleAppearance_Tracer* s = Tracer(tight);
+    ASSERT_TRUE(s->Initialize(At(0, 0), GetSystemHeapAllocator()));
+    s->Update(At(0.1f, 4), nullptr);
+    s->Update(At(0.2f, 8), nullptr);
+    const zk_uint32 points = s->GetPointCount();
+    ASSERT_GT(points, s->GetCapacity());
+    std::vector<zk_float32> before(s->GetPosition(0), s->GetPosition(0) + points);
+    std::vector<zk_float32> dirBefore(s->GetDirection(0), s->GetDirection(0) + points);
+    s->ApplyMatrix(&m_particle, m);
+    for (zk_uint32 i = 0; i < points; ++i) {
+        EXPECT_EQ(s->GetPosition(0)[i], before[i] + 5.0f) << i;
+        EXPECT_EQ(s->GetDirection(0)[i], dirBefore[i] + 5.0f) << i;
+    }
 }
 
 TEST_F(FXTracerAppearance, VerticesAreTwoPerPointInTheRequestedMode) {

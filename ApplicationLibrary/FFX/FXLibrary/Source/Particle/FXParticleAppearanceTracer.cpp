@@ -381,7 +381,8 @@ void FXParticleAppearance_Tracer::ApplyMatrix(FXParticleDrawData*, const Matrix3
     for (auto& d : m_keyDir) MapPoint(d, m);
     for (zk_float32* const* arrays : {m_pos, m_dir}) {
         if (arrays[0] == nullptr || arrays[1] == nullptr || arrays[2] == nullptr) continue;
-        for (zk_uint32 i = 0; i < m_capacity && i < m_room; ++i) {
+        // Every entry of the room: a small capacity can hold fewer entries than one update writes.
+        for (zk_uint32 i = 0; i < m_room; ++i) {
             zk_float32 p[3] = {arrays[0][i], arrays[1][i], arrays[2][i]};
             MapPoint(p, m);
             for (int a = 0; a < 3; ++a) arrays[a][i] = p[a];
