@@ -24,7 +24,7 @@
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
-#include "SfxFramework/Source/Adapter/SfxFxResourceLookupStandIn.h"
+#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"

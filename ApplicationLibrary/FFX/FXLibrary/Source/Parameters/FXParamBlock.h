@@ -5,6 +5,8 @@
 // offset from the record. Immutable once built or loaded, so any number of threads may read it.
 #pragma once
 
+#include <cstring>
+
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParam.h"
 
 namespace ZKKR {
@@ -47,6 +49,17 @@ struct FXParamBlock {
 
     unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this); }
     const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(this); }
+    // The 32-bit field of the fixed part at the byte offset (a converter's plain values).
+    zk_int32 WordAt(zk_uint32 offset) const {
+        zk_int32 word;
+        std::memcpy(&word, Bytes() + offset, sizeof word);
+        return word;
+    }
+    zk_float32 FloatAt(zk_uint32 offset) const {
+        zk_float32 value;
+        std::memcpy(&value, Bytes() + offset, sizeof value);
+        return value;
+    }
     zk_uint32* RuntimeKeys() { return reinterpret_cast<zk_uint32*>(Bytes() + runtimeKeys); }
     const zk_uint32* RuntimeKeys() const { return reinterpret_cast<const zk_uint32*>(Bytes() + runtimeKeys); }
     FXParamRecord* RuntimeRecords() { return reinterpret_cast<FXParamRecord*>(Bytes() + runtimeRecords); }

@@ -29,17 +29,6 @@ typedef FXClusterBillboardParams P;
 // Initial value and rate records of pitch, yaw and roll.
 constexpr zk_uint32 kChannelRecords[3][2] = {{P::kPitch, P::kPitchRate}, {P::kYaw, P::kYawRate}, {P::kRoll, P::kRollRate}};
 
-zk_int32 Word(const FXParamBlock* b, zk_uint32 at) {
-    zk_int32 w;
-    std::memcpy(&w, b->Bytes() + at, sizeof w);
-    return w;
-}
-zk_float32 Float(const FXParamBlock* b, zk_uint32 at) {
-    zk_float32 f;
-    std::memcpy(&f, b->Bytes() + at, sizeof f);
-    return f;
-}
-
 }  // namespace FXClusterAppearanceBillboardDetail
 
 void* FXClusterAppearance_Billboard::CreateParamBlock(FXParamList* list, FXClusterCommonParams* common,
@@ -101,7 +90,7 @@ FXClusterAppearance_Billboard::~FXClusterAppearance_Billboard() {
 }
 
 zk_int32 FXClusterAppearance_Billboard::GetVertexCount() const {
-    return FXClusterAppearanceBillboardDetail::Word(m_block, FXClusterBillboardParams::kVertexCount);
+    return m_block->WordAt(FXClusterBillboardParams::kVertexCount);
 }
 
 bool FXClusterAppearance_Billboard::AllocateChannels(FXClusterDrawData* data, ZKKR::ZKAllocator* allocator) {
@@ -174,7 +163,7 @@ void FXClusterAppearance_Billboard::BuildVertices(void* vertices, FXClusterDrawD
     const FXShapeVertex* shape = FXBillboardAppearanceSupport::PrepareTemplate(v, data);
     if (shape == nullptr) return;
     Matrix44 d;
-    if (!FXBillboardAppearanceSupport::OrientationMatrix(&d, Word(m_block, P::kOrientation), camera, data->world))
+    if (!FXBillboardAppearanceSupport::OrientationMatrix(&d, m_block->WordAt(P::kOrientation), camera, data->world))
         ::ZKKR::Panic(kSourcePath, kOrientationLine, "invalid orientationType.");
     if (groups <= 0) return;
     // The builders apply O's rows: row r holds column r of D.
@@ -186,11 +175,11 @@ void FXClusterAppearance_Billboard::BuildVertices(void* vertices, FXClusterDrawD
         FXBillboardAppearanceSupport::Particles(data, m_channels[0], m_channels[1], m_channels[2], m_seeds);
     const FXBillboardFrame frame{values, data->localTime, &data->reference, &o, data->params->lifeScale,
                                  data->params->lifeSpread};
-    const zk_int32 flags = Word(m_block, P::kFlags);
+    const zk_int32 flags = m_block->WordAt(P::kFlags);
     const FXBillboardGroups params{m_block->RecordAt(P::kWidth), flags & 1, m_block->Bytes() + P::kAtlasColumns,
                                    m_block->RecordAt(P::kColour), (flags >> 1) & 1};
-    const zk_float32 wrap = Float(m_block, P::kLightWrap);
-    if (Word(m_block, P::kNormalTexture) != 0) {
+    const zk_float32 wrap = m_block->FloatAt(P::kLightWrap);
+    if (m_block->WordAt(P::kNormalTexture) != 0) {
         FXBuildBillboardVerticesWithNormals(vertices, shape, v, groups, particles, frame, wrap, params);
     } else if (wrap >= 0.0f) {
         // Without a light set the colour gets no light at all.

@@ -140,12 +140,7 @@ void FXClusterAppearance_Line::BuildVertices(void* vertices, const FXClusterDraw
     const zk_int32 rest = n % 4;
     if (rest == 0) return;
     const zk_int32 skip = 4 * groups;
-    p.birth += skip;
-    p.x += skip;
-    p.y += skip;
-    p.z += skip;
-    if (p.lifeSeeds != nullptr) p.lifeSeeds += skip;
-    if (p.randomValues != nullptr) p.randomValues += skip;
+    p.Skip(skip);
     for (const zk_float32*& d : direction) d += skip;
     FXBuildLineVerticesScalar(static_cast<unsigned char*>(vertices) + 128 * groups, rest, p, direction, frame, length,
                               lengths, colours);

@@ -33,17 +33,6 @@ constexpr zk_uint32 kChannelRecords[9][2] = {{P::kPitch, P::kPitchRate}, {P::kYa
                                              {188, 204},                 {212, 228},
                                              {220, 236}};
 
-zk_int32 Word(const FXParamBlock* b, zk_uint32 at) {
-    zk_int32 w;
-    std::memcpy(&w, b->Bytes() + at, sizeof w);
-    return w;
-}
-zk_float32 Float(const FXParamBlock* b, zk_uint32 at) {
-    zk_float32 f;
-    std::memcpy(&f, b->Bytes() + at, sizeof f);
-    return f;
-}
-
 }  // namespace FXClusterAppearanceMultiTextureBillboardDetail
 
 void* FXClusterAppearance_MultiTextureBillboard::CreateParamBlock(FXParamList* list, FXClusterCommonParams* common,
@@ -103,7 +92,7 @@ FXClusterAppearance_MultiTextureBillboard::~FXClusterAppearance_MultiTextureBill
 }
 
 zk_int32 FXClusterAppearance_MultiTextureBillboard::GetVertexCount() const {
-    return FXClusterAppearanceMultiTextureBillboardDetail::Word(m_block, FXMultiTextureBillboardParams::kVertexCount);
+    return m_block->WordAt(FXMultiTextureBillboardParams::kVertexCount);
 }
 
 bool FXClusterAppearance_MultiTextureBillboard::AllocateChannels(FXClusterDrawData* data,
@@ -184,7 +173,7 @@ void FXClusterAppearance_MultiTextureBillboard::BuildVertices(void* vertices, FX
     const FXShapeVertex* shape = FXBillboardAppearanceSupport::PrepareTemplate(v, data);
     if (shape == nullptr) return;
     Matrix44 d;
-    if (!FXBillboardAppearanceSupport::OrientationMatrix(&d, Word(m_block, P::kOrientation), camera, data->world))
+    if (!FXBillboardAppearanceSupport::OrientationMatrix(&d, m_block->WordAt(P::kOrientation), camera, data->world))
         ::ZKKR::Panic(kSourcePath, kOrientationLine, "invalid orientationType.");
     if (groups <= 0) return;
     // The multi-texture builder takes D itself (row vectors); its 3×3 part.
@@ -195,8 +184,8 @@ void FXClusterAppearance_MultiTextureBillboard::BuildVertices(void* vertices, FX
     for (int k = 0; k < 6; ++k) particles.layerOffsets[k] = m_channels[3 + k];
     const FXBillboardFrame frame{values, data->localTime, &data->reference, &o, data->params->lifeScale,
                                  data->params->lifeSpread};
-    const zk_int32 flags = Word(m_block, P::kFlags);
-    FXBuildMultiTextureBillboardVertices(vertices, shape, v, groups, particles, frame, Float(m_block, P::kVertexValue),
+    const zk_int32 flags = m_block->WordAt(P::kFlags);
+    FXBuildMultiTextureBillboardVertices(vertices, shape, v, groups, particles, frame, m_block->FloatAt(P::kVertexValue),
                                          m_block->RecordAt(P::kWidth), flags & 1, m_block->RecordAt(P::kColour),
                                          (flags >> 1) & 1);
 }

@@ -119,12 +119,7 @@ void FXClusterAppearance_PointSprite::BuildVertices(void* vertices, const FXClus
     const zk_int32 rest = n % 4;
     if (rest == 0) return;
     const zk_int32 skip = 4 * groups;
-    p.birth += skip;
-    p.x += skip;
-    p.y += skip;
-    p.z += skip;
-    if (p.lifeSeeds != nullptr) p.lifeSeeds += skip;
-    if (p.randomValues != nullptr) p.randomValues += skip;
+    p.Skip(skip);
     FXBuildPointSpriteVerticesScalar(static_cast<unsigned char*>(vertices) + 80 * groups, rest, p, frame, size,
                                      colour);
 }

@@ -100,12 +100,7 @@ void FXClusterAppearance_QuadLine::BuildVertices(void* vertices, const FXCluster
     const zk_int32 rest = n % 4;
     if (rest == 0) return;
     const zk_int32 skip = 4 * groups;
-    p.birth += skip;
-    p.x += skip;
-    p.y += skip;
-    p.z += skip;
-    if (p.lifeSeeds != nullptr) p.lifeSeeds += skip;
-    if (p.randomValues != nullptr) p.randomValues += skip;
+    p.Skip(skip);
     for (const zk_float32*& d : direction) d += skip;
     FXBuildQuadLineVerticesScalar(static_cast<unsigned char*>(vertices) + 256 * groups, rest, p, direction, frame, q,
                                   sizes, colours);

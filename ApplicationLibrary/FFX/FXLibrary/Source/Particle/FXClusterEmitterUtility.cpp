@@ -144,9 +144,7 @@ zk_float32 FXEvaluateEmitterRecord(const FXParamBlock* block, zk_uint32 offset, 
 }
 
 zk_int32 FXEmitterBlockWord(const FXParamBlock* block, zk_uint32 offset) {
-    zk_int32 word;
-    std::memcpy(&word, block->Bytes() + offset, sizeof word);
-    return word;
+    return block->WordAt(offset);
 }
 
 FXEmitterSlots FXEmitterSlots::At(FXClusterDrawData* data, zk_int32 first) {

@@ -23,6 +23,15 @@ struct FXPointParticles {
     const zk_float32* z;
     const zk_uint32* lifeSeeds;
     const zk_uint32* randomValues;
+    // The same arrays from particle count on (absent arrays stay absent).
+    void Skip(zk_int32 count) {
+        birth += count;
+        x += count;
+        y += count;
+        z += count;
+        if (lifeSeeds != nullptr) lifeSeeds += count;
+        if (randomValues != nullptr) randomValues += count;
+    }
 };
 
 // What one draw shares: the runtime values, the cluster clock, the particle-to-world matrix (row j
