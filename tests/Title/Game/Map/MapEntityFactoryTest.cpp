@@ -18,6 +18,7 @@
 #include "Fixtures/PfbbWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGameProviders.h"
 #include "Title/Source/Game/Map/MapAreaHitLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
@@ -26,6 +27,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -423,6 +425,78 @@ TEST_F(MapEntityFactoryTest, NoClothOrSoundHoldsForTheSeventeenNumbersOnly) {
     EXPECT_EQ(count, 17);
     EXPECT_TRUE(MapObjBuildTraits::IsNoClothOrSound(252121));
     EXPECT_FALSE(MapObjBuildTraits::IsNoClothOrSound(252014));
+}
+
+TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenByCategory) {
+    Build({u"o1000"}, {}, {{5, 0, 0, 0, 11, 0}});
+    tables.defaultInstanceParam = Keep({{MakeRow(0, Bytes(40, 0)), MakeRow(1, Bytes(40, 1)), MakeRow(1000, Bytes(40, 2)),
+                                         MakeRow(10, Bytes(40, 3))}});
+    tables.gdParam = Keep({{MakeRow(0, Bytes(16, 0)), MakeRow(4, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})}});
+    MapEntityFactory withDefaults(nullptr, &area, &layout, nullptr, tables);
+    const struct {
+        zk_int32 objectId;
+        zk_uint32 instanceId;
+        zk_uint8 firstByte;
+    } cases[] = {
+        {1000, 5, 0},   // the area's own row (its kind byte is 11)
+        {1000, 6, 2},   // no such area row: the object number's default row
+        {1000, 0, 2},   // no instance id: the default row as well
+        {200, 6, 3},    // 200 is of category 10
+        {3, 6, 0},      // category 0, GD flag bit 0 clear
+        {4, 6, 1},      // category 0 with GD flag bit 0: category 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objectId);
+        const MapEntityFactoryRow row = withDefaults.FindInstanceRow(c.objectId, c.instanceId);
+        ASSERT_TRUE(row.Exists());
+        if (c.instanceId == 5)
+            EXPECT_EQ(row.U8(MapEntityFactory::kInstanceKindAt), 11);
+        else
+            EXPECT_EQ(row.U8(0), c.firstByte);
+    }
+    // A field past the end of a short row reads as absent.
+    const MapEntityFactoryRow gd = MapEntityFactoryRow{tables.gdParam.GetData(), 4};
+    EXPECT_EQ(gd.U32(2), 0u);
+}
+
+TEST_F(MapEntityFactoryTest, TheEntityTableCountsItsEntitiesAndIndexesThemByPosition) {
+    Build({u"o1000"}, {0, 0}, {});
+    MapEntityTable table;
+    MapEntity* first = factory->CreateObject(&loaders[0], layout.GetPart(1, 0));
+    MapEntity* second = factory->CreateObject(&loaders[0], layout.GetPart(1, 1));
+    EXPECT_EQ(table.Add(first), 0);
+    EXPECT_EQ(table.Add(nullptr), 1);
+    EXPECT_EQ(table.Add(second), 2);
+    EXPECT_EQ(second->GetIndex(), 2);
+    EXPECT_EQ(first->GetReferenceCount(), 1);
+    EXPECT_EQ(table.GetCount(), 3);
+    second->AddReference();
+    table.Clear();
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_EQ(second->GetReferenceCount(), 1);
+    GameObject::ReleaseReference(second);
+}
+
+// A map manager whose areas build with the game's providers.
+class GameProvidersHost : public MapWorldHost {
+public:
+    const MapWorldList* GetWorldList() const override { return nullptr; }
+    bool AreAllGroupsShown() const override { return false; }
+    void PurgeUnusedResources() override {}
+    MapAreaProviders* GetAreaProviders() const override { return MapAreaGameProviders::Get(); }
+};
+
+TEST_F(MapEntityFactoryTest, TheAreasFirstBuildStepMakesItsFactoryAndTeardownDestroysIt) {
+    GameProvidersHost host;
+    MapAreaCtrl built(heap, &host);
+    EXPECT_EQ(MapEntityFactory::FromArea(&built), nullptr);
+    built.BuildStep();
+    MapEntityFactory* made = MapEntityFactory::FromArea(&built);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetArea(), &built);
+    EXPECT_EQ(made->GetAllocator(), heap);
+    built.TeardownAll();
+    EXPECT_EQ(MapEntityFactory::FromArea(&built), nullptr);
 }
 
 }  // namespace MapEntityFactoryTest
