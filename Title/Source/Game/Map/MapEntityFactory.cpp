@@ -76,7 +76,8 @@ MapEntityFactoryRow AreaRowOf(const ParamTable& table, zk_uint32 id) {
 }
 
 void DeleteComponent(GameEntityComponent* component) {
-    if (component != nullptr) ZKKR::DeleteObject(component, ZKKR::GetAllocatorOf(dynamic_cast<void*>(component)));
+    if (component != nullptr)
+        ZKKR::DeleteObject(component, ZKKR::GetAllocatorOf(dynamic_cast<void*>(component)));
 }
 
 }  // namespace MapEntityFactoryDetail
@@ -115,8 +116,9 @@ MapEntityFactoryTables MapEntityFactoryTables::From(const MapParamContainer* par
 }
 
 bool MapObjBuildTraits::IsNoClothOrSound(zk_int32 objectId) {
-    static constexpr zk_int32 kIds[] = {2000,   2010,   9011,   9113,   109100, 142121, 239004, 249000, 249510,
-                                        252010, 252011, 252012, 252013, 252020, 252021, 252022, 252121};
+    static constexpr zk_int32 kIds[] = {2000,   2010,   9011,   9113,   109100, 142121,
+                                        239004, 249000, 249510, 252010, 252011, 252012,
+                                        252013, 252020, 252021, 252022, 252121};
     for (zk_int32 id : kIds)
         if (id == objectId) return true;
     return false;
@@ -131,7 +133,8 @@ void MapEntityComponentList::Begin(MapEntity* entity) {
 
 void MapEntityComponentList::Commit() {
     if (m_entity == nullptr) return;
-    if (!m_components.empty()) m_entity->AddComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
+    if (!m_components.empty())
+        m_entity->AddComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
     m_entity->RebuildComponentCache();
     // A component that refuses its set-up is left out; the entity goes on with the others, and the
     // cache is rebuilt at once so no later sibling finds the one that left.
@@ -172,8 +175,13 @@ MapEntityFactory::MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* ar
 }
 
 MapEntityFactory::MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, MapAreaLayout* layout,
-                                   MapObjChangeBehaviorListener* debrisListener, const MapEntityFactoryTables& tables)
-    : m_allocator(allocator), m_area(area), m_layout(layout), m_debrisListener(debrisListener), m_tables(tables) {}
+                                   MapObjChangeBehaviorListener* debrisListener,
+                                   const MapEntityFactoryTables& tables)
+    : m_allocator(allocator),
+      m_area(area),
+      m_layout(layout),
+      m_debrisListener(debrisListener),
+      m_tables(tables) {}
 
 MapEntityFactory::~MapEntityFactory() = default;
 
@@ -182,7 +190,8 @@ MapEntityFactoryTables MapEntityFactory::GetTables() const {
 }
 
 MapEntityFactory* MapEntityFactory::FromArea(const MapAreaCtrl* area) {
-    return area != nullptr ? dynamic_cast<MapEntityFactory*>(area->GetPart(MapAreaPart::EntityFactory)) : nullptr;
+    return area != nullptr ? dynamic_cast<MapEntityFactory*>(area->GetPart(MapAreaPart::EntityFactory))
+                           : nullptr;
 }
 
 MapEntity* MapEntityFactory::NewEntity(zk_uint8 kind) {
@@ -194,7 +203,8 @@ MapEntity* MapEntityFactory::NewEntity(zk_uint8 kind) {
     return entity;
 }
 
-bool MapEntityFactory::InitializeEntity(MapEntity* entity, const MsbPartEntry& part, const MsbModelEntry& model) {
+bool MapEntityFactory::InitializeEntity(MapEntity* entity, const MsbPartEntry& part,
+                                        const MsbModelEntry& model) {
     MapAreaCtrl* area = m_layout != nullptr ? m_layout->GetArea() : m_area;
     if (area == nullptr) area = m_area;
     return entity->Initialize(area, part, model);
@@ -241,11 +251,13 @@ MapEntityFactoryRow MapEntityFactory::FindInstanceRow(const MapEntityFactoryTabl
     return RowOf(tables.defaultInstanceParam, static_cast<zk_uint32>(category));
 }
 
-MapObjBuildTraits MapEntityFactory::ResolveTraits(const MsbPartEntry& part, const MsbModelEntry& model) const {
+MapObjBuildTraits MapEntityFactory::ResolveTraits(const MsbPartEntry& part,
+                                                  const MsbModelEntry& model) const {
     return ResolveRows(part, model).traits;
 }
 
-MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& part, const MsbModelEntry& model) const {
+MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& part,
+                                                           const MsbModelEntry& model) const {
     using namespace MapEntityFactoryDetail;
     const MapEntityFactoryTables tables = GetTables();
     ObjectRows rows;
@@ -320,8 +332,8 @@ MapEntity* MapEntityFactory::CreatePrefabOwner(MapAreaObjectLoader* loader, cons
     MapEntityComponentList list;
     BeginList(&list, entity);
     AddComponent(MapEntityFactoryDetail::Make<MapObjBackreadComponent>(m_allocator, m_allocator, loader));
-    AddComponent(MapEntityFactoryDetail::Make<PrefabOwnerComponent>(m_allocator, prefab,
-                                                                     static_cast<PrefabPartsEntityFactory*>(this)));
+    AddComponent(MapEntityFactoryDetail::Make<PrefabOwnerComponent>(
+        m_allocator, prefab, static_cast<PrefabPartsEntityFactory*>(this)));
     CommitList(&list);
     return entity;
 }
@@ -341,8 +353,8 @@ bool MapEntityFactory::IsConnected(const MsbPartEntry& part) const {
     return false;
 }
 
-MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* high, const MsbPartEntry& part,
-                                       zk_int32 hitGroup0, zk_int32 hitGroup1) {
+MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* high,
+                                       const MsbPartEntry& part, zk_int32 hitGroup0, zk_int32 hitGroup1) {
     using namespace MapEntityFactoryDetail;
     (void)hitGroup0;
     (void)hitGroup1;
@@ -367,8 +379,8 @@ MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* 
     return entity;
 }
 
-void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObjectLoader* loader, MapEntity* owner,
-                                           zk_uint32 partIndex, bool prefabPart) {
+void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObjectLoader* loader,
+                                           MapEntity* owner, zk_uint32 partIndex, bool prefabPart) {
     using namespace MapEntityFactoryDetail;
     ZKKR::ZKAllocator* heap = m_allocator;
     const MapObjBuildTraits& traits = rows.traits;
@@ -391,7 +403,8 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     if (full) AddComponent(Make<MapTargetComponent>(heap));
     AddComponent(Make<MapDemoComponent>(heap));
     if (prefabPart) {
-        PrefabOwnerComponent* prefabOwner = owner != nullptr ? owner->FindComponent<PrefabOwnerComponent>() : nullptr;
+        PrefabOwnerComponent* prefabOwner =
+            owner != nullptr ? owner->FindComponent<PrefabOwnerComponent>() : nullptr;
         if (prefabOwner != nullptr) {
             const PrefabLib::PfPrefabProject& prefab = prefabOwner->GetPrefab();
             AddComponent(Make<PrefabPartsComponent>(heap, partIndex, prefab.GetNode(partIndex), prefab));
@@ -406,7 +419,8 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     const MapEntityFactoryRow& instance = traits.instanceRow;
     if (!instance.Exists()) return;
     if (full) AddComponent(Make<MapObjChrOwnershipComponent>(heap));
-    if (rows.instanceTypeRow.Exists() && rows.gdRow.Exists()) AddComponent(Make<MapObjReactionComponent>(heap));
+    if (rows.instanceTypeRow.Exists() && rows.gdRow.Exists())
+        AddComponent(Make<MapObjReactionComponent>(heap));
     if (rows.objectRow.Exists() && (prefabPart || !lightweight) && rows.instanceId != 0)
         AddComponent(Make<MapObjEventTriggerComponent>(heap));
 

@@ -47,7 +47,9 @@ public:
 
     MapEntity* GetEntity() const { return m_entity; }
     zk_uint32 GetCount() const { return m_components.size(); }
-    GameEntityComponent* Get(zk_uint32 i) const { return i < m_components.size() ? m_components[i] : nullptr; }
+    GameEntityComponent* Get(zk_uint32 i) const {
+        return i < m_components.size() ? m_components[i] : nullptr;
+    }
 
 private:
     MapEntity* m_entity = nullptr;

@@ -128,8 +128,8 @@ protected:
         spec.models.push_back(ZKTest::MsbModel(u"h0100B0", 3, 0));
         for (zk_size_t i = 0; i < instanceIds.size(); ++i) {
             ZKTest::MsbPartSpec part =
-                ZKTest::MsbPart(u"o" + std::u16string(1, u'a' + static_cast<char16_t>(i)), 1, static_cast<zk_int16>(i),
-                                static_cast<zk_int16>(i < models.size() ? i : 0));
+                ZKTest::MsbPart(u"o" + std::u16string(1, u'a' + static_cast<char16_t>(i)), 1,
+                                static_cast<zk_int16>(i), static_cast<zk_int16>(i < models.size() ? i : 0));
             part.rotation[0] = 90.0f;
             part.position[1] = 2.0f;
             if (instanceIds[i] != 0) part.typeData = ZKTest::MsbObjectData(instanceIds[i], 0);
@@ -147,7 +147,8 @@ protected:
         area.view.treasureBoxParam = Keep({{MakeRow(kTreasureRow, Bytes(8, 0))}});
         tables.objectParam = Keep({{MakeRow(0, Bytes(8, 0))}});
         tables.gdParam = Keep({{MakeRow(0, Bytes(16, 0))}});
-        tables.instanceTypeParam = Keep({{MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})}});
+        tables.instanceTypeParam =
+            Keep({{MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})}});
         tables.doorParam = Keep({{MakeRow(kDoorRow, Bytes(8, 0))}});
         factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
         for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) {
@@ -159,7 +160,8 @@ protected:
 
     MapEntity* Object(zk_int32 i) {
         const MsbPartEntry part = layout.GetPart(1, i);
-        MapEntity* entity = factory->CreateObject(&loaders.at(static_cast<zk_size_t>(part.GetModelIndex())), part);
+        MapEntity* entity =
+            factory->CreateObject(&loaders.at(static_cast<zk_size_t>(part.GetModelIndex())), part);
         made.push_back(entity);
         return entity;
     }
@@ -178,10 +180,11 @@ protected:
     std::vector<MapEntity*> made;
 };
 
-const Names kObjectSteps = {"MapObjBackreadComponent", "MapModelComponent",          "MapMdlAnimationComponent",
-                            "MapObjPhysicsComponent",  "MapClothComponent",          "MapSfxSlotComponent",
-                            "MapSoundComponent",       "MapObjExtraComponent",       "MapTargetComponent",
-                            "MapDemoComponent",        "MapActionOwnershipComponent", "MapObjStateActComponent"};
+const Names kObjectSteps = {
+    "MapObjBackreadComponent", "MapModelComponent",           "MapMdlAnimationComponent",
+    "MapObjPhysicsComponent",  "MapClothComponent",           "MapSfxSlotComponent",
+    "MapSoundComponent",       "MapObjExtraComponent",        "MapTargetComponent",
+    "MapDemoComponent",        "MapActionOwnershipComponent", "MapObjStateActComponent"};
 
 TEST_F(MapEntityFactoryTest, AnObjectWithoutTypeDataGetsOnlyTheCommonStepsAndItsCacheFindsThem) {
     Build({u"o1000"}, {0}, {});
@@ -195,6 +198,10 @@ TEST_F(MapEntityFactoryTest, AnObjectWithoutTypeDataGetsOnlyTheCommonStepsAndIts
     // The physics component took the area's debris listener.
     ASSERT_EQ(GetMapObjPhysicsComponent(entity)->behaviorListeners.size(), 1u);
     EXPECT_EQ(GetMapObjPhysicsComponent(entity)->behaviorListeners[0], debris);
+    // Room for one more; a third stops the program.
+    GetMapObjPhysicsComponent(entity)->AddBehaviorListener(debris);
+    EXPECT_EQ(ZKTest::PanicText([&] { GetMapObjPhysicsComponent(entity)->AddBehaviorListener(debris); }),
+              "out of memory.");
 }
 
 TEST_F(MapEntityFactoryTest, TheInstanceRowAndItsKindChooseTheObjectsLaterComponents) {
@@ -210,7 +217,10 @@ TEST_F(MapEntityFactoryTest, TheInstanceRowAndItsKindChooseTheObjectsLaterCompon
          {1, 0, 9, kLiftType, MapEntityFactory::kLightweightKind, 1},
          false,
          {"MapObjReactionComponent", "MapObjItemDropComponent", "MapBulletSlotComponent"}},
-        {u"o1000", {1, 0, 0, kLiftType, MapEntityFactory::kLightweightKind, 0}, false, {"MapObjReactionComponent"}},
+        {u"o1000",
+         {1, 0, 0, kLiftType, MapEntityFactory::kLightweightKind, 0},
+         false,
+         {"MapObjReactionComponent"}},
         // No cloth or sound for these numbers, an effect slot all the same.
         {u"o25_2010",
          {1, 0, 0, kLiftType, 0, 0},
@@ -256,8 +266,8 @@ TEST_F(MapEntityFactoryTest, TheInstanceRowAndItsKindChooseTheObjectsLaterCompon
         MapEntity* entity = Object(0);
         const Names names = NamesOf(entity);
         if (c.row.kind == MapEntityFactory::kLightweightKind) {
-            const Names lead = {"MapObjBackreadComponent", "MapModelComponent",    "MapObjPhysicsComponent",
-                                "MapObjExtraComponent",    "MapDemoComponent", "MapObjStateActComponent"};
+            const Names lead = {"MapObjBackreadComponent", "MapModelComponent", "MapObjPhysicsComponent",
+                                "MapObjExtraComponent",    "MapDemoComponent",  "MapObjStateActComponent"};
             EXPECT_EQ(Names(names.begin(), names.begin() + 6), lead);
         } else {
             Names expected = kObjectSteps;
@@ -277,9 +287,9 @@ TEST_F(MapEntityFactoryTest, LaddersAreKinds4And18And26AndRopesStatuesTorchesAnd
     const struct {
         zk_uint8 kind;
         const char* gimmick;
-    } cases[] = {{4, "MapObjLadderComponent"},  {18, "MapObjLadderComponent"}, {26, "MapObjLadderComponent"},
-                 {5, "MapObjRopeComponent"},    {35, "MapObjStatueComponent"}, {10, "MapObjTorchComponent"},
-                 {39, "MapObjTorchComponent"},  {7, "MapObjBonfireComponent"}};
+    } cases[] = {{4, "MapObjLadderComponent"}, {18, "MapObjLadderComponent"}, {26, "MapObjLadderComponent"},
+                 {5, "MapObjRopeComponent"},   {35, "MapObjStatueComponent"}, {10, "MapObjTorchComponent"},
+                 {39, "MapObjTorchComponent"}, {7, "MapObjBonfireComponent"}};
     std::vector<InstanceRow> rows;
     std::vector<zk_int32> ids;
     for (zk_int32 i = 0; i < 8; ++i) {
@@ -379,11 +389,12 @@ TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwner
     EXPECT_EQ(part->GetKind(), MapEntity::kKindPrefabPart);
     EXPECT_EQ(part->GetReferenceCount(), 1);
     // Lightweight parts keep the effect slot, target, both ownerships and the trigger.
-    EXPECT_EQ(NamesOf(part),
-              (Names{"MapPrefabPartsBackreadComponent", "MapModelComponent", "MapObjPhysicsComponent",
-                     "MapSfxSlotComponent", "MapObjExtraComponent", "MapTargetComponent", "MapDemoComponent",
-                     "PrefabPartsComponent", "MapActionOwnershipComponent", "MapObjPrefabStateActComponent",
-                     "MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent"}));
+    EXPECT_EQ(
+        NamesOf(part),
+        (Names{"MapPrefabPartsBackreadComponent", "MapModelComponent", "MapObjPhysicsComponent",
+               "MapSfxSlotComponent", "MapObjExtraComponent", "MapTargetComponent", "MapDemoComponent",
+               "PrefabPartsComponent", "MapActionOwnershipComponent", "MapObjPrefabStateActComponent",
+               "MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent"}));
     const auto* backread = dynamic_cast<MapPrefabPartsBackreadComponent*>(part->GetBackreadComponent());
     ASSERT_NE(backread, nullptr);
     EXPECT_EQ(backread->GetObjectLoader(), &loaders[0]);
@@ -429,21 +440,22 @@ TEST_F(MapEntityFactoryTest, NoClothOrSoundHoldsForTheSeventeenNumbersOnly) {
 
 TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenByCategory) {
     Build({u"o1000"}, {}, {{5, 0, 0, 0, 11, 0}});
-    tables.defaultInstanceParam = Keep({{MakeRow(0, Bytes(40, 0)), MakeRow(1, Bytes(40, 1)), MakeRow(1000, Bytes(40, 2)),
-                                         MakeRow(10, Bytes(40, 3))}});
-    tables.gdParam = Keep({{MakeRow(0, Bytes(16, 0)), MakeRow(4, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})}});
+    tables.defaultInstanceParam = Keep({{MakeRow(0, Bytes(40, 0)), MakeRow(1, Bytes(40, 1)),
+                                         MakeRow(1000, Bytes(40, 2)), MakeRow(10, Bytes(40, 3))}});
+    tables.gdParam =
+        Keep({{MakeRow(0, Bytes(16, 0)), MakeRow(4, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})}});
     MapEntityFactory withDefaults(nullptr, &area, &layout, nullptr, tables);
     const struct {
         zk_int32 objectId;
         zk_uint32 instanceId;
         zk_uint8 firstByte;
     } cases[] = {
-        {1000, 5, 0},   // the area's own row (its kind byte is 11)
-        {1000, 6, 2},   // no such area row: the object number's default row
-        {1000, 0, 2},   // no instance id: the default row as well
-        {200, 6, 3},    // 200 is of category 10
-        {3, 6, 0},      // category 0, GD flag bit 0 clear
-        {4, 6, 1},      // category 0 with GD flag bit 0: category 1
+        {1000, 5, 0},  // the area's own row (its kind byte is 11)
+        {1000, 6, 2},  // no such area row: the object number's default row
+        {1000, 0, 2},  // no instance id: the default row as well
+        {200, 6, 3},   // 200 is of category 10
+        {3, 6, 0},     // category 0, GD flag bit 0 clear
+        {4, 6, 1},     // category 0 with GD flag bit 0: category 1
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.objectId);
