@@ -122,10 +122,10 @@ protected:
     // instance rows; collision parts and connect parts as given.
     void Build(const std::vector<std::u16string>& models, const std::vector<zk_int32>& instanceIds,
                const std::vector<InstanceRow>& instanceRows, std::vector<ZKTest::MsbPartSpec> extra = {}) {
-        ZKTest::MsbLayoutSpec spec;
+        ZKTest::MsbLayoutSpec description;
         for (zk_size_t i = 0; i < models.size(); ++i)
-            spec.models.push_back(ZKTest::MsbModel(models[i], 1, static_cast<zk_int16>(i)));
-        spec.models.push_back(ZKTest::MsbModel(u"h0100B0", 3, 0));
+            description.models.push_back(ZKTest::MsbModel(models[i], 1, static_cast<zk_int16>(i)));
+        description.models.push_back(ZKTest::MsbModel(u"h0100B0", 3, 0));
         for (zk_size_t i = 0; i < instanceIds.size(); ++i) {
             ZKTest::MsbPartSpec part =
                 ZKTest::MsbPart(u"o" + std::u16string(1, u'a' + static_cast<char16_t>(i)), 1,
@@ -133,11 +133,11 @@ protected:
             part.rotation[0] = 90.0f;
             part.position[1] = 2.0f;
             if (instanceIds[i] != 0) part.typeData = ZKTest::MsbObjectData(instanceIds[i], 0);
-            spec.parts.push_back(part);
+            description.parts.push_back(part);
         }
-        for (auto& part : extra) spec.parts.push_back(part);
+        for (auto& part : extra) description.parts.push_back(part);
         images.reserve(16);
-        const Bytes bytes = ZKTest::WriteMsb(spec).bytes;
+        const Bytes bytes = ZKTest::WriteMsb(description).bytes;
         ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
         ASSERT_TRUE(layout.Load(&msb));
 
@@ -266,9 +266,9 @@ TEST_F(MapEntityFactoryTest, TheInstanceRowAndItsKindChooseTheObjectsLaterCompon
         MapEntity* entity = Object(0);
         const Names names = NamesOf(entity);
         if (c.row.kind == MapEntityFactory::kLightweightKind) {
-            const Names lead = {"MapObjBackreadComponent", "MapModelComponent", "MapObjPhysicsComponent",
+            const Names head = {"MapObjBackreadComponent", "MapModelComponent", "MapObjPhysicsComponent",
                                 "MapObjExtraComponent",    "MapDemoComponent",  "MapObjStateActComponent"};
-            EXPECT_EQ(Names(names.begin(), names.begin() + 6), lead);
+            EXPECT_EQ(Names(names.begin(), names.begin() + 6), head);
         } else {
             Names expected = kObjectSteps;
             if (c.quiet)
