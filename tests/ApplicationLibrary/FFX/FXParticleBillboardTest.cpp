@@ -254,6 +254,21 @@ TEST_F(FXParticleBillboard, RotationStartsAtBirthAndWraps) {
     EXPECT_NEAR(FXParticleAppearance_Billboard::WrapAngle(-3.5f), -3.5f + 6.2831855f, 1e-6f);
     EXPECT_EQ(FXParticleAppearance_Billboard::WrapAngle(0.0f), 0.0f);
     EXPECT_TRUE(std::isnan(FXParticleAppearance_Billboard::WrapAngle(NAN)));
+
+    // A runtime-scaled rotation at birth has no instance values to read: it takes a scale of 1.
+    auto* runtime = new FXFloatLinearSequenceParamRuntime();
+    runtime->SetKeyCount(2, nullptr);
+    runtime->SetKey(0, 0.0f, 0.5f);
+    runtime->SetKey(1, 1.0f, 4.0f);
+    runtime->SetRuntimeKey(3);
+    Entries scaled(30);
+    Plain59(scaled).Put(21, runtime);
+    FXParamBlock* b = Block(scaled);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->runtimeCount, 1u);
+    Drawn r(b);
+    ASSERT_TRUE(r.Initialize(&m_particle));
+    EXPECT_EQ(r.GetRotation(), 1.0f);
 }
 
 TEST_F(FXParticleBillboard, UpdateGrowsTheBoxByHalfTheDiagonal) {
