@@ -355,7 +355,7 @@ TEST_F(FXParticleBillboard, AtlasCellsAndTextureOffsets) {
     EXPECT_EQ(s[3].v, 1.0f);
 }
 
-TEST_F(FXParticleBillboard, LitFanWithFullWrap) {
+TEST_F(FXParticleBillboard, LitFanColours) {
     Entries e(30);
     Plain59(e).Plain(24, 1.0f).Set(8, 0.5f);
     Drawn a(Block(e));
@@ -387,6 +387,15 @@ TEST_F(FXParticleBillboard, LitFanWithFullWrap) {
     back.colours[2] = {1, 1, 1, 1};
     const std::vector<Vertex> d = Build(Drawn(Block(dark)), back);
     EXPECT_EQ(d[0].colour, 0xFF7F7F7Fu);
+    // Wrap 0 with the light along the fan's normal: the centre gets k = 1, the corners 1/sqrt(3)
+    // with green raised or lowered by the sky colour as their normals lean up (world +y) or down.
+    FXDrawLightSet front{};
+    front.direction = {0, 0, -1, 0};
+    front.colours[0] = {0, 0.25f, 0, 0};
+    front.colours[2] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const std::vector<Vertex> f = Build(Drawn(Block(dark)), front);
+    const zk_uint32 lit[5] = {0x7F7FBF7Fu, 0x49496449u, 0x4949AE49u, 0x49496449u, 0x4949AE49u};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(f[i].colour, lit[i]) << i;
 }
 
 TEST_F(FXParticleBillboard, OctagonAndPackedAxes) {
