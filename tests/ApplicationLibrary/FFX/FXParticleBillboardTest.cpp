@@ -288,6 +288,25 @@ TEST_F(FXParticleBillboard, UpdateGrowsTheBoxByHalfTheDiagonal) {
     EXPECT_EQ(box.maximum.x, 2.5f);
 }
 
+TEST_F(FXParticleBillboard, UniformSizeSkipsTheHeight) {
+    // A random height (f4 = 0.5) with the uniform flag set on the block afterwards: the height is
+    // not evaluated, so the random colour draws what it draws in a uniform definition.
+    Entries random(30);
+    Plain59(random).Set(4, 0.5f).Put(8, new FXFloatSequenceParamRandomSingleBase(0.2f, 0.8f));
+    FXParamBlock* patched = Block(random);
+    ASSERT_NE(patched, nullptr);
+    ASSERT_TRUE(FXParameterUtility::IsRandom(patched->RecordAt(P::kHeight)));
+    const zk_int32 uniform = static_cast<zk_int32>(P::kFlagUniformSize);
+    std::memcpy(patched->Bytes() + P::kFlags, &uniform, sizeof uniform);
+    Entries plain(30);
+    Plain59(plain).Set(5, 1).Put(8, new FXFloatSequenceParamRandomSingleBase(0.2f, 0.8f));
+    const std::vector<Vertex> a = Build(Drawn(patched));
+    const std::vector<Vertex> b = Build(Drawn(Block(plain)));
+    EXPECT_EQ(a[0].colour, b[0].colour);
+    EXPECT_EQ(a[0].size, 2.0f);
+    EXPECT_FLOAT_EQ(a[1].x, 0.0f);  // P - b with b = 1 along world -x
+}
+
 TEST_F(FXParticleBillboard, QuadFacesTheCamera) {
     Entries e(30);
     Drawn a(Block(Plain59(e)));
