@@ -6,7 +6,8 @@
 // places; a billboard's updates, vertices into a buffer of whole groups and its index lists; a point
 // sprite's, line's or quad line's updates, compactions, relocation and vertices (and the point
 // sprites' back-to-front indices, the quad lines' indices); a tracer's trail over a few updates and
-// its ribbons. A short
+// its ribbons; a particle billboard's, distortion's or radial blur's updates (and the billboard's
+// vertices). A short
 // or wrong list must be refused, never read past; an accepted emitter block must emit no more
 // particles than the free places.
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceLine.h"
@@ -31,7 +33,12 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovement.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceDistortion.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceRadialBlur.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceTracer.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXDrawLightSet.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -67,7 +74,7 @@ struct Reader {
     }
 };
 
-const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40};
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40, 20, 59, 43, 107};
 constexpr zk_uint32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 // One list entry of the input's choosing; false for a missing one.
@@ -291,6 +298,58 @@ void RunAppearance(Reader& in, zk_int32 type, FXParamList* list, ZKKR::ZKAllocat
     FXParamBlock::Free(block, heap);
 }
 
+template <class Appearance>
+class DrawnParticle : public Appearance {
+public:
+    using Appearance::Appearance;
+    void Draw(void*, FXParticleDrawData*, const zk_float32*) override {}
+};
+
+// A particle billboard, distortion or radial blur over a few updates on clocks of the input's
+// choosing (going back too), with the billboard's vertices into a buffer of exactly its count.
+void RunParticleAppearance(Reader& in, zk_int32 type, FXParamList* list, ZKKR::ZKAllocator* heap) {
+    void* made = type == 20   ? FXBuildBillboardParamBlock20(list, heap)
+                 : type == 59 ? FXBuildBillboardParamBlock59(list, heap)
+                 : type == 43 ? FXParticleAppearance_Distortion::CreateParamBlock(list, heap)
+                              : FXParticleAppearance_RadialBlur::CreateParamBlock(list, heap);
+    list->items = nullptr;  // the builder owns the entries
+    list->count = 0;
+    if (made == nullptr) return;
+    auto* block = static_cast<FXParamBlock*>(made);
+    if (block->type != (type == 20 ? 59 : type)) std::abort();
+    FXParticleDrawData particle{};
+    for (auto& row : particle.world.row) row = {in.Float(), in.Float(), in.Float(), in.Float()};
+    particle.seed = in.Word();
+    particle.colour = in.Word();
+    for (auto& s : particle.scale) s = in.Float();
+    const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
+    const zk_float32* runtime = values.empty() ? nullptr : values.data();
+    Matrix44 camera = Matrix44::Identity();
+    for (auto& row : camera.row) row = {in.Float(), in.Float(), in.Float(), in.Float()};
+    FXDrawLightSet light{};
+    light.direction = {in.Float(), in.Float(), in.Float(), 0.0f};
+    for (auto& c : light.colours) c = {in.Float(), in.Float(), in.Float(), in.Float()};
+    DrawnParticle<FXParticleAppearance_Billboard> billboard(block);
+    DrawnParticle<FXParticleAppearance_Distortion> distortion(block);
+    DrawnParticle<FXParticleAppearance_RadialBlur> blur(block);
+    FXParticleAppearance* appearance = block->type == 59   ? static_cast<FXParticleAppearance*>(&billboard)
+                                       : block->type == 43 ? static_cast<FXParticleAppearance*>(&distortion)
+                                                           : static_cast<FXParticleAppearance*>(&blur);
+    if (block->type == 59) billboard.Initialize(&particle);
+    if (block->type == 43) distortion.Initialize(&particle, heap);
+    for (int round = 0; round < 3; ++round) {
+        particle.previousLocalTime = particle.localTime;
+        particle.localTime += in.Float();
+        particle.bounds = appearance->Update(&particle, runtime);
+        if (block->type != 59) continue;
+        const zk_int32 n = billboard.GetVertexCount();
+        if (n != 4 && n != 5 && n != 8) std::abort();
+        std::vector<unsigned char> vertices(static_cast<zk_size_t>(n) * FXParticleAppearance_Billboard::kVertexSize);
+        billboard.BuildVertices(vertices.data(), &particle, runtime, camera, light);
+    }
+    FXParamBlock::Free(block, heap);
+}
+
 }  // namespace FFXEmitterBlockFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -304,9 +363,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     Reader in{data, size};
     const zk_int32 type = kTypes[in.Byte() % kTypeCount];
-    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40;
+    const bool particle = type == 20 || type == 59 || type == 43 || type == 107;
+    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40 || particle;
     const zk_int32 entries = in.Byte() % (appearance ? 50u : 18u);
-    const zk_int32 formatCount = in.Byte() % 18u;
+    // The billboard reads its octagon flag only from lists whose format reaches 30 entries.
+    const zk_int32 formatCount = in.Byte() % (type == 59 ? 40u : 18u);
     ZKTest::FXParamListBuilder builder;
     std::vector<bool> present;
     for (zk_int32 i = 0; i < entries; ++i) AddEntry(in, builder, present);
@@ -314,6 +375,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<FFX::FXParam*> items(built->entries, built->entries + built->count);
     for (zk_int32 i = 0; i < entries; ++i)
         if (!present[i]) items[i] = nullptr;
+    // The billboard's light wrap is a plain float entry, a kind the entries above never make.
+    FFX::FXFloatParamReal wrap;
+    if (type == 59 && entries > 24 && items[24] != nullptr) {
+        const zk_float32 w = in.Float();
+        wrap.SetValue(nullptr, &w);
+        items[24] = &wrap;
+    }
     FFX::FXParamList list;
     list.items = items.empty() ? nullptr : items.data();
     list.count = entries;
@@ -328,6 +396,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* b = static_cast<FFX::FXParamBlock*>(block);
         ZKTest::FXTracerFuzzRun::Run(b, &heap, [&] { return in.Float(); }, [&] { return in.Byte(); });
         FFX::FXParamBlock::Free(b, &heap);
+        return 0;
+    }
+    if (particle) {
+        RunParticleAppearance(in, type, &list, &heap);
         return 0;
     }
     if (appearance) {

@@ -95,7 +95,15 @@ void FXBillboardParamWriter::Record(zk_uint32 offset, FXParam* value, zk_int32 c
         m_ok = false;
         return;
     }
-    m_records[m_recordCount++] = {offset, value, nullptr, component};
+    m_records[m_recordCount++] = {offset, value, nullptr, component, false, 0.0f, 0.0f};
+}
+
+void FXBillboardParamWriter::Ranged(zk_uint32 offset, FXParam* value, zk_float32 lo, zk_float32 hi) {
+    if (value == nullptr || m_recordCount >= kMaxRecords) {
+        m_ok = false;
+        return;
+    }
+    m_records[m_recordCount++] = {offset, value, nullptr, 0, true, lo, hi};
 }
 
 void FXBillboardParamWriter::Partner(zk_uint32 offset, FXParam* range, FXParam* value, zk_int32 component) {
@@ -105,7 +113,15 @@ void FXBillboardParamWriter::Partner(zk_uint32 offset, FXParam* range, FXParam* 
         m_ok = false;
         return;
     }
-    m_records[m_recordCount++] = {offset, value, range, component};
+    m_records[m_recordCount++] = {offset, value, range, component, false, 0.0f, 0.0f};
+}
+
+void FXBillboardParamWriter::ReserveRuntime(FXParam* value) {
+    if (value == nullptr || m_reservedCount >= kMaxRadians) {
+        m_ok = false;
+        return;
+    }
+    m_reserved[m_reservedCount++] = value;
 }
 
 void FXBillboardParamWriter::Radians(zk_uint32 offset) {
@@ -154,6 +170,11 @@ void FXBillboardParamWriter::SpreadBounds(FXParam* range) {
 
 zk_uint32 FXBillboardParamWriter::DataSize(const Slot& s) const {
     zk_uint32 size = 0;
+    if (s.ranged) {
+        // The range adds its base and width after the record's data; an empty record takes none.
+        size = s.value->GetCurveDataSize(s.component);
+        return size != 0 && s.lo != s.hi ? size + 8u : size;
+    }
     if (s.partner == nullptr) return s.value->GetCurveDataSize(s.component);
     FXBillboardParamWriterDetail::PartnerSize(s.partner, s.value, s.component, &size);
     return size;
@@ -165,7 +186,10 @@ bool FXBillboardParamWriter::WriteBlock(FXParamBlockWriter* writer, void* contex
         const Slot& s = self->m_records[i];
         FXParamRecord* record = writer->Slot(s.offset);
         const bool written =
-            s.partner == nullptr
+            s.ranged ? FXParameterUtility::WriteWithRandomRange(s.lo, s.hi, writer->block, record, &writer->dataCursor,
+                                                                &writer->runtimeCursor, &writer->runtimeIndex, s.value,
+                                                                s.component)
+            : s.partner == nullptr
                 ? s.value->WriteCurve(writer->block, record, &writer->dataCursor, &writer->runtimeCursor,
                                       &writer->runtimeIndex, s.component)
                 : FXBillboardParamWriterDetail::PartnerWrite(s.partner, s.value, writer, record, s.component);
@@ -195,6 +219,8 @@ FXParamBlock* FXBillboardParamWriter::Build(zk_int32 type, zk_uint32 fixedEnd, Z
         layout.runtimeDataSize += FXParameterUtility::GetRuntimeCurveDataSizeOf(m_records[i].value, &runtimeCount);
         layout.valueDataSize += DataSize(m_records[i]);
     }
+    for (zk_int32 i = 0; i < m_reservedCount; ++i)
+        layout.runtimeDataSize += FXParameterUtility::GetRuntimeCurveDataSizeOf(m_reserved[i], &runtimeCount);
     layout.runtimeCount = static_cast<zk_uint32>(runtimeCount);
     return FXBuildParamBlock(layout, allocator, &WriteBlock, this, sourcePath, line);
 }

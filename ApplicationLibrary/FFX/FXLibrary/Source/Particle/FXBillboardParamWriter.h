@@ -40,6 +40,11 @@ public:
     void Record(zk_uint32 offset, FXParam* value, zk_int32 component = 0);
     // value's record carrying range's random range (range must be a sequence).
     void Partner(zk_uint32 offset, FXParam* range, FXParam* value, zk_int32 component = 0);
+    // value's record scaled by a random factor in [lo, hi] (none when lo equals hi).
+    void Ranged(zk_uint32 offset, FXParam* value, zk_float32 lo, zk_float32 hi);
+    // Room in the runtime area for value's runtime curves, which no record of this block writes
+    // (a layout that sizes every entry whatever it writes).
+    void ReserveRuntime(FXParam* value);
     // The record at offset is turned from degrees to radians once written.
     void Radians(zk_uint32 offset);
     void Word(zk_uint32 offset, zk_int32 value);
@@ -58,6 +63,9 @@ private:
         FXParam* value;
         FXParam* partner;  // null for a plain write
         zk_int32 component;
+        bool ranged;
+        zk_float32 lo;
+        zk_float32 hi;
     };
     struct Field {
         zk_uint32 offset;
@@ -73,6 +81,8 @@ private:
     zk_int32 m_recordCount = 0;
     Field m_words[kMaxWords] = {};
     zk_int32 m_wordCount = 0;
+    FXParam* m_reserved[kMaxRadians] = {};
+    zk_int32 m_reservedCount = 0;
     zk_uint32 m_radians[kMaxRadians] = {};
     zk_int32 m_radianCount = 0;
 };
