@@ -1,7 +1,8 @@
 // Loads one effect parameter record through FXSerializableParam on a capped heap: the input's
 // first byte picks arbitrary bytes (the rest of the input as the archive) or one of the
-// well-formed records below (values, arrays, ids, references, cubic sequences, random ranges),
-// in either byte order, mutated by the rest of the input (pairs of
+// well-formed records below (values, arrays, ids, references, cubic sequences, random ranges,
+// random variations and runtime sequences with nested records, chains of nested records up to
+// and one beyond the depth limit), in either byte order, mutated by the rest of the input (pairs of
 // position and xor mask, or a cut). Whatever the load made in the slot is destroyed afterwards; a
 // crash, a panic or a read outside the input is a finding, as is a load that succeeds without a
 // parameter in the slot.
@@ -30,6 +31,65 @@ std::vector<std::uint8_t> Record(FFX::FXParam* param, bool bigEndian) {
     std::vector<std::uint8_t> bytes = ZKTest::SaveBinary(record, ZKKR::GetDefaultHeap(), 0, bigEndian).bytes;
     FFX::DestroyParamObject(param, nullptr);
     return bytes;
+}
+
+// A chain of runtime records written by hand, each the multiplier of the one before, levels
+// records below the outermost (the writer refuses a chain deeper than the reader takes).
+struct Chain {
+    int levels;
+    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FFX::FXSerializableParam::GetRuntimeClass(); }
+    zk_uint32 GetClassVersion() const { return FFX::FXSerializableParam::kVersion; }
+    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        zk_uint32 code = 91;
+        zk_int32 keys = 0;
+        zk_uint32 variable = 1;
+        bool more = levels > 0;
+        ZKSZ::SerializeValue(archive, code);
+        ZKSZ::SerializeValue(archive, keys);
+        ZKSZ::SerializeValue(archive, variable);
+        ZKSZ::SerializeValue(archive, more);
+        if (!more) return;
+        Chain inner{levels - 1};
+        ZKSZ::SaveObject(archive, inner);
+    }
+};
+
+// Nested records, after the others so that the corpus's first bytes keep picking what they did.
+void AddNestedArchives(std::vector<std::vector<std::uint8_t>>& archives) {
+    for (const bool big : {false, true}) {
+        auto* cubic = new FFX::FXFloatCubicSequenceParamReal();
+        cubic->SetKeyCount(2, nullptr);
+        cubic->SetKey(1, 1.0f, 2.0f);
+        auto* floats = new FFX::FXFloatSequenceParamRandomSequenceBase();
+        floats->Set(cubic, 0.5f);
+        archives.push_back(Record(floats, big));
+        auto* colourKeys = new FFX::FXRGBASequenceParamReal();
+        colourKeys->SetKeyCount(2);
+        auto* colours = new FFX::FXRGBASequenceParamRandomSequenceBase();
+        colours->Set(colourKeys, Vector4{0.1f, 0.2f, 0.3f, 0.4f});
+        archives.push_back(Record(colours, big));
+        // An inner of another family.
+        auto* ints = new FFX::FXIntSequenceParamRandomSequenceBase();
+        ints->Set(new FFX::FXFloatParamReal(3.0f), 0.25f);
+        archives.push_back(Record(ints, big));
+        auto* runtime = new FFX::FXFloatLinearSequenceParamRuntime();
+        runtime->SetKeyCount(2, nullptr);
+        runtime->SetRuntimeKey(7);
+        archives.push_back(Record(runtime, big));
+        auto* scaled = new FFX::FXRGBASequenceParamRuntime();
+        scaled->SetKeyCount(1);
+        auto* ticks = new FFX::FXTickSequenceParamRandomSequenceBase();
+        auto* tickKeys = new FFX::FXTickLinearSequenceParamRuntime();
+        tickKeys->SetKeyCount(1, nullptr);
+        ticks->Set(tickKeys, 0.5f);
+        scaled->SetScale(ticks);
+        archives.push_back(Record(scaled, big));
+        for (const int levels : {16, 17}) {
+            Chain chain{levels};
+            archives.push_back(ZKTest::SaveBinary(chain, ZKKR::GetDefaultHeap(), 0, big).bytes);
+        }
+    }
 }
 
 std::vector<std::vector<std::uint8_t>> BuildArchives() {
@@ -62,6 +122,7 @@ std::vector<std::vector<std::uint8_t>> BuildArchives() {
         archives.push_back(Record(cubicColours, big));
         archives.push_back(Record(new FFX::FXRGBASequenceParamRandomSingleBase(Vector4{}, Vector4{1.0f, 1.0f, 1.0f, 1.0f}), big));
     }
+    AddNestedArchives(archives);
     return archives;
 }
 

@@ -464,7 +464,6 @@ TEST_F(FXSerializableParams, BadRecordsEndTheLoadWithStatusSevenAndKeepTheSlot) 
         {"code 96", {96, {}, {5}}},
         {"code 42", {42, {}, {5}}},
         {"code above 95", {0xFFFFFFFFu, {}, {}}},
-        {"a defined code this build does not read", {80, {1}, {}}},
     };
     for (const Case& c : cases) {
         FXIntParamReal kept(1);

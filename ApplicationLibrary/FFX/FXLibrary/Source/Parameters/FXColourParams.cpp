@@ -181,10 +181,10 @@ bool FXRGBASequenceParamRandomSequenceBase::CopyWith(FXParam* destination, bool 
     if (to == nullptr || to == this) return false;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return false;
-    FXRGBASequenceParam* base = nullptr;
+    // The base is copied whatever its class, so the copy varies what the original varies.
+    FXParam* base = nullptr;
     if (m_base != nullptr) {
-        base = CastParam<FXRGBASequenceParam>(instantiate ? m_base->Instantiate(context, allocator, flag)
-                                                          : DuplicateParam(m_base, allocator));
+        base = instantiate ? m_base->Instantiate(context, allocator, flag) : DuplicateParam(m_base, allocator);
         if (base == nullptr) return false;
     }
     to->Set(base, m_spread);
@@ -193,10 +193,11 @@ bool FXRGBASequenceParamRandomSequenceBase::CopyWith(FXParam* destination, bool 
 
 zk_uint32 FXRGBASequenceParamRandomSequenceBase::GetCurveDataSize(zk_int32 component) const {
     zk_float32 s;
-    if (m_base == nullptr || !FXColourParamsDetail::Component(m_spread, component, &s)) return 0;
+    const FXRGBASequenceParam* inner = GetBase();
+    if (inner == nullptr || !FXColourParamsDetail::Component(m_spread, component, &s)) return 0;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return 0;
-    const zk_uint32 base = m_base->GetCurveDataSize(component);
+    const zk_uint32 base = inner->GetCurveDataSize(component);
     return base != 0 && s != 0.0f ? base + 8 : base;
 }
 
@@ -204,12 +205,13 @@ bool FXRGBASequenceParamRandomSequenceBase::WriteCurve(void* block, FXParamRecor
                                                        zk_float32** curveCursor, zk_int32* curveCounter,
                                                        zk_int32 component) const {
     zk_float32 s;
-    if (m_base == nullptr || record == nullptr || dataCursor == nullptr ||
+    const FXRGBASequenceParam* inner = GetBase();
+    if (inner == nullptr || record == nullptr || dataCursor == nullptr ||
         !FXColourParamsDetail::Component(m_spread, component, &s))
         return false;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return false;
-    if (!m_base->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
+    if (!inner->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
     if (s == 0.0f || record->type == kCurveZero) return true;
     // The wrapped kind comes from effect data (a random base inside a random base, say): a record
     // this wrapper cannot extend refuses the write instead of stopping the game.
@@ -226,7 +228,8 @@ Vector4* FXRGBASequenceParamRandomSequenceBase::GetValue(Vector4* result, const 
                                                          FXTick tick) const {
     using FXColourParamsDetail::Lane;
     *result = DefaultValue();
-    if (m_base == nullptr) return result;
+    const FXRGBASequenceParam* inner = GetBase();
+    if (inner == nullptr) return result;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return result;
     Vector4 factor;
@@ -235,7 +238,7 @@ Vector4* FXRGBASequenceParamRandomSequenceBase::GetValue(Vector4* result, const 
         *Lane(&factor, c) = 1.0f + (s == 0.0f ? 0.0f : FXParamRandomGenerator::GetFloatRange(-s, s));
     }
     Vector4 value;
-    m_base->GetValue(&value, context, tick);
+    inner->GetValue(&value, context, tick);
     Vector4::Mul(result, &value, &factor);
     return result;
 }
@@ -244,14 +247,15 @@ Vector4* FXRGBASequenceParamRandomSequenceBase::ScaledExtreme(Vector4* result, c
                                                               bool largest) const {
     using FXColourParamsDetail::Lane;
     *result = DefaultValue();
-    if (m_base == nullptr) return result;
+    const FXRGBASequenceParam* inner = GetBase();
+    if (inner == nullptr) return result;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return result;
     Vector4 v;
     if (largest)
-        m_base->GetMaxValue(&v, context);
+        inner->GetMaxValue(&v, context);
     else
-        m_base->GetMinValue(&v, context);
+        inner->GetMinValue(&v, context);
     for (zk_int32 c = 0; c < 4; ++c) {
         const zk_float32 s = std::fabs(Lane(m_spread, c));
         *Lane(result, c) = Lane(v, c) * (largest ? 1.0f + s : 1.0f - s);
@@ -269,8 +273,9 @@ Vector4* FXRGBASequenceParamRandomSequenceBase::GetMinValue(Vector4* result, con
 
 bool FXRGBASequenceParamRandomSequenceBase::IsConstant(const FXEffectInstance* context) const {
     FXSequenceDepthGuard guard;
+    const FXRGBASequenceParam* inner = GetBase();
     return !guard.Exceeded() && m_spread.x == 0.0f && m_spread.y == 0.0f && m_spread.z == 0.0f &&
-           m_spread.w == 0.0f && m_base != nullptr && m_base->IsConstant(context);
+           m_spread.w == 0.0f && inner != nullptr && inner->IsConstant(context);
 }
 
 }  // namespace FFX

@@ -389,13 +389,21 @@ public:
     FXRGBASequenceParamRandomSequenceBase(const FXRGBASequenceParamRandomSequenceBase&) = delete;
     FXRGBASequenceParamRandomSequenceBase& operator=(const FXRGBASequenceParamRandomSequenceBase&) = delete;
 
-    // Takes ownership of base (null: none); a previous base is destroyed.
-    void Set(FXRGBASequenceParam* base, const Vector4& spread) {
+    // Takes ownership of base (null: none); a previous base is destroyed. Effect files may nest a
+    // parameter of any class here: one that is not a colour sequence varies nothing (the default
+    // colour, no flat form), since it cannot be read as one.
+    void Set(FXParam* base, const Vector4& spread) {
         ClearBase();
         m_base = base;
         m_spread = spread;
     }
-    FXRGBASequenceParam* GetBase() const { return m_base; }
+    // The base as a colour sequence: null without one or when it is of another class.
+    FXRGBASequenceParam* GetBase() const { return CastParam<FXRGBASequenceParam>(m_base); }
+    // The owned base whatever its class, and its field for a reader that makes it in place.
+    FXParam* GetBaseParam() const { return m_base; }
+    FXParam** GetBaseSlot() { return &m_base; }
+    const Vector4& GetSpread() const { return m_spread; }
+    void SetSpread(const Vector4& spread) { m_spread = spread; }
 
     bool Clear() override {
         ClearBase();
@@ -418,12 +426,14 @@ public:
     // The base's interpolation kind (0 without a base): the wrapper has none of its own.
     zk_int32 GetStorageMode(const FXEffectInstance* context) const override {
         FXSequenceDepthGuard guard;
-        return !guard.Exceeded() && m_base != nullptr ? m_base->GetStorageMode(context) : 0;
+        const FXRGBASequenceParam* base = GetBase();
+        return !guard.Exceeded() && base != nullptr ? base->GetStorageMode(context) : 0;
     }
     // The base's runtime curves: the base writes them before this wrapper looks at its record.
     zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
         FXSequenceDepthGuard guard;
-        return !guard.Exceeded() && m_base != nullptr ? m_base->GetRuntimeCurveDataSize(counter, unused) : 0;
+        const FXRGBASequenceParam* base = GetBase();
+        return !guard.Exceeded() && base != nullptr ? base->GetRuntimeCurveDataSize(counter, unused) : 0;
     }
 
 private:
@@ -433,7 +443,7 @@ private:
     bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
                   ZKKR::ZKAllocator* allocator, zk_uint8 flag) const;
     Vector4* ScaledExtreme(Vector4* result, const FXEffectInstance* context, bool largest) const;
-    FXRGBASequenceParam* m_base = nullptr;
+    FXParam* m_base = nullptr;
     Vector4 m_spread{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
@@ -489,12 +499,17 @@ public:
         return CopyWith(destination, false, nullptr, allocator, 0);
     }
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override {
+        if (HasForeignScale()) {
+            *result = FXRGBASequenceParam::DefaultValue();
+            return result;
+        }
         this->ReadPlain(result, ReadRuntimeInput(context, m_key));
-        if (m_scale == nullptr) return result;
+        const FXRGBASequenceParam* scaleSequence = GetScale();
+        if (scaleSequence == nullptr) return result;
         FXSequenceDepthGuard guard;
         if (guard.Exceeded()) return result;
         Vector4 scale;
-        m_scale->GetValue(&scale, context, tick);
+        scaleSequence->GetValue(&scale, context, tick);
         Vector4::Mul(result, result, &scale);
         return result;
     }
@@ -511,25 +526,25 @@ public:
     // record and no curve. 8n + 4 bytes of curve data, plus the scale's own curves.
     zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
         const zk_int32 n = this->GetKeyCount();
-        if (n < 1) return 0;
+        if (n < 1 || HasForeignScale()) return 0;
         FXSequenceDepthGuard guard;
         if (guard.Exceeded()) return 0;
         if (counter != nullptr) ++*counter;
         zk_uint32 size = static_cast<zk_uint32>(n) * 8u + 4u;
-        if (m_scale != nullptr) size += m_scale->GetRuntimeCurveDataSize(counter, unused);
+        if (const FXRGBASequenceParam* scale = GetScale()) size += scale->GetRuntimeCurveDataSize(counter, unused);
         return size;
     }
     zk_uint32 GetCurveDataSize(zk_int32 component) const override {
-        if (component < 0 || component > 3) return 0;
+        if (component < 0 || component > 3 || HasForeignScale()) return 0;
         FXSequenceDepthGuard guard;
         if (guard.Exceeded()) return 0;
-        return FXParameterUtility::GetRuntimeRecordSize(this->GetKeyCount(), m_scale, component);
+        return FXParameterUtility::GetRuntimeRecordSize(this->GetKeyCount(), GetScale(), component);
     }
     bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
                     zk_int32* curveCounter, zk_int32 component) const override {
         using namespace FXColourParamsDetail;
         const zk_int32 n = this->GetKeyCount();
-        if (component < 0 || component > 3) return false;
+        if (component < 0 || component > 3 || HasForeignScale()) return false;
         if (n <= 0) return WriteConstant(record, dataCursor, 0.0f);
         if (record == nullptr || dataCursor == nullptr || *dataCursor == nullptr) return false;
         FXSequenceDepthGuard guard;
@@ -540,20 +555,27 @@ public:
         if (curve == nullptr) return false;
         for (zk_int32 i = 0; i < n; ++i) curve[i] = this->GetTicks()[i];
         for (zk_int32 i = 0; i < n; ++i) Component(this->GetValues()[i], component, &curve[n + i]);
-        return FXParameterUtility::WriteRuntimeRecord(index, m_scale, block, record, dataCursor, curveCursor,
+        return FXParameterUtility::WriteRuntimeRecord(index, GetScale(), block, record, dataCursor, curveCursor,
                                                       curveCounter, component);
     }
 
     zk_uint32 GetRuntimeKey() const { return m_key; }
     void SetRuntimeKey(zk_uint32 key) { m_key = key; }
-    // Takes ownership (null: none); a previous scale is destroyed.
-    void SetScale(FXRGBASequenceParam* scale) {
+    // Takes ownership (null: none); a previous scale is destroyed. Effect files may nest a
+    // parameter of any class here: one that is not a colour sequence makes the sequence read the
+    // default colour and refuse its flat form, since it cannot be read as one.
+    void SetScale(FXParam* scale) {
         ClearScale();
         m_scale = scale;
     }
-    FXRGBASequenceParam* GetScale() const { return m_scale; }
+    // The scale as a colour sequence: null without one or when it is of another class.
+    FXRGBASequenceParam* GetScale() const { return CastParam<FXRGBASequenceParam>(m_scale); }
+    // The owned scale whatever its class, and its field for a reader that makes it in place.
+    FXParam* GetScaleParam() const { return m_scale; }
+    FXParam** GetScaleSlot() { return &m_scale; }
 
 private:
+    bool HasForeignScale() const { return m_scale != nullptr && GetScale() == nullptr; }
     void ClearScale() {
         if (m_scale == nullptr) return;
         m_scale->Clear();
@@ -574,11 +596,11 @@ private:
         FXParam* scale = nullptr;
         if (m_scale != nullptr)
             scale = instantiate ? m_scale->Instantiate(context, allocator, flag) : DuplicateParam(m_scale, allocator);
-        to->SetScale(CastParam<FXRGBASequenceParam>(scale));
+        to->SetScale(scale);
         return true;
     }
     zk_uint32 m_key = 0;
-    FXRGBASequenceParam* m_scale = nullptr;
+    FXParam* m_scale = nullptr;
 };
 
 class FXRGBASequenceParamRuntime final : public FXRGBARuntimeSequenceT<FXRGBASequenceParamReal> {

@@ -240,11 +240,13 @@ zk_float32 ReadRuntimeInput(const FXEffectInstance* context, zk_uint32 key) {
 template <class Base>
 typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::GetValue(const FXEffectInstance* context,
                                                                           FXTick tick) const {
+    if (HasForeignScale()) return Value(0);
     const Value value = this->ReadPlain(ReadRuntimeInput(context, m_key));
-    if (m_scale == nullptr) return value;
+    const Family* scaleSequence = GetScale();
+    if (scaleSequence == nullptr) return value;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return value;
-    const Value scale = m_scale->GetValue(context, tick);
+    const Value scale = scaleSequence->GetValue(context, tick);
     return FXSequenceParamsDetail::Product(value, scale);
 }
 
@@ -252,13 +254,15 @@ template <class Base>
 typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::Bound(const FXEffectInstance* context,
                                                                         bool largest) const {
     using FXSequenceParamsDetail::Product;
+    if (HasForeignScale()) return Value(0);
     const Value selfMax = Base::GetMaxValue(context);
     const Value selfMin = Base::GetMinValue(context);
-    if (m_scale == nullptr) return largest ? selfMax : selfMin;
+    const Family* scale = GetScale();
+    if (scale == nullptr) return largest ? selfMax : selfMin;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return largest ? selfMax : selfMin;
-    const Value childMax = m_scale->GetMaxValue(context);
-    const Value childMin = m_scale->GetMinValue(context);
+    const Value childMax = scale->GetMaxValue(context);
+    const Value childMin = scale->GetMinValue(context);
     const Value candidates[4] = {Product(selfMax, childMax), Product(selfMax, childMin), Product(selfMin, childMax),
                                  Product(selfMin, childMin)};
     Value best = candidates[0];
@@ -270,19 +274,19 @@ typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::Bound(const F
 template <class Base>
 zk_uint32 FXRuntimeSequenceT<Base>::GetCurveDataSize(zk_int32 component) const {
     FXSequenceDepthGuard guard;
-    if (guard.Exceeded()) return 0;
-    return FXParameterUtility::GetRuntimeRecordSize(this->GetKeys().count, m_scale, component);
+    if (guard.Exceeded() || HasForeignScale()) return 0;
+    return FXParameterUtility::GetRuntimeRecordSize(this->GetKeys().count, GetScale(), component);
 }
 
 template <class Base>
 zk_uint32 FXRuntimeSequenceT<Base>::GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
     const zk_int32 n = this->GetKeys().count;
-    if (n < 1) return 0;
+    if (n < 1 || HasForeignScale()) return 0;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return 0;
     if (counter != nullptr) ++*counter;
     zk_uint32 size = static_cast<zk_uint32>(n) * 8u + 4u;
-    if (m_scale != nullptr) size += m_scale->GetRuntimeCurveDataSize(counter, unused);
+    if (const Family* scale = GetScale()) size += scale->GetRuntimeCurveDataSize(counter, unused);
     return size;
 }
 
@@ -292,6 +296,7 @@ bool FXRuntimeSequenceT<Base>::WriteCurve(void* block, FXParamRecord* record, zk
                                           zk_int32 component) const {
     using namespace FXSequenceParamsDetail;
     const FXKeyList<Value>& keys = this->GetKeys();
+    if (HasForeignScale()) return false;
     if (keys.count <= 0) return WriteConstant(record, dataCursor, 0.0f);
     if (record == nullptr || dataCursor == nullptr || *dataCursor == nullptr) return false;
     FXSequenceDepthGuard guard;
@@ -302,7 +307,7 @@ bool FXRuntimeSequenceT<Base>::WriteCurve(void* block, FXParamRecord* record, zk
     if (curve == nullptr) return false;
     for (zk_int32 i = 0; i < keys.count; ++i) curve[i] = keys.ticks[i];
     for (zk_int32 i = 0; i < keys.count; ++i) curve[keys.count + i] = static_cast<zk_float32>(keys.values[i]);
-    return FXParameterUtility::WriteRuntimeRecord(index, m_scale, block, record, dataCursor, curveCursor,
+    return FXParameterUtility::WriteRuntimeRecord(index, GetScale(), block, record, dataCursor, curveCursor,
                                                   curveCounter, component);
 }
 
@@ -385,10 +390,10 @@ bool FXRandomSequenceBaseT<Family>::CopyWith(FXParam* destination, bool instanti
         return false;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return false;
-    Family* base = nullptr;
+    // The base is copied whatever its class, so the copy varies what the original varies.
+    FXParam* base = nullptr;
     if (m_base != nullptr) {
-        base = CastParam<Family>(instantiate ? m_base->Instantiate(context, allocator, flag)
-                                            : DuplicateParam(m_base, allocator));
+        base = instantiate ? m_base->Instantiate(context, allocator, flag) : DuplicateParam(m_base, allocator);
         if (base == nullptr) return false;
     }
     static_cast<FXRandomSequenceBaseT*>(destination)->Set(base, m_ratio);
@@ -398,8 +403,9 @@ bool FXRandomSequenceBaseT<Family>::CopyWith(FXParam* destination, bool instanti
 template <class Family>
 bool FXRandomSequenceBaseT<Family>::WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor,
                                                zk_float32** curveCursor, zk_int32* curveCounter, zk_int32 component) const {
-    if (m_base == nullptr || record == nullptr || dataCursor == nullptr) return false;
-    if (!m_base->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
+    const Family* inner = GetBase();
+    if (inner == nullptr || record == nullptr || dataCursor == nullptr) return false;
+    if (!inner->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
     if (m_ratio == 0.0f || record->type == kCurveZero) return true;
     // The wrapped kind comes from effect data (a random base inside a random base, say): a record
     // this wrapper cannot extend refuses the write instead of stopping the game.
@@ -414,16 +420,17 @@ bool FXRandomSequenceBaseT<Family>::WriteCurve(void* block, FXParamRecord* recor
 
 template <class Family>
 typename Family::Value FXRandomSequenceBaseT<Family>::GetValue(const FXEffectInstance* context, FXTick tick) const {
-    if (m_base == nullptr) return Value(0);
+    const Family* inner = GetBase();
+    if (inner == nullptr) return Value(0);
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return Value(0);
     const zk_float32 r = m_ratio;
     if constexpr (std::is_same_v<Family, FXTickSequenceParam>) {
         // Ticks draw before the base is read (the base may draw too: the order shows).
         const zk_float32 factor = r == 0.0f ? 1.0f : 1.0f + FXParamRandomGenerator::GetFloatRange(-r, r);
-        return m_base->GetValue(context, tick) * factor;
+        return inner->GetValue(context, tick) * factor;
     }
-    const Value v = m_base->GetValue(context, tick);
+    const Value v = inner->GetValue(context, tick);
     if constexpr (Family::kInteger) {
         zk_int32 lo = SaturateToInt(static_cast<zk_float64>(v) * (1.0 - r));
         zk_int32 hi = SaturateToInt(static_cast<zk_float64>(v) * (1.0 + r));
@@ -444,19 +451,21 @@ typename Family::Value FXRandomSequenceBaseT<Family>::GetValue(const FXEffectIns
 
 template <class Family>
 typename Family::Value FXRandomSequenceBaseT<Family>::GetMaxValue(const FXEffectInstance* context) const {
-    if (m_base == nullptr) return Value(0);
+    const Family* inner = GetBase();
+    if (inner == nullptr) return Value(0);
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return Value(0);
-    return FXSequenceParamsDetail::FromReal<Value>(static_cast<zk_float64>(m_base->GetMaxValue(context)) *
+    return FXSequenceParamsDetail::FromReal<Value>(static_cast<zk_float64>(inner->GetMaxValue(context)) *
                                                    (1.0 + std::fabs(m_ratio)));
 }
 
 template <class Family>
 typename Family::Value FXRandomSequenceBaseT<Family>::GetMinValue(const FXEffectInstance* context) const {
-    if (m_base == nullptr) return Value(0);
+    const Family* inner = GetBase();
+    if (inner == nullptr) return Value(0);
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return Value(0);
-    return FXSequenceParamsDetail::FromReal<Value>(static_cast<zk_float64>(m_base->GetMinValue(context)) *
+    return FXSequenceParamsDetail::FromReal<Value>(static_cast<zk_float64>(inner->GetMinValue(context)) *
                                                    (1.0 - std::fabs(m_ratio)));
 }
 

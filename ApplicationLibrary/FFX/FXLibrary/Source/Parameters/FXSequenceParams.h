@@ -241,14 +241,21 @@ public:
 
     zk_uint32 GetRuntimeKey() const { return m_key; }
     void SetRuntimeKey(zk_uint32 key) { m_key = key; }
-    // Takes ownership (null: none); a previous scale is destroyed.
-    void SetScale(Family* scale) {
+    // Takes ownership (null: none); a previous scale is destroyed. Effect files may nest a
+    // parameter of any class here: one outside Family makes the sequence read the value type's
+    // default and refuse its flat form, since it cannot be read as this family.
+    void SetScale(FXParam* scale) {
         ClearScale();
         m_scale = scale;
     }
-    Family* GetScale() const { return m_scale; }
+    // The scale as a sequence of this family: null without one or when it is of another class.
+    Family* GetScale() const { return CastParam<Family>(m_scale); }
+    // The owned scale whatever its class, and its field for a reader that makes it in place.
+    FXParam* GetScaleParam() const { return m_scale; }
+    FXParam** GetScaleSlot() { return &m_scale; }
 
 private:
+    bool HasForeignScale() const { return m_scale != nullptr && GetScale() == nullptr; }
     void ClearScale() {
         if (m_scale == nullptr) return;
         m_scale->Clear();
@@ -270,11 +277,11 @@ private:
         FXParam* scale = nullptr;
         if (m_scale != nullptr)
             scale = instantiate ? m_scale->Instantiate(context, allocator, flag) : DuplicateParam(m_scale, allocator);
-        to->SetScale(CastParam<Family>(scale));
+        to->SetScale(scale);
         return true;
     }
     zk_uint32 m_key = 0;
-    Family* m_scale = nullptr;
+    FXParam* m_scale = nullptr;
 };
 
 // The runtime kinds' input for the key in the context (0 without one).
@@ -339,14 +346,21 @@ public:
     FXRandomSequenceBaseT(const FXRandomSequenceBaseT&) = delete;
     FXRandomSequenceBaseT& operator=(const FXRandomSequenceBaseT&) = delete;
 
-    // Takes ownership of base (null: none); a previous base is destroyed.
-    void Set(Family* base, zk_float32 ratio) {
+    // Takes ownership of base (null: none); a previous base is destroyed. Effect files may nest a
+    // parameter of any class here: one outside Family varies nothing (the value type's default,
+    // no flat form), since it cannot be read as this family.
+    void Set(FXParam* base, zk_float32 ratio) {
         ClearBase();
         m_base = base;
         m_ratio = ratio;
     }
-    Family* GetBase() const { return m_base; }
+    // The base as a sequence of this family: null without one or when it is of another class.
+    Family* GetBase() const { return CastParam<Family>(m_base); }
+    // The owned base whatever its class, and its field for a reader that makes it in place.
+    FXParam* GetBaseParam() const { return m_base; }
+    FXParam** GetBaseSlot() { return &m_base; }
     zk_float32 GetRatio() const { return m_ratio; }
+    void SetRatio(zk_float32 ratio) { m_ratio = ratio; }
 
     bool Clear() override {
         ClearBase();
@@ -356,7 +370,8 @@ public:
     FXParam* Resolve(const FXEffectInstance*) const override { return const_cast<FXRandomSequenceBaseT*>(this); }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override;
     zk_uint32 GetCurveDataSize(zk_int32 component) const override {
-        const zk_uint32 base = m_base != nullptr ? m_base->GetCurveDataSize(component) : 0;
+        const Family* inner = GetBase();
+        const zk_uint32 base = inner != nullptr ? inner->GetCurveDataSize(component) : 0;
         return base != 0 && m_ratio != 0.0f ? base + 8 : base;
     }
     bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
@@ -365,19 +380,22 @@ public:
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance* context) const override {
         FXSequenceDepthGuard guard;
-        return !guard.Exceeded() && m_ratio == 0.0f && m_base != nullptr && m_base->IsConstant(context);
+        const Family* inner = GetBase();
+        return !guard.Exceeded() && m_ratio == 0.0f && inner != nullptr && inner->IsConstant(context);
     }
     Value GetMaxValue(const FXEffectInstance* context) const override;
     Value GetMinValue(const FXEffectInstance* context) const override;
     // The base's interpolation kind (0 without a base): the wrapper has none of its own.
     zk_int32 GetStorageMode(const FXEffectInstance* context) const override {
         FXSequenceDepthGuard guard;
-        return !guard.Exceeded() && m_base != nullptr ? m_base->GetStorageMode(context) : 0;
+        const Family* inner = GetBase();
+        return !guard.Exceeded() && inner != nullptr ? inner->GetStorageMode(context) : 0;
     }
     // The base's runtime curves: the base writes them before this wrapper looks at its record.
     zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
         FXSequenceDepthGuard guard;
-        return !guard.Exceeded() && m_base != nullptr ? m_base->GetRuntimeCurveDataSize(counter, unused) : 0;
+        const Family* inner = GetBase();
+        return !guard.Exceeded() && inner != nullptr ? inner->GetRuntimeCurveDataSize(counter, unused) : 0;
     }
 
 private:
@@ -391,7 +409,7 @@ private:
     // instantiating, and the ratio.
     bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
                   ZKKR::ZKAllocator* allocator, zk_uint8 flag) const;
-    Family* m_base = nullptr;
+    FXParam* m_base = nullptr;
     zk_float32 m_ratio = 0.0f;
 };
 

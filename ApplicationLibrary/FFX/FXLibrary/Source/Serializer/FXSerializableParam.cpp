@@ -10,6 +10,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -217,6 +218,14 @@ void RandomSingleBody(Archive& archive, FXParam* param, zk_uint32) {
     if constexpr (kLoading<Archive>) random->SetRange(minimum, maximum);
 }
 
+// Runtime sequences: the keyframe record of their key list (never cubic), then the variable id,
+// the flag and the multiplier's record.
+template <class T, class Kind, class Archive>
+void RuntimeBody(Archive& archive, FXParam* param, zk_uint32 version) {
+    SequenceBody<T, Kind, Archive>(archive, param, version);
+    FXSerializableParamNested::RuntimeTail<T>(archive, param);
+}
+
 typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
 typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
 
@@ -273,6 +282,17 @@ template <class T, class Kind>
 constexpr Code RandomSingle(zk_uint32 code) {
     return {code, &T::GetRuntimeClassStatic, &Create<T>, &RandomSingleBody<T, Kind, ZKSZ::ZKIArchive>,
             &RandomSingleBody<T, Kind, ZKSZ::ZKOArchive>};
+}
+template <class T>
+constexpr Code RandomSequence(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>,
+            &FXSerializableParamNested::RandomSequenceBody<T, ZKSZ::ZKIArchive>,
+            &FXSerializableParamNested::RandomSequenceBody<T, ZKSZ::ZKOArchive>};
+}
+template <class T, class Kind>
+constexpr Code Runtime(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &RuntimeBody<T, Kind, ZKSZ::ZKIArchive>,
+            &RuntimeBody<T, Kind, ZKSZ::ZKOArchive>};
 }
 
 // The codes whose layouts are read and written here.
@@ -352,10 +372,22 @@ const Code kCodes[] = {
     ParentRef<FXRenderModelParamParentRef>(77),
     ParentRef<FXTickParamParentRef>(78),
     RandomSingle<FXIntSequenceParamRandomSingleBase, FXPrimitive::Int32>(79),
+    RandomSequence<FXIntSequenceParamRandomSequenceBase>(80),
     RandomSingle<FXFloatSequenceParamRandomSingleBase, FXPrimitive::Float32>(81),
+    RandomSequence<FXFloatSequenceParamRandomSequenceBase>(82),
     RandomSingle<FXRGBASequenceParamRandomSingleBase, FXPrimitive::ColorRGBA>(83),
+    RandomSequence<FXRGBASequenceParamRandomSequenceBase>(84),
     RandomSingle<FXTickSequenceParamRandomSingleBase, FXPrimitive::Tick>(85),
+    RandomSequence<FXTickSequenceParamRandomSequenceBase>(86),
     Ref<FXTickSequenceParamRef>(87),
+    Runtime<FXIntSequenceParamRuntime, FXPrimitive::Int32>(88),
+    Runtime<FXIntLinearSequenceParamRuntime, FXPrimitive::Int32>(89),
+    Runtime<FXFloatSequenceParamRuntime, FXPrimitive::Float32>(90),
+    Runtime<FXFloatLinearSequenceParamRuntime, FXPrimitive::Float32>(91),
+    Runtime<FXRGBASequenceParamRuntime, FXPrimitive::ColorRGBA>(92),
+    Runtime<FXRGBALinearSequenceParamRuntime, FXPrimitive::ColorRGBA>(93),
+    Runtime<FXTickSequenceParamRuntime, FXPrimitive::Tick>(94),
+    Runtime<FXTickLinearSequenceParamRuntime, FXPrimitive::Tick>(95),
 };
 
 const Code* FindCode(zk_uint32 code) {
@@ -412,6 +444,7 @@ zk_uint32 FXSerializableParam::GetTypeCode(const FXParam* param) {
 }
 
 void FXSerializableParam::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 version) {
+    const FXSerializableParamNested::Level level(archive, m_owner);
     FXParam* param = m_target != nullptr ? *m_target : nullptr;
     const FXSerializableParamDetail::Code* code = FXSerializableParamDetail::FindClass(param);
     if (code == nullptr) ZKSZ::SerializerAbort(archive);
@@ -421,6 +454,7 @@ void FXSerializableParam::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 
 }
 
 void FXSerializableParam::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
+    const FXSerializableParamNested::Level level(archive, m_owner);
     if (m_target == nullptr) ZKSZ::SerializerAbort(archive);
     zk_uint32 type = 0;
     ZKSZ::SerializeValue(archive, type);
