@@ -108,6 +108,15 @@ void FXBillboardParamWriter::Partner(zk_uint32 offset, FXParam* range, FXParam* 
     m_records[m_recordCount++] = {offset, value, range, component};
 }
 
+void FXBillboardParamWriter::Ranged(zk_uint32 offset, FXParam* value, zk_float32 lo, zk_float32 hi) {
+    Record(offset, value);
+    if (!m_ok) return;
+    Slot& s = m_records[m_recordCount - 1];
+    s.ranged = true;
+    s.lo = lo;
+    s.hi = hi;
+}
+
 void FXBillboardParamWriter::Radians(zk_uint32 offset) {
     if (m_radianCount >= kMaxRadians) {
         m_ok = false;
@@ -154,6 +163,11 @@ void FXBillboardParamWriter::SpreadBounds(FXParam* range) {
 
 zk_uint32 FXBillboardParamWriter::DataSize(const Slot& s) const {
     zk_uint32 size = 0;
+    if (s.ranged) {
+        // The range takes two floats, except on an empty record or an empty range.
+        size = s.value->GetCurveDataSize(s.component);
+        return size != 0 && !(s.lo == s.hi) ? size + 8u : size;
+    }
     if (s.partner == nullptr) return s.value->GetCurveDataSize(s.component);
     FXBillboardParamWriterDetail::PartnerSize(s.partner, s.value, s.component, &size);
     return size;
@@ -165,7 +179,10 @@ bool FXBillboardParamWriter::WriteBlock(FXParamBlockWriter* writer, void* contex
         const Slot& s = self->m_records[i];
         FXParamRecord* record = writer->Slot(s.offset);
         const bool written =
-            s.partner == nullptr
+            s.ranged ? FXParameterUtility::WriteWithRandomRange(s.lo, s.hi, writer->block, record, &writer->dataCursor,
+                                                                &writer->runtimeCursor, &writer->runtimeIndex, s.value,
+                                                                s.component)
+            : s.partner == nullptr
                 ? s.value->WriteCurve(writer->block, record, &writer->dataCursor, &writer->runtimeCursor,
                                       &writer->runtimeIndex, s.component)
                 : FXBillboardParamWriterDetail::PartnerWrite(s.partner, s.value, writer, record, s.component);

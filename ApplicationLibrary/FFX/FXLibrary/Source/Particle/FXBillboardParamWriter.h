@@ -40,6 +40,8 @@ public:
     void Record(zk_uint32 offset, FXParam* value, zk_int32 component = 0);
     // value's record carrying range's random range (range must be a sequence).
     void Partner(zk_uint32 offset, FXParam* range, FXParam* value, zk_int32 component = 0);
+    // value's record scaled by a random factor in [lo, hi] (nothing added when lo = hi).
+    void Ranged(zk_uint32 offset, FXParam* value, zk_float32 lo, zk_float32 hi);
     // The record at offset is turned from degrees to radians once written.
     void Radians(zk_uint32 offset);
     void Word(zk_uint32 offset, zk_int32 value);
@@ -58,6 +60,9 @@ private:
         FXParam* value;
         FXParam* partner;  // null for a plain write
         zk_int32 component;
+        bool ranged = false;
+        zk_float32 lo = 0.0f;
+        zk_float32 hi = 0.0f;
     };
     struct Field {
         zk_uint32 offset;
