@@ -6,7 +6,7 @@
 // places; a billboard's updates, vertices into a buffer of whole groups and its index lists; a point
 // sprite's, line's or quad line's updates, compactions, relocation and vertices (and the point
 // sprites' back-to-front indices, the quad lines' indices); a tracer's trail over a few updates and
-// its ribbons. A short
+// its ribbons; a model cluster's or model particle's updates. A short
 // or wrong list must be refused, never read past; an accepted emitter block must emit no more
 // particles than the free places.
 #include <cstdint>
@@ -38,6 +38,7 @@
 #include "Fixtures/CappedAllocator.h"
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/FXParamListBuilder.h"
+#include "Fixtures/FXModelFuzzRun.h"
 #include "Fixtures/FXTracerFuzzRun.h"
 
 namespace FFXEmitterBlockFuzzDetail {
@@ -67,7 +68,8 @@ struct Reader {
     }
 };
 
-const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40};
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40,
+                           3,  61, 108};
 constexpr zk_uint32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 // One list entry of the input's choosing; false for a missing one.
@@ -304,7 +306,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     Reader in{data, size};
     const zk_int32 type = kTypes[in.Byte() % kTypeCount];
-    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40;
+    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40
+                            || type == 3 || type == 61 || type == 108;
     const zk_int32 entries = in.Byte() % (appearance ? 50u : 18u);
     const zk_int32 formatCount = in.Byte() % 18u;
     ZKTest::FXParamListBuilder builder;
@@ -328,6 +331,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* b = static_cast<FFX::FXParamBlock*>(block);
         ZKTest::FXTracerFuzzRun::Run(b, &heap, [&] { return in.Float(); }, [&] { return in.Byte(); });
         FFX::FXParamBlock::Free(b, &heap);
+        return 0;
+    }
+    if (type == 3 || type == 61 || type == 108) {
+        ZKTest::FXModelFuzzRun::Run(type, &list, &heap, [&] { return in.Float(); }, [&] { return in.Byte(); });
+        list.items = nullptr;  // the builder owns the entries
+        list.count = 0;
         return 0;
     }
     if (appearance) {
