@@ -236,8 +236,10 @@ TEST_F(FXModelAppearance, ClusterArraysExistOnlyForWhatTheBlockUses) {
     Common c;
     ZKTest::FXClusterTestRecord cluster(8);
     {
-        // Nothing random, no angles or channels: no arrays at all, and updates pass no seeds.
+        // Nothing random, no angles or channels: no arrays at all, and updates pass no seeds. The
+        // words at 160 are no record, whatever they hold.
         Entries e(37);
+        e.Set(17, 1).Set(18, 3);
         RecordingClusterModel a(Cluster(e, c));
         ASSERT_TRUE(a.Initialize(cluster.Get(), GetSystemHeapAllocator()));
         for (int k = 0; k < 3; ++k) EXPECT_EQ(a.GetAngles(k), nullptr);

@@ -145,8 +145,9 @@ bool FXClusterAppearance_Model::Initialize(FXClusterDrawData* data, ZKKR::ZKAllo
         if (m_channels[k] == nullptr) return false;
     }
     bool random = false;
+    // Every 8 bytes from size x to the last colour factor is a record, but for the two words at 160.
     for (zk_uint32 at = P::kSizeX; at <= P::kColourFactor + 24u; at += 8u)
-        if (FXParameterUtility::IsRandom(m_block->RecordAt(at))) random = true;
+        if (at != P::kParam17 && FXParameterUtility::IsRandom(m_block->RecordAt(at))) random = true;
     if (!random) return true;
     m_seeds = static_cast<zk_uint32*>(allocator->AllocateAligned(bytes, 16));
     return m_seeds != nullptr;
