@@ -57,6 +57,47 @@ public:
         FFX::FXParamBlock::Free(block, heap);
     }
 
+    // A stored block of type 61 or 108 (others are left alone) over a few updates of a particle or
+    // of a small cluster whose newborn move along axes chosen by the seed.
+    static void RunStored(FFX::FXParamBlock* block, ZKKR::ZKAllocator* heap, zk_uint32 seed) {
+        const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
+        const zk_float32* runtime = values.empty() ? nullptr : values.data();
+        if (block->type == FFX::FXParticleModelParams::kType) {
+            SfxFxParticleAppearanceModel appearance(block);
+            FFX::FXParticleDrawData particle{};
+            particle.world.row[0] = {0, 0, -1, 1};
+            particle.world.row[1] = {0, 1, 0, 2};
+            particle.world.row[2] = {1, 0, 0, 3};
+            particle.seed = seed;
+            for (auto& s : particle.scale) s = 1.0f;
+            if (!appearance.Initialize(&particle)) return;
+            for (int round = 0; round < 3; ++round) {
+                particle.previousLocalTime = particle.localTime;
+                particle.localTime += 0.25f;
+                particle.bounds = appearance.Update(&particle, runtime);
+            }
+        } else if (block->type == FFX::FXClusterModelParams::kType) {
+            FXClusterTestRecord cluster(6);
+            for (auto& s : cluster->scale) s = 1.0f;
+            SfxFxClusterAppearanceModel appearance(block);
+            if (!appearance.Initialize(cluster.Get(), heap)) return;
+            for (int round = 0; round < 3; ++round) {
+                cluster->previousLocalTime = cluster->localTime;
+                cluster->localTime += 0.25f;
+                const zk_int32 born = cluster->capacity - cluster->count < 2 ? cluster->capacity - cluster->count : 2;
+                for (zk_int32 i = cluster->count; i < cluster->count + born; ++i) {
+                    cluster.Array(FFX::FXClusterDrawData::kBirth)[i] = cluster->localTime;
+                    const auto axis = static_cast<FFX::FXClusterDrawData::Array>(
+                        FFX::FXClusterDrawData::kVelocityX + static_cast<int>((seed >> i) % 3u));
+                    cluster.Array(axis)[i] = 1.0f;
+                }
+                cluster->bounds = appearance.Update(cluster.Get(), runtime, born);
+                cluster->count += born;
+                if (round == 1) appearance.MoveParticle(0, cluster->count - 1);
+            }
+        }
+    }
+
 private:
     static void Check(const FFX::FXParamBlock* block, zk_int32 type) {
         if (block->type != type) std::abort();
