@@ -34,8 +34,8 @@ public:
             RunCluster(list, heap, next, byte);
             return;
         }
-        void* made = type == 3 ? FFX::FXParticleAppearance_Model::CreateParamBlock3(list, heap)
-                               : FFX::FXParticleAppearance_Model::CreateParamBlock61(list, heap);
+        void* made = type == 3 ? FFX::FXBuildParticleModelParamBlock3(list, heap)
+                               : FFX::FXBuildParticleModelParamBlock61(list, heap);
         if (made == nullptr) return;
         auto* block = static_cast<FFX::FXParamBlock*>(made);
         Check(block, 61);
@@ -109,7 +109,7 @@ private:
         FFX::FXFloatSequenceParamRandomSingleBase depth(next(), next());
         FFX::FXRGBASequenceParamRandomSingleBase colour(Vector4{next(), next(), next(), next()});
         FFX::FXClusterCommonParams common{&width, &height, &depth, &colour, static_cast<zk_int32>(byte() & 1u)};
-        void* made = FFX::FXClusterAppearance_Model::CreateParamBlock(list, &common, heap);
+        void* made = FFX::FXBuildClusterModelParamBlock(list, &common, heap);
         if (made == nullptr) return;
         auto* block = static_cast<FFX::FXParamBlock*>(made);
         Check(block, 108);

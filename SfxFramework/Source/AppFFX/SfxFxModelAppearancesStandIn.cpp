@@ -70,12 +70,11 @@ FFX::FXBounds SfxFxParticleAppearanceModel::ComputeModelBounds(const Matrix34& t
 
 bool SfxFxRegisterModelAppearances() {
     using namespace SfxFxModelAppearancesStandInDetail;
-    typedef FFX::FXParticleAppearance_Model Particle;
     return FFX::FXRegisterClusterAppearance(FFX::FXClusterModelParams::kType,
-                                            &FFX::FXClusterAppearance_Model::CreateParamBlock, &CreateCluster,
+                                            &FFX::FXBuildClusterModelParamBlock, &CreateCluster,
                                             nullptr, nullptr) &&
-           FFX::FXRegisterParticleAppearance(FFX::FXParticleModelParams::kOlderType, &Particle::CreateParamBlock3,
+           FFX::FXRegisterParticleAppearance(FFX::FXParticleModelParams::kOlderType, &FFX::FXBuildParticleModelParamBlock3,
                                              &CreateParticle, nullptr, nullptr) &&
-           FFX::FXRegisterParticleAppearance(FFX::FXParticleModelParams::kType, &Particle::CreateParamBlock61,
+           FFX::FXRegisterParticleAppearance(FFX::FXParticleModelParams::kType, &FFX::FXBuildParticleModelParamBlock61,
                                              &CreateParticle, nullptr, nullptr);
 }

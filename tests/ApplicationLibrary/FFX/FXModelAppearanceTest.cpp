@@ -123,13 +123,13 @@ protected:
         FXTestSupport::EnvironmentTest::TearDown();
     }
     FXParamBlock* Cluster(Entries& e, Common& c) {
-        return Keep(FXClusterAppearance_Model::CreateParamBlock(e.List(), &c.record, GetSystemHeapAllocator()));
+        return Keep(FXBuildClusterModelParamBlock(e.List(), &c.record, GetSystemHeapAllocator()));
     }
     FXParamBlock* Particle61(Entries& e) {
-        return Keep(FXParticleAppearance_Model::CreateParamBlock61(e.List(), GetSystemHeapAllocator()));
+        return Keep(FXBuildParticleModelParamBlock61(e.List(), GetSystemHeapAllocator()));
     }
     FXParamBlock* Particle3(Entries& e) {
-        return Keep(FXParticleAppearance_Model::CreateParamBlock3(e.List(), GetSystemHeapAllocator()));
+        return Keep(FXBuildParticleModelParamBlock3(e.List(), GetSystemHeapAllocator()));
     }
     FXParamBlock* Keep(void* b) {
         if (b != nullptr) m_blocks.push_back(static_cast<FXParamBlock*>(b));
@@ -185,14 +185,14 @@ TEST_F(FXModelAppearance, ClusterBlockHoldsItsFieldsAndTheSpreadOfItem2) {
 
 TEST_F(FXModelAppearance, ClusterConverterRefusesWhatItCannotRead) {
     Common c;
-    EXPECT_EQ(FXClusterAppearance_Model::CreateParamBlock(nullptr, &c.record, GetSystemHeapAllocator()), nullptr);
+    EXPECT_EQ(FXBuildClusterModelParamBlock(nullptr, &c.record, GetSystemHeapAllocator()), nullptr);
     Entries shortList(36);
     EXPECT_EQ(Cluster(shortList, c), nullptr);
     Entries missing(37);
     missing.Put(24, nullptr);
     EXPECT_EQ(Cluster(missing, c), nullptr);
     Entries fine(37);
-    EXPECT_EQ(FXClusterAppearance_Model::CreateParamBlock(fine.List(), nullptr, GetSystemHeapAllocator()), nullptr);
+    EXPECT_EQ(FXBuildClusterModelParamBlock(fine.List(), nullptr, GetSystemHeapAllocator()), nullptr);
     Common noDepth;
     noDepth.record.depth = nullptr;
     EXPECT_EQ(Cluster(fine, noDepth), nullptr);
@@ -305,13 +305,13 @@ TEST_F(FXModelAppearance, OrientationTwoTurnsNewbornAlongTheirVelocity) {
     // The turn along +x has the rows of Ry(pi/2); straight up takes (0, 0, -1) as up.
     Matrix44 m;
     const zk_float32 alongX[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
-    FXClusterAppearance_Model::LookRotation(&m, {1, 0, 0, 0});
+    FXLookRotation(&m, {1, 0, 0, 0});
     for (int r = 0; r < 3; ++r) {
         EXPECT_NEAR(m.row[r].x, alongX[r][0], 1e-6f);
         EXPECT_NEAR(m.row[r].y, alongX[r][1], 1e-6f);
         EXPECT_NEAR(m.row[r].z, alongX[r][2], 1e-6f);
     }
-    FXClusterAppearance_Model::LookRotation(&m, {0, 1, 0, 0});
+    FXLookRotation(&m, {0, 1, 0, 0});
     EXPECT_NEAR(m.row[1].z, -1.0f, 1e-6f);  // Y = Z x X with X = up x Z = (1, 0, 0)
     EXPECT_NEAR(m.row[0].x, 1.0f, 1e-6f);
 }
@@ -325,7 +325,7 @@ TEST_F(FXModelAppearance, EulerAnglesRebuildTheRotation) {
         MatrixRotationY(&ry, in[1]);
         const Matrix44 m = rx.Multiply(&rz).Multiply(&ry);
         zk_float32 ax, ay, az;
-        FXClusterAppearance_Model::EulerFromMatrixXZY(m, &ax, &ay, &az);
+        FXEulerFromMatrixXZY(m, &ax, &ay, &az);
         EXPECT_NEAR(ax, in[0], 1e-5f);
         EXPECT_NEAR(ay, in[1], 1e-5f);
         EXPECT_NEAR(az, in[2], 1e-5f);
@@ -406,8 +406,8 @@ TEST_F(FXModelAppearance, BothParticleListsBuildType61) {
     Entries short61(28), short3(6);
     EXPECT_EQ(Particle61(short61), nullptr);
     EXPECT_EQ(Particle3(short3), nullptr);
-    EXPECT_EQ(FXParticleAppearance_Model::CreateParamBlock61(nullptr, GetSystemHeapAllocator()), nullptr);
-    EXPECT_EQ(FXParticleAppearance_Model::CreateParamBlock3(nullptr, GetSystemHeapAllocator()), nullptr);
+    EXPECT_EQ(FXBuildParticleModelParamBlock61(nullptr, GetSystemHeapAllocator()), nullptr);
+    EXPECT_EQ(FXBuildParticleModelParamBlock3(nullptr, GetSystemHeapAllocator()), nullptr);
 }
 
 TEST_F(FXModelAppearance, ParticleScalesTakeARangeBetweenOneAndTheirFactor) {

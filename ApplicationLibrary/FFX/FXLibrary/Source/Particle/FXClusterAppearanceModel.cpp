@@ -36,10 +36,10 @@ zk_float32* AllocateArray(ZKKR::ZKAllocator* allocator, zk_size_t bytes) {
 
 }  // namespace FXClusterAppearanceModelDetail
 
-void* FXClusterAppearance_Model::CreateParamBlock(FXParamList* list, FXClusterCommonParams* common,
-                                                  ZKKR::ZKAllocator* allocator) {
+void* FXBuildClusterModelParamBlock(FXParamList* list, FXClusterCommonParams* common, ZKKR::ZKAllocator* allocator) {
     typedef FXClusterModelParams P;
-    FXBillboardParamWriter w(list, kRequiredEntries);
+    typedef FXClusterAppearance_Model A;
+    FXBillboardParamWriter w(list, A::kRequiredEntries);
     if (common == nullptr) w.Fail();
     if (!w.Ok()) return nullptr;
     // The entries are read in the file's order: a scalar entry with a range draws as it is read.
@@ -90,10 +90,10 @@ void* FXClusterAppearance_Model::CreateParamBlock(FXParamList* list, FXClusterCo
     w.Word(P::kParam31, w.Int(31));
     w.FloatWord(P::kParam36, w.Float(36));
     w.Word(P::kUniformSize, uniform ? 1 : 0);
-    return w.Build(P::kType, P::kFixedEnd, allocator, kSourcePath, kSizeCheckLine);
+    return w.Build(P::kType, P::kFixedEnd, allocator, A::kSourcePath, A::kSizeCheckLine);
 }
 
-void FXClusterAppearance_Model::LookRotation(Matrix44* out, const Vector4& n) {
+void FXLookRotation(Matrix44* out, const Vector4& n) {
     Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
     if (n.y > 0.99f) up = {0.0f, 0.0f, -1.0f, 0.0f};
     if (n.y < -0.99f) up = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -104,8 +104,7 @@ void FXClusterAppearance_Model::LookRotation(Matrix44* out, const Vector4& n) {
     Matrix44::InverseRigid(out, &view);
 }
 
-void FXClusterAppearance_Model::EulerFromMatrixXZY(const Matrix44& m, zk_float32* ax, zk_float32* ay,
-                                                   zk_float32* az) {
+void FXEulerFromMatrixXZY(const Matrix44& m, zk_float32* ax, zk_float32* ay, zk_float32* az) {
     Matrix44 r = m;
     Matrix44 turn;
     const zk_float32 y = -std::atan2(r.row[0].z, r.row[0].x);
@@ -204,9 +203,9 @@ FXBounds FXClusterAppearance_Model::Update(FXClusterDrawData* data, const zk_flo
             if (!(std::fabs(length) > kEpsilon)) continue;
             const Vector4 direction{vx[i] / length, vy[i] / length, vz[i] / length, 0.0f};
             Matrix44 m;
-            LookRotation(&m, direction);
+            FXLookRotation(&m, direction);
             zk_float32 ax, ay, az;
-            EulerFromMatrixXZY(m, &ax, &ay, &az);
+            FXEulerFromMatrixXZY(m, &ax, &ay, &az);
             m_angles[0][i] += ax;
             m_angles[1][i] += ay;
             m_angles[2][i] += az;

@@ -67,21 +67,21 @@ struct FXClusterModelParams {
     static constexpr zk_int32 kOrientationAlongVelocity = 2;
 };
 
+// The block for a definition's parameter list and the cluster's common record, or null: for a null
+// or short list, a missing or unwritable entry or a failed allocation.
+void* FXBuildClusterModelParamBlock(FXParamList* list, FXClusterCommonParams* common, ZKKR::ZKAllocator* allocator);
+
+// The rotation (rows X, Y, Z) that turns a model's z axis onto the unit direction n.
+void FXLookRotation(Matrix44* out, const Vector4& n);
+// (ax, ay, az) with m's rotation = Rx(ax) · Rz(az) · Ry(ay) for row vectors.
+void FXEulerFromMatrixXZY(const Matrix44& m, zk_float32* ax, zk_float32* ay, zk_float32* az);
+
 class FXClusterAppearance_Model : public FXClusterAppearance {
 public:
     static constexpr const char* kSourcePath = "Source/Particle/Impl/FXClusterAppearance_Model";
     static constexpr int kSizeCheckLine = 723;
     // Entries 0 to 36 are read.
     static constexpr zk_int32 kRequiredEntries = 37;
-
-    // The block for a definition's parameter list and the cluster's common record, or null: for a
-    // null or short list, a missing or unwritable entry or a failed allocation.
-    static void* CreateParamBlock(FXParamList* list, FXClusterCommonParams* common, ZKKR::ZKAllocator* allocator);
-
-    // The rotation (rows X, Y, Z) that turns a model's z axis onto the unit direction n.
-    static void LookRotation(Matrix44* out, const Vector4& n);
-    // (ax, ay, az) with m's rotation = Rx(ax) · Rz(az) · Ry(ay) for row vectors.
-    static void EulerFromMatrixXZY(const Matrix44& m, zk_float32* ax, zk_float32* ay, zk_float32* az);
 
     explicit FXClusterAppearance_Model(const FXParamBlock* block) : FXClusterAppearance(block) {}
     ~FXClusterAppearance_Model() override;

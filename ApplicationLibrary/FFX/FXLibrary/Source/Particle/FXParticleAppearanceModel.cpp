@@ -43,9 +43,10 @@ private:
 
 }  // namespace FXParticleAppearanceModelDetail
 
-void* FXParticleAppearance_Model::CreateParamBlock61(FXParamList* list, ZKKR::ZKAllocator* allocator) {
+void* FXBuildParticleModelParamBlock61(FXParamList* list, ZKKR::ZKAllocator* allocator) {
     using namespace FXParticleAppearanceModelDetail;
-    FXBillboardParamWriter w(list, kRequiredEntries);
+    typedef FXParticleAppearance_Model A;
+    FXBillboardParamWriter w(list, A::kRequiredEntries);
     if (!w.Ok()) return nullptr;
     // The entries are read in the file's order: a scalar entry with a range draws as it is read.
     const zk_float32 param28 = w.Float(28);
@@ -117,12 +118,13 @@ void* FXParticleAppearance_Model::CreateParamBlock61(FXParamList* list, ZKKR::ZK
     w.Word(P::kParam20, param20);
     w.FloatWord(P::kParam34, param34);
     w.Word(P::kUniformScale, uniform);
-    return w.Build(P::kType, P::kFixedEnd, allocator, kSourcePath, kSizeCheckLine);
+    return w.Build(P::kType, P::kFixedEnd, allocator, A::kSourcePath, A::kSizeCheckLine);
 }
 
-void* FXParticleAppearance_Model::CreateParamBlock3(FXParamList* list, ZKKR::ZKAllocator* allocator) {
+void* FXBuildParticleModelParamBlock3(FXParamList* list, ZKKR::ZKAllocator* allocator) {
     using namespace FXParticleAppearanceModelDetail;
-    FXBillboardParamWriter w(list, kOlderRequiredEntries);
+    typedef FXParticleAppearance_Model A;
+    FXBillboardParamWriter w(list, A::kOlderRequiredEntries);
     if (!w.Ok()) return nullptr;
     const zk_float32 param8 = w.FloatOr(8, 0.0f);
     const zk_int32 model = w.Int(0);
@@ -151,7 +153,7 @@ void* FXParticleAppearance_Model::CreateParamBlock3(FXParamList* list, ZKKR::ZKA
     w.Word(P::kParam19, -1);
     w.Word(P::kParam20, -1);
     w.Word(P::kUniformScale, 0);
-    return w.Build(P::kType, P::kFixedEnd, allocator, kSourcePath, kOlderSizeCheckLine);
+    return w.Build(P::kType, P::kFixedEnd, allocator, A::kSourcePath, A::kOlderSizeCheckLine);
 }
 
 FXParticleAppearance_Model::~FXParticleAppearance_Model() = default;

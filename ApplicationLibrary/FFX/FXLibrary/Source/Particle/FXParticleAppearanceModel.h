@@ -55,6 +55,11 @@ struct FXParticleModelParams {
     static constexpr zk_int32 kOrientationAtBirth = 2;
 };
 
+// The type-61 block for a list of type 61 or 3, or null: for a null or short list, a missing or
+// unwritable entry or a failed allocation.
+void* FXBuildParticleModelParamBlock61(FXParamList* list, ZKKR::ZKAllocator* allocator);
+void* FXBuildParticleModelParamBlock3(FXParamList* list, ZKKR::ZKAllocator* allocator);
+
 class FXParticleAppearance_Model : public FXParticleAppearance {
 public:
     static constexpr const char* kSourcePath = "Source/Particle/Impl/FXParticleAppearance_Model";
@@ -64,11 +69,6 @@ public:
     // list (7 and 8 only when present).
     static constexpr zk_int32 kRequiredEntries = 29;
     static constexpr zk_int32 kOlderRequiredEntries = 7;
-
-    // The type-61 block for a list of type 61 or 3, or null: for a null or short list, a missing
-    // or unwritable entry or a failed allocation.
-    static void* CreateParamBlock61(FXParamList* list, ZKKR::ZKAllocator* allocator);
-    static void* CreateParamBlock3(FXParamList* list, ZKKR::ZKAllocator* allocator);
 
     explicit FXParticleAppearance_Model(const FXParamBlock* block) : FXParticleAppearance(block) {}
     ~FXParticleAppearance_Model() override;
