@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
@@ -24,6 +25,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/FXClusterTestRecord.h"
+#include "Fixtures/MallocFace.h"
 #include "Fixtures/PanicText.h"
 #include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -523,6 +525,58 @@ TEST_F(FXModelAppearance, ARuntimeScaledBirthAngleReadsAScaleOfOne) {
     FXParticleDrawData particle{};
     ASSERT_TRUE(a.Initialize(&particle));
     EXPECT_TRUE(std::isfinite(a.GetAngleA()));
+}
+
+// Clusters and particles of one definition update on eight threads at once: they share only the
+// read-only block, and each thread's newborn seeds come from that thread's own generator.
+TEST_F(FXModelAppearance, AppearancesOfOneBlockUpdateOnEightThreads) {
+    Entries e(37);
+    e.Range(3, 1, 2).Set(23, 2).Set(26, 1).Set(24, 0.5f).Set(8, 1).Range(9, 0.5f, 1.5f);
+    Common c;
+    const FXParamBlock* cluster = Cluster(e, c);
+    Entries p(33);
+    p.Set(22, 1).Range(24, 0.5f, 2).Set(21, 2).Set(31, 0.25f);
+    const FXParamBlock* particle = Particle61(p);
+    ASSERT_NE(cluster, nullptr);
+    ASSERT_NE(particle, nullptr);
+    constexpr int kThreads = 8;
+    int seedsMatched[kThreads] = {};
+    zk_float32 angles[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ZKTest::MallocFace heap(GetSystemHeapAllocator());
+            ZKTest::FXClusterTestRandom random(1000u + static_cast<zk_uint32>(t));
+            XorShiftRandom replay = random.Replay();
+            ZKTest::FXClusterTestRecord data(16);
+            for (auto& s : data->scale) s = 1.0f;
+            RecordingClusterModel a(cluster);
+            if (!a.Initialize(data.Get(), &heap)) return;
+            for (int round = 0; round < 8; ++round) {
+                for (zk_int32 i = data->count; i < data->count + 2; ++i)
+                    data.Array(FXClusterDrawData::kVelocityX)[i] = static_cast<zk_float32>(t + 1);
+                Step(a, data, 0.25f * static_cast<zk_float32>(round + 1), 2);
+                for (zk_int32 i = data->count - 2; i < data->count; ++i)
+                    if (a.GetSeeds()[i] == replay.Next()) ++seedsMatched[t];
+            }
+            RecordingParticleModel m(particle);
+            FXParticleDrawData one{};
+            one.world.row[0].x = one.world.row[1].y = one.world.row[2].z = 1.0f;
+            one.seed = static_cast<zk_uint32>(t);
+            m.Initialize(&one);
+            for (int round = 0; round < 10; ++round) {
+                one.previousLocalTime = one.localTime;
+                one.localTime += 0.1f;
+                m.Update(&one, nullptr);
+            }
+            angles[t] = m.GetAngleA();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(seedsMatched[t], 16) << t;
+        EXPECT_GT(angles[t], 0.25f) << t;
+    }
 }
 
 // Reports more data than it writes.
