@@ -7,7 +7,7 @@
 // sprite's, line's or quad line's updates, compactions, relocation and vertices (and the point
 // sprites' back-to-front indices, the quad lines' indices); a tracer's trail over a few updates and
 // its ribbons; a particle billboard's, distortion's or radial blur's updates (and the billboard's
-// vertices). A short
+// vertices); a model cluster's or model particle's updates. A short
 // or wrong list must be refused, never read past; an accepted emitter block must emit no more
 // particles than the free places.
 #include <cstdint>
@@ -45,6 +45,7 @@
 #include "Fixtures/CappedAllocator.h"
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/FXParamListBuilder.h"
+#include "Fixtures/FXModelFuzzRun.h"
 #include "Fixtures/FXTracerFuzzRun.h"
 
 namespace FFXEmitterBlockFuzzDetail {
@@ -74,7 +75,8 @@ struct Reader {
     }
 };
 
-const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40, 20, 59, 43, 107};
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71, 27, 82, 66, 40,
+                           20, 59, 43,  107, 3,  61, 108};
 constexpr zk_uint32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 // One list entry of the input's choosing; false for a missing one.
@@ -364,7 +366,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reader in{data, size};
     const zk_int32 type = kTypes[in.Byte() % kTypeCount];
     const bool particle = type == 20 || type == 59 || type == 43 || type == 107;
-    const bool appearance = type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40 || particle;
+    const bool model = type == 3 || type == 61 || type == 108;
+    const bool appearance =
+        type == 70 || type == 71 || type == 27 || type == 82 || type == 66 || type == 40 || particle || model;
     const zk_int32 entries = in.Byte() % (appearance ? 50u : 18u);
     // The billboard reads its octagon flag only from lists whose format reaches 30 entries.
     const zk_int32 formatCount = in.Byte() % (type == 59 ? 40u : 18u);
@@ -400,6 +404,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (particle) {
         RunParticleAppearance(in, type, &list, &heap);
+        return 0;
+    }
+    if (model) {
+        ZKTest::FXModelFuzzRun::Run(type, &list, &heap, [&] { return in.Float(); }, [&] { return in.Byte(); });
+        list.items = nullptr;  // the builder owns the entries
+        list.count = 0;
         return 0;
     }
     if (appearance) {

@@ -3,8 +3,9 @@
 // relocation, and also the in-place load. An accepted block then has every relocated record
 // evaluated at one time, at four times and as a maximum; an accepted billboard block (types 70
 // and 71) is also drawn, as a file's block reaches the draw: a few updates of a small cluster,
-// its vertices into a buffer of whole groups and both index lists. Nothing reads outside the
-// block or writes outside the buffers.
+// its vertices into a buffer of whole groups and both index lists; an accepted model block (types
+// 61 and 108) is run through the framework's model classes. Nothing reads outside the block or
+// writes outside the buffers.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "Fixtures/FXModelFuzzRun.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/CappedAllocator.h"
@@ -147,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == FXParamBlockStatus::kOk) {
         EvaluateAll(block, seed);
         DrawBillboard(block, seed, &heap);
+        ZKTest::FXModelFuzzRun::RunStored(block, &heap, seed);
         FXParamBlock::Free(block, &heap);
     }
     (void)FXParamBlockStatusText(status);

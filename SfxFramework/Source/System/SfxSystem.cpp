@@ -10,6 +10,7 @@
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
@@ -64,6 +65,7 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
         FFX::FXSystemStartup(m_allocator, kSmallObjectSize, nullptr, nullptr);
         m_libraryStarted = 1;
     }
+    SfxFxRegisterModelAppearances();
     m_preprocessor = new SfxFxActionHandlerPreprocessor();
     m_previousPreprocessor = FFX::GetActionHandlerPreprocessor();
     FFX::SetActionHandlerPreprocessor(m_preprocessor);
