@@ -8,9 +8,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKForwardingInputStream.h"
 #include "ClassLibrary/Serialize/Archive/ZKBinArchiveLoader.h"
 #include "ClassLibrary/Serialize/Archive/ZKBinArchiveSaver.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/BinaryArchiveBuilder.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
@@ -696,6 +699,41 @@ TEST_F(BinArchiveTest, TextLongerThanTheInputIsRefusedBeforeItsBlock) {
     ZKTX::ZKWString text;
     EXPECT_THROW(over.loader.BeginWideString(u"s", text), ZKSZD::ZKSerializeAbort);
     EXPECT_EQ(over.serializer->GetErrorCode(), 8);
+}
+
+}  // namespace ZKBinArchiveTest
+
+namespace ZKBinArchiveTest {
+
+// Over a file the bytes left are the file's, in either byte order.
+TEST_F(BinArchiveTest, BytesLeftOfAnArchiveReadFromAFile) {
+    ZKTest::DiskTestFolder folder;
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big" : "little");
+        BinaryArchiveBuilder builder(bigEndian);
+        builder.Header("ZKSE", 2, 1, 0, 0, 0, {}).U32(7).U32(8).U32(9);
+        const Bytes& bytes = builder.Bytes();
+        folder.Write("a.zk", std::string(bytes.begin(), bytes.end()));
+        FileHandle handle(u"title:/a.zk", heap.get());
+        ZKIO::ZKFileInputStream stream(&handle, false);
+        ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+        ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
+        {
+            ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false, &reader);
+            ZKSZ::ArchiveHeader header = {0, 0};
+            ASSERT_TRUE(loader.ReadHeader(header));
+            zk_uint64 left = 0;
+            ASSERT_TRUE(loader.GetBytesLeft(left));
+            EXPECT_EQ(left, 12u);
+            zk_uint32 value = 0;
+            loader.Load(&value);
+            EXPECT_EQ(value, 7u);
+            ASSERT_TRUE(loader.GetBytesLeft(left));
+            EXPECT_EQ(left, 8u);
+        }
+        ZKSZ::DestroySerializer(serializer);
+        stream.Close();
+    }
 }
 
 }  // namespace ZKBinArchiveTest
