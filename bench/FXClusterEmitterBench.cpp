@@ -21,7 +21,7 @@ namespace FXClusterEmitterBench {
 
 constexpr zk_int32 kParticles = 10000;
 
-typedef void* (*ConvertFn)(FFX::FXClusterCommonParams*, const FFX::FXSerializableParamList*, ZKKR::ZKAllocator*);
+typedef void* (*ConvertFn)(FFX::FXClusterCommonParams*, const FFX::FXParamList*, ZKKR::ZKAllocator*);
 
 struct Shape {
     const char* name;

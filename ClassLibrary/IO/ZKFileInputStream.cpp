@@ -76,6 +76,11 @@ zk_uint32 ZKFileInputStream::GetRemainingSize() {
     return op != nullptr ? op->GetRemainingSize() : 0;
 }
 
+bool ZKFileInputStream::GetExactRemainingSize(zk_uint64& bytes) {
+    bytes = GetRemainingSize();
+    return bytes != 0xFFFFFFFFu;
+}
+
 zk_uint64 ZKFileInputStream::Skip(zk_uint64 count) {
     ZKFileOperator* op = Operator();
     if (op == nullptr) {

@@ -29,6 +29,8 @@ public:
     zk_int32 Read(void* buffer, zk_uint32 size) override;
     bool HasMoreData() override;
     zk_uint32 GetRemainingSize() override;
+    // The operator's remaining size, unless it is the 32-bit figure's limit (a larger file).
+    bool GetExactRemainingSize(zk_uint64& bytes) override;
     // Moves by count (clamped to the end); answers count when the move succeeded, else 0.
     zk_uint64 Skip(zk_uint64 count) override;
     void Close() override;

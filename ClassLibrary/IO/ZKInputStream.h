@@ -37,6 +37,13 @@ public:
     // Starts a read of exactly size bytes: true when it completed in full (synchronous streams) or
     // was accepted (streams with real asynchronous transfers; poll GetLastResult).
     virtual bool ReadExact(void* buffer, zk_uint32 size) = 0;
+    // The bytes still readable when the stream knows them exactly (memory, a file); false when its
+    // remaining size is only an estimate (a decompressor answers its compressed bytes) or unknown.
+    // Readers of outside data bound the counts they read by it before they allocate for them.
+    virtual bool GetExactRemainingSize(zk_uint64& bytes) {
+        bytes = 0;
+        return false;
+    }
 
 protected:
     ZKInputStream() = default;

@@ -41,6 +41,7 @@ public:
     bool IsOpen() override;
 
     bool HasFailed() const { return m_failed; }
+    ZKInputStream* GetSource() const { return m_source; }
     // True when the last typed read delivered fewer bytes than its value has (a failed read
     // too): a caller that must not take zeros for the missing bytes asks this.
     bool WasLastReadShort() const { return m_short; }

@@ -23,6 +23,10 @@ public:
     zk_int32 Read(void* buffer, zk_uint32 size) override;
     bool HasMoreData() override { return m_open && m_position != m_size; }
     zk_uint32 GetRemainingSize() override { return m_open ? m_size - m_position : 0; }
+    bool GetExactRemainingSize(zk_uint64& bytes) override {
+        bytes = GetRemainingSize();
+        return true;
+    }
     // Panics "faild! length over 2GB." for a count of 2 GiB or more.
     zk_uint64 Skip(zk_uint64 count) override;
     // The position stays, so GetPosition still reports it.

@@ -1,6 +1,6 @@
-// Builds a serialised parameter list for block builder tests: int and float values, random
-// ranges, key sequences and runtime sequences with their keys, in the order added. The builder
-// owns the entries and frees them with itself.
+// Builds a parameter list for block builder tests: int and float values, random ranges, key
+// sequences and runtime sequences with their keys, in the order added. The builder owns the
+// entries and frees them with itself; the list it answers only borrows them.
 #pragma once
 
 #include <memory>
@@ -9,9 +9,27 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 
 namespace ZKTest {
+
+// A parameter list over entries it does not own: they are let go before the list's own
+// destruction runs, so a test can point a list at entries it changes or shortens.
+struct FXBorrowedList {
+    FFX::FXParamList list;
+    FXBorrowedList() = default;
+    FXBorrowedList(FFX::FXParam** entries, zk_int32 count, zk_int32 headCount) { Set(entries, count, headCount); }
+    // The same entries and counts as another list.
+    explicit FXBorrowedList(const FFX::FXParamList& from) { Set(from.items, from.count, from.headCount); }
+    FXBorrowedList(const FXBorrowedList&) = delete;
+    FXBorrowedList& operator=(const FXBorrowedList&) = delete;
+    ~FXBorrowedList() { Set(nullptr, 0, 0); }
+    void Set(FFX::FXParam** entries, zk_int32 count, zk_int32 headCount) {
+        list.items = entries;
+        list.count = count;
+        list.headCount = headCount;
+    }
+};
 
 class FXParamListBuilder {
 public:
@@ -45,13 +63,12 @@ public:
         return Add(p);
     }
     // The list as built; headCount is the entry count unless given.
-    FFX::FXSerializableParamList* Get(zk_int32 headCount = -1) {
+    FFX::FXParamList* Get(zk_int32 headCount = -1) {
         m_pointers.clear();
         for (auto& e : m_entries) m_pointers.push_back(e.get());
-        m_list.entries = m_pointers.data();
-        m_list.count = static_cast<zk_int32>(m_pointers.size());
-        m_list.headCount = headCount >= 0 ? headCount : m_list.count;
-        return &m_list;
+        const zk_int32 count = static_cast<zk_int32>(m_pointers.size());
+        m_list.Set(m_pointers.empty() ? nullptr : m_pointers.data(), count, headCount >= 0 ? headCount : count);
+        return &m_list.list;
     }
 
 private:
@@ -66,7 +83,7 @@ private:
     }
     std::vector<std::unique_ptr<FFX::FXParam>> m_entries;
     std::vector<FFX::FXParam*> m_pointers;
-    FFX::FXSerializableParamList m_list;
+    FXBorrowedList m_list;
 };
 
 }  // namespace ZKTest

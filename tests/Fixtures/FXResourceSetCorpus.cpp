@@ -1,6 +1,6 @@
 #include "tests/Fixtures/FXResourceSetCorpus.h"
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXBlockTransferStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXBlockTransfer.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"

@@ -375,8 +375,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZKTest::FXParamListBuilder builder;
     std::vector<bool> present;
     for (zk_int32 i = 0; i < entries; ++i) AddEntry(in, builder, present);
-    FFX::FXSerializableParamList* built = builder.Get(formatCount);
-    std::vector<FFX::FXParam*> items(built->entries, built->entries + built->count);
+    FFX::FXParamList* built = builder.Get(formatCount);
+    std::vector<FFX::FXParam*> items(built->items, built->items + built->count);
     for (zk_int32 i = 0; i < entries; ++i)
         if (!present[i]) items[i] = nullptr;
     // The billboard's light wrap is a plain float entry, a kind the entries above never make.

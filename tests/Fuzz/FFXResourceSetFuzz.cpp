@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXBlockTransferStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXBlockTransfer.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/FXResourceSetCorpus.h"

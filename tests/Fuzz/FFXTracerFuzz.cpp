@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
         }
     }
-    FFX::FXSerializableParamList* built = builder.Get(entries);
-    std::vector<FFX::FXParam*> items(built->entries, built->entries + built->count);
+    FFX::FXParamList* built = builder.Get(entries);
+    std::vector<FFX::FXParam*> items(built->items, built->items + built->count);
     FFX::FXParamList list;
     list.items = items.data();
     list.count = entries;

@@ -74,6 +74,13 @@ public:
     // zeros and go on answers it, so that a sized element's loop stops where the input does;
     // formats that fail such reads themselves answer false.
     virtual bool HasReadPastEnd() { return false; }
+    // The bytes the input still holds, when the format knows them exactly; false when it cannot
+    // tell (its input decompresses, say). Class code checks the counts a file gives against them
+    // before it allocates for the items: a few bytes must not reserve megabytes.
+    virtual bool GetBytesLeft(zk_uint64& bytes) {
+        bytes = 0;
+        return false;
+    }
 
     ZKSerializer* GetSerializer() const { return m_serializer; }
 

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/Serialize/Archive/SelfDestructibleLinearHeap.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeHeap.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializer.h"
@@ -194,6 +195,10 @@ void ZKBinArchiveLoader::ReadString(const zk_wchar* name, String& string, Fill f
         string.clear();
         return;
     }
+    // A text the input cannot hold is a short read: refused before its block is made.
+    zk_uint64 left = 0;
+    if (GetBytesLeft(left) && static_cast<zk_uint64>(count) * sizeof(C) > left)
+        m_serializer->Fail(ZKSZ::kSerializeDataMissing);
     const zk_size_t bytes = (static_cast<zk_size_t>(count) + 1) * sizeof(C);
     C* text = static_cast<C*>(m_heap->AllocateAligned(bytes, alignof(C)));
     if (text == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
@@ -257,6 +262,12 @@ void ZKBinArchiveLoader::LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size
     block = AllocateBlock(heap, size);
     if (block == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
     std::memcpy(block, staged.data(), size);
+}
+
+bool ZKBinArchiveLoader::GetBytesLeft(zk_uint64& bytes) {
+    bytes = 0;
+    ZKIO::ZKInputStream* source = m_streamReader != nullptr ? m_streamReader->GetSource() : nullptr;
+    return source != nullptr && source->GetExactRemainingSize(bytes);
 }
 
 bool ZKBinArchiveLoader::HasReadPastEnd() { return m_streamReader != nullptr && m_streamReader->HasFailed(); }

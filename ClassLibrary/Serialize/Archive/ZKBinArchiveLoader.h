@@ -70,6 +70,9 @@ public:
     void LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) override;
     // The reader's failed flag: its last typed read found no byte left.
     bool HasReadPastEnd() override;
+    // What the stream under the reader (either byte order) knows exactly; false for a reader that
+    // is no stream reader or a stream that cannot tell.
+    bool GetBytesLeft(zk_uint64& bytes) override;
 
     // The largest buffer read straight into its block, and the piece size of larger ones.
     static constexpr zk_uint32 kBufferPiece = 65536;

@@ -64,6 +64,16 @@ void LoadObject(ZKIArchive& archive, T& object) {
     loader->EndObject(name, version);
 }
 
+// Whether count items of at least bytesEach bytes apiece can still come from the input: false only
+// when the loader knows the bytes it has left and they are fewer. Checked before allocating for a
+// count read from a file.
+inline bool CountFitsInput(ZKIArchive& archive, zk_uint64 count, zk_uint64 bytesEach) {
+    zk_uint64 left = 0;
+    if (!archive.GetLoader()->GetBytesLeft(left)) return true;
+    if (bytesEach == 0) return true;
+    return count <= left / bytesEach;
+}
+
 // ---- Primitives, strings and buffers ----------------------------------------------------------
 
 // One primitive value (bool, characters, the integers, float, double).

@@ -66,7 +66,7 @@ E I(zk_int32 v) { return {'i', static_cast<zk_float32>(v), 0.0f}; }
 // Entry 0 is not read by any emitter; entries 1 ... follow.
 struct List {
     ZKTest::FXParamListBuilder builder;
-    FXSerializableParamList* list = nullptr;
+    FXParamList* list = nullptr;
     List(std::initializer_list<E> entries, zk_int32 formatCount = -1) {
         builder.Int(0);
         for (const E& e : entries) {
@@ -78,7 +78,7 @@ struct List {
         }
         list = builder.Get(formatCount);
     }
-    FXParam* At(zk_int32 i) const { return list->entries[i]; }
+    FXParam* At(zk_int32 i) const { return list->items[i]; }
 };
 
 // Lists that every converter accepts, with the emitter's fields named in the comments.
@@ -119,7 +119,7 @@ List SphereList(zk_float32 radius, zk_float32 halfAngle, E speed, zk_int32 fill,
     return List({F(radius), F(halfAngle), F(0), speed, F(5), F(6), I(fill), I(8), F(9), I(simple)});
 }
 
-typedef void* (*ConvertFn)(FXClusterCommonParams*, const FXSerializableParamList*, ZKKR::ZKAllocator*);
+typedef void* (*ConvertFn)(FXClusterCommonParams*, const FXParamList*, ZKKR::ZKAllocator*);
 
 class FXClusterEmitters : public FXTestSupport::EnvironmentTest {
 protected:
@@ -235,18 +235,17 @@ TEST_F(FXClusterEmitters, EveryConverterBuildsAStorableBlockAndRefusesShortOrMis
 
         // One entry short, or no list: no block.
         ZKTest::FXParamListBuilder shortBuilder;
-        FXSerializableParamList shortList = *list.list;
-        shortList.count = c.required - 1;
+        ZKTest::FXBorrowedList shortList(*list.list);
+        shortList.list.count = c.required - 1;
         FXClusterCommonParams common{};
-        EXPECT_EQ(c.convert(&common, &shortList, &m_heap), nullptr) << c.name;
+        EXPECT_EQ(c.convert(&common, &shortList.list, &m_heap), nullptr) << c.name;
         EXPECT_EQ(c.convert(&common, nullptr, &m_heap), nullptr) << c.name;
         EXPECT_EQ(common.width, nullptr) << c.name;
         // A missing entry where a record goes fails too.
-        FXSerializableParamList wrong = *list.list;
-        std::vector<FXParam*> entries(wrong.entries, wrong.entries + wrong.count);
+        std::vector<FXParam*> entries(list.list->items, list.list->items + list.list->count);
         entries[1] = nullptr;
-        wrong.entries = entries.data();
-        EXPECT_EQ(c.convert(&common, &wrong, &m_heap), nullptr) << c.name;
+        ZKTest::FXBorrowedList wrong(entries.data(), list.list->count, list.list->headCount);
+        EXPECT_EQ(c.convert(&common, &wrong.list, &m_heap), nullptr) << c.name;
     }
 }
 
@@ -342,14 +341,13 @@ TEST_F(FXClusterEmitters, ADataSizeThatDoesNotMatchStopsTheProgram) {
     MisreportingParam liar;
     for (const ShapeCase& c : Shapes()) {
         List list = c.list();
-        std::vector<FXParam*> entries(list.list->entries, list.list->entries + list.list->count);
+        std::vector<FXParam*> entries(list.list->items, list.list->items + list.list->count);
         // Entry 3 is a value record in every layout.
         entries[3] = &liar;
-        FXSerializableParamList lying = *list.list;
-        lying.entries = entries.data();
+        ZKTest::FXBorrowedList lying(entries.data(), list.list->count, list.list->headCount);
         FXClusterCommonParams common{};
         const int frees = m_heap.frees;
-        EXPECT_EQ(ZKTest::PanicText([&] { c.convert(&common, &lying, &m_heap); }), "!!invalid parameter size!!\n")
+        EXPECT_EQ(ZKTest::PanicText([&] { c.convert(&common, &lying.list, &m_heap); }), "!!invalid parameter size!!\n")
             << c.name;
         EXPECT_EQ(m_heap.frees, frees + 1) << c.name;
     }

@@ -154,9 +154,9 @@ TEST_F(FXClusterMovements, StartUpRegistersTheThreeTypesOnce) {
     }
     // The registered builder reads the definition's own list.
     FXParamListBuilder b;
-    FFX::FXSerializableParamList* list = b.Float(2.0f).Float(0.0f).Float(0.0f).Int(7).Float(0.5f).Get();
+    FFX::FXParamList* list = b.Float(2.0f).Float(0.0f).Float(0.0f).Int(7).Float(0.5f).Get();
     FFX::FXParamList source;
-    source.items = list->entries;
+    source.items = list->items;
     source.count = list->count;
     source.headCount = list->count;
     auto* block = Keep(static_cast<FXParamBlock*>(FFX::FXBuildClusterMovementParam(55, &source, heap)));
@@ -177,7 +177,7 @@ TEST_F(FXClusterMovements, BuildersPlaceTheFixedPartsAndPlainValues) {
         zk_int32 size;
     };
     FXParamListBuilder b;
-    FFX::FXSerializableParamList* zeros = b.Float(0).Float(0).Float(0).Int(0).Float(0).Int(0).Float(0).Int(1).Get();
+    FFX::FXParamList* zeros = b.Float(0).Float(0).Float(0).Int(0).Float(0).Int(0).Float(0).Int(1).Get();
     for (const Case& c : {Case{55, 56}, Case{84, 68}, Case{105, 80}}) {
         FXParamBlock* block =
             Keep(c.type == 55   ? FXClusterMovement_Acceleration::BuildParam(zeros, heap)
@@ -237,7 +237,7 @@ TEST_F(FXClusterMovements, ShortListsAndMissingListsBuildNothing) {
     for (zk_int32 entries = 0; entries <= 6; ++entries) {
         FXParamListBuilder b;
         for (zk_int32 i = 0; i < entries; ++i) b.Float(1.0f);
-        FFX::FXSerializableParamList* list = b.Get();
+        FFX::FXParamList* list = b.Get();
         EXPECT_EQ(Keep(FXClusterMovement_Acceleration::BuildParam(list, heap)) != nullptr, entries >= 5) << entries;
         EXPECT_EQ(Keep(FXClusterMovement_Yurayura::BuildParam(list, heap)) != nullptr, entries >= 6) << entries;
         EXPECT_EQ(Keep(FXClusterMovement_PartialFollow::BuildParam(list, heap)), nullptr) << entries;
@@ -249,9 +249,9 @@ TEST_F(FXClusterMovements, ShortListsAndMissingListsBuildNothing) {
 TEST_F(FXClusterMovements, AMisreportedSizeStopsEveryBuilder) {
     for (zk_int32 type : {55, 84, 105}) {
         FXParamListBuilder b;
-        FFX::FXSerializableParamList* list = b.Float(0).Float(0).Float(0).Int(0).Float(0).Int(0).Float(0).Get();
+        FFX::FXParamList* list = b.Float(0).Float(0).Float(0).Int(0).Float(0).Int(0).Float(0).Get();
         MisreportingParam liar;
-        list->entries[1] = &liar;
+        list->items[1] = &liar;
         EXPECT_EQ(ZKTest::PanicText([&] {
                       if (type == 55) FXClusterMovement_Acceleration::BuildParam(list, heap);
                       if (type == 84) FXClusterMovement_Yurayura::BuildParam(list, heap);
@@ -259,7 +259,7 @@ TEST_F(FXClusterMovements, AMisreportedSizeStopsEveryBuilder) {
                   }),
                   "!!invalid parameter size!!\n")
             << type;
-        list->entries[1] = nullptr;
+        list->items[1] = nullptr;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXDefaultParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
@@ -258,25 +259,25 @@ TEST_F(FXRandomRangeParams, DefaultsWriteTheirValueAndCloneAsTheBaseClass) {
 TEST_F(FXRandomRangeParams, ParamListAccessorsReadPresentEntriesAndFallBackBeyondTheCount) {
     ZKTest::FXParamListBuilder builder;
     builder.Int(7).Float(2.5f).Range(0.5f, 1.5f).Linear({{0.0f, 3.0f}, {1.0f, 4.0f}}).Runtime(99, {{0.0f, 1.0f}});
-    const FXSerializableParamList* list = builder.Get(6);
+    const FXParamList* list = builder.Get(6);
     EXPECT_EQ(list->count, 5);
     EXPECT_EQ(list->headCount, 6);
-    EXPECT_EQ(FXSerializableParamList::GetParamType(list, 0), 1);
-    EXPECT_EQ(FXSerializableParamList::GetParamType(list, 2), 6);
-    EXPECT_EQ(FXSerializableParamList::GetIntOr(list, 0, -1), 7);
-    EXPECT_EQ(FXSerializableParamList::GetFloatOr(list, 1, -1.0f), 2.5f);
+    EXPECT_EQ(FXParamListValues::GetParamType(list, 0), 1);
+    EXPECT_EQ(FXParamListValues::GetParamType(list, 2), 6);
+    EXPECT_EQ(FXParamListValues::GetIntOr(list, 0, -1), 7);
+    EXPECT_EQ(FXParamListValues::GetFloatOr(list, 1, -1.0f), 2.5f);
     const zk_uint64 draws = FXParamRandomGenerator::GetDrawCount();
-    EXPECT_EQ(FXSerializableParamList::GetFloatValue(list, 2), 0.5f);
+    EXPECT_EQ(FXParamListValues::GetFloatValue(list, 2), 0.5f);
     EXPECT_EQ(FXParamRandomGenerator::GetDrawCount(), draws);
-    EXPECT_EQ(FXSerializableParamList::GetValueObject(list, 3), list->entries[3]);
-    EXPECT_EQ(CastParam<FXFloatLinearSequenceParamRuntime>(list->entries[4])->GetRuntimeKey(), 99u);
+    EXPECT_EQ(FXParamListValues::GetValueObject(list, 3), list->items[3]);
+    EXPECT_EQ(CastParam<FXFloatLinearSequenceParamRuntime>(list->items[4])->GetRuntimeKey(), 99u);
     // Entries at or beyond count are absent.
-    EXPECT_EQ(FXSerializableParamList::GetIntOr(list, 5, -1), -1);
-    EXPECT_EQ(FXSerializableParamList::GetFloatOr(list, -1, 8.0f), 8.0f);
+    EXPECT_EQ(FXParamListValues::GetIntOr(list, 5, -1), -1);
+    EXPECT_EQ(FXParamListValues::GetFloatOr(list, -1, 8.0f), 8.0f);
     FXParam* fallback = FXParameterUtility::GetDefaultFloatParam();
-    EXPECT_EQ(FXSerializableParamList::GetValueObjectOr(list, 5, fallback), fallback);
-    EXPECT_EQ(FXSerializableParamList::GetValueObject(list, 9), nullptr);
-    EXPECT_EQ(FXSerializableParamList::GetParamType(nullptr, 0), 0);
+    EXPECT_EQ(FXParamListValues::GetValueObjectOr(list, 5, fallback), fallback);
+    EXPECT_EQ(FXParamListValues::GetValueObject(list, 9), nullptr);
+    EXPECT_EQ(FXParamListValues::GetParamType(nullptr, 0), 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXBlockTransferStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXBlockTransfer.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXResourceSet.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"

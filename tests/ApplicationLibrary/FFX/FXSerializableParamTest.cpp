@@ -483,13 +483,26 @@ TEST_F(FXSerializableParams, BadRecordsEndTheLoadWithStatusSevenAndKeepTheSlot) 
     huge.plain = {0x7FFFFFFF};
     FXParam* hugeSlot = nullptr;
     EXPECT_EQ(LoadRaw(huge, hugeSlot), ZKSZ::kSerializeCreateFailed);
-    // Fewer elements than the count: the archive's missing-data status.
-    RawRecord shortRecord;
-    shortRecord.code = 2;
-    shortRecord.plain = {3};
-    shortRecord.elements = {1};
+    // A count the bytes left cannot hold aborts before anything is allocated for it, for arrays
+    // and key sequences alike (well below the largest count an array may have).
+    for (zk_uint32 code : {2u, 8u, 9u, 13u}) {
+        RawRecord many;
+        many.code = code;
+        many.plain = {100000};
+        many.elements = {1, 2};
+        FXParam* manySlot = nullptr;
+        EXPECT_EQ(LoadRaw(many, manySlot), ZKSZ::kSerializeCreateFailed) << code;
+    }
+    // Elements cut short inside the last one: the archive's missing-data status.
+    RawRecord full;
+    full.code = 2;
+    full.plain = {3};
+    full.elements = {1, 2, 3};
+    ZKTest::SavedArchive saved = ZKTest::SaveBinary(full, Heap());
+    ASSERT_EQ(saved.code, ZKSZ::kSerializeOk);
+    saved.bytes.resize(saved.bytes.size() - 2);
     FXParam* shortSlot = nullptr;
-    EXPECT_EQ(LoadRaw(shortRecord, shortSlot), ZKSZ::kSerializeDataMissing);
+    EXPECT_EQ(Load(saved.bytes, shortSlot), ZKSZ::kSerializeDataMissing);
 }
 
 TEST_F(FXSerializableParams, AnInstanceIdRecordIsReportedWithItsSource) {

@@ -8,8 +8,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/ZKForwardingInputStream.h"
 #include "ClassLibrary/Serialize/Archive/ZKBinArchiveLoader.h"
 #include "ClassLibrary/Serialize/Archive/ZKBinArchiveSaver.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/BinaryArchiveBuilder.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
@@ -637,6 +641,99 @@ TEST_F(BinArchiveTest, ObjectHeapTotalFollowsAlignment) {
     saver.ReserveObject(100, 0);  // outside counting: nothing
     EXPECT_EQ(saver.GetObjectHeapTotal(), 19u);
     ZKSZ::DestroySerializer(serializer);
+}
+
+}  // namespace ZKBinArchiveTest
+
+namespace ZKBinArchiveTest {
+
+// A stream that forwards to memory but cannot say how much is left exactly (as a decompressor).
+class VagueStream : public ZKIO::ZKForwardingInputStream {
+public:
+    explicit VagueStream(ZKIO::ZKInputStream* parent) : ZKIO::ZKForwardingInputStream(parent) {}
+};
+
+// The bytes left follow the reads in either byte order; a stream that cannot tell answers false.
+TEST_F(BinArchiveTest, BytesLeftFollowTheReadsInEitherByteOrder) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big" : "little");
+        BinaryArchiveBuilder builder(bigEndian);
+        builder.Header("ZKSE", 2, 1, 0, 0, 0, {}).U32(0x01020304).U32(5);
+        const Bytes bytes = builder.Bytes();
+        ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+        ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
+        ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false, &reader);
+        ZKSZ::ArchiveHeader header = {0, 0};
+        ASSERT_TRUE(loader.ReadHeader(header));
+        zk_uint64 left = 0;
+        ASSERT_TRUE(loader.GetBytesLeft(left));
+        EXPECT_EQ(left, 8u);
+        zk_uint32 value = 0;
+        loader.Load(&value);
+        EXPECT_EQ(value, 0x01020304u);
+        ASSERT_TRUE(loader.GetBytesLeft(left));
+        EXPECT_EQ(left, 4u);
+        ZKSZ::DestroySerializer(serializer);
+    }
+    const Bytes bytes = BinaryArchiveBuilder().Header("ZKSE", 2, 1, 0, 0, 0, {}).U32(1).Bytes();
+    ZKIO::ZKMemoryInputStream memory(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    VagueStream vague(&memory);
+    ZKIO::ZKEndianInputStreamReader reader(&vague, ZKIO::kLittleEndian);
+    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
+    ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false);
+    ZKSZ::ArchiveHeader header = {0, 0};
+    ASSERT_TRUE(loader.ReadHeader(header));
+    zk_uint64 left = 7;
+    EXPECT_FALSE(loader.GetBytesLeft(left));
+    ZKSZ::DestroySerializer(serializer);
+}
+
+// A text longer than the input is a short read (8), refused before its block is asked of the heap
+// (which could not give 6 MB: that would be 9).
+TEST_F(BinArchiveTest, TextLongerThanTheInputIsRefusedBeforeItsBlock) {
+    BinaryArchiveBuilder builder;
+    builder.Header("ZKSE", 2, 1, 0, 0, 0, {}).U16(0).U32(3u << 20).U16(0x41);
+    LoaderOver over(builder.Bytes(), heap.get());
+    ASSERT_TRUE(over.headerRead);
+    ZKTX::ZKWString text;
+    EXPECT_THROW(over.loader.BeginWideString(u"s", text), ZKSZD::ZKSerializeAbort);
+    EXPECT_EQ(over.serializer->GetErrorCode(), 8);
+}
+
+}  // namespace ZKBinArchiveTest
+
+namespace ZKBinArchiveTest {
+
+// Over a file the bytes left are the file's, in either byte order.
+TEST_F(BinArchiveTest, BytesLeftOfAnArchiveReadFromAFile) {
+    ZKTest::DiskTestFolder folder;
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big" : "little");
+        BinaryArchiveBuilder builder(bigEndian);
+        builder.Header("ZKSE", 2, 1, 0, 0, 0, {}).U32(7).U32(8).U32(9);
+        const Bytes& bytes = builder.Bytes();
+        folder.Write("a.zk", std::string(bytes.begin(), bytes.end()));
+        FileHandle handle(u"title:/a.zk", heap.get());
+        ZKIO::ZKFileInputStream stream(&handle, false);
+        ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+        ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
+        {
+            ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false, &reader);
+            ZKSZ::ArchiveHeader header = {0, 0};
+            ASSERT_TRUE(loader.ReadHeader(header));
+            zk_uint64 left = 0;
+            ASSERT_TRUE(loader.GetBytesLeft(left));
+            EXPECT_EQ(left, 12u);
+            zk_uint32 value = 0;
+            loader.Load(&value);
+            EXPECT_EQ(value, 7u);
+            ASSERT_TRUE(loader.GetBytesLeft(left));
+            EXPECT_EQ(left, 8u);
+        }
+        ZKSZ::DestroySerializer(serializer);
+        stream.Close();
+    }
 }
 
 }  // namespace ZKBinArchiveTest

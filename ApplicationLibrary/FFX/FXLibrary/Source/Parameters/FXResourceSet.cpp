@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXBlockTransferStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXBlockTransfer.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"

@@ -8,20 +8,16 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterConverter.h"
 
 namespace FFX {
 
 namespace FXBillboardParamWriterDetail {
 
-// The list seen through the serialised list's accessors, which check every index.
-FXSerializableParamList ViewOf(FXParam* const* entries, zk_int32 count) {
-    FXSerializableParamList view;
-    view.entries = const_cast<FXParam**>(entries);
-    view.count = count;
-    view.headCount = count;
-    return view;
+// Entry index of the kept entries; null outside 0 ... count - 1.
+const FXParam* EntryAt(FXParam* const* entries, zk_int32 count, zk_int32 index) {
+    return entries != nullptr && index >= 0 && index < count ? entries[index] : nullptr;
 }
 
 // What range adds to value's record as its partner; ok false when range is no sequence.
@@ -67,27 +63,27 @@ FXBillboardParamWriter::FXBillboardParamWriter(const FXParamList* list, zk_int32
       m_ok(list != nullptr && m_count >= required) {}
 
 FXParam* FXBillboardParamWriter::Value(zk_int32 index) {
-    const FXSerializableParamList view = FXBillboardParamWriterDetail::ViewOf(m_entries, m_count);
-    FXParam* value = m_ok ? FXSerializableParamList::GetValueObject(&view, index) : nullptr;
+    const FXParam* entry = FXBillboardParamWriterDetail::EntryAt(m_entries, m_count, index);
+    FXParam* value = m_ok ? FXParamListValues::ValueObjectOf(entry) : nullptr;
     if (value == nullptr) m_ok = false;
     return value;
 }
 
 zk_int32 FXBillboardParamWriter::Int(zk_int32 index) {
     if (m_ok && index >= m_count) m_ok = false;
-    const FXSerializableParamList view = FXBillboardParamWriterDetail::ViewOf(m_entries, m_count);
-    return m_ok ? FXSerializableParamList::GetIntValue(&view, index) : 0;
+    const FXParam* entry = FXBillboardParamWriterDetail::EntryAt(m_entries, m_count, index);
+    return m_ok ? FXParamListValues::IntOf(entry) : 0;
 }
 
 zk_float32 FXBillboardParamWriter::Float(zk_int32 index) {
     if (m_ok && index >= m_count) m_ok = false;
-    const FXSerializableParamList view = FXBillboardParamWriterDetail::ViewOf(m_entries, m_count);
-    return m_ok ? FXSerializableParamList::GetFloatValue(&view, index) : 0.0f;
+    const FXParam* entry = FXBillboardParamWriterDetail::EntryAt(m_entries, m_count, index);
+    return m_ok ? FXParamListValues::FloatOf(entry) : 0.0f;
 }
 
 zk_float32 FXBillboardParamWriter::FloatOr(zk_int32 index, zk_float32 fallback) {
-    const FXSerializableParamList view = FXBillboardParamWriterDetail::ViewOf(m_entries, m_count);
-    return m_ok ? FXSerializableParamList::GetFloatOr(&view, index, fallback) : fallback;
+    const FXParam* entry = FXBillboardParamWriterDetail::EntryAt(m_entries, m_count, index);
+    return m_ok && entry != nullptr ? FXParamListValues::FloatOf(entry) : fallback;
 }
 
 void FXBillboardParamWriter::Record(zk_uint32 offset, FXParam* value, zk_int32 component) {

@@ -7,7 +7,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterConverter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
@@ -35,13 +36,12 @@ zk_float32 BlockFloat(const FXParamBlock* block, zk_uint32 offset) {
 
 template <class Emitter>
 void* BuildFrom(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator) {
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(list);
-    return Emitter::Convert(common, list != nullptr ? &view : nullptr, allocator);
+    return Emitter::Convert(common, list, allocator);
 }
 
 }  // namespace FXClusterEmitterAreaDetail
 
-void* FXClusterEmitter_Circle::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_Circle::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                        ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterEmitterAreaDetail;
     FXClusterEmitterConverter c(list, 11);
@@ -106,7 +106,7 @@ zk_int32 FXClusterEmitter_Circle::Emit(FXClusterDrawData* data, const zk_float32
     return requested;
 }
 
-void* FXClusterEmitter_Square::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_Square::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                        ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterEmitterAreaDetail;
     FXClusterEmitterConverter c(list, 10);
@@ -175,7 +175,7 @@ zk_int32 FXClusterEmitter_Square::Emit(FXClusterDrawData* data, const zk_float32
     return requested;
 }
 
-void* FXClusterEmitter_Sphere::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_Sphere::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                        ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterEmitterAreaDetail;
     FXClusterEmitterConverter c(list, 10);

@@ -14,7 +14,6 @@ namespace FFX {
 
 struct FXClusterCommonParams;
 struct FXParamList;
-struct FXSerializableParamList;
 
 class FXClusterEmitter_Circle final : public FXClusterEmitter {
 public:
@@ -25,7 +24,7 @@ public:
     static constexpr int kSizeCheckLine = 142;
 
     // Entries 1 to 10 (11: simple distribution, 12: colour) into a block and the common record.
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();
@@ -45,7 +44,7 @@ public:
     static constexpr int kSizeCheckLine = 143;
 
     // Entries 1 to 9 (10: centre weight, 11: colour; 12: height when the list's format has it).
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();
@@ -65,7 +64,7 @@ public:
     static constexpr int kSizeCheckLine = 133;
 
     // Entries 1 to 9 (10: simple distribution, 11: colour) into a block and the common record.
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();

@@ -4,7 +4,8 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterConverter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
@@ -56,7 +57,7 @@ FXEmitterVector ConeVelocity(const FXAngleBias& bias, zk_float32 speed, zk_float
 
 }  // namespace FXClusterEmitterBoxDetail
 
-void* FXClusterEmitter_Box::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_Box::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                     ZKKR::ZKAllocator* allocator) {
     FXClusterEmitterConverter c(list, 13);
     c.Record(kSizeX, c.Value(1));
@@ -76,8 +77,7 @@ void* FXClusterEmitter_Box::Convert(FXClusterCommonParams* common, const FXSeria
 
 void* FXClusterEmitter_Box::BuildParam(FXClusterCommonParams* common, FXParamList* list,
                                        ZKKR::ZKAllocator* allocator) {
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(list);
-    return Convert(common, list != nullptr ? &view : nullptr, allocator);
+    return Convert(common, list, allocator);
 }
 
 bool FXClusterEmitter_Box::Register() {
@@ -127,7 +127,7 @@ zk_int32 FXClusterEmitter_Box::Emit(FXClusterDrawData* data, const zk_float32* v
     return requested;
 }
 
-void* FXClusterEmitter_EqualDistance::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_EqualDistance::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                               ZKKR::ZKAllocator* allocator) {
     FXClusterEmitterConverter c(list, 14);
     c.Record(24, c.Value(1));
@@ -147,8 +147,7 @@ void* FXClusterEmitter_EqualDistance::Convert(FXClusterCommonParams* common, con
 
 void* FXClusterEmitter_EqualDistance::BuildParam(FXClusterCommonParams* common, FXParamList* list,
                                                  ZKKR::ZKAllocator* allocator) {
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(list);
-    return Convert(common, list != nullptr ? &view : nullptr, allocator);
+    return Convert(common, list, allocator);
 }
 
 bool FXClusterEmitter_EqualDistance::Register() {

@@ -16,7 +16,6 @@ namespace FFX {
 
 struct FXClusterCommonParams;
 struct FXParamList;
-struct FXSerializableParamList;
 
 class FXClusterEmitter_Box final : public FXClusterEmitter {
 public:
@@ -28,7 +27,7 @@ public:
     static constexpr int kEmitTypeLine = 329;
 
     // Entries 1 to 12 (13: emit type, 14: colour) into a block and the common record.
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();
@@ -48,7 +47,7 @@ public:
     static constexpr int kEmitTypeLine = 372;
 
     // Entries 1 to 13 (14: colour) into a block and the common record.
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();

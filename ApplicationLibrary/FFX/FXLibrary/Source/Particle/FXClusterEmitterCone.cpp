@@ -4,7 +4,8 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterConverter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
@@ -47,7 +48,7 @@ struct ApexFrame {
 
 }  // namespace FXClusterEmitterConeDetail
 
-void* FXClusterEmitter_Cone::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_Cone::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                      ZKKR::ZKAllocator* allocator) {
     FXClusterEmitterConverter c(list, 9);
     c.Record(kHalfAngle, c.Value(1));
@@ -63,8 +64,7 @@ void* FXClusterEmitter_Cone::Convert(FXClusterCommonParams* common, const FXSeri
 
 void* FXClusterEmitter_Cone::BuildParam(FXClusterCommonParams* common, FXParamList* list,
                                         ZKKR::ZKAllocator* allocator) {
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(list);
-    return Convert(common, list != nullptr ? &view : nullptr, allocator);
+    return Convert(common, list, allocator);
 }
 
 bool FXClusterEmitter_Cone::Register() {
@@ -95,7 +95,7 @@ zk_int32 FXClusterEmitter_Cone::Emit(FXClusterDrawData* data, const zk_float32* 
 }
 
 void* FXTwoAngleEmitterLayout::Convert(zk_int32 type, const char* sourcePath, FXClusterCommonParams* common,
-                                       const FXSerializableParamList* list, ZKKR::ZKAllocator* allocator) {
+                                       const FXParamList* list, ZKKR::ZKAllocator* allocator) {
     FXClusterEmitterConverter c(list, 10);
     c.Record(kHalfAngleX, c.Value(1));
     c.Record(kHalfAngleY, c.Value(2));
@@ -108,15 +108,14 @@ void* FXTwoAngleEmitterLayout::Convert(zk_int32 type, const char* sourcePath, FX
     return c.Build(type, kFixedEnd, allocator, sourcePath, kSizeCheckLine);
 }
 
-void* FXClusterEmitter_FoursidedPyramid::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_FoursidedPyramid::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                                  ZKKR::ZKAllocator* allocator) {
     return FXTwoAngleEmitterLayout::Convert(kType, FXClusterEmitterConeDetail::kPyramidPath, common, list, allocator);
 }
 
 void* FXClusterEmitter_FoursidedPyramid::BuildParam(FXClusterCommonParams* common, FXParamList* list,
                                                     ZKKR::ZKAllocator* allocator) {
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(list);
-    return Convert(common, list != nullptr ? &view : nullptr, allocator);
+    return Convert(common, list, allocator);
 }
 
 bool FXClusterEmitter_FoursidedPyramid::Register() {
@@ -159,7 +158,7 @@ zk_int32 FXClusterEmitter_FoursidedPyramid::Emit(FXClusterDrawData* data, const 
     return requested;
 }
 
-void* FXClusterEmitter_EllipticCone::Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+void* FXClusterEmitter_EllipticCone::Convert(FXClusterCommonParams* common, const FXParamList* list,
                                              ZKKR::ZKAllocator* allocator) {
     return FXTwoAngleEmitterLayout::Convert(kType, FXClusterEmitterConeDetail::kEllipticPath, common, list,
                                             allocator);
@@ -167,8 +166,7 @@ void* FXClusterEmitter_EllipticCone::Convert(FXClusterCommonParams* common, cons
 
 void* FXClusterEmitter_EllipticCone::BuildParam(FXClusterCommonParams* common, FXParamList* list,
                                                 ZKKR::ZKAllocator* allocator) {
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(list);
-    return Convert(common, list != nullptr ? &view : nullptr, allocator);
+    return Convert(common, list, allocator);
 }
 
 bool FXClusterEmitter_EllipticCone::Register() {

@@ -14,7 +14,6 @@ namespace FFX {
 
 struct FXClusterCommonParams;
 struct FXParamList;
-struct FXSerializableParamList;
 
 class FXClusterEmitter_Cone final : public FXClusterEmitter {
 public:
@@ -24,7 +23,7 @@ public:
     static constexpr int kSizeCheckLine = 124;
 
     // The list's entries 1 to 8 (9: colour) into a block and the common record; null on failure.
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();
@@ -42,13 +41,13 @@ struct FXTwoAngleEmitterLayout {
                                kEmissionType = 56;
     static constexpr int kSizeCheckLine = 129;
     static void* Convert(zk_int32 type, const char* sourcePath, FXClusterCommonParams* common,
-                         const FXSerializableParamList* list, ZKKR::ZKAllocator* allocator);
+                         const FXParamList* list, ZKKR::ZKAllocator* allocator);
 };
 
 class FXClusterEmitter_FoursidedPyramid final : public FXClusterEmitter {
 public:
     static constexpr zk_int32 kType = 45;
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();
@@ -62,7 +61,7 @@ public:
 class FXClusterEmitter_EllipticCone final : public FXClusterEmitter {
 public:
     static constexpr zk_int32 kType = 33;
-    static void* Convert(FXClusterCommonParams* common, const FXSerializableParamList* list,
+    static void* Convert(FXClusterCommonParams* common, const FXParamList* list,
                          ZKKR::ZKAllocator* allocator);
     static void* BuildParam(FXClusterCommonParams* common, FXParamList* list, ZKKR::ZKAllocator* allocator);
     static bool Register();

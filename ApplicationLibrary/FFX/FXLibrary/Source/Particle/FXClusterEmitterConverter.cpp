@@ -7,40 +7,40 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace FFX {
 
-FXClusterEmitterConverter::FXClusterEmitterConverter(const FXSerializableParamList* list, zk_int32 required)
-    : m_list(list), m_ok(list != nullptr && list->count >= required && (required == 0 || list->entries != nullptr)) {}
+FXClusterEmitterConverter::FXClusterEmitterConverter(const FXParamList* list, zk_int32 required)
+    : m_list(list), m_ok(list != nullptr && list->count >= required && (required == 0 || list->items != nullptr)) {}
 
 FXParam* FXClusterEmitterConverter::Value(zk_int32 index) {
-    FXParam* value = m_ok ? FXSerializableParamList::GetValueObject(m_list, index) : nullptr;
+    FXParam* value = m_ok ? FXParamListValues::GetValueObject(m_list, index) : nullptr;
     if (value == nullptr) m_ok = false;
     return value;
 }
 
 FXParam* FXClusterEmitterConverter::ValueOr(zk_int32 index, FXParam* fallback) {
     if (!m_ok) return fallback;
-    FXParam* value = FXSerializableParamList::GetValueObjectOr(m_list, index, fallback);
+    FXParam* value = FXParamListValues::GetValueObjectOr(m_list, index, fallback);
     if (value == nullptr) m_ok = false;
     return value;
 }
 
 zk_int32 FXClusterEmitterConverter::Int(zk_int32 index) {
     if (m_ok && index >= m_list->count) m_ok = false;
-    return m_ok ? FXSerializableParamList::GetIntValue(m_list, index) : 0;
+    return m_ok ? FXParamListValues::GetIntValue(m_list, index) : 0;
 }
 
 zk_int32 FXClusterEmitterConverter::IntOr(zk_int32 index, zk_int32 fallback) {
-    return m_ok ? FXSerializableParamList::GetIntOr(m_list, index, fallback) : fallback;
+    return m_ok ? FXParamListValues::GetIntOr(m_list, index, fallback) : fallback;
 }
 
 zk_float32 FXClusterEmitterConverter::Float(zk_int32 index) {
     if (m_ok && index >= m_list->count) m_ok = false;
-    return m_ok ? FXSerializableParamList::GetFloatValue(m_list, index) : 0.0f;
+    return m_ok ? FXParamListValues::GetFloatValue(m_list, index) : 0.0f;
 }
 
 void FXClusterEmitterConverter::Record(zk_uint32 offset, FXParam* value) {
@@ -116,16 +116,6 @@ void* FXClusterEmitterConverter::Build(zk_int32 type, zk_uint32 fixedEnd, ZKKR::
 
 void* FXAllocateEmitterMemory(ZKKR::ZKAllocator* allocator, zk_size_t size, zk_size_t alignment) {
     return allocator != nullptr ? allocator->AllocateAligned(size, alignment) : nullptr;
-}
-
-FXSerializableParamList FXClusterEmitterConverter::View(const FXParamList* list) {
-    FXSerializableParamList view;
-    if (list != nullptr) {
-        view.entries = list->items;
-        view.count = list->items != nullptr ? list->count : 0;
-        view.headCount = list->headCount;
-    }
-    return view;
 }
 
 }  // namespace FFX

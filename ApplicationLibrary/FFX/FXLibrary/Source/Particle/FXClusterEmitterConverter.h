@@ -20,7 +20,6 @@ namespace FFX {
 class FXParam;
 struct FXClusterCommonParams;
 struct FXParamList;
-struct FXSerializableParamList;
 
 class FXClusterEmitterConverter {
 public:
@@ -29,11 +28,11 @@ public:
 
     // required: the number of entries the list must hold (entries 1 to required - 1 are read
     // without a default); a null list or a shorter one fails.
-    FXClusterEmitterConverter(const FXSerializableParamList* list, zk_int32 required);
+    FXClusterEmitterConverter(const FXParamList* list, zk_int32 required);
 
     bool Ok() const { return m_ok; }
     void Fail() { m_ok = false; }
-    const FXSerializableParamList* List() const { return m_list; }
+    const FXParamList* List() const { return m_list; }
     // The entry's value object; the conversion fails when it has none.
     FXParam* Value(zk_int32 index);
     // The value object, or fallback when the list has no such entry.
@@ -56,9 +55,6 @@ public:
     // match what the records wrote stops the program with sourcePath and line.
     void* Build(zk_int32 type, zk_uint32 fixedEnd, ZKKR::ZKAllocator* allocator, const char* sourcePath, int line);
 
-    // The list the registry passes seen as the serialised list the converters read.
-    static FXSerializableParamList View(const FXParamList* list);
-
 private:
     struct Slot {
         zk_uint32 offset;
@@ -70,7 +66,7 @@ private:
     };
     static bool WriteBlock(struct FXParamBlockWriter* writer, void* context);
 
-    const FXSerializableParamList* m_list;
+    const FXParamList* m_list;
     bool m_ok;
     Slot m_records[kMaxRecords] = {};
     zk_int32 m_recordCount = 0;

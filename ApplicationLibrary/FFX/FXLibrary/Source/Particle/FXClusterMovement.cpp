@@ -12,7 +12,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterConverter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
@@ -110,8 +110,7 @@ zk_int32 ForceGroupId(const FXClusterDrawData* cluster) {
 template <class T>
 void* BuildEntry(FXParamList* source, ZKKR::ZKAllocator* allocator) {
     if (source == nullptr) return nullptr;
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(source);
-    return T::BuildParam(&view, allocator);
+    return T::BuildParam(source, allocator);
 }
 
 template <class T>
@@ -125,7 +124,7 @@ void* CreateEntry(void* block, void* owner, ZKKR::ZKAllocator* allocator) {
 
 // ---- Acceleration
 
-FXParamBlock* FXClusterMovement_Acceleration::BuildParam(const FXSerializableParamList* list,
+FXParamBlock* FXClusterMovement_Acceleration::BuildParam(const FXParamList* list,
                                                          ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterMovementDetail;
     FXClusterEmitterConverter c(list, 5);
@@ -194,7 +193,7 @@ void FXClusterMovement_Acceleration::Integrate(FXClusterDrawData* cluster, const
 
 // ---- Yurayura
 
-FXParamBlock* FXClusterMovement_Yurayura::BuildParam(const FXSerializableParamList* list,
+FXParamBlock* FXClusterMovement_Yurayura::BuildParam(const FXParamList* list,
                                                      ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterMovementDetail;
     FXClusterEmitterConverter c(list, 6);
@@ -239,7 +238,7 @@ void FXClusterMovement_Yurayura::SwayIfDue(FXClusterDrawData* cluster, const zk_
 
 // ---- PartialFollow
 
-FXParamBlock* FXClusterMovement_PartialFollow::BuildParam(const FXSerializableParamList* list,
+FXParamBlock* FXClusterMovement_PartialFollow::BuildParam(const FXParamList* list,
                                                           ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterMovementDetail;
     FXClusterEmitterConverter c(list, 7);

@@ -22,7 +22,6 @@ namespace FFX {
 struct FXParamBlock;
 struct FXParamList;
 struct FXParamRecord;
-struct FXSerializableParamList;
 
 class FXClusterMovement_Acceleration : public FXClusterMovement {
 public:
@@ -37,7 +36,7 @@ public:
 
     // Null for a missing or short list, a failed allocation or an entry that cannot be written
     // as a curve.
-    static FXParamBlock* BuildParam(const FXSerializableParamList* list, ZKKR::ZKAllocator* allocator);
+    static FXParamBlock* BuildParam(const FXParamList* list, ZKKR::ZKAllocator* allocator);
     // Null for a block that is not of the type or too small for its fixed part, a null cluster
     // or a failed allocation.
     static FXClusterMovement* Create(const FXParamBlock* block, FXClusterDrawData* cluster,
@@ -81,7 +80,7 @@ public:
     static constexpr zk_uint32 kSwayInterval = 64;
     static constexpr zk_uint32 kFixedSize = 68;
 
-    static FXParamBlock* BuildParam(const FXSerializableParamList* list, ZKKR::ZKAllocator* allocator);
+    static FXParamBlock* BuildParam(const FXParamList* list, ZKKR::ZKAllocator* allocator);
     static FXClusterMovement* Create(const FXParamBlock* block, FXClusterDrawData* cluster,
                                      ZKKR::ZKAllocator* allocator);
 
@@ -106,7 +105,7 @@ public:
     static constexpr zk_uint32 kFollowMode = 76;
     static constexpr zk_uint32 kFixedSize = 80;
 
-    static FXParamBlock* BuildParam(const FXSerializableParamList* list, ZKKR::ZKAllocator* allocator);
+    static FXParamBlock* BuildParam(const FXParamList* list, ZKKR::ZKAllocator* allocator);
     static FXClusterMovement* Create(const FXParamBlock* block, FXClusterDrawData* cluster,
                                      ZKKR::ZKAllocator* allocator);
 

@@ -9,7 +9,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardAppearanceSupport.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardParamWriter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterConverter.h"
@@ -58,9 +58,9 @@ V3 Normalise(const V3& a) {
 zk_uint32 PackAxis(const V3& a) { return PackNormalScalar(a.x, a.y, a.z); }
 
 // The entry's value object when it is of the family, else the default.
-FXParam* ValueIfType(FXBillboardParamWriter& w, const FXSerializableParamList& view, zk_int32 index, zk_int32 family,
+FXParam* ValueIfType(FXBillboardParamWriter& w, const FXParamList* list, zk_int32 index, zk_int32 family,
                      FXParam* fallback) {
-    return FXSerializableParamList::GetParamType(&view, index) == family ? w.Value(index) : fallback;
+    return FXParamListValues::GetParamType(list, index) == family ? w.Value(index) : fallback;
 }
 
 // An atlas cell number from an evaluated value: NaN is cell 0 and values past the 32-bit range
@@ -77,7 +77,6 @@ void* FXBuildBillboardParamBlock59(FXParamList* list, ZKKR::ZKAllocator* allocat
     // Entries 0 to 17 are read; 20 to 27 and 29 are optional.
     FXBillboardParamWriter w(list, 18);
     if (!w.Ok()) return nullptr;
-    const FXSerializableParamList view = FXClusterEmitterConverter::View(list);
     FXParam* const defaultFloat = FXParameterUtility::GetDefaultFloatParam();
     const zk_float32 param17 = w.Float(17);
     const zk_int32 texture = w.Int(0);
@@ -92,20 +91,20 @@ void* FXBuildBillboardParamBlock59(FXParamList* list, ZKKR::ZKAllocator* allocat
     const zk_int32 columns = w.Int(9);
     const zk_int32 cells = w.Int(10);
     const zk_int32 octagon = list->headCount >= 30 && w.Count() > 29 ? w.Int(29) : 0;
-    FXParam* cellOffset = ValueIfType(w, view, 20, kIntSequence, FXParameterUtility::GetDefaultIntParam());
+    FXParam* cellOffset = ValueIfType(w, list, 20, kIntSequence, FXParameterUtility::GetDefaultIntParam());
     FXParam* cell = w.Value(11);
     FXParam* cameraOffset = w.Value(16);
-    FXParam* birthRotation = ValueIfType(w, view, 21, kFloatSequence, defaultFloat);
-    FXParam* speed = ValueIfType(w, view, 22, kFloatSequence, defaultFloat);
+    FXParam* birthRotation = ValueIfType(w, list, 21, kFloatSequence, defaultFloat);
+    FXParam* speed = ValueIfType(w, list, 22, kFloatSequence, defaultFloat);
     FXParam* speedRange = w.Count() > 23 && list->items[23] != nullptr ? w.Value(23) : defaultFloat;
-    FXParam* u = w.Count() > 25 ? ValueIfType(w, view, 25, kFloatSequence, defaultFloat) : defaultFloat;
-    FXParam* v = w.Count() > 26 ? ValueIfType(w, view, 26, kFloatSequence, defaultFloat) : defaultFloat;
+    FXParam* u = w.Count() > 25 ? ValueIfType(w, list, 25, kFloatSequence, defaultFloat) : defaultFloat;
+    FXParam* v = w.Count() > 26 ? ValueIfType(w, list, 26, kFloatSequence, defaultFloat) : defaultFloat;
     FXParam* colour = w.Value(8);
     const zk_int32 drawSetting = w.Int(13);
     const zk_int32 lightSet = w.Int(14);
     const zk_int32 shaderFlag = w.Int(15);
     const zk_float32 param27 = w.FloatOr(27, 0.0f);
-    const zk_float32 wrap = w.Count() > 24 && FXSerializableParamList::GetParamType(&view, 24) == kFloatValue
+    const zk_float32 wrap = w.Count() > 24 && FXParamListValues::GetParamType(list, 24) == kFloatValue
                                 ? w.Float(24)
                                 : -1.0f;
     // The shapes are only defined for these orientations; anything else in a file is refused.

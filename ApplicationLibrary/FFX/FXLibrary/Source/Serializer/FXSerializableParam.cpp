@@ -10,6 +10,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableArgs.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -25,6 +26,11 @@ namespace FXSerializableParamDetail {
 
 template <class Archive>
 constexpr bool kLoading = std::is_same_v<Archive, ZKSZ::ZKIArchive>;
+
+// The fewest bytes a primitive record takes in a file: its version and a 4-byte value. A count
+// read from a file is checked against the bytes left (as records of at least this size) before
+// anything is allocated for it.
+constexpr zk_uint64 kLeastRecordBytes = 8;
 
 // One value as its primitive record, by value.
 template <class Kind, class Archive>
@@ -67,7 +73,8 @@ void ArrayBody(Archive& archive, FXParam* param, zk_uint32) {
     if constexpr (!kLoading<Archive>) count = array->GetCount(nullptr);
     ZKSZ::SerializeValue(archive, count);
     if constexpr (kLoading<Archive>) {
-        if (count < 0) ZKSZ::SerializerAbort(archive);
+        if (count < 0 || !ZKSZ::CountFitsInput(archive, static_cast<zk_uint64>(count), kLeastRecordBytes))
+            ZKSZ::SerializerAbort(archive);
         array->Clear();
         if (!array->Allocate(count, archive.GetLoaderAllocator())) ZKSZ::SerializerAbort(archive);
     }
@@ -175,7 +182,10 @@ void SequenceBody(Archive& archive, FXParam* param, zk_uint32 version) {
     if constexpr (!kLoading<Archive>) count = KeyCount(static_cast<const T*>(sequence));
     ZKSZ::SerializeValue(archive, count);
     if constexpr (kLoading<Archive>) {
-        if (count < 0) ZKSZ::SerializerAbort(archive);
+        // A key is a tick and a value record, and a cubic key one or two angle records more.
+        const zk_uint64 records = sequence->HasSimpleKeys() ? 2 : (version < 2 ? 3 : 4);
+        if (count < 0 || !ZKSZ::CountFitsInput(archive, static_cast<zk_uint64>(count), records * kLeastRecordBytes))
+            ZKSZ::SerializerAbort(archive);
         sequence->Clear();
         if (!sequence->SetKeyCount(count, archive.GetLoaderAllocator())) ZKSZ::SerializerAbort(archive);
     }
@@ -228,14 +238,20 @@ void RuntimeBody(Archive& archive, FXParam* param, zk_uint32 version) {
 
 typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
 typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
+// Bodies that hand the record's owner on to the records nested in them (argument lists).
+typedef void (*LoadOwnedBody)(ZKSZ::ZKIArchive&, FXObjectType*, FXParam*);
+typedef void (*SaveOwnedBody)(ZKSZ::ZKOArchive&, FXObjectType*, FXParam*);
 
-// One record code: its class, how to make an empty one and the two directions of its layout.
+// One record code: its class, how to make an empty one and the two directions of its layout
+// (the owned forms, where set, instead of the plain ones).
 struct Code {
     zk_uint32 code;
     ZKRF::ZKRuntimeClass* (*runtimeClass)();
     FXParam* (*create)();
     LoadBody load;
     SaveBody save;
+    LoadOwnedBody loadOwned = nullptr;
+    SaveOwnedBody saveOwned = nullptr;
 };
 
 template <class T>
@@ -295,6 +311,12 @@ constexpr Code Runtime(zk_uint32 code) {
             &RuntimeBody<T, Kind, ZKSZ::ZKOArchive>};
 }
 
+template <class T>
+constexpr Code Call(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, nullptr, nullptr, &FXSerializableArgs::Load,
+            &FXSerializableArgs::Save};
+}
+
 // The codes whose layouts are read and written here.
 const Code kCodes[] = {
     Literal<FXIntParamReal, FXPrimitive::Int32>(1),
@@ -333,6 +355,9 @@ const Code kCodes[] = {
     Sequence<FXPosDirCyclicSequenceParamReal, FXPrimitive::PosDir>(34),
     Sequence<FXPosDirLinearSequenceParamReal, FXPrimitive::PosDir>(35),
     Sequence<FXPosDirLinearCyclicSequenceParamReal, FXPrimitive::PosDir>(36),
+    Call<FXEffectParamReal>(37),
+    Call<FXActionParamReal>(38),
+    Call<FXCallbackParamReal>(39),
     Id<FXBillboardParamReal>(40),
     Id<FXRenderModelParamReal>(41),
     Id<FXElementParamReal>(43),
@@ -450,7 +475,10 @@ void FXSerializableParam::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 
     if (code == nullptr) ZKSZ::SerializerAbort(archive);
     zk_uint32 type = code->code;
     ZKSZ::SerializeValue(archive, type);
-    code->save(archive, param, version);
+    if (code->saveOwned != nullptr)
+        code->saveOwned(archive, m_owner, param);
+    else
+        code->save(archive, param, version);
 }
 
 void FXSerializableParam::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
@@ -470,7 +498,10 @@ void FXSerializableParam::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 
     FXParam* param = code->create();
     if (param == nullptr) ZKSZ::SerializerAbort(archive);  // "Memory allocation failed!"
     *m_target = param;
-    code->load(archive, param, version);
+    if (code->loadOwned != nullptr)
+        code->loadOwned(archive, m_owner, param);
+    else
+        code->load(archive, param, version);
 }
 
 void RegisterSerializableParam() {

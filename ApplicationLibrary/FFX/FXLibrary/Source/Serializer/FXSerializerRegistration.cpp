@@ -4,6 +4,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollectionStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
@@ -17,6 +18,7 @@ void RegisterEffectSerializerModule() {
     ZKRF::NameClass<FXObjectTypeCollection>(ZKRF_NAMES("FXObjectTypeCollection"));
     ZKRF::LinkBaseClass<FXObjectTypeCollection, FXCreatableEffect>();
     ZKRF::NameClass<FXSerializableStateMap>(ZKRF_NAMES("FXSerializableStateMap"));
+    RegisterSerializableParamList();
     RegisterSerializableParam();
     RegisterSerializablePrimitives();
     ZKRF::NameClass<FXSerializableValueTemplates>(ZKRF_NAMES("FXSerializableValueTemplates"));
