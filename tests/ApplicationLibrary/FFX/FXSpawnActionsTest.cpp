@@ -90,7 +90,7 @@ TEST_F(FXSpawnActions, ActionsOneAndSixChooseTheKindFromCountFloatAndCurveThree)
         ExpectNear(spawned.velocity, {3.0f, 0.0f, 0.0f, 0.0f});
         EXPECT_EQ(spawned.startTime, 2.5f) << c.name;
         // Orient to velocity: a = 1 (action 6: a not 0).
-        EXPECT_EQ(spawned.orient, c.action == 6 || c.kind == 3 && c.countSize == 1) << c.name;
+        EXPECT_EQ(spawned.orient, c.action == 6 || (c.kind == 3 && c.countSize == 1)) << c.name;
         // Only the force-field kind keeps the force-point list.
         EXPECT_EQ(spawned.forceIds, c.countSize == 1 ? std::vector<zk_int32>{3} : std::vector<zk_int32>{}) << c.name;
     }
