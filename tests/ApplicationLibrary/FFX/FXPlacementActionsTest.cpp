@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -101,7 +102,15 @@ public:
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         return refusing ? nullptr : ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator>::AllocateAligned(size, alignment);
     }
+    void Free(void* block) override {
+        freed.push_back(block);
+        ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator>::Free(block);
+    }
+    zk_int32 TimesFreed(const void* block) const {
+        return static_cast<zk_int32>(std::count(freed.begin(), freed.end(), block));
+    }
     bool refusing = false;
+    std::vector<const void*> freed;
 };
 
 void ExpectNear(const Vector4& actual, const Vector4& expected, zk_float32 tolerance = 1e-5f) {
@@ -497,7 +506,9 @@ TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
 
     // A second run releases the first pair (and its block) in place; without a block the old
     // object stays; 11 leaves the null follower.
+    const void* firstBlock = pair->GetSpawnObject();
     ASSERT_TRUE(Run(113, store->List(entries)));
+    EXPECT_EQ(instanceHeap.TimesFreed(firstBlock), 1);
     FFX::FXMatrixFollower* second = Held();
     EXPECT_NE(dynamic_cast<FFX::FXSpawnObjectPair*>(second), nullptr);
     const void* secondBlock = static_cast<FFX::FXSpawnObjectPair*>(second)->GetSpawnObject();
@@ -506,8 +517,11 @@ TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
     instanceHeap.refusing = false;
     ASSERT_NE(dynamic_cast<FFX::FXSpawnObjectPair*>(Held()), nullptr);
     EXPECT_EQ(static_cast<FFX::FXSpawnObjectPair*>(Held())->GetSpawnObject(), secondBlock);
+    EXPECT_EQ(instanceHeap.TimesFreed(secondBlock), 0);
     ASSERT_TRUE(Run(11, &emptyParams));
     EXPECT_EQ(dynamic_cast<FFX::FXSpawnObjectPair*>(Held()), nullptr);
+    EXPECT_EQ(instanceHeap.TimesFreed(secondBlock), 1);
+    EXPECT_EQ(instanceHeap.TimesFreed(firstBlock), 1);
 }
 
 TEST_F(FXPlacementActions, SpawnActionsNeedExtensionB) {
