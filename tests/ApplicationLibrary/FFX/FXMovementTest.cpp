@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
@@ -54,6 +56,17 @@ public:
     mutable std::vector<Vector4> positions;
     mutable std::vector<zk_int32> askedIds;
     mutable std::vector<zk_int32> windIndices;
+};
+
+// One force and no wind, recording nothing: safe to ask from any thread.
+class FixedForceManager final : public FFX::FXForceManager {
+public:
+    FixedForceManager() { FFX::FXSetCurrentForceManager(this, nullptr); }
+    ~FixedForceManager() { FFX::FXSetCurrentForceManager(nullptr, nullptr); }
+    FixedForceManager(const FixedForceManager&) = delete;
+    FixedForceManager& operator=(const FixedForceManager&) = delete;
+    Vector4 GetForceAt(const Vector4&, const zk_int32*, zk_int32) const override { return V(0.5f, 0.0f, 0.0f); }
+    Vector4 GetForceVector(zk_int32) const override { return V(0.0f, 0.0f, 0.0f); }
 };
 
 class FXMovement : public EnvironmentTest {
@@ -414,6 +427,42 @@ TEST_F(FXMovement, PositionCurveOverwritesThePositionAndKeepsTheRotation) {
     FFX::FXMovementFollow follow(nullptr, V(1, 1, 1), nullptr, 0.0f, 0.0f, true);
     Advance(follow, 1.0f);
     ExpectNear(instance.local.position, {4, 5, 6, 1});
+}
+
+// Instances on eight threads at once, each thread with its own generator, share the parameter
+// data and the force manager read-only: every thread ends where the same run alone ends.
+TEST_F(FXMovement, InstancesMoveOnEightThreadsAsTheyDoAlone) {
+    FixedForceManager forces;
+    const FXFloatSequenceParam* angle = Constant(20.0f);
+    const FXFloatSequenceParam* gravity = Constant(1.0f);
+    const FXFloatSequenceParam* along = Step();
+    auto run = [&](zk_uint32 seed, PosQuat* out) {
+        *FFX::GetThreadRandom() = XorShiftRandom(seed);
+        FXEffectInstance moving;
+        std::memset(static_cast<void*>(&moving), 0, sizeof(moving));
+        moving.local = MakePlacement({0, 0, 0, 1}, Quaternion::Identity());
+        moving.world = Identity34();
+        FFX::FXMovementRandomTurn m(V(0, 0, 1), along, nullptr, gravity, 0.0f, 0.0f, true, &moving, angle, 2);
+        for (int i = 0; i < 200; ++i) {
+            moving.totalTick += 0.05f;
+            m.Update(&moving.local, Identity34(), &moving);
+            Matrix34::FromPosQuat(&moving.world, &moving.local);
+        }
+        *out = moving.local;
+    };
+    constexpr int kThreads = 8;
+    PosQuat alone[kThreads];
+    for (int t = 0; t < kThreads; ++t) run(100u + static_cast<zk_uint32>(t), &alone[t]);
+    PosQuat together[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(run, 100u + static_cast<zk_uint32>(t), &together[t]);
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ExpectNear(together[t].position, alone[t].position, 0.0f);
+        ExpectNear(together[t].rotation, alone[t].rotation, 0.0f);
+    }
+    // Different generators took different turns.
+    EXPECT_NE(alone[0].position.x, alone[1].position.x);
 }
 
 }  // namespace FXMovementTest
