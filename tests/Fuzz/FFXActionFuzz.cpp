@@ -1,8 +1,10 @@
 // Runs the basic action handler's table entries as effect data would: any action id with a
 // parameter list of any length whose entries are of any kind (or null), numbers that may be NaN,
 // infinite or huge, an optional prepared record, and a run argument of either kind or none, on a
-// root instance with extension B and a few local value slots or on its child. Nothing crashes,
-// nothing reads outside a list, a store or a run argument, and every run ends.
+// root instance with extension B and a few local value slots or on its child. After each action
+// both instances advance their clocks by a step of any value and run the movement the actions put
+// in them, with a force manager current. Nothing crashes, nothing reads outside a list, a store
+// or a run argument, and every run ends.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -19,7 +21,9 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXMatrixFollower.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXForceManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
@@ -103,6 +107,27 @@ struct OwnedList {
     }
 };
 
+// A fixed pull and wind, so the force-field movements can run.
+class SteadyForces final : public FXForceManager {
+public:
+    Vector4 GetForceAt(const Vector4&, const zk_int32*, zk_int32) const override { return {0.5f, -1.0f, 0.25f, 0.0f}; }
+    Vector4 GetForceVector(zk_int32 index) const override {
+        return index == 0 ? Vector4{1.0f, 0.0f, 0.0f, 0.0f} : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+};
+
+// The instance's update as far as its movement goes: the clock advances, the movement rewrites
+// the local placement and the world matrix follows it.
+void Move(FXEffectInstance* instance, zk_float32 dt) {
+    if (instance == nullptr || instance->IsDead()) return;
+    FXInstanceEntity* entity = instance->GetEntity();
+    FXMatrixFollower* movement = entity->GetExtensionB();
+    if (movement == nullptr) return;
+    instance->SetTotalTick(instance->totalTick + dt);
+    movement->Update(&instance->local, entity->GetAttachmentReference(), instance);
+    entity->SetPlacement(instance->local);
+}
+
 }  // namespace FFXActionFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         FFX::RegisterEffectLibraryModule();
         FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        static SteadyForces forces;
+        FFX::FXSetCurrentForceManager(&forces, nullptr);
         return true;
     }();
     (void)ready;
@@ -149,9 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             root->local.rotation = Vector4{in.Float(), in.Float(), in.Float(), in.Float()};
             if (root->root != nullptr) root->root->chainEnabled = in.Byte() & 1;
         }
+        // Movements keep pointers into the lists, as they do into effect data: the lists live
+        // until the instances are gone.
+        std::vector<std::unique_ptr<OwnedList>> lists;
         for (int step = 0; step < kMaxSteps && in.More() && root != nullptr; ++step) {
             const zk_uint32 id = in.Byte() % kBasicActionCount;
-            OwnedList owned;
+            OwnedList& owned = *lists.emplace_back(std::make_unique<OwnedList>());
             const zk_int32 count = in.Byte() % (kMaxEntries + 1);
             if (!owned.list.Reserve(nullptr, 0, count)) break;
             for (zk_int32 i = 0; i < count; ++i) {
@@ -174,6 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FFX::FXEffectInstance* on = (in.Byte() & 1) != 0 && child != nullptr ? child : root;
             basic.ExecuteAction(id, on, &owned.list, run);
             if (root->IsDead()) break;
+            const zk_float32 dt = in.Float();
+            Move(root, dt);
+            Move(child, dt);
         }
         manager.Finalize();
     }

@@ -193,6 +193,25 @@ Matrix34* Matrix34::Multiply(Matrix34* out, const Matrix34* a, const Matrix34* b
     return FromMatrix44(out, &ma);
 }
 
+Matrix34* Matrix34::Inverse(Matrix34* out, const Matrix34* m) {
+    const zk_float32 a = m->row[0].x, b = m->row[0].y, c = m->row[0].z;
+    const zk_float32 d = m->row[1].x, e = m->row[1].y, f = m->row[1].z;
+    const zk_float32 g = m->row[2].x, h = m->row[2].y, i = m->row[2].z;
+    const zk_float32 tx = m->row[0].w, ty = m->row[1].w, tz = m->row[2].w;
+    // Cofactors, transposed into the adjugate.
+    const zk_float32 c00 = e * i - f * h, c01 = c * h - b * i, c02 = b * f - c * e;
+    const zk_float32 c10 = f * g - d * i, c11 = a * i - c * g, c12 = c * d - a * f;
+    const zk_float32 c20 = d * h - e * g, c21 = b * g - a * h, c22 = a * e - b * d;
+    const zk_float32 r = 1.0f / (a * c00 + b * c10 + c * c20);
+    const zk_float32 r00 = c00 * r, r01 = c01 * r, r02 = c02 * r;
+    const zk_float32 r10 = c10 * r, r11 = c11 * r, r12 = c12 * r;
+    const zk_float32 r20 = c20 * r, r21 = c21 * r, r22 = c22 * r;
+    out->row[0] = {r00, r01, r02, -(r00 * tx + r01 * ty + r02 * tz)};
+    out->row[1] = {r10, r11, r12, -(r10 * tx + r11 * ty + r12 * tz)};
+    out->row[2] = {r20, r21, r22, -(r20 * tx + r21 * ty + r22 * tz)};
+    return out;
+}
+
 PosQuat* PosQuat::Copy(PosQuat* destination, const PosQuat* source) {
     Store(&destination->position, Load(&source->position));
     Store(&destination->rotation, Load(&source->rotation));

@@ -99,6 +99,10 @@ struct alignas(16) Matrix34 {
     static Matrix34* FromPosQuat(Matrix34* out, const PosQuat* placement);
     // The transform a followed by b; out may be a or b.
     static Matrix34* Multiply(Matrix34* out, const Matrix34* a, const Matrix34* b);
+    // The full affine inverse, scale and shear included: the 3x3 part by its adjugate over the
+    // determinant, the translation -(R⁻¹ t). Like Matrix44::Inverse there is no guard: a singular
+    // matrix gives infinite or NaN entries. out may be m.
+    static Matrix34* Inverse(Matrix34* out, const Matrix34* m);
 };
 
 // A position followed by a rotation quaternion (x, y, z, w).

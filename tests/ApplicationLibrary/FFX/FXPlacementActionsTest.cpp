@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -11,15 +12,17 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPlacementActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXSpawnObjectsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXMovementRotation.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
+#include "tests/ApplicationLibrary/FFX/FXMovementTestSupport.h"
 
 namespace FXPlacementActionsTest {
 
 using namespace FXTestSupport;
 using namespace FXActionTestSupport;
+using namespace FXMovementTestSupport;
 using FFX::FXEffectInstance;
 
 constexpr zk_float32 kQuarter = 1.5707964f;
@@ -99,7 +102,15 @@ public:
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         return refusing ? nullptr : ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator>::AllocateAligned(size, alignment);
     }
+    void Free(void* block) override {
+        freed.push_back(block);
+        ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator>::Free(block);
+    }
+    zk_int32 TimesFreed(const void* block) const {
+        return static_cast<zk_int32>(std::count(freed.begin(), freed.end(), block));
+    }
     bool refusing = false;
+    std::vector<const void*> freed;
 };
 
 void ExpectNear(const Vector4& actual, const Vector4& expected, zk_float32 tolerance = 1e-5f) {
@@ -407,54 +418,54 @@ TEST_F(FXPlacementActions, SpawnAlongAVectorScalesItAndJittersAlongItsDirection)
     // |v| = 2 and f2 = 0: twice the speed along +x.
     ASSERT_TRUE(Run(86, store->List({Vector({2.0f, 0.0f, 0.0f, 0.0f}), Constant(3.0f), F(0.0f), Varying(), nullptr,
                                      I(4), I(-2), I(1), F(0.0f)})));
-    auto* spawned = dynamic_cast<FFX::FXCountedSpawnObject*>(Held());
-    ASSERT_NE(spawned, nullptr);
-    ExpectNear(spawned->velocity, {6.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_EQ(spawned->countSize, 0);
-    EXPECT_EQ(spawned->follow, 1);
-    EXPECT_FLOAT_EQ(spawned->startTick, 2.0f);
-    // Curve 3 is not a sequence: the stand-by parameter.
-    EXPECT_EQ(spawned->curves[2], basic->GetStandByParam());
+    AccelerationFields spawned = ReadAcceleration(Held());
+    ASSERT_NE(spawned.kind, 0);
+    ExpectNear(spawned.velocity, {6.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(spawned.forceIds.empty());
+    EXPECT_TRUE(spawned.orient);
+    EXPECT_FLOAT_EQ(spawned.startTime, 2.0f);
+    // Curve 3 is not a sequence: the stand-by parameter, a constant 0, so no acceleration source.
+    EXPECT_EQ(spawned.kind, 2);
 
-    // The jitter r goes along the unit direction; a count above 0 makes a count list.
+    // The jitter r goes along the unit direction; a count above 0 makes a force-point list.
     SetNextDrawWord(0xFFFFFFFFu);
     ASSERT_TRUE(Run(86, store->List({Vector({0.0f, 0.0f, 4.0f, 0.0f}), Constant(1.0f), F(0.5f), Varying(), nullptr,
                                      Varying(), I(3), I(0), F(0.0f)})));
-    spawned = dynamic_cast<FFX::FXCountedSpawnObject*>(Held());
-    ASSERT_NE(spawned, nullptr);
-    ExpectNear(spawned->velocity, {0.0f, 0.0f, 4.5f, 0.0f});
-    EXPECT_EQ(spawned->countSize, 1);
-    EXPECT_EQ(spawned->count, 3);
+    spawned = ReadAcceleration(Held());
+    ASSERT_EQ(spawned.kind, 3);
+    ExpectNear(spawned.velocity, {0.0f, 0.0f, 4.5f, 0.0f});
+    EXPECT_EQ(spawned.forceIds, std::vector<zk_int32>{3});
 
     // A zero vector has no direction: no velocity at all.
     ASSERT_TRUE(Run(86, store->List({Vector({0.0f, 0.0f, 0.0f, 0.0f}), Constant(1.0f), F(5.0f), nullptr, nullptr,
                                      nullptr, I(0), I(0), F(0.0f)})));
-    spawned = dynamic_cast<FFX::FXCountedSpawnObject*>(Held());
-    ASSERT_NE(spawned, nullptr);
-    ExpectNear(spawned->velocity, {0.0f, 0.0f, 0.0f, 0.0f});
+    spawned = ReadAcceleration(Held());
+    ASSERT_NE(spawned.kind, 0);
+    ExpectNear(spawned.velocity, {0.0f, 0.0f, 0.0f, 0.0f});
 }
 
 TEST_F(FXPlacementActions, RecordSpawnObjectsFromTheirSevenParameters) {
     // 34: curves P, Q, R from p4, p0, p2; constant curves keep value × scale; flag absent.
     ASSERT_TRUE(Run(34, store->List({Constant(2.0f), F(3.0f), Constant(4.0f), F(5.0f), Constant(6.0f), F(7.0f),
                                      nullptr})));
-    auto* record = dynamic_cast<FFX::FXRecordSpawnObject*>(Held());
+    auto* record = dynamic_cast<FFX::FXMovementRotation*>(Held());
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->constant, 1);
-    EXPECT_FLOAT_EQ(record->values[0], 6.0f * 7.0f);
-    EXPECT_FLOAT_EQ(record->values[1], 2.0f * 3.0f);
-    EXPECT_FLOAT_EQ(record->values[2], 4.0f * 5.0f);
-    EXPECT_FLOAT_EQ(record->startTick, 2.0f);
+    EXPECT_TRUE(record->HasPrecomputedRates());
+    EXPECT_FLOAT_EQ(record->GetRate(0), 6.0f * 7.0f);
+    EXPECT_FLOAT_EQ(record->GetRate(1), 2.0f * 3.0f);
+    EXPECT_FLOAT_EQ(record->GetRate(2), 4.0f * 5.0f);
+    EXPECT_FLOAT_EQ(record->GetStartTime(), 2.0f);
+    EXPECT_EQ(record->GetFlags(), 0);
 
     // A varying curve keeps the curves, the scales and the flag.
     FFX::FXParam* p4 = Varying();
     ASSERT_TRUE(Run(34, store->List({Constant(2.0f), F(3.0f), Constant(4.0f), F(5.0f), p4, F(7.0f), nullptr, I(1)})));
-    record = dynamic_cast<FFX::FXRecordSpawnObject*>(Held());
+    record = dynamic_cast<FFX::FXMovementRotation*>(Held());
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->constant, 0);
-    EXPECT_EQ(record->curves[0], p4);
-    EXPECT_FLOAT_EQ(record->values[0], 7.0f);
-    EXPECT_EQ(record->flag, 1);
+    EXPECT_FALSE(record->HasPrecomputedRates());
+    EXPECT_EQ(record->GetRateParam(0), p4);
+    EXPECT_FLOAT_EQ(record->GetRate(0), 7.0f);
+    EXPECT_EQ(record->GetFlags(), 1);
 }
 
 TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
@@ -465,31 +476,39 @@ TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
     auto* pair = dynamic_cast<FFX::FXSpawnObjectPair*>(Held());
     ASSERT_NE(pair, nullptr);
     // Kind 2 (no count, f 0, curve 3 the stand-by constant 0), then the record object.
-    auto* spawned = dynamic_cast<FFX::FXCountedSpawnObject*>(pair->GetSpawnObject());
-    ASSERT_NE(spawned, nullptr);
-    EXPECT_EQ(spawned->kind, 2);
-    ExpectNear(spawned->velocity, {2.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_EQ(pair->GetBlockSize(), sizeof(FFX::FXCountedSpawnObject) + sizeof(FFX::FXRecordSpawnObject));
-    EXPECT_EQ(pair->GetBlockSize(), FFX::GetSpawnPairBlockSize(sizeof(FFX::FXCountedSpawnObject)));
-    auto* record = dynamic_cast<FFX::FXRecordSpawnObject*>(pair->GetRecordObject());
+    // The plain acceleration (no count, f 0, curve 3 the stand-by constant 0), then the rotation.
+    const AccelerationFields spawned = ReadAcceleration(pair->GetSpawnObject());
+    EXPECT_EQ(spawned.kind, 2);
+    ExpectNear(spawned.velocity, {2.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(pair->GetBlockSize(), sizeof(FFX::FXMovementAccelerationNone) + sizeof(FFX::FXMovementRotation));
+    EXPECT_EQ(pair->GetBlockSize(), FFX::GetSpawnPairBlockSize(sizeof(FFX::FXMovementAccelerationNone)));
+    auto* record = dynamic_cast<FFX::FXMovementRotation*>(pair->GetRecordObject());
     ASSERT_NE(record, nullptr);
-    EXPECT_FLOAT_EQ(record->values[0], 5.0f * 6.0f);
-    EXPECT_FLOAT_EQ(record->values[1], 1.0f * 2.0f);
-    EXPECT_FLOAT_EQ(record->values[2], 3.0f * 4.0f);
+    EXPECT_EQ(static_cast<void*>(record),
+              static_cast<unsigned char*>(static_cast<void*>(pair->GetSpawnObject())) +
+                  sizeof(FFX::FXMovementAccelerationNone));
+    EXPECT_FLOAT_EQ(record->GetRate(0), 5.0f * 6.0f);
+    EXPECT_FLOAT_EQ(record->GetRate(1), 1.0f * 2.0f);
+    EXPECT_FLOAT_EQ(record->GetRate(2), 3.0f * 4.0f);
+    EXPECT_EQ(record->GetFlags(), 1);
 
-    // Every operation reaches the record object (after the spawn object).
+    // One update runs both: the acceleration moves the position along +x at 2 per tick, then the
+    // rotation turns by its rates.
     PosQuat placement = root->local;
-    Matrix34 reference{};
+    const PosQuat before = placement;
+    root->SetTotalTick(root->totalTick + 0.5f);
+    const Matrix34 reference{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}};
     pair->Update(&placement, reference, root);
-    pair->OnModeChanged(Matrix44::Identity());
-    pair->ApplyLocal(reference);
-    EXPECT_EQ(record->updates, 1);
-    EXPECT_EQ(record->modeChanges, 1);
-    EXPECT_EQ(record->localChanges, 1);
+    ExpectNear(placement.position, {before.position.x + 1.0f, before.position.y, before.position.z,
+                                    before.position.w});
+    EXPECT_GT(std::fabs(placement.rotation.x - before.rotation.x) + std::fabs(placement.rotation.z - before.rotation.z),
+              0.01f);
 
     // A second run releases the first pair (and its block) in place; without a block the old
     // object stays; 11 leaves the null follower.
+    const void* firstBlock = pair->GetSpawnObject();
     ASSERT_TRUE(Run(113, store->List(entries)));
+    EXPECT_EQ(instanceHeap.TimesFreed(firstBlock), 1);
     FFX::FXMatrixFollower* second = Held();
     EXPECT_NE(dynamic_cast<FFX::FXSpawnObjectPair*>(second), nullptr);
     const void* secondBlock = static_cast<FFX::FXSpawnObjectPair*>(second)->GetSpawnObject();
@@ -498,8 +517,11 @@ TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
     instanceHeap.refusing = false;
     ASSERT_NE(dynamic_cast<FFX::FXSpawnObjectPair*>(Held()), nullptr);
     EXPECT_EQ(static_cast<FFX::FXSpawnObjectPair*>(Held())->GetSpawnObject(), secondBlock);
+    EXPECT_EQ(instanceHeap.TimesFreed(secondBlock), 0);
     ASSERT_TRUE(Run(11, &emptyParams));
     EXPECT_EQ(dynamic_cast<FFX::FXSpawnObjectPair*>(Held()), nullptr);
+    EXPECT_EQ(instanceHeap.TimesFreed(secondBlock), 1);
+    EXPECT_EQ(instanceHeap.TimesFreed(firstBlock), 1);
 }
 
 TEST_F(FXPlacementActions, SpawnActionsNeedExtensionB) {

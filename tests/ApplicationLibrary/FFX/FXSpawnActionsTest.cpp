@@ -5,14 +5,16 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXSpawnActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXMatrixFollower.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXSpawnObjectsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXMovementPositionCurve.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
+#include "tests/ApplicationLibrary/FFX/FXMovementTestSupport.h"
 
 namespace FXSpawnActionsTest {
 
 using namespace FXTestSupport;
 using namespace FXActionTestSupport;
+using namespace FXMovementTestSupport;
 using FFX::FXEffectInstance;
 
 class FXSpawnActions : public ManagerTest {
@@ -43,9 +45,7 @@ protected:
         return basic->HandleAction(&id, instance, params);
     }
     static FFX::FXMatrixFollower* Held(FXEffectInstance* instance) { return instance->GetEntity()->GetExtensionB(); }
-    static const FFX::FXSpawnObject* Spawned(FXEffectInstance* instance) {
-        return dynamic_cast<const FFX::FXSpawnObject*>(Held(instance));
-    }
+    static AccelerationFields Spawned(FXEffectInstance* instance) { return ReadAcceleration(Held(instance)); }
     FFX::FXParam* Constant(zk_float32 v) { return store->Sequence<FFX::FXFloatSequenceParamReal, zk_float32>({{0.0f, v}}); }
     FFX::FXParam* Varying() {
         return store->Sequence<FFX::FXFloatSequenceParamReal, zk_float32>({{0.0f, 0.0f}, {1.0f, 2.0f}});
@@ -84,26 +84,24 @@ TEST_F(FXSpawnActions, ActionsOneAndSixChooseTheKindFromCountFloatAndCurveThree)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Run(c.action, root, c.params)) << c.name;
-        const FFX::FXSpawnObject* spawned = Spawned(root);
-        ASSERT_NE(spawned, nullptr) << c.name;
-        EXPECT_EQ(spawned->kind, c.kind) << c.name;
+        const AccelerationFields spawned = Spawned(root);
+        EXPECT_EQ(spawned.kind, c.kind) << c.name;
         // Forward (+x) times the speed, at the tick the action ran.
-        ExpectNear(spawned->velocity, {3.0f, 0.0f, 0.0f, 0.0f});
-        EXPECT_EQ(spawned->startTick, 2.5f) << c.name;
-        EXPECT_EQ(spawned->instance, root) << c.name;
-        // Follow: a = 1 (action 6: a not 0).
-        EXPECT_EQ(spawned->follow, c.action == 6 || c.kind == 3 && c.countSize == 1 ? 1 : 0) << c.name;
-        if (c.kind != 1 && c.kind != 5) {
-            const auto* counted = static_cast<const FFX::FXCountedSpawnObject*>(spawned);
-            EXPECT_EQ(counted->countSize, c.countSize) << c.name;
-            if (c.countSize == 1) EXPECT_EQ(counted->count, 3) << c.name;
-        }
+        ExpectNear(spawned.velocity, {3.0f, 0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(spawned.startTime, 2.5f) << c.name;
+        // Orient to velocity: a = 1 (action 6: a not 0).
+        EXPECT_EQ(spawned.orient, c.action == 6 || (c.kind == 3 && c.countSize == 1)) << c.name;
+        // Only the force-field kind keeps the force-point list.
+        EXPECT_EQ(spawned.forceIds, c.countSize == 1 ? std::vector<zk_int32>{3} : std::vector<zk_int32>{}) << c.name;
     }
-    // Action 6's curves are the stand-by parameter; curve 2 is absent.
+    // Action 6's along-velocity curve is the stand-by parameter; without a speed-scale curve the
+    // scale is 1.
     Run(6, root, cases[0].params);
-    EXPECT_EQ(Spawned(root)->curves[0], basic->GetStandByParam());
-    EXPECT_EQ(Spawned(root)->curves[1], nullptr);
-    EXPECT_EQ(Spawned(root)->curves[2], basic->GetStandByParam());
+    EXPECT_EQ(Spawned(root).along, basic->GetStandByParam());
+    EXPECT_EQ(Spawned(root).speedScale, 1.0f);
+    // A varying curve 3 is the gravity curve of the gravity kind.
+    Run(1, root, cases[3].params);
+    EXPECT_NE(Spawned(root).gravity, nullptr);
 }
 
 TEST_F(FXSpawnActions, TheSharedBodyBuildsKindFiveOnlyForANonZeroBase) {
@@ -117,29 +115,28 @@ TEST_F(FXSpawnActions, TheSharedBodyBuildsKindFiveOnlyForANonZeroBase) {
     // Parameter 8 a float 0.5: kind 5 after the attached child went to mode 0.
     ASSERT_EQ(child->GetEntity()->GetAttachmentMode(), 1);
     EXPECT_EQ(FFX::SpawnFromParams(basic.get(), child, body(nullptr, store->Float(0.5f)), 1), 8);
-    ASSERT_NE(Spawned(child), nullptr);
-    ASSERT_EQ(Spawned(child)->kind, 5);
+    ASSERT_EQ(KindOf(Held(child)), 5);
     EXPECT_EQ(child->GetEntity()->GetAttachmentMode(), 0);
-    const auto* based = static_cast<const FFX::FXBasedSpawnObject*>(Spawned(child));
-    EXPECT_EQ(based->g, 0.5f);
-    ExpectNear(based->base, root->world);
-    EXPECT_EQ(based->k, 4);
+    const auto* based = static_cast<const FFX::FXMovementParentFollow*>(Held(child));
+    EXPECT_EQ(based->GetFollowRatio(), 0.5f);
+    ExpectNear(based->GetPreviousParent(), root->world);
+    EXPECT_EQ(based->GetTurnInterval(), 4u);
     // A constant-0 sequence there is no base; a varying one is.
     EXPECT_EQ(FFX::SpawnFromParams(basic.get(), child, body(nullptr, Constant(0.0f)), 1), 8);
-    EXPECT_EQ(Spawned(child)->kind, 4);
+    EXPECT_EQ(KindOf(Held(child)), 4);
     EXPECT_EQ(FFX::SpawnFromParams(basic.get(), child, body(nullptr, Varying()), 1), 8);
-    EXPECT_EQ(Spawned(child)->kind, 5);
+    EXPECT_EQ(KindOf(Held(child)), 5);
     // Mode 0 never reads parameter 8.
     EXPECT_EQ(FFX::SpawnFromParams(basic.get(), child, body(nullptr, store->Float(0.5f)), 0), 7);
-    EXPECT_EQ(Spawned(child)->kind, 4);
+    EXPECT_EQ(KindOf(Held(child)), 4);
     // Sequence s: constant 0 counts as absent; anything else makes kind 1.
     FFX::SpawnFromParams(basic.get(), child, body(Constant(0.0f), nullptr), 0);
-    EXPECT_EQ(Spawned(child)->kind, 4);
+    EXPECT_EQ(KindOf(Held(child)), 4);
     FFX::SpawnFromParams(basic.get(), child, body(Constant(2.0f), nullptr), 0);
-    EXPECT_EQ(Spawned(child)->kind, 1);
+    EXPECT_EQ(KindOf(Held(child)), 1);
     // A not-a-number g counts as not 0.
     FFX::SpawnFromParams(basic.get(), child, body(nullptr, store->Float(std::nanf(""))), 1);
-    EXPECT_EQ(Spawned(child)->kind, 5);
+    EXPECT_EQ(KindOf(Held(child)), 5);
 }
 
 TEST_F(FXSpawnActions, WithoutExtensionBNothingHappens) {
@@ -155,36 +152,36 @@ TEST_F(FXSpawnActions, WithoutExtensionBNothingHappens) {
 
 TEST_F(FXSpawnActions, ResetFollowerAndOffsetRecordReplaceTheSpawnObject) {
     Run(6, root, store->List({store->Float(3.0f), store->Int(1)}));
-    ASSERT_NE(Spawned(root), nullptr);
+    ASSERT_EQ(Spawned(root).kind, 2);
     Run(11, root, nullptr);
     EXPECT_NE(dynamic_cast<FFX::FXNullMatrixFollower*>(Held(root)), nullptr);
 
     FFX::FXParam* path = Varying();
     Run(15, root, store->List({path}));
-    const auto* follower = dynamic_cast<const FFX::FXCurveFollower*>(Held(root));
+    const auto* follower = dynamic_cast<const FFX::FXMovementPositionCurve*>(Held(root));
     ASSERT_NE(follower, nullptr);
-    EXPECT_EQ(follower->sequence, path);
-    EXPECT_EQ(follower->startTick, 2.5f);
+    EXPECT_EQ(follower->GetPositionParam(), path);
+    EXPECT_EQ(follower->GetStartTime(), 2.5f);
 
     // No spread: the offset is exactly the distance along the forward direction (+x).
     FFX::FXParam* target = store->Int(9);
     Run(69, root,
         store->List({target, store->Float(4.0f), store->Float(0.0f), path, store->Float(0.25f), store->Int(2)}));
-    const auto* record = dynamic_cast<const FFX::FXOffsetRecordObject*>(Held(root));
+    const auto* record = dynamic_cast<const FFX::FXMovementFollow*>(Held(root));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->param, target);
-    ExpectNear(record->offset, {4.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_EQ(record->sequence, path);
-    EXPECT_EQ(record->f, 0.25f);
-    EXPECT_EQ(record->startTick, 2.5f);
-    EXPECT_EQ(record->flag, 1);
+    EXPECT_EQ(record->GetFirst(), target);
+    ExpectNear(record->GetInitialVelocity(), {4.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(record->GetSecond(), path);
+    EXPECT_EQ(record->GetSetting(), 0.25f);
+    EXPECT_EQ(record->GetStartTime(), 2.5f);
+    EXPECT_TRUE(record->GetFlag());
     // With a spread the distance stays within it.
     for (int i = 0; i < 50; ++i) {
         Run(69, root, store->List({target, store->Float(4.0f), store->Float(1.0f), path, store->Float(0.0f),
                                    store->Int(0)}));
-        const auto* spread = static_cast<const FFX::FXOffsetRecordObject*>(Held(root));
-        EXPECT_GE(spread->offset.x, 3.0f - 1e-5f);
-        EXPECT_LE(spread->offset.x, 5.0f + 1e-5f);
+        const auto* spread = static_cast<const FFX::FXMovementFollow*>(Held(root));
+        EXPECT_GE(spread->GetInitialVelocity().x, 3.0f - 1e-5f);
+        EXPECT_LE(spread->GetInitialVelocity().x, 5.0f + 1e-5f);
     }
 }
 
@@ -192,19 +189,19 @@ TEST_F(FXSpawnActions, TheSizeFollowsTheKindTheInstallerWillBuild) {
     FFX::FXSpawnDescription d;
     d.curve3 = basic->GetStandByParam();
     EXPECT_EQ(FFX::ChooseSpawnObjectKind(d, root), 2);
-    EXPECT_EQ(FFX::GetSpawnObjectSize(d, root), sizeof(FFX::FXCountedSpawnObject));
+    EXPECT_EQ(FFX::GetSpawnObjectSize(d, root), sizeof(FFX::FXMovementAccelerationNone));
     d.g = 1.0f;
     EXPECT_EQ(FFX::ChooseSpawnObjectKind(d, root), 5);
-    EXPECT_EQ(FFX::GetSpawnObjectSize(d, root), sizeof(FFX::FXBasedSpawnObject));
-    EXPECT_LE(sizeof(FFX::FXBasedSpawnObject), FFX::GetExtensionBSize());
+    EXPECT_EQ(FFX::GetSpawnObjectSize(d, root), sizeof(FFX::FXMovementParentFollow));
+    EXPECT_LE(sizeof(FFX::FXMovementParentFollow), FFX::GetExtensionBSize());
     // Into storage of its own, the installer builds without touching extension B.
-    alignas(16) unsigned char block[sizeof(FFX::FXBasedSpawnObject)];
+    alignas(16) unsigned char block[sizeof(FFX::FXMovementParentFollow)];
     FFX::FXMatrixFollower* before = Held(root);
     FFX::InstallSpawnObject(root->GetEntity(), block, d);
-    auto* built = reinterpret_cast<FFX::FXSpawnObject*>(block);
-    EXPECT_EQ(built->kind, 5);
+    auto* built = reinterpret_cast<FFX::FXMatrixFollower*>(block);
+    EXPECT_EQ(KindOf(built), 5);
     EXPECT_EQ(Held(root), before);
-    built->~FXSpawnObject();
+    built->~FXMatrixFollower();
 }
 
 }  // namespace FXSpawnActionsTest

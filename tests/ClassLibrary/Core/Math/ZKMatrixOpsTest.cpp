@@ -174,3 +174,40 @@ TEST(Matrix44Test, CopiesQuaternionMatrixAndInPlaceProduct) {
 }
 
 }  // namespace ZKMatrixOpsTest
+
+namespace ZKMatrixOpsTest {
+
+// The full affine inverse undoes scale, shear, rotation and translation; the rigid shortcut would
+// get the scaled case wrong.
+TEST(MatrixOpsTest, Matrix34InverseUndoesScaledShearedTransforms) {
+    Matrix44 turn;
+    MatrixRotationY(&turn, 0.7f);
+    Matrix34 rotation;
+    Matrix34::FromMatrix44(&rotation, &turn);
+    const Matrix34 cases[] = {
+        {{{2, 0, 0, 1}, {0, 3, 0, -2}, {0, 0, 0.5f, 4}}},
+        {{{1, 0.5f, 0, 0}, {0, 1, 0.25f, 3}, {0.1f, 0, 1, -1}}},
+        rotation,
+    };
+    for (const Matrix34& m : cases) {
+        Matrix34 inverse;
+        Matrix34::Inverse(&inverse, &m);
+        Matrix34 product;
+        Matrix34::Multiply(&product, &m, &inverse);
+        ExpectVectorNear(product.row[0], Vector4{1, 0, 0, 0}, 1e-5f);
+        ExpectVectorNear(product.row[1], Vector4{0, 1, 0, 0}, 1e-5f);
+        ExpectVectorNear(product.row[2], Vector4{0, 0, 1, 0}, 1e-5f);
+        // A point carried forward and back lands where it started; out may be the input.
+        Matrix34 aliased = m;
+        Matrix34::Inverse(&aliased, &aliased);
+        for (int r = 0; r < 3; ++r) ExpectVectorNear(aliased.row[r], inverse.row[r], 0);
+    }
+    // Scale 2, 3, 0.5 and translation (1, -2, 4) invert to 0.5, 1/3, 2 and (-0.5, 2/3, -8).
+    Matrix34 inverse;
+    Matrix34::Inverse(&inverse, &cases[0]);
+    ExpectVectorNear(inverse.row[0], Vector4{0.5f, 0, 0, -0.5f}, 1e-6f);
+    ExpectVectorNear(inverse.row[1], Vector4{0, 1.0f / 3.0f, 0, 2.0f / 3.0f}, 1e-6f);
+    ExpectVectorNear(inverse.row[2], Vector4{0, 0, 2, -8}, 1e-6f);
+}
+
+}  // namespace ZKMatrixOpsTest

@@ -10,11 +10,11 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXSpawnObjectsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXMovementRotation.h"
 
 namespace FFX {
 
-static_assert(sizeof(FXRecordSpawnObject) <= kDefaultExtensionBSize, "the record spawn object outgrows extension B");
+static_assert(sizeof(FXMovementRotation) <= kDefaultExtensionBSize, "the rotation movement outgrows extension B");
 static_assert(sizeof(FXSpawnObjectPair) <= kDefaultExtensionBSize, "the spawn object pair outgrows extension B");
 
 namespace FXExtensionActionsDetail {
@@ -68,8 +68,8 @@ FXExtensionRecord FillExtensionRecord(FXParamList* params, zk_int32 p, zk_int32 
 
 zk_size_t GetSpawnPairBlockSize(zk_size_t spawnSize) {
     // The Part rounds to 4; the record object's own alignment is what it needs here.
-    constexpr zk_size_t align = std::max<zk_size_t>(4, alignof(FXRecordSpawnObject));
-    return (spawnSize + align - 1) / align * align + sizeof(FXRecordSpawnObject);
+    constexpr zk_size_t align = std::max<zk_size_t>(4, alignof(FXMovementRotation));
+    return (spawnSize + align - 1) / align * align + sizeof(FXMovementRotation);
 }
 
 namespace FXExtensionActions {
@@ -79,7 +79,7 @@ zk_int32 RecordSpawn(FXBasicActionHandler*, FXEffectInstance* instance, FXParamL
     if (entity == nullptr) return 0;
     const FXExtensionRecord record = FillExtensionRecord(params, 0, 7, instance);
     ReleaseSpawnObject(entity);
-    new (entity->GetExtensionB()) FXRecordSpawnObject(instance, record);
+    new (entity->GetExtensionB()) FXMovementRotation(instance, record);
     return 0;
 }
 
@@ -111,8 +111,8 @@ zk_int32 SpawnWithRecord(FXBasicActionHandler* self, FXEffectInstance* instance,
     void* block = GetInstanceAllocator()->Allocate(blockSize, D::kBlockAlignment);
     if (block == nullptr) return 0;
     InstallSpawnObject(entity, block, d);
-    const zk_size_t recordOffset = blockSize - sizeof(FXRecordSpawnObject);
-    auto* recordObject = new (static_cast<unsigned char*>(block) + recordOffset) FXRecordSpawnObject(instance, record);
+    const zk_size_t recordOffset = blockSize - sizeof(FXMovementRotation);
+    auto* recordObject = new (static_cast<unsigned char*>(block) + recordOffset) FXMovementRotation(instance, record);
     ReleaseSpawnObject(entity);
     FXMatrixFollower* held = entity->GetExtensionB();
     held->~FXMatrixFollower();

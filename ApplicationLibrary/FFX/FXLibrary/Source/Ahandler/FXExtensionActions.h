@@ -1,4 +1,4 @@
-// The actions that put a record spawn object into extension B of an instance's entity: 34 alone,
+// The actions that put a rotation movement into extension B of an instance's entity: 34 alone,
 // 113 behind a spawn object in one block from the instance allocator, held by a spawn object
 // pair. Without extension B they do nothing. O(1) each; run on the thread that steps the instance.
 #pragma once
@@ -10,8 +10,8 @@ namespace FFX {
 
 struct FXExtensionRecord;
 
-// Extension B's object of action 113: a block holding a spawn object at its start and a record
-// spawn object behind it. Each operation goes to the spawn object first, then to the record
+// Extension B's object of action 113: a block holding a spawn object at its start and a rotation
+// movement behind it. Each operation goes to the spawn object first, then to the record
 // object; the pair destroys both in place and gives the block back to the instance allocator.
 class FXSpawnObjectPair : public FXMatrixFollower {
 public:
@@ -47,9 +47,9 @@ zk_size_t GetSpawnPairBlockSize(zk_size_t spawnSize);
 
 namespace FXExtensionActions {
 
-// 34: a record spawn object alone.
+// 34: a rotation movement alone.
 zk_int32 RecordSpawn(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
-// 113: a spawn object along the forward direction with a record spawn object.
+// 113: a spawn object along the forward direction with a rotation movement.
 zk_int32 SpawnWithRecord(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
 
 }  // namespace FXExtensionActions

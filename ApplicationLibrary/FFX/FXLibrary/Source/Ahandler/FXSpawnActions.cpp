@@ -8,19 +8,25 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXMatrixFollower.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXSpawnObjectsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXMovementAcceleration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXMovementPositionCurve.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
 namespace FFX {
 
-// Pointers are 64-bit here, so the objects are larger than their 32-bit sizes (160, 96, 80, 48):
-// what counts is that the largest still fits the extension B the library reserves.
-static_assert(sizeof(FXBasedSpawnObject) <= kDefaultExtensionBSize, "spawn object kind 5 outgrows extension B");
-static_assert(sizeof(FXSequenceSpawnObject) <= kDefaultExtensionBSize, "spawn object kind 1 outgrows extension B");
-static_assert(sizeof(FXCountedSpawnObject) <= kDefaultExtensionBSize, "spawn object kinds 2-4 outgrow extension B");
-static_assert(sizeof(FXCurveFollower) <= kDefaultExtensionBSize, "the curve follower outgrows extension B");
-static_assert(sizeof(FXOffsetRecordObject) <= kDefaultExtensionBSize, "the offset record outgrows extension B");
+// Pointers are 64-bit here, so the movements are larger than their 32-bit sizes (160, 96, 80,
+// 48): what counts is that the largest still fits the extension B the library reserves.
+static_assert(sizeof(FXMovementParentFollow) <= kDefaultExtensionBSize, "the parent follow outgrows extension B");
+static_assert(sizeof(FXMovementRandomTurn) <= kDefaultExtensionBSize, "the random turn outgrows extension B");
+static_assert(sizeof(FXMovementAccelerationForceField) <= kDefaultExtensionBSize,
+              "the force-field acceleration outgrows extension B");
+static_assert(sizeof(FXMovementAccelerationGravity) <= kDefaultExtensionBSize,
+              "the gravity acceleration outgrows extension B");
+static_assert(sizeof(FXMovementAccelerationNone) <= kDefaultExtensionBSize,
+              "the plain acceleration outgrows extension B");
+static_assert(sizeof(FXMovementPositionCurve) <= kDefaultExtensionBSize, "the position curve outgrows extension B");
+static_assert(sizeof(FXMovementFollow) <= kDefaultExtensionBSize, "the follow movement outgrows extension B");
 static_assert(sizeof(FXNullMatrixFollower) <= kDefaultExtensionBSize, "the null follower outgrows extension B");
 
 namespace FXSpawnActionsDetail {
@@ -85,11 +91,15 @@ zk_int32 ChooseSpawnObjectKind(const FXSpawnDescription& d, const FXEffectInstan
 zk_size_t GetSpawnObjectSize(const FXSpawnDescription& description, const FXEffectInstance* instance) {
     switch (ChooseSpawnObjectKind(description, instance)) {
         case 5:
-            return sizeof(FXBasedSpawnObject);
+            return sizeof(FXMovementParentFollow);
         case 1:
-            return sizeof(FXSequenceSpawnObject);
+            return sizeof(FXMovementRandomTurn);
+        case 2:
+            return sizeof(FXMovementAccelerationNone);
+        case 3:
+            return sizeof(FXMovementAccelerationForceField);
         default:
-            return sizeof(FXCountedSpawnObject);
+            return sizeof(FXMovementAccelerationGravity);
     }
 }
 
@@ -97,22 +107,35 @@ void InstallSpawnObject(FXInstanceEntity* entity, void* storage, const FXSpawnDe
     if (entity == nullptr || storage == nullptr) return;
     FXEffectInstance* instance = entity->GetInstance();
     const zk_int32 kind = ChooseSpawnObjectKind(d, instance);
-    const bool follow = d.follow != 0;
-    if (kind == 5) {
-        if (entity->GetAttachmentMode() != 0) entity->SetAttachmentMode(0, nullptr);
-        const Matrix34& base =
-            instance->parent != nullptr ? instance->parent->world : FXSpawnActionsDetail::Identity34();
-        new (storage) FXBasedSpawnObject(d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f, follow, instance,
-                                         d.s, d.k, base, d.g, d.t);
-        return;
+    const bool orient = d.follow != 0;
+    // The turn interval is counted unsigned: a negative one is never reached.
+    const zk_uint32 interval = static_cast<zk_uint32>(d.k);
+    switch (kind) {
+        case 5: {
+            if (entity->GetAttachmentMode() != 0) entity->SetAttachmentMode(0, nullptr);
+            const Matrix34& parentWorld =
+                instance->parent != nullptr ? instance->parent->world : FXSpawnActionsDetail::Identity34();
+            new (storage) FXMovementParentFollow(d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f, orient,
+                                                 instance, d.s, interval, parentWorld, d.g, d.t);
+            return;
+        }
+        case 1:
+            new (storage) FXMovementRandomTurn(d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f, orient,
+                                               instance, d.s, interval);
+            return;
+        case 2:
+            new (storage) FXMovementAccelerationNone(d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f,
+                                                     d.counts, d.countSize, orient, instance);
+            return;
+        case 3:
+            new (storage) FXMovementAccelerationForceField(d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f,
+                                                           d.counts, d.countSize, orient, instance);
+            return;
+        default:
+            new (storage) FXMovementAccelerationGravity(d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f,
+                                                        d.counts, d.countSize, orient, instance);
+            return;
     }
-    if (kind == 1) {
-        new (storage) FXSequenceSpawnObject(1, d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f, follow,
-                                            instance, d.s, d.k);
-        return;
-    }
-    new (storage) FXCountedSpawnObject(kind, d.velocity, d.curve1, d.curve2, d.curve3, d.startTick, d.f, d.counts,
-                                       d.countSize, follow, instance);
 }
 
 bool ReleaseSpawnObject(FXInstanceEntity* entity) {
@@ -209,7 +232,7 @@ zk_int32 FollowCurve(FXBasicActionHandler*, FXEffectInstance* instance, FXParamL
     const FXParam* sequence =
         FXSpawnActionsDetail::ResolveAnySequence(params != nullptr ? params->Get(0) : nullptr, instance);
     ReleaseSpawnObject(entity);
-    new (entity->GetExtensionB()) FXCurveFollower(sequence, instance->totalTick);
+    new (entity->GetExtensionB()) FXMovementPositionCurve(sequence, instance->totalTick);
     return 0;
 }
 
@@ -227,7 +250,7 @@ zk_int32 RecordOffset(FXBasicActionHandler*, FXEffectInstance* instance, FXParam
     const zk_float32 distance = d + GetThreadRandom()->GetFloatRange(-w, w);
     const Vector4 offset = FXSpawnActionsDetail::ForwardVelocity(instance, distance);
     ReleaseSpawnObject(entity);
-    new (entity->GetExtensionB()) FXOffsetRecordObject(resolved, offset, sequence, f, instance->totalTick, flag);
+    new (entity->GetExtensionB()) FXMovementFollow(resolved, offset, sequence, f, instance->totalTick, flag);
     return 0;
 }
 

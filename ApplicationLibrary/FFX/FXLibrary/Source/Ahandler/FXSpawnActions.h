@@ -1,6 +1,6 @@
 // The spawn actions (1, 6, 11, 15, 69), the shared spawn body of actions 83 and 106 and the spawn
-// installer, which picks one of the five spawn object kinds for a description and builds it in
-// given storage. Every spawn action builds its description first, then releases the instance's
+// installer, which picks one of the five accelerated movement kinds for a description and builds it
+// in given storage. Every spawn action builds its description first, then releases the instance's
 // current spawn object in extension B and installs the new one there; without extension B it does
 // nothing. O(1) each; run on the thread that steps the instance.
 #pragma once
@@ -13,28 +13,33 @@ namespace FFX {
 
 class FXInstanceEntity;
 
-// What a spawn object is built from. A temporary on the caller's stack.
+// What an accelerated movement is built from. A temporary on the caller's stack.
 struct FXSpawnDescription {
     FXParamList* params = nullptr;
     // The start velocity (x, y, z used).
     Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
-    // Curve 2 may be null.
+    // The along-velocity acceleration, the speed scale (may be null) and the gravity.
     const FXFloatSequenceParam* curve1 = nullptr;
     const FXFloatSequenceParam* curve2 = nullptr;
     const FXFloatSequenceParam* curve3 = nullptr;
     FXTick startTick = 0.0f;
-    // The count list: empty (size 0) or one count.
+    // The force-point list: empty (size 0) or one id.
     zk_int32 counts[1] = {0};
     zk_int32 countSize = 0;
+    // Orient to velocity.
     zk_uint8 follow = 0;
+    // The wind scale.
     zk_float32 f = 0.0f;
+    // The turn angle (degrees) and the turn interval (updates, taken unsigned).
     const FXFloatSequenceParam* s = nullptr;
     zk_int32 k = 0;
+    // The parent-follow ratio and its curve.
     zk_float32 g = 0.0f;
     const FXFloatSequenceParam* t = nullptr;
 };
 
-// The kind (1 to 5) the installer builds for the description; the sequence tests read the
+// The kind the installer builds for the description: 5 parent follow, 1 random turn, 2 the plain
+// acceleration, 3 the force-field one, 4 the gravity one; the sequence tests read the
 // instance's values at tick 0.
 zk_int32 ChooseSpawnObjectKind(const FXSpawnDescription& description, const FXEffectInstance* instance);
 // The storage the installer needs for the description, so a caller can allocate a block for it.

@@ -132,7 +132,7 @@ public:
 };
 
 // The framework-implemented part behind every instance. The base holds the flags, the deadline and
-// the handle list, and places extension B (160 bytes by default) right behind the entity.
+// the handle list, and places extension B (192 bytes by default) right behind the entity.
 class FXInstanceEntity {
 public:
     static constexpr zk_uint32 kExtensionA = 1u << 0;
@@ -195,9 +195,10 @@ using FXEntityConstructFunc = FXInstanceEntity* (*)(void* address, bool extensio
 void SetEntityConstruction(FXEntityConstructFunc construct, zk_size_t entitySize);
 FXEntityConstructFunc GetEntityConstruction();
 zk_size_t GetEntitySize();
-// The extension B size unless set: every spawn object the library builds there fits it.
-constexpr zk_size_t kDefaultExtensionBSize = 160;
-// Extension A is rounded up to a multiple of 16; extension B is 160 unless set.
+// The extension B size unless set: every movement the library builds there fits it (the parent
+// follow, the largest, with 64-bit pointers and its owned force-point list).
+constexpr zk_size_t kDefaultExtensionBSize = 192;
+// Extension A is rounded up to a multiple of 16; extension B is 192 unless set.
 void SetExtensionSizes(zk_size_t extensionA, zk_size_t extensionB);
 zk_size_t GetExtensionASize();
 zk_size_t GetExtensionBSize();
