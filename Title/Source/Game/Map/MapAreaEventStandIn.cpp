@@ -40,6 +40,18 @@ ZKRF::ZKRuntimeClass* MapHitBrightnessComponent::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapHitPhysicsComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitPhysicsComponent>();
 }
+void MapHitPhysicsComponent::Attach(bool lowDetail, HavokPhysicsData* shape) {
+    HavokPhysicsData*& body = bodies[lowDetail ? 1 : 0];
+    if (body == nullptr) body = shape;
+}
+
+void MapHitPhysicsComponent::Detach(bool lowDetail) { bodies[lowDetail ? 1 : 0] = nullptr; }
+
+void MapHitPhysicsComponent::DetachByDetail(bool lowDetail) {
+    if (HasBody(false)) Detach(false);
+    if (lowDetail && HasBody(true)) Detach(true);
+}
+
 ZKRF::ZKRuntimeClass* MapHitMaterialSlotComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitMaterialSlotComponent>();
 }

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 
+class HavokPhysicsData;
 class MapEntity;
 
 class MapHitBrightnessComponent : public MapEntityComponent {
@@ -27,7 +28,16 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void SetEnabled(bool on) override { physicsOn = on; }
     bool IsEnabled() const override { return physicsOn; }
+    // The shape of one detail attached as that body (not owned: the hit loader holds it while
+    // attached); a detail that already has a body keeps it.
+    void Attach(bool lowDetail, HavokPhysicsData* shape);
+    void Detach(bool lowDetail);
+    // With lowDetail the high body goes first, then the low one; without it only the high body.
+    void DetachByDetail(bool lowDetail);
+    bool HasBody(bool lowDetail) const { return bodies[lowDetail ? 1 : 0] != nullptr; }
     bool physicsOn = true;
+    // High body, low body.
+    HavokPhysicsData* bodies[2] = {};
 };
 
 // The hit's sixteen material slots (240 to 255) and the material each (slot, value 0..3) gives.
