@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -311,4 +312,20 @@ bool MapAreaCtrl::Modify(MapEntity* entity, MapPoseTarget* pose) {
         if (target >= 0) pose->SetLocalPose(target, bone.translation, bone.rotation, bone.scale);
     }
     return true;
+}
+
+zk_int32 MapEntityTable::Add(MapEntity* entity) {
+    const zk_int32 index = GetCount();
+    entries.push_back(entity);
+    if (entity != nullptr) {
+        entity->AddReference();
+        entity->SetIndex(static_cast<zk_int16>(index));
+    }
+    return index;
+}
+
+void MapEntityTable::Clear() {
+    std::vector<MapEntity*> dropped;
+    dropped.swap(entries);
+    for (MapEntity* entity : dropped) GameObject::ReleaseReference(entity);
 }

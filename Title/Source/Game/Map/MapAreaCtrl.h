@@ -211,11 +211,17 @@ public:
                               const Vector4& scale) = 0;
 };
 
-// A map area as handles read it: its entity and map-hit tables (null while it has none; not
-// owned).
+// The map entities one of an area's builders holds, by index: the object builder's table is the
+// area's entity table and the collision builder's its map-hit table, as handles of kind 1 and 7
+// read them. Entities put in with Add are counted and take their position as index; Clear drops
+// those references (the last one destroys the entity). Main thread only.
 struct MapEntityTable {
     std::vector<MapEntity*> entries;
     zk_int32 GetCount() const { return static_cast<zk_int32>(entries.size()); }
+    // Appends the entity (null: an empty slot), counted, with its position as index; answers the
+    // position.
+    zk_int32 Add(MapEntity* entity);
+    void Clear();
 };
 
 struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {

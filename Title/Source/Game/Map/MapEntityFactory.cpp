@@ -164,16 +164,22 @@ struct MapEntityFactory::ObjectRows {
 
 MapEntityFactory::MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, MapAreaLayout* layout,
                                    MapObjChangeBehaviorListener* debrisListener)
-    : MapEntityFactory(allocator, area, layout, debrisListener,
-                       MapEntityFactoryTables::From(layout != nullptr && layout->GetMapManager() != nullptr
-                                                        ? &layout->GetMapManager()->GetParams()
-                                                        : nullptr)) {}
+    : MapEntityFactory(allocator, area, layout, debrisListener, MapEntityFactoryTables()) {
+    // The container's tables are looked at when they are needed, so a table reloaded while the
+    // area lives is never read through a stale view.
+    const MapManager* maps = layout != nullptr ? layout->GetMapManager() : nullptr;
+    m_params = maps != nullptr ? &maps->GetParams() : nullptr;
+}
 
 MapEntityFactory::MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, MapAreaLayout* layout,
                                    MapObjChangeBehaviorListener* debrisListener, const MapEntityFactoryTables& tables)
     : m_allocator(allocator), m_area(area), m_layout(layout), m_debrisListener(debrisListener), m_tables(tables) {}
 
 MapEntityFactory::~MapEntityFactory() = default;
+
+MapEntityFactoryTables MapEntityFactory::GetTables() const {
+    return m_params != nullptr ? MapEntityFactoryTables::From(m_params) : m_tables;
+}
 
 MapEntityFactory* MapEntityFactory::FromArea(const MapAreaCtrl* area) {
     return area != nullptr ? dynamic_cast<MapEntityFactory*>(area->GetPart(MapAreaPart::EntityFactory)) : nullptr;
@@ -215,19 +221,24 @@ void MapEntityFactory::AddComponent(GameEntityComponent* component) {
 }
 
 MapEntityFactoryRow MapEntityFactory::FindInstanceRow(zk_int32 objectId, zk_uint32 instanceId) const {
+    return FindInstanceRow(GetTables(), objectId, instanceId);
+}
+
+MapEntityFactoryRow MapEntityFactory::FindInstanceRow(const MapEntityFactoryTables& tables, zk_int32 objectId,
+                                                      zk_uint32 instanceId) const {
     using namespace MapEntityFactoryDetail;
     if (instanceId != 0 && m_area != nullptr) {
         const MapEntityFactoryRow row = AreaRowOf(m_area->GetView().mapObjectInstanceParam, instanceId);
         if (row.Exists()) return row;
     }
-    MapEntityFactoryRow row = RowOf(m_tables.defaultInstanceParam, static_cast<zk_uint32>(objectId));
+    MapEntityFactoryRow row = RowOf(tables.defaultInstanceParam, static_cast<zk_uint32>(objectId));
     if (row.Exists()) return row;
     zk_int32 category = GetDefaultInstanceCategory(objectId);
     if (category == 0) {
-        const MapEntityFactoryRow gd = RowOrZero(m_tables.gdParam, static_cast<zk_uint32>(objectId));
+        const MapEntityFactoryRow gd = RowOrZero(tables.gdParam, static_cast<zk_uint32>(objectId));
         category = (gd.U8(kGdFlagsAt) & 1) != 0 ? 1 : 0;
     }
-    return RowOf(m_tables.defaultInstanceParam, static_cast<zk_uint32>(category));
+    return RowOf(tables.defaultInstanceParam, static_cast<zk_uint32>(category));
 }
 
 MapObjBuildTraits MapEntityFactory::ResolveTraits(const MsbPartEntry& part, const MsbModelEntry& model) const {
@@ -236,18 +247,19 @@ MapObjBuildTraits MapEntityFactory::ResolveTraits(const MsbPartEntry& part, cons
 
 MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& part, const MsbModelEntry& model) const {
     using namespace MapEntityFactoryDetail;
+    const MapEntityFactoryTables tables = GetTables();
     ObjectRows rows;
     MapObjBuildTraits& traits = rows.traits;
     traits.objectId = model.IsValid() && model.GetNameOffset() != 0 ? model.GetObjectModelNumber() : 0;
     const zk_uint32 id = static_cast<zk_uint32>(traits.objectId);
-    rows.objectRow = RowOrZero(m_tables.objectParam, id);
-    rows.gdRow = RowOrZero(m_tables.gdParam, id);
+    rows.objectRow = RowOrZero(tables.objectParam, id);
+    rows.gdRow = RowOrZero(tables.gdParam, id);
 
     const MsbData* msb = part.GetData();
     const zk_uint32 typeData = part.IsValid() ? part.GetTypeDataOffset() : 0;
     if (typeData != 0 && msb != nullptr && msb->Contains(typeData, 4)) {
         rows.instanceId = msb->ReadU32(typeData);
-        traits.instanceRow = FindInstanceRow(traits.objectId, rows.instanceId);
+        traits.instanceRow = FindInstanceRow(tables, traits.objectId, rows.instanceId);
     }
     const MapEntityFactoryRow& instance = traits.instanceRow;
     rows.instanceKind = instance.U8(kInstanceKindAt);
@@ -255,21 +267,21 @@ MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& p
     traits.noClothOrSound = MapObjBuildTraits::IsNoClothOrSound(traits.objectId);
 
     if (instance.Exists() && rows.objectRow.Exists()) {
-        rows.instanceTypeRow = RowOf(m_tables.instanceTypeParam, instance.U32(kInstanceTypeAt));
+        rows.instanceTypeRow = RowOf(tables.instanceTypeParam, instance.U32(kInstanceTypeAt));
         const zk_uint32 gimmickId = instance.U32(kGimmickParamAt);
         const zk_uint8 kind = rows.instanceKind;
         if (IsOneOf(kind, kTreasureKinds) || kind == kSvrEventTreasureKind) {
             if (m_area != nullptr) rows.gimmickRow = AreaRowOf(m_area->GetView().treasureBoxParam, gimmickId);
         } else if (IsOneOf(kind, kDoorKinds)) {
-            rows.gimmickRow = RowOf(m_tables.doorParam, gimmickId);
+            rows.gimmickRow = RowOf(tables.doorParam, gimmickId);
         } else if (kind == kWhiteDoorKind) {
-            rows.gimmickRow = RowOf(m_tables.whiteDoorParam, gimmickId);
+            rows.gimmickRow = RowOf(tables.whiteDoorParam, gimmickId);
         } else if (kind == kBonfireKind) {
-            rows.gimmickRow = RowOf(m_tables.bonfireParam, gimmickId);
+            rows.gimmickRow = RowOf(tables.bonfireParam, gimmickId);
         } else if (IsOneOf(kind, kTorchKinds)) {
             // Plain objects name their torch row only through a non-zero id; prefab parts always
             // look theirs up (the caller decides).
-            rows.gimmickRow = RowOf(m_tables.torchParam, gimmickId);
+            rows.gimmickRow = RowOf(tables.torchParam, gimmickId);
         }
     }
     return rows;

@@ -112,9 +112,11 @@ public:
     // How far a movable object is raised along its own up axis so it does not start in the floor.
     static constexpr zk_float32 kLift = 0.05f;
 
-    // The tables come from the layout's map manager (none without one).
+    // The rows come from the tables the layout's map manager holds at each creation (none without
+    // one).
     MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, MapAreaLayout* layout,
                      MapObjChangeBehaviorListener* debrisListener);
+    // The rows come from these tables, which must outlive the factory.
     MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, MapAreaLayout* layout,
                      MapObjChangeBehaviorListener* debrisListener, const MapEntityFactoryTables& tables);
     ~MapEntityFactory() override;
@@ -140,6 +142,8 @@ public:
     // default table's row of the object number, else the row of its category (category 0 becomes
     // 1 when the object's GD row has flag bit 0).
     MapEntityFactoryRow FindInstanceRow(zk_int32 objectId, zk_uint32 instanceId) const;
+    MapEntityFactoryRow FindInstanceRow(const MapEntityFactoryTables& tables, zk_int32 objectId,
+                                        zk_uint32 instanceId) const;
     // Resolves the traits of an object whose part and model are given.
     MapObjBuildTraits ResolveTraits(const MsbPartEntry& part, const MsbModelEntry& model) const;
 
@@ -147,7 +151,8 @@ public:
     MapAreaCtrl* GetArea() const { return m_area; }
     MapAreaLayout* GetLayout() const { return m_layout; }
     MapObjChangeBehaviorListener* GetDebrisListener() const { return m_debrisListener; }
-    const MapEntityFactoryTables& GetTables() const { return m_tables; }
+    // The tables the rows come from now.
+    MapEntityFactoryTables GetTables() const;
 
 private:
     struct ObjectRows;
@@ -166,5 +171,7 @@ private:
     MapAreaLayout* m_layout;
     MapObjChangeBehaviorListener* m_debrisListener;
     MapEntityComponentList* m_current = nullptr;
+    // The map manager's tables, read afresh at each creation (null: the given tables).
+    const MapParamContainer* m_params = nullptr;
     MapEntityFactoryTables m_tables;
 };

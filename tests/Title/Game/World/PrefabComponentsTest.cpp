@@ -122,6 +122,40 @@ TEST_F(PrefabFixture, TheOwnerComponentCountsTheOwnerMapEntityUntilFinalized) {
     EXPECT_EQ(journal.size(), 2u);
 }
 
+// Makes a new counted entity for every part it is asked for.
+class MakingFactory : public PrefabPartsEntityFactory {
+public:
+    explicit MakingFactory(std::vector<std::string>* journal) : journal(journal) {}
+    GameEntity* CreatePartsEntity(GameEntity*, zk_uint32 partIndex) override {
+        indices.push_back(partIndex);
+        return new (ZKKR::GetDefaultHeap()) CountedMapEntity(journal);
+    }
+    std::vector<std::string>* journal;
+    std::vector<zk_uint32> indices;
+};
+
+TEST_F(PrefabFixture, WithTwoPartNodesTheOwnerKeepsTheLastPartMadeAndLetsTheFirstGo) {
+    using namespace ZKTest;
+    const zk_float32 zero[3] = {0.0f, 0.0f, 0.0f};
+    PfbbPrefab pfbb;
+    pfbb.nodes = {PfbbPartNode(7, zero, zero, 1.0f), {0, {}}, PfbbPartNode(8, zero, zero, 1.0f)};
+    const Bytes bytes = WritePfbb(pfbb).bytes;
+    PrefabBinaryData two(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(two.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    std::vector<std::string> journal;
+    MakingFactory factory(&journal);
+    MapEntity part;
+    auto* component = new (ZKKR::GetDefaultHeap()) PrefabOwnerComponent(two.GetProject(), &factory);
+    part.AddComponent(component);
+    ASSERT_TRUE(component->Initialize());
+    EXPECT_EQ(factory.indices, (std::vector<zk_uint32>{0u, 2u}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Finalize", "destroyed"}));
+    ASSERT_NE(component->GetOwner(0), nullptr);
+    EXPECT_EQ(component->GetOwner(0)->GetReferenceCount(), 1);
+    component->Finalize();
+    EXPECT_EQ(journal.size(), 4u);
+}
+
 TEST_F(PrefabFixture, APrefabPartsChangeCallbackIsAlsoSetOnTheEntityItsOwnerComponentHolds) {
     MapEntity owner(nullptr, MapEntity::kKindPrefabOwner);
     MapEntity part(nullptr, MapEntity::kKindPrefabPart);
