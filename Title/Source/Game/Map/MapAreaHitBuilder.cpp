@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 
 #include <new>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -111,36 +112,26 @@ void MapAreaHitBuilder::Build() {
     }
 
     const zk_int32 parts = layout->GetPartCount(MsbPartEntry::kTypeCollision);
-    if (parts <= 0) return;
-    m_hits = static_cast<MapEntity**>(m_allocator->AllocateAligned(sizeof(MapEntity*) * static_cast<zk_size_t>(parts), 16));
-    if (m_hits == nullptr) return;
     MapEntityFactory* factory = GetFactory();
-    for (zk_int32 i = 0; i < parts; ++i) {
+    m_hits.entries.reserve(static_cast<zk_size_t>(parts > 0 ? parts : 0));
+    for (zk_int32 i = 0; i < parts && factory != nullptr; ++i) {
         const MsbPartEntry part = layout->GetPart(MsbPartEntry::kTypeCollision, i);
-        if (!part.IsValid() || factory == nullptr) continue;
+        if (!part.IsValid()) continue;
         MapAreaHitLoader* high = FindLoader(m_high, m_highCount, part.GetModelIndex());
         MapAreaHitLoader* low = FindLoader(m_low, m_lowCount, part.GetModelIndex());
         if (high == nullptr || low == nullptr) continue;
         zk_int32 first = 0;
         zk_int32 second = 0;
         ReadHitGroupRow(m_area, part.GetCollisionGroup(), &first, &second);
-        MapEntity* entity = factory->CreateHit(low, high, part, first, second);
-        if (entity == nullptr) continue;
-        entity->AddReference();
-        m_hits[m_hitCount++] = entity;
+        if (MapEntity* entity = factory->CreateHit(low, high, part, first, second)) m_hits.Add(entity);
     }
+    m_area->mapHitTable = &m_hits;
 }
 
 void MapAreaHitBuilder::Clear() {
     // The entities point at the loaders: they go first.
-    for (zk_int32 i = 0; i < m_hitCount; ++i) {
-        MapEntity* entity = m_hits[i];
-        m_hits[i] = nullptr;
-        GameObject::ReleaseReference(entity);
-    }
-    m_hitCount = 0;
-    if (m_hits != nullptr) m_allocator->Free(m_hits);
-    m_hits = nullptr;
+    if (m_area != nullptr && m_area->mapHitTable == &m_hits) m_area->mapHitTable = nullptr;
+    m_hits.Clear();
     FreeLoaders(m_high, m_highCount);
     FreeLoaders(m_low, m_lowCount);
     m_loaderSlots = 0;
@@ -165,8 +156,8 @@ void MapAreaHitBuilder::Update() {
 
     GameManager* game = GetGameManager();
     bool everyLoaded = true;
-    for (zk_int32 i = 0; i < m_hitCount; ++i) {
-        const MapEntity* entity = m_hits[i];
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MapEntity* entity = m_hits.entries[i];
         const bool full = HasFullLevel(entity);
         if (m_allSettled) {
             const MapBackreadComponent* backread = entity->GetBackreadComponent();
@@ -191,8 +182,8 @@ void MapAreaHitBuilder::UpdateHighLoaders() {
 }
 
 bool MapAreaHitBuilder::IsSettled() const {
-    for (zk_int32 i = 0; i < m_hitCount; ++i) {
-        const MapBackreadComponent* backread = m_hits[i]->GetBackreadComponent();
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MapBackreadComponent* backread = m_hits.entries[i]->GetBackreadComponent();
         if (backread == nullptr || !backread->IsSettled()) return false;
     }
     return true;
@@ -200,19 +191,19 @@ bool MapAreaHitBuilder::IsSettled() const {
 
 bool MapAreaHitBuilder::AreHitsLoaded(const MapGroupMask& mask) const {
     using namespace MapAreaHitBuilderDetail;
-    for (zk_int32 i = 0; i < m_hitCount; ++i) {
-        const MsbPartEntry* part = m_hits[i]->GetLayoutPartRecord();
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MsbPartEntry* part = m_hits.entries[i]->GetLayoutPartRecord();
         zk_uint32 display[4] = {};
         if (part != nullptr) part->GetDisplayGroups(display);
-        if (SharesBit(display, mask) && !HasFullLevel(m_hits[i])) return false;
+        if (SharesBit(display, mask) && !HasFullLevel(m_hits.entries[i])) return false;
     }
     return true;
 }
 
 void MapAreaHitBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const {
     if (out == nullptr) return;
-    for (zk_int32 i = 0; i < m_hitCount; ++i) {
-        const MsbPartEntry* part = m_hits[i]->GetLayoutPartRecord();
-        if (part != nullptr && part->GetCollisionGroup() == group) out->push_back(m_hits[i]);
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MsbPartEntry* part = m_hits.entries[i]->GetLayoutPartRecord();
+        if (part != nullptr && part->GetCollisionGroup() == group) out->push_back(m_hits.entries[i]);
     }
 }

@@ -6,6 +6,8 @@
 // manager that the area's collision is ready; while a part on the area's core navigation groups
 // is missing, the game manager's loading-pending flag is raised.
 //
+// The entities are the area's map-hit table (handles of kind 7 read it) from Build to Clear.
+//
 // Build is O(models + parts); an update is O(loaders + parts). An allocation failure leaves that
 // array empty and the area builds without it. Main thread only.
 #pragma once
@@ -53,8 +55,10 @@ public:
 
     bool IsAllLoaded() const { return m_allLoaded; }
     bool IsAllSettled() const { return m_allSettled; }
-    zk_int32 GetHitCount() const { return m_hitCount; }
-    MapEntity* GetHit(zk_int32 i) const { return i >= 0 && i < m_hitCount ? m_hits[i] : nullptr; }
+    zk_int32 GetHitCount() const { return m_hits.GetCount(); }
+    MapEntity* GetHit(zk_int32 i) const { return i >= 0 && i < m_hits.GetCount() ? m_hits.entries[i] : nullptr; }
+    // The collision entities in layout order; the area's map-hit table while built.
+    const MapEntityTable& GetHits() const { return m_hits; }
     zk_int32 GetLoaderCount() const { return m_highCount; }
     MapAreaHitLoader* GetHighLoader(zk_int32 i) const;
     MapAreaHitLoader* GetLowLoader(zk_int32 i) const;
@@ -69,8 +73,7 @@ private:
     MapAreaCtrl* m_area;
     AppResourceManager* m_resources;
     MapEntityFactory* m_factory;
-    MapEntity** m_hits = nullptr;
-    zk_int32 m_hitCount = 0;
+    MapEntityTable m_hits;
     MapAreaHitLoader* m_high = nullptr;
     zk_int32 m_highCount = 0;
     MapAreaHitLoader* m_low = nullptr;

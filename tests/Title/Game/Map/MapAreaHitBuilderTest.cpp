@@ -118,7 +118,11 @@ TEST_F(HitBuilderTest, EveryCollisionModelGetsTwoLoadersThatItsPartsShare) {
     builder->CollectByGroup(9, &none);
     EXPECT_TRUE(none.empty());
 
+    // Handles of kind 7 find them in the area's map-hit table, by their position.
+    ASSERT_EQ(area.mapHitTable, &builder->GetHits());
+    EXPECT_EQ(builder->GetHit(2)->GetIndex(), 2);
     builder->Clear();
+    EXPECT_EQ(area.mapHitTable, nullptr);
     EXPECT_EQ(builder->GetHitCount(), 0);
     EXPECT_EQ(builder->GetLoaderCount(), 0);
     EXPECT_EQ(builder->GetHighLoader(0), nullptr);
