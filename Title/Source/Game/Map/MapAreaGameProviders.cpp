@@ -1,7 +1,10 @@
 #include "Title/Source/Game/Map/MapAreaGameProviders.h"
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
+#include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -21,4 +24,16 @@ MapAreaPrefabSetLink* MapAreaGameProviders::CreatePrefabSet(MapAreaCtrlOwner& ow
 
 bool MapAreaGameProviders::IsLoadGateBusy() const {
     return MapLoadGate::IsBusy();
+}
+
+MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl& area) {
+    if (part != MapAreaPart::EntityFactory) return nullptr;
+    // No debris control exists yet to listen to the objects' behaviour changes.
+    ZKKR::ZKAllocator* heap = area.allocator != nullptr ? area.allocator : ZKKR::GetDefaultHeap();
+    return new (heap) MapEntityFactory(area.allocator, &area, area.GetLayout(), nullptr);
+}
+
+void MapAreaGameProviders::DestroyPart(MapAreaPart part, MapAreaComponent* component) {
+    (void)part;
+    if (component != nullptr) ZKKR::DeleteObject(component, ZKKR::GetAllocatorOf(dynamic_cast<void*>(component)));
 }

@@ -1,6 +1,7 @@
 // What the game's area owners are given: the real resource and prefab sets, made on the owner's
-// allocator for its map, and the application's load gate. Builders and per-area controls are
-// absent until their modules provide them, so those build steps do nothing and count as done.
+// allocator for its map, the area's entity factory, and the application's load gate. Builders and
+// the other per-area controls are absent until their modules provide them, so those build steps
+// do nothing and count as done.
 //
 // Contract: main thread only; stateless, one shared instance.
 #pragma once
@@ -14,4 +15,6 @@ public:
     MapAreaFileSetLink* CreateFileSet(MapAreaCtrlOwner& owner) override;
     MapAreaPrefabSetLink* CreatePrefabSet(MapAreaCtrlOwner& owner) override;
     bool IsLoadGateBusy() const override;
+    MapAreaComponent* CreatePart(MapAreaPart part, MapAreaCtrl& area) override;
+    void DestroyPart(MapAreaPart part, MapAreaComponent* component) override;
 };

@@ -9,7 +9,9 @@
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapEntityBackreadStandIn.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
+#include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -215,4 +217,6 @@ void RegisterTitleMapModule() {
     ZKRF::NameClass<MapPhysicsComponent>(ZKRF_NAMES("MapPhysicsComponent"));
     ZKRF::LinkBaseClass<MapPhysicsComponent, MapEntityComponent>();
     RegisterMapEntityComponentClasses();
+    RegisterMapEntityFactoryComponents();
+    RegisterMapEntityBackreadStandIn();
 }

@@ -12,11 +12,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class MapEntity;
+class MapObjChangeBehaviorListener;
 class SfxSlotCtrl;
 
 // A map object's state-act controller: its state byte and flag word (bit 0 the changed bit).
@@ -54,6 +56,10 @@ public:
     zk_int32 attachValue = 0;
     zk_int32 syncs = 0;
     Matrix44 syncedMatrix = Matrix44::Identity();
+    // Told when the object changes its behaviour (the area's debris control); a third panics
+    // "out of memory.".
+    void AddBehaviorListener(MapObjChangeBehaviorListener* listener) { behaviorListeners.push_back(listener); }
+    ZKUT::ZKFixedVector<MapObjChangeBehaviorListener*, 2> behaviorListeners;
 };
 
 // What the item-drop and treasure-box components share: whether they hold an item pack, and how

@@ -1,16 +1,15 @@
-// What builds the entities of a prefab instance; the prefab owner asks it for the entity built for
-// one of the prefab's nodes.
+// What builds the entities of a prefab instance: the prefab owner asks it, during its set-up, for a
+// new entity for each part of its prefab.
 #pragma once
 
-class GameEntity;
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-namespace PrefabLib {
-class PfPrefabNode;
-}
+class GameEntity;
 
 class PrefabPartsEntityFactory {
 public:
     virtual ~PrefabPartsEntityFactory() = default;
-    // The entity built for the node of the owner's prefab; null when there is none.
-    virtual GameEntity* FindEntity(GameEntity* owner, const PrefabLib::PfPrefabNode& node) = 0;
+    // A new entity for the part (the prefab node of that index) of the owner entity's prefab; null
+    // when none can be made.
+    virtual GameEntity* CreatePartsEntity(GameEntity* owner, zk_uint32 partIndex) = 0;
 };

@@ -21,10 +21,12 @@ bool PrefabOwnerComponent::Initialize() {
     for (zk_uint32 i = 0; i < count; ++i) {
         const PrefabLib::PfPrefabNode node = m_prefab.GetNode(i);
         if (node.IsNull() || node.GetKind() != kOwnerEntryKind) continue;
-        MapEntity* owner = MapEntity::CastFrom(m_factory->FindEntity(GameEntityComponent::GetOwner(), node));
+        MapEntity* owner = MapEntity::CastFrom(m_factory->CreatePartsEntity(GameEntityComponent::GetOwner(), i));
         if (owner == nullptr) continue;
-        // Prefabs have one owner entry; with more, each is counted and the last one is kept.
+        // Prefabs have one owner entry; with more, the last one made is kept and the earlier ones
+        // are let go, so none is left without a holder.
         owner->AddReference();
+        GameObject::ReleaseReference(m_owner);
         m_owner = owner;
     }
     return true;

@@ -26,8 +26,9 @@ public:
     ~PrefabOwnerComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 
-    // Walks the prefab's nodes; for each node of kind 1 the factory's entity, when it is a map
-    // entity, is counted and becomes the owner (the last one found wins). Always true.
+    // Walks the prefab's nodes; for each node of kind 1 the factory makes the part's entity, which,
+    // when it is a map entity, is counted and becomes the owner (the last one made wins; an earlier
+    // one is released). Always true.
     bool Initialize() override;
     // Drops the owner reference (the last one destroys the owner). Only after Initialize.
     void Finalize() override;

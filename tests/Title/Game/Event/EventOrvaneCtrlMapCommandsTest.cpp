@@ -306,9 +306,7 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
 // Answers the owner for a prefab's owner entry.
 class OwnerFactory : public PrefabPartsEntityFactory {
 public:
-    GameEntity* FindEntity(GameEntity*, const PrefabLib::PfPrefabNode& node) override {
-        return node.GetKind() == PrefabOwnerComponent::kOwnerEntryKind ? owner : nullptr;
-    }
+    GameEntity* CreatePartsEntity(GameEntity*, zk_uint32) override { return owner; }
     GameEntity* owner = nullptr;
 };
 

@@ -230,9 +230,10 @@ TEST_F(FilledWorldTest, MapHitsResolveAtAnyLoadStateButNeedPartType2AndTheirTabl
 class OwnerFactory : public PrefabPartsEntityFactory {
 public:
     explicit OwnerFactory(GameEntity* owner) : m_owner(owner) {}
-    GameEntity* FindEntity(GameEntity* owner, const PrefabLib::PfPrefabNode& node) override {
+    GameEntity* CreatePartsEntity(GameEntity* owner, zk_uint32 partIndex) override {
         (void)owner;
-        return node.GetKind() == PrefabOwnerComponent::kOwnerEntryKind ? m_owner : nullptr;
+        (void)partIndex;
+        return m_owner;
     }
 
 private:

@@ -29,10 +29,12 @@ using PrefabLib::PfPrefabProject;
 // Answers the entity set for each node kind (the same for every node of that kind).
 class KindFactory : public PrefabPartsEntityFactory {
 public:
-    GameEntity* FindEntity(GameEntity* owner, const PfPrefabNode& node) override {
+    GameEntity* CreatePartsEntity(GameEntity* owner, zk_uint32 partIndex) override {
         asked.push_back(owner);
-        return node.GetKind() == 1 ? forOwnerEntry : nullptr;
+        indices.push_back(partIndex);
+        return forOwnerEntry;
     }
+    std::vector<zk_uint32> indices;
     GameEntity* forOwnerEntry = nullptr;
     std::vector<GameEntity*> asked;
 };
@@ -107,6 +109,7 @@ TEST_F(PrefabFixture, TheOwnerComponentCountsTheOwnerMapEntityUntilFinalized) {
     component->Finalize();  // before Initialize: nothing to release
     EXPECT_TRUE(component->Initialize());
     EXPECT_EQ(factory.asked, std::vector<GameEntity*>{&part});
+    EXPECT_EQ(factory.indices, std::vector<zk_uint32>{0u});
     EXPECT_EQ(component->GetOwner(0), owner);
     EXPECT_EQ(component->GetOwner(1), nullptr);
     EXPECT_EQ(owner->GetReferenceCount(), 1);

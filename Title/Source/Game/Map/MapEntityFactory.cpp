@@ -1,0 +1,508 @@
+#include "Title/Source/Game/Map/MapEntityFactory.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapAreaHitLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityBackreadStandIn.h"
+#include "Title/Source/Game/Map/MapEntityComponentClasses.h"
+#include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjectParamQueries.h"
+#include "Title/Source/Game/Map/MapParamContainer.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+namespace MapEntityFactoryDetail {
+
+// Instance kinds that choose a gimmick.
+constexpr zk_uint8 kTreasureKinds[] = {1, 28, 29};
+constexpr zk_uint8 kSvrEventTreasureKind = 36;
+constexpr zk_uint8 kDoorKinds[] = {2, 3};
+constexpr zk_uint8 kWhiteDoorKind = 6;
+constexpr zk_uint8 kBonfireKind = 7;
+constexpr zk_uint8 kTorchKinds[] = {10, 39};
+constexpr zk_uint8 kRopeKind = 5;
+constexpr zk_uint8 kLadderKinds[] = {4, 18, 26};
+constexpr zk_uint8 kStatueKind = 35;
+// The GD row's flag byte; bit 0 makes a category-0 object take category 1's default row.
+constexpr zk_size_t kGdFlagsAt = 9;
+
+template <zk_size_t N>
+bool IsOneOf(zk_uint8 kind, const zk_uint8 (&kinds)[N]) {
+    for (zk_uint8 k : kinds)
+        if (k == kind) return true;
+    return false;
+}
+
+ZKKR::ZKAllocator* HeapOf(ZKKR::ZKAllocator* allocator) {
+    return allocator != nullptr ? allocator : ZKKR::GetDefaultHeap();
+}
+
+// A component on the heap; null when it cannot be allocated (the list leaves it out).
+template <class T, class... Args>
+T* Make(ZKKR::ZKAllocator* heap, Args&&... args) {
+    return new (HeapOf(heap)) T(std::forward<Args>(args)...);
+}
+
+MapEntityFactoryRow RowOf(const ParamTable& table, zk_uint32 id) {
+    MapEntityFactoryRow row;
+    row.data = static_cast<const zk_uint8*>(table.FindRow(id));
+    row.size = table.BytesFrom(row.data);
+    return row;
+}
+
+MapEntityFactoryRow RowOrZero(const ParamTable& table, zk_uint32 id) {
+    MapEntityFactoryRow row = RowOf(table, id);
+    return row.Exists() ? row : RowOf(table, 0);
+}
+
+MapEntityFactoryRow AreaRowOf(const ParamTable& table, zk_uint32 id) {
+    MapEntityFactoryRow row;
+    const ParamRowView view = table.GetRowById(id);
+    row.data = static_cast<const zk_uint8*>(view.data);
+    row.size = table.BytesFrom(row.data);
+    return row;
+}
+
+void DeleteComponent(GameEntityComponent* component) {
+    if (component != nullptr) ZKKR::DeleteObject(component, ZKKR::GetAllocatorOf(dynamic_cast<void*>(component)));
+}
+
+}  // namespace MapEntityFactoryDetail
+
+// --- Rows ---
+
+zk_uint32 MapEntityFactoryRow::U32(zk_size_t at) const {
+    if (data == nullptr || size < at + 4) return 0;
+    return static_cast<zk_uint32>(data[at]) | static_cast<zk_uint32>(data[at + 1]) << 8 |
+           static_cast<zk_uint32>(data[at + 2]) << 16 | static_cast<zk_uint32>(data[at + 3]) << 24;
+}
+
+zk_uint8 MapEntityFactoryRow::U8(zk_size_t at) const {
+    return data != nullptr && size > at ? data[at] : 0;
+}
+
+zk_float32 MapEntityFactoryRow::F32(zk_size_t at) const {
+    const zk_uint32 bits = U32(at);
+    zk_float32 value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+MapEntityFactoryTables MapEntityFactoryTables::From(const MapParamContainer* params) {
+    MapEntityFactoryTables tables;
+    if (params == nullptr) return tables;
+    tables.objectParam = params->GetTable(MapParamContainer::kMapObjectParam);
+    tables.gdParam = params->GetTable(MapParamContainer::kMapObjectGDParam);
+    tables.instanceTypeParam = params->GetTable(MapParamContainer::kMapObjectInstanceTypeParam);
+    tables.doorParam = params->GetTable(MapParamContainer::kMapObjectDoorParam);
+    tables.whiteDoorParam = params->GetTable(MapParamContainer::kMapObjectWhiteDoorParam);
+    tables.bonfireParam = params->GetTable(MapParamContainer::kMapObjectBonfireParam);
+    tables.torchParam = params->GetTable(MapParamContainer::kMapObjectTorchParam);
+    tables.defaultInstanceParam = params->GetTable(MapParamContainer::kMapObjectDefaultInstanceParam);
+    return tables;
+}
+
+bool MapObjBuildTraits::IsNoClothOrSound(zk_int32 objectId) {
+    static constexpr zk_int32 kIds[] = {2000,   2010,   9011,   9113,   109100, 142121, 239004, 249000, 249510,
+                                        252010, 252011, 252012, 252013, 252020, 252021, 252022, 252121};
+    for (zk_int32 id : kIds)
+        if (id == objectId) return true;
+    return false;
+}
+
+// --- Component list ---
+
+void MapEntityComponentList::Begin(MapEntity* entity) {
+    m_entity = entity;
+    m_components.clear();
+}
+
+void MapEntityComponentList::Commit() {
+    if (m_entity == nullptr) return;
+    if (!m_components.empty()) m_entity->AddComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
+    m_entity->RebuildComponentCache();
+    // A component that refuses its set-up is left out; the entity goes on with the others, and the
+    // cache is rebuilt at once so no later sibling finds the one that left.
+    for (zk_uint32 i = 0; i < m_components.size();) {
+        GameEntityComponent* component = m_components[i];
+        if (component->Initialize()) {
+            ++i;
+            continue;
+        }
+        component->Finalize();
+        m_entity->RemoveComponent(component, false);
+        MapEntityFactoryDetail::DeleteComponent(component);
+        m_components.erase(m_components.begin() + i);
+        m_entity->RebuildComponentCache();
+    }
+    m_entity->SetComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
+}
+
+// --- Factory ---
+
+struct MapEntityFactory::ObjectRows {
+    MapObjBuildTraits traits;
+    MapEntityFactoryRow objectRow;
+    MapEntityFactoryRow gdRow;
+    MapEntityFactoryRow instanceTypeRow;
+    MapEntityFactoryRow gimmickRow;
+    zk_uint32 instanceId = 0;
+    zk_uint8 instanceKind = 0;
+};
+
+MapEntityFactory::MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, MapAreaLayout* layout,
+                                   MapObjChangeBehaviorListener* debrisListener)
+    : MapEntityFactory(allocator, area, layout, debrisListener,
+                       MapEntityFactoryTables::From(layout != nullptr && layout->GetMapManager() != nullptr
+                                                        ? &layout->GetMapManager()->GetParams()
+                                                        : nullptr)) {}
+
+MapEntityFactory::MapEntityFactory(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, MapAreaLayout* layout,
+                                   MapObjChangeBehaviorListener* debrisListener, const MapEntityFactoryTables& tables)
+    : m_allocator(allocator), m_area(area), m_layout(layout), m_debrisListener(debrisListener), m_tables(tables) {}
+
+MapEntityFactory::~MapEntityFactory() = default;
+
+MapEntityFactory* MapEntityFactory::FromArea(const MapAreaCtrl* area) {
+    return area != nullptr ? dynamic_cast<MapEntityFactory*>(area->GetPart(MapAreaPart::EntityFactory)) : nullptr;
+}
+
+MapEntity* MapEntityFactory::NewEntity(zk_uint8 kind) {
+    void* block = ZKKR::HeapNew(sizeof(MapEntity), 16, MapEntityFactoryDetail::HeapOf(m_allocator));
+    if (block == nullptr) return nullptr;
+    MapEntity* entity = new (block) MapEntity(m_allocator, kind);
+    // Handles tell map hits from other map entities by this value.
+    entity->SetPartType(kind);
+    return entity;
+}
+
+bool MapEntityFactory::InitializeEntity(MapEntity* entity, const MsbPartEntry& part, const MsbModelEntry& model) {
+    MapAreaCtrl* area = m_layout != nullptr ? m_layout->GetArea() : m_area;
+    if (area == nullptr) area = m_area;
+    return entity->Initialize(area, part, model);
+}
+
+void MapEntityFactory::BeginList(MapEntityComponentList* list, MapEntity* entity) {
+    list->Begin(entity);
+    m_current = list;
+}
+
+void MapEntityFactory::CommitList(MapEntityComponentList* list) {
+    // Cleared first: set-up steps may create further entities (a prefab owner's parts).
+    m_current = nullptr;
+    list->Commit();
+}
+
+void MapEntityFactory::AddComponent(GameEntityComponent* component) {
+    if (component == nullptr) return;
+    if (m_current == nullptr) {
+        MapEntityFactoryDetail::DeleteComponent(component);
+        return;
+    }
+    m_current->Add(component);
+}
+
+MapEntityFactoryRow MapEntityFactory::FindInstanceRow(zk_int32 objectId, zk_uint32 instanceId) const {
+    using namespace MapEntityFactoryDetail;
+    if (instanceId != 0 && m_area != nullptr) {
+        const MapEntityFactoryRow row = AreaRowOf(m_area->GetView().mapObjectInstanceParam, instanceId);
+        if (row.Exists()) return row;
+    }
+    MapEntityFactoryRow row = RowOf(m_tables.defaultInstanceParam, static_cast<zk_uint32>(objectId));
+    if (row.Exists()) return row;
+    zk_int32 category = GetDefaultInstanceCategory(objectId);
+    if (category == 0) {
+        const MapEntityFactoryRow gd = RowOrZero(m_tables.gdParam, static_cast<zk_uint32>(objectId));
+        category = (gd.U8(kGdFlagsAt) & 1) != 0 ? 1 : 0;
+    }
+    return RowOf(m_tables.defaultInstanceParam, static_cast<zk_uint32>(category));
+}
+
+MapObjBuildTraits MapEntityFactory::ResolveTraits(const MsbPartEntry& part, const MsbModelEntry& model) const {
+    return ResolveRows(part, model).traits;
+}
+
+MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& part, const MsbModelEntry& model) const {
+    using namespace MapEntityFactoryDetail;
+    ObjectRows rows;
+    MapObjBuildTraits& traits = rows.traits;
+    traits.objectId = model.IsValid() && model.GetNameOffset() != 0 ? model.GetObjectModelNumber() : 0;
+    const zk_uint32 id = static_cast<zk_uint32>(traits.objectId);
+    rows.objectRow = RowOrZero(m_tables.objectParam, id);
+    rows.gdRow = RowOrZero(m_tables.gdParam, id);
+
+    const MsbData* msb = part.GetData();
+    const zk_uint32 typeData = part.IsValid() ? part.GetTypeDataOffset() : 0;
+    if (typeData != 0 && msb != nullptr && msb->Contains(typeData, 4)) {
+        rows.instanceId = msb->ReadU32(typeData);
+        traits.instanceRow = FindInstanceRow(traits.objectId, rows.instanceId);
+    }
+    const MapEntityFactoryRow& instance = traits.instanceRow;
+    rows.instanceKind = instance.U8(kInstanceKindAt);
+    traits.lightweight = instance.Exists() && rows.instanceKind == kLightweightKind;
+    traits.noClothOrSound = MapObjBuildTraits::IsNoClothOrSound(traits.objectId);
+
+    if (instance.Exists() && rows.objectRow.Exists()) {
+        rows.instanceTypeRow = RowOf(m_tables.instanceTypeParam, instance.U32(kInstanceTypeAt));
+        const zk_uint32 gimmickId = instance.U32(kGimmickParamAt);
+        const zk_uint8 kind = rows.instanceKind;
+        if (IsOneOf(kind, kTreasureKinds) || kind == kSvrEventTreasureKind) {
+            if (m_area != nullptr) rows.gimmickRow = AreaRowOf(m_area->GetView().treasureBoxParam, gimmickId);
+        } else if (IsOneOf(kind, kDoorKinds)) {
+            rows.gimmickRow = RowOf(m_tables.doorParam, gimmickId);
+        } else if (kind == kWhiteDoorKind) {
+            rows.gimmickRow = RowOf(m_tables.whiteDoorParam, gimmickId);
+        } else if (kind == kBonfireKind) {
+            rows.gimmickRow = RowOf(m_tables.bonfireParam, gimmickId);
+        } else if (IsOneOf(kind, kTorchKinds)) {
+            // Plain objects name their torch row only through a non-zero id; prefab parts always
+            // look theirs up (the caller decides).
+            rows.gimmickRow = RowOf(m_tables.torchParam, gimmickId);
+        }
+    }
+    return rows;
+}
+
+MapEntity* MapEntityFactory::CreateMapPiece(MapAreaPieceLoader* loader, const MsbPartEntry& part) {
+    MapEntity* entity = NewEntity(MapEntity::kKindMapPiece);
+    if (entity == nullptr) return nullptr;
+    if (!InitializeEntity(entity, part, loader != nullptr ? loader->model : MsbModelEntry())) return entity;
+    MapEntityComponentList list;
+    BeginList(&list, entity);
+    AddComponent(MapEntityFactoryDetail::Make<MapPartsBackreadComponent>(m_allocator, loader));
+    AddComponent(MapEntityFactoryDetail::Make<MapModelComponent>(m_allocator));
+    CommitList(&list);
+    return entity;
+}
+
+MapEntity* MapEntityFactory::CreateNaviMesh(const MsbPartEntry& part, const MsbModelEntry& model) {
+    MapEntity* entity = NewEntity(MapEntity::kKindNavMesh);
+    if (entity == nullptr) return nullptr;
+    if (!InitializeEntity(entity, part, model)) return entity;
+    MapEntityComponentList list;
+    BeginList(&list, entity);
+    AddComponent(MapEntityFactoryDetail::Make<MapNvmInfoComponent>(m_allocator));
+    CommitList(&list);
+    return entity;
+}
+
+MapEntity* MapEntityFactory::CreatePrefabOwner(MapAreaObjectLoader* loader, const MsbPartEntry& part) {
+    MapEntity* entity = NewEntity(MapEntity::kKindPrefabOwner);
+    if (entity == nullptr) return nullptr;
+    if (!InitializeEntity(entity, part, loader != nullptr ? loader->model : MsbModelEntry())) return entity;
+    const PrefabLib::PfPrefabProject prefab = loader != nullptr && loader->prefabData != nullptr
+                                                  ? loader->prefabData->GetProject()
+                                                  : PrefabLib::PfPrefabProject();
+    MapEntityComponentList list;
+    BeginList(&list, entity);
+    AddComponent(MapEntityFactoryDetail::Make<MapObjBackreadComponent>(m_allocator, m_allocator, loader));
+    AddComponent(MapEntityFactoryDetail::Make<PrefabOwnerComponent>(m_allocator, prefab,
+                                                                     static_cast<PrefabPartsEntityFactory*>(this)));
+    CommitList(&list);
+    return entity;
+}
+
+bool MapEntityFactory::IsConnected(const MsbPartEntry& part) const {
+    if (m_layout == nullptr) return false;
+    constexpr zk_int32 kConnectCollisionType = 5;
+    const zk_int32 index = part.GetTypeIndex();
+    const zk_int32 count = m_layout->GetPartCount(kConnectCollisionType);
+    for (zk_int32 i = 0; i < count; ++i) {
+        const MsbPartEntry connect = m_layout->GetPart(kConnectCollisionType, i);
+        const MsbData* msb = connect.GetData();
+        const zk_uint32 at = connect.IsValid() ? connect.GetTypeDataOffset() : 0;
+        if (at == 0 || msb == nullptr || !msb->Contains(at, 4)) continue;
+        if (static_cast<zk_int32>(msb->ReadU32(at)) == index) return true;
+    }
+    return false;
+}
+
+MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* high, const MsbPartEntry& part,
+                                       zk_int32 hitGroup0, zk_int32 hitGroup1) {
+    using namespace MapEntityFactoryDetail;
+    (void)hitGroup0;
+    (void)hitGroup1;
+    const bool connected = IsConnected(part);
+    MapEntity* entity = NewEntity(MapEntity::kKindCollision);
+    if (entity == nullptr) return nullptr;
+    const MsbModelEntry model = high != nullptr ? high->model : low != nullptr ? low->model : MsbModelEntry();
+    if (!InitializeEntity(entity, part, model)) return entity;
+    MapEntityComponentList list;
+    BeginList(&list, entity);
+    AddComponent(Make<MapHitBackreadComponent>(m_allocator, m_allocator, low, high));
+    AddComponent(Make<MapHitPhysicsComponent>(m_allocator));
+    AddComponent(Make<MapHitDamageComponent>(m_allocator));
+    AddComponent(Make<MapHitBrightnessComponent>(m_allocator));
+    AddComponent(Make<MapHitMaterialSlotComponent>(m_allocator));
+    if (connected) AddComponent(Make<MapHitConnectComponent>(m_allocator));
+    CommitList(&list);
+    // The loaded shapes reach the collision entity's bodies through its physics component.
+    MapHitPhysicsComponent* physics = entity->FindComponent<MapHitPhysicsComponent>();
+    if (low != nullptr) low->physics = physics;
+    if (high != nullptr) high->physics = physics;
+    return entity;
+}
+
+void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObjectLoader* loader, MapEntity* owner,
+                                           zk_uint32 partIndex, bool prefabPart) {
+    using namespace MapEntityFactoryDetail;
+    ZKKR::ZKAllocator* heap = m_allocator;
+    const MapObjBuildTraits& traits = rows.traits;
+    const bool lightweight = traits.lightweight;
+    // Prefab parts keep the components a character or an action reaches even when lightweight.
+    const bool full = !lightweight || prefabPart;
+    const bool clothAndSound = !lightweight && !traits.noClothOrSound;
+
+    if (prefabPart)
+        AddComponent(Make<MapPrefabPartsBackreadComponent>(heap, loader));
+    else
+        AddComponent(Make<MapObjBackreadComponent>(heap, heap, loader));
+    AddComponent(Make<MapModelComponent>(heap));
+    if (!lightweight) AddComponent(Make<MapMdlAnimationComponent>(heap));
+    AddComponent(Make<MapObjPhysicsComponent>(heap));
+    if (clothAndSound) AddComponent(Make<MapClothComponent>(heap));
+    if (full) AddComponent(Make<MapSfxSlotComponent>(heap));
+    if (clothAndSound) AddComponent(Make<MapSoundComponent>(heap));
+    AddComponent(Make<MapObjExtraComponent>(heap));
+    if (full) AddComponent(Make<MapTargetComponent>(heap));
+    AddComponent(Make<MapDemoComponent>(heap));
+    if (prefabPart) {
+        PrefabOwnerComponent* prefabOwner = owner != nullptr ? owner->FindComponent<PrefabOwnerComponent>() : nullptr;
+        if (prefabOwner != nullptr) {
+            const PrefabLib::PfPrefabProject& prefab = prefabOwner->GetPrefab();
+            AddComponent(Make<PrefabPartsComponent>(heap, partIndex, prefab.GetNode(partIndex), prefab));
+        }
+        AddComponent(Make<MapActionOwnershipComponent>(heap));
+        AddComponent(Make<MapObjPrefabStateActComponent>(heap));
+    } else {
+        if (!lightweight) AddComponent(Make<MapActionOwnershipComponent>(heap));
+        AddComponent(Make<MapObjStateActComponent>(heap));
+    }
+
+    const MapEntityFactoryRow& instance = traits.instanceRow;
+    if (!instance.Exists()) return;
+    if (full) AddComponent(Make<MapObjChrOwnershipComponent>(heap));
+    if (rows.instanceTypeRow.Exists() && rows.gdRow.Exists()) AddComponent(Make<MapObjReactionComponent>(heap));
+    if (rows.objectRow.Exists() && (prefabPart || !lightweight) && rows.instanceId != 0)
+        AddComponent(Make<MapObjEventTriggerComponent>(heap));
+
+    const zk_uint8 kind = rows.instanceKind;
+    const bool objectRow = rows.objectRow.Exists();
+    bool gimmick = false;
+    if (objectRow && rows.gimmickRow.Exists() && IsOneOf(kind, kTreasureKinds)) {
+        AddComponent(Make<MapObjTreasureBoxComponent>(heap));
+        gimmick = true;
+    } else if (objectRow && rows.gimmickRow.Exists() && kind == kSvrEventTreasureKind) {
+        AddComponent(Make<MapObjSvrEventTreasureBoxComponent>(heap));
+        gimmick = true;
+    } else if (instance.U32(kItemDropAt) != 0) {
+        AddComponent(Make<MapObjItemDropComponent>(heap));
+    }
+    if (objectRow) {
+        if (IsOneOf(kind, kDoorKinds) && rows.gimmickRow.Exists()) {
+            AddComponent(Make<MapObjDoorComponent>(heap));
+            gimmick = true;
+        }
+        if (kind == kWhiteDoorKind && rows.gimmickRow.Exists()) {
+            AddComponent(Make<MapObjWhiteDoorComponent>(heap));
+            gimmick = true;
+        }
+        if (kind == kBonfireKind) {
+            AddComponent(Make<MapObjBonfireComponent>(heap));
+            gimmick = true;
+        }
+        if (kind == kRopeKind) {
+            AddComponent(Make<MapObjRopeComponent>(heap));
+            gimmick = true;
+        }
+        if (IsOneOf(kind, kLadderKinds)) {
+            AddComponent(Make<MapObjLadderComponent>(heap));
+            gimmick = true;
+        }
+        if (IsOneOf(kind, kTorchKinds)) {
+            AddComponent(Make<MapObjTorchComponent>(heap));
+            gimmick = true;
+        }
+        if (kind == kStatueKind) {
+            AddComponent(Make<MapObjStatueComponent>(heap));
+            gimmick = true;
+        }
+    }
+    if (!gimmick && objectRow && !lightweight) {
+        // The general gimmick: no active task slot, not kept while streamed out.
+        AddComponent(Make<MapObjGimmickComponent>(heap));
+        gimmick = true;
+    }
+    if (gimmick || instance.U32(kBulletParamAt) != 0) AddComponent(Make<MapBulletSlotComponent>(heap));
+}
+
+void MapEntityFactory::FinishObject(MapEntity* entity, const ObjectRows& rows) {
+    if (rows.instanceTypeRow.Exists() && rows.instanceTypeRow.U8(kWeightClassAt) != kImmovable) {
+        Matrix44 matrix = entity->GetMatrix();
+        matrix.row[3].x += kLift * matrix.row[1].x;
+        matrix.row[3].y += kLift * matrix.row[1].y;
+        matrix.row[3].z += kLift * matrix.row[1].z;
+        entity->SetMatrix(matrix);
+    }
+    if (m_debrisListener == nullptr) return;
+    MapObjPhysicsComponent* physics = entity->FindComponent<MapObjPhysicsComponent>();
+    if (physics != nullptr) physics->AddBehaviorListener(m_debrisListener);
+}
+
+MapEntity* MapEntityFactory::CreateObject(MapAreaObjectLoader* loader, const MsbPartEntry& part) {
+    const MsbModelEntry model = loader != nullptr ? loader->model : MsbModelEntry();
+    ObjectRows rows = ResolveRows(part, model);
+    // A plain object names its torch row only through a non-zero gimmick id.
+    if (MapEntityFactoryDetail::IsOneOf(rows.instanceKind, MapEntityFactoryDetail::kTorchKinds) &&
+        rows.traits.instanceRow.U32(kGimmickParamAt) == 0)
+        rows.gimmickRow = MapEntityFactoryRow();
+    MapEntity* entity = NewEntity(MapEntity::kKindObject);
+    if (entity == nullptr) return nullptr;
+    if (InitializeEntity(entity, part, model)) {
+        MapEntityComponentList list;
+        BeginList(&list, entity);
+        AddObjectComponents(rows, loader, nullptr, 0, false);
+        CommitList(&list);
+    }
+    FinishObject(entity, rows);
+    return entity;
+}
+
+GameEntity* MapEntityFactory::CreatePartsEntity(GameEntity* owner, zk_uint32 partIndex) {
+    MapEntity* ownerEntity = MapEntity::CastFrom(owner);
+    if (ownerEntity == nullptr) return nullptr;
+    const MapObjBackreadComponent* ownerBackread = ownerEntity->FindComponent<MapObjBackreadComponent>();
+    MapAreaObjectLoader* loader = ownerBackread != nullptr ? ownerBackread->GetObjectLoader() : nullptr;
+    const MsbPartEntry* ownerPart = ownerEntity->GetLayoutPartRecord();
+    const MsbPartEntry part = ownerPart != nullptr ? *ownerPart : MsbPartEntry();
+    const MsbModelEntry model = loader != nullptr ? loader->model : ownerEntity->GetModelEntry();
+    const ObjectRows rows = ResolveRows(part, model);
+    MapEntity* entity = NewEntity(MapEntity::kKindPrefabPart);
+    if (entity == nullptr) return nullptr;
+    if (InitializeEntity(entity, part, model)) {
+        MapEntityComponentList list;
+        BeginList(&list, entity);
+        AddObjectComponents(rows, loader, ownerEntity, partIndex, true);
+        CommitList(&list);
+        const PrefabPartsComponent* prefabPart = entity->FindComponent<PrefabPartsComponent>();
+        if (prefabPart != nullptr) {
+            Matrix44 world;
+            prefabPart->ComputeWorldMatrix(&world);
+            entity->SetMatrix(world);
+        }
+    }
+    FinishObject(entity, rows);
+    return entity;
+}

@@ -1,0 +1,52 @@
+#include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+
+ZKRF::ZKRuntimeClass* MapClothComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapClothComponent>();
+}
+ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
+}
+ZKRF::ZKRuntimeClass* MapActionOwnershipComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapActionOwnershipComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjEventTriggerComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjEventTriggerComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjSvrEventTreasureBoxComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjSvrEventTreasureBoxComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjRopeComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjRopeComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjStatueComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjStatueComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjPrefabStateActComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjPrefabStateActComponent>();
+}
+ZKRF::ZKRuntimeClass* MapHitDamageComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapHitDamageComponent>();
+}
+
+void RegisterMapEntityFactoryComponents() {
+    ZKRF::NameClass<MapClothComponent>(ZKRF_NAMES("MapClothComponent"));
+    ZKRF::LinkBaseClass<MapClothComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapSoundComponent>(ZKRF_NAMES("MapSoundComponent"));
+    ZKRF::LinkBaseClass<MapSoundComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapActionOwnershipComponent>(ZKRF_NAMES("MapActionOwnershipComponent"));
+    ZKRF::LinkBaseClass<MapActionOwnershipComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjEventTriggerComponent>(ZKRF_NAMES("MapObjEventTriggerComponent"));
+    ZKRF::LinkBaseClass<MapObjEventTriggerComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjSvrEventTreasureBoxComponent>(ZKRF_NAMES("MapObjSvrEventTreasureBoxComponent"));
+    ZKRF::LinkBaseClass<MapObjSvrEventTreasureBoxComponent, MapObjTreasureBoxComponent>();
+    ZKRF::NameClass<MapObjRopeComponent>(ZKRF_NAMES("MapObjRopeComponent"));
+    ZKRF::LinkBaseClass<MapObjRopeComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjStatueComponent>(ZKRF_NAMES("MapObjStatueComponent"));
+    ZKRF::LinkBaseClass<MapObjStatueComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjPrefabStateActComponent>(ZKRF_NAMES("MapObjPrefabStateActComponent"));
+    ZKRF::LinkBaseClass<MapObjPrefabStateActComponent, MapObjStateActComponent>();
+    ZKRF::NameClass<MapHitDamageComponent>(ZKRF_NAMES("MapHitDamageComponent"));
+    ZKRF::LinkBaseClass<MapHitDamageComponent, GameEntityDamageInterface>();
+}

@@ -1,0 +1,73 @@
+// Map entity components that the entity factory gives its entities and whose behaviour the map's
+// cloth, sound, action, event, gimmick and hit-damage code fills in: for now each is its class, its
+// base link and its constructor, so that the factory's lists, look-ups by runtime class and the
+// component cache see the set an entity really has.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Map/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
+
+class MapClothComponent : public MapEntityComponent {
+public:
+    MapClothComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+class MapSoundComponent : public MapEntityComponent {
+public:
+    MapSoundComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+class MapActionOwnershipComponent : public MapEntityComponent {
+public:
+    MapActionOwnershipComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+class MapObjEventTriggerComponent : public MapEntityComponent, public MapBackreadEventListener {
+public:
+    MapObjEventTriggerComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+class MapObjSvrEventTreasureBoxComponent : public MapObjTreasureBoxComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The link of the area's list of these boxes (null until listed).
+    MapObjSvrEventTreasureBoxComponent* nextBox = nullptr;
+};
+
+class MapObjRopeComponent : public MapEntityComponent {
+public:
+    MapObjRopeComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+class MapObjStatueComponent : public MapEntityComponent {
+public:
+    MapObjStatueComponent() : MapEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The link of the area's list of statues (null until listed).
+    MapObjStatueComponent* nextStatue = nullptr;
+};
+
+// A prefab part's state-act component.
+class MapObjPrefabStateActComponent : public MapObjStateActComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// How a collision part takes a hit.
+class MapHitDamageComponent : public GameEntityDamageInterface {
+public:
+    MapHitDamageComponent() : GameEntityDamageInterface(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// Names the classes above and links them to their bases.
+void RegisterMapEntityFactoryComponents();

@@ -1,0 +1,428 @@
+// The area's entity factory over small layouts and parameter tables: the component lists of
+// objects by their rows and instance kinds, the lift of movable objects, collision parts with and
+// without a connect part, navigation meshes, prefab owners and the parts they ask for, the debris
+// hook, and the component list's bound and refused set-up steps.
+#include "Title/Source/Game/Map/MapEntityFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/MsbWriter.h"
+#include "Fixtures/PanicText.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Fixtures/PfbbWriter.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapAreaHitLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityBackreadStandIn.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapEntityComponentClasses.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+namespace MapEntityFactoryTest {
+
+using ZKTest::Bytes;
+using Names = std::vector<std::string>;
+
+// The runtime class names of the entity's components, in list order.
+Names NamesOf(const MapEntity* entity) {
+    Names names;
+    for (zk_int32 i = 0; i < entity->GetComponentCount(); ++i)
+        names.push_back(entity->GetComponent(i)->GetRuntimeClass()->GetName());
+    return names;
+}
+
+// The names after the state-act component (what the instance row decides).
+Names TailOf(const MapEntity* entity) {
+    const Names all = NamesOf(entity);
+    Names tail;
+    bool after = false;
+    for (const std::string& name : all) {
+        if (after) tail.push_back(name);
+        if (name == "MapObjStateActComponent" || name == "MapObjPrefabStateActComponent") after = true;
+    }
+    return tail;
+}
+
+void Put32(Bytes& b, zk_size_t at, zk_uint32 v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<zk_uint8>(v >> (8 * i));
+}
+
+struct InstanceRow {
+    zk_uint32 id = 0;
+    zk_uint32 gimmickId = 0;
+    zk_uint32 bulletId = 0;
+    zk_uint32 typeId = 0;
+    zk_uint8 kind = 0;
+    zk_uint32 itemDrop = 0;
+};
+
+ZKTest::ParamTableRow MakeInstanceRow(const InstanceRow& r) {
+    ZKTest::ParamTableRow row;
+    row.id = r.id;
+    row.data.assign(40, 0);
+    Put32(row.data, MapEntityFactory::kGimmickParamAt, r.gimmickId);
+    Put32(row.data, MapEntityFactory::kBulletParamAt, r.bulletId);
+    Put32(row.data, MapEntityFactory::kInstanceTypeAt, r.typeId);
+    row.data[MapEntityFactory::kInstanceKindAt] = r.kind;
+    Put32(row.data, MapEntityFactory::kItemDropAt, r.itemDrop);
+    return row;
+}
+
+ZKTest::ParamTableRow MakeRow(zk_uint32 id, Bytes data) {
+    ZKTest::ParamTableRow row;
+    row.id = id;
+    row.data = std::move(data);
+    return row;
+}
+
+// A component whose set-up step refuses.
+class RefusingComponent : public MapEntityComponent {
+public:
+    bool Initialize() override { return false; }
+};
+
+class MapEntityFactoryTest : public ::testing::Test {
+protected:
+    // Instance type 1 lifts (weight class 3), type 2 does not (7). Door row 5, treasure row 6.
+    static constexpr zk_uint32 kLiftType = 1;
+    static constexpr zk_uint32 kFixedType = 2;
+    static constexpr zk_uint32 kDoorRow = 5;
+    static constexpr zk_uint32 kTreasureRow = 6;
+
+    static void SetUpTestSuite() { ZKTest::RegisterGameModules(); }
+
+    MapEntityFactoryTest() { area.mapId = 0x0A020000; }
+    ~MapEntityFactoryTest() override {
+        for (MapEntity* entity : made) {
+            entity->AddReference();
+            GameObject::ReleaseReference(entity);
+        }
+    }
+
+    ParamTable Keep(const ZKTest::ParamTableDescription& description) {
+        images.push_back(ZKTest::WriteParamTable(description).bytes);
+        return ParamTable(images.back().data(), images.back().size());
+    }
+
+    // Objects of the models, each with the instance id given (0: no type data), and the area's
+    // instance rows; collision parts and connect parts as given.
+    void Build(const std::vector<std::u16string>& models, const std::vector<zk_int32>& instanceIds,
+               const std::vector<InstanceRow>& instanceRows, std::vector<ZKTest::MsbPartSpec> extra = {}) {
+        ZKTest::MsbLayoutSpec spec;
+        for (zk_size_t i = 0; i < models.size(); ++i)
+            spec.models.push_back(ZKTest::MsbModel(models[i], 1, static_cast<zk_int16>(i)));
+        spec.models.push_back(ZKTest::MsbModel(u"h0100B0", 3, 0));
+        for (zk_size_t i = 0; i < instanceIds.size(); ++i) {
+            ZKTest::MsbPartSpec part =
+                ZKTest::MsbPart(u"o" + std::u16string(1, u'a' + static_cast<char16_t>(i)), 1, static_cast<zk_int16>(i),
+                                static_cast<zk_int16>(i < models.size() ? i : 0));
+            part.rotation[0] = 90.0f;
+            part.position[1] = 2.0f;
+            if (instanceIds[i] != 0) part.typeData = ZKTest::MsbObjectData(instanceIds[i], 0);
+            spec.parts.push_back(part);
+        }
+        for (auto& part : extra) spec.parts.push_back(part);
+        images.reserve(16);
+        const Bytes bytes = ZKTest::WriteMsb(spec).bytes;
+        ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+        ASSERT_TRUE(layout.Load(&msb));
+
+        ZKTest::ParamTableDescription instance;
+        for (const InstanceRow& row : instanceRows) instance.rows.push_back(MakeInstanceRow(row));
+        area.view.mapObjectInstanceParam = Keep(instance);
+        area.view.treasureBoxParam = Keep({{MakeRow(kTreasureRow, Bytes(8, 0))}});
+        tables.objectParam = Keep({{MakeRow(0, Bytes(8, 0))}});
+        tables.gdParam = Keep({{MakeRow(0, Bytes(16, 0))}});
+        tables.instanceTypeParam = Keep({{MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})}});
+        tables.doorParam = Keep({{MakeRow(kDoorRow, Bytes(8, 0))}});
+        factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
+        for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) {
+            MapAreaObjectLoader loader;
+            loader.model = layout.GetModel(1, i);
+            loaders.push_back(loader);
+        }
+    }
+
+    MapEntity* Object(zk_int32 i) {
+        const MsbPartEntry part = layout.GetPart(1, i);
+        MapEntity* entity = factory->CreateObject(&loaders.at(static_cast<zk_size_t>(part.GetModelIndex())), part);
+        made.push_back(entity);
+        return entity;
+    }
+
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    MapAreaCtrl area;
+    MsbData msb{heap};
+    MapAreaLayout layout{heap, &area};
+    // The factory only hands the debris listener on; nothing is called through it here.
+    alignas(8) char debrisStorage[8] = {};
+    MapObjChangeBehaviorListener* debris = reinterpret_cast<MapObjChangeBehaviorListener*>(debrisStorage);
+    std::vector<Bytes> images;
+    MapEntityFactoryTables tables;
+    std::unique_ptr<MapEntityFactory> factory;
+    std::vector<MapAreaObjectLoader> loaders;
+    std::vector<MapEntity*> made;
+};
+
+const Names kObjectSteps = {"MapObjBackreadComponent", "MapModelComponent",          "MapMdlAnimationComponent",
+                            "MapObjPhysicsComponent",  "MapClothComponent",          "MapSfxSlotComponent",
+                            "MapSoundComponent",       "MapObjExtraComponent",       "MapTargetComponent",
+                            "MapDemoComponent",        "MapActionOwnershipComponent", "MapObjStateActComponent"};
+
+TEST_F(MapEntityFactoryTest, AnObjectWithoutTypeDataGetsOnlyTheCommonStepsAndItsCacheFindsThem) {
+    Build({u"o1000"}, {0}, {});
+    MapEntity* entity = Object(0);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->GetKind(), MapEntity::kKindObject);
+    EXPECT_EQ(NamesOf(entity), kObjectSteps);
+    EXPECT_NE(GetMapObjPhysicsComponent(entity), nullptr);
+    EXPECT_NE(dynamic_cast<MapObjBackreadComponent*>(entity->GetBackreadComponent()), nullptr);
+    EXPECT_EQ(entity->GetArea(), &area);
+    // The physics component took the area's debris listener.
+    ASSERT_EQ(GetMapObjPhysicsComponent(entity)->behaviorListeners.size(), 1u);
+    EXPECT_EQ(GetMapObjPhysicsComponent(entity)->behaviorListeners[0], debris);
+}
+
+TEST_F(MapEntityFactoryTest, TheInstanceRowAndItsKindChooseTheObjectsLaterComponents) {
+    const struct {
+        const char16_t* model;
+        InstanceRow row;
+        bool quiet;  // a number without cloth or sound
+        Names tail;
+    } cases[] = {
+        // Lightweight: no animation, cloth, effect slot, sound, target, ownership or trigger;
+        // the reaction (its rows exist), the item drop and a bullet slot by their words only.
+        {u"o1000",
+         {1, 0, 9, kLiftType, MapEntityFactory::kLightweightKind, 1},
+         false,
+         {"MapObjReactionComponent", "MapObjItemDropComponent", "MapBulletSlotComponent"}},
+        {u"o1000", {1, 0, 0, kLiftType, MapEntityFactory::kLightweightKind, 0}, false, {"MapObjReactionComponent"}},
+        // No cloth or sound for these numbers, an effect slot all the same.
+        {u"o25_2010",
+         {1, 0, 0, kLiftType, 0, 0},
+         true,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjGimmickComponent", "MapBulletSlotComponent"}},
+        // A treasure kind without its row: the item drop marks nothing, so the general gimmick.
+        {u"o1000",
+         {1, 99, 0, kLiftType, 1, 7},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjItemDropComponent", "MapObjGimmickComponent", "MapBulletSlotComponent"}},
+        {u"o1000",
+         {1, kTreasureRow, 0, kLiftType, 28, 7},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjTreasureBoxComponent", "MapBulletSlotComponent"}},
+        {u"o1000",
+         {1, kTreasureRow, 0, 77, 36, 0},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjEventTriggerComponent", "MapObjSvrEventTreasureBoxComponent",
+          "MapBulletSlotComponent"}},
+        {u"o1000",
+         {1, kDoorRow, 0, kFixedType, 3, 0},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjDoorComponent", "MapBulletSlotComponent"}},
+        // A door without its row is no door.
+        {u"o1000",
+         {1, 1234, 0, kFixedType, 2, 0},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjGimmickComponent", "MapBulletSlotComponent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row.kind) + " " + std::to_string(c.row.itemDrop));
+        made.clear();
+        msb.Release();
+        layout.Clear();
+        images.clear();
+        loaders.clear();
+        Build({c.model}, {1}, {c.row});
+        MapEntity* entity = Object(0);
+        const Names names = NamesOf(entity);
+        if (c.row.kind == MapEntityFactory::kLightweightKind) {
+            const Names lead = {"MapObjBackreadComponent", "MapModelComponent",    "MapObjPhysicsComponent",
+                                "MapObjExtraComponent",    "MapDemoComponent", "MapObjStateActComponent"};
+            EXPECT_EQ(Names(names.begin(), names.begin() + 6), lead);
+        } else {
+            Names expected = kObjectSteps;
+            if (c.quiet)
+                std::erase_if(expected, [](const std::string& n) {
+                    return n == "MapClothComponent" || n == "MapSoundComponent";
+                });
+            EXPECT_EQ(Names(names.begin(), names.begin() + static_cast<long>(expected.size())), expected);
+        }
+        EXPECT_EQ(TailOf(entity), c.tail);
+        GameObject::ReleaseReference((entity->AddReference(), entity));
+        made.clear();
+    }
+}
+
+TEST_F(MapEntityFactoryTest, LaddersAreKinds4And18And26AndRopesStatuesTorchesAndBonfiresTheirOwn) {
+    const struct {
+        zk_uint8 kind;
+        const char* gimmick;
+    } cases[] = {{4, "MapObjLadderComponent"},  {18, "MapObjLadderComponent"}, {26, "MapObjLadderComponent"},
+                 {5, "MapObjRopeComponent"},    {35, "MapObjStatueComponent"}, {10, "MapObjTorchComponent"},
+                 {39, "MapObjTorchComponent"},  {7, "MapObjBonfireComponent"}};
+    std::vector<InstanceRow> rows;
+    std::vector<zk_int32> ids;
+    for (zk_int32 i = 0; i < 8; ++i) {
+        rows.push_back({static_cast<zk_uint32>(i + 1), 0, 0, kFixedType, cases[i].kind, 0});
+        ids.push_back(i + 1);
+    }
+    Build({u"o1000"}, ids, rows);
+    for (zk_int32 i = 0; i < 8; ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        const Names tail = TailOf(Object(i));
+        ASSERT_EQ(tail.size(), 5u);
+        EXPECT_EQ(tail[3], cases[i].gimmick);
+        EXPECT_EQ(tail[4], "MapBulletSlotComponent");
+    }
+}
+
+TEST_F(MapEntityFactoryTest, MovableObjectsSitALittleHigherAlongTheirOwnUpAxis) {
+    Build({u"o1000"}, {1, 2, 0}, {{1, 0, 0, kLiftType, 0, 0}, {2, 0, 0, kFixedType, 0, 0}});
+    const MapEntity* lifted = Object(0);
+    const MapEntity* fixed = Object(1);
+    const MapEntity* plain = Object(2);
+    const Matrix44 placed = layout.GetPart(1, 0).GetMatrix();
+    // Turned 90 degrees about x, the object's up axis is the world's z.
+    EXPECT_NEAR(lifted->GetMatrix().row[3].x, placed.row[3].x + 0.05f * placed.row[1].x, 1e-6f);
+    EXPECT_NEAR(lifted->GetMatrix().row[3].y, placed.row[3].y + 0.05f * placed.row[1].y, 1e-6f);
+    EXPECT_NEAR(lifted->GetMatrix().row[3].z, placed.row[3].z + 0.05f * placed.row[1].z, 1e-6f);
+    EXPECT_GT(std::abs(placed.row[1].z), 0.9f);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(lifted->GetMatrix().row[r].y, placed.row[r].y);
+    EXPECT_EQ(fixed->GetMatrix().row[3].z, layout.GetPart(1, 1).GetMatrix().row[3].z);
+    EXPECT_EQ(plain->GetMatrix().row[3].z, layout.GetPart(1, 2).GetMatrix().row[3].z);
+}
+
+TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectPartNamesIt) {
+    ZKTest::MsbPartSpec hit0 = ZKTest::MsbPart(u"h0100B0_0000", 3, 0, 0);
+    hit0.typeData = ZKTest::MsbCollisionData({});
+    ZKTest::MsbPartSpec hit1 = ZKTest::MsbPart(u"h0100B0_0001", 3, 1, 0);
+    hit1.typeData = ZKTest::MsbCollisionData({});
+    ZKTest::MsbPartSpec connect = ZKTest::MsbPart(u"h0100B0_0002", 5, 0, 0);
+    connect.typeData = ZKTest::MsbConnectData(1, 10, 1, 0, 0);
+    Build({u"o1000"}, {}, {}, {hit0, hit1, connect});
+    MapAreaHitLoader low, high;
+    high.model = layout.GetModel(3, 0);
+    const Names five = {"MapHitBackreadComponent", "MapHitPhysicsComponent", "MapHitDamageComponent",
+                        "MapHitBrightnessComponent", "MapHitMaterialSlotComponent"};
+    for (zk_int32 i = 0; i < 2; ++i) {
+        MapEntity* entity = factory->CreateHit(&low, &high, layout.GetPart(3, i), 0, 0);
+        made.push_back(entity);
+        Names expected = five;
+        if (i == 1) expected.push_back("MapHitConnectComponent");
+        EXPECT_EQ(NamesOf(entity), expected);
+        EXPECT_EQ(entity->GetKind(), MapEntity::kKindCollision);
+        EXPECT_EQ(entity->GetPartType(), MapEntity::kKindCollision);
+        EXPECT_EQ(entity->GetComponentCache()->GetSlotCount(), 4);
+        // Its physics is no object physics; the loaders reach the entity's own.
+        EXPECT_EQ(GetMapObjPhysicsComponent(entity), nullptr);
+        EXPECT_EQ(low.physics, entity->FindComponent<MapHitPhysicsComponent>());
+        EXPECT_EQ(high.physics, low.physics);
+        EXPECT_EQ(GetMapHitConnectComponent(entity) != nullptr, i == 1);
+    }
+}
+
+TEST_F(MapEntityFactoryTest, PiecesAndNavigationMeshesGetTheirFewComponents) {
+    ZKTest::MsbPartSpec piece = ZKTest::MsbPart(u"m0000B0", 0, 0, 0);
+    piece.typeData = ZKTest::MsbPieceData(0);
+    ZKTest::MsbPartSpec mesh = ZKTest::MsbPart(u"n0000B0", 4, 0, 0);
+    Build({u"o1000"}, {}, {}, {piece, mesh});
+    MapAreaPieceLoader loader;
+    MapEntity* p = factory->CreateMapPiece(&loader, layout.GetPart(0, 0));
+    made.push_back(p);
+    EXPECT_EQ(NamesOf(p), (Names{"MapPartsBackreadComponent", "MapModelComponent"}));
+    EXPECT_EQ(GetMapObjReactionComponent(p), nullptr);
+    MapEntity* n = factory->CreateNaviMesh(layout.GetPart(4, 0), MsbModelEntry());
+    made.push_back(n);
+    EXPECT_EQ(NamesOf(n), Names{"MapNvmInfoComponent"});
+    EXPECT_NE(GetMapNvmInfoComponent(n), nullptr);
+    EXPECT_EQ(n->GetKind(), MapEntity::kKindNavMesh);
+}
+
+TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwnersPlacement) {
+    Build({u"o1000"}, {1}, {{1, 0, 0, kFixedType, MapEntityFactory::kLightweightKind, 0}});
+    const zk_float32 translation[3] = {3.0f, 0.0f, 0.0f};
+    const zk_float32 rotation[3] = {0.0f, 0.0f, 0.0f};
+    ZKTest::PfbbPrefab prefab;
+    prefab.nodes = {ZKTest::PfbbPartNode(7, translation, rotation, 1.0f)};
+    const Bytes bytes = ZKTest::WritePfbb(prefab).bytes;
+    PrefabBinaryData data(heap);
+    ASSERT_TRUE(data.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    loaders[0].prefabData = &data;
+
+    MapEntity* owner = factory->CreatePrefabOwner(&loaders[0], layout.GetPart(1, 0));
+    made.push_back(owner);
+    EXPECT_EQ(NamesOf(owner), (Names{"MapObjBackreadComponent", "PrefabOwnerComponent"}));
+    const PrefabOwnerComponent* ownerComponent = owner->FindComponent<PrefabOwnerComponent>();
+    ASSERT_NE(ownerComponent, nullptr);
+    MapEntity* part = ownerComponent->GetOwner(0);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetKind(), MapEntity::kKindPrefabPart);
+    EXPECT_EQ(part->GetReferenceCount(), 1);
+    // Lightweight parts keep the effect slot, target, both ownerships and the trigger.
+    EXPECT_EQ(NamesOf(part),
+              (Names{"MapPrefabPartsBackreadComponent", "MapModelComponent", "MapObjPhysicsComponent",
+                     "MapSfxSlotComponent", "MapObjExtraComponent", "MapTargetComponent", "MapDemoComponent",
+                     "PrefabPartsComponent", "MapActionOwnershipComponent", "MapObjPrefabStateActComponent",
+                     "MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent"}));
+    const auto* backread = dynamic_cast<MapPrefabPartsBackreadComponent*>(part->GetBackreadComponent());
+    ASSERT_NE(backread, nullptr);
+    EXPECT_EQ(backread->GetObjectLoader(), &loaders[0]);
+    // The part sits 3 along the owner's x row from the owner.
+    const Matrix44& at = owner->GetMatrix();
+    EXPECT_NEAR(part->GetMatrix().row[3].x, at.row[3].x + 3.0f * at.row[0].x, 1e-5f);
+    EXPECT_NEAR(part->GetMatrix().row[3].y, at.row[3].y + 3.0f * at.row[0].y, 1e-5f);
+    EXPECT_NEAR(part->GetMatrix().row[3].z, at.row[3].z + 3.0f * at.row[0].z, 1e-5f);
+    // Tearing the owner down releases the part.
+    owner->Finalize();
+}
+
+TEST_F(MapEntityFactoryTest, AComponentThatRefusesItsSetUpIsLeftOutAndTheEntityKeepsTheRest) {
+    MapEntity entity(nullptr, MapEntity::kKindMapPiece);
+    ASSERT_TRUE(entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+    MapEntityComponentList list;
+    list.Begin(&entity);
+    list.Add(new (heap) RefusingComponent);
+    list.Add(new (heap) MapModelComponent);
+    list.Commit();
+    EXPECT_EQ(NamesOf(&entity), Names{"MapModelComponent"});
+    EXPECT_EQ(entity.GetFirstComponent(), entity.GetComponent(0));
+    EXPECT_EQ(entity.GetFirstComponent()->GetNext(), nullptr);
+    EXPECT_EQ(GetMapModelComponent(&entity), entity.GetComponent(0));
+}
+
+TEST_F(MapEntityFactoryTest, AThirtyThirdComponentStopsTheProgram) {
+    MapEntityComponentList list;
+    MapEntity entity;
+    list.Begin(&entity);
+    GameEntityComponent* component = nullptr;
+    for (zk_uint32 i = 0; i < MapEntityComponentList::kCapacity; ++i) list.Add(component);
+    EXPECT_EQ(ZKTest::PanicText([&] { list.Add(component); }), "out of memory.");
+}
+
+TEST_F(MapEntityFactoryTest, NoClothOrSoundHoldsForTheSeventeenNumbersOnly) {
+    zk_int32 count = 0;
+    for (zk_int32 id = 0; id < 260000; ++id) count += MapObjBuildTraits::IsNoClothOrSound(id) ? 1 : 0;
+    EXPECT_EQ(count, 17);
+    EXPECT_TRUE(MapObjBuildTraits::IsNoClothOrSound(252121));
+    EXPECT_FALSE(MapObjBuildTraits::IsNoClothOrSound(252014));
+}
+
+}  // namespace MapEntityFactoryTest
