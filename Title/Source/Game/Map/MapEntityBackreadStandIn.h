@@ -10,7 +10,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 
-struct MapAreaHitLoader;
+class MapAreaHitLoader;
 struct MapAreaObjectLoader;
 struct MapAreaPieceLoader;
 

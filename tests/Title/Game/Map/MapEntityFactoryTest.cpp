@@ -18,7 +18,7 @@
 #include "Fixtures/PfbbWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
-#include "Title/Source/Game/Map/MapAreaHitLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -319,7 +319,8 @@ TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectP
     connect.typeData = ZKTest::MsbConnectData(1, 10, 1, 0, 0);
     Build({u"o1000"}, {}, {}, {hit0, hit1, connect});
     MapAreaHitLoader low, high;
-    high.model = layout.GetModel(3, 0);
+    ASSERT_TRUE(high.Setup(nullptr, nullptr, nullptr, 0, false, layout.GetModel(3, 0)));
+    ASSERT_TRUE(low.Setup(nullptr, nullptr, nullptr, 0, true, layout.GetModel(3, 0)));
     const Names five = {"MapHitBackreadComponent", "MapHitPhysicsComponent", "MapHitDamageComponent",
                         "MapHitBrightnessComponent", "MapHitMaterialSlotComponent"};
     for (zk_int32 i = 0; i < 2; ++i) {
@@ -333,8 +334,8 @@ TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectP
         EXPECT_EQ(entity->GetComponentCache()->GetSlotCount(), 4);
         // Its physics is no object physics; the loaders reach the entity's own.
         EXPECT_EQ(GetMapObjPhysicsComponent(entity), nullptr);
-        EXPECT_EQ(low.physics, entity->FindComponent<MapHitPhysicsComponent>());
-        EXPECT_EQ(high.physics, low.physics);
+        EXPECT_EQ(low.GetPhysics(), entity->FindComponent<MapHitPhysicsComponent>());
+        EXPECT_EQ(high.GetPhysics(), low.GetPhysics());
         EXPECT_EQ(GetMapHitConnectComponent(entity) != nullptr, i == 1);
     }
 }
