@@ -11,33 +11,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
-#include "Title/Source/Game/Map/MapPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 
-class HavokPhysicsData;
 class MapEntity;
 
 class MapHitBrightnessComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_int32 mode = -1;
-};
-
-// Adds or removes its hit's physics to match the mark in its own update.
-class MapHitPhysicsComponent : public MapPhysicsComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    void SetEnabled(bool on) override { physicsOn = on; }
-    bool IsEnabled() const override { return physicsOn; }
-    // The shape of one detail attached as that body (not owned: the hit loader holds it while
-    // attached); a detail that already has a body keeps it.
-    void Attach(bool lowDetail, HavokPhysicsData* shape);
-    void Detach(bool lowDetail);
-    // With lowDetail the high body goes first, then the low one; without it only the high body.
-    void DetachByDetail(bool lowDetail);
-    bool HasBody(bool lowDetail) const { return bodies[lowDetail ? 1 : 0] != nullptr; }
-    bool physicsOn = true;
-    // High body, low body.
-    HavokPhysicsData* bodies[2] = {};
 };
 
 // The hit's sixteen material slots (240 to 255) and the material each (slot, value 0..3) gives.

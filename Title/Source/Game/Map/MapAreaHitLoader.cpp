@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
-#include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapHitNames.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"

@@ -134,8 +134,8 @@ TEST_F(HitLoaderTest, AWantedShapeLoadsTakesItsDataAttachesOnceThePhysicsIsKnown
     low.SetPhysics(&physics);
     EXPECT_EQ(Run(&low, 2), (std::vector<int>{7, 7}));
     EXPECT_TRUE(low.IsAttached());
-    EXPECT_EQ(physics.bodies[1], low.GetShapeData());
-    EXPECT_EQ(physics.bodies[0], nullptr);
+    // Without a physics world the component makes no body (its bodies are its own tests').
+    EXPECT_FALSE(physics.HasBody(true));
 
     // Withdrawn: detached and the data dropped in one update, the file released in the next.
     low.RemoveWant();
@@ -220,12 +220,14 @@ TEST_F(HitLoaderTest, DetachingTheLowShapeAlsoRemovesTheHighOneAndNotTheOtherWay
             EXPECT_EQ(Run(loader, 4), (std::vector<int>{4, 5, 6, 7}));
         }
         ASSERT_TRUE(high.IsAttached() && low.IsAttached());
-        ASSERT_TRUE(physics.HasBody(false) && physics.HasBody(true));
+        // Which bodies the detach removes is the physics component's (MapHitPhysicsComponentTest,
+        // which has a physics world); here the going loader lets its shape go, the other keeps it.
         Loader& going = lowGoes ? low : high;
         going.RemoveWant();
         Run(&going, 1);
-        EXPECT_FALSE(physics.HasBody(false));
-        EXPECT_EQ(physics.HasBody(true), !lowGoes);
+        EXPECT_FALSE(going.IsAttached());
+        EXPECT_EQ(going.GetShapeData(), nullptr);
+        EXPECT_TRUE((lowGoes ? high : low).IsAttached());
         physics.Detach(true);
         physics.Detach(false);
     }

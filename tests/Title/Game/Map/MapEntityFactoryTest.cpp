@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/GameInPlay.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ParamTableWriter.h"
@@ -23,7 +24,7 @@
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapEntityBackreadStandIn.h"
+#include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
@@ -322,6 +323,7 @@ TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectP
     Build({u"o1000"}, {}, {}, {hit0, hit1, connect});
     MapAreaHitLoader low, high;
     ASSERT_TRUE(high.Setup(nullptr, nullptr, nullptr, 0, false, layout.GetModel(3, 0)));
+    ASSERT_TRUE(low.Setup(nullptr, nullptr, nullptr, 0, true, layout.GetModel(3, 0)));
     const Names five = {"MapHitBackreadComponent", "MapHitPhysicsComponent", "MapHitDamageComponent",
                         "MapHitBrightnessComponent", "MapHitMaterialSlotComponent"};
     for (zk_int32 i = 0; i < 2; ++i) {
