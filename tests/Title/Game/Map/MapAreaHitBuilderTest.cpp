@@ -10,6 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
@@ -19,6 +20,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
+#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
@@ -161,6 +163,56 @@ TEST_F(HitBuilderTest, TheReadyNoticeComesOncePerTransitionToAllLoaded) {
     SetLevel(0, 3);
     builder->Update();
     EXPECT_EQ(game->GetCollisionReadyCount(), 2);
+    builder.reset();
+    DestroyGameManager(ZKKR::GetDefaultHeap());
+}
+
+TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesItsPartsUnsettled) {
+    ASSERT_NE(CreateGameManager(ZKKR::GetDefaultHeap()), nullptr);
+    GameManager* game = GetGameManager();
+    Build();
+    const std::vector<zk_uint8> packfile = ZKTest::MakeTwoSystemPhysicsPackfile();
+    for (bool failSecondModel : {false, true}) {
+        SCOPED_TRACE(failSecondModel);
+        for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->SetWantedLevel(2);
+        // A frame: the entities' back-read components, then the builder's two passes; the
+        // loading service ends every requested file (model 0's fails on the second round).
+        for (int frame = 0; frame < 12; ++frame) {
+            for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->Update(nullptr);
+            builder->Update(0.0f, 0);
+            builder->Update(0.0f, 1);
+            for (zk_int32 m = 0; m < builder->GetLoaderCount(); ++m) {
+                auto* file = static_cast<HkxPhysFileCap*>(builder->GetLowLoader(m)->GetFile());
+                if (file == nullptr || file->GetLoadState() != kResourceLoadRequested) continue;
+                const bool fails = failSecondModel && m == 0;
+                if (!fails) file->OnFileRead(const_cast<zk_uint8*>(packfile.data()), static_cast<zk_uint32>(packfile.size()));
+                file->SetLoadState(fails ? kResourceLoadFailed : kResourceLoadLoaded);
+            }
+        }
+        // Only the low shapes were wanted; the two parts of model 2 share theirs.
+        EXPECT_EQ(builder->GetLowLoader(1)->GetState(), MapAreaHitLoader::kStateAttached);
+        EXPECT_EQ(builder->GetLowLoader(1)->GetWantCount(), 2);
+        EXPECT_EQ(builder->GetHighLoader(1)->GetState(), MapAreaHitLoader::kStateIdle);
+        EXPECT_EQ(builder->GetHit(0)->GetBackreadComponent()->GetLoadState(), 3);
+        EXPECT_EQ(builder->IsAllLoaded(), !failSecondModel);
+        EXPECT_EQ(builder->IsSettled(), !failSecondModel);
+        EXPECT_EQ(builder->GetLowLoader(0)->GetState(),
+                  failSecondModel ? MapAreaHitLoader::kStateWait : MapAreaHitLoader::kStateAttached);
+        EXPECT_EQ(game->GetCollisionReadyCount(), 1);
+
+        // Hidden again: every shape goes and every loader is idle with its file released.
+        for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->SetWantedLevel(1);
+        for (int frame = 0; frame < 6; ++frame) {
+            for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->Update(nullptr);
+            builder->Update(0.0f, 0);
+            builder->Update(0.0f, 1);
+        }
+        for (zk_int32 m = 0; m < builder->GetLoaderCount(); ++m) {
+            EXPECT_EQ(builder->GetLowLoader(m)->GetState(), MapAreaHitLoader::kStateIdle);
+            EXPECT_EQ(builder->GetLowLoader(m)->GetFile(), nullptr);
+        }
+        EXPECT_FALSE(builder->IsAllLoaded());
+    }
     builder.reset();
     DestroyGameManager(ZKKR::GetDefaultHeap());
 }
