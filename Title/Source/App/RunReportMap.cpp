@@ -1,11 +1,12 @@
 // The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
-// world map list, the map the world was entered with and its areas. After shutdown, with the
-// world left and the map manager gone, the world is none ("") and no area is built
-// ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the
-// game had while it ran.
+// world map list, the map the world was entered with, its areas and the map entities their
+// builders hold. After shutdown, with the world left and the map manager gone, the world is none
+// ("") and no area is built ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame"
+// among them, keep what the game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -44,6 +45,25 @@ void SampleMap(RunReport::Phase phase) {
         if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->CountFilled();
     }
     RunReport::SetInt("mapAreaFiles", files);
+    // What the built areas' builders hold. Pieces have no builder yet (always 0); the objects are
+    // the area's entity table, which only the object builder will fill.
+    zk_int32 pieces = 0;
+    zk_int32 objects = 0;
+    zk_int32 collisions = 0;
+    zk_int32 meshes = 0;
+    for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
+        const MapAreaCtrlOwner* area = world->GetArea(j);
+        if (area == nullptr) continue;
+        if (area->entityTable != nullptr) objects += area->entityTable->GetCount();
+        if (area->mapHitTable != nullptr) collisions += area->mapHitTable->GetCount();
+        if (const auto* navi = dynamic_cast<const MapAreaNaviMeshBuilder*>(area->GetPart(MapAreaPart::NaviMeshBuilder)))
+            meshes += navi->GetMeshCount();
+    }
+    RunReport::SetInt("mapEntities", pieces + objects + collisions + meshes);
+    RunReport::SetInt("mapPieces", pieces);
+    RunReport::SetInt("mapObjects", objects);
+    RunReport::SetInt("mapCollisions", collisions);
+    RunReport::SetInt("mapNavMeshes", meshes);
 }
 
 }  // namespace RunReportSamplers

@@ -37,9 +37,6 @@ void SetLights(MapAreaRecord* record, zk_int32 id, bool on, zk_float32 rate) {
 ZKRF::ZKRuntimeClass* MapHitBrightnessComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitBrightnessComponent>();
 }
-ZKRF::ZKRuntimeClass* MapHitPhysicsComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapHitPhysicsComponent>();
-}
 ZKRF::ZKRuntimeClass* MapHitMaterialSlotComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitMaterialSlotComponent>();
 }
@@ -66,7 +63,7 @@ void SetHitGroupBrightness(zk_int32 mapIndex, zk_int32 group, zk_int32 mode) {
 
 void SetHitGroupPhysics(zk_int32 mapIndex, zk_int32 group, bool on) {
     MapAreaEventStandIn::ForEachHit<MapHitPhysicsComponent>(
-        mapIndex, group, [&](MapHitPhysicsComponent& component) { component.physicsOn = on; });
+        mapIndex, group, [&](MapHitPhysicsComponent& component) { component.SetEnabled(on); });
 }
 
 void SetHitGroupMaterialSlot(zk_int32 mapIndex, zk_int32 group, zk_int32 slot, zk_int32 value) {
@@ -109,8 +106,6 @@ void ClearMapGroupFlag(zk_int32 slot, zk_int32 groupId) { MapAreaEventStandIn::S
 void RegisterMapAreaEventStandIns() {
     ZKRF::NameClass<MapHitBrightnessComponent>(ZKRF_NAMES("MapHitBrightnessComponent"));
     ZKRF::LinkBaseClass<MapHitBrightnessComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));
-    ZKRF::LinkBaseClass<MapHitPhysicsComponent, MapPhysicsComponent>();
     ZKRF::NameClass<MapHitMaterialSlotComponent>(ZKRF_NAMES("MapHitMaterialSlotComponent"));
     ZKRF::LinkBaseClass<MapHitMaterialSlotComponent, MapEntityComponent>();
 }

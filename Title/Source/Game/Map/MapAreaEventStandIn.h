@@ -11,7 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
-#include "Title/Source/Game/Map/MapPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 
 class MapEntity;
 
@@ -19,15 +19,6 @@ class MapHitBrightnessComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_int32 mode = -1;
-};
-
-// Adds or removes its hit's physics to match the mark in its own update.
-class MapHitPhysicsComponent : public MapPhysicsComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    void SetEnabled(bool on) override { physicsOn = on; }
-    bool IsEnabled() const override { return physicsOn; }
-    bool physicsOn = true;
 };
 
 // The hit's sixteen material slots (240 to 255) and the material each (slot, value 0..3) gives.

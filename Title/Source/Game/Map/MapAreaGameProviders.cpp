@@ -3,6 +3,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
@@ -27,9 +29,11 @@ bool MapAreaGameProviders::IsLoadGateBusy() const {
 }
 
 MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl& area) {
+    ZKKR::ZKAllocator* heap = area.allocator != nullptr ? area.allocator : ZKKR::GetDefaultHeap();
+    if (part == MapAreaPart::HitBuilder) return new (heap) MapAreaHitBuilder(area.allocator, &area);
+    if (part == MapAreaPart::NaviMeshBuilder) return new (heap) MapAreaNaviMeshBuilder(area.allocator, &area);
     if (part != MapAreaPart::EntityFactory) return nullptr;
     // No debris control exists yet to listen to the objects' behaviour changes.
-    ZKKR::ZKAllocator* heap = area.allocator != nullptr ? area.allocator : ZKKR::GetDefaultHeap();
     return new (heap) MapEntityFactory(area.allocator, &area, area.GetLayout(), nullptr);
 }
 

@@ -1,5 +1,10 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapBackreadHit.h"
+#include "Title/Source/Game/Map/MapBackreadObj.h"
+#include "Title/Source/Game/Map/MapBackreadParts.h"
+
 namespace MapBackreadComponentBudget {
 zk_int32 g_loads = MapBackreadComponent::kFrameLoadBudget;
 zk_int32 g_unloads = MapBackreadComponent::kFrameUnloadBudget;
@@ -113,4 +118,15 @@ bool MapBackreadComponent::TryTakeUnloadBudget() {
 void MapBackreadComponent::ResetBackreadBudgets() {
     MapBackreadComponentBudget::g_loads = kFrameLoadBudget;
     MapBackreadComponentBudget::g_unloads = kFrameUnloadBudget;
+}
+
+void RegisterMapBackreadComponents() {
+    ZKRF::NameClass<MapPartsBackreadComponent>(ZKRF_NAMES("MapPartsBackreadComponent"));
+    ZKRF::LinkBaseClass<MapPartsBackreadComponent, MapBackreadComponent>();
+    ZKRF::NameClass<MapHitBackreadComponent>(ZKRF_NAMES("MapHitBackreadComponent"));
+    ZKRF::LinkBaseClass<MapHitBackreadComponent, MapBackreadComponent>();
+    ZKRF::NameClass<MapObjBackreadComponent>(ZKRF_NAMES("MapObjBackreadComponent"));
+    ZKRF::LinkBaseClass<MapObjBackreadComponent, MapBackreadComponent>();
+    ZKRF::NameClass<MapPrefabPartsBackreadComponent>(ZKRF_NAMES("MapPrefabPartsBackreadComponent"));
+    ZKRF::LinkBaseClass<MapPrefabPartsBackreadComponent, MapObjBackreadComponent>();
 }

@@ -104,3 +104,7 @@ public:
 private:
     MapBackreadEventListener* m_listeners = nullptr;
 };
+
+// Names the back-read base and its derived classes (map pieces, collision parts, objects, prefab
+// parts) and links their bases.
+void RegisterMapBackreadComponents();

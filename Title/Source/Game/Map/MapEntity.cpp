@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
-#include "Title/Source/Game/Map/MapEntityBackreadStandIn.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -218,5 +217,5 @@ void RegisterTitleMapModule() {
     ZKRF::LinkBaseClass<MapPhysicsComponent, MapEntityComponent>();
     RegisterMapEntityComponentClasses();
     RegisterMapEntityFactoryComponents();
-    RegisterMapEntityBackreadStandIn();
+    RegisterMapBackreadComponents();
 }

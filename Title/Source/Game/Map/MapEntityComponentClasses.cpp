@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
@@ -14,9 +15,6 @@ ZKRF::ZKRuntimeClass* MapMdlAnimationComponent::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapHitConnectComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitConnectComponent>();
 }
-ZKRF::ZKRuntimeClass* MapNvmInfoComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapNvmInfoComponent>();
-}
 
 ZKRF::ZKRuntimeClass* MapPhantomComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapPhantomComponent>();
@@ -29,6 +27,8 @@ void RegisterMapEntityComponentClasses() {
     ZKRF::LinkBaseClass<MapMdlAnimationComponent, MapEntityComponent>();
     ZKRF::NameClass<MapHitConnectComponent>(ZKRF_NAMES("MapHitConnectComponent"));
     ZKRF::LinkBaseClass<MapHitConnectComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapHitPhysicsComponent, MapPhysicsComponent>();
     ZKRF::NameClass<MapNvmInfoComponent>(ZKRF_NAMES("MapNvmInfoComponent"));
     ZKRF::LinkBaseClass<MapNvmInfoComponent, MapEntityComponent>();
     ZKRF::NameClass<MapPhantomComponent>(ZKRF_NAMES("MapPhantomComponent"));

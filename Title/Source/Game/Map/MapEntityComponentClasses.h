@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/Map/MapNvmInfoComponent.h"
 
 struct DummyPolyMatrixQuery;
 
@@ -36,17 +37,6 @@ class MapHitConnectComponent : public MapEntityComponent {
 public:
     MapHitConnectComponent() : MapEntityComponent(-1) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-// A navigation-mesh entity's link to its navigation graph's mesh record.
-class MapNvmInfoComponent : public MapEntityComponent {
-public:
-    MapNvmInfoComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // The navigation graph's mesh record and the area point-cloud record bound to the entity
-    // (not owned; null until bound).
-    const void* naviMeshRecord = nullptr;
-    const void* pointCloudRecord = nullptr;
 };
 
 // A reflected class of the map that no map entity is given: it is named for the class list only.

@@ -7,11 +7,13 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
-#include "Title/Source/Game/Map/MapAreaHitLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapEntityBackreadStandIn.h"
+#include "Title/Source/Game/Map/MapBackreadHit.h"
+#include "Title/Source/Game/Map/MapBackreadObj.h"
+#include "Title/Source/Game/Map/MapBackreadParts.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -361,7 +363,7 @@ MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* 
     const bool connected = IsConnected(part);
     MapEntity* entity = NewEntity(MapEntity::kKindCollision);
     if (entity == nullptr) return nullptr;
-    const MsbModelEntry model = high != nullptr ? high->model : low != nullptr ? low->model : MsbModelEntry();
+    const MsbModelEntry model = high != nullptr ? high->GetModel() : low != nullptr ? low->GetModel() : MsbModelEntry();
     if (!InitializeEntity(entity, part, model)) return entity;
     MapEntityComponentList list;
     BeginList(&list, entity);
@@ -374,8 +376,8 @@ MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* 
     CommitList(&list);
     // The loaded shapes reach the collision entity's bodies through its physics component.
     MapHitPhysicsComponent* physics = entity->FindComponent<MapHitPhysicsComponent>();
-    if (low != nullptr) low->physics = physics;
-    if (high != nullptr) high->physics = physics;
+    if (low != nullptr) low->SetPhysics(physics);
+    if (high != nullptr) high->SetPhysics(physics);
     return entity;
 }
 

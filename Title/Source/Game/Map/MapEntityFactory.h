@@ -28,7 +28,7 @@ class MapObjChangeBehaviorListener;
 class MapParamContainer;
 class MsbModelEntry;
 class MsbPartEntry;
-struct MapAreaHitLoader;
+class MapAreaHitLoader;
 struct MapAreaObjectLoader;
 struct MapAreaPieceLoader;
 

@@ -160,13 +160,18 @@ ChrProxyMapPart& ChrProxyMapParts::Set(const GameEntity* entity, const ChrProxyM
 }
 
 zk_int32 ChrProxyMapParts::GetParamType(const GameEntity* entity) const {
-    const ChrProxyMapPart* part = Find(entity);
-    return part != nullptr ? part->paramType : -1;
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    const MsbPartEntry* part = map != nullptr ? map->GetLayoutPartRecord() : nullptr;
+    if (part == nullptr || part->GetPartType() != MsbPartEntry::kTypeCollision) return -1;
+    return part->GetCollisionKind();
 }
 
 zk_uint16 ChrProxyMapParts::GetMapId(const GameEntity* entity) const {
-    const ChrProxyMapPart* part = Find(entity);
-    return part != nullptr ? part->mapId : 0;
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    if (map == nullptr) return 0;
+    zk_int32 mapId = 0;
+    map->GetMapId(&mapId);
+    return static_cast<zk_uint16>(mapId);
 }
 
 zk_int16 ChrProxyMapParts::GetMaterialId(const GameEntity* entity, zk_int32 partIndex) const {

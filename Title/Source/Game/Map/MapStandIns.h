@@ -394,11 +394,8 @@ public:
 
 // ---- Map parts and hits (delete when the map layer's parts land)
 
-// What the map layer knows of one map entity or map hit.
+// What the map layer knows of one map entity or map hit beyond its layout record.
 struct ChrProxyMapPart {
-    // The hit's parameter type (1-10, 20, 30, 40, 50, 60, 100); -1 for none.
-    zk_int32 paramType = -1;
-    zk_uint16 mapId = 0;
     // The material id of the part (the same for every part index here); -1 for none.
     zk_int16 materialId = -1;
     // The part the hit's linked id names in the entity's map (null: none).
@@ -419,7 +416,10 @@ public:
     ChrProxyMapPart& Set(const GameEntity* entity, const ChrProxyMapPart& part = ChrProxyMapPart());
     void Clear() { m_parts.clear(); }
 
+    // A map entity of a collision part: its collision kind (1-10, 20, 30, 40, 50, 60, 100); -1 for
+    // any other entity.
     zk_int32 GetParamType(const GameEntity* entity) const;
+    // A map entity's map id, narrowed to the 16 bits the character body keeps; 0 for any other.
     zk_uint16 GetMapId(const GameEntity* entity) const;
     zk_int16 GetMaterialId(const GameEntity* entity, zk_int32 partIndex) const;
     GameEntity* FindLinkedPart(const GameEntity* hit) const;

@@ -31,6 +31,12 @@ void PXWorld::RemoveEntity(PXEntity* entity) {
     entity->SetWorld(nullptr);
 }
 
+void PXWorld::UpdateCollisionFilter(PXEntity* entity) {
+    if (entity == nullptr || m_world == nullptr || entity->GetWorld() != this) return;
+    hkpEntity* body = dynamic_cast<hkpEntity*>(entity->GetBody());
+    if (body != nullptr && body->getWorld() == m_world) m_world->updateCollisionFilterOnEntity(body);
+}
+
 namespace PXEntityImpl {
 constexpr zk_float32 kBodyLinearDamping = 0.4f;
 hkVector4 ToKit(const Vector4& v) { return hkVector4{v.x, v.y, v.z, v.w}; }
@@ -168,6 +174,24 @@ void PXRigidBody::ReleaseBody() {
     m_body->setUserData(0);
     m_body->removeReference();
     m_body = nullptr;
+}
+
+bool PXRigidBody::BindShapeBody(const hkpRigidBody* shapeBody) {
+    if (shapeBody == nullptr) return false;
+    ReleaseBody();
+    m_body = shapeBody->clone();
+    m_body->setUserData(reinterpret_cast<std::uintptr_t>(&m_link));
+    return true;
+}
+
+void PXRigidBody::SetLayer(zk_int32 layer) {
+    if (m_body == nullptr) return;
+    const zk_uint32 info = m_body->getCollisionFilterInfo();
+    m_body->setCollisionFilterInfo((info & ~0x3Fu) | (static_cast<zk_uint32>(layer) & 0x3Fu));
+}
+
+zk_int32 PXRigidBody::GetLayer() const {
+    return m_body != nullptr ? static_cast<zk_int32>(m_body->getCollisionFilterInfo() & 0x3Fu) : -1;
 }
 
 void PXRigidBody::SetMotionType(zk_int32 kind) { PXSetMotionKind(m_body, kind, false); }

@@ -116,6 +116,20 @@ public:
     void SetMotionType(zk_int32 kind);
     // Clears the user data and the kit body's user data and releases the body.
     void ReleaseBody();
+    // Holds a body of its own made from the shape body's set-up (its shape shared), so one shape
+    // file's body can be placed for several parts; false for a null shape body.
+    bool BindShapeBody(const hkpRigidBody* shapeBody);
+    // The collision layer: bits 0-5 of the filter word, the rest kept (not re-filtered in a world).
+    void SetLayer(zk_int32 layer);
+    zk_int32 GetLayer() const;
+    // Position and rotation of the matrix.
+    void SetPlacement(const Matrix44& placement) { SetTransform(placement); }
+    // The owner kind of the link the kit body's user data names.
+    void SetBodyKind(zk_int32 kind) { m_link.kind = kind; }
+    zk_int32 GetBodyKind() const { return m_link.kind; }
+    // How the owner treats the body (map collision bodies use 4); kept for the owner.
+    void SetBodyMode(zk_int32 mode) { m_bodyMode = mode; }
+    zk_int32 GetBodyMode() const { return m_bodyMode; }
 
 protected:
     PXEntityLink m_link;
@@ -125,4 +139,5 @@ private:
 
     hkpRigidBody* m_body = nullptr;
     bool m_ground = true;
+    zk_int32 m_bodyMode = 0;
 };

@@ -152,6 +152,9 @@ public:
 
     void AddEntity(PXEntity* entity);
     void RemoveEntity(PXEntity* entity);
+    // Has the kit world filter the entity's existing pairs again after its filter word changed;
+    // nothing for an entity not in this world.
+    void UpdateCollisionFilter(PXEntity* entity);
 
     // Add appends (a listener already present runs twice); remove erases the first equal one.
     // A listener may add or remove listeners from its callback: one removed before its turn in

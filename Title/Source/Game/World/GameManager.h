@@ -265,6 +265,16 @@ public:
     // Someone has waited long this frame: the front end shows its waiting screen.
     bool IsLongWait() const { return m_longWait; }
     void SetLongWait(bool on) { m_longWait = on; }
+    // Raised by an area's collision while a part on its core navigation groups is not yet in.
+    bool IsLoadingPending() const { return m_loadingPending; }
+    void SetLoadingPending(bool on) { m_loadingPending = on; }
+    // An area's collision has come in whole: how often, and the map id of the last one.
+    void OnAreaCollisionReady(zk_int32 mapId) {
+        m_lastCollisionReadyMap = mapId;
+        ++m_collisionReadyCount;
+    }
+    zk_int32 GetCollisionReadyCount() const { return m_collisionReadyCount; }
+    zk_int32 GetLastCollisionReadyMap() const { return m_lastCollisionReadyMap; }
     // The special-effect definitions every special-effect controller reads (null outside a play).
     SpEffectScriptStore* GetSpEffectScriptStore() const { return m_spEffectScriptStore; }
     AppDecalManager* GetDecalManager() const { return m_appDecalManager; }
@@ -339,6 +349,9 @@ protected:
     bool m_holdFrameRequest = false;
     zk_uint8 m_demoWorldFlag = 0;
     bool m_longWait = false;
+    bool m_loadingPending = false;
+    zk_int32 m_collisionReadyCount = 0;
+    zk_int32 m_lastCollisionReadyMap = -1;
     bool m_frameHeld = false;
 
     XorShiftRandom m_random{XorShiftRandom::kDefaultSeed};

@@ -471,9 +471,9 @@ TEST_F(MapCommandTest, HitGroupsTakeOnlyTheModesSlotsAndValuesTheyDefine) {
     Run(132151, {I(5), I(2)});
     EXPECT_EQ(brightA->mode, 1);
     Run(132153, {I(5), I(0)});
-    EXPECT_FALSE(physicsB->physicsOn);
+    EXPECT_FALSE(physicsB->IsEnabled());
     Run(132153, {I(5), I(1)});
-    EXPECT_TRUE(physicsB->physicsOn);
+    EXPECT_TRUE(physicsB->IsEnabled());
 
     Run(132161, {I(5), I(241), I(3)});
     EXPECT_EQ(slotsA->slots[1], 77);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/GameInPlay.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ParamTableWriter.h"
@@ -19,11 +20,11 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapAreaGameProviders.h"
-#include "Title/Source/Game/Map/MapAreaHitLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapEntityBackreadStandIn.h"
+#include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
@@ -331,7 +332,8 @@ TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectP
     connect.typeData = ZKTest::MsbConnectData(1, 10, 1, 0, 0);
     Build({u"o1000"}, {}, {}, {hit0, hit1, connect});
     MapAreaHitLoader low, high;
-    high.model = layout.GetModel(3, 0);
+    ASSERT_TRUE(high.Setup(nullptr, nullptr, nullptr, 0, false, layout.GetModel(3, 0)));
+    ASSERT_TRUE(low.Setup(nullptr, nullptr, nullptr, 0, true, layout.GetModel(3, 0)));
     const Names five = {"MapHitBackreadComponent", "MapHitPhysicsComponent", "MapHitDamageComponent",
                         "MapHitBrightnessComponent", "MapHitMaterialSlotComponent"};
     for (zk_int32 i = 0; i < 2; ++i) {
@@ -345,8 +347,8 @@ TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectP
         EXPECT_EQ(entity->GetComponentCache()->GetSlotCount(), 4);
         // Its physics is no object physics; the loaders reach the entity's own.
         EXPECT_EQ(GetMapObjPhysicsComponent(entity), nullptr);
-        EXPECT_EQ(low.physics, entity->FindComponent<MapHitPhysicsComponent>());
-        EXPECT_EQ(high.physics, low.physics);
+        EXPECT_EQ(low.GetPhysics(), entity->FindComponent<MapHitPhysicsComponent>());
+        EXPECT_EQ(high.GetPhysics(), low.GetPhysics());
         EXPECT_EQ(GetMapHitConnectComponent(entity) != nullptr, i == 1);
     }
 }

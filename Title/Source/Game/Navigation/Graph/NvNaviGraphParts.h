@@ -43,6 +43,7 @@ struct NvNaviGraphGateLink {
 };
 
 class NvNaviGraphCostEstimator;
+class GameEntity;
 class NvNaviGraphData;
 
 class NvNaviGraphParts {
@@ -70,6 +71,9 @@ public:
     // The run-time slot (0 after the load); the graph world may use it.
     zk_uint32 GetRuntimeSlot() const;
     void SetRuntimeSlot(zk_uint32 value);
+    // The navigation-mesh map entity the area linked to the part (not owned; null while none).
+    GameEntity* GetMapEntity() const { return m_mapEntity; }
+    void SetMapEntity(GameEntity* entity) { m_mapEntity = entity; }
 
     Vector4 GetVertex(zk_int32 index) const;
     zk_uint32 GetTriangleFlags(zk_int32 triangle) const;
@@ -113,6 +117,7 @@ private:
 
     zk_uint8* m_image = nullptr;
     zk_uint32 m_record = 0;
+    GameEntity* m_mapEntity = nullptr;
     zk_int32 m_index = 0;
     zk_int32 m_vertexCount = 0;
     zk_int32 m_triangleCount = 0;
@@ -176,6 +181,7 @@ private:
 
     zk_uint8* m_image = nullptr;
     zk_uint32 m_record = 0;
+    GameEntity* m_mapEntity = nullptr;
     zk_int32 m_index = 0;
     zk_int32 m_candidateCount = 0;
     zk_int32 m_firstCandidate[2] = {0, 0};

@@ -21,6 +21,7 @@
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
+#include "Fixtures/MapHitRecord.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
@@ -415,9 +416,9 @@ TEST_F(FallTest, TheLandingProbeReadsTheFirstMaterialItsSphereMeets) {
     ChrProxyMapParts& parts = GetChrProxyMapParts();
     parts.Set(&piece).materialId = 12;
     parts.Set(&hit).materialId = 44;
-    ChrProxyMapPart& through = parts.Set(&passable);
-    through.materialId = 44;
-    through.paramType = 40;
+    const ZKTest::MapHitRecord throughRecord(40);
+    passable.SetLayoutPartRecord(throughRecord.Part());
+    parts.Set(&passable).materialId = 44;
     // The character stands at y 10: the sphere sweeps y 10.5 down to 8.0 with radius 0.1, so it
     // reaches from 10.6 down to 7.9.
     EXPECT_EQ(fall.ProbeLandingMaterial(), 1);

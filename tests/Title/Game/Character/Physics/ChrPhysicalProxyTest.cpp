@@ -17,6 +17,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/MapHitRecord.h"
 #include "Fixtures/NgpWriter.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
@@ -108,19 +109,19 @@ protected:
     }
     // A map hit of the parameter type in area slot 5, known to the map layer.
     struct Hit {
+        explicit Hit(zk_int32 paramType) : record(static_cast<zk_int8>(paramType)) {}
+        ZKTest::MapHitRecord record;
         MapEntity entity;
         std::unique_ptr<PXUserDataMapEntity> userData;
         GameEntityHandle handle;
     };
     Hit& AddHit(zk_int32 paramType) {
-        hits.push_back(std::make_unique<Hit>());
+        hits.push_back(std::make_unique<Hit>(paramType));
         Hit& hit = *hits.back();
         hit.entity.SetPartType(2);
+        hit.entity.SetLayoutPartRecord(hit.record.Part());
         hit.handle = mapArea->Add(hit.entity);
         hit.userData = std::make_unique<PXUserDataMapEntity>(&hit.entity);
-        ChrProxyMapPart part;
-        part.paramType = paramType;
-        GetChrProxyMapParts().Set(&hit.entity, part);
         return hit;
     }
     // A contact of the character's body with the body at the point, as the kit reports it.

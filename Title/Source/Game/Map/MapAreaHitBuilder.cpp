@@ -1,0 +1,209 @@
+#include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+
+#include <new>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/Game/Map/MapAreaHitLoader.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityFactory.h"
+#include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace MapAreaHitBuilderDetail {
+
+// The seventh group mask of the area: its core navigation groups.
+constexpr zk_int32 kCoreNavigationMask = 6;
+
+bool SharesBit(const zk_uint32 (&a)[4], const MapGroupMask& b) {
+    for (zk_int32 i = 0; i < 4; ++i)
+        if ((a[i] & b.words[i]) != 0) return true;
+    return false;
+}
+
+bool HasFullLevel(const MapEntity* entity) {
+    const MapBackreadComponent* backread = entity->GetBackreadComponent();
+    return backread != nullptr && backread->GetLoadState() >= 3;
+}
+
+// The first two words of the group's HitGroupParam row; zeros without a table or row.
+void ReadHitGroupRow(const MapAreaCtrl* area, zk_int32 group, zk_int32* first, zk_int32* second) {
+    *first = 0;
+    *second = 0;
+    if (area == nullptr) return;
+    const ParamTable& table = area->GetView().hitGroupParam;
+    const ParamRowView row = table.GetRowById(static_cast<zk_uint32>(group));
+    if (row.IsEmpty() || table.GetRowBytes(row.data) < 8) return;
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(row.data);
+    *first = static_cast<zk_int32>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<zk_uint32>(bytes[3]) << 24);
+    *second = static_cast<zk_int32>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<zk_uint32>(bytes[7]) << 24);
+}
+
+}  // namespace MapAreaHitBuilderDetail
+
+MapAreaHitBuilder::MapAreaHitBuilder(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, AppResourceManager* resources,
+                                     MapEntityFactory* factory)
+    : m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()),
+      m_area(area),
+      m_resources(resources),
+      m_factory(factory) {}
+
+MapAreaHitBuilder::~MapAreaHitBuilder() { Clear(); }
+
+MapAreaHitLoader* MapAreaHitBuilder::GetHighLoader(zk_int32 i) const {
+    return i >= 0 && i < m_highCount ? &m_high[i] : nullptr;
+}
+
+MapAreaHitLoader* MapAreaHitBuilder::GetLowLoader(zk_int32 i) const {
+    return i >= 0 && i < m_lowCount ? &m_low[i] : nullptr;
+}
+
+MapEntityFactory* MapAreaHitBuilder::GetFactory() const {
+    return m_factory != nullptr ? m_factory : MapEntityFactory::FromArea(m_area);
+}
+
+MapAreaHitLoader* MapAreaHitBuilder::NewLoaders(zk_int32 slots) {
+    if (slots <= 0) return nullptr;
+    void* block = m_allocator->AllocateAligned(sizeof(MapAreaHitLoader) * static_cast<zk_size_t>(slots), 16);
+    if (block == nullptr) return nullptr;
+    MapAreaHitLoader* loaders = static_cast<MapAreaHitLoader*>(block);
+    for (zk_int32 i = 0; i < slots; ++i) new (&loaders[i]) MapAreaHitLoader();
+    return loaders;
+}
+
+void MapAreaHitBuilder::FreeLoaders(MapAreaHitLoader*& loaders, zk_int32& count) {
+    count = 0;
+    if (loaders == nullptr) return;
+    for (zk_int32 i = 0; i < m_loaderSlots; ++i) loaders[i].~MapAreaHitLoader();
+    m_allocator->Free(loaders);
+    loaders = nullptr;
+}
+
+MapAreaHitLoader* MapAreaHitBuilder::FindLoader(MapAreaHitLoader* loaders, zk_int32 count, zk_int32 modelPosition) {
+    for (zk_int32 i = 0; i < count; ++i)
+        if (loaders[i].GetModelPosition() == modelPosition) return &loaders[i];
+    return nullptr;
+}
+
+void MapAreaHitBuilder::Build() {
+    using namespace MapAreaHitBuilderDetail;
+    Clear();
+    const MapAreaLayout* layout = m_area != nullptr ? m_area->GetLayout() : nullptr;
+    const MsbData* msb = layout != nullptr ? layout->GetMsbData() : nullptr;
+    if (msb == nullptr) return;
+
+    m_loaderSlots = layout->GetModelCount(MsbPartEntry::kTypeCollision);
+    m_high = NewLoaders(m_loaderSlots);
+    m_low = NewLoaders(m_loaderSlots);
+    const zk_int32 models = msb->GetEntryCount(kMsbModels);
+    for (zk_int32 i = 0; i < models; ++i) {
+        const MsbModelEntry model = msb->GetModel(i);
+        if (model.GetModelType() != MsbPartEntry::kTypeCollision) continue;
+        if (m_high != nullptr && m_highCount < m_loaderSlots &&
+            m_high[m_highCount].Setup(m_allocator, m_area, m_resources, i, false, model))
+            ++m_highCount;
+        if (m_low != nullptr && m_lowCount < m_loaderSlots &&
+            m_low[m_lowCount].Setup(m_allocator, m_area, m_resources, i, true, model))
+            ++m_lowCount;
+    }
+
+    const zk_int32 parts = layout->GetPartCount(MsbPartEntry::kTypeCollision);
+    MapEntityFactory* factory = GetFactory();
+    m_hits.entries.reserve(static_cast<zk_size_t>(parts > 0 ? parts : 0));
+    for (zk_int32 i = 0; i < parts && factory != nullptr; ++i) {
+        const MsbPartEntry part = layout->GetPart(MsbPartEntry::kTypeCollision, i);
+        if (!part.IsValid()) continue;
+        MapAreaHitLoader* high = FindLoader(m_high, m_highCount, part.GetModelIndex());
+        MapAreaHitLoader* low = FindLoader(m_low, m_lowCount, part.GetModelIndex());
+        if (high == nullptr || low == nullptr) continue;
+        zk_int32 first = 0;
+        zk_int32 second = 0;
+        ReadHitGroupRow(m_area, part.GetCollisionGroup(), &first, &second);
+        if (MapEntity* entity = factory->CreateHit(low, high, part, first, second)) m_hits.Add(entity);
+    }
+    m_area->mapHitTable = &m_hits;
+}
+
+void MapAreaHitBuilder::Clear() {
+    // The entities point at the loaders: they go first.
+    if (m_area != nullptr && m_area->mapHitTable == &m_hits) m_area->mapHitTable = nullptr;
+    m_hits.Clear();
+    FreeLoaders(m_high, m_highCount);
+    FreeLoaders(m_low, m_lowCount);
+    m_loaderSlots = 0;
+    m_allLoaded = false;
+    m_allLoadedBefore = false;
+    m_allSettled = false;
+}
+
+void MapAreaHitBuilder::Update(zk_float32 frame, zk_int32 pass) {
+    (void)frame;
+    if (pass == 0)
+        Update();
+    else
+        UpdateHighLoaders();
+}
+
+void MapAreaHitBuilder::Update() {
+    using namespace MapAreaHitBuilderDetail;
+    m_allLoaded = false;
+    m_allSettled = true;
+    for (zk_int32 i = 0; i < m_lowCount; ++i) m_low[i].Update();
+
+    GameManager* game = GetGameManager();
+    bool everyLoaded = true;
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MapEntity* entity = m_hits.entries[i];
+        const bool full = HasFullLevel(entity);
+        if (m_allSettled) {
+            const MapBackreadComponent* backread = entity->GetBackreadComponent();
+            if (backread == nullptr || !backread->IsSettled()) m_allSettled = false;
+        }
+        if (full) continue;
+        everyLoaded = false;
+        const MsbPartEntry* part = entity->GetLayoutPartRecord();
+        zk_uint32 floors[4] = {};
+        if (part != nullptr) part->GetFloorGroups(floors);
+        if (game != nullptr && m_area != nullptr && SharesBit(floors, m_area->groupMasks[kCoreNavigationMask]))
+            game->SetLoadingPending(true);
+    }
+    m_allLoaded = everyLoaded;
+    if (m_allLoaded && !m_allLoadedBefore && game != nullptr && m_area != nullptr)
+        game->OnAreaCollisionReady(m_area->mapId);
+    m_allLoadedBefore = m_allLoaded;
+}
+
+void MapAreaHitBuilder::UpdateHighLoaders() {
+    for (zk_int32 i = 0; i < m_highCount; ++i) m_high[i].Update();
+}
+
+bool MapAreaHitBuilder::IsSettled() const {
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MapBackreadComponent* backread = m_hits.entries[i]->GetBackreadComponent();
+        if (backread == nullptr || !backread->IsSettled()) return false;
+    }
+    return true;
+}
+
+bool MapAreaHitBuilder::AreHitsLoaded(const MapGroupMask& mask) const {
+    using namespace MapAreaHitBuilderDetail;
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MsbPartEntry* part = m_hits.entries[i]->GetLayoutPartRecord();
+        zk_uint32 display[4] = {};
+        if (part != nullptr) part->GetDisplayGroups(display);
+        if (SharesBit(display, mask) && !HasFullLevel(m_hits.entries[i])) return false;
+    }
+    return true;
+}
+
+void MapAreaHitBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const {
+    if (out == nullptr) return;
+    for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
+        const MsbPartEntry* part = m_hits.entries[i]->GetLayoutPartRecord();
+        if (part != nullptr && part->GetCollisionGroup() == group) out->push_back(m_hits.entries[i]);
+    }
+}

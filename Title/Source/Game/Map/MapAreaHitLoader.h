@@ -1,0 +1,106 @@
+// One collision shape of one collision model of an area: the high- or low-detail shape file that
+// the back-read components of the collision parts using the model switch on and off. While it is
+// wanted it requests "hihkxbnd:/<map>/<model>.hkx.dcx" (or the "lohkxbnd" file of the model's
+// low-detail name), takes the loaded shape data and attaches it to the collision physics once that
+// component is known; when no longer wanted it detaches, releases and goes back to idle. Every
+// part of the area that uses the model shares its two loaders.
+//
+// Update is O(1) (a path is formatted once per request). A name that cannot stand in a path, or a
+// file that fails to load, keeps the loader waiting in state 3 until it is no longer wanted.
+// Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/Map/MsbData.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class AppResourceManager;
+class HavokPhysicsData;
+class MapHitPhysicsComponent;
+struct MapAreaCtrl;
+
+class MapAreaHitLoader {
+public:
+    enum State : zk_uint8 {
+        kStateIdle = 0,
+        kStateWanted = 1,
+        kStateRequest = 2,
+        kStateWait = 3,
+        kStateLoaded = 4,
+        kStateTakeData = 5,
+        kStateAttach = 6,
+        kStateAttached = 7,
+        kStateDetach = 8,
+        kStateRelease = 9,
+    };
+    // Bits of the index-and-flags word; the model's position in the model section above them.
+    static constexpr zk_uint16 kFlagUnregister = 0x1;
+    static constexpr zk_uint16 kFlagLowDetail = 0x2;
+    static constexpr zk_int32 kIndexShift = 2;
+    // Bits 2-15 hold the position.
+    static constexpr zk_int32 kMaxModelPosition = 0x3FFF;
+    // The read flags of a shape file.
+    static constexpr zk_uint32 kReadFlags = 0x401;
+
+    MapAreaHitLoader() : m_file(0) {}
+    ~MapAreaHitLoader();
+    MapAreaHitLoader(const MapAreaHitLoader&) = delete;
+    MapAreaHitLoader& operator=(const MapAreaHitLoader&) = delete;
+
+    // resources: where the shape files are found and made (null: the game's resource manager at
+    // each request). False, nothing set, for a position outside 0..kMaxModelPosition.
+    bool Setup(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, AppResourceManager* resources,
+               zk_int32 modelPosition, bool lowDetail, const MsbModelEntry& model);
+    // Runs states until one stops the step (at least one state per call).
+    void Update();
+    // Lets go of the file and the shape data; state, wishes and flags stay.
+    void ResetFile();
+
+    // The back-read components raise the wish while they want the shape (saturating at 255 and
+    // at 0).
+    void AddWant();
+    void RemoveWant();
+    bool IsWanted() const { return m_wantCount > 0; }
+    zk_uint8 GetWantCount() const { return m_wantCount; }
+    void SetUnregisterOnRelease(bool on);
+
+    // The collision physics the shape is attached to (not owned; null until the entity's physics
+    // component gives itself).
+    void SetPhysics(MapHitPhysicsComponent* physics) { m_physics = physics; }
+    MapHitPhysicsComponent* GetPhysics() const { return m_physics; }
+
+    zk_uint8 GetState() const { return m_state; }
+    // State 7: the shape is in place.
+    bool IsAttached() const { return m_state == kStateAttached; }
+    bool IsLowDetail() const { return (m_indexAndFlags & kFlagLowDetail) != 0; }
+    zk_int32 GetModelPosition() const { return m_indexAndFlags >> kIndexShift; }
+    zk_uint16 GetIndexAndFlags() const { return m_indexAndFlags; }
+    const MsbModelEntry& GetModel() const { return m_model; }
+    ResourceObject* GetFile() const { return m_file.Get(); }
+    HavokPhysicsData* GetShapeData() const { return m_shapeData; }
+
+    // The shape file's path for this loader's detail, map and model, terminated; false (out empty
+    // when it has room) when the map or model name cannot stand in a path or it does not fit.
+    bool FormatPath(zk_wchar* out, zk_size_t capacity) const;
+
+private:
+    // One state; true when the next state runs in the same update.
+    bool Step();
+    void Request();
+    bool IsFileLoaded() const;
+    void ReleaseShapeData();
+
+    ZKKR::ZKAllocator* m_allocator = nullptr;
+    MapAreaCtrl* m_area = nullptr;
+    AppResourceManager* m_resources = nullptr;
+    zk_uint8 m_state = kStateIdle;
+    zk_uint8 m_wantCount = 0;
+    zk_uint16 m_indexAndFlags = 0;
+    MsbModelEntry m_model;
+    MapHitPhysicsComponent* m_physics = nullptr;
+    ResourceObjectRef m_file;
+    HavokPhysicsData* m_shapeData = nullptr;
+};

@@ -1,0 +1,243 @@
+// The collision builder over a small layout: loaders per collision model, one entity per
+// collision part whose model has them (parts of one model share them), the loaded and settled
+// flags with the game manager's ready notice and loading-pending flag, the group look-ups, and a
+// clear that releases entities before loaders.
+#include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/HavokPackfileWriter.h"
+#include "Fixtures/MsbWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapAreaHitLoader.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapBackreadHit.h"
+#include "Title/Source/Game/Map/MapEntityFactory.h"
+#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace MapAreaHitBuilderTest {
+
+class HitBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            RegisterFrameworkResourceModule();
+            RegisterTitlePhysicsModule();
+            RegisterTitleAppModelModule();
+            RegisterTitleMapModule();
+            return true;
+        }();
+        (void)registered;
+        area.mapId = 0x0C010000;
+    }
+    void TearDown() override {
+        builder.reset();
+        factory.reset();
+        area.layout = nullptr;
+        manager.ReleaseAll();
+    }
+
+    // A collision part of the model, collision group and floor and display groups (first word).
+    static ZKTest::MsbPartSpec Hit(const char16_t* name, zk_int16 index, zk_int16 model, zk_int32 group,
+                                   zk_uint32 floors, zk_uint32 display) {
+        ZKTest::MsbPartSpec part = ZKTest::MsbPart(name, 3, index, model);
+        ZKTest::MsbCollisionSpec data;
+        data.collisionGroup = group;
+        part.typeData = ZKTest::MsbCollisionData(data);
+        part.floorGroups[0] = floors;
+        part.displayGroups[0] = display;
+        return part;
+    }
+    // Models: 0 collision h0000B0, 1 map piece, 2 collision h0110B1. Parts: two of model 2, one of
+    // model 0, and one that names the map piece model (no loaders: no entity).
+    void Build() {
+        ZKTest::MsbLayoutSpec plan;
+        plan.models = {ZKTest::MsbModel(u"h0000B0", 3, 0), ZKTest::MsbModel(u"m0000B0", 0, 0),
+                       ZKTest::MsbModel(u"h0110B1", 3, 1)};
+        plan.parts = {Hit(u"h0110B1_0000", 0, 2, 7, 0x1, 0x10), Hit(u"h0110B1_0001", 1, 2, 8, 0x2, 0x20),
+                      Hit(u"h0000B0_0000", 2, 0, 7, 0x4, 0x40), Hit(u"h0000B0_0001", 3, 1, 7, 0x1, 0x10)};
+        const ZKTest::MsbImage image = ZKTest::WriteMsb(plan);
+        ASSERT_EQ(msb.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
+        ASSERT_TRUE(layout.Load(&msb));
+        area.layout = &layout;
+        factory = std::make_unique<MapEntityFactory>(ZKKR::GetDefaultHeap(), &area, &layout, nullptr,
+                                                     MapEntityFactoryTables{});
+        builder = std::make_unique<MapAreaHitBuilder>(ZKKR::GetDefaultHeap(), &area, &manager, factory.get());
+        builder->Start();
+    }
+    void SetLevel(zk_int32 hit, zk_uint8 loadState) {
+        builder->GetHit(hit)->GetBackreadComponent()->state = loadState;
+    }
+
+    MapAreaCtrl area;
+    MsbData msb{ZKKR::GetDefaultHeap()};
+    MapAreaLayout layout{ZKKR::GetDefaultHeap(), &area};
+    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    std::unique_ptr<MapEntityFactory> factory;
+    std::unique_ptr<MapAreaHitBuilder> builder;
+};
+
+TEST_F(HitBuilderTest, EveryCollisionModelGetsTwoLoadersThatItsPartsShare) {
+    Build();
+    ASSERT_EQ(builder->GetLoaderCount(), 2);
+    EXPECT_EQ(builder->GetHighLoader(0)->GetModelPosition(), 0);
+    EXPECT_EQ(builder->GetHighLoader(1)->GetModelPosition(), 2);
+    EXPECT_FALSE(builder->GetHighLoader(1)->IsLowDetail());
+    EXPECT_TRUE(builder->GetLowLoader(1)->IsLowDetail());
+    // The part naming a map piece model has no loaders and no entity.
+    ASSERT_EQ(builder->GetHitCount(), 3);
+    const auto* first = static_cast<const MapHitBackreadComponent*>(builder->GetHit(0)->GetBackreadComponent());
+    const auto* second = static_cast<const MapHitBackreadComponent*>(builder->GetHit(1)->GetBackreadComponent());
+    const auto* third = static_cast<const MapHitBackreadComponent*>(builder->GetHit(2)->GetBackreadComponent());
+    EXPECT_EQ(first->GetHighLoader(), builder->GetHighLoader(1));
+    EXPECT_EQ(first->GetLowLoader(), builder->GetLowLoader(1));
+    EXPECT_EQ(second->GetHighLoader(), first->GetHighLoader());
+    EXPECT_EQ(third->GetLowLoader(), builder->GetLowLoader(0));
+    for (zk_int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(builder->GetHit(i)->GetKind(), MapEntity::kKindCollision);
+        EXPECT_EQ(builder->GetHit(i)->GetReferenceCount(), 1);
+    }
+    // The last entity made for a model hands its physics to the model's loaders.
+    EXPECT_EQ(builder->GetHighLoader(0)->GetPhysics(), builder->GetHit(2)->FindComponent<MapHitPhysicsComponent>());
+    EXPECT_EQ(builder->GetHighLoader(0)->GetModel().GetOffset(), msb.GetModel(0).GetOffset());
+
+    std::vector<MapEntity*> group7;
+    builder->CollectByGroup(7, &group7);
+    EXPECT_EQ(group7, (std::vector<MapEntity*>{builder->GetHit(0), builder->GetHit(2)}));
+    std::vector<MapEntity*> none;
+    builder->CollectByGroup(9, &none);
+    EXPECT_TRUE(none.empty());
+
+    // Handles of kind 7 find them in the area's map-hit table, by their position.
+    ASSERT_EQ(area.mapHitTable, &builder->GetHits());
+    EXPECT_EQ(builder->GetHit(2)->GetIndex(), 2);
+    builder->Clear();
+    EXPECT_EQ(area.mapHitTable, nullptr);
+    EXPECT_EQ(builder->GetHitCount(), 0);
+    EXPECT_EQ(builder->GetLoaderCount(), 0);
+    EXPECT_EQ(builder->GetHighLoader(0), nullptr);
+}
+
+TEST_F(HitBuilderTest, TheReadyNoticeComesOncePerTransitionToAllLoaded) {
+    ASSERT_NE(CreateGameManager(ZKKR::GetDefaultHeap()), nullptr);
+    GameManager* game = GetGameManager();
+    Build();
+    area.groupMasks[6].words[0] = 0x2;
+    builder->Update();
+    EXPECT_FALSE(builder->IsAllLoaded());
+    // The stand-in back-read components report settled.
+    EXPECT_TRUE(builder->IsAllSettled());
+    EXPECT_TRUE(builder->IsSettled());
+    // The second part lies on the core navigation groups and is not in.
+    EXPECT_TRUE(game->IsLoadingPending());
+    game->SetLoadingPending(false);
+    SetLevel(1, 3);
+    builder->Update();
+    EXPECT_FALSE(game->IsLoadingPending());
+    EXPECT_FALSE(builder->AreHitsLoaded(MapGroupMask{{0x10, 0, 0, 0}}));
+    EXPECT_TRUE(builder->AreHitsLoaded(MapGroupMask{{0x20, 0, 0, 0}}));
+    EXPECT_TRUE(builder->AreHitsLoaded(MapGroupMask{{0x100, 0, 0, 0}}));
+
+    for (zk_int32 i = 0; i < 3; ++i) SetLevel(i, 6);
+    EXPECT_EQ(game->GetCollisionReadyCount(), 0);
+    builder->Update();
+    builder->Update();
+    EXPECT_TRUE(builder->IsAllLoaded());
+    EXPECT_EQ(game->GetCollisionReadyCount(), 1);
+    EXPECT_EQ(game->GetLastCollisionReadyMap(), 0x0C010000);
+    SetLevel(0, 2);
+    builder->Update();
+    EXPECT_FALSE(builder->IsAllLoaded());
+    SetLevel(0, 3);
+    builder->Update();
+    EXPECT_EQ(game->GetCollisionReadyCount(), 2);
+    builder.reset();
+    DestroyGameManager(ZKKR::GetDefaultHeap());
+}
+
+TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesItsPartsUnsettled) {
+    ASSERT_NE(CreateGameManager(ZKKR::GetDefaultHeap()), nullptr);
+    GameManager* game = GetGameManager();
+    Build();
+    const std::vector<zk_uint8> packfile = ZKTest::MakeTwoSystemPhysicsPackfile();
+    for (bool failSecondModel : {false, true}) {
+        SCOPED_TRACE(failSecondModel);
+        for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->SetWantedLevel(2);
+        // A frame: the entities' back-read components, then the builder's two passes; the
+        // loading service ends every requested file (model 0's fails on the second round).
+        for (int frame = 0; frame < 12; ++frame) {
+            for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->Update(nullptr);
+            builder->Update(0.0f, 0);
+            builder->Update(0.0f, 1);
+            for (zk_int32 m = 0; m < builder->GetLoaderCount(); ++m) {
+                auto* file = static_cast<HkxPhysFileCap*>(builder->GetLowLoader(m)->GetFile());
+                if (file == nullptr || file->GetLoadState() != kResourceLoadRequested) continue;
+                const bool fails = failSecondModel && m == 0;
+                if (!fails) file->OnFileRead(const_cast<zk_uint8*>(packfile.data()), static_cast<zk_uint32>(packfile.size()));
+                file->SetLoadState(fails ? kResourceLoadFailed : kResourceLoadLoaded);
+            }
+        }
+        // Only the low shapes were wanted; the two parts of model 2 share theirs.
+        EXPECT_EQ(builder->GetLowLoader(1)->GetState(), MapAreaHitLoader::kStateAttached);
+        EXPECT_EQ(builder->GetLowLoader(1)->GetWantCount(), 2);
+        EXPECT_EQ(builder->GetHighLoader(1)->GetState(), MapAreaHitLoader::kStateIdle);
+        EXPECT_EQ(builder->GetHit(0)->GetBackreadComponent()->GetLoadState(), 3);
+        EXPECT_EQ(builder->IsAllLoaded(), !failSecondModel);
+        EXPECT_EQ(builder->IsSettled(), !failSecondModel);
+        EXPECT_EQ(builder->GetLowLoader(0)->GetState(),
+                  failSecondModel ? MapAreaHitLoader::kStateWait : MapAreaHitLoader::kStateAttached);
+        EXPECT_EQ(game->GetCollisionReadyCount(), 1);
+
+        // Hidden again: every shape goes and every loader is idle with its file released.
+        for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->SetWantedLevel(1);
+        for (int frame = 0; frame < 6; ++frame) {
+            for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->Update(nullptr);
+            builder->Update(0.0f, 0);
+            builder->Update(0.0f, 1);
+        }
+        for (zk_int32 m = 0; m < builder->GetLoaderCount(); ++m) {
+            EXPECT_EQ(builder->GetLowLoader(m)->GetState(), MapAreaHitLoader::kStateIdle);
+            EXPECT_EQ(builder->GetLowLoader(m)->GetFile(), nullptr);
+        }
+        EXPECT_FALSE(builder->IsAllLoaded());
+    }
+    builder.reset();
+    DestroyGameManager(ZKKR::GetDefaultHeap());
+}
+
+TEST_F(HitBuilderTest, TheTwoPassesStepTheLowAndTheHighLoaders) {
+    Build();
+    MapAreaHitLoader* low = builder->GetLowLoader(0);
+    MapAreaHitLoader* high = builder->GetHighLoader(0);
+    low->AddWant();
+    high->AddWant();
+    builder->Update(0.0f, 0);
+    EXPECT_EQ(low->GetState(), MapAreaHitLoader::kStateWanted);
+    EXPECT_EQ(high->GetState(), MapAreaHitLoader::kStateIdle);
+    builder->Update(0.0f, 1);
+    EXPECT_EQ(high->GetState(), MapAreaHitLoader::kStateWanted);
+}
+
+TEST_F(HitBuilderTest, WithoutLayoutOrFactoryTheBuilderHoldsNothing) {
+    MapAreaHitBuilder bare(nullptr, &area, &manager);
+    bare.Build();
+    EXPECT_EQ(bare.GetHitCount(), 0);
+    EXPECT_EQ(bare.GetLoaderCount(), 0);
+    bare.Update();
+    EXPECT_TRUE(bare.IsAllLoaded());
+    EXPECT_TRUE(bare.IsSettled());
+}
+
+}  // namespace MapAreaHitBuilderTest
