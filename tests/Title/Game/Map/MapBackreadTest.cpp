@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
+#include "Title/Source/Game/Map/MapBackreadProxy.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -165,6 +166,11 @@ TEST_F(MapBackreadTest, ObjectsWaitForTheirLoaderAndTheBudgetAndUseTheModelOfThe
     EXPECT_TRUE(object.IsSettled());
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"a0/1"}));
     EXPECT_EQ(object.GetModelResource(-1), &models[0]);
+    int timeAct = 0;
+    loader.timeActContent = &timeAct;
+    const MapBackreadComponent& base = object;
+    EXPECT_EQ(base.GetAnimationData(0), &timeAct);
+    EXPECT_EQ(base.GetAnimationData(1), nullptr);
     EXPECT_TRUE(object.HasLevel(1));
     EXPECT_FALSE(object.HasLevel(2));
     EXPECT_FALSE(object.HasLevel(3));
@@ -191,6 +197,24 @@ TEST_F(MapBackreadTest, AnObjectCountsItsTimeInStateOnlyWhileItIsNotWhereItIsWan
     EXPECT_FLOAT_EQ(object.GetTimeInState(), 0.5f);
     object.Update(&frame);
     EXPECT_FLOAT_EQ(object.GetTimeInState(), 1.0f);
+}
+
+// An owner whose second operation its proxy runs.
+struct ProxyOwner {
+    void Second(const GameFrameRecord* frame) { times.push_back(frame != nullptr ? frame->frameTime : -1.0f); }
+    std::vector<zk_float32> times;
+};
+
+TEST_F(MapBackreadTest, AProxyRunsItsOwnersOperationInItsOwnTaskSlot) {
+    ProxyOwner owner;
+    MapProxyComponent<ProxyOwner> proxy(11, &owner, &ProxyOwner::Second);
+    EXPECT_EQ(proxy.GetUpdateGroup(), 11);
+    EXPECT_EQ(proxy.GetTarget(), &owner);
+    frame.frameTime = 0.25f;
+    proxy.Update(&frame);
+    EXPECT_EQ(owner.times, (std::vector<zk_float32>{0.25f}));
+    MapProxyComponent<ProxyOwner> empty(5, nullptr, nullptr);
+    empty.Update(&frame);
 }
 
 // Collision parts over real shape loaders (never loaded here: only the wants and the names).
