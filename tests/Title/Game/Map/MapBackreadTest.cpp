@@ -345,6 +345,18 @@ TEST_F(HitBackreadTest, APartStreamsItsLowThenHighShapeAndBackHoldingOneWantOnEa
     EXPECT_EQ(hit->GetHitResource(-1), low->GetShapeData());
     EXPECT_TRUE(hit->IsSettled());
 
+    // Active, then visible again before the high shape arrives: its want goes at once.
+    hit->SetWantedLevel(3);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 4);
+    EXPECT_EQ(high->GetWantCount(), 1);
+    hit->SetWantedLevel(2);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 5);
+    EXPECT_EQ(high->GetWantCount(), 0);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 3);
+
     hit->SetWantedLevel(3);
     hit->Update(&frame);
     EXPECT_EQ(hit->GetLoadState(), 4);
