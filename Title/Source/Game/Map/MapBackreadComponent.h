@@ -56,6 +56,28 @@ public:
         (void)level;
         return nullptr;
     }
+    // The cloth data, cloth mapping, skeleton animation container, TimeAct content and extra
+    // resource of a level; none in the base.
+    virtual const void* GetClothResource(zk_int32 level) const {
+        (void)level;
+        return nullptr;
+    }
+    virtual const void* GetClothSetup(zk_int32 level) const {
+        (void)level;
+        return nullptr;
+    }
+    virtual const void* GetAnimationResource(zk_int32 level) const {
+        (void)level;
+        return nullptr;
+    }
+    virtual const void* GetAnimationData(zk_int32 level) const {
+        (void)level;
+        return nullptr;
+    }
+    virtual const void* GetExtraResource(zk_int32 level) const {
+        (void)level;
+        return nullptr;
+    }
     virtual bool HasLevel(zk_int32 index) const {
         (void)index;
         return false;

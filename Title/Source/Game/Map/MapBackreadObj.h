@@ -34,7 +34,7 @@ public:
     bool IsSettled() const override;
 
     // Levels -1 and 0: the loader's TimeAct content.
-    const void* GetAnimationData(zk_int32 level) const;
+    const void* GetAnimationData(zk_int32 level) const override;
     MapAreaObjectLoader* GetObjectLoader() const { return m_loader; }
     bool IsCounted() const { return m_counted; }
     zk_float32 GetTimeInState() const { return m_timeInState; }

@@ -171,23 +171,20 @@ void* MapEntity::QueryAction(const void* record) {
 }
 
 bool MapEntity::IsLevelAvailable(zk_int32 index) const {
-    if (m_partObject == nullptr) return false;
-    const zk_int32 level = m_partObject->levelCount & 0xF;
+    if (m_backread == nullptr) return false;
     const zk_int32 n = index == -1 ? 0 : index;
-    return level >= 3 * (n + 1);
+    return m_backread->GetLoadState() >= 3 * (n + 1);
 }
 
 void MapEntity::SetPartState(zk_int32 value) {
-    if (m_partObject != nullptr) m_partObject->SetPartState(value);
+    if (m_backread != nullptr) m_backread->SetWantedLevel(value);
 }
 
 zk_uint8 MapEntity::TestPartState(zk_int32 value) const {
-    return m_partObject != nullptr ? m_partObject->TestPartState(value) : 0;
+    return m_backread != nullptr && m_backread->IsReady(value) ? 1 : 0;
 }
 
-void MapEntity::NotifyPart() {
-    if (m_partObject != nullptr) m_partObject->Notify();
-}
+bool MapEntity::NotifyPart() { return m_backread != nullptr && m_backread->IsSettled(); }
 
 ZKRF::ZKRuntimeClass* PXUserDataMapEntity::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<PXUserDataMapEntity>();

@@ -32,7 +32,6 @@ class AppFlverModelCtrl;
 class CharacterCtrl;
 class MapObjStateActComponent;
 class MapObjReactionComponent;
-class MapPartObject;
 class MapBackreadComponent;
 class MapEntityComponentCache;
 struct MapAreaCtrl;
@@ -139,8 +138,8 @@ public:
     MapObjReactionComponent* GetKeptReactionComponent() const { return m_reaction; }
     void SetKeptReactionComponent(MapObjReactionComponent* component) { m_reaction = component; }
 
-    // True when the part object's level count (4 bits) is at least 3 x (index + 1); an index of
-    // -1 counts as 0. False without a part object.
+    // True when the back-read component's load state is at least 3 x (index + 1); an index of -1
+    // counts as 0. False without a back-read component.
     bool IsLevelAvailable(zk_int32 index) const;
     // The location record's map id.
     void GetMapId(zk_int32* out) const {
@@ -155,15 +154,14 @@ public:
     // Sets both on the entity and, while the entity is a prefab part, on the map entity its
     // prefab owner component holds, and up that chain (a chain that comes back stops there).
     void SetChangeCallback(ChangeCallback callback, void* data);
-    // Passed unchanged to the part object (nothing, or 0, without one; not owned).
+    // The back-read component's SetWantedLevel, IsReady and IsSettled, passed unchanged (nothing,
+    // 0 and false without one).
     void SetPartState(zk_int32 value);
     zk_uint8 TestPartState(zk_int32 value) const;
-    void NotifyPart();
+    bool NotifyPart();
     // The object's model (not owned), or null.
     AppFlverModelCtrl* GetModel() const { return m_model; }
     void SetModel(AppFlverModelCtrl* model) { m_model = model; }
-    void SetPartObject(MapPartObject* part) { m_partObject = part; }
-    MapPartObject* GetPartObject() const { return m_partObject; }
 
     // The values of the entity's map by index (0 for an index outside 0-7).
     zk_int32 GetMapValue(zk_int32 index) const { return index >= 0 && index < 8 ? m_mapValues[index] : 0; }
@@ -250,7 +248,6 @@ private:
     zk_uint32 m_partData[4] = {0, 0, 0, 0};
     MapObjStateActComponent* m_stateAct = nullptr;
     MapObjReactionComponent* m_reaction = nullptr;
-    MapPartObject* m_partObject = nullptr;
     AppFlverModelCtrl* m_model = nullptr;
     zk_int32 m_mapId = -1;
     ChangeCallback m_changeCallback = nullptr;

@@ -1,6 +1,6 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
-// layer beyond its entities (MapEntity.h): a map entity's part object and the map components (the
+// layer beyond its entities (MapEntity.h): the map components (the
 // target, state-act, reaction, bullet-slot, object-extra, sound-effect slot and cut-scene link
 // components). Delete each when the map-object components land.
 //
@@ -56,21 +56,6 @@ class MapObjStateActComponent;
 class MapObjReactionComponent;
 class StateActCtrl;
 class EventKeyGuideCtrl;
-
-// A map entity's part object: its 4-bit level count and the part operations the map's group
-// updates reach through the entity. The stand-in records the states and notices it is given.
-class MapPartObject {
-public:
-    virtual ~MapPartObject() = default;
-    virtual void SetPartState(zk_int32 value) { states.push_back(value); }
-    virtual zk_uint8 TestPartState(zk_int32 value) const { return value == testedState ? 1 : 0; }
-    virtual void Notify() { ++notices; }
-
-    zk_uint8 levelCount = 0;
-    std::vector<zk_int32> states;
-    zk_int32 testedState = 0;
-    zk_int32 notices = 0;
-};
 
 #include "Title/Source/Game/Map/MapEntity.h"
 

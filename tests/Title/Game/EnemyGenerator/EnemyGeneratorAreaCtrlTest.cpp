@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
+#include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
@@ -212,13 +213,13 @@ TEST_F(AreaCtrlTest, ResetAllGivesBackTheAreaWeightOfTheDead) {
 // shares a draw group with the observed part; becoming visible shows its item pack, leaving hides
 // it.
 TEST_F(AreaCtrlTest, ARecordIsVisibleWhereTheObservedGroupsMeetItsAnchor) {
-    MapPartObject levels;
-    levels.levelCount = 3;
+    ZKTest::BackreadLevels levels;
+    levels.Set(3);
     MapEntity part;
     part.SetPartType(1);
     part.SetAreaSlot(kSlot);
     part.SetIndex(0);
-    part.SetPartObject(&levels);
+    levels.GiveTo(&part);
     part.drawGroups[1] = 0x10;
     MapEntityTable entities;
     entities.entries = {&part};
@@ -243,7 +244,7 @@ TEST_F(AreaCtrlTest, ARecordIsVisibleWhereTheObservedGroupsMeetItsAnchor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        levels.levelCount = c.levelCount;
+        levels.Set(c.levelCount);
         block->Update(0.1f, c.inZoneMap ? kMapId : kMapId + 1, c.observed);
         EXPECT_EQ(record->IsVisible(), c.visible);
         EXPECT_EQ(record->itemPackLink.IsShown(), c.visible);

@@ -3,6 +3,7 @@
 // origin, the creation record it hands the character manager and the hit points by cycle.
 #include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
+#include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include <cstring>
 #include <vector>
@@ -177,9 +178,9 @@ protected:
     MapEntity* AddPart() {
         parts.push_back(std::make_unique<MapEntity>());
         MapEntity* part = parts.back().get();
-        partObjects.push_back(std::make_unique<MapPartObject>());
-        partObjects.back()->levelCount = 15;
-        part->SetPartObject(partObjects.back().get());
+        partObjects.push_back(std::make_unique<ZKTest::BackreadLevels>());
+        partObjects.back()->Set(15);
+        partObjects.back()->GiveTo(part);
         part->SetPartType(1);
         part->SetAreaSlot(kSlot);
         part->SetIndex(static_cast<zk_int16>(entities.entries.size()));
@@ -206,7 +207,7 @@ protected:
     CharacterCtrl* player = nullptr;
     MapEntityTable entities;
     std::vector<std::unique_ptr<MapEntity>> parts;
-    std::vector<std::unique_ptr<MapPartObject>> partObjects;
+    std::vector<std::unique_ptr<ZKTest::BackreadLevels>> partObjects;
     MapBodyTestSupport::MapBodies bodies;
     std::vector<std::unique_ptr<EnemyGeneratorCtrl>> standalone;
 };
@@ -324,9 +325,9 @@ TEST_F(GeneratorTest, PlacementModesFourAndAboveKeepThePlaceAndAnswerThePlacedEn
     EXPECT_EQ(generator->FindFloorPart(), placed);
     EXPECT_EQ(generator->floorPart, GameEntityHandle::FromEntity(placed));
     // A placed entity not yet loaded to its level gives no floor part yet.
-    partObjects.front()->levelCount = 2;
+    partObjects.front()->Set(2);
     EXPECT_EQ(Standalone(nullptr, follow.data())->FindFloorPart(), nullptr);
-    partObjects.front()->levelCount = 15;
+    partObjects.front()->Set(15);
     // A placed entity that does not resolve leaves a generator without a floor part.
     objects.RemoveObjects();
     const std::vector<zk_uint8> missing = PlacementRow({1.0f, 2.0f, 3.0f, 1.0f}, 1, 78);

@@ -15,6 +15,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
@@ -92,7 +93,7 @@ public:
         MapAreaCtrl area;
         MapEntityTable entities;
         MapEntity floor;
-        MapPartObject part;
+        ZKTest::BackreadLevels part;
         ZKTest::Bytes generatorBytes;
         ZKTest::Bytes characterBytes;
         ZKTest::Bytes placementBytes;
@@ -106,12 +107,12 @@ public:
     Area& AddArea(zk_int32 slot, zk_int32 mapId, const std::vector<GeneratorSpec>& specs) {
         m_areas.push_back(std::make_unique<Area>());
         Area& a = *m_areas.back();
-        a.part.levelCount = 15;
+        a.part.Set(15);
         a.floor.SetPartType(1);
         a.floor.SetAreaSlot(static_cast<zk_uint8>(slot));
         a.floor.SetIndex(0);
         a.floor.SetMapId(mapId);
-        a.floor.SetPartObject(&a.part);
+        a.part.GiveTo(&a.floor);
         a.floor.zoneByte = 1;
         a.floor.drawGroups[0] = 1;
         a.entities.entries = {&a.floor};

@@ -2,6 +2,7 @@
 // death inside (or on) its radius, the wait for a marking attack, a gone entity or 10 s, the
 // removals, and the dying character's death control asking the spots.
 #include "Title/Game/Map/MapObjectsTestSupport.h"
+#include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ protected:
         ASSERT_NE(spots, nullptr);
         area.buildStep = 12;
         area.entityTable = &table;
-        part.levelCount = 3;
+        part.Set(3);
         table.entries.clear();
         objects.Forget();
         objects.Bind(maps, kMap10_18);
@@ -80,7 +81,7 @@ protected:
         entity.SetMapId(kMap10_18);
         entity.locationKind = 1;
         entity.locationEventId = eventId;
-        entity.SetPartObject(&part);
+        part.GiveTo(&entity);
         if (table.entries.size() <= static_cast<zk_size_t>(index)) table.entries.resize(index + 1);
         table.entries[index] = &entity;
         EXPECT_TRUE(objects.Place(kMap10_18, &entity, eventId));
@@ -103,7 +104,7 @@ protected:
     MapObjectsTestSupport::TaskMapObjects objects;
     MapAreaCtrl area;
     MapEntityTable table;
-    MapPartObject part;
+    ZKTest::BackreadLevels part;
     MapEntity first;
     MapEntity second;
     PointObject pointed;
@@ -176,9 +177,9 @@ TEST_F(DeathSpotTest, ASpotNamingADummyPolygonMeasuresFromItOnceThePartIsLoaded)
     EXPECT_TRUE(spots->FindDeathSpot(atPolygon).IsEmpty()) << "a polygon the model lacks";
     spots->ClearDeathSpots();
     spots->AddDeathSpot(kMap10_18, 502, 1.0f, kFlagA, 20);
-    part.levelCount = 2;
+    part.Set(2);
     EXPECT_TRUE(spots->FindDeathSpot(atPolygon).IsEmpty()) << "below load stage 3";
-    part.levelCount = 3;
+    part.Set(3);
     EXPECT_EQ(spots->FindDeathSpot(atPolygon), HandleOf(pointed));
 }
 
@@ -227,14 +228,14 @@ TEST_F(DeathSpotTest, ATriggeredSpotWhoseEntityIsGoneOrNotLoadedSetsItsFlagAtOnc
     ASSERT_FALSE(spots->FindDeathSpot(Vector4{10.0f, 0.0f, 0.0f, 1.0f}).IsEmpty());
     Frame(0.0f);
     EXPECT_FALSE(GetEventFlag(kFlagA));
-    part.levelCount = 2;  // below load stage 3
+    part.Set(2);  // below load stage 3
     Frame(0.0f);
     EXPECT_TRUE(GetEventFlag(kFlagA));
     EXPECT_TRUE(GetEventFlag(kFlagB));
 
     // An armed spot whose entity is gone is never the winner.
     spots->ClearDeathSpots();
-    part.levelCount = 3;
+    part.Set(3);
     spots->AddDeathSpot(kMap10_18, 500, 2.0f, kFlagA, -1);
     table.entries.clear();
     EXPECT_TRUE(spots->FindDeathSpot(Vector4{0.0f, 0.0f, 0.0f, 1.0f}).IsEmpty());

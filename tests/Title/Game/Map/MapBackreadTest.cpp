@@ -11,15 +11,24 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/GameInPlay.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/MsbWriter.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
+#include "Title/Source/Game/Map/MapBackreadProxy.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace MapBackreadTest {
 
@@ -157,6 +166,11 @@ TEST_F(MapBackreadTest, ObjectsWaitForTheirLoaderAndTheBudgetAndUseTheModelOfThe
     EXPECT_TRUE(object.IsSettled());
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"a0/1"}));
     EXPECT_EQ(object.GetModelResource(-1), &models[0]);
+    int timeAct = 0;
+    loader.timeActContent = &timeAct;
+    const MapBackreadComponent& base = object;
+    EXPECT_EQ(base.GetAnimationData(0), &timeAct);
+    EXPECT_EQ(base.GetAnimationData(1), nullptr);
     EXPECT_TRUE(object.HasLevel(1));
     EXPECT_FALSE(object.HasLevel(2));
     EXPECT_FALSE(object.HasLevel(3));
@@ -185,9 +199,37 @@ TEST_F(MapBackreadTest, AnObjectCountsItsTimeInStateOnlyWhileItIsNotWhereItIsWan
     EXPECT_FLOAT_EQ(object.GetTimeInState(), 1.0f);
 }
 
+// An owner whose second operation its proxy runs.
+struct ProxyOwner {
+    void Second(const GameFrameRecord* frame) { times.push_back(frame != nullptr ? frame->frameTime : -1.0f); }
+    std::vector<zk_float32> times;
+};
+
+TEST_F(MapBackreadTest, AProxyRunsItsOwnersOperationInItsOwnTaskSlot) {
+    ProxyOwner owner;
+    MapProxyComponent<ProxyOwner> proxy(11, &owner, &ProxyOwner::Second);
+    EXPECT_EQ(proxy.GetUpdateGroup(), 11);
+    EXPECT_EQ(proxy.GetTarget(), &owner);
+    frame.frameTime = 0.25f;
+    proxy.Update(&frame);
+    EXPECT_EQ(owner.times, (std::vector<zk_float32>{0.25f}));
+    MapProxyComponent<ProxyOwner> empty(5, nullptr, nullptr);
+    empty.Update(&frame);
+}
+
 // Collision parts over real shape loaders (never loaded here: only the wants and the names).
 class HitBackreadTest : public MapBackreadTest {
 protected:
+    void SetUp() override {
+        MapBackreadTest::SetUp();
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            RegisterFrameworkResourceModule();
+            RegisterTitleAppModelModule();
+            return true;
+        }();
+        (void)registered;
+    }
     // A collision entity named so, with its back-read component over the two loaders.
     MapHitBackreadComponent* MakeHit(const std::u16string& name) {
         ZKTest::MsbLayoutSpec plan;
@@ -199,8 +241,9 @@ protected:
         EXPECT_EQ(layout->Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
         low = std::make_unique<MapAreaHitLoader>();
         high = std::make_unique<MapAreaHitLoader>();
-        EXPECT_TRUE(low->Setup(nullptr, nullptr, nullptr, 0, true, layout->GetModel(0)));
-        EXPECT_TRUE(high->Setup(nullptr, nullptr, nullptr, 0, false, layout->GetModel(0)));
+        area.mapId = 0x0C010000;  // m12_01_00_00
+        EXPECT_TRUE(low->Setup(ZKKR::GetDefaultHeap(), &area, &manager, 0, true, layout->GetModel(0)));
+        EXPECT_TRUE(high->Setup(ZKKR::GetDefaultHeap(), &area, &manager, 0, false, layout->GetModel(0)));
         entity = std::make_unique<MapEntity>(nullptr, MapEntity::kKindCollision);
         auto* backread = new (ZKKR::GetDefaultHeap()) MapHitBackreadComponent(nullptr, low.get(), high.get());
         entity->AddComponent(backread);
@@ -214,8 +257,27 @@ protected:
         entity.reset();
         low.reset();
         high.reset();
+        manager.ReleaseAll();
         MapBackreadTest::TearDown();
     }
+    // Steps the loader until its shape is in place, its file loaded as the loading service would.
+    void BringIn(MapAreaHitLoader* loader) {
+        loader->SetPhysics(&physics);
+        for (int i = 0; i < 12 && !loader->IsAttached(); ++i) {
+            loader->Update();
+            auto* file = static_cast<HkxPhysFileCap*>(loader->GetFile());
+            if (loader->GetState() == MapAreaHitLoader::kStateWait && file != nullptr &&
+                file->GetLoadState() != kResourceLoadLoaded) {
+                ASSERT_TRUE(file->OnFileRead(packfile.data(), static_cast<zk_uint32>(packfile.size())));
+                file->SetLoadState(kResourceLoadLoaded);
+            }
+        }
+        ASSERT_TRUE(loader->IsAttached());
+    }
+    MapAreaCtrl area;
+    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    MapHitPhysicsComponent physics;
+    std::vector<zk_uint8> packfile = ZKTest::MakeTwoSystemPhysicsPackfile();
     ZKTest::MsbImage image;
     std::unique_ptr<MsbData> layout;
     std::unique_ptr<MapAreaHitLoader> low, high;
@@ -265,6 +327,65 @@ TEST_F(HitBackreadTest, HoldBitZeroKeepsAnUnloadedPartFromWantingAndDestructionD
     EXPECT_FALSE(hit->IsSettled());
     entity.reset();
     EXPECT_EQ(low->GetWantCount(), 0);
+}
+
+TEST_F(HitBackreadTest, APartStreamsItsLowThenHighShapeAndBackHoldingOneWantOnEachLoader) {
+    MapHitBackreadComponent* hit = MakeHit(u"h0100B0");
+    Listener listener;
+    hit->AddListener(&listener);
+    hit->SetWantedLevel(2);
+    hit->Update(&frame);
+    ASSERT_EQ(low->GetWantCount(), 1);
+    BringIn(low.get());
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 3);
+    EXPECT_TRUE(hit->IsReady(0));
+    EXPECT_FALSE(hit->IsReady(1));
+    EXPECT_EQ(hit->GetHitResource(0), low->GetShapeData());
+    EXPECT_EQ(hit->GetHitResource(-1), low->GetShapeData());
+    EXPECT_TRUE(hit->IsSettled());
+
+    // Active, then visible again before the high shape arrives: its want goes at once.
+    hit->SetWantedLevel(3);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 4);
+    EXPECT_EQ(high->GetWantCount(), 1);
+    hit->SetWantedLevel(2);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 5);
+    EXPECT_EQ(high->GetWantCount(), 0);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 3);
+
+    hit->SetWantedLevel(3);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 4);
+    EXPECT_EQ(high->GetWantCount(), 1);
+    BringIn(high.get());
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 6);
+    EXPECT_EQ(hit->GetHitResource(-1), high->GetShapeData());
+    EXPECT_TRUE(hit->IsSettled());
+
+    // Visible again: the high level goes, the low one stays; hold 2 then keeps the low level.
+    hit->SetWantedLevel(2);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 5);
+    EXPECT_EQ(high->GetWantCount(), 0);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 3);
+    hit->hold = 2;
+    hit->SetWantedLevel(1);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 3);
+    hit->hold = 0;
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 2);
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 0);
+    EXPECT_EQ(low->GetWantCount() + high->GetWantCount(), 0);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"a0/1", "a1/1", "d1/1", "d0/1"}));
+    hit->RemoveListener(&listener);
 }
 
 }  // namespace MapBackreadTest

@@ -8,6 +8,7 @@
 
 #include "Fixtures/FakeTargets.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -18,8 +19,8 @@ namespace ChrAiNavimeshMapObjectsTest {
 // gives it.
 struct MapObject {
     explicit MapObject(const Vector4& at) : target(&entity) {
-        part.levelCount = 3;
-        entity.SetPartObject(&part);
+        part.Set(3);
+        part.GiveTo(&entity);
         target.PlaceAt(at);
     }
     ~MapObject() {
@@ -36,7 +37,7 @@ struct MapObject {
         gimmick.dummyPolys.push_back(end);
     }
     MapEntity entity;
-    MapPartObject part;
+    ZKTest::BackreadLevels part;
     ZKTest::FakeMapTarget target;
     MapObjGimmickComponent gimmick;
     MapObjLadderComponent ladder;

@@ -1,5 +1,6 @@
 // The game sensor's four searches (filters, range and cone, relation, sorts, value ranges) and the
 // shared map-entity, event-entry and contact helpers.
+#include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 
 #include <gtest/gtest.h>
@@ -181,9 +182,9 @@ TEST_F(SensorTest, DistanceAndPrioritySortsAreStableAndThePrioritySortComesLast)
 
 TEST_F(SensorTest, MapObjectsPassTheirKindLevelValueRangeAndLinkedEntityTests) {
     MapEntity entity;
-    MapPartObject part;
-    part.levelCount = 3;
-    entity.SetPartObject(&part);
+    ZKTest::BackreadLevels part;
+    part.Set(3);
+    part.GiveTo(&entity);
     CharacterCtrl linked(ZKKR::GetDefaultHeap(), 7, 1);
     std::vector<ZKTest::FakeMapTarget*> objects;
     for (zk_int32 value : {4, 5, 6, 8, 9}) {
@@ -210,7 +211,7 @@ TEST_F(SensorTest, MapObjectsPassTheirKindLevelValueRangeAndLinkedEntityTests) {
     query.entity = nullptr;
     query.entitySwitch = 0;
     EXPECT_EQ(sensor.SearchMapObjects(query), 4);
-    part.levelCount = 2;  // below the first level
+    part.Set(2);  // below the first level
     EXPECT_EQ(sensor.SearchMapObjects(query), 0);
 }
 
@@ -258,18 +259,18 @@ TEST(SensorWithoutGameTest, NoTargetManagerFindsNothing) {
     EXPECT_EQ(EventEntryValue(3), 0);
 }
 
-TEST(MapEntityHelpersTest, LevelsPartValuesAndPartCallsGoThroughThePartObject) {
+TEST(MapEntityHelpersTest, LevelsAndPartCallsGoThroughTheBackreadComponent) {
     MapEntity entity;
     EXPECT_FALSE(entity.IsLevelAvailable(0));
-    MapPartObject part;
-    entity.SetPartObject(&part);
+    ZKTest::BackreadLevels part;
+    part.GiveTo(&entity);
     for (zk_uint8 level : {2, 3, 5, 6}) {
-        part.levelCount = level;
+        part.Set(level);
         EXPECT_EQ(entity.IsLevelAvailable(-1), level >= 3) << int(level);
         EXPECT_EQ(entity.IsLevelAvailable(0), level >= 3) << int(level);
         EXPECT_EQ(entity.IsLevelAvailable(1), level >= 6) << int(level);
     }
-    part.levelCount = 0x13;  // only the low 4 bits count
+    part.Set(0x13);  // only the low 4 bits count
     EXPECT_TRUE(entity.IsLevelAvailable(0));
     EXPECT_FALSE(entity.IsLevelAvailable(1));
 
@@ -284,12 +285,18 @@ TEST(MapEntityHelpersTest, LevelsPartValuesAndPartCallsGoThroughThePartObject) {
     zk_int32 mapId = 0;
     entity.GetMapId(&mapId);
     EXPECT_EQ(mapId, 0x0A020000);
-    entity.SetPartState(9);
-    part.testedState = 9;
-    EXPECT_EQ(entity.TestPartState(9), 1);
-    entity.NotifyPart();
-    EXPECT_EQ(part.states, (std::vector<zk_int32>{9}));
-    EXPECT_EQ(part.notices, 1);
+    // The part calls reach the back-read component's wanted level, readiness and settled test.
+    ZKTest::FakeBackread* backread = entity.GetBackreadComponent() != nullptr
+                                         ? static_cast<ZKTest::FakeBackread*>(entity.GetBackreadComponent())
+                                         : nullptr;
+    ASSERT_NE(backread, nullptr);
+    entity.SetPartState(3);
+    backread->readyLevel = 1;
+    EXPECT_EQ(entity.TestPartState(1), 1);
+    EXPECT_EQ(entity.TestPartState(0), 0);
+    EXPECT_TRUE(entity.NotifyPart());
+    EXPECT_EQ(backread->requests, (std::vector<zk_int32>{3}));
+    EXPECT_EQ(backread->settledQuestions, 1);
 }
 
 TEST_F(SensorTest, EventEntriesAnswerZeroWithoutTheBonfireTable) {
