@@ -25,6 +25,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/FXClusterTestRecord.h"
+#include "Fixtures/FXParamRecordFixture.h"
 #include "Fixtures/MallocFace.h"
 #include "Fixtures/PanicText.h"
 #include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
@@ -270,6 +271,57 @@ TEST_F(FXModelAppearance, ClusterArraysExistOnlyForWhatTheBlockUses) {
     }
 }
 
+// Fails every allocation after the first `allowed`.
+class RationedHeap : public ZKTest::MallocFace {
+public:
+    explicit RationedHeap(int n) : ZKTest::MallocFace(GetSystemHeapAllocator()), allowed(n) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (allowed-- <= 0) return nullptr;
+        return ZKTest::MallocFace::AllocateAligned(size, alignment);
+    }
+    int allowed;
+};
+
+TEST_F(FXModelAppearance, AFailedArrayFailsInitializeAndWhatWasMadeIsFreedWithTheObject) {
+    // An angle, a channel and seeds: three arrays.
+    Entries e(37);
+    e.Set(14, 0.5f).Set(26, 1.0f).Range(3, 1, 2);
+    Common c;
+    const FXParamBlock* b = Cluster(e, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(8);
+    for (int allowed = 0; allowed <= 3; ++allowed) {
+        RationedHeap heap(allowed);
+        {
+            RecordingClusterModel a(b);
+            EXPECT_EQ(a.Initialize(cluster.Get(), &heap), allowed == 3) << allowed;
+            EXPECT_EQ(heap.live, allowed);
+        }
+        EXPECT_EQ(heap.live, 0) << allowed;
+    }
+}
+
+// A stored model block must hold the words after its last record, which the appearances read.
+TEST_F(FXModelAppearance, StoredModelBlocksMustHoldTheirWholeFixedPart) {
+    const struct {
+        zk_int32 type;
+        zk_uint32 fixedEnd;
+    } cases[] = {{3, M::kFixedEnd}, {61, M::kFixedEnd}, {108, C::kFixedEnd}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(FXParamBlock::GetKnownFixedEnd(k.type), k.fixedEnd) << k.type;
+        for (const zk_uint32 end : {k.fixedEnd, k.fixedEnd - 8u}) {
+            ZKTest::FXStoredBlockBuilder stored(k.type, end, 0);
+            zk_uint32 count = 0;
+            const zk_uint16* slots = FXParamBlock::GetRecordSlots(k.type, &count);
+            for (zk_uint32 i = 0; i < count; ++i) stored.Record(slots[i], kCurveZero, {});
+            const std::vector<unsigned char> bytes = stored.Bytes();
+            EXPECT_EQ(FXParamBlock::Validate(bytes.data(), static_cast<zk_uint32>(bytes.size())),
+                      end == k.fixedEnd ? FXParamBlockStatus::kOk : FXParamBlockStatus::kTooSmall)
+                << k.type << " " << end;
+        }
+    }
+}
+
 TEST_F(FXModelAppearance, ChannelsStartAtBirthAndMoveAtTheirRate) {
     Entries e(37);
     e.Set(26, 1.0f).Set(24, 2.0f).Set(16, 0.5f);
@@ -434,7 +486,7 @@ TEST_F(FXModelAppearance, ParticleScalesTakeARangeBetweenOneAndTheirFactor) {
         RecordingParticleModel a(block);
         FXParticleDrawData particle{};
         particle.scale[0] = 2.0f;
-        particle.scale[1] = 3.0f;
+        particle.scale[1] = 5.0f;
         particle.scale[2] = 4.0f;
         particle.world.row[0] = {1, 0, 0, 7};
         particle.world.row[1] = {0, 1, 0, 0};
@@ -442,7 +494,7 @@ TEST_F(FXModelAppearance, ParticleScalesTakeARangeBetweenOneAndTheirFactor) {
         ASSERT_TRUE(a.Initialize(&particle));
         const FXBounds box = a.Update(&particle, nullptr);
         EXPECT_FLOAT_EQ(a.sx, 12.0f);
-        EXPECT_FLOAT_EQ(a.sy, block == u ? 12.0f : 12.0f);
+        EXPECT_FLOAT_EQ(a.sy, block == u ? 12.0f : 20.0f);
         EXPECT_FLOAT_EQ(a.sz, block == u ? 12.0f : 20.0f);
         EXPECT_FLOAT_EQ(box.maximum.x, 19.0f);
         EXPECT_EQ(box.maximum.w, 1.0f);
@@ -524,7 +576,8 @@ TEST_F(FXModelAppearance, ARuntimeScaledBirthAngleReadsAScaleOfOne) {
     RecordingParticleModel a(b);
     FXParticleDrawData particle{};
     ASSERT_TRUE(a.Initialize(&particle));
-    EXPECT_TRUE(std::isfinite(a.GetAngleA()));
+    // The slot's record is the constant 1.0 times the runtime value, which reads 1 here.
+    EXPECT_FLOAT_EQ(a.GetAngleA(), 1.0f);
 }
 
 // Clusters and particles of one definition update on eight threads at once: they share only the
