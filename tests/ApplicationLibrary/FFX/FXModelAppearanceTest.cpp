@@ -160,6 +160,7 @@ TEST_F(FXModelAppearance, ClusterBlockHoldsItsFieldsAndTheSpreadOfItem2) {
         Entries e(37);
         e.Range(2, s.lo, s.hi).Set(1, 11).Set(21, 5).Set(32, 0.75f).Set(23, 2).Set(28, 6).Set(22, 7).Set(33, 8);
         e.Set(17, 9).Set(18, 10).Set(29, 12).Set(30, 13).Set(31, 14).Set(36, 2.5f).Set(14, 0.25f).Set(26, 3);
+        e.Set(8, 2.0f).Range(9, 0.5f, 1.5f);
         Common c;
         const FXParamBlock* b = Cluster(e, c);
         ASSERT_NE(b, nullptr);
@@ -183,6 +184,9 @@ TEST_F(FXModelAppearance, ClusterBlockHoldsItsFieldsAndTheSpreadOfItem2) {
         EXPECT_FLOAT_EQ(Eval(b, C::kAngleX), 0.25f);  // radians as given
         EXPECT_FLOAT_EQ(Eval(b, C::kChannel4), 3.0f);
         EXPECT_FLOAT_EQ(Eval(b, C::kColour + 8), 0.25f);
+        // The rate about x is item 8 scaled by item 9's range.
+        EXPECT_TRUE(FXParameterUtility::IsRandom(b->RecordAt(C::kRateX)));
+        EXPECT_FLOAT_EQ(FXGetParamMaximum(b->RecordAt(C::kRateX), nullptr), 3.0f);
     }
 }
 
@@ -417,7 +421,7 @@ TEST_F(FXModelAppearance, MoveParticleCopiesEveryArray) {
 TEST_F(FXModelAppearance, BothParticleListsBuildType61) {
     Entries e61(35);
     e61.Set(0, 5).Set(21, 2).Set(8, 6).Set(33, 4).Set(26, 7).Set(28, 1.5f).Set(34, 0.5f).Set(19, 3).Set(20, 4);
-    e61.Set(16, 8).Set(17, 9).Set(31, 0.25f);
+    e61.Set(16, 8).Set(17, 9).Set(31, 0.25f).Set(22, 2.0f).Range(24, 0.5f, 1.5f);
     const FXParamBlock* b = Particle61(e61);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->type, 61);
@@ -431,6 +435,9 @@ TEST_F(FXModelAppearance, BothParticleListsBuildType61) {
     EXPECT_FLOAT_EQ(b->FloatAt(M::kParam28), 1.5f);
     EXPECT_FLOAT_EQ(b->FloatAt(M::kParam34), 0.5f);
     EXPECT_FLOAT_EQ(Eval(b, M::kAngleA), 0.25f);
+    // The rate of angle A is item 22 scaled by item 24's range.
+    EXPECT_TRUE(FXParameterUtility::IsRandom(b->RecordAt(M::kRateA)));
+    EXPECT_FLOAT_EQ(FXGetParamMaximum(b->RecordAt(M::kRateA), nullptr), 3.0f);
 
     // Items 33 and 34 missing from a shorter list.
     Entries shorter(33);
