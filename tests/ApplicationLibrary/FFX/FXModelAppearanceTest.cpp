@@ -25,6 +25,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/FXClusterTestRecord.h"
+#include "Fixtures/FXParamRecordFixture.h"
 #include "Fixtures/MallocFace.h"
 #include "Fixtures/PanicText.h"
 #include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
@@ -159,6 +160,7 @@ TEST_F(FXModelAppearance, ClusterBlockHoldsItsFieldsAndTheSpreadOfItem2) {
         Entries e(37);
         e.Range(2, s.lo, s.hi).Set(1, 11).Set(21, 5).Set(32, 0.75f).Set(23, 2).Set(28, 6).Set(22, 7).Set(33, 8);
         e.Set(17, 9).Set(18, 10).Set(29, 12).Set(30, 13).Set(31, 14).Set(36, 2.5f).Set(14, 0.25f).Set(26, 3);
+        e.Set(8, 2.0f).Range(9, 0.5f, 1.5f);
         Common c;
         const FXParamBlock* b = Cluster(e, c);
         ASSERT_NE(b, nullptr);
@@ -182,6 +184,9 @@ TEST_F(FXModelAppearance, ClusterBlockHoldsItsFieldsAndTheSpreadOfItem2) {
         EXPECT_FLOAT_EQ(Eval(b, C::kAngleX), 0.25f);  // radians as given
         EXPECT_FLOAT_EQ(Eval(b, C::kChannel4), 3.0f);
         EXPECT_FLOAT_EQ(Eval(b, C::kColour + 8), 0.25f);
+        // The rate about x is item 8 scaled by item 9's range.
+        EXPECT_TRUE(FXParameterUtility::IsRandom(b->RecordAt(C::kRateX)));
+        EXPECT_FLOAT_EQ(FXGetParamMaximum(b->RecordAt(C::kRateX), nullptr), 3.0f);
     }
 }
 
@@ -267,6 +272,57 @@ TEST_F(FXModelAppearance, ClusterArraysExistOnlyForWhatTheBlockUses) {
         EXPECT_EQ(a.GetSeeds()[2], replay.Next());
         EXPECT_EQ(a.GetSeeds()[3], replay.Next());
         EXPECT_EQ(random.Draws(), 2);
+    }
+}
+
+// Fails every allocation after the first `allowed`.
+class RationedHeap : public ZKTest::MallocFace {
+public:
+    explicit RationedHeap(int n) : ZKTest::MallocFace(GetSystemHeapAllocator()), allowed(n) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (allowed-- <= 0) return nullptr;
+        return ZKTest::MallocFace::AllocateAligned(size, alignment);
+    }
+    int allowed;
+};
+
+TEST_F(FXModelAppearance, AFailedArrayFailsInitializeAndWhatWasMadeIsFreedWithTheObject) {
+    // An angle, a channel and seeds: three arrays.
+    Entries e(37);
+    e.Set(14, 0.5f).Set(26, 1.0f).Range(3, 1, 2);
+    Common c;
+    const FXParamBlock* b = Cluster(e, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(8);
+    for (int allowed = 0; allowed <= 3; ++allowed) {
+        RationedHeap heap(allowed);
+        {
+            RecordingClusterModel a(b);
+            EXPECT_EQ(a.Initialize(cluster.Get(), &heap), allowed == 3) << allowed;
+            EXPECT_EQ(heap.live, allowed);
+        }
+        EXPECT_EQ(heap.live, 0) << allowed;
+    }
+}
+
+// A stored model block must hold the words after its last record, which the appearances read.
+TEST_F(FXModelAppearance, StoredModelBlocksMustHoldTheirWholeFixedPart) {
+    const struct {
+        zk_int32 type;
+        zk_uint32 fixedEnd;
+    } cases[] = {{3, M::kFixedEnd}, {61, M::kFixedEnd}, {108, C::kFixedEnd}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(FXParamBlock::GetKnownFixedEnd(k.type), k.fixedEnd) << k.type;
+        for (const zk_uint32 end : {k.fixedEnd, k.fixedEnd - 8u}) {
+            ZKTest::FXStoredBlockBuilder stored(k.type, end, 0);
+            zk_uint32 count = 0;
+            const zk_uint16* slots = FXParamBlock::GetRecordSlots(k.type, &count);
+            for (zk_uint32 i = 0; i < count; ++i) stored.Record(slots[i], kCurveZero, {});
+            const std::vector<unsigned char> bytes = stored.Bytes();
+            EXPECT_EQ(FXParamBlock::Validate(bytes.data(), static_cast<zk_uint32>(bytes.size())),
+                      end == k.fixedEnd ? FXParamBlockStatus::kOk : FXParamBlockStatus::kTooSmall)
+                << k.type << " " << end;
+        }
     }
 }
 
@@ -365,7 +421,7 @@ TEST_F(FXModelAppearance, MoveParticleCopiesEveryArray) {
 TEST_F(FXModelAppearance, BothParticleListsBuildType61) {
     Entries e61(35);
     e61.Set(0, 5).Set(21, 2).Set(8, 6).Set(33, 4).Set(26, 7).Set(28, 1.5f).Set(34, 0.5f).Set(19, 3).Set(20, 4);
-    e61.Set(16, 8).Set(17, 9).Set(31, 0.25f);
+    e61.Set(16, 8).Set(17, 9).Set(31, 0.25f).Set(22, 2.0f).Range(24, 0.5f, 1.5f);
     const FXParamBlock* b = Particle61(e61);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->type, 61);
@@ -379,6 +435,9 @@ TEST_F(FXModelAppearance, BothParticleListsBuildType61) {
     EXPECT_FLOAT_EQ(b->FloatAt(M::kParam28), 1.5f);
     EXPECT_FLOAT_EQ(b->FloatAt(M::kParam34), 0.5f);
     EXPECT_FLOAT_EQ(Eval(b, M::kAngleA), 0.25f);
+    // The rate of angle A is item 22 scaled by item 24's range.
+    EXPECT_TRUE(FXParameterUtility::IsRandom(b->RecordAt(M::kRateA)));
+    EXPECT_FLOAT_EQ(FXGetParamMaximum(b->RecordAt(M::kRateA), nullptr), 3.0f);
 
     // Items 33 and 34 missing from a shorter list.
     Entries shorter(33);
@@ -434,7 +493,7 @@ TEST_F(FXModelAppearance, ParticleScalesTakeARangeBetweenOneAndTheirFactor) {
         RecordingParticleModel a(block);
         FXParticleDrawData particle{};
         particle.scale[0] = 2.0f;
-        particle.scale[1] = 3.0f;
+        particle.scale[1] = 5.0f;
         particle.scale[2] = 4.0f;
         particle.world.row[0] = {1, 0, 0, 7};
         particle.world.row[1] = {0, 1, 0, 0};
@@ -442,7 +501,7 @@ TEST_F(FXModelAppearance, ParticleScalesTakeARangeBetweenOneAndTheirFactor) {
         ASSERT_TRUE(a.Initialize(&particle));
         const FXBounds box = a.Update(&particle, nullptr);
         EXPECT_FLOAT_EQ(a.sx, 12.0f);
-        EXPECT_FLOAT_EQ(a.sy, block == u ? 12.0f : 12.0f);
+        EXPECT_FLOAT_EQ(a.sy, block == u ? 12.0f : 20.0f);
         EXPECT_FLOAT_EQ(a.sz, block == u ? 12.0f : 20.0f);
         EXPECT_FLOAT_EQ(box.maximum.x, 19.0f);
         EXPECT_EQ(box.maximum.w, 1.0f);
@@ -524,7 +583,8 @@ TEST_F(FXModelAppearance, ARuntimeScaledBirthAngleReadsAScaleOfOne) {
     RecordingParticleModel a(b);
     FXParticleDrawData particle{};
     ASSERT_TRUE(a.Initialize(&particle));
-    EXPECT_TRUE(std::isfinite(a.GetAngleA()));
+    // The slot's record is the constant 1.0 times the runtime value, which reads 1 here.
+    EXPECT_FLOAT_EQ(a.GetAngleA(), 1.0f);
 }
 
 // Clusters and particles of one definition update on eight threads at once: they share only the

@@ -54,7 +54,7 @@ constexpr TypeTable kTypes[] = {
 };
 #undef FFX_SLOTS
 
-// The cluster emitters', movements' and billboard appearances' 32-bit fields after their records:
+// The cluster emitters', movements', billboard and model appearances' 32-bit fields after their records:
 // where the fixed part ends, and the field that selects an emission or emit type (or an
 // orientation type) with the number of values it has (0: none). A stored block must hold the
 // whole fixed part and a value the component can run with.
@@ -72,6 +72,8 @@ constexpr FieldTable kFields[] = {
     {45, 60, 56, 4, 0, false},   {117, 88, 76, 7, 0, false}, {55, 56, 0, 0, 0, false},
     {84, 68, 0, 0, 0, false},    {105, 80, 0, 0, 0, false},  {70, 356, 56, 6, 308, false},
     {71, 280, 52, 6, 232, true},
+    // The model appearances read words after their last record (the uniform-size flags).
+    {3, 208, 0, 0, 0, false},    {61, 208, 0, 0, 0, false},  {108, 300, 0, 0, 0, false},
 };
 
 const FieldTable* FindFields(zk_int32 type) {
