@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceDistortion.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceRadialBlur.h"
@@ -110,6 +111,29 @@ TEST_F(FXDistortionAppearance, BlockHoldsItsScalars) {
     Entries shortList(21);
     EXPECT_EQ(DistortionBlock(shortList), nullptr);
     EXPECT_EQ(FXParticleAppearance_Distortion::CreateParamBlock(nullptr, GetSystemHeapAllocator()), nullptr);
+}
+
+TEST_F(FXDistortionAppearance, FailedAllocationsAndWritesBuildNothing) {
+    FXTestSupport::CountingHeap heap;
+    heap.refuse = true;
+    Entries distortion(22);
+    EXPECT_EQ(FXParticleAppearance_Distortion::CreateParamBlock(distortion.List(), &heap), nullptr);
+    Entries blur(7);
+    EXPECT_EQ(FXParticleAppearance_RadialBlur::CreateParamBlock(blur.List(), &heap), nullptr);
+    heap.refuse = false;
+    // A variation over a base of another family (effect files may nest one) has no record: the
+    // block is given back.
+    const auto foreign = [] {
+        auto* p = new FXFloatSequenceParamRandomSequenceBase();
+        p->Set(new FXIntParamReal(3), 0.5f);
+        return p;
+    };
+    distortion.Put(9, foreign());
+    EXPECT_EQ(FXParticleAppearance_Distortion::CreateParamBlock(distortion.List(), &heap), nullptr);
+    blur.Put(6, foreign());
+    EXPECT_EQ(FXParticleAppearance_RadialBlur::CreateParamBlock(blur.List(), &heap), nullptr);
+    EXPECT_EQ(heap.made, 2);
+    EXPECT_EQ(heap.live, 0);
 }
 
 TEST_F(FXDistortionAppearance, SizeRangesComeFromEntriesThreeToFive) {

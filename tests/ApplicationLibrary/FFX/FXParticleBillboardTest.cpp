@@ -190,6 +190,34 @@ TEST_F(FXParticleBillboard, OptionalEntriesTakeTheirDefaults) {
     }
 }
 
+TEST_F(FXParticleBillboard, FailedAllocationsAndWritesBuildNothing) {
+    FXTestSupport::CountingHeap heap;
+    heap.refuse = true;
+    Entries e(30);
+    EXPECT_EQ(FXBuildBillboardParamBlock59(Plain59(e).List(), &heap), nullptr);
+    Entries old(15);
+    old.Set(3, 1);
+    EXPECT_EQ(FXBuildBillboardParamBlock20(old.List(), &heap), nullptr);
+    heap.refuse = false;
+    // A rotation-speed range that is no sequence cannot be attached: refused before allocating.
+    Entries range(30);
+    Plain59(range).Set(22, 1.0f).Plain(23, 0.5f);
+    EXPECT_EQ(FXBuildBillboardParamBlock59(range.List(), &heap), nullptr);
+    // A variation over a base of another family (effect files may nest one) has no record.
+    auto* foreign = new FXFloatSequenceParamRandomSequenceBase();
+    foreign->Set(new FXIntParamReal(3), 0.5f);
+    Entries width(30);
+    Plain59(width).Put(1, foreign);
+    EXPECT_EQ(FXBuildBillboardParamBlock59(width.List(), &heap), nullptr);
+    auto* oldForeign = new FXFloatSequenceParamRandomSequenceBase();
+    oldForeign->Set(new FXIntParamReal(3), 0.5f);
+    old.Put(2, oldForeign);
+    EXPECT_EQ(FXBuildBillboardParamBlock20(old.List(), &heap), nullptr);
+    // The two blocks made for them were given back.
+    EXPECT_EQ(heap.made, 2);
+    EXPECT_EQ(heap.live, 0);
+}
+
 TEST_F(FXParticleBillboard, SizeRangesFollowEntriesThreeAndFour) {
     // Item 3 of 0.5 scales the width by a random factor in [0.5, 1]; 1.0 adds nothing; with the
     // uniform flag the height is empty and gets no range.
