@@ -283,6 +283,14 @@ TEST_F(FXParticleBillboard, RotationStartsAtBirthAndWraps) {
     EXPECT_EQ(FXParticleAppearance_Billboard::WrapAngle(0.0f), 0.0f);
     EXPECT_TRUE(std::isnan(FXParticleAppearance_Billboard::WrapAngle(NAN)));
 
+    // Entry 23 is the speed's random range: 2 scaled by a factor in [0.5, 1.5].
+    Entries ranged(30);
+    Plain59(ranged).Set(22, 2.0f).Put(23, new FXFloatSequenceParamRandomSingleBase(0.5f, 1.5f));
+    const FXParamRecord* speed = Block(ranged)->RecordAt(P::kRotationSpeed);
+    ASSERT_TRUE(FXParameterUtility::IsRandom(speed));
+    EXPECT_FLOAT_EQ(FXGetParamMaximum(speed, nullptr), 3.0f);
+    EXPECT_FALSE(FXParameterUtility::IsRandom(a.GetBlock()->RecordAt(P::kRotationSpeed)));
+
     // A runtime-scaled rotation at birth has no instance values to read: it takes a scale of 1.
     auto* runtime = new FXFloatLinearSequenceParamRuntime();
     runtime->SetKeyCount(2, nullptr);
