@@ -373,11 +373,13 @@ TEST_F(FXParticleBillboard, QuadFacesTheCamera) {
 }
 
 TEST_F(FXParticleBillboard, AtlasCellsAndTextureOffsets) {
-    // 4 columns, 6 cells (2 rows): the cell is floor(f) modulo 6, not wrapped for negatives.
+    // 4 columns, 6 cells (2 rows): the cell is floor(f) modulo 6, not wrapped for negatives; NaN
+    // is cell 0 and infinities count from the ends of the 32-bit range (2^31 - 128 and -2^31).
     const struct {
         zk_float32 f;
         zk_float32 uMin, vMin;
-    } cases[] = {{5.7f, 0.25f, 0.5f}, {6.2f, 0.0f, 0.0f}, {-0.5f, 0.75f, -0.5f}, {NAN, 0.0f, 0.0f}};
+    } cases[] = {{5.7f, 0.25f, 0.5f},     {6.2f, 0.0f, 0.0f},           {-0.5f, 0.75f, -0.5f},
+                 {NAN, 0.0f, 0.0f},       {INFINITY, 0.0f, 0.0f},       {-INFINITY, 0.5f, -0.5f}};
     for (const auto& c : cases) {
         Entries e(30);
         Plain59(e).Set(9, 4).Set(10, 6).Set(11, c.f);
