@@ -23,6 +23,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/PanicText.h"
+#include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXParticleBillboardTest {
@@ -30,43 +31,7 @@ namespace FXParticleBillboardTest {
 using namespace FFX;
 typedef FXParticleBillboardParams P;
 
-// A parameter list of n entries, each a constant float range unless set otherwise.
-class Entries {
-public:
-    explicit Entries(zk_int32 n) {
-        for (zk_int32 i = 0; i < n; ++i) m_owned.emplace_back(new FXFloatSequenceParamRandomSingleBase(1.0f, 1.0f));
-    }
-    ~Entries() {
-        m_list.items = nullptr;
-        m_list.count = 0;
-    }
-    Entries& Set(zk_int32 i, zk_float32 value) { return Put(i, new FXFloatSequenceParamRandomSingleBase(value, value)); }
-    // Entries past the list's length are left out (a shorter list of the same definition).
-    Entries& Put(zk_int32 i, FXParam* p) {
-        std::unique_ptr<FXParam> owned(p);
-        if (static_cast<zk_size_t>(i) < m_owned.size()) m_owned[i] = std::move(owned);
-        return *this;
-    }
-    // A plain float entry (parameter type 4).
-    Entries& Plain(zk_int32 i, zk_float32 value) {
-        auto* p = new FXFloatParamReal();
-        p->SetValue(nullptr, &value);
-        return Put(i, p);
-    }
-    FXParamList* List(zk_int32 formatCount = -1) {
-        m_pointers.clear();
-        for (auto& p : m_owned) m_pointers.push_back(p.get());
-        m_list.items = m_pointers.data();
-        m_list.count = static_cast<zk_int32>(m_pointers.size());
-        m_list.headCount = formatCount < 0 ? m_list.count : formatCount;
-        return &m_list;
-    }
-
-private:
-    std::vector<std::unique_ptr<FXParam>> m_owned;
-    std::vector<FXParam*> m_pointers;
-    FXParamList m_list;
-};
+typedef FXTestSupport::ParamEntries Entries;
 
 // A type-59 definition: width 2, height 1, orientation 1 (facing the camera), no rotation, one
 // atlas cell, no offsets, unlit, no axes.
