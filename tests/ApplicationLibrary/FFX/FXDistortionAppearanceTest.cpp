@@ -8,11 +8,13 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceDistortion.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceRadialBlur.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXDistortionAppearanceTest {
@@ -21,35 +23,7 @@ using namespace FFX;
 typedef FXDistortionParams D;
 typedef FXRadialBlurParams R;
 
-// A parameter list of n entries, each a constant float range unless set otherwise.
-class Entries {
-public:
-    explicit Entries(zk_int32 n) {
-        for (zk_int32 i = 0; i < n; ++i) m_owned.emplace_back(new FXFloatSequenceParamRandomSingleBase(1.0f, 1.0f));
-    }
-    ~Entries() {
-        m_list.items = nullptr;
-        m_list.count = 0;
-    }
-    Entries& Set(zk_int32 i, zk_float32 value) { return Put(i, new FXFloatSequenceParamRandomSingleBase(value, value)); }
-    Entries& Put(zk_int32 i, FXParam* p) {
-        m_owned[i].reset(p);
-        return *this;
-    }
-    FXParamList* List() {
-        m_pointers.clear();
-        for (auto& p : m_owned) m_pointers.push_back(p.get());
-        m_list.items = m_pointers.data();
-        m_list.count = static_cast<zk_int32>(m_pointers.size());
-        m_list.headCount = m_list.count;
-        return &m_list;
-    }
-
-private:
-    std::vector<std::unique_ptr<FXParam>> m_owned;
-    std::vector<FXParam*> m_pointers;
-    FXParamList m_list;
-};
+typedef FXTestSupport::ParamEntries Entries;
 
 class Distortion : public FXParticleAppearance_Distortion {
 public:
@@ -110,6 +84,29 @@ TEST_F(FXDistortionAppearance, BlockHoldsItsScalars) {
     Entries shortList(21);
     EXPECT_EQ(DistortionBlock(shortList), nullptr);
     EXPECT_EQ(FXParticleAppearance_Distortion::CreateParamBlock(nullptr, GetSystemHeapAllocator()), nullptr);
+}
+
+TEST_F(FXDistortionAppearance, FailedAllocationsAndWritesBuildNothing) {
+    FXTestSupport::CountingHeap heap;
+    heap.refuse = true;
+    Entries distortion(22);
+    EXPECT_EQ(FXParticleAppearance_Distortion::CreateParamBlock(distortion.List(), &heap), nullptr);
+    Entries blur(7);
+    EXPECT_EQ(FXParticleAppearance_RadialBlur::CreateParamBlock(blur.List(), &heap), nullptr);
+    heap.refuse = false;
+    // A variation over a base of another family (effect files may nest one) has no record: the
+    // block is given back.
+    const auto foreign = [] {
+        auto* p = new FXFloatSequenceParamRandomSequenceBase();
+        p->Set(new FXIntParamReal(3), 0.5f);
+        return p;
+    };
+    distortion.Put(9, foreign());
+    EXPECT_EQ(FXParticleAppearance_Distortion::CreateParamBlock(distortion.List(), &heap), nullptr);
+    blur.Put(6, foreign());
+    EXPECT_EQ(FXParticleAppearance_RadialBlur::CreateParamBlock(blur.List(), &heap), nullptr);
+    EXPECT_EQ(heap.made, 2);
+    EXPECT_EQ(heap.live, 0);
 }
 
 TEST_F(FXDistortionAppearance, SizeRangesComeFromEntriesThreeToFive) {

@@ -23,6 +23,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/PanicText.h"
+#include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXParticleBillboardTest {
@@ -30,43 +31,7 @@ namespace FXParticleBillboardTest {
 using namespace FFX;
 typedef FXParticleBillboardParams P;
 
-// A parameter list of n entries, each a constant float range unless set otherwise.
-class Entries {
-public:
-    explicit Entries(zk_int32 n) {
-        for (zk_int32 i = 0; i < n; ++i) m_owned.emplace_back(new FXFloatSequenceParamRandomSingleBase(1.0f, 1.0f));
-    }
-    ~Entries() {
-        m_list.items = nullptr;
-        m_list.count = 0;
-    }
-    Entries& Set(zk_int32 i, zk_float32 value) { return Put(i, new FXFloatSequenceParamRandomSingleBase(value, value)); }
-    // Entries past the list's length are left out (a shorter list of the same definition).
-    Entries& Put(zk_int32 i, FXParam* p) {
-        std::unique_ptr<FXParam> owned(p);
-        if (static_cast<zk_size_t>(i) < m_owned.size()) m_owned[i] = std::move(owned);
-        return *this;
-    }
-    // A plain float entry (parameter type 4).
-    Entries& Plain(zk_int32 i, zk_float32 value) {
-        auto* p = new FXFloatParamReal();
-        p->SetValue(nullptr, &value);
-        return Put(i, p);
-    }
-    FXParamList* List(zk_int32 formatCount = -1) {
-        m_pointers.clear();
-        for (auto& p : m_owned) m_pointers.push_back(p.get());
-        m_list.items = m_pointers.data();
-        m_list.count = static_cast<zk_int32>(m_pointers.size());
-        m_list.headCount = formatCount < 0 ? m_list.count : formatCount;
-        return &m_list;
-    }
-
-private:
-    std::vector<std::unique_ptr<FXParam>> m_owned;
-    std::vector<FXParam*> m_pointers;
-    FXParamList m_list;
-};
+typedef FXTestSupport::ParamEntries Entries;
 
 // A type-59 definition: width 2, height 1, orientation 1 (facing the camera), no rotation, one
 // atlas cell, no offsets, unlit, no axes.
@@ -190,6 +155,34 @@ TEST_F(FXParticleBillboard, OptionalEntriesTakeTheirDefaults) {
     }
 }
 
+TEST_F(FXParticleBillboard, FailedAllocationsAndWritesBuildNothing) {
+    FXTestSupport::CountingHeap heap;
+    heap.refuse = true;
+    Entries e(30);
+    EXPECT_EQ(FXBuildBillboardParamBlock59(Plain59(e).List(), &heap), nullptr);
+    Entries old(15);
+    old.Set(3, 1);
+    EXPECT_EQ(FXBuildBillboardParamBlock20(old.List(), &heap), nullptr);
+    heap.refuse = false;
+    // A rotation-speed range that is no sequence cannot be attached: refused before allocating.
+    Entries range(30);
+    Plain59(range).Set(22, 1.0f).Plain(23, 0.5f);
+    EXPECT_EQ(FXBuildBillboardParamBlock59(range.List(), &heap), nullptr);
+    // A variation over a base of another family (effect files may nest one) has no record.
+    auto* foreign = new FXFloatSequenceParamRandomSequenceBase();
+    foreign->Set(new FXIntParamReal(3), 0.5f);
+    Entries width(30);
+    Plain59(width).Put(1, foreign);
+    EXPECT_EQ(FXBuildBillboardParamBlock59(width.List(), &heap), nullptr);
+    auto* oldForeign = new FXFloatSequenceParamRandomSequenceBase();
+    oldForeign->Set(new FXIntParamReal(3), 0.5f);
+    old.Put(2, oldForeign);
+    EXPECT_EQ(FXBuildBillboardParamBlock20(old.List(), &heap), nullptr);
+    // The two blocks made for them were given back.
+    EXPECT_EQ(heap.made, 2);
+    EXPECT_EQ(heap.live, 0);
+}
+
 TEST_F(FXParticleBillboard, SizeRangesFollowEntriesThreeAndFour) {
     // Item 3 of 0.5 scales the width by a random factor in [0.5, 1]; 1.0 adds nothing; with the
     // uniform flag the height is empty and gets no range.
@@ -254,6 +247,14 @@ TEST_F(FXParticleBillboard, RotationStartsAtBirthAndWraps) {
     EXPECT_NEAR(FXParticleAppearance_Billboard::WrapAngle(-3.5f), -3.5f + 6.2831855f, 1e-6f);
     EXPECT_EQ(FXParticleAppearance_Billboard::WrapAngle(0.0f), 0.0f);
     EXPECT_TRUE(std::isnan(FXParticleAppearance_Billboard::WrapAngle(NAN)));
+
+    // Entry 23 is the speed's random range: 2 scaled by a factor in [0.5, 1.5].
+    Entries ranged(30);
+    Plain59(ranged).Set(22, 2.0f).Put(23, new FXFloatSequenceParamRandomSingleBase(0.5f, 1.5f));
+    const FXParamRecord* speed = Block(ranged)->RecordAt(P::kRotationSpeed);
+    ASSERT_TRUE(FXParameterUtility::IsRandom(speed));
+    EXPECT_FLOAT_EQ(FXGetParamMaximum(speed, nullptr), 3.0f);
+    EXPECT_FALSE(FXParameterUtility::IsRandom(a.GetBlock()->RecordAt(P::kRotationSpeed)));
 
     // A runtime-scaled rotation at birth has no instance values to read: it takes a scale of 1.
     auto* runtime = new FXFloatLinearSequenceParamRuntime();
@@ -337,11 +338,13 @@ TEST_F(FXParticleBillboard, QuadFacesTheCamera) {
 }
 
 TEST_F(FXParticleBillboard, AtlasCellsAndTextureOffsets) {
-    // 4 columns, 6 cells (2 rows): the cell is floor(f) modulo 6, not wrapped for negatives.
+    // 4 columns, 6 cells (2 rows): the cell is floor(f) modulo 6, not wrapped for negatives; NaN
+    // is cell 0 and infinities count from the ends of the 32-bit range (2^31 - 128 and -2^31).
     const struct {
         zk_float32 f;
         zk_float32 uMin, vMin;
-    } cases[] = {{5.7f, 0.25f, 0.5f}, {6.2f, 0.0f, 0.0f}, {-0.5f, 0.75f, -0.5f}, {NAN, 0.0f, 0.0f}};
+    } cases[] = {{5.7f, 0.25f, 0.5f},     {6.2f, 0.0f, 0.0f},           {-0.5f, 0.75f, -0.5f},
+                 {NAN, 0.0f, 0.0f},       {INFINITY, 0.0f, 0.0f},       {-INFINITY, 0.5f, -0.5f}};
     for (const auto& c : cases) {
         Entries e(30);
         Plain59(e).Set(9, 4).Set(10, 6).Set(11, c.f);

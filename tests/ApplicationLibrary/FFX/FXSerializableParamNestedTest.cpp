@@ -419,9 +419,15 @@ TEST_F(FXSerializableParamsNested, AnInnerOfAnotherFamilyLoadsButVariesNothingAn
     m_made.push_back(colours);
     ASSERT_TRUE(colours->SetKeyCount(1));
     colours->SetKey(0, 0.0f, Vector4{2.0f, 2.0f, 2.0f, 2.0f});
+    colours->GetMaxValue(&colour, nullptr);
+    EXPECT_EQ(colour.x, 2.0f);
     colours->SetScale(new FXTickSequenceParamRandomSingleBase(1.0f, 1.0f));
     colours->GetValue(&colour, nullptr, 0.0f);
     EXPECT_EQ(colour.y, FXRGBASequenceParam::DefaultValue().y);
+    colours->GetMaxValue(&colour, nullptr);
+    EXPECT_EQ(colour.x, FXRGBASequenceParam::DefaultValue().x);
+    colours->GetMinValue(&colour, nullptr);
+    EXPECT_EQ(colour.z, FXRGBASequenceParam::DefaultValue().z);
     EXPECT_EQ(colours->GetCurveDataSize(0), 0u);
     Flat colourRefused;
     EXPECT_FALSE(colourRefused.Write(*colours));

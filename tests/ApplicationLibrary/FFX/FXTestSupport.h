@@ -17,7 +17,9 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 
 namespace FXTestSupport {
 
@@ -79,6 +81,26 @@ public:
 
 private:
     std::vector<zk_uint32> m_taken;
+};
+
+// The system heap counting the aligned blocks it gave and still holds; with refuse set it gives
+// none.
+class CountingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    CountingHeap() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (refuse) return nullptr;
+        void* block = ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        if (block != nullptr) ++live, ++made;
+        return block;
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    bool refuse = false;
+    int live = 0;
+    int made = 0;
 };
 
 // The effect library's classes registered and the environment started on the default heap for the

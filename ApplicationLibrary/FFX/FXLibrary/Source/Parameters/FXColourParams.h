@@ -514,6 +514,17 @@ public:
         return result;
     }
     bool IsConstant(const FXEffectInstance*) const override { return false; }
+    // The keys' extremes; the default colour, as for the value, with a scale of another class.
+    Vector4* GetMaxValue(Vector4* result, const FXEffectInstance* context) const override {
+        if (!HasForeignScale()) return Base::GetMaxValue(result, context);
+        *result = FXRGBASequenceParam::DefaultValue();
+        return result;
+    }
+    Vector4* GetMinValue(Vector4* result, const FXEffectInstance* context) const override {
+        if (!HasForeignScale()) return Base::GetMinValue(result, context);
+        *result = FXRGBASequenceParam::DefaultValue();
+        return result;
+    }
     // New keys also reset the runtime key and destroy the scale: the loader sets both after it.
     bool SetKeyCount(zk_int32 count, ZKKR::ZKAllocator* heap = nullptr) override {
         m_key = 0;

@@ -113,7 +113,7 @@ void FXBillboardParamWriter::Partner(zk_uint32 offset, FXParam* range, FXParam* 
 }
 
 void FXBillboardParamWriter::ReserveRuntime(FXParam* value) {
-    if (value == nullptr || m_reservedCount >= kMaxRadians) {
+    if (value == nullptr || m_reservedCount >= kMaxReserved) {
         m_ok = false;
         return;
     }

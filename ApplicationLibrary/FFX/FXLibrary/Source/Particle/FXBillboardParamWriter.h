@@ -23,6 +23,7 @@ public:
     static constexpr zk_int32 kMaxRecords = 32;
     static constexpr zk_int32 kMaxWords = 24;
     static constexpr zk_int32 kMaxRadians = 8;
+    static constexpr zk_int32 kMaxReserved = 8;
 
     // required: the entries the list must hold; a null list or a shorter one fails.
     FXBillboardParamWriter(const FXParamList* list, zk_int32 required);
@@ -81,7 +82,7 @@ private:
     zk_int32 m_recordCount = 0;
     Field m_words[kMaxWords] = {};
     zk_int32 m_wordCount = 0;
-    FXParam* m_reserved[kMaxRadians] = {};
+    FXParam* m_reserved[kMaxReserved] = {};
     zk_int32 m_reservedCount = 0;
     zk_uint32 m_radians[kMaxRadians] = {};
     zk_int32 m_radianCount = 0;

@@ -64,7 +64,7 @@ FXParam* ValueIfType(FXBillboardParamWriter& w, const FXParamList* list, zk_int3
 }
 
 // An atlas cell number from an evaluated value: NaN is cell 0 and values past the 32-bit range
-// saturate, so no conversion is undefined.
+// (infinities too) saturate to its ends, so the cell and its texture coordinates stay finite.
 zk_float32 CellNumber(zk_float32 f) {
     if (std::isnan(f)) return 0.0f;
     return std::floor(std::clamp(f, -2147483648.0f, 2147483520.0f));
