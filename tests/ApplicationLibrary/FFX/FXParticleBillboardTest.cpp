@@ -22,6 +22,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXVertexLanes.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Fixtures/FXParamRecordFixture.h"
 #include "Fixtures/PanicText.h"
 #include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -481,6 +482,32 @@ TEST_F(FXParticleBillboard, RegisteredBuildersMakeType59) {
         ASSERT_NE(b, nullptr) << type;
         m_blocks.push_back(b);
         EXPECT_EQ(static_cast<FXParamBlock*>(b)->type, 59) << type;
+    }
+}
+
+// A stored billboard block must hold the words after its last record (up to its flags) and an
+// orientation the draw knows; anything else from a file is refused before a draw reads it.
+TEST_F(FXParticleBillboard, StoredBlocksMustHoldTheirFixedPartAndAKnownOrientation) {
+    typedef FXParticleBillboardParams P;
+    for (const zk_int32 type : {59, 20}) {
+        EXPECT_EQ(FXParamBlock::GetKnownFixedEnd(type), P::kFixedEnd) << type;
+        const struct {
+            zk_uint32 end;
+            zk_uint32 orientation;
+            FXParamBlockStatus expected;
+        } cases[] = {{P::kFixedEnd, 5, FXParamBlockStatus::kOk},
+                     {P::kFixedEnd - 8u, 0, FXParamBlockStatus::kTooSmall},
+                     {P::kFixedEnd, 6, FXParamBlockStatus::kBadField}};
+        for (const auto& k : cases) {
+            ZKTest::FXStoredBlockBuilder stored(type, k.end, 0);
+            zk_uint32 count = 0;
+            const zk_uint16* slots = FXParamBlock::GetRecordSlots(type, &count);
+            for (zk_uint32 i = 0; i < count; ++i) stored.Record(slots[i], kCurveZero, {});
+            stored.Put(P::kOrientation, k.orientation);
+            const std::vector<unsigned char> bytes = stored.Bytes();
+            EXPECT_EQ(FXParamBlock::Validate(bytes.data(), static_cast<zk_uint32>(bytes.size())), k.expected)
+                << type << " " << k.end << " " << k.orientation;
+        }
     }
 }
 

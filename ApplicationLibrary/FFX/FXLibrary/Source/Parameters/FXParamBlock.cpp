@@ -74,6 +74,9 @@ constexpr FieldTable kFields[] = {
     {71, 280, 52, 6, 232, true},
     // The model appearances read words after their last record (the uniform-size flags).
     {3, 208, 0, 0, 0, false},    {61, 208, 0, 0, 0, false},  {108, 300, 0, 0, 0, false},
+    // The particle billboard reads words up to its flags at 180; its orientation (at 40) has six
+    // shapes.
+    {59, 184, 40, 6, 0, false},  {20, 184, 40, 6, 0, false},
 };
 
 const FieldTable* FindFields(zk_int32 type) {
