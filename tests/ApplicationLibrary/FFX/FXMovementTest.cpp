@@ -339,6 +339,21 @@ TEST_F(FXMovement, ParentFollowCarriesThePlaceAndVelocityByTheRatio) {
         ExpectNear(m.GetVelocity(), c.velocity, 1e-4f);
         ExpectNear(m.GetPreviousParent(), moved);
     }
+    // From a placed parent: the step undoes the previous placement before the current one, so a
+    // parent at (5, 0, 0) turning a quarter in place carries (6, 0, 0) to (5, 0, -1).
+    {
+        Matrix34 placed = Identity34();
+        placed.row[0].w = 5.0f;
+        Matrix34 turned = moved;
+        turned.row[0].w = 5.0f;
+        parent.world = placed;
+        instance.local.position = {6, 0, 0, 1};
+        FFX::FXMovementParentFollow m(V(0, 0, 0), nullptr, nullptr, nullptr, instance.totalTick, 0.0f, false,
+                                      &instance, nullptr, 100, parent.world, 1.0f, nullptr);
+        parent.world = turned;
+        Advance(m, 0.0f);
+        ExpectNear(instance.local.position, {5, 0, -1, 1}, 1e-4f);
+    }
     // A ratio curve is read over the time since creation: 0 before tick 1, then 2.
     parent.world = Identity34();
     instance.totalTick = 0.0f;
@@ -354,17 +369,25 @@ TEST_F(FXMovement, ParentFollowCarriesThePlaceAndVelocityByTheRatio) {
 }
 
 TEST_F(FXMovement, ParentFollowRebasesItsStoredParentBeforeTheVelocity) {
+    // The stored parent is a quarter turn about y: the shift goes in front of it, so its
+    // translation comes out turned, (7, 0, 0) to (0, 0, -7).
+    Matrix44 quarter;
+    MatrixRotationY(&quarter, kQuarter);
+    Matrix34 stored;
+    Matrix34::FromMatrix44(&stored, &quarter);
     FFX::FXMovementParentFollow m(V(0, 0, 1), nullptr, nullptr, nullptr, 0.0f, 0.0f, false, &instance, nullptr, 1,
-                                  Identity34(), 1.0f, nullptr);
+                                  stored, 1.0f, nullptr);
     const Matrix34 shift{{{1, 0, 0, 7}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
     m.ApplyLocal(shift);
-    ExpectNear(m.GetPreviousParent(), shift);
+    Matrix34 expected = stored;
+    expected.row[2].w = -7.0f;
+    ExpectNear(m.GetPreviousParent(), expected, 1e-5f);
     ExpectNear(m.GetVelocity(), V(0, 0, 1));
     // The matrix hook turns only the velocity.
     Matrix44 turn;
     MatrixRotationY(&turn, kQuarter);
     m.OnModeChanged(turn);
-    ExpectNear(m.GetPreviousParent(), shift);
+    ExpectNear(m.GetPreviousParent(), expected, 1e-5f);
     ExpectNear(m.GetVelocity(), V(1, 0, 0), 1e-5f);
 }
 

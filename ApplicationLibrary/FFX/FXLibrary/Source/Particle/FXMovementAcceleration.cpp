@@ -261,7 +261,8 @@ void FXMovementParentFollow::Update(PosQuat* placement, const Matrix34& parentWo
 }
 
 void FXMovementParentFollow::ApplyLocal(const Matrix34& m) {
-    Matrix34::Multiply(&m_previousParent, &m_previousParent, &m);
+    // m in front: a point first goes through the new transform, then the stored placement.
+    Matrix34::Multiply(&m_previousParent, &m, &m_previousParent);
     FXMovementRandomTurn::ApplyLocal(m);
 }
 
