@@ -32,6 +32,10 @@ const char* const kNoManager = "pForceManagerは設定されていない(移動�
 Vector4 V(zk_float32 x, zk_float32 y, zk_float32 z) { return {x, y, z, 0.0f}; }
 Matrix34 Identity34() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}; }
 zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+Vector4 Unit(const Vector4& v) {
+    const zk_float32 l = Length(v);
+    return V(v.x / l, v.y / l, v.z / l);
+}
 
 // A force manager with one force for every query, a wind table, and what each query asked.
 class ScriptedForceManager final : public FFX::FXForceManager {
@@ -224,12 +228,16 @@ TEST_F(FXMovement, OrientToVelocityFacesTheMotionUnlessItDidNotMove) {
         const char* name;
         Vector4 velocity;
         Vector4 forward;
+        // The x axis turned: up × forward, the up being (0, 0, -1) straight up and (0, 0, 1)
+        // straight down.
+        Vector4 right;
     } cases[] = {
-        {"along +x", V(3, 0, 0), V(1, 0, 0)},
-        {"straight up", V(0, 5, 0), V(0, 1, 0)},
-        {"straight down", V(0, -5, 0), V(0, -1, 0)},
+        {"along +x", V(3, 0, 0), V(1, 0, 0), V(0, 0, -1)},
+        {"straight up", V(0, 5, 0), V(0, 1, 0), V(1, 0, 0)},
+        {"straight down", V(0, -5, 0), V(0, -1, 0), V(1, 0, 0)},
+        {"nearly up", V(0.1f, 5, 0), Unit(V(0.1f, 5, 0)), Unit(V(5, -0.1f, 0))},
         // No motion: the rotation stays the quarter turn (forward +x).
-        {"at rest", V(0, 0, 0), V(1, 0, 0)},
+        {"at rest", V(0, 0, 0), V(1, 0, 0), V(0, 0, -1)},
     };
     for (const Case& c : cases) {
         instance.local.rotation = Quaternion::FromEuler(0.0f, kQuarter, 0.0f);
@@ -237,6 +245,7 @@ TEST_F(FXMovement, OrientToVelocityFacesTheMotionUnlessItDidNotMove) {
                                           true, &instance);
         Advance(m, 0.25f);
         ExpectNear(Transform::GetForwardAxis(instance.local.rotation), c.forward, 1e-5f);
+        ExpectNear(Quaternion::Rotate(V(1, 0, 0), instance.local.rotation), c.right, 1e-5f);
     }
 }
 
