@@ -259,6 +259,11 @@ TEST_F(FXMovement, TheRebaseHooksTurnTheVelocity) {
     const Matrix34 shift{{{1, 0, 0, 7}, {0, 1, 0, 8}, {0, 0, 1, 9}}};
     m.ApplyLocal(shift);
     ExpectNear(m.GetVelocity(), V(2, 0, 0), 1e-5f);
+    // Not even an infinite one.
+    Matrix44 far = Matrix44::Identity();
+    far.row[3] = {INFINITY, 0.0f, 0.0f, 1.0f};
+    m.OnModeChanged(far);
+    ExpectNear(m.GetVelocity(), V(2, 0, 0), 1e-5f);
 }
 
 TEST_F(FXMovement, RandomTurnEveryIntervalUpdates) {

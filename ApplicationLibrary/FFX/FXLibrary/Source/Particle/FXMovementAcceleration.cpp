@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionMath.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
@@ -22,12 +23,10 @@ constexpr zk_float32 kNoMotion = 1.1920929e-7f;
 
 Vector4 Zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
-// v's x, y, z turned by the rotation and scale rows of m (w taken as 0).
+// v's x, y, z turned by the rotation and scale rows of m; the translation row never enters.
 Vector4 TurnDirection(const Vector4& v, const Matrix44& m) {
-    const Vector4 direction{v.x, v.y, v.z, 0.0f};
     Vector4 out;
-    Vector4::Transform(&out, &direction, &m);
-    out.w = 0.0f;
+    RotateDirection(&out, v, m);
     return out;
 }
 
