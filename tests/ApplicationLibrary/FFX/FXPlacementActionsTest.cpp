@@ -474,7 +474,6 @@ TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
     ASSERT_TRUE(Run(113, store->List(entries)));
     auto* pair = dynamic_cast<FFX::FXSpawnObjectPair*>(Held());
     ASSERT_NE(pair, nullptr);
-    // Kind 2 (no count, f 0, curve 3 the stand-by constant 0), then the record object.
     // The plain acceleration (no count, f 0, curve 3 the stand-by constant 0), then the rotation.
     const AccelerationFields spawned = ReadAcceleration(pair->GetSpawnObject());
     EXPECT_EQ(spawned.kind, 2);
