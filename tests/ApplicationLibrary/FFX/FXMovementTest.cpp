@@ -32,6 +32,10 @@ const char* const kNoManager = "pForceManagerは設定されていない(移動�
 Vector4 V(zk_float32 x, zk_float32 y, zk_float32 z) { return {x, y, z, 0.0f}; }
 Matrix34 Identity34() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}; }
 zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+Vector4 Unit(const Vector4& v) {
+    const zk_float32 l = Length(v);
+    return V(v.x / l, v.y / l, v.z / l);
+}
 
 // A force manager with one force for every query, a wind table, and what each query asked.
 class ScriptedForceManager final : public FFX::FXForceManager {
@@ -224,12 +228,16 @@ TEST_F(FXMovement, OrientToVelocityFacesTheMotionUnlessItDidNotMove) {
         const char* name;
         Vector4 velocity;
         Vector4 forward;
+        // The x axis turned: up × forward, the up being (0, 0, -1) straight up and (0, 0, 1)
+        // straight down.
+        Vector4 right;
     } cases[] = {
-        {"along +x", V(3, 0, 0), V(1, 0, 0)},
-        {"straight up", V(0, 5, 0), V(0, 1, 0)},
-        {"straight down", V(0, -5, 0), V(0, -1, 0)},
+        {"along +x", V(3, 0, 0), V(1, 0, 0), V(0, 0, -1)},
+        {"straight up", V(0, 5, 0), V(0, 1, 0), V(1, 0, 0)},
+        {"straight down", V(0, -5, 0), V(0, -1, 0), V(1, 0, 0)},
+        {"nearly up", V(0.1f, 5, 0), Unit(V(0.1f, 5, 0)), Unit(V(5, -0.1f, 0))},
         // No motion: the rotation stays the quarter turn (forward +x).
-        {"at rest", V(0, 0, 0), V(1, 0, 0)},
+        {"at rest", V(0, 0, 0), V(1, 0, 0), V(0, 0, -1)},
     };
     for (const Case& c : cases) {
         instance.local.rotation = Quaternion::FromEuler(0.0f, kQuarter, 0.0f);
@@ -237,6 +245,7 @@ TEST_F(FXMovement, OrientToVelocityFacesTheMotionUnlessItDidNotMove) {
                                           true, &instance);
         Advance(m, 0.25f);
         ExpectNear(Transform::GetForwardAxis(instance.local.rotation), c.forward, 1e-5f);
+        ExpectNear(Quaternion::Rotate(V(1, 0, 0), instance.local.rotation), c.right, 1e-5f);
     }
 }
 
@@ -249,6 +258,11 @@ TEST_F(FXMovement, TheRebaseHooksTurnTheVelocity) {
     // The translation of a transform never enters a velocity.
     const Matrix34 shift{{{1, 0, 0, 7}, {0, 1, 0, 8}, {0, 0, 1, 9}}};
     m.ApplyLocal(shift);
+    ExpectNear(m.GetVelocity(), V(2, 0, 0), 1e-5f);
+    // Not even an infinite one.
+    Matrix44 far = Matrix44::Identity();
+    far.row[3] = {INFINITY, 0.0f, 0.0f, 1.0f};
+    m.OnModeChanged(far);
     ExpectNear(m.GetVelocity(), V(2, 0, 0), 1e-5f);
 }
 
@@ -339,6 +353,21 @@ TEST_F(FXMovement, ParentFollowCarriesThePlaceAndVelocityByTheRatio) {
         ExpectNear(m.GetVelocity(), c.velocity, 1e-4f);
         ExpectNear(m.GetPreviousParent(), moved);
     }
+    // From a placed parent: the step undoes the previous placement before the current one, so a
+    // parent at (5, 0, 0) turning a quarter in place carries (6, 0, 0) to (5, 0, -1).
+    {
+        Matrix34 placed = Identity34();
+        placed.row[0].w = 5.0f;
+        Matrix34 turned = moved;
+        turned.row[0].w = 5.0f;
+        parent.world = placed;
+        instance.local.position = {6, 0, 0, 1};
+        FFX::FXMovementParentFollow m(V(0, 0, 0), nullptr, nullptr, nullptr, instance.totalTick, 0.0f, false,
+                                      &instance, nullptr, 100, parent.world, 1.0f, nullptr);
+        parent.world = turned;
+        Advance(m, 0.0f);
+        ExpectNear(instance.local.position, {5, 0, -1, 1}, 1e-4f);
+    }
     // A ratio curve is read over the time since creation: 0 before tick 1, then 2.
     parent.world = Identity34();
     instance.totalTick = 0.0f;
@@ -354,17 +383,25 @@ TEST_F(FXMovement, ParentFollowCarriesThePlaceAndVelocityByTheRatio) {
 }
 
 TEST_F(FXMovement, ParentFollowRebasesItsStoredParentBeforeTheVelocity) {
+    // The stored parent is a quarter turn about y: the shift goes in front of it, so its
+    // translation comes out turned, (7, 0, 0) to (0, 0, -7).
+    Matrix44 quarter;
+    MatrixRotationY(&quarter, kQuarter);
+    Matrix34 stored;
+    Matrix34::FromMatrix44(&stored, &quarter);
     FFX::FXMovementParentFollow m(V(0, 0, 1), nullptr, nullptr, nullptr, 0.0f, 0.0f, false, &instance, nullptr, 1,
-                                  Identity34(), 1.0f, nullptr);
+                                  stored, 1.0f, nullptr);
     const Matrix34 shift{{{1, 0, 0, 7}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
     m.ApplyLocal(shift);
-    ExpectNear(m.GetPreviousParent(), shift);
+    Matrix34 expected = stored;
+    expected.row[2].w = -7.0f;
+    ExpectNear(m.GetPreviousParent(), expected, 1e-5f);
     ExpectNear(m.GetVelocity(), V(0, 0, 1));
     // The matrix hook turns only the velocity.
     Matrix44 turn;
     MatrixRotationY(&turn, kQuarter);
     m.OnModeChanged(turn);
-    ExpectNear(m.GetPreviousParent(), shift);
+    ExpectNear(m.GetPreviousParent(), expected, 1e-5f);
     ExpectNear(m.GetVelocity(), V(1, 0, 0), 1e-5f);
 }
 

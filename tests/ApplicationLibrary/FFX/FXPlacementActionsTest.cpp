@@ -195,7 +195,7 @@ TEST(FXActionMath, PolynomialsMappingAndDirections) {
     FFX::FXSinCos(&s, &c, 3.1415927f);
     EXPECT_NEAR(c, -1.0f, 5e-5f);
     EXPECT_NEAR(s, 0.0f, 3e-3f);
-    // The Part's coefficients at x = 1.
+    // The polynomials' own coefficients at x = 1.
     FFX::FXSinCos(&s, &c, 1.0f);
     EXPECT_FLOAT_EQ(s, 1.0f - 0.16652186f + 0.0081999134f - 0.00016147594f);
     EXPECT_FLOAT_EQ(c, 1.0f - 0.49534801f + 0.0387826f - 0.00092458795f);
@@ -446,8 +446,7 @@ TEST_F(FXPlacementActions, SpawnAlongAVectorScalesItAndJittersAlongItsDirection)
 
 TEST_F(FXPlacementActions, RecordSpawnObjectsFromTheirSevenParameters) {
     // 34: curves P, Q, R from p4, p0, p2; constant curves keep value × scale; flag absent.
-    ASSERT_TRUE(Run(34, store->List({Constant(2.0f), F(3.0f), Constant(4.0f), F(5.0f), Constant(6.0f), F(7.0f),
-                                     nullptr})));
+    ASSERT_TRUE(Run(34, store->List({Constant(2.0f), F(3.0f), Constant(4.0f), F(5.0f), Constant(6.0f), F(7.0f)})));
     auto* record = dynamic_cast<FFX::FXMovementRotation*>(Held());
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->HasPrecomputedRates());
@@ -459,7 +458,7 @@ TEST_F(FXPlacementActions, RecordSpawnObjectsFromTheirSevenParameters) {
 
     // A varying curve keeps the curves, the scales and the flag.
     FFX::FXParam* p4 = Varying();
-    ASSERT_TRUE(Run(34, store->List({Constant(2.0f), F(3.0f), Constant(4.0f), F(5.0f), p4, F(7.0f), nullptr, I(1)})));
+    ASSERT_TRUE(Run(34, store->List({Constant(2.0f), F(3.0f), Constant(4.0f), F(5.0f), p4, F(7.0f), I(1)})));
     record = dynamic_cast<FFX::FXMovementRotation*>(Held());
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->HasPrecomputedRates());
@@ -475,7 +474,6 @@ TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
     ASSERT_TRUE(Run(113, store->List(entries)));
     auto* pair = dynamic_cast<FFX::FXSpawnObjectPair*>(Held());
     ASSERT_NE(pair, nullptr);
-    // Kind 2 (no count, f 0, curve 3 the stand-by constant 0), then the record object.
     // The plain acceleration (no count, f 0, curve 3 the stand-by constant 0), then the rotation.
     const AccelerationFields spawned = ReadAcceleration(pair->GetSpawnObject());
     EXPECT_EQ(spawned.kind, 2);

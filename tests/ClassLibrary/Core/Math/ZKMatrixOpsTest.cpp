@@ -197,7 +197,7 @@ TEST(MatrixOpsTest, Matrix34InverseUndoesScaledShearedTransforms) {
         ExpectVectorNear(product.row[0], Vector4{1, 0, 0, 0}, 1e-5f);
         ExpectVectorNear(product.row[1], Vector4{0, 1, 0, 0}, 1e-5f);
         ExpectVectorNear(product.row[2], Vector4{0, 0, 1, 0}, 1e-5f);
-        // A point carried forward and back lands where it started; out may be the input.
+        // out may be the input.
         Matrix34 aliased = m;
         Matrix34::Inverse(&aliased, &aliased);
         for (int r = 0; r < 3; ++r) ExpectVectorNear(aliased.row[r], inverse.row[r], 0);

@@ -67,7 +67,7 @@ FXExtensionRecord FillExtensionRecord(FXParamList* params, zk_int32 p, zk_int32 
 }
 
 zk_size_t GetSpawnPairBlockSize(zk_size_t spawnSize) {
-    // The Part rounds to 4; the record object's own alignment is what it needs here.
+    // At least a multiple of 4, and enough for the rotation's own alignment behind the first object.
     constexpr zk_size_t align = std::max<zk_size_t>(4, alignof(FXMovementRotation));
     return (spawnSize + align - 1) / align * align + sizeof(FXMovementRotation);
 }
@@ -77,7 +77,7 @@ namespace FXExtensionActions {
 zk_int32 RecordSpawn(FXBasicActionHandler*, FXEffectInstance* instance, FXParamList* params, void*) {
     FXInstanceEntity* entity = FXExtensionActionsDetail::EntityWithExtensionB(instance);
     if (entity == nullptr) return 0;
-    const FXExtensionRecord record = FillExtensionRecord(params, 0, 7, instance);
+    const FXExtensionRecord record = FillExtensionRecord(params, 0, 6, instance);
     ReleaseSpawnObject(entity);
     new (entity->GetExtensionB()) FXMovementRotation(instance, record);
     return 0;

@@ -11,8 +11,8 @@ namespace FFX {
 struct FXExtensionRecord;
 
 // Extension B's object of action 113: a block holding a spawn object at its start and a rotation
-// movement behind it. Each operation goes to the spawn object first, then to the record
-// object; the pair destroys both in place and gives the block back to the instance allocator.
+// movement behind it. Each operation goes to the spawn object first, then to the rotation; the
+// pair destroys both in place and gives the block back to the instance allocator.
 class FXSpawnObjectPair : public FXMatrixFollower {
 public:
     // The block (size bytes, alignment 16, from the instance allocator) holds both objects already.
@@ -42,7 +42,7 @@ private:
 FXExtensionRecord FillExtensionRecord(FXParamList* params, zk_int32 p, zk_int32 flagIndex,
                                       const FXEffectInstance* instance);
 // The block action 113 allocates for a spawn object of spawnSize bytes: the spawn object rounded
-// up so the record object behind it is aligned, plus the record object.
+// up so the rotation movement behind it is aligned, plus the rotation movement.
 zk_size_t GetSpawnPairBlockSize(zk_size_t spawnSize);
 
 namespace FXExtensionActions {

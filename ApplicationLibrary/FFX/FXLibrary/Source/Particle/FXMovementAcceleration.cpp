@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionMath.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceModel.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXForceManager.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
@@ -21,12 +23,10 @@ constexpr zk_float32 kNoMotion = 1.1920929e-7f;
 
 Vector4 Zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
-// v's x, y, z turned by the rotation and scale rows of m (w taken as 0).
+// v's x, y, z turned by the rotation and scale rows of m; the translation row never enters.
 Vector4 TurnDirection(const Vector4& v, const Matrix44& m) {
-    const Vector4 direction{v.x, v.y, v.z, 0.0f};
     Vector4 out;
-    Vector4::Transform(&out, &direction, &m);
-    out.w = 0.0f;
+    RotateDirection(&out, v, m);
     return out;
 }
 
@@ -43,6 +43,16 @@ Vector4 Unit(const Vector4& v) {
     Vector4 out{v.x, v.y, v.z, 0.0f};
     Vector4::Normalize3(&out);
     return out;
+}
+
+// The rotation that turns the forward axis onto the unit direction n, with the up rule the model
+// clusters turn by: up (0, 1, 0), or (0, 0, -1) / (0, 0, 1) when n points nearly straight up / down.
+Vector4 FacingRotation(const Vector4& n) {
+    Matrix44 m;
+    FXLookRotation(&m, n);
+    Vector4 q;
+    Matrix44::ToUnitQuaternion(&q, &m);
+    return q;
 }
 
 Matrix44 ToMatrix44(const Matrix34& m) {
@@ -102,17 +112,6 @@ FXForceFieldSource::FXForceFieldSource(const FXFloatSequenceParam* gravity_, zk_
     if (ids != nullptr && count > 0) forceIds.AssignRange(ids, ids + count, false);
 }
 
-Vector4 FXLookRotationQuaternion(const Vector4& n) {
-    Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
-    if (n.y > 0.99f) up = {0.0f, 0.0f, -1.0f, 0.0f};
-    if (n.y < -0.99f) up = {0.0f, 0.0f, 1.0f, 0.0f};
-    Matrix44 m = Matrix44::Identity();
-    m.SetBasisFromDirection(&n, &up);
-    Vector4 q;
-    Matrix44::ToUnitQuaternion(&q, &m);
-    return q;
-}
-
 template <class Source>
 FXMovementAcceleration<Source>::FXMovementAcceleration(const Vector4& velocity, const FXFloatSequenceParam* along,
                                                        const FXFloatSequenceParam* speedScale,
@@ -164,7 +163,7 @@ void FXMovementAcceleration<Source>::Update(PosQuat* placement, const Matrix34& 
     if (m_orient != 0) {
         const Vector4 d{p.position.x - old.x, p.position.y - old.y, p.position.z - old.z, 0.0f};
         if (std::fabs(d.x) > D::kNoMotion || std::fabs(d.y) > D::kNoMotion || std::fabs(d.z) > D::kNoMotion) {
-            p.rotation = FXLookRotationQuaternion(D::Unit(d));
+            p.rotation = D::FacingRotation(D::Unit(d));
         }
     }
     *placement = p;
@@ -261,7 +260,8 @@ void FXMovementParentFollow::Update(PosQuat* placement, const Matrix34& parentWo
 }
 
 void FXMovementParentFollow::ApplyLocal(const Matrix34& m) {
-    Matrix34::Multiply(&m_previousParent, &m_previousParent, &m);
+    // m in front: a point first goes through the new transform, then the stored placement.
+    Matrix34::Multiply(&m_previousParent, &m, &m_previousParent);
     FXMovementRandomTurn::ApplyLocal(m);
 }
 

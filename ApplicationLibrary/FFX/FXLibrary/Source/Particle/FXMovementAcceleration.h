@@ -125,9 +125,4 @@ private:
     Matrix34 m_previousParent;
 };
 
-// The rotation that turns the forward axis (0, 0, 1) onto the unit direction n: up (0, 1, 0), or
-// (0, 0, -1) / (0, 0, 1) when n points nearly straight up / down; rows X = normalise(up × n),
-// Y = n × X, Z = n, as a unit quaternion.
-Vector4 FXLookRotationQuaternion(const Vector4& n);
-
 }  // namespace FFX
