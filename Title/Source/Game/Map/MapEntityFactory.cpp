@@ -144,13 +144,26 @@ void MapEntityComponentList::Commit() {
             ++i;
             continue;
         }
-        component->Finalize();
-        m_entity->RemoveComponent(component, false);
-        MapEntityFactoryDetail::DeleteComponent(component);
+        Drop(component);
         m_components.erase(m_components.begin() + i);
         m_entity->RebuildComponentCache();
     }
-    m_entity->SetComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
+    if (m_entity->SetComponents(m_components.data(), static_cast<zk_int32>(m_components.size()))) return;
+    // The entity could not keep its set: it has none, and nothing it would never tear down stays
+    // attached to it. Torn down as the entity tears its set down: every set-up undone before any
+    // component leaves, last first.
+    const zk_uint32 count = m_components.size();
+    for (zk_uint32 i = count; i > 0; --i) m_components[i - 1]->Finalize();
+    for (zk_uint32 i = count; i > 0; --i) m_entity->RemoveComponent(m_components[i - 1], false);
+    for (zk_uint32 i = count; i > 0; --i) MapEntityFactoryDetail::DeleteComponent(m_components[i - 1]);
+    m_components.clear();
+    m_entity->RebuildComponentCache();
+}
+
+void MapEntityComponentList::Drop(GameEntityComponent* component) {
+    component->Finalize();
+    m_entity->RemoveComponent(component, false);
+    MapEntityFactoryDetail::DeleteComponent(component);
 }
 
 // --- Factory ---

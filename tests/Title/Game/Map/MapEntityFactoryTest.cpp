@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ParamTableWriter.h"
@@ -93,6 +95,29 @@ ZKTest::ParamTableRow MakeRow(zk_uint32 id, Bytes data) {
 class RefusingComponent : public MapEntityComponent {
 public:
     bool Initialize() override { return false; }
+};
+
+// Counts how often its set-up is undone and whether it was deleted.
+class CountingComponent : public MapEntityComponent {
+public:
+    CountingComponent(zk_int32* finalized, zk_int32* destroyed) : m_finalized(finalized), m_destroyed(destroyed) {}
+    ~CountingComponent() override { ++*m_destroyed; }
+    void Finalize() override { ++*m_finalized; }
+
+private:
+    zk_int32* m_finalized;
+    zk_int32* m_destroyed;
+};
+
+// The system heap, refusing every block once armed.
+class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return armed ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return armed ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    bool armed = false;
 };
 
 class MapEntityFactoryTest : public ::testing::Test {
@@ -419,6 +444,31 @@ TEST_F(MapEntityFactoryTest, AComponentThatRefusesItsSetUpIsLeftOutAndTheEntityK
     EXPECT_EQ(entity.GetFirstComponent(), entity.GetComponent(0));
     EXPECT_EQ(entity.GetFirstComponent()->GetNext(), nullptr);
     EXPECT_EQ(GetMapModelComponent(&entity), entity.GetComponent(0));
+}
+
+TEST_F(MapEntityFactoryTest, AnEntityThatCannotKeepItsSetIsLeftWithNoComponentAttached) {
+    RefusingAllocator refusing;
+    zk_int32 finalized = 0;
+    zk_int32 destroyed = 0;
+    {
+        MapEntity entity(&refusing, MapEntity::kKindMapPiece);
+        ASSERT_TRUE(entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+        refusing.armed = true;
+        MapEntityComponentList list;
+        list.Begin(&entity);
+        list.Add(new (heap) MapModelComponent);
+        list.Add(new (heap) CountingComponent(&finalized, &destroyed));
+        list.Commit();
+        refusing.armed = false;
+        EXPECT_EQ(entity.GetComponentCount(), 0);
+        EXPECT_EQ(entity.GetFirstComponent(), nullptr);
+        EXPECT_EQ(GetMapModelComponent(&entity), nullptr);
+        EXPECT_EQ(finalized, 1);
+        EXPECT_EQ(destroyed, 1);
+    }
+    // Tearing the entity down later undoes nothing twice.
+    EXPECT_EQ(finalized, 1);
+    EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(MapEntityFactoryTest, AThirtyThirdComponentStopsTheProgram) {
