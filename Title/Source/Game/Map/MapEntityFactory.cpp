@@ -58,7 +58,7 @@ T* Make(ZKKR::ZKAllocator* heap, Args&&... args) {
 MapEntityFactoryRow RowOf(const ParamTable& table, zk_uint32 id) {
     MapEntityFactoryRow row;
     row.data = static_cast<const zk_uint8*>(table.FindRow(id));
-    row.size = table.BytesFrom(row.data);
+    row.size = table.GetRowBytes(row.data);
     return row;
 }
 
@@ -71,7 +71,7 @@ MapEntityFactoryRow AreaRowOf(const ParamTable& table, zk_uint32 id) {
     MapEntityFactoryRow row;
     const ParamRowView view = table.GetRowById(id);
     row.data = static_cast<const zk_uint8*>(view.data);
-    row.size = table.BytesFrom(row.data);
+    row.size = table.GetRowBytes(row.data);
     return row;
 }
 

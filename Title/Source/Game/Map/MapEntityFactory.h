@@ -61,8 +61,9 @@ private:
     ZKUT::ZKFixedVector<GameEntityComponent*, kCapacity> m_components;
 };
 
-// A parameter row as the factory reads it: its bytes and how many of them the table holds from the
-// row on (0 when the table gives no size: fields are then read as absent).
+// A parameter row as the factory reads it: its bytes and how many of them the row owns in its table,
+// up to the next row's data (0 when the table gives no size: fields are then read as absent), so a
+// short row never reads its neighbour's fields.
 struct MapEntityFactoryRow {
     const zk_uint8* data = nullptr;
     zk_size_t size = 0;

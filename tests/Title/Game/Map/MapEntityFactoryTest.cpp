@@ -519,6 +519,14 @@ TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenBy
     // A field past the end of a short row reads as absent.
     const MapEntityFactoryRow gd = MapEntityFactoryRow{tables.gdParam.GetData(), 4};
     EXPECT_EQ(gd.U32(2), 0u);
+    // Also when the table holds a further row after it: its bytes are not the short row's fields.
+    tables.defaultInstanceParam = Keep({{MakeRow(1000, Bytes(4, 0)), MakeRow(1001, Bytes(40, 0xFF))}});
+    MapEntityFactory withShortRow(nullptr, &area, &layout, nullptr, tables);
+    const MapEntityFactoryRow shortRow = withShortRow.FindInstanceRow(1000, 0);
+    ASSERT_TRUE(shortRow.Exists());
+    EXPECT_EQ(shortRow.U8(MapEntityFactory::kInstanceKindAt), 0);
+    EXPECT_EQ(shortRow.U32(MapEntityFactory::kItemDropAt), 0u);
+    EXPECT_EQ(withShortRow.FindInstanceRow(1001, 0).U8(MapEntityFactory::kInstanceKindAt), 0xFF);
 }
 
 TEST_F(MapEntityFactoryTest, TheEntityTableCountsItsEntitiesAndIndexesThemByPosition) {
