@@ -109,15 +109,23 @@ private:
     zk_int32* m_destroyed;
 };
 
-// The system heap, refusing every block once armed.
+// The system heap, refusing every block once its grants are used up.
 class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     RefusingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
-    void* Allocate(zk_size_t size) override { return armed ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* Allocate(zk_size_t size) override { return Grant() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return armed ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        return Grant() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
     }
-    bool armed = false;
+    // Blocks still given (-1: every one).
+    zk_int32 grants = -1;
+
+private:
+    bool Grant() {
+        if (grants == 0) return false;
+        if (grants > 0) --grants;
+        return true;
+    }
 };
 
 class MapEntityFactoryTest : public ::testing::Test {
@@ -347,6 +355,25 @@ TEST_F(MapEntityFactoryTest, MovableObjectsSitALittleHigherAlongTheirOwnUpAxis) 
     EXPECT_EQ(plain->GetMatrix().row[3].z, layout.GetPart(1, 2).GetMatrix().row[3].z);
 }
 
+TEST_F(MapEntityFactoryTest, NoEntityWithoutMemoryAndABareButLiftedOneWhenItsInitialisationFails) {
+    Build({u"o1000"}, {1}, {{1, 0, 0, kLiftType, 0, 0}});
+    RefusingAllocator refusing;
+    MapEntityFactory starved(&refusing, &area, &layout, debris, tables);
+    const MsbPartEntry part = layout.GetPart(1, 0);
+    refusing.grants = 0;
+    EXPECT_EQ(starved.CreateObject(&loaders[0], part), nullptr);
+    // The entity is made, its component cache is not.
+    refusing.grants = 1;
+    MapEntity* bare = starved.CreateObject(&loaders[0], part);
+    refusing.grants = -1;
+    ASSERT_NE(bare, nullptr);
+    made.push_back(bare);
+    EXPECT_EQ(bare->GetComponentCount(), 0);
+    EXPECT_EQ(bare->GetFirstComponent(), nullptr);
+    const Matrix44 placed = part.GetMatrix();
+    EXPECT_NEAR(bare->GetMatrix().row[3].z, placed.row[3].z + 0.05f * placed.row[1].z, 1e-6f);
+}
+
 TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectPartNamesIt) {
     ZKTest::MsbPartSpec hit0 = ZKTest::MsbPart(u"h0100B0_0000", 3, 0, 0);
     hit0.typeData = ZKTest::MsbCollisionData({});
@@ -453,13 +480,13 @@ TEST_F(MapEntityFactoryTest, AnEntityThatCannotKeepItsSetIsLeftWithNoComponentAt
     {
         MapEntity entity(&refusing, MapEntity::kKindMapPiece);
         ASSERT_TRUE(entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
-        refusing.armed = true;
+        refusing.grants = 0;
         MapEntityComponentList list;
         list.Begin(&entity);
         list.Add(new (heap) MapModelComponent);
         list.Add(new (heap) CountingComponent(&finalized, &destroyed));
         list.Commit();
-        refusing.armed = false;
+        refusing.grants = -1;
         EXPECT_EQ(entity.GetComponentCount(), 0);
         EXPECT_EQ(entity.GetFirstComponent(), nullptr);
         EXPECT_EQ(GetMapModelComponent(&entity), nullptr);
