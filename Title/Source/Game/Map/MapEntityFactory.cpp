@@ -136,17 +136,23 @@ void MapEntityComponentList::Commit() {
     if (!m_components.empty())
         m_entity->AddComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
     m_entity->RebuildComponentCache();
-    // A component that refuses its set-up is left out; the entity goes on with the others, and the
-    // cache is rebuilt at once so no later sibling finds the one that left.
+    // A component that refuses its set-up is left out and the entity goes on with the others. The
+    // siblings set up before it may already have found it, so their set-ups are undone (last
+    // first), the cache is rebuilt without it and the set-up starts again from the first: no
+    // component keeps a sibling that left. Each refusal removes one component, so this ends.
     for (zk_uint32 i = 0; i < m_components.size();) {
         GameEntityComponent* component = m_components[i];
         if (component->Initialize()) {
             ++i;
             continue;
         }
-        Drop(component);
+        component->Finalize();
+        for (zk_uint32 j = i; j > 0; --j) m_components[j - 1]->Finalize();
+        m_entity->RemoveComponent(component, false);
+        MapEntityFactoryDetail::DeleteComponent(component);
         m_components.erase(m_components.begin() + i);
         m_entity->RebuildComponentCache();
+        i = 0;
     }
     if (m_entity->SetComponents(m_components.data(), static_cast<zk_int32>(m_components.size()))) return;
     // The entity could not keep its set: it has none, and nothing it would never tear down stays
@@ -158,12 +164,6 @@ void MapEntityComponentList::Commit() {
     for (zk_uint32 i = count; i > 0; --i) MapEntityFactoryDetail::DeleteComponent(m_components[i - 1]);
     m_components.clear();
     m_entity->RebuildComponentCache();
-}
-
-void MapEntityComponentList::Drop(GameEntityComponent* component) {
-    component->Finalize();
-    m_entity->RemoveComponent(component, false);
-    MapEntityFactoryDetail::DeleteComponent(component);
 }
 
 // --- Factory ---

@@ -41,8 +41,8 @@ public:
     // Appends; the 33rd panics "out of memory.".
     void Add(GameEntityComponent* component) { m_components.push_back(component); }
     // Attaches every component in order, builds the entity's cache, runs each component's set-up
-    // step (one that refuses is detached, deleted and left out) and hands the remaining set to the
-    // entity. Nothing is attached for an empty list, but the cache is still built. When the entity
+    // step (one that refuses is detached, deleted and left out, and the others set up again
+    // without it) and hands the remaining set to the entity. Nothing is attached for an empty list, but the cache is still built. When the entity
     // cannot keep the set, every component is torn down, detached and deleted, so the entity has
     // none.
     void Commit();
@@ -54,9 +54,6 @@ public:
     }
 
 private:
-    // Undoes the set-up step, detaches the component and deletes it.
-    void Drop(GameEntityComponent* component);
-
     MapEntity* m_entity = nullptr;
     ZKUT::ZKFixedVector<GameEntityComponent*, kCapacity> m_components;
 };

@@ -97,6 +97,20 @@ public:
     bool Initialize() override { return false; }
 };
 
+// Keeps the first refusing sibling it finds in its set-up and lets it go in its teardown.
+class FindingComponent : public MapEntityComponent {
+public:
+    bool Initialize() override {
+        ++setUps;
+        for (GameEntityComponent* c = GetOwner()->GetFirstComponent(); c != nullptr; c = c->GetNext())
+            if (dynamic_cast<RefusingComponent*>(c) != nullptr) found = c;
+        return true;
+    }
+    void Finalize() override { found = nullptr; }
+    zk_int32 setUps = 0;
+    GameEntityComponent* found = nullptr;
+};
+
 // Counts how often its set-up is undone and whether it was deleted.
 class CountingComponent : public MapEntityComponent {
 public:
@@ -471,6 +485,22 @@ TEST_F(MapEntityFactoryTest, AComponentThatRefusesItsSetUpIsLeftOutAndTheEntityK
     EXPECT_EQ(entity.GetFirstComponent(), entity.GetComponent(0));
     EXPECT_EQ(entity.GetFirstComponent()->GetNext(), nullptr);
     EXPECT_EQ(GetMapModelComponent(&entity), entity.GetComponent(0));
+}
+
+TEST_F(MapEntityFactoryTest, SiblingsThatFoundARefusingComponentAreSetUpAgainWithoutIt) {
+    MapEntity entity(nullptr, MapEntity::kKindMapPiece);
+    ASSERT_TRUE(entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+    auto* finder = new (heap) FindingComponent;
+    MapEntityComponentList list;
+    list.Begin(&entity);
+    list.Add(finder);
+    list.Add(new (heap) RefusingComponent);
+    list.Add(new (heap) RefusingComponent);
+    list.Add(new (heap) MapModelComponent);
+    list.Commit();
+    EXPECT_EQ(NamesOf(&entity), (Names{"MapEntityComponent", "MapModelComponent"}));
+    EXPECT_EQ(finder->found, nullptr);
+    EXPECT_EQ(finder->setUps, 3);
 }
 
 TEST_F(MapEntityFactoryTest, AnEntityThatCannotKeepItsSetIsLeftWithNoComponentAttached) {
