@@ -42,9 +42,9 @@ public:
     void Add(GameEntityComponent* component) { m_components.push_back(component); }
     // Attaches every component in order, builds the entity's cache, runs each component's set-up
     // step (one that refuses is detached, deleted and left out, and the others set up again
-    // without it) and hands the remaining set to the entity. Nothing is attached for an empty list, but the cache is still built. When the entity
-    // cannot keep the set, every component is torn down, detached and deleted, so the entity has
-    // none.
+    // without it) and hands the remaining set to the entity. Nothing is attached for an empty
+    // list, but the cache is still built. When the entity cannot keep the set, every component is
+    // torn down, detached and deleted, so the entity has none.
     void Commit();
 
     MapEntity* GetEntity() const { return m_entity; }

@@ -114,7 +114,8 @@ public:
 // Counts how often its set-up is undone and whether it was deleted.
 class CountingComponent : public MapEntityComponent {
 public:
-    CountingComponent(zk_int32* finalized, zk_int32* destroyed) : m_finalized(finalized), m_destroyed(destroyed) {}
+    CountingComponent(zk_int32* finalized, zk_int32* destroyed)
+        : m_finalized(finalized), m_destroyed(destroyed) {}
     ~CountingComponent() override { ++*m_destroyed; }
     void Finalize() override { ++*m_finalized; }
 
@@ -127,7 +128,9 @@ private:
 class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     RefusingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
-    void* Allocate(zk_size_t size) override { return Grant() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* Allocate(zk_size_t size) override {
+        return Grant() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr;
+    }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         return Grant() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
     }
@@ -149,6 +152,7 @@ protected:
     static constexpr zk_uint32 kFixedType = 2;
     static constexpr zk_uint32 kDoorRow = 5;
     static constexpr zk_uint32 kTreasureRow = 6;
+    static constexpr zk_uint32 kWhiteDoorRow = 8;
 
     static void SetUpTestSuite() { ZKTest::RegisterGameModules(); }
 
@@ -163,6 +167,11 @@ protected:
     ParamTable Keep(const ZKTest::ParamTableDescription& description) {
         images.push_back(ZKTest::WriteParamTable(description).bytes);
         return ParamTable(images.back().data(), images.back().size());
+    }
+    ParamTable KeepRows(std::vector<ZKTest::ParamTableRow> rows) {
+        ZKTest::ParamTableDescription description;
+        description.rows = std::move(rows);
+        return Keep(description);
     }
 
     // Objects of the models, each with the instance id given (0: no type data), and the area's
@@ -191,12 +200,13 @@ protected:
         ZKTest::ParamTableDescription instance;
         for (const InstanceRow& row : instanceRows) instance.rows.push_back(MakeInstanceRow(row));
         area.view.mapObjectInstanceParam = Keep(instance);
-        area.view.treasureBoxParam = Keep({{MakeRow(kTreasureRow, Bytes(8, 0))}});
-        tables.objectParam = Keep({{MakeRow(0, Bytes(8, 0))}});
-        tables.gdParam = Keep({{MakeRow(0, Bytes(16, 0))}});
+        area.view.treasureBoxParam = KeepRows({MakeRow(kTreasureRow, Bytes(8, 0))});
+        tables.objectParam = KeepRows({MakeRow(0, Bytes(8, 0))});
+        tables.gdParam = KeepRows({MakeRow(0, Bytes(16, 0))});
         tables.instanceTypeParam =
-            Keep({{MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})}});
-        tables.doorParam = Keep({{MakeRow(kDoorRow, Bytes(8, 0))}});
+            KeepRows({MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})});
+        tables.doorParam = KeepRows({MakeRow(kDoorRow, Bytes(8, 0))});
+        tables.whiteDoorParam = KeepRows({MakeRow(kWhiteDoorRow, Bytes(8, 0))});
         factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
         for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) {
             MapAreaObjectLoader loader;
@@ -298,6 +308,17 @@ TEST_F(MapEntityFactoryTest, TheInstanceRowAndItsKindChooseTheObjectsLaterCompon
         // A door without its row is no door.
         {u"o1000",
          {1, 1234, 0, kFixedType, 2, 0},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjGimmickComponent", "MapBulletSlotComponent"}},
+        // White doors read their own table: a door row's number is none of theirs.
+        {u"o1000",
+         {1, kWhiteDoorRow, 0, kFixedType, 6, 0},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjWhiteDoorComponent", "MapBulletSlotComponent"}},
+        {u"o1000",
+         {1, kDoorRow, 0, kFixedType, 6, 0},
          false,
          {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
           "MapObjGimmickComponent", "MapBulletSlotComponent"}},
@@ -547,10 +568,10 @@ TEST_F(MapEntityFactoryTest, NoClothOrSoundHoldsForTheSeventeenNumbersOnly) {
 
 TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenByCategory) {
     Build({u"o1000"}, {}, {{5, 0, 0, 0, 11, 0}});
-    tables.defaultInstanceParam = Keep({{MakeRow(0, Bytes(40, 0)), MakeRow(1, Bytes(40, 1)),
-                                         MakeRow(1000, Bytes(40, 2)), MakeRow(10, Bytes(40, 3))}});
+    tables.defaultInstanceParam = KeepRows({MakeRow(0, Bytes(40, 0)), MakeRow(1, Bytes(40, 1)),
+                                            MakeRow(1000, Bytes(40, 2)), MakeRow(10, Bytes(40, 3))});
     tables.gdParam =
-        Keep({{MakeRow(0, Bytes(16, 0)), MakeRow(4, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})}});
+        KeepRows({MakeRow(0, Bytes(16, 0)), MakeRow(4, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})});
     MapEntityFactory withDefaults(nullptr, &area, &layout, nullptr, tables);
     const struct {
         zk_int32 objectId;
@@ -577,7 +598,7 @@ TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenBy
     const MapEntityFactoryRow gd = MapEntityFactoryRow{tables.gdParam.GetData(), 4};
     EXPECT_EQ(gd.U32(2), 0u);
     // Also when the table holds a further row after it: its bytes are not the short row's fields.
-    tables.defaultInstanceParam = Keep({{MakeRow(1000, Bytes(4, 0)), MakeRow(1001, Bytes(40, 0xFF))}});
+    tables.defaultInstanceParam = KeepRows({MakeRow(1000, Bytes(4, 0)), MakeRow(1001, Bytes(40, 0xFF))});
     MapEntityFactory withShortRow(nullptr, &area, &layout, nullptr, tables);
     const MapEntityFactoryRow shortRow = withShortRow.FindInstanceRow(1000, 0);
     ASSERT_TRUE(shortRow.Exists());
