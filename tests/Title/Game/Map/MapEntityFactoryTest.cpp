@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ParamTableWriter.h"
