@@ -60,7 +60,7 @@ T* Make(ZKKR::ZKAllocator* heap, Args&&... args) {
 MapEntityFactoryRow RowOf(const ParamTable& table, zk_uint32 id) {
     MapEntityFactoryRow row;
     row.data = static_cast<const zk_uint8*>(table.FindRow(id));
-    row.size = table.BytesFrom(row.data);
+    row.size = table.GetRowBytes(row.data);
     return row;
 }
 
@@ -73,7 +73,7 @@ MapEntityFactoryRow AreaRowOf(const ParamTable& table, zk_uint32 id) {
     MapEntityFactoryRow row;
     const ParamRowView view = table.GetRowById(id);
     row.data = static_cast<const zk_uint8*>(view.data);
-    row.size = table.BytesFrom(row.data);
+    row.size = table.GetRowBytes(row.data);
     return row;
 }
 
@@ -138,8 +138,10 @@ void MapEntityComponentList::Commit() {
     if (!m_components.empty())
         m_entity->AddComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
     m_entity->RebuildComponentCache();
-    // A component that refuses its set-up is left out; the entity goes on with the others, and the
-    // cache is rebuilt at once so no later sibling finds the one that left.
+    // A component that refuses its set-up is left out and the entity goes on with the others. The
+    // siblings set up before it may already have found it, so their set-ups are undone (last
+    // first), the cache is rebuilt without it and the set-up starts again from the first: no
+    // component keeps a sibling that left. Each refusal removes one component, so this ends.
     for (zk_uint32 i = 0; i < m_components.size();) {
         GameEntityComponent* component = m_components[i];
         if (component->Initialize()) {
@@ -147,12 +149,23 @@ void MapEntityComponentList::Commit() {
             continue;
         }
         component->Finalize();
+        for (zk_uint32 j = i; j > 0; --j) m_components[j - 1]->Finalize();
         m_entity->RemoveComponent(component, false);
         MapEntityFactoryDetail::DeleteComponent(component);
         m_components.erase(m_components.begin() + i);
         m_entity->RebuildComponentCache();
+        i = 0;
     }
-    m_entity->SetComponents(m_components.data(), static_cast<zk_int32>(m_components.size()));
+    if (m_entity->SetComponents(m_components.data(), static_cast<zk_int32>(m_components.size()))) return;
+    // The entity could not keep its set: it has none, and nothing it would never tear down stays
+    // attached to it. Torn down as the entity tears its set down: every set-up undone before any
+    // component leaves, last first.
+    const zk_uint32 count = m_components.size();
+    for (zk_uint32 i = count; i > 0; --i) m_components[i - 1]->Finalize();
+    for (zk_uint32 i = count; i > 0; --i) m_entity->RemoveComponent(m_components[i - 1], false);
+    for (zk_uint32 i = count; i > 0; --i) MapEntityFactoryDetail::DeleteComponent(m_components[i - 1]);
+    m_components.clear();
+    m_entity->RebuildComponentCache();
 }
 
 // --- Factory ---

@@ -41,8 +41,10 @@ public:
     // Appends; the 33rd panics "out of memory.".
     void Add(GameEntityComponent* component) { m_components.push_back(component); }
     // Attaches every component in order, builds the entity's cache, runs each component's set-up
-    // step (one that refuses is detached, deleted and left out) and hands the remaining set to the
-    // entity. Nothing is attached for an empty list, but the cache is still built.
+    // step (one that refuses is detached, deleted and left out, and the others set up again
+    // without it) and hands the remaining set to the entity. Nothing is attached for an empty
+    // list, but the cache is still built. When the entity cannot keep the set, every component is
+    // torn down, detached and deleted, so the entity has none.
     void Commit();
 
     MapEntity* GetEntity() const { return m_entity; }
@@ -56,8 +58,9 @@ private:
     ZKUT::ZKFixedVector<GameEntityComponent*, kCapacity> m_components;
 };
 
-// A parameter row as the factory reads it: its bytes and how many of them the table holds from the
-// row on (0 when the table gives no size: fields are then read as absent).
+// A parameter row as the factory reads it: its bytes and how many of them the row owns in its table,
+// up to the next row's data (0 when the table gives no size: fields are then read as absent), so a
+// short row never reads its neighbour's fields.
 struct MapEntityFactoryRow {
     const zk_uint8* data = nullptr;
     zk_size_t size = 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/MsbWriter.h"
@@ -96,6 +98,54 @@ public:
     bool Initialize() override { return false; }
 };
 
+// Keeps the first refusing sibling it finds in its set-up and lets it go in its teardown.
+class FindingComponent : public MapEntityComponent {
+public:
+    bool Initialize() override {
+        ++setUps;
+        for (GameEntityComponent* c = GetOwner()->GetFirstComponent(); c != nullptr; c = c->GetNext())
+            if (dynamic_cast<RefusingComponent*>(c) != nullptr) found = c;
+        return true;
+    }
+    void Finalize() override { found = nullptr; }
+    zk_int32 setUps = 0;
+    GameEntityComponent* found = nullptr;
+};
+
+// Counts how often its set-up is undone and whether it was deleted.
+class CountingComponent : public MapEntityComponent {
+public:
+    CountingComponent(zk_int32* finalized, zk_int32* destroyed)
+        : m_finalized(finalized), m_destroyed(destroyed) {}
+    ~CountingComponent() override { ++*m_destroyed; }
+    void Finalize() override { ++*m_finalized; }
+
+private:
+    zk_int32* m_finalized;
+    zk_int32* m_destroyed;
+};
+
+// The system heap, refusing every block once its grants are used up.
+class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override {
+        return Grant() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr;
+    }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Grant() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+    // Blocks still given (-1: every one).
+    zk_int32 grants = -1;
+
+private:
+    bool Grant() {
+        if (grants == 0) return false;
+        if (grants > 0) --grants;
+        return true;
+    }
+};
+
 class MapEntityFactoryTest : public ::testing::Test {
 protected:
     // Instance type 1 lifts (weight class 3), type 2 does not (7). Door row 5, treasure row 6.
@@ -103,6 +153,7 @@ protected:
     static constexpr zk_uint32 kFixedType = 2;
     static constexpr zk_uint32 kDoorRow = 5;
     static constexpr zk_uint32 kTreasureRow = 6;
+    static constexpr zk_uint32 kWhiteDoorRow = 8;
 
     static void SetUpTestSuite() { ZKTest::RegisterGameModules(); }
 
@@ -117,6 +168,11 @@ protected:
     ParamTable Keep(const ZKTest::ParamTableDescription& description) {
         images.push_back(ZKTest::WriteParamTable(description).bytes);
         return ParamTable(images.back().data(), images.back().size());
+    }
+    ParamTable KeepRows(std::vector<ZKTest::ParamTableRow> rows) {
+        ZKTest::ParamTableDescription description;
+        description.rows = std::move(rows);
+        return Keep(description);
     }
 
     // Objects of the models, each with the instance id given (0: no type data), and the area's
@@ -145,12 +201,13 @@ protected:
         ZKTest::ParamTableDescription instance;
         for (const InstanceRow& row : instanceRows) instance.rows.push_back(MakeInstanceRow(row));
         area.view.mapObjectInstanceParam = Keep(instance);
-        area.view.treasureBoxParam = Keep({{MakeRow(kTreasureRow, Bytes(8, 0))}});
-        tables.objectParam = Keep({{MakeRow(0, Bytes(8, 0))}});
-        tables.gdParam = Keep({{MakeRow(0, Bytes(16, 0))}});
+        area.view.treasureBoxParam = KeepRows({MakeRow(kTreasureRow, Bytes(8, 0))});
+        tables.objectParam = KeepRows({MakeRow(0, Bytes(8, 0))});
+        tables.gdParam = KeepRows({MakeRow(0, Bytes(16, 0))});
         tables.instanceTypeParam =
-            Keep({{MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})}});
-        tables.doorParam = Keep({{MakeRow(kDoorRow, Bytes(8, 0))}});
+            KeepRows({MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})});
+        tables.doorParam = KeepRows({MakeRow(kDoorRow, Bytes(8, 0))});
+        tables.whiteDoorParam = KeepRows({MakeRow(kWhiteDoorRow, Bytes(8, 0))});
         factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
         for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) {
             MapAreaObjectLoader loader;
@@ -255,6 +312,17 @@ TEST_F(MapEntityFactoryTest, TheInstanceRowAndItsKindChooseTheObjectsLaterCompon
          false,
          {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
           "MapObjGimmickComponent", "MapBulletSlotComponent"}},
+        // White doors read their own table: a door row's number is none of theirs.
+        {u"o1000",
+         {1, kWhiteDoorRow, 0, kFixedType, 6, 0},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjWhiteDoorComponent", "MapBulletSlotComponent"}},
+        {u"o1000",
+         {1, kDoorRow, 0, kFixedType, 6, 0},
+         false,
+         {"MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent",
+          "MapObjGimmickComponent", "MapBulletSlotComponent"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row.kind) + " " + std::to_string(c.row.itemDrop));
@@ -321,6 +389,25 @@ TEST_F(MapEntityFactoryTest, MovableObjectsSitALittleHigherAlongTheirOwnUpAxis) 
     for (int r = 0; r < 3; ++r) EXPECT_EQ(lifted->GetMatrix().row[r].y, placed.row[r].y);
     EXPECT_EQ(fixed->GetMatrix().row[3].z, layout.GetPart(1, 1).GetMatrix().row[3].z);
     EXPECT_EQ(plain->GetMatrix().row[3].z, layout.GetPart(1, 2).GetMatrix().row[3].z);
+}
+
+TEST_F(MapEntityFactoryTest, NoEntityWithoutMemoryAndABareButLiftedOneWhenItsInitialisationFails) {
+    Build({u"o1000"}, {1}, {{1, 0, 0, kLiftType, 0, 0}});
+    RefusingAllocator refusing;
+    MapEntityFactory starved(&refusing, &area, &layout, debris, tables);
+    const MsbPartEntry part = layout.GetPart(1, 0);
+    refusing.grants = 0;
+    EXPECT_EQ(starved.CreateObject(&loaders[0], part), nullptr);
+    // The entity is made, its component cache is not.
+    refusing.grants = 1;
+    MapEntity* bare = starved.CreateObject(&loaders[0], part);
+    refusing.grants = -1;
+    ASSERT_NE(bare, nullptr);
+    made.push_back(bare);
+    EXPECT_EQ(bare->GetComponentCount(), 0);
+    EXPECT_EQ(bare->GetFirstComponent(), nullptr);
+    const Matrix44 placed = part.GetMatrix();
+    EXPECT_NEAR(bare->GetMatrix().row[3].z, placed.row[3].z + 0.05f * placed.row[1].z, 1e-6f);
 }
 
 TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectPartNamesIt) {
@@ -423,6 +510,47 @@ TEST_F(MapEntityFactoryTest, AComponentThatRefusesItsSetUpIsLeftOutAndTheEntityK
     EXPECT_EQ(GetMapModelComponent(&entity), entity.GetComponent(0));
 }
 
+TEST_F(MapEntityFactoryTest, SiblingsThatFoundARefusingComponentAreSetUpAgainWithoutIt) {
+    MapEntity entity(nullptr, MapEntity::kKindMapPiece);
+    ASSERT_TRUE(entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+    auto* finder = new (heap) FindingComponent;
+    MapEntityComponentList list;
+    list.Begin(&entity);
+    list.Add(finder);
+    list.Add(new (heap) RefusingComponent);
+    list.Add(new (heap) RefusingComponent);
+    list.Add(new (heap) MapModelComponent);
+    list.Commit();
+    EXPECT_EQ(NamesOf(&entity), (Names{"MapEntityComponent", "MapModelComponent"}));
+    EXPECT_EQ(finder->found, nullptr);
+    EXPECT_EQ(finder->setUps, 3);
+}
+
+TEST_F(MapEntityFactoryTest, AnEntityThatCannotKeepItsSetIsLeftWithNoComponentAttached) {
+    RefusingAllocator refusing;
+    zk_int32 finalized = 0;
+    zk_int32 destroyed = 0;
+    {
+        MapEntity entity(&refusing, MapEntity::kKindMapPiece);
+        ASSERT_TRUE(entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+        refusing.grants = 0;
+        MapEntityComponentList list;
+        list.Begin(&entity);
+        list.Add(new (heap) MapModelComponent);
+        list.Add(new (heap) CountingComponent(&finalized, &destroyed));
+        list.Commit();
+        refusing.grants = -1;
+        EXPECT_EQ(entity.GetComponentCount(), 0);
+        EXPECT_EQ(entity.GetFirstComponent(), nullptr);
+        EXPECT_EQ(GetMapModelComponent(&entity), nullptr);
+        EXPECT_EQ(finalized, 1);
+        EXPECT_EQ(destroyed, 1);
+    }
+    // Tearing the entity down later undoes nothing twice.
+    EXPECT_EQ(finalized, 1);
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(MapEntityFactoryTest, AThirtyThirdComponentStopsTheProgram) {
     MapEntityComponentList list;
     MapEntity entity;
@@ -442,10 +570,10 @@ TEST_F(MapEntityFactoryTest, NoClothOrSoundHoldsForTheSeventeenNumbersOnly) {
 
 TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenByCategory) {
     Build({u"o1000"}, {}, {{5, 0, 0, 0, 11, 0}});
-    tables.defaultInstanceParam = Keep({{MakeRow(0, Bytes(40, 0)), MakeRow(1, Bytes(40, 1)),
-                                         MakeRow(1000, Bytes(40, 2)), MakeRow(10, Bytes(40, 3))}});
+    tables.defaultInstanceParam = KeepRows({MakeRow(0, Bytes(40, 0)), MakeRow(1, Bytes(40, 1)),
+                                            MakeRow(1000, Bytes(40, 2)), MakeRow(10, Bytes(40, 3))});
     tables.gdParam =
-        Keep({{MakeRow(0, Bytes(16, 0)), MakeRow(4, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})}});
+        KeepRows({MakeRow(0, Bytes(16, 0)), MakeRow(4, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0})});
     MapEntityFactory withDefaults(nullptr, &area, &layout, nullptr, tables);
     const struct {
         zk_int32 objectId;
@@ -471,6 +599,14 @@ TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenBy
     // A field past the end of a short row reads as absent.
     const MapEntityFactoryRow gd = MapEntityFactoryRow{tables.gdParam.GetData(), 4};
     EXPECT_EQ(gd.U32(2), 0u);
+    // Also when the table holds a further row after it: its bytes are not the short row's fields.
+    tables.defaultInstanceParam = KeepRows({MakeRow(1000, Bytes(4, 0)), MakeRow(1001, Bytes(40, 0xFF))});
+    MapEntityFactory withShortRow(nullptr, &area, &layout, nullptr, tables);
+    const MapEntityFactoryRow shortRow = withShortRow.FindInstanceRow(1000, 0);
+    ASSERT_TRUE(shortRow.Exists());
+    EXPECT_EQ(shortRow.U8(MapEntityFactory::kInstanceKindAt), 0);
+    EXPECT_EQ(shortRow.U32(MapEntityFactory::kItemDropAt), 0u);
+    EXPECT_EQ(withShortRow.FindInstanceRow(1001, 0).U8(MapEntityFactory::kInstanceKindAt), 0xFF);
 }
 
 TEST_F(MapEntityFactoryTest, TheEntityTableCountsItsEntitiesAndIndexesThemByPosition) {
