@@ -237,10 +237,11 @@ private:
     MtTaskNode* ClaimNodes(zk_uint64 count, MtTaskNode** end);
     // Runs batches until none is left, the first one already claimed.
     void RunBatches(MtTaskNode* first, MtTaskNode* end, MtTaskContext* context);
-    // The caller's start of a run, alone: runs batches until every item ran (null) or the pace
-    // says the rest is worth the workers, who are then woken (the next batch, already claimed).
+    // Execute and ExecuteBeside: a run with the caller's keep time and, when given, its own work.
     bool Run(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart,
              zk_uint32 callerKeepsMicroseconds, MtTaskCallerWork* callerFirst);
+    // The caller's start of a run, alone: runs batches until every item ran (null) or the pace
+    // says the rest is worth the workers, who are then woken (the next batch, already claimed).
     MtTaskNode* RunAloneWhileWorthIt(MtTaskNode* first, MtTaskNode** end, MtTaskContext* context,
                                      zk_uint32 keepMicroseconds);
     // Wakes the workers at positions first and first + 1 when they are in the run.
