@@ -264,6 +264,16 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
 
 bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
                                bool callerTakesPart, zk_uint32 callerKeepsMicroseconds) {
+    return Run(list, handler, wanted, callerTakesPart, callerKeepsMicroseconds, nullptr);
+}
+
+bool MtTaskWorkerPool::ExecuteBeside(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
+                                     bool callerTakesPart, MtTaskCallerWork* callerFirst) {
+    return Run(list, handler, wanted, callerTakesPart, 0, callerFirst);
+}
+
+bool MtTaskWorkerPool::Run(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
+                           bool callerTakesPart, zk_uint32 callerKeepsMicroseconds, MtTaskCallerWork* callerFirst) {
     if (wanted <= 0 || list == nullptr) return false;
     const bool callerRuns = m_settings.callerTakesPart && callerTakesPart;
     if (callerRuns) --wanted;
@@ -271,8 +281,10 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     const zk_int32 used = wanted < m_runningCount ? wanted : m_runningCount;
     const zk_uint32 count = list->GetCount();
     // The caller alone, or one item or none for a caller that takes part: waking a worker could
-    // only add its wake-up to the run.
-    if (used == 0 || (callerRuns && count <= 1)) {
+    // only add its wake-up to the run. A caller with work of its own leaves even one item to a
+    // worker.
+    if (used == 0 || (callerRuns && (count == 0 || (count == 1 && callerFirst == nullptr)))) {
+        if (callerFirst != nullptr) callerFirst->Run();
         ExecuteOnCallingThread(list, handler);
         return true;
     }
@@ -293,6 +305,7 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     const zk_uint32 keepMicroseconds = callerRuns ? callerKeepsMicroseconds : 0;
     m_runState.store((m_runSequence << 32) | (keepMicroseconds == 0 ? kRunShared : 0), std::memory_order_release);
     if (keepMicroseconds == 0) WakePair(0);
+    if (callerFirst != nullptr) callerFirst->Run();
 
     if (callerRuns) {
         MtTaskContext context{0, 0};

@@ -41,6 +41,15 @@ public:
     virtual void Run(MtTaskContext* context) = 0;
 };
 
+// Work of the calling thread's own that a run lets it do while the workers start on the items.
+class MtTaskCallerWork {
+public:
+    virtual void Run() = 0;
+
+protected:
+    ~MtTaskCallerWork() = default;
+};
+
 // Where a running thread takes its next node.
 class MtTaskQueueOut {
 public:
@@ -180,6 +189,13 @@ public:
     // are woken as the run starts), for a run whose items the caller knows to be large.
     bool Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart,
                  zk_uint32 callerKeepsMicroseconds);
+    // The same, the calling thread first doing its own work (callerFirst, run exactly once, before
+    // the caller takes any item and outside the handler's begin and end) while the workers, woken
+    // as the run opens, take the items; a caller that takes part then joins them. Without a worker
+    // to use, the work runs first and the items after it on the calling thread. False (and
+    // nothing run, the work neither) when Execute would run nothing.
+    bool ExecuteBeside(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
+                       bool callerTakesPart, MtTaskCallerWork* callerFirst);
     // Wakes up to count workers ahead of a run the caller is about to start, so they are looking
     // for it rather than asleep when it opens; each sleeps again after the pool's look time. The
     // caller wakes the first worker only (at most one system call); each woken worker wakes two
@@ -221,6 +237,9 @@ private:
     MtTaskNode* ClaimNodes(zk_uint64 count, MtTaskNode** end);
     // Runs batches until none is left, the first one already claimed.
     void RunBatches(MtTaskNode* first, MtTaskNode* end, MtTaskContext* context);
+    // Execute and ExecuteBeside: a run with the caller's keep time and, when given, its own work.
+    bool Run(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart,
+             zk_uint32 callerKeepsMicroseconds, MtTaskCallerWork* callerFirst);
     // The caller's start of a run, alone: runs batches until every item ran (null) or the pace
     // says the rest is worth the workers, who are then woken (the next batch, already claimed).
     MtTaskNode* RunAloneWhileWorthIt(MtTaskNode* first, MtTaskNode** end, MtTaskContext* context,

@@ -770,6 +770,31 @@ void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawSc
     }
 }
 
+// The scene's own two draw calls of a frame, recorded into the main thread's buffer, whose keys
+// then go to the manager.
+class RaveloDrawSystem::SceneCalls final : public MtTaskCallerWork {
+public:
+    SceneCalls(RaveloDrawSystem* system, GXDrawCommandBuffer* buffer, zk_uint32 layer, const IDrawScene* scene,
+               RaveloDrawScene* drawState)
+        : m_system(system), m_buffer(buffer), m_layer(layer), m_scene(scene), m_drawState(drawState) {}
+    void Run() override {
+        for (zk_uint32 stage : {kStageSceneFirst, kStageSceneSecond}) {
+            RaveloDrawPassContext* pass = m_system->OpenPass(m_buffer, m_layer, stage, m_drawState, 0);
+            if (pass == nullptr) continue;
+            if (m_scene != nullptr) m_scene->Draw(pass, 0xFFFFFFFFu);
+            pass->Finish();
+        }
+        m_buffer->FlushKeys();
+    }
+
+private:
+    RaveloDrawSystem* m_system;
+    GXDrawCommandBuffer* m_buffer;
+    zk_uint32 m_layer;
+    const IDrawScene* m_scene;
+    RaveloDrawScene* m_drawState;
+};
+
 void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers) {
     MtTaskWorkerPool* pool = m_services.workerPool;
     if (onWorkers && pool != nullptr) {
@@ -1060,20 +1085,21 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         }
     }
 
-    // 13. The scene's own two draw calls on the main thread, before any pass task runs: the
-    // scene's own draw is not made to run beside the passes. Then the main thread's keys go to
-    // the manager.
-    for (zk_uint32 stage : {kStageSceneFirst, kStageSceneSecond}) {
-        RaveloDrawPassContext* pass = OpenPass(&mainBuffer, layer, stage, drawState, 0);
-        if (pass == nullptr) continue;
-        if (scene != nullptr) scene->Draw(pass, 0xFFFFFFFFu);
-        pass->Finish();
-    }
+    // 13 and 14. The scene's own two draw calls on the main thread (stage 36, then stage 1), and
+    // the pass tasks. The main stage's keys go to the manager first, so they stay ahead of the
+    // filter task's in stage 34 whoever submits next; stages 36 and 1 are the scene calls' alone,
+    // so the merged frame is the same whenever they are submitted. A large frame's passes start
+    // on the workers while the main thread records the two calls, then it joins them; otherwise
+    // the two calls come first, as their recording is all the main thread does before the run.
     mainBuffer.FlushKeys();
-
-    // 14. The pass tasks, then the merge.
+    SceneCalls sceneCalls(this, &mainBuffer, layer, scene, drawState);
     m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
-    if (listReady) RunList(&list, &handler, m_report.passesOnWorkers);
+    const bool beside = listReady && m_report.passesOnWorkers && m_largeFrame &&
+                        m_services.workerPool->ExecuteBeside(&list, &handler, INT_MAX, true, &sceneCalls);
+    if (!beside) {
+        sceneCalls.Run();
+        if (listReady) RunList(&list, &handler, m_report.passesOnWorkers);
+    }
     MergeJobRunner mergeJobs(m_services.workerPool, temporary, m_report.passesOnWorkers, m_largeFrame);
     manager->Merge(&mergeJobs);
     m_lastMergedCount = manager->GetMergedCount();

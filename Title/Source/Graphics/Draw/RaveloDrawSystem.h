@@ -458,6 +458,7 @@ private:
     void RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState, zk_uint32 layer,
                      zk_uint32 stage, zk_int32 renderKind, zk_uint32 mask);
     void RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
+    class SceneCalls;
     void RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers);
     void Replay(IDrawContext* context, RaveloDrawScene* drawState);
     void CreateDitherTextures();

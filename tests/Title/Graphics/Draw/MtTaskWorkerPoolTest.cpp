@@ -158,6 +158,45 @@ TEST_F(PoolFixture, ARunUsesTheWantedThreadsUpToTheRunningWorkersAndEveryItemRun
     }
 }
 
+// The caller's own work runs once before its share of the items, also when it has no worker to
+// leave them to; a run that cannot run does not do the work either.
+TEST_F(PoolFixture, TheCallersOwnWorkRunsOnceFirstOnTheCallingThread) {
+    struct OrderWork : MtTaskCallerWork {
+        explicit OrderWork(Counter* counter) : counter(counter) {}
+        void Run() override {
+            ++runs;
+            hitsBefore = 0;
+            for (auto& hit : counter->hits) hitsBefore += hit;
+        }
+        Counter* counter;
+        int32_t runs = 0;
+        int32_t hitsBefore = -1;
+    };
+    MtTaskWorkerPool alone(&heap);
+    ASSERT_TRUE(alone.Configure(Settings(0, true)));
+    Fill(10);
+    OrderWork work(&counter);
+    ASSERT_TRUE(alone.ExecuteBeside(&list, nullptr, 4, true, &work));
+    EXPECT_EQ(work.runs, 1);
+    EXPECT_EQ(work.hitsBefore, 0);  // the items ran after it, on the calling thread
+    EXPECT_EQ(TotalHits(), 10);
+
+    // One item and a worker: the worker may take it while the caller works; it runs once.
+    MtTaskWorkerPool pool(&heap);
+    ASSERT_TRUE(pool.Configure(Settings(2, true)));
+    Fill(1);
+    OrderWork one(&counter);
+    ASSERT_TRUE(pool.ExecuteBeside(&list, nullptr, 3, true, &one));
+    EXPECT_EQ(one.runs, 1);
+    EXPECT_EQ(TotalHits(), 11);
+
+    Fill(3);
+    OrderWork none(&counter);
+    EXPECT_FALSE(pool.ExecuteBeside(&list, nullptr, 0, true, &none));
+    EXPECT_EQ(none.runs, 0);
+    EXPECT_EQ(TotalHits(), 11);
+}
+
 TEST_F(PoolFixture, WithoutWorkersOrACallingThreadNothingRuns) {
     MtTaskWorkerPool pool(&heap);
     EXPECT_FALSE(pool.Configure(Settings(0, false)));
@@ -378,6 +417,18 @@ public:
     std::atomic<int32_t> calls{0};
 };
 
+// The caller's own work of a run: a plain count and the thread it ran on, read once the run is
+// over.
+class CallerWork : public MtTaskCallerWork {
+public:
+    void Run() override {
+        ++runs;
+        thread = std::this_thread::get_id();
+    }
+    int32_t runs = 0;
+    std::thread::id thread;
+};
+
 TEST(MtTaskWorkerPool, ManyRunsOfEverySizeRunEachItemOnceBetweenItsThreadsBeginAndEnd) {
     ZKTest::CappedAllocator heap;
     MtTaskList list;
@@ -404,9 +455,17 @@ TEST(MtTaskWorkerPool, ManyRunsOfEverySizeRunEachItemOnceBetweenItsThreadsBeginA
             RunChecker checker;
             for (int32_t i = 0; i < items; ++i)
                 ASSERT_TRUE(list.Append(list.NewItem<TMtTaskItem1<RunChecker, int32_t>>(&checker, &RunChecker::Item, i), 0));
-            const bool ran = pool.Execute(&list, &checker, wanted, callerAsks);
+            // Some runs let the caller do work of its own while the workers start.
+            const bool beside = (seed & 0x40) != 0;
+            CallerWork work;
+            const bool ran = beside ? pool.ExecuteBeside(&list, &checker, wanted, callerAsks, &work)
+                                    : pool.Execute(&list, &checker, wanted, callerAsks);
             // Only the caller alone with no wanted worker left has nothing to run on.
             ASSERT_TRUE(ran) << round;
+            if (beside) {
+                ASSERT_EQ(work.runs, 1) << round;
+                ASSERT_EQ(work.thread, std::this_thread::get_id()) << round;
+            }
             ASSERT_EQ(checker.faults, 0) << round;
             for (int32_t i = 0; i < items; ++i) ASSERT_EQ(checker.runs[i], 1) << round << " item " << i;
             for (bool inside : checker.inside) ASSERT_FALSE(inside) << round;

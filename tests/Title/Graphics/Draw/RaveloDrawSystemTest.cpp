@@ -376,8 +376,8 @@ TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSame
     EXPECT_EQ(parallel, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 1005, 1105, 3405, 3605}));
 }
 
-// The scene's own two calls (stage 36, then stage 1) are recorded on the calling thread before
-// any pass task runs, even when the passes run on workers.
+// In a small frame the scene's own two calls (stage 36, then stage 1) are recorded on the
+// calling thread before any pass task runs, even when the passes run on workers.
 TEST_F(DrawSystemFixture, TheScenesOwnTwoCallsAreRecordedOnTheCallingThreadFirstAndInOrder) {
     UsePool(4);
     SetShadowedSpotLights(m_system, 6);
@@ -526,7 +526,8 @@ TEST_F(DrawSystemFixture, AGroupWhoseRunnerContextCannotBeMadeOnAWorkerIsLeftOut
 }
 
 // A frame as large as a game's (more key entries than kLargeFrameEntries) makes the next frames
-// wake the workers as each list starts, for the passes, the merge's parts and the replay: their
+// wake the workers as each list starts, for the passes, the merge's parts and the replay, and
+// start the passes on them while the calling thread records the scene's own two calls: their
 // commands and order stay those of the calling thread.
 TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThreadDoes) {
     struct ManyCommandsScene {
@@ -538,7 +539,20 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
                 pass->Callback(&FakeScene::Tag, stage * 1000 + i);
                 pass->CloseCommand();
             }
+            std::lock_guard<std::mutex> lock(mutex);
+            draws.push_back({stage, std::this_thread::get_id()});
         }
+        // The stages of the scene's own two calls, in the order the calling thread drew them.
+        std::vector<zk_uint32> CallerSceneCalls() const {
+            std::vector<zk_uint32> calls;
+            for (const auto& draw : draws)
+                if (draw.second == std::this_thread::get_id() &&
+                    (draw.first == RaveloDrawSystem::kStageSceneFirst || draw.first == RaveloDrawSystem::kStageSceneSecond))
+                    calls.push_back(draw.first);
+            return calls;
+        }
+        mutable std::mutex mutex;
+        mutable std::vector<std::pair<zk_uint32, std::thread::id>> draws;
     };
     UsePool(4);
     UseParallelReplay();
@@ -556,8 +570,12 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
     m_system.parallelPasses = 1;
     for (int frame = 0; frame < 5; ++frame) {
         m_context.tags.clear();
+        many.draws.clear();
         m_system.DrawView(&m_context, m_view, &scene, state);
         ASSERT_TRUE(m_system.GetLastFrameReport().largeFrame) << "frame " << frame;
+        ASSERT_EQ(many.CallerSceneCalls(),
+                  (std::vector<zk_uint32>{RaveloDrawSystem::kStageSceneFirst, RaveloDrawSystem::kStageSceneSecond}))
+            << "frame " << frame;
         ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
         ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
         ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
