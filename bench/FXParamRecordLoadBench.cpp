@@ -9,6 +9,11 @@
 // load asks of the archive's heap (the serializer and its reader included, as each record is an
 // archive of its own), and the blocks of the default heap that each loaded parameter holds: the
 // parameter allocator's chunks and its blocks above the small-object sizes).
+//
+// Name: BM_FXParamList_Load1000: the same 1000 parameters, with an effect, an action and a
+// callback parameter (codes 37 to 39, empty argument lists) among them, as one list record of one
+// archive, loaded into a runtime list (first group 1, so the list is converted as a file's is),
+// then cleared (not timed). Same counters.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,12 +24,14 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
@@ -205,5 +212,65 @@ void BM_FXParamRecord_Load1000(benchmark::State& state) {
     FXSystemShutdown();
 }
 BENCHMARK(BM_FXParamRecord_Load1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FXParamList_Load1000(benchmark::State& state) {
+    ZKRF::RegisterReflectionModule();
+    ZKSZ::RegisterSerializeModule();
+    RegisterEffectLibraryModule();
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    FXSystemStartup(heap, 10240, nullptr, nullptr);
+    {
+        CountingHeap archiveHeap;
+        std::vector<std::uint8_t> bytes;
+        {
+            FXParamList source;
+            ZKBench::Require(source.Reserve(nullptr, 1, kParams - 1), "the source list sized");
+            constexpr int kMakerCount = static_cast<int>(sizeof(kMakers) / sizeof(kMakers[0]));
+            for (int i = 0; i < kParams; ++i) {
+                FXParam* p = nullptr;
+                switch (i % (kMakerCount + 3)) {
+                    case kMakerCount: p = new FXEffectParamReal(6, new FXParamList()); break;
+                    case kMakerCount + 1: p = new FXActionParamReal(7, new FXParamList()); break;
+                    case kMakerCount + 2: p = new FXCallbackParamReal(8, new FXParamList()); break;
+                    default: p = kMakers[i % (kMakerCount + 3)](); break;
+                }
+                source.items[i] = p;
+            }
+            FXSerializableParamList record;
+            record.Attach(nullptr, &source);
+            const ZKTest::SavedArchive saved = ZKTest::SaveBinary(record, &archiveHeap);
+            record.Detach();
+            ZKBench::Require(saved.code == ZKSZ::kSerializeOk, "the list saved");
+            bytes = saved.bytes;
+        }
+        FXParamList list;
+        auto load = [&] {
+            FXSerializableParamList record;
+            record.Attach(nullptr, &list);
+            const zk_int32 status = ZKTest::LoadBinary(bytes, record, &archiveHeap);
+            record.Detach();
+            return status == ZKSZ::kSerializeOk ? list.count : -1;
+        };
+        ZKBench::Require(load() == kParams, "every parameter of the list loaded");
+        ZKBench::Require(FXSerializableParam::GetTypeCode(list.Get(kParams - 1)) != 0, "the last slot holds a parameter");
+        list.Clear();
+        archiveHeap.count = 0;
+        std::int64_t held = 0;
+        for (auto _ : state) {
+            const zk_uint32 before = heap->GetAllocatedBlockCount();
+            benchmark::DoNotOptimize(load());
+            state.PauseTiming();
+            held += static_cast<std::int64_t>(heap->GetAllocatedBlockCount()) - before;
+            list.Clear();
+            state.ResumeTiming();
+        }
+        const double loads = static_cast<double>(state.iterations()) * kParams;
+        state.SetItemsProcessed(state.iterations() * kParams);
+        state.counters["archiveAllocsPerParam"] = static_cast<double>(archiveHeap.count) / loads;
+        state.counters["heapBlocksHeldPerParam"] = static_cast<double>(held) / loads;
+    }
+    FXSystemShutdown();
+}
+BENCHMARK(BM_FXParamList_Load1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace FXParamRecordLoadBench
