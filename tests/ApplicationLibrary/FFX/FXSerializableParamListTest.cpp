@@ -13,6 +13,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializerRegistration.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
@@ -421,6 +422,38 @@ TEST_F(FXSerializableParamLists, ArgumentListsNestWithinTheRecordDepthLimit) {
     tooDeepReader.Attach(nullptr, &tooDeepSlot);
     EXPECT_EQ(ZKTest::LoadBinary(Save(outer), tooDeepReader, Heap()), ZKSZ::kSerializeCreateFailed);
     if (tooDeepSlot != nullptr) m_made.push_back(tooDeepSlot);
+}
+
+// The records of an argument list belong to the owner of the record that holds the list, on
+// writing and on reading: an action nested in an action's arguments is prepared under that owner.
+TEST_F(FXSerializableParamLists, ArgumentRecordsKeepTheOwnerOfTheRecordHoldingThem) {
+    struct OwnerRecorder : ZKTest::FXRecordingPreprocessor {
+        std::vector<FXObjectType*> owners;
+        void* CreateActionData(FXEnvironmentAllocator* allocator, zk_uint32 id, FXParamList* list) override {
+            owners.push_back(FXSerializableParamNested::GetCurrentOwner());
+            return FXRecordingPreprocessor::CreateActionData(allocator, id, list);
+        }
+    };
+    OwnerRecorder preprocessor;
+    int marker = 0;
+    FXObjectType* owner = reinterpret_cast<FXObjectType*>(&marker);
+    FXParamList* inner = new FXParamList();
+    FXParamList* outer = new FXParamList();
+    ASSERT_TRUE(outer->Reserve(nullptr, 1, 0));
+    outer->items[0] = new FXActionParamReal(1007, inner);
+    FXParam* action = Raw(new FXActionParamReal(1003, outer));
+    FXSerializableParam writer;
+    writer.Attach(owner, &action);
+    const Bytes bytes = Save(writer);
+    FXParam* slot = nullptr;
+    FXSerializableParam reader;
+    reader.Attach(owner, &slot);
+    ASSERT_EQ(ZKTest::LoadBinary(bytes, reader, Heap()), ZKSZ::kSerializeOk);
+    m_made.push_back(slot);
+    ASSERT_EQ(preprocessor.calls.size(), 2u);
+    EXPECT_EQ(preprocessor.calls[0].id, 1007u);
+    EXPECT_EQ(preprocessor.owners, (std::vector<FXObjectType*>{owner, owner}));
+    EXPECT_EQ(FXSerializableParamNested::GetCurrentOwner(), nullptr);
 }
 
 }  // namespace FXSerializableParamListTest

@@ -6,6 +6,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
 
 namespace FFX {
@@ -76,13 +77,15 @@ bool WithCall(FXParam* param, F&& body) {
 
 }  // namespace FXSerializableArgsDetail
 
-void FXSerializableArgs::Load(ZKSZ::ZKIArchive& archive, FXObjectType* owner, FXParam* param) {
+void FXSerializableArgs::Load(ZKSZ::ZKIArchive& archive, FXParam* param, zk_uint32) {
+    FXObjectType* owner = FXSerializableParamNested::GetCurrentOwner();
     const bool known = FXSerializableArgsDetail::WithCall(
         param, [&](auto* call) { FXSerializableArgsDetail::LoadCall(archive, owner, call); });
     if (!known) ZKSZ::SerializerAbort(archive);
 }
 
-void FXSerializableArgs::Save(ZKSZ::ZKOArchive& archive, FXObjectType* owner, FXParam* param) {
+void FXSerializableArgs::Save(ZKSZ::ZKOArchive& archive, FXParam* param, zk_uint32) {
+    FXObjectType* owner = FXSerializableParamNested::GetCurrentOwner();
     const bool known = FXSerializableArgsDetail::WithCall(
         param, [&](auto* call) { FXSerializableArgsDetail::SaveCall(archive, owner, call); });
     if (!known) ZKSZ::SerializerAbort(archive);
