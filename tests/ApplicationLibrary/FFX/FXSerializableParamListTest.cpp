@@ -21,7 +21,7 @@
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 #include "tests/Fixtures/BinaryArchiveIO.h"
-#include "tests/Fixtures/FXParamRecordFixture.h"
+#include "tests/Fixtures/FXParamListRecords.h"
 #include "tests/Fixtures/FXRecordingPreprocessor.h"
 
 namespace FXSerializableParamListTest {
@@ -29,48 +29,8 @@ namespace FXSerializableParamListTest {
 using namespace FFX;
 typedef std::vector<std::uint8_t> Bytes;
 
-// A list record written by hand in any version: the counts, the parameters (each a parameter
-// record of the real class), and from version 3 the stored block's length and bytes.
-struct RawList {
-    zk_uint32 version = 2;
-    zk_int32 count = 0;
-    zk_int32 first = 0;
-    std::vector<FXParam*> params;
-    std::vector<unsigned char> block;
-
-    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FXSerializableParamList::GetRuntimeClass(); }
-    zk_uint32 GetClassVersion() const { return version; }
-    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
-        ZKSZ::SerializeValue(archive, count);
-        if (version > 1) ZKSZ::SerializeValue(archive, first);
-        for (FXParam*& p : params) {
-            FXSerializableParam record;
-            record.Attach(nullptr, &p);
-            ZKSZ::SaveObject(archive, record);
-        }
-        if (version < 3) return;
-        zk_uint32 length = static_cast<zk_uint32>(block.size());
-        ZKSZ::SerializeValue(archive, length);
-        if (length != 0) archive.GetSaver()->SaveBuffer(block.data(), length);
-    }
-};
-
-// An effect, action or callback record by hand: the code, the id, then its argument list.
-struct RawCall {
-    zk_uint32 code = 38;
-    zk_uint32 id = 0;
-    RawList list;
-
-    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FXSerializableParam::GetRuntimeClass(); }
-    zk_uint32 GetClassVersion() const { return FXSerializableParam::kVersion; }
-    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
-        ZKSZ::SerializeValue(archive, code);
-        ZKSZ::SerializeValue(archive, id);
-        ZKSZ::SaveObject(archive, list);
-    }
-};
+typedef ZKTest::FXRawParamList RawList;
+typedef ZKTest::FXRawCallRecord RawCall;
 
 // Part types of the conversion: particle appearance 3 builds a 32-byte block, 4 fails.
 void* BuildParticle(FXParamList*, ZKKR::ZKAllocator* allocator) {
@@ -79,13 +39,6 @@ void* BuildParticle(FXParamList*, ZKKR::ZKAllocator* allocator) {
     return block;
 }
 void* FailParticle(FXParamList*, ZKKR::ZKAllocator*) { return nullptr; }
-
-// A stored block of an unknown type: the header and one constant runtime record (2.5).
-std::vector<unsigned char> StoredBlock() {
-    ZKTest::FXStoredBlockBuilder builder(9999, FXParamBlock::kHeaderSize, 1);
-    builder.Runtime(0, 77, 24, {2.5f});
-    return builder.Bytes();
-}
 
 class FXSerializableParamLists : public FXTestSupport::EnvironmentTest {
 protected:
@@ -232,7 +185,7 @@ TEST_F(FXSerializableParamLists, AVersionThreeListTakesItsStoredBlockAndIsNotCon
     EXPECT_EQ(ArgsOf(m_list.Get(0))->partParamBlock, nullptr);
 
     RawList stored = none;
-    stored.block = StoredBlock();
+    stored.block = ZKTest::FXUnknownStoredBlock();
     ASSERT_EQ(LoadList(stored), ZKSZ::kSerializeOk);
     ASSERT_NE(m_list.partParamBlock, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m_list.partParamBlock) % 16, 0u);
@@ -251,11 +204,11 @@ TEST_F(FXSerializableParamLists, AVersionThreeListTakesItsStoredBlockAndIsNotCon
 
     // A block the check refuses, or one longer than what is left, ends the read.
     RawList refused = none;
-    refused.block = StoredBlock();
+    refused.block = ZKTest::FXUnknownStoredBlock();
     refused.block[4] ^= 1;  // its size word no longer matches
     EXPECT_EQ(LoadList(refused), ZKSZ::kSerializeCreateFailed);
     RawList overlong = none;
-    overlong.block = StoredBlock();
+    overlong.block = ZKTest::FXUnknownStoredBlock();
     Bytes bytes = Save(overlong);
     bytes.resize(bytes.size() - 8);
     EXPECT_EQ(LoadList(bytes), ZKSZ::kSerializeCreateFailed);
