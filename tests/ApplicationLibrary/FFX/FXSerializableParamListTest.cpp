@@ -286,6 +286,28 @@ TEST_F(FXSerializableParamLists, ArgumentListsAreLoadedAndPreparedByCode) {
     }
 }
 
+// An effect's stored list whose block stands for all its parameters keeps no entries after the
+// read, but is not empty: the effect keeps it, block and all.
+TEST_F(FXSerializableParamLists, AnEffectKeepsAStoredListWhoseBlockTookItsParameters) {
+    RawCall raw;
+    raw.code = 37;
+    raw.id = 5;
+    raw.list.version = 3;
+    raw.list.count = 1;
+    raw.list.first = 1;
+    raw.list.params = {Raw(new FXIntParamReal(1))};
+    raw.list.block = ZKTest::FXUnknownStoredBlock();
+    FXParam* slot = nullptr;
+    ASSERT_EQ(LoadParam(raw, slot), ZKSZ::kSerializeOk);
+    const FXEffectParam* effect = CastParam<FXEffectParam>(slot);
+    ASSERT_NE(effect, nullptr);
+    const FXParamList* args = effect->GetParams(nullptr);
+    ASSERT_NE(args, nullptr);
+    EXPECT_EQ(args->count, 0);
+    EXPECT_NE(args->partParamBlock, nullptr);
+    EXPECT_EQ(FXParamList::FromPartBlock(args->partParamBlock), args);
+}
+
 TEST_F(FXSerializableParamLists, ArgumentsWithoutAPreprocessorLoadUnprepared) {
     RawCall raw;
     raw.code = 38;

@@ -30,14 +30,13 @@ void LoadCall(ZKSZ::ZKIArchive& archive, FXObjectType* owner, T* call) {
     call->SetParams(list);
     // The records inside the list count towards the parameter records' own depth limit, so a
     // file cannot nest argument lists until the stack runs out.
-    {
-        FXSerializableParamList record;
-        record.Attach(owner, list);
-        ZKSZ::LoadObject(archive, record);
-        record.Detach();
-    }
+    FXSerializableParamList record;
+    record.Attach(owner, list);
+    ZKSZ::LoadObject(archive, record);
+    record.Detach();
     const zk_int32 family = call->GetParamType();
-    if (family == kEffectFamily && list->count == 0) {
+    // Empty as stored: a list whose stored block took the place of its entries is not empty.
+    if (family == kEffectFamily && record.GetReadCount() == 0) {
         call->SetParams(nullptr);
         return;
     }
