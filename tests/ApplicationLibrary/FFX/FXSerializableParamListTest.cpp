@@ -15,6 +15,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializerRegistration.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -201,6 +202,23 @@ TEST_F(FXSerializableParamLists, AVersionThreeListTakesItsStoredBlockAndIsNotCon
     // The list keeps what the block does not stand for (its second group).
     EXPECT_EQ(m_list.count, 1);
     EXPECT_EQ(m_list.headCount, 0);
+
+    // A block the archive's heap cannot give ends the read, the list without a block.
+    struct RefusingBlocks : ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+        zk_size_t refused;
+        RefusingBlocks(ZKKR::ZKAllocator* target, zk_size_t size) : ZKForwardingAllocatorTo(target), refused(size) {}
+        void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+            return size == refused && alignment == 16 ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        }
+    };
+    RefusingBlocks refusing(Heap(), stored.block.size());
+    {
+        FXSerializableParamList record;
+        record.Attach(nullptr, &m_list);
+        EXPECT_EQ(ZKTest::LoadBinary(Save(stored), record, &refusing), ZKSZ::kSerializeCreateFailed);
+        EXPECT_EQ(m_list.count, 1);  // read up to the block
+        EXPECT_EQ(m_list.partParamBlock, nullptr);
+    }
 
     // A block the check refuses, or one longer than what is left, ends the read.
     RawList refused = none;
