@@ -9,9 +9,15 @@
 // load asks of the archive's heap (the serializer and its reader included, as each record is an
 // archive of its own), and the blocks of the default heap that each loaded parameter holds: the
 // parameter allocator's chunks and its blocks above the small-object sizes).
+//
+// Name: BM_FXParamList_Load1000 (items: parameters loaded per second): the same 1000 parameters
+// as one parameter list in one archive, the effect, action and callback codes included (each with
+// an argument list of one integer), read through FXSerializableParamList and converted; counters
+// as above, per parameter of the list.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -24,7 +30,9 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
@@ -205,5 +213,68 @@ void BM_FXParamRecord_Load1000(benchmark::State& state) {
     FXSystemShutdown();
 }
 BENCHMARK(BM_FXParamRecord_Load1000)->Unit(benchmark::kMicrosecond);
+
+// An effect, action or callback parameter naming no part type, with one integer argument.
+template <class T>
+FXParam* MakeCall() {
+    FXParamList* args = new FXParamList();
+    args->Reserve(nullptr, 1, 0);
+    args->items[0] = new FXIntParamReal(3);
+    return new T(1000, args);
+}
+
+const Maker kCallMakers[] = {&MakeCall<FXEffectParamReal>, &MakeCall<FXActionParamReal>,
+                             &MakeCall<FXCallbackParamReal>};
+
+// The list of kParams parameters cycling over every code, saved as one archive.
+std::vector<std::uint8_t> SaveList(ZKKR::ZKAllocator* heap) {
+    std::vector<Maker> makers(std::begin(kMakers), std::end(kMakers));
+    makers.insert(makers.end(), std::begin(kCallMakers), std::end(kCallMakers));
+    FXParamList list;
+    ZKBench::Require(list.Reserve(nullptr, kParams, 0), "the list has its slots");
+    for (int i = 0; i < kParams; ++i) list.items[i] = makers[static_cast<std::size_t>(i) % makers.size()]();
+    FXSerializableParamList record;
+    record.Attach(nullptr, &list);
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(record, heap);
+    ZKBench::Require(saved.code == ZKSZ::kSerializeOk, "the list saved");
+    return saved.bytes;
+}
+
+void BM_FXParamList_Load1000(benchmark::State& state) {
+    ZKRF::RegisterReflectionModule();
+    ZKSZ::RegisterSerializeModule();
+    RegisterEffectLibraryModule();
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    FXSystemStartup(heap, 10240, nullptr, nullptr);
+    {
+        CountingHeap archiveHeap;
+        const std::vector<std::uint8_t> bytes = SaveList(&archiveHeap);
+        FXParamList list;
+        auto load = [&] {
+            FXSerializableParamList record;
+            record.Attach(nullptr, &list);
+            return ZKTest::LoadBinary(bytes, record, &archiveHeap) == ZKSZ::kSerializeOk;
+        };
+        ZKBench::Require(load() && list.count == kParams, "the list loaded");
+        ZKBench::Require(FXSerializableParam::GetTypeCode(list.Get(93)) == 39, "the call codes made their classes");
+        list.Clear();
+        archiveHeap.count = 0;
+        std::int64_t held = 0;
+        for (auto _ : state) {
+            const zk_uint32 before = heap->GetAllocatedBlockCount();
+            benchmark::DoNotOptimize(load());
+            state.PauseTiming();
+            held += static_cast<std::int64_t>(heap->GetAllocatedBlockCount()) - before;
+            list.Clear();
+            state.ResumeTiming();
+        }
+        const double loads = static_cast<double>(state.iterations()) * kParams;
+        state.SetItemsProcessed(state.iterations() * kParams);
+        state.counters["archiveAllocsPerParam"] = static_cast<double>(archiveHeap.count) / loads;
+        state.counters["heapBlocksHeldPerParam"] = static_cast<double>(held) / loads;
+    }
+    FXSystemShutdown();
+}
+BENCHMARK(BM_FXParamList_Load1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace FXParamRecordLoadBench
