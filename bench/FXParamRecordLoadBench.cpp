@@ -10,13 +10,14 @@
 // archive of its own), and the blocks of the default heap that each loaded parameter holds: the
 // parameter allocator's chunks and its blocks above the small-object sizes).
 //
-// Name: BM_FXParamList_Load1000: the same 1000 parameters, with an effect, an action and a
-// callback parameter (codes 37 to 39, empty argument lists) among them, as one list record of one
-// archive, loaded into a runtime list (first group 1, so the list is converted as a file's is),
-// then cleared (not timed). Same counters.
+// Name: BM_FXParamList_Load1000 (items: parameters loaded per second): the same 1000 parameters
+// as one parameter list in one archive, the effect, action and callback codes included (each with
+// an argument list of one integer), read through FXSerializableParamList and converted; counters
+// as above, per parameter of the list.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -24,12 +25,12 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "BenchCheck.h"
@@ -213,6 +214,32 @@ void BM_FXParamRecord_Load1000(benchmark::State& state) {
 }
 BENCHMARK(BM_FXParamRecord_Load1000)->Unit(benchmark::kMicrosecond);
 
+// An effect, action or callback parameter naming no part type, with one integer argument.
+template <class T>
+FXParam* MakeCall() {
+    FXParamList* args = new FXParamList();
+    args->Reserve(nullptr, 1, 0);
+    args->items[0] = new FXIntParamReal(3);
+    return new T(1000, args);
+}
+
+const Maker kCallMakers[] = {&MakeCall<FXEffectParamReal>, &MakeCall<FXActionParamReal>,
+                             &MakeCall<FXCallbackParamReal>};
+
+// The list of kParams parameters cycling over every code, saved as one archive.
+std::vector<std::uint8_t> SaveList(ZKKR::ZKAllocator* heap) {
+    std::vector<Maker> makers(std::begin(kMakers), std::end(kMakers));
+    makers.insert(makers.end(), std::begin(kCallMakers), std::end(kCallMakers));
+    FXParamList list;
+    ZKBench::Require(list.Reserve(nullptr, kParams, 0), "the list has its slots");
+    for (int i = 0; i < kParams; ++i) list.items[i] = makers[static_cast<std::size_t>(i) % makers.size()]();
+    FXSerializableParamList record;
+    record.Attach(nullptr, &list);
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(record, heap);
+    ZKBench::Require(saved.code == ZKSZ::kSerializeOk, "the list saved");
+    return saved.bytes;
+}
+
 void BM_FXParamList_Load1000(benchmark::State& state) {
     ZKRF::RegisterReflectionModule();
     ZKSZ::RegisterSerializeModule();
@@ -221,38 +248,15 @@ void BM_FXParamList_Load1000(benchmark::State& state) {
     FXSystemStartup(heap, 10240, nullptr, nullptr);
     {
         CountingHeap archiveHeap;
-        std::vector<std::uint8_t> bytes;
-        {
-            FXParamList source;
-            ZKBench::Require(source.Reserve(nullptr, 1, kParams - 1), "the source list sized");
-            constexpr int kMakerCount = static_cast<int>(sizeof(kMakers) / sizeof(kMakers[0]));
-            for (int i = 0; i < kParams; ++i) {
-                FXParam* p = nullptr;
-                switch (i % (kMakerCount + 3)) {
-                    case kMakerCount: p = new FXEffectParamReal(6, new FXParamList()); break;
-                    case kMakerCount + 1: p = new FXActionParamReal(7, new FXParamList()); break;
-                    case kMakerCount + 2: p = new FXCallbackParamReal(8, new FXParamList()); break;
-                    default: p = kMakers[i % (kMakerCount + 3)](); break;
-                }
-                source.items[i] = p;
-            }
-            FXSerializableParamList record;
-            record.Attach(nullptr, &source);
-            const ZKTest::SavedArchive saved = ZKTest::SaveBinary(record, &archiveHeap);
-            record.Detach();
-            ZKBench::Require(saved.code == ZKSZ::kSerializeOk, "the list saved");
-            bytes = saved.bytes;
-        }
+        const std::vector<std::uint8_t> bytes = SaveList(&archiveHeap);
         FXParamList list;
         auto load = [&] {
             FXSerializableParamList record;
             record.Attach(nullptr, &list);
-            const zk_int32 status = ZKTest::LoadBinary(bytes, record, &archiveHeap);
-            record.Detach();
-            return status == ZKSZ::kSerializeOk ? list.count : -1;
+            return ZKTest::LoadBinary(bytes, record, &archiveHeap) == ZKSZ::kSerializeOk;
         };
-        ZKBench::Require(load() == kParams, "every parameter of the list loaded");
-        ZKBench::Require(FXSerializableParam::GetTypeCode(list.Get(kParams - 1)) != 0, "the last slot holds a parameter");
+        ZKBench::Require(load() && list.count == kParams, "the list loaded");
+        ZKBench::Require(FXSerializableParam::GetTypeCode(list.Get(93)) == 39, "the call codes made their classes");
         list.Clear();
         archiveHeap.count = 0;
         std::int64_t held = 0;

@@ -25,7 +25,7 @@
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/CappedAllocator.h"
-#include "Fixtures/FXParamRecordFixture.h"
+#include "Fixtures/FXParamListRecords.h"
 
 namespace FFXParamRecordFuzzDetail {
 
@@ -96,67 +96,19 @@ void AddNestedArchives(std::vector<std::vector<std::uint8_t>>& archives) {
     }
 }
 
-// A list record by hand in any version: the counts, the parameters, from version 3 the block.
-struct RawList {
-    zk_uint32 version = 2;
-    zk_int32 first = 0;
-    std::vector<FFX::FXParam*> params;
-    std::vector<unsigned char> block;
-
-    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FFX::FXSerializableParamList::GetRuntimeClass(); }
-    zk_uint32 GetClassVersion() const { return version; }
-    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
-        zk_int32 count = static_cast<zk_int32>(params.size());
-        ZKSZ::SerializeValue(archive, count);
-        if (version > 1) ZKSZ::SerializeValue(archive, first);
-        for (FFX::FXParam*& p : params) {
-            FFX::FXSerializableParam record;
-            record.Attach(nullptr, &p);
-            ZKSZ::SaveObject(archive, record);
-        }
-        if (version < 3) return;
-        zk_uint32 length = static_cast<zk_uint32>(block.size());
-        ZKSZ::SerializeValue(archive, length);
-        if (length != 0) archive.GetSaver()->SaveBuffer(block.data(), length);
-    }
-};
-
-// An effect (37), action (38) or callback (39) record: the code, the id, the argument list.
-struct RawCall {
-    zk_uint32 code = 38;
-    zk_uint32 id = 0;
-    RawList list;
-
-    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FFX::FXSerializableParam::GetRuntimeClass(); }
-    zk_uint32 GetClassVersion() const { return FFX::FXSerializableParam::kVersion; }
-    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
-        ZKSZ::SerializeValue(archive, code);
-        ZKSZ::SerializeValue(archive, id);
-        ZKSZ::SaveObject(archive, list);
-    }
-};
-
 std::vector<std::uint8_t> CallRecord(zk_uint32 code, zk_uint32 id, zk_uint32 listVersion, zk_int32 first,
                                      std::vector<FFX::FXParam*> params, std::vector<unsigned char> block, bool big) {
-    RawCall call;
+    ZKTest::FXRawCallRecord call;
     call.code = code;
     call.id = id;
     call.list.version = listVersion;
+    call.list.count = static_cast<zk_int32>(params.size());
     call.list.first = first;
     call.list.params = params;
     call.list.block = block;
     std::vector<std::uint8_t> bytes = ZKTest::SaveBinary(call, ZKKR::GetDefaultHeap(), 0, big).bytes;
     for (FFX::FXParam* p : params) FFX::DestroyParamObject(p, nullptr);
     return bytes;
-}
-
-// A stored block of an unknown type with one constant runtime record.
-std::vector<unsigned char> StoredBlock() {
-    ZKTest::FXStoredBlockBuilder builder(9999, FFX::FXParamBlock::kHeaderSize, 1);
-    builder.Runtime(0, 77, 24, {2.5f});
-    return builder.Bytes();
 }
 
 std::vector<std::vector<std::uint8_t>> BuildArchives() {
@@ -195,7 +147,7 @@ std::vector<std::vector<std::uint8_t>> BuildArchives() {
         archives.push_back(
             CallRecord(38, 7, 2, 1, {new FFX::FXIntParamReal(1), new FFX::FXFloatParamReal(2.0f)}, {}, big));
         archives.push_back(CallRecord(37, 5, 1, 0, {new FFX::FXEffectParamReal(6, nullptr)}, {}, big));
-        archives.push_back(CallRecord(39, 9, 3, 0, {new FFX::FXIntParamReal(3)}, StoredBlock(), big));
+        archives.push_back(CallRecord(39, 9, 3, 0, {new FFX::FXIntParamReal(3)}, ZKTest::FXUnknownStoredBlock(), big));
         archives.push_back(CallRecord(38, 3, 3, 1, {new FFX::FXFloatParamReal(0.5f)}, {}, big));
     }
     return archives;

@@ -285,6 +285,10 @@ void ZKBinArchiveLoader::SwitchByteOrder() {
 void ZKBinArchiveLoader::ReadNameTable() {
     const zk_uint16 count = Take(&ZKIO::ZKReader::ReadUInt16);
     Advance(2);
+    // Each name takes at least its 4-byte length, and a table entry has room for the longest
+    // name: a count the input cannot hold is a short read, refused before the table is sized.
+    zk_uint64 left = 0;
+    if (GetBytesLeft(left) && static_cast<zk_uint64>(count) * 4 > left) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
     if (!ZKKR::TransactionPoint([&] { m_names.reserve(count); })) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
     for (zk_uint16 n = 0; n < count; ++n) {
         const zk_uint32 length = Take(&ZKIO::ZKReader::ReadUInt32);

@@ -13,14 +13,16 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializerRegistration.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 #include "tests/Fixtures/BinaryArchiveIO.h"
-#include "tests/Fixtures/FXParamRecordFixture.h"
+#include "tests/Fixtures/FXParamListRecords.h"
 #include "tests/Fixtures/FXRecordingPreprocessor.h"
 
 namespace FXSerializableParamListTest {
@@ -28,48 +30,8 @@ namespace FXSerializableParamListTest {
 using namespace FFX;
 typedef std::vector<std::uint8_t> Bytes;
 
-// A list record written by hand in any version: the counts, the parameters (each a parameter
-// record of the real class), and from version 3 the stored block's length and bytes.
-struct RawList {
-    zk_uint32 version = 2;
-    zk_int32 count = 0;
-    zk_int32 first = 0;
-    std::vector<FXParam*> params;
-    std::vector<unsigned char> block;
-
-    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FXSerializableParamList::GetRuntimeClass(); }
-    zk_uint32 GetClassVersion() const { return version; }
-    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
-        ZKSZ::SerializeValue(archive, count);
-        if (version > 1) ZKSZ::SerializeValue(archive, first);
-        for (FXParam*& p : params) {
-            FXSerializableParam record;
-            record.Attach(nullptr, &p);
-            ZKSZ::SaveObject(archive, record);
-        }
-        if (version < 3) return;
-        zk_uint32 length = static_cast<zk_uint32>(block.size());
-        ZKSZ::SerializeValue(archive, length);
-        if (length != 0) archive.GetSaver()->SaveBuffer(block.data(), length);
-    }
-};
-
-// An effect, action or callback record by hand: the code, the id, then its argument list.
-struct RawCall {
-    zk_uint32 code = 38;
-    zk_uint32 id = 0;
-    RawList list;
-
-    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FXSerializableParam::GetRuntimeClass(); }
-    zk_uint32 GetClassVersion() const { return FXSerializableParam::kVersion; }
-    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
-        ZKSZ::SerializeValue(archive, code);
-        ZKSZ::SerializeValue(archive, id);
-        ZKSZ::SaveObject(archive, list);
-    }
-};
+typedef ZKTest::FXRawParamList RawList;
+typedef ZKTest::FXRawCallRecord RawCall;
 
 // Part types of the conversion: particle appearance 3 builds a 32-byte block, 4 fails.
 void* BuildParticle(FXParamList*, ZKKR::ZKAllocator* allocator) {
@@ -78,13 +40,6 @@ void* BuildParticle(FXParamList*, ZKKR::ZKAllocator* allocator) {
     return block;
 }
 void* FailParticle(FXParamList*, ZKKR::ZKAllocator*) { return nullptr; }
-
-// A stored block of an unknown type: the header and one constant runtime record (2.5).
-std::vector<unsigned char> StoredBlock() {
-    ZKTest::FXStoredBlockBuilder builder(9999, FXParamBlock::kHeaderSize, 1);
-    builder.Runtime(0, 77, 24, {2.5f});
-    return builder.Bytes();
-}
 
 class FXSerializableParamLists : public FXTestSupport::EnvironmentTest {
 protected:
@@ -231,7 +186,7 @@ TEST_F(FXSerializableParamLists, AVersionThreeListTakesItsStoredBlockAndIsNotCon
     EXPECT_EQ(ArgsOf(m_list.Get(0))->partParamBlock, nullptr);
 
     RawList stored = none;
-    stored.block = StoredBlock();
+    stored.block = ZKTest::FXUnknownStoredBlock();
     ASSERT_EQ(LoadList(stored), ZKSZ::kSerializeOk);
     ASSERT_NE(m_list.partParamBlock, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m_list.partParamBlock) % 16, 0u);
@@ -248,13 +203,30 @@ TEST_F(FXSerializableParamLists, AVersionThreeListTakesItsStoredBlockAndIsNotCon
     EXPECT_EQ(m_list.count, 1);
     EXPECT_EQ(m_list.headCount, 0);
 
+    // A block the archive's heap cannot give ends the read, the list without a block.
+    struct RefusingBlocks : ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+        zk_size_t refused;
+        RefusingBlocks(ZKKR::ZKAllocator* target, zk_size_t size) : ZKForwardingAllocatorTo(target), refused(size) {}
+        void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+            return size == refused && alignment == 16 ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        }
+    };
+    RefusingBlocks refusing(Heap(), stored.block.size());
+    {
+        FXSerializableParamList record;
+        record.Attach(nullptr, &m_list);
+        EXPECT_EQ(ZKTest::LoadBinary(Save(stored), record, &refusing), ZKSZ::kSerializeCreateFailed);
+        EXPECT_EQ(m_list.count, 1);  // read up to the block
+        EXPECT_EQ(m_list.partParamBlock, nullptr);
+    }
+
     // A block the check refuses, or one longer than what is left, ends the read.
     RawList refused = none;
-    refused.block = StoredBlock();
+    refused.block = ZKTest::FXUnknownStoredBlock();
     refused.block[4] ^= 1;  // its size word no longer matches
     EXPECT_EQ(LoadList(refused), ZKSZ::kSerializeCreateFailed);
     RawList overlong = none;
-    overlong.block = StoredBlock();
+    overlong.block = ZKTest::FXUnknownStoredBlock();
     Bytes bytes = Save(overlong);
     bytes.resize(bytes.size() - 8);
     EXPECT_EQ(LoadList(bytes), ZKSZ::kSerializeCreateFailed);
@@ -330,6 +302,28 @@ TEST_F(FXSerializableParamLists, ArgumentListsAreLoadedAndPreparedByCode) {
             EXPECT_EQ(list->preparedData, nullptr) << c.what;
         }
     }
+}
+
+// An effect's stored list whose block stands for all its parameters keeps no entries after the
+// read, but is not empty: the effect keeps it, block and all.
+TEST_F(FXSerializableParamLists, AnEffectKeepsAStoredListWhoseBlockTookItsParameters) {
+    RawCall raw;
+    raw.code = 37;
+    raw.id = 5;
+    raw.list.version = 3;
+    raw.list.count = 1;
+    raw.list.first = 1;
+    raw.list.params = {Raw(new FXIntParamReal(1))};
+    raw.list.block = ZKTest::FXUnknownStoredBlock();
+    FXParam* slot = nullptr;
+    ASSERT_EQ(LoadParam(raw, slot), ZKSZ::kSerializeOk);
+    const FXEffectParam* effect = CastParam<FXEffectParam>(slot);
+    ASSERT_NE(effect, nullptr);
+    const FXParamList* args = effect->GetParams(nullptr);
+    ASSERT_NE(args, nullptr);
+    EXPECT_EQ(args->count, 0);
+    EXPECT_NE(args->partParamBlock, nullptr);
+    EXPECT_EQ(FXParamList::FromPartBlock(args->partParamBlock), args);
 }
 
 TEST_F(FXSerializableParamLists, ArgumentsWithoutAPreprocessorLoadUnprepared) {
@@ -421,6 +415,38 @@ TEST_F(FXSerializableParamLists, ArgumentListsNestWithinTheRecordDepthLimit) {
     tooDeepReader.Attach(nullptr, &tooDeepSlot);
     EXPECT_EQ(ZKTest::LoadBinary(Save(outer), tooDeepReader, Heap()), ZKSZ::kSerializeCreateFailed);
     if (tooDeepSlot != nullptr) m_made.push_back(tooDeepSlot);
+}
+
+// The records of an argument list belong to the owner of the record that holds the list, on
+// writing and on reading: an action nested in an action's arguments is prepared under that owner.
+TEST_F(FXSerializableParamLists, ArgumentRecordsKeepTheOwnerOfTheRecordHoldingThem) {
+    struct OwnerRecorder : ZKTest::FXRecordingPreprocessor {
+        std::vector<FXObjectType*> owners;
+        void* CreateActionData(FXEnvironmentAllocator* allocator, zk_uint32 id, FXParamList* list) override {
+            owners.push_back(FXSerializableParamNested::GetCurrentOwner());
+            return FXRecordingPreprocessor::CreateActionData(allocator, id, list);
+        }
+    };
+    OwnerRecorder preprocessor;
+    int marker = 0;
+    FXObjectType* owner = reinterpret_cast<FXObjectType*>(&marker);
+    FXParamList* inner = new FXParamList();
+    FXParamList* outer = new FXParamList();
+    ASSERT_TRUE(outer->Reserve(nullptr, 1, 0));
+    outer->items[0] = new FXActionParamReal(1007, inner);
+    FXParam* action = Raw(new FXActionParamReal(1003, outer));
+    FXSerializableParam writer;
+    writer.Attach(owner, &action);
+    const Bytes bytes = Save(writer);
+    FXParam* slot = nullptr;
+    FXSerializableParam reader;
+    reader.Attach(owner, &slot);
+    ASSERT_EQ(ZKTest::LoadBinary(bytes, reader, Heap()), ZKSZ::kSerializeOk);
+    m_made.push_back(slot);
+    ASSERT_EQ(preprocessor.calls.size(), 2u);
+    EXPECT_EQ(preprocessor.calls[0].id, 1007u);
+    EXPECT_EQ(preprocessor.owners, (std::vector<FXObjectType*>{owner, owner}));
+    EXPECT_EQ(FXSerializableParamNested::GetCurrentOwner(), nullptr);
 }
 
 }  // namespace FXSerializableParamListTest

@@ -701,6 +701,22 @@ TEST_F(BinArchiveTest, TextLongerThanTheInputIsRefusedBeforeItsBlock) {
     EXPECT_EQ(over.serializer->GetErrorCode(), 8);
 }
 
+// A name table count the input cannot hold is a short read (8), refused before the table is sized
+// (65535 entries of room for 255 units each would not fit the heap: that would be 9).
+TEST_F(BinArchiveTest, NameCountLongerThanTheInputIsRefusedBeforeTheTable) {
+    const Bytes bytes = BinaryArchiveBuilder().Raw("ZKSE", 4).U16(2).U16(1).U16(0xFFFF).U32(3).Bytes();
+    ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
+    {
+        ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false);
+        ZKSZ::ArchiveHeader header = {0, 0};
+        EXPECT_THROW(loader.ReadHeader(header), ZKSZD::ZKSerializeAbort);
+    }
+    EXPECT_EQ(serializer->GetErrorCode(), 8);
+    ZKSZ::DestroySerializer(serializer);
+}
+
 }  // namespace ZKBinArchiveTest
 
 namespace ZKBinArchiveTest {

@@ -6,6 +6,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
 
 namespace FFX {
@@ -29,14 +30,13 @@ void LoadCall(ZKSZ::ZKIArchive& archive, FXObjectType* owner, T* call) {
     call->SetParams(list);
     // The records inside the list count towards the parameter records' own depth limit, so a
     // file cannot nest argument lists until the stack runs out.
-    {
-        FXSerializableParamList record;
-        record.Attach(owner, list);
-        ZKSZ::LoadObject(archive, record);
-        record.Detach();
-    }
+    FXSerializableParamList record;
+    record.Attach(owner, list);
+    ZKSZ::LoadObject(archive, record);
+    record.Detach();
     const zk_int32 family = call->GetParamType();
-    if (family == kEffectFamily && list->count == 0) {
+    // Empty as stored: a list whose stored block took the place of its entries is not empty.
+    if (family == kEffectFamily && record.GetReadCount() == 0) {
         call->SetParams(nullptr);
         return;
     }
@@ -76,13 +76,15 @@ bool WithCall(FXParam* param, F&& body) {
 
 }  // namespace FXSerializableArgsDetail
 
-void FXSerializableArgs::Load(ZKSZ::ZKIArchive& archive, FXObjectType* owner, FXParam* param) {
+void FXSerializableArgs::Load(ZKSZ::ZKIArchive& archive, FXParam* param, zk_uint32) {
+    FXObjectType* owner = FXSerializableParamNested::GetCurrentOwner();
     const bool known = FXSerializableArgsDetail::WithCall(
         param, [&](auto* call) { FXSerializableArgsDetail::LoadCall(archive, owner, call); });
     if (!known) ZKSZ::SerializerAbort(archive);
 }
 
-void FXSerializableArgs::Save(ZKSZ::ZKOArchive& archive, FXObjectType* owner, FXParam* param) {
+void FXSerializableArgs::Save(ZKSZ::ZKOArchive& archive, FXParam* param, zk_uint32) {
+    FXObjectType* owner = FXSerializableParamNested::GetCurrentOwner();
     const bool known = FXSerializableArgsDetail::WithCall(
         param, [&](auto* call) { FXSerializableArgsDetail::SaveCall(archive, owner, call); });
     if (!known) ZKSZ::SerializerAbort(archive);

@@ -5,6 +5,8 @@
 // handed to the installed action-handler preprocessor once they are read.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
 namespace ZKSZ {
 class ZKIArchive;
 class ZKOArchive;
@@ -12,7 +14,6 @@ class ZKOArchive;
 
 namespace FFX {
 
-class FXObjectType;
 class FXParam;
 
 namespace FXSerializableArgs {
@@ -21,10 +22,11 @@ namespace FXSerializableArgs {
 // FXCallbackParamReal the dispatch just made), replacing what it held, then prepares the
 // arguments of an effect or action with an id other than 0 when a preprocessor is installed.
 // Another class, a list that cannot be made, or records nested deeper than the parameter records'
-// depth limit abort the read (status 7).
-void Load(ZKSZ::ZKIArchive& archive, FXObjectType* owner, FXParam* param);
+// depth limit abort the read (status 7). The list's records are attached to the owner of the
+// record being read. The record's version plays no part.
+void Load(ZKSZ::ZKIArchive& archive, FXParam* param, zk_uint32 version);
 // Writes the id and the argument list; a parameter without arguments writes an empty list.
-void Save(ZKSZ::ZKOArchive& archive, FXObjectType* owner, FXParam* param);
+void Save(ZKSZ::ZKOArchive& archive, FXParam* param, zk_uint32 version);
 
 }  // namespace FXSerializableArgs
 

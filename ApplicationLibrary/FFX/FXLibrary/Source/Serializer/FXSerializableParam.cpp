@@ -238,20 +238,16 @@ void RuntimeBody(Archive& archive, FXParam* param, zk_uint32 version) {
 
 typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
 typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
-// Bodies that hand the record's owner on to the records nested in them (argument lists).
-typedef void (*LoadOwnedBody)(ZKSZ::ZKIArchive&, FXObjectType*, FXParam*);
-typedef void (*SaveOwnedBody)(ZKSZ::ZKOArchive&, FXObjectType*, FXParam*);
 
-// One record code: its class, how to make an empty one and the two directions of its layout
-// (the owned forms, where set, instead of the plain ones).
+// One record code: its class, how to make an empty one and the two directions of its layout.
+// Bodies that hold further records (nested parameters, argument lists) attach them to the owner
+// of the record being read or written, FXSerializableParamNested::GetCurrentOwner.
 struct Code {
     zk_uint32 code;
     ZKRF::ZKRuntimeClass* (*runtimeClass)();
     FXParam* (*create)();
     LoadBody load;
     SaveBody save;
-    LoadOwnedBody loadOwned = nullptr;
-    SaveOwnedBody saveOwned = nullptr;
 };
 
 template <class T>
@@ -313,8 +309,7 @@ constexpr Code Runtime(zk_uint32 code) {
 
 template <class T>
 constexpr Code Call(zk_uint32 code) {
-    return {code, &T::GetRuntimeClassStatic, &Create<T>, nullptr, nullptr, &FXSerializableArgs::Load,
-            &FXSerializableArgs::Save};
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &FXSerializableArgs::Load, &FXSerializableArgs::Save};
 }
 
 // The codes whose layouts are read and written here.
@@ -475,10 +470,7 @@ void FXSerializableParam::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 
     if (code == nullptr) ZKSZ::SerializerAbort(archive);
     zk_uint32 type = code->code;
     ZKSZ::SerializeValue(archive, type);
-    if (code->saveOwned != nullptr)
-        code->saveOwned(archive, m_owner, param);
-    else
-        code->save(archive, param, version);
+    code->save(archive, param, version);
 }
 
 void FXSerializableParam::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
@@ -498,10 +490,7 @@ void FXSerializableParam::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 
     FXParam* param = code->create();
     if (param == nullptr) ZKSZ::SerializerAbort(archive);  // "Memory allocation failed!"
     *m_target = param;
-    if (code->loadOwned != nullptr)
-        code->loadOwned(archive, m_owner, param);
-    else
-        code->load(archive, param, version);
+    code->load(archive, param, version);
 }
 
 void RegisterSerializableParam() {

@@ -105,6 +105,7 @@ void FXSerializableParamList::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uin
     if (count < 0 || first < 0 || first > count) ZKSZ::SerializerAbort(archive);
     if (!ZKSZ::CountFitsInput(archive, static_cast<zk_uint64>(count), kLeastParamRecordBytes))
         ZKSZ::SerializerAbort(archive);
+    m_readCount = count;
     list->Clear();
     if (!list->Reserve(archive.GetLoaderAllocator(), first, count - first))
         ZKSZ::SerializerAbort(archive);  // "Memory allocation failed!"

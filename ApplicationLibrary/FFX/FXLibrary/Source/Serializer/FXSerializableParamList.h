@@ -44,6 +44,9 @@ public:
     bool Detach();
     FXObjectType* GetOwner() const { return m_owner; }
     FXParamList* GetTarget() const { return m_target; }
+    // The parameter count the last read found in the file (0 before any). A list that took a
+    // stored block keeps fewer entries than that: the block stands for its first group.
+    zk_int32 GetReadCount() const { return m_readCount; }
 
     // Writes the attached list; without one, an empty list (no parameters), which reads back as
     // a list with no parameters.
@@ -54,6 +57,7 @@ public:
 private:
     FXObjectType* m_owner = nullptr;
     FXParamList* m_target = nullptr;
+    zk_int32 m_readCount = 0;
 };
 
 // Names "FXSerializableParamList" with its no-argument constructor and both "_Serialize" methods.

@@ -73,6 +73,8 @@ FXSerializableParamNested::Level::~Level() {
     t_owner = m_previousOwner;
 }
 
+FXObjectType* FXSerializableParamNested::GetCurrentOwner() { return FXSerializableParamNestedDetail::t_owner; }
+
 template <class T, class Archive>
 void FXSerializableParamNested::RandomSequenceBody(Archive& archive, FXParam* param, zk_uint32) {
     using namespace FXSerializableParamNestedDetail;

@@ -37,6 +37,8 @@ public:
     private:
         FXObjectType* m_previousOwner;
     };
+    // The owner the record being read or written on this thread was attached with.
+    static FXObjectType* GetCurrentOwner();
 
     // Codes 80, 82, 84, 86 after the type code, T the variation's class; one body per direction
     // (Archive is ZKSZ::ZKIArchive or ZKSZ::ZKOArchive). Writing a variation without a base aborts
