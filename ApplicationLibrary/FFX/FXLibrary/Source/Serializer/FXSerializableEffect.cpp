@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXResourceSet.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollectionStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
@@ -94,21 +95,6 @@ bool FreeUnclaimed(ZKSZ::ZKIArchive& archive, void*) {
     });
     return none;
 }
-
-// The reflected constructor: no arguments, on the context's heap (the default heap without one).
-class Constructor : public ZKRF::ZKConcreteConstructor<FXSerializableEffect> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(FXSerializableEffect), alignof(FXSerializableEffect), heap);
-        made.runtimeClass = FXSerializableEffect::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) FXSerializableEffect();
-        return made;
-    }
-};
 
 }  // namespace FXSerializableEffectDetail
 
@@ -387,7 +373,7 @@ void RegisterSerializableEffect() {
     typedef void (FXSerializableEffect::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableEffect>(ZKRF_NAMES("FXSerializableEffect"));
     FXSerializableEffect::GetRuntimeClass()->SetArchivedInstanceSize(FXSerializableEffect::kArchivedInstanceSize);
-    static const FXSerializableEffectDetail::Constructor constructor;
+    static const FXSerializableConstructor<FXSerializableEffect> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableEffect::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableEffect::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableEffect>(&load, ZKRF_NAMES("_Serialize"));

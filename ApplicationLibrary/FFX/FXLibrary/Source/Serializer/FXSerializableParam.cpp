@@ -13,6 +13,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableArgs.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamNested.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -429,21 +430,6 @@ void ReportInstanceIdRecord() {
                      290, "インスタンスIDはランタイムで生成されるので、シリアライズするはずはない");
 }
 
-// The reflected constructor: no arguments, on the context's heap (the default heap without one).
-class Constructor : public ZKRF::ZKConcreteConstructor<FXSerializableParam> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(FXSerializableParam), alignof(FXSerializableParam), heap);
-        made.runtimeClass = FXSerializableParam::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) FXSerializableParam();
-        return made;
-    }
-};
-
 }  // namespace FXSerializableParamDetail
 
 bool FXSerializableParam::Attach(FXObjectType* owner, FXParam** target) {
@@ -497,7 +483,7 @@ void RegisterSerializableParam() {
     typedef void (FXSerializableParam::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableParam::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableParam>(ZKRF_NAMES("FXSerializableParam"));
-    static const FXSerializableParamDetail::Constructor constructor;
+    static const FXSerializableConstructor<FXSerializableParam> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableParam::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableParam::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableParam>(&load, ZKRF_NAMES("_Serialize"));

@@ -5,6 +5,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -47,21 +48,6 @@ void LoadStoredBlock(ZKSZ::ZKIArchive& archive, FXParamList* list) {
     // The list keeps what the block does not stand for; its action flags follow what is left.
     list->UpdateActionFlags();
 }
-
-// The reflected constructor: no arguments, on the context's heap (the default heap without one).
-class Constructor : public ZKRF::ZKConcreteConstructor<FXSerializableParamList> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(FXSerializableParamList), alignof(FXSerializableParamList), heap);
-        made.runtimeClass = FXSerializableParamList::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) FXSerializableParamList();
-        return made;
-    }
-};
 
 }  // namespace FXSerializableParamListDetail
 
@@ -128,7 +114,7 @@ void RegisterSerializableParamList() {
     typedef void (FXSerializableParamList::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableParamList::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableParamList>(ZKRF_NAMES("FXSerializableParamList"));
-    static const FXSerializableParamListDetail::Constructor constructor;
+    static const FXSerializableConstructor<FXSerializableParamList> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableParamList::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableParamList::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableParamList>(&load, ZKRF_NAMES("_Serialize"));

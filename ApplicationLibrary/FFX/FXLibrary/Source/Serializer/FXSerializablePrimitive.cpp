@@ -1,5 +1,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
+
 #include <new>
 #include <type_traits>
 
@@ -60,28 +62,12 @@ void Body(Archive& archive, FXPrimitive::ColorRGBA, Vector4& value) {
     if constexpr (kLoading<Archive>) value = Vector4{c[0], c[1], c[2], c[3]};
 }
 
-// The reflected constructor: no arguments, on the context's heap (the default heap without one).
-template <class T>
-class Constructor : public ZKRF::ZKConcreteConstructor<T> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(T), alignof(T), heap);
-        made.runtimeClass = T::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) T();
-        return made;
-    }
-};
-
 template <class T>
 void Register(const char* name, const zk_wchar* wideName) {
     typedef void (T::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (T::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<T>(name, wideName);
-    static const Constructor<T> constructor;
+    static const FXSerializableConstructor<T> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&T::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&T::_Serialize));
     ZKRF::RegisterMethodOf<T>(&load, ZKRF_NAMES("_Serialize"));

@@ -1,0 +1,30 @@
+// The reflected constructor the effect file's serialisable records register: no arguments, on the
+// construction context's heap (the default heap without a context or a heap); a context that
+// carries arguments gets an empty pair. One static instance per class, made where the class
+// registers its runtime class.
+#pragma once
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Reflection/ZKConcreteMethodInvoker.h"
+
+namespace FFX {
+
+template <class T>
+class FXSerializableConstructor : public ZKRF::ZKConcreteConstructor<T> {
+public:
+    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
+        ZKRF::ZKInstancePair made = {nullptr, nullptr};
+        if (context != nullptr && context->GetArgumentCount() != 0) return made;
+        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
+        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
+        void* block = ZKKR::HeapNew(sizeof(T), alignof(T), heap);
+        made.runtimeClass = T::GetRuntimeClass();
+        if (block != nullptr) made.object = ::new (block) T();
+        return made;
+    }
+};
+
+}  // namespace FFX
