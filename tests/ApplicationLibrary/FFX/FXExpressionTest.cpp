@@ -3,7 +3,6 @@
 // depth limit, partial trees after an abort, save and load agreeing).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,6 +14,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializerRegistration.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
+#include "Fixtures/FXExpressionRecord.h"
 #include "Fixtures/FXParamListBuilder.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 #include "tests/Fixtures/BinaryArchiveIO.h"
@@ -64,43 +64,14 @@ FXEvaluatable<T>* Constant(T value) {
     return node;
 }
 
-// ---- A stored record written by hand --------------------------------------------------------
-
-// One node record: its words (kind, operand type, payload) and its nested records in order.
-struct Rec {
-    bool isFloat = false;
-    std::vector<zk_uint32> words;
-    std::vector<Rec> nested;
-    zk_uint32 version = 1;
-};
-
-void WriteBody(ZKSZ::ZKOArchive& archive, const Rec& rec);
-
-template <class T>
-struct Raw {
-    const Rec* rec;
-    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FXSerializableEvaluatable<T>::GetRuntimeClass(); }
-    zk_uint32 GetClassVersion() const { return rec->version; }
-    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { WriteBody(archive, *rec); }
-};
-
-void WriteBody(ZKSZ::ZKOArchive& archive, const Rec& rec) {
-    for (zk_uint32 word : rec.words) ZKSZ::SerializeValue(archive, word);
-    for (const Rec& inner : rec.nested) {
-        if (inner.isFloat) {
-            Raw<F> raw{&inner};
-            ZKSZ::SaveObject(archive, raw);
-        } else {
-            Raw<I> raw{&inner};
-            ZKSZ::SaveObject(archive, raw);
-        }
-    }
+typedef ZKTest::FXExpressionRecord Rec;
+Rec IntRec(std::vector<zk_uint32> words, std::vector<Rec> nested = {}) { return Rec::Int(std::move(words), std::move(nested)); }
+Rec FloatRec(std::vector<zk_uint32> words, std::vector<Rec> nested = {}) {
+    return Rec::Float(std::move(words), std::move(nested));
 }
-
-Rec IntRec(std::vector<zk_uint32> words, std::vector<Rec> nested = {}) { return Rec{false, std::move(words), std::move(nested)}; }
-Rec FloatRec(std::vector<zk_uint32> words, std::vector<Rec> nested = {}) { return Rec{true, std::move(words), std::move(nested)}; }
-zk_uint32 Bits(zk_float32 value) { return std::bit_cast<zk_uint32>(value); }
+zk_uint32 Bits(zk_float32 value) { return Rec::Bits(value); }
+template <class T>
+using Raw = ZKTest::FXExpressionRecordWriter<T>;
 
 class FXExpressions : public FXTestSupport::ManagerTest {
 protected:
