@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXExpression.h"
@@ -317,6 +318,47 @@ TEST_F(FXExpressions, ReferencesAnswerTheirFamilyAndZeroForAnythingElse) {
     }
     instance.creationParams = nullptr;
     for (FXParam* p : params) delete p;
+}
+
+TEST_F(FXExpressions, EveryNodeClassIsKnownByNameWithItsBaseAndBothHoldersByName) {
+    const struct {
+        const char* name;
+        const char* base;
+        zk_uint32 size;
+    } classes[] = {
+        {"FXEvaluatable<zk_float32>", nullptr, sizeof(void*)},
+        {"FXEvaluatable<zk_int32>", nullptr, sizeof(void*)},
+        {"FXEvaluatableConstant<zk_float32>", "FXEvaluatable<zk_float32>", sizeof(FXEvaluatableConstant<F>)},
+        {"FXEvaluatableTickToSecondReference", "FXEvaluatable<zk_float32>", sizeof(FXEvaluatableTickToSecondReference)},
+        {"FXEvaluatableOperatorDiv<zk_float32>", "FXEvaluatableArithmeticOperator<zk_float32>",
+         sizeof(FXEvaluatableOperatorDiv<F>)},
+        {"FXEvaluatableLogicalOperator<zk_float32>", "FXEvaluatable<zk_int32>", sizeof(FXEvaluatableLogicalOperator<F>)},
+        {"FXEvaluatableOperatorNE<zk_float32>", "FXEvaluatableLogicalOperator<zk_float32>",
+         sizeof(FXEvaluatableOperatorNE<F>)},
+        {"FXEvaluatableOperatorNot", "FXEvaluatable<zk_int32>", sizeof(FXEvaluatableOperatorNot)},
+        {"FXEvaluatableOperatorOr<zk_int32>", "FXEvaluatableLogicalOperator<zk_int32>", sizeof(FXEvaluatableOperatorOr<I>)},
+        {"FXEvaluatableEmittersStopped", "FXEvaluatable<zk_int32>", sizeof(void*)},
+        {"FXEvaluatableEndParticle", "FXEvaluatable<zk_int32>", sizeof(void*)},
+        {"FXEvaluatableResetLevel", "FXEvaluatable<zk_int32>", sizeof(void*) + 8},
+    };
+    for (const auto& c : classes) {
+        const ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(c.name);
+        ASSERT_NE(cls, nullptr) << c.name;
+        EXPECT_EQ(cls->GetInstanceSize(), c.size) << c.name;
+        if (c.base == nullptr)
+            EXPECT_EQ(cls->GetBaseClass(), nullptr) << c.name;
+        else
+            EXPECT_EQ(cls->GetBaseClass(), ZKRF::FindRuntimeClassByName(c.base)) << c.name;
+    }
+    int named = 0;
+    for (const ZKRF::ZKClassNameEntry* e = ZKRF::BeginRuntimeClasses(); e != ZKRF::EndRuntimeClasses(); ++e)
+        if (e->name != nullptr && std::string_view(e->name, e->length).starts_with("FXEvaluatable")) ++named;
+    EXPECT_EQ(named, 48);
+    for (const char* holder : {"FXSerializableEvaluatable<zk_int32>", "FXSerializableEvaluatable<zk_float32>"}) {
+        ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(holder);
+        ASSERT_NE(cls, nullptr) << holder;
+        EXPECT_EQ(cls->GetBaseClass(), nullptr);
+    }
 }
 
 // ---- Stored form -----------------------------------------------------------------------------
