@@ -486,4 +486,22 @@ TEST_F(FXExpressions, TreesNestAtMostSixtyFourLevels) {
     delete root;
 }
 
+// Without the effect library's allocator no node can be made: the read ends before any payload.
+TEST(FXExpressionsUnstarted, ANodeThatCannotBeAllocatedEndsTheRead) {
+    ZKRF::RegisterReflectionModule();
+    ZKSZ::RegisterSerializeModule();
+    RegisterEffectLibraryModule();
+    RegisterEffectSerializerModule();
+    FXSystemShutdown();
+    for (const Rec& rec : {IntRec({1, 3, 5}), IntRec({24, 3}), IntRec({16, 1}, {IntRec({1, 3, 1}), IntRec({1, 3, 2})})}) {
+        Raw<I> raw{&rec};
+        const std::vector<std::uint8_t> bytes = ZKTest::SaveBinary(raw, ZKKR::GetCachedDefaultHeap()).bytes;
+        FXEvaluatable<I>* root = nullptr;
+        FXSerializableEvaluatable<I> holder;
+        holder.Attach(nullptr, &root);
+        EXPECT_EQ(ZKTest::LoadBinary(bytes, holder, ZKKR::GetCachedDefaultHeap()), ZKSZ::kSerializeCreateFailed);
+        EXPECT_EQ(root, nullptr);
+    }
+}
+
 }  // namespace FXExpressionTest
