@@ -192,19 +192,24 @@ public:
     zk_int32 Evaluate(FXEffectInstance* context, FXManager* manager) const override;
 };
 
-// Known by name only: no stored form makes them and nothing evaluates them.
+// Known by name only: no stored form makes them and nothing evaluates them. Their words only give
+// the objects their sizes; what they would hold is not defined.
 class FXEvaluatableEndParticle : public FXEvaluatable<zk_int32> {};
 class FXEvaluatableEndSystemEffect : public FXEvaluatable<zk_int32> {
-    zk_uint32 m_words[3] = {0, 0, 0};
+public:
+    zk_uint32 words[3] = {0, 0, 0};
 };
 class FXEvaluatableCheckLevel : public FXEvaluatable<zk_int32> {
-    zk_uint32 m_word = 0;
+public:
+    zk_uint32 word = 0;
 };
 class FXEvaluatableResetLevelSingle : public FXEvaluatable<zk_int32> {
-    zk_uint32 m_word = 0;
+public:
+    zk_uint32 word = 0;
 };
 class FXEvaluatableResetLevel : public FXEvaluatable<zk_int32> {
-    zk_uint32 m_words[2] = {0, 0};
+public:
+    zk_uint32 words[2] = {0, 0};
 };
 
 #undef FX_EXPRESSION_RUNTIME_CLASS
