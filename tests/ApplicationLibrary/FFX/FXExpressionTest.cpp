@@ -483,7 +483,14 @@ TEST_F(FXExpressions, TreesNestAtMostSixtyFourLevels) {
     delete root;
     // The limit counts from each read's root: an aborted read leaves nothing behind.
     ASSERT_EQ(Load<I>(Bytes(chain(FXSerializableEvaluatable<I>::kMaxDepth)), root), ZKSZ::kSerializeOk);
-    delete root;
+    // A tree built deeper than a file may hold is not written either.
+    FXEvaluatableOperatorNot* top = new FXEvaluatableOperatorNot();
+    top->operand = root;
+    FXEvaluatable<I>* deeper = top;
+    FXSerializableEvaluatable<I> holder;
+    holder.Attach(nullptr, &deeper);
+    EXPECT_EQ(ZKTest::SaveBinary(holder, Heap()).code, ZKSZ::kSerializeCreateFailed);
+    delete deeper;
 }
 
 // Without the effect library's allocator no node can be made: the read ends before any payload.
