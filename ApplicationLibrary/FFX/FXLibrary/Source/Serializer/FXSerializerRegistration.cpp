@@ -1,8 +1,10 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializerRegistration.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXExpression.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollectionStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatable.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
@@ -21,6 +23,8 @@ void RegisterEffectSerializerModule() {
     RegisterSerializableParamList();
     RegisterSerializableParam();
     RegisterSerializablePrimitives();
+    RegisterSerializableEvaluatables();
+    RegisterExpressionNodes();
     ZKRF::NameClass<FXSerializableValueTemplates>(ZKRF_NAMES("FXSerializableValueTemplates"));
     ZKRF::NameClass<FXSerializableParamTable>(ZKRF_NAMES("FXSerializableParamTable"));
     ZKRF::NameClass<FXDebugManager>(ZKRF_NAMES("FXDebugManager"));
