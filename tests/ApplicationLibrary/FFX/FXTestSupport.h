@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionHandler.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "Fixtures/FXRecordingAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
@@ -20,6 +21,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
 namespace FXTestSupport {
 
@@ -108,10 +110,22 @@ public:
 class EnvironmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ReseedThreadRandom();
         FFX::RegisterEffectLibraryModule();
         FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
     }
-    void TearDown() override { FFX::FXSystemShutdown(); }
+    void TearDown() override {
+        FFX::FXSystemShutdown();
+        ReseedThreadRandom();
+    }
+    // Tests that script the thread's draws can leave its generator anywhere (all-zero state
+    // included, which draws 0 for ever); every test starts and ends on the same seed, so no test
+    // depends on the ones before it.
+    static void ReseedThreadRandom() {
+        XorShiftRandom* random = FFX::GetThreadRandom();
+        random->seed = XorShiftRandom::kDefaultSeed;
+        random->state.Seed(random->seed);
+    }
 };
 
 // A manager initialised as the framework does, with one simple definition per key 1 ... 4.
