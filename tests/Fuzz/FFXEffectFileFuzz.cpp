@@ -24,7 +24,7 @@ FXEffectArchiveRecord Definition(zk_int32 key) {
     record.kind = FFX::FXSerializableEffect::kKindType;
     record.first = key;
     record.second = 2;
-    record.flag0 = true;
+    record.flag0 = 1;
     record.arrays[0] = {1, 2, 3};
     record.arrays[1] = {4};
     record.entries[1] = {10};

@@ -39,7 +39,6 @@ protected:
         ZKRF::RegisterReflectionModule();
         ZKSZ::RegisterSerializeModule();
         EnvironmentTest::SetUp();
-        GetObjectTypePartLog() = FXObjectTypePartLog();
     }
 
     static FXEffectArchiveRecord TypeRecord(zk_int32 key) {
@@ -47,7 +46,7 @@ protected:
         record.kind = FXSerializableEffect::kKindType;
         record.first = key;
         record.second = 3;
-        record.flag0 = true;
+        record.flag0 = 7;  // any value but 0 sets bit 0 alone
         record.flag4 = true;
         record.arrays[0] = {7, 8, 9};
         record.entries[1] = {11};
@@ -80,12 +79,8 @@ TEST_F(FXSerializers, ADefinitionRecordBuildsTheTypeWithItsArraysFlagsAndKeyedTa
     EXPECT_EQ(type->GetIntArray(0)[2], 9);
     EXPECT_EQ(type->GetIntArrayCount(1), 0);
     EXPECT_EQ(type->GetIntArray(1), nullptr);
-    // The parts in archive order: the parameter table, the local templates, the states.
-    const FXObjectTypePartLog& log = GetObjectTypePartLog();
-    ASSERT_EQ(log.reads, 3);
-    EXPECT_EQ(log.order[0], 2);
-    EXPECT_EQ(log.order[1], 1);
-    EXPECT_EQ(log.order[2], 3);
+    EXPECT_EQ(type->flags & 0x3Fu & ~(FXObjectType::kFlagEntityActions | FXObjectType::kFlagSpawnActions), flags);
+    ASSERT_EQ(type->states.stateCount, 1);
     // Kinds 1, 2, 6, 4 in this order, entries right after the header; kind 3 is dropped.
     const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(type->GetCachedBlock());
     ASSERT_NE(table, nullptr);
@@ -156,9 +151,9 @@ TEST_F(FXSerializers, ACollectionNamingOneRecordTwiceHoldsItsDefinitionTwice) {
     ASSERT_TRUE(loaded.ok);
     ASSERT_TRUE(ZKRF::IsInChain(loaded.root->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
     FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
-    EXPECT_EQ(set->first, 77);
-    EXPECT_EQ(set->second, 88);
-    ASSERT_EQ(set->count, 4);
+    EXPECT_EQ(set->GetKey(), 77);
+    EXPECT_EQ(set->selectorSlot, 88u);
+    ASSERT_EQ(set->itemCount, 4u);
     ASSERT_NE(set->items[0], nullptr);
     EXPECT_EQ(set->items[0], set->items[2]);
     EXPECT_EQ(set->items[0]->GetKey(), 10);
@@ -201,14 +196,16 @@ TEST_F(FXSerializers, ArchivesRecordTwelveBytesARecordAndLoadIntoAnObjectHeapSiz
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(ZKRF::IsInChain(root->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
     FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(root);
-    ASSERT_EQ(set->count, 4);
+    ASSERT_EQ(set->itemCount, 4u);
     const zk_int32 keys[4] = {10, 20, 30, 10};
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(set->items[i], nullptr) << i;
-        EXPECT_EQ(set->items[i]->GetKey(), keys[i]) << i;
-        ASSERT_EQ(set->items[i]->GetIntArrayCount(0), 3) << i;
-        EXPECT_EQ(set->items[i]->GetIntArray(0)[2], 9) << i;
-        const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(set->items[i]->GetCachedBlock());
+        FXObjectType* item = set->items[i]->GetDefinition(nullptr);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->GetKey(), keys[i]) << i;
+        ASSERT_EQ(item->GetIntArrayCount(0), 3) << i;
+        EXPECT_EQ(item->GetIntArray(0)[2], 9) << i;
+        const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(item->GetCachedBlock());
         ASSERT_NE(table, nullptr) << i;
         EXPECT_EQ(table->counts[2], 2) << i;
         EXPECT_EQ(table->entries[2][1], 62u) << i;
@@ -228,7 +225,7 @@ TEST_F(FXSerializers, AClassOutsideTheRecordsTreeReadsAsAnEmptyRecord) {
     ZKTest::LoadedEffect loaded = Load(ZKTest::SaveEffectArchive(collection), true);
     ASSERT_TRUE(loaded.ok);
     FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
-    ASSERT_EQ(set->count, 1);
+    ASSERT_EQ(set->itemCount, 1u);
     EXPECT_EQ(set->items[0], nullptr);
     ZKSZ::DestroyOwned(loaded.root);
 }
