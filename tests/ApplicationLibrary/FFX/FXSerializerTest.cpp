@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatableStandIn.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -54,6 +57,21 @@ protected:
         record.entries[4] = {41};
         record.entries[3] = {31};  // not kept
         return record;
+    }
+
+    // Three states: state 0 runs actions 0 and 6 and moves to state 2 (stored after it) when its
+    // second condition holds; state 1 moves back to state 0; state 2 runs action 9.
+    static std::unique_ptr<FXObjectType> Parts() {
+        auto parts = FXTestSupport::MakeDefinition(0, {{{0, 6}, {{1, 0.0f}, {2, 0.0f}}}, {{}, {{0, 0.0f}}}, {{9}, {}}});
+        const zk_int32 conditions[3] = {0, 1, 1};
+        FXTransition* transitions[3] = {&parts->states.GetState(0)->transitions[0],
+                                        &parts->states.GetState(0)->transitions[1],
+                                        &parts->states.GetState(1)->transitions[0]};
+        for (int i = 0; i < 3; ++i) {
+            delete transitions[i]->trigger;
+            transitions[i]->trigger = new FXEvaluatableConstantStandIn(conditions[i]);
+        }
+        return parts;
     }
 
     static ZKTest::LoadedEffect Load(const std::vector<std::uint8_t>& bytes, bool keepBuffer) {
@@ -270,6 +288,8 @@ TEST_F(FXSerializers, BadInputGivesNoRootAndClosesTheReader) {
 
 TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
     FXEffectArchiveRecord a = TypeRecord(10);
+    std::unique_ptr<FXObjectType> parts = Parts();
+    a.parts = parts.get();
     FXEffectArchiveRecord collection;
     collection.kind = FXSerializableEffect::kKindCollection;
     collection.records.push_back(&a);
@@ -313,6 +333,92 @@ TEST_F(FXSerializers, AHeapThatRunsOutEndsTheLoadWithoutARootAndStillClosesTheRe
     EXPECT_TRUE(loadedOnce);
 }
 
+// Collections hold collections and pick through them; one effect named by two collections, or a
+// collection named inside itself, would be owned twice: the read fails and frees what it made.
+TEST_F(FXSerializers, CollectionsNestAndAnEffectBelongsToOneCollection) {
+    FXEffectArchiveRecord a = TypeRecord(10);
+    FXEffectArchiveRecord b = TypeRecord(11);
+    FXEffectArchiveRecord inner;
+    inner.kind = FXSerializableEffect::kKindCollection;
+    inner.records.push_back(&b);
+    FXEffectArchiveRecord outer;
+    outer.kind = FXSerializableEffect::kKindCollection;
+    outer.records.push_back(&inner);
+    outer.records.push_back(&a);
+    ZKTest::LoadedEffect loaded = Load(ZKTest::SaveEffectArchive(outer), true);
+    ASSERT_TRUE(loaded.ok);
+    FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
+    ASSERT_EQ(set->itemCount, 2u);
+    ASSERT_TRUE(ZKRF::IsInChain(set->items[0]->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
+    ASSERT_NE(loaded.root->GetDefinition(nullptr), nullptr);
+    EXPECT_EQ(loaded.root->GetDefinition(nullptr)->GetKey(), 11);
+    ZKSZ::DestroyOwned(loaded.root);
+
+    FXEffectArchiveRecord first;
+    first.kind = FXSerializableEffect::kKindCollection;
+    first.records.push_back(&a);
+    FXEffectArchiveRecord second;
+    second.kind = FXSerializableEffect::kKindCollection;
+    second.records.push_back(&a);
+    FXEffectArchiveRecord both;
+    both.kind = FXSerializableEffect::kKindCollection;
+    both.records.push_back(&first);
+    both.records.push_back(&second);
+    FXEffectArchiveRecord self;
+    self.kind = FXSerializableEffect::kKindCollection;
+    FXEffectArchiveRecord holder;
+    holder.kind = FXSerializableEffect::kKindCollection;
+    holder.records.push_back(&self);
+    self.records.push_back(&holder);
+    for (FXEffectArchiveRecord* root : {&both, &holder}) {
+        ZKTest::LoadedEffect failed = Load(ZKTest::SaveEffectArchive(*root), false);
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.root, nullptr);
+    }
+}
+
+TEST_F(FXSerializers, SelectPicksTheItemOfTheSelectorValueElseTheFirst) {
+    FXManager manager;
+    FXObjectTypeCollection empty;
+    EXPECT_EQ(empty.Select(&manager), nullptr);
+    EXPECT_EQ(empty.GetDefinition(&manager), nullptr);
+
+    FXObjectTypeCollection set;
+    set.itemCount = 3;
+    set.items = static_cast<FXCreatableEffect**>(ZKKR::HeapNew(3 * sizeof(FXCreatableEffect*), alignof(void*), ZKKR::GetDefaultHeap()));
+    for (zk_int32 i = 0; i < 3; ++i)
+        set.items[i] = ::new (ZKKR::HeapNew(sizeof(FXObjectType), alignof(FXObjectType), ZKKR::GetDefaultHeap())) FXObjectType(i);
+    set.selectorSlot = 4;
+    struct Case {
+        zk_uint32 slot;
+        zk_uint32 value;
+        zk_int32 picked;
+    };
+    for (const Case& c : {Case{4, 2, 2}, Case{4, 3, 0}, Case{4, 5, 0}, Case{4, 1, 1}, Case{60, 2, 0}}) {
+        set.selectorSlot = c.slot;
+        manager.SetVariable(4, c.value);
+        EXPECT_EQ(set.Select(&manager), set.items[c.picked]) << c.slot << " " << c.value;
+        EXPECT_EQ(set.GetDefinition(&manager)->GetKey(), c.picked);
+    }
+
+    // A chain of collections deeper than the limit picks nothing.
+    FXCreatableEffect* chain = ::new (ZKKR::HeapNew(sizeof(FXObjectType), alignof(FXObjectType), ZKKR::GetDefaultHeap())) FXObjectType(99);
+    for (zk_int32 depth = 1; depth <= FXObjectTypeCollection::kMaxSelectDepth + 1; ++depth) {
+        FXObjectTypeCollection* link = ::new (ZKKR::HeapNew(sizeof(FXObjectTypeCollection), alignof(FXObjectTypeCollection),
+                                                             ZKKR::GetDefaultHeap())) FXObjectTypeCollection();
+        link->itemCount = 1;
+        link->items = static_cast<FXCreatableEffect**>(ZKKR::HeapNew(sizeof(FXCreatableEffect*), alignof(void*), ZKKR::GetDefaultHeap()));
+        link->items[0] = chain;
+        chain = link;
+        FXObjectType* found = chain->GetDefinition(&manager);
+        if (depth <= FXObjectTypeCollection::kMaxSelectDepth)
+            EXPECT_NE(found, nullptr) << depth;
+        else
+            EXPECT_EQ(found, nullptr) << depth;
+    }
+    ZKSZ::DestroyOwned(chain);
+}
+
 TEST_F(FXSerializers, RuntimeClassesAndRecordConstruction) {
     EXPECT_STREQ(FXSerializableEffect::GetRuntimeClass()->GetName(), "FXSerializableEffect");
     EXPECT_STREQ(FXDebugManager::GetRuntimeClassStatic()->GetName(), "FXDebugManager");
@@ -322,6 +428,46 @@ TEST_F(FXSerializers, RuntimeClassesAndRecordConstruction) {
     EXPECT_EQ(FXSerializableEffect(&type).GetKind(), FXSerializableEffect::kKindType);
     FXObjectTypeCollection set;
     EXPECT_EQ(FXSerializableEffect(&set).GetKind(), FXSerializableEffect::kKindCollection);
+}
+
+class FXLoadedEffectFiles : public FXTestSupport::ManagerTest {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        ZKSZ::RegisterSerializeModule();
+        ManagerTest::SetUp();
+    }
+};
+
+// A file with both lists, three states and transitions, loaded and run by the manager: the
+// instance leaves state 0 for state 2 on the transition whose condition holds and runs its action.
+TEST_F(FXLoadedEffectFiles, ALoadedDefinitionRunsItsStatesAndTransitions) {
+    FXEffectArchiveRecord record;
+    record.kind = FXSerializableEffect::kKindType;
+    record.first = 40;
+    auto parts = FXTestSupport::MakeDefinition(0, {{{5}, {{1, 0.0f}, {2, 0.0f}}}, {{}, {}}, {{9}, {}}});
+    FXState* s0 = parts->states.GetState(0);
+    delete s0->transitions[0].trigger;
+    s0->transitions[0].trigger = new FXEvaluatableConstantStandIn(0);
+    delete s0->transitions[1].trigger;
+    s0->transitions[1].trigger = new FXEvaluatableConstantStandIn(1);
+    record.parts = parts.get();
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(record);
+    ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), bytes.size(), true);
+    ASSERT_TRUE(loaded.ok);
+    FXObjectType* definition = loaded.root->GetDefinition(manager.get());
+    ASSERT_NE(definition, nullptr);
+    FXTestSupport::RecordingHandler handler(manager.get(), {});
+    manager->AddActionHandler(&handler, -1);
+    adapter.AddDefinition(definition);
+    FXEffectInstance* instance = CreateRoot(40);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->currentState, definition->states.GetState(2));
+    ASSERT_EQ(handler.offered.size(), 2u);
+    EXPECT_EQ(handler.offered[0].first, 5u);
+    EXPECT_EQ(handler.offered[1].first, 9u);
+    manager->Finalize();
+    ZKSZ::DestroyOwned(loaded.root);
 }
 
 using FXSerializerBeforeStartup = ::testing::Test;

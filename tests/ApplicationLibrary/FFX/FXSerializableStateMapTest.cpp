@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableAction.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatableStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableStateMap.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableTrigger.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Serialize/Archive/SerializeModule.h"
+#include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
+#include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
+#include "tests/Fixtures/BinaryArchiveIO.h"
+#include "tests/Fixtures/FXRecordingPreprocessor.h"
+
+namespace FXSerializableStateMapTest {
+
+using namespace FFX;
+
+// An object written under the class of Named with a body the test gives: for stored forms the
+// runtime records cannot hold (negative counts, indices outside the table).
+template <class Named>
+struct RawRecord {
+    std::function<void(ZKSZ::ZKOArchive&)> body;
+    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return Named::GetRuntimeClass(); }
+    zk_uint32 GetClassVersion() const { return 1; }
+    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { body(archive); }
+};
+
+void WriteInt(ZKSZ::ZKOArchive& archive, zk_int32 value) { ZKSZ::SerializeValue(archive, value); }
+
+// A state with no actions and one transition to the stored index whose condition is constant.
+void WriteStateWithTrigger(ZKSZ::ZKOArchive& archive, zk_int32 index, zk_int32 condition) {
+    RawRecord<FXSerializableState> state;
+    state.body = [&](ZKSZ::ZKOArchive& a) {
+        WriteInt(a, 0);
+        WriteInt(a, 1);
+        RawRecord<FXSerializableTrigger> trigger;
+        trigger.body = [&](ZKSZ::ZKOArchive& b) {
+            WriteInt(b, index);
+            FXTrigger* constant = new FXEvaluatableConstantStandIn(condition);
+            FXSerializableEvaluatable<zk_int32> holder;
+            holder.Attach(nullptr, &constant);
+            ZKSZ::SaveObject(b, holder);
+            delete constant;
+        };
+        ZKSZ::SaveObject(a, trigger);
+    };
+    ZKSZ::SaveObject(archive, state);
+}
+
+class FXSerializableStateMaps : public FXTestSupport::EnvironmentTest {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        ZKSZ::RegisterSerializeModule();
+        EnvironmentTest::SetUp();
+    }
+
+    static std::vector<std::uint8_t> Save(FXObjectType& type, zk_int32* code = nullptr) {
+        FXSerializableStateMap map;
+        map.Attach(&type, &type.states);
+        ZKTest::SavedArchive saved = ZKTest::SaveBinary(map, ZKKR::GetDefaultHeap());
+        if (code != nullptr) *code = saved.code;
+        return saved.bytes;
+    }
+    template <class T>
+    static std::vector<std::uint8_t> SaveRaw(T& raw) {
+        return ZKTest::SaveBinary(raw, ZKKR::GetDefaultHeap()).bytes;
+    }
+    static zk_int32 Load(const std::vector<std::uint8_t>& bytes, FXObjectType& into) {
+        FXSerializableStateMap map;
+        map.Attach(&into, &into.states);
+        return ZKTest::LoadBinary(bytes, map, ZKKR::GetDefaultHeap());
+    }
+    static void SetCondition(FXTransition& transition, zk_int32 value) {
+        delete transition.trigger;
+        transition.trigger = new FXEvaluatableConstantStandIn(value);
+    }
+};
+
+// Three states: the first with actions 0 and 5 and transitions to the third (stored after it)
+// and to nothing; the second with a transition to the third; the third with two actions of id 0
+// and no transitions.
+TEST_F(FXSerializableStateMaps, TransitionsNameAnyStateAndActionsArePreparedOnlyWhenRead) {
+    auto source = FXTestSupport::MakeDefinition(1, {{{0, 5}, {{2, 0.0f}, {0, 0.0f}}}, {{}, {{2, 0.0f}}}, {{0, 0}, {}}});
+    FXState* first = source->states.GetState(0);
+    first->transitions[1].target = nullptr;
+    SetCondition(first->transitions[0], 7);
+    SetCondition(first->transitions[1], 0);
+    SetCondition(source->states.GetState(1)->transitions[0], 1);
+
+    ZKTest::FXRecordingPreprocessor preprocessor;
+    const std::vector<std::uint8_t> bytes = Save(*source);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(preprocessor.calls.empty());  // saving never prepares
+
+    void* const mark = ZKKR::TemporaryHeapGetMark();
+    FXObjectType loaded(2);
+    ASSERT_EQ(Load(bytes, loaded), ZKSZ::kSerializeOk);
+    EXPECT_EQ(ZKKR::TemporaryHeapGetMark(), mark);
+    ASSERT_EQ(loaded.states.stateCount, 3);
+    FXState* s0 = loaded.states.GetState(0);
+    ASSERT_EQ(s0->actionCount, 2);
+    EXPECT_EQ(s0->actions[0].id, 0u);
+    EXPECT_EQ(s0->actions[1].id, 5u);
+    // Only the read action 5, with its own list, went to the preprocessor.
+    ASSERT_EQ(preprocessor.calls.size(), 1u);
+    EXPECT_EQ(preprocessor.calls[0].id, 5u);
+    EXPECT_EQ(preprocessor.calls[0].list, &s0->actions[1].params);
+    EXPECT_NE(s0->actions[1].params.preparedData, nullptr);
+    EXPECT_EQ(s0->actions[0].params.preparedData, nullptr);
+
+    ASSERT_EQ(s0->transitionCount, 2);
+    EXPECT_EQ(s0->transitions[0].target, loaded.states.GetState(2));
+    EXPECT_EQ(s0->transitions[1].target, nullptr);
+    EXPECT_EQ(s0->transitions[0].trigger->Evaluate(nullptr, nullptr), 7);
+    EXPECT_EQ(loaded.states.GetState(1)->transitions[0].target, loaded.states.GetState(2));
+    FXState* s2 = loaded.states.GetState(2);
+    EXPECT_EQ(s2->actionCount, 2);
+    EXPECT_EQ(s2->transitionCount, 0);
+    EXPECT_EQ(s2->transitions, nullptr);
+}
+
+TEST_F(FXSerializableStateMaps, FindStateIndexAnswersTheIndexOrMinusOne) {
+    auto type = FXTestSupport::MakeDefinition(1, {{}, {}, {}});
+    auto other = FXTestSupport::MakeDefinition(2, {{}});
+    EXPECT_EQ(FXSerializableTrigger::FindStateIndex(type.get(), type->states.GetState(1)), 1);
+    EXPECT_EQ(FXSerializableTrigger::FindStateIndex(type.get(), type->states.GetState(2)), 2);
+    EXPECT_EQ(FXSerializableTrigger::FindStateIndex(type.get(), nullptr), -1);
+    EXPECT_EQ(FXSerializableTrigger::FindStateIndex(type.get(), other->states.GetState(0)), -1);
+    EXPECT_EQ(FXSerializableTrigger::FindStateIndex(nullptr, type->states.GetState(0)), -1);
+}
+
+// A state table of count states, each with one transition to the stored index.
+TEST_F(FXSerializableStateMaps, StoredCountsAndIndicesOutsideTheTableEndTheReadWithSeven) {
+    struct Case {
+        zk_int32 count;
+        zk_int32 index;
+        zk_int32 code;
+    };
+    for (const Case& c : {Case{0, 0, 7}, Case{-3, 0, 7}, Case{1, 1, 7}, Case{2, -2, 7}, Case{2, 1, 0}, Case{1, -1, 0}}) {
+        RawRecord<FXSerializableStateMap> raw;
+        raw.body = [&](ZKSZ::ZKOArchive& archive) {
+            WriteInt(archive, c.count);
+            for (zk_int32 i = 0; i < c.count; ++i) WriteStateWithTrigger(archive, c.index, 1);
+        };
+        const std::vector<std::uint8_t> bytes = SaveRaw(raw);
+        ASSERT_FALSE(bytes.empty());
+        void* const mark = ZKKR::TemporaryHeapGetMark();
+        FXObjectType loaded(1);
+        EXPECT_EQ(Load(bytes, loaded), c.code) << c.count << " " << c.index;
+        EXPECT_EQ(ZKKR::TemporaryHeapGetMark(), mark);
+        if (c.code == 0) {
+            FXState* state = loaded.states.GetState(0);
+            EXPECT_EQ(state->transitions[0].target, loaded.states.GetState(c.index)) << c.index;
+        }
+    }
+}
+
+TEST_F(FXSerializableStateMaps, ATableWithoutStatesIsNotWritten) {
+    FXObjectType empty(1);
+    zk_int32 code = 0;
+    Save(empty, &code);
+    EXPECT_EQ(code, 7);
+}
+
+// A state map cut anywhere fails with a non-zero code, leaves the temporary heap where it was
+// and whatever the type holds is released with it (the heap checks catch a leak or double free).
+TEST_F(FXSerializableStateMaps, ACutAnywhereFailsAndReleasesTheWrappers) {
+    auto source = FXTestSupport::MakeDefinition(1, {{{3}, {{1, 0.0f}}}, {{4, 5}, {{0, 0.0f}, {1, 0.0f}}}});
+    for (zk_int32 s = 0; s < 2; ++s)
+        for (zk_int32 t = 0; t < source->states.GetState(s)->transitionCount; ++t)
+            SetCondition(source->states.GetState(s)->transitions[t], t + 1);
+    const std::vector<std::uint8_t> bytes = Save(*source);
+    ASSERT_FALSE(bytes.empty());
+    void* const mark = ZKKR::TemporaryHeapGetMark();
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        FXObjectType loaded(1);
+        const std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_NE(Load(part, loaded), 0) << cut;
+        EXPECT_EQ(ZKKR::TemporaryHeapGetMark(), mark) << cut;
+    }
+    FXObjectType whole(1);
+    EXPECT_EQ(Load(bytes, whole), 0);
+    EXPECT_EQ(whole.states.GetState(1)->transitions[1].target, whole.states.GetState(1));
+}
+
+TEST_F(FXSerializableStateMaps, TheWrapperClassesAreRegisteredByName) {
+    for (const char* name : {"FXSerializableStateMap", "FXSerializableState", "FXSerializableTrigger",
+                             "FXSerializableAction", "FXObjectTypeCollection"})
+        EXPECT_NE(ZKRF::FindRuntimeClassByName(name), nullptr) << name;
+    EXPECT_EQ(FXSerializableTrigger().GetClassVersion(), 1u);
+    EXPECT_EQ(FXSerializableAction().GetClassVersion(), 1u);
+    EXPECT_EQ(FXSerializableState().GetClassVersion(), 1u);
+    EXPECT_EQ(FXSerializableStateMap().GetClassVersion(), 1u);
+}
+
+}  // namespace FXSerializableStateMapTest
