@@ -5,7 +5,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableAction.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatableStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatable.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableStateMap.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableTrigger.h"
@@ -45,7 +45,7 @@ void WriteStateWithTrigger(ZKSZ::ZKOArchive& archive, zk_int32 index, zk_int32 c
         RawRecord<FXSerializableTrigger> trigger;
         trigger.body = [&](ZKSZ::ZKOArchive& b) {
             WriteInt(b, index);
-            FXTrigger* constant = new FXEvaluatableConstantStandIn(condition);
+            FXTrigger* constant = FXTestSupport::MakeConstantCondition(condition);
             FXSerializableEvaluatable<zk_int32> holder;
             holder.Attach(nullptr, &constant);
             ZKSZ::SaveObject(b, holder);
@@ -82,7 +82,7 @@ protected:
     }
     static void SetCondition(FXTransition& transition, zk_int32 value) {
         delete transition.trigger;
-        transition.trigger = new FXEvaluatableConstantStandIn(value);
+        transition.trigger = FXTestSupport::MakeConstantCondition(value);
     }
 };
 

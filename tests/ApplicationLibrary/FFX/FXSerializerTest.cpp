@@ -6,7 +6,6 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatableStandIn.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
@@ -69,7 +68,7 @@ protected:
                                         &parts->states.GetState(1)->transitions[0]};
         for (int i = 0; i < 3; ++i) {
             delete transitions[i]->trigger;
-            transitions[i]->trigger = new FXEvaluatableConstantStandIn(conditions[i]);
+            transitions[i]->trigger = FXTestSupport::MakeConstantCondition(conditions[i]);
         }
         return parts;
     }
@@ -448,9 +447,9 @@ TEST_F(FXLoadedEffectFiles, ALoadedDefinitionRunsItsStatesAndTransitions) {
     auto parts = FXTestSupport::MakeDefinition(0, {{{5}, {{1, 0.0f}, {2, 0.0f}}}, {{}, {}}, {{9}, {}}});
     FXState* s0 = parts->states.GetState(0);
     delete s0->transitions[0].trigger;
-    s0->transitions[0].trigger = new FXEvaluatableConstantStandIn(0);
+    s0->transitions[0].trigger = FXTestSupport::MakeConstantCondition(0);
     delete s0->transitions[1].trigger;
-    s0->transitions[1].trigger = new FXEvaluatableConstantStandIn(1);
+    s0->transitions[1].trigger = FXTestSupport::MakeConstantCondition(1);
     record.parts = parts.get();
     const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(record);
     ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), bytes.size(), true);

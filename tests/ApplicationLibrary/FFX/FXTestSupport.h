@@ -16,6 +16,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXExpression.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -24,16 +25,24 @@
 namespace FXTestSupport {
 
 // Fires while the instance's state tick is at least the tick (or always / never).
-class TickTrigger : public FFX::FXTrigger {
+class TickTrigger : public FFX::FXEvaluatable<zk_int32> {
 public:
     explicit TickTrigger(zk_float32 tick) : m_tick(tick) {}
-    zk_int32 Evaluate(FFX::FXEffectInstance* instance, FFX::FXManager*) override {
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override { return GetRuntimeClassStatic(); }
+    zk_int32 Evaluate(FFX::FXEffectInstance* instance, FFX::FXManager*) const override {
         return instance->stateTick >= m_tick ? 1 : 0;
     }
 
 private:
     zk_float32 m_tick;
 };
+
+// An integer constant condition (on the parameter allocator, as every expression node).
+inline FFX::FXEvaluatable<zk_int32>* MakeConstantCondition(zk_int32 value) {
+    auto* node = new FFX::FXEvaluatableConstant<zk_int32>();
+    node->value = value;
+    return node;
+}
 
 // One state of a definition: its action ids and its transitions (target state index, tick).
 struct StateSpec {

@@ -4,7 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXStateTable.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatableStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatable.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKConcreteMethodInvoker.h"

@@ -1,10 +1,11 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializerRegistration.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXExpression.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollection.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableAction.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatableStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatable.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
@@ -28,7 +29,8 @@ void RegisterEffectSerializerModule() {
     RegisterSerializableTrigger();
     RegisterSerializableAction();
     RegisterSerializablePrimitives();
-    RegisterSerializableEvaluatableStandIn();
+    RegisterSerializableEvaluatables();
+    RegisterExpressionNodes();
     ZKRF::NameClass<FXDebugManager>(ZKRF_NAMES("FXDebugManager"));
     ZKRF::LinkBaseClass<FXDebugManager, FXManager>();
 }
