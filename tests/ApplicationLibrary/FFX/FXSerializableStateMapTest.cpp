@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableAction.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatable.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableStateMap.h"
@@ -191,6 +194,47 @@ TEST_F(FXSerializableStateMaps, ACutAnywhereFailsAndReleasesTheWrappers) {
     FXObjectType whole(1);
     EXPECT_EQ(Load(bytes, whole), 0);
     EXPECT_EQ(whole.states.GetState(1)->transitions[1].target, whole.states.GetState(1));
+}
+
+bool Contains(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> run, std::size_t from = 0) {
+    return std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), run.begin(), run.end()) !=
+           bytes.end();
+}
+
+// A transition to state 2 of 3 whose condition is "child exists": the index 2, then the holder
+// whose body is kind 21 with no operands. Null and foreign targets are stored as -1.
+TEST_F(FXSerializableStateMaps, ATransitionStoresItsTargetIndexThenItsCondition) {
+    auto type = FXTestSupport::MakeDefinition(1, {{}, {}, {}});
+    auto other = FXTestSupport::MakeDefinition(2, {{}});
+    struct Case {
+        FXState* target;
+        std::uint8_t low;
+    };
+    for (const Case& c : {Case{type->states.GetState(2), 2}, Case{nullptr, 0xFF}, Case{other->states.GetState(0), 0xFF}}) {
+        FXTransition transition;
+        transition.target = c.target;
+        transition.trigger = new FXEvaluatableChildExists();
+        FXSerializableTrigger wrapper;
+        wrapper.Attach(type.get(), &transition);
+        const ZKTest::SavedArchive saved = ZKTest::SaveBinary(wrapper, ZKKR::GetDefaultHeap());
+        ASSERT_EQ(saved.code, 0);
+        const std::uint8_t high = c.low == 0xFF ? 0xFF : 0;
+        EXPECT_TRUE(Contains(saved.bytes, {c.low, high, high, high}));
+        EXPECT_TRUE(Contains(saved.bytes, {21, 0, 0, 0, 3, 0, 0, 0}));
+        EXPECT_EQ(transition.target, c.target);  // writing changes nothing
+    }
+}
+
+// The finishing step runs after an object type is written too, and bit 0 is written as a 4-byte 1.
+TEST_F(FXSerializableStateMaps, WritingAnObjectTypeRunsItsFinishingStep) {
+    auto type = FXTestSupport::MakeDefinition(7, {{{3}, {}}});
+    type->flags = FXObjectType::kFlagFileBoolean;
+    FXSerializableEffect record(type.get());
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(record, ZKKR::GetDefaultHeap());
+    ASSERT_EQ(saved.code, 0);
+    EXPECT_NE(type->flags & FXObjectType::kFlagPrepared, 0u);
+    // kind 0, key 7, bit 0 as the integer 1.
+    EXPECT_TRUE(Contains(saved.bytes, {0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0}));
 }
 
 TEST_F(FXSerializableStateMaps, TheWrapperClassesAreRegisteredByName) {

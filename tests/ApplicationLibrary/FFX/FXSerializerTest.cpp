@@ -439,8 +439,9 @@ protected:
 };
 
 // A file with both lists, three states and transitions, loaded and run by the manager: the
-// instance leaves state 0 for state 2 on the transition whose condition holds and runs its action.
-TEST_F(FXLoadedEffectFiles, ALoadedDefinitionRunsItsStatesAndTransitions) {
+// instance stays in state 0 until "current tick >= 50" turns true, then enters state 2 and runs
+// its action; the other transition never fires.
+TEST_F(FXLoadedEffectFiles, ALoadedDefinitionMovesAnInstanceWhenItsConditionTurnsTrue) {
     FXEffectArchiveRecord record;
     record.kind = FXSerializableEffect::kKindType;
     record.first = 40;
@@ -449,7 +450,10 @@ TEST_F(FXLoadedEffectFiles, ALoadedDefinitionRunsItsStatesAndTransitions) {
     delete s0->transitions[0].trigger;
     s0->transitions[0].trigger = FXTestSupport::MakeConstantCondition(0);
     delete s0->transitions[1].trigger;
-    s0->transitions[1].trigger = FXTestSupport::MakeConstantCondition(1);
+    auto* ge = new FXEvaluatableOperatorGE<zk_int32>();
+    ge->left = new FXEvaluatableCurrentTick<zk_int32>();
+    ge->right = FXTestSupport::MakeConstantCondition(50);
+    s0->transitions[1].trigger = ge;
     record.parts = parts.get();
     const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(record);
     ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), bytes.size(), true);
@@ -461,9 +465,18 @@ TEST_F(FXLoadedEffectFiles, ALoadedDefinitionRunsItsStatesAndTransitions) {
     adapter.AddDefinition(definition);
     FXEffectInstance* instance = CreateRoot(40);
     ASSERT_NE(instance, nullptr);
+    FXState* first = definition->states.GetState(0);
+    EXPECT_EQ(instance->currentState, first);
+    ASSERT_EQ(handler.offered.size(), 1u);
+    EXPECT_EQ(handler.offered[0].first, 5u);
+    instance->stateTick = 0.049f;
+    EXPECT_EQ(first->EvaluateTransitions(manager.get(), instance), nullptr);
+    instance->stateTick = 0.05f;
+    FXState* next = first->EvaluateTransitions(manager.get(), instance);
+    EXPECT_EQ(next, definition->states.GetState(2));
+    instance->Step(0.5f, manager.get(), next, 0);
     EXPECT_EQ(instance->currentState, definition->states.GetState(2));
     ASSERT_EQ(handler.offered.size(), 2u);
-    EXPECT_EQ(handler.offered[0].first, 5u);
     EXPECT_EQ(handler.offered[1].first, 9u);
     manager->Finalize();
     ZKSZ::DestroyOwned(loaded.root);
