@@ -168,6 +168,27 @@ TEST_F(FXSerializableStateMaps, StoredCountsAndIndicesOutsideTheTableEndTheReadW
     }
 }
 
+// More states than the thread's temporary heap has room for wrappers: the read ends with 7 and
+// the heap's top is back at its mark.
+TEST_F(FXSerializableStateMaps, StatesBeyondTheTemporaryRoomEndTheRead) {
+    const zk_int32 count = static_cast<zk_int32>(ZKKR::TemporaryHeapGetTotalSize() / sizeof(FXSerializableState)) + 1;
+    RawRecord<FXSerializableStateMap> raw;
+    raw.body = [&](ZKSZ::ZKOArchive& archive) {
+        WriteInt(archive, count);
+        RawRecord<FXSerializableState> state;
+        state.body = [](ZKSZ::ZKOArchive& a) {
+            WriteInt(a, 0);
+            WriteInt(a, 0);
+        };
+        for (zk_int32 i = 0; i < count; ++i) ZKSZ::SaveObject(archive, state);
+    };
+    const std::vector<std::uint8_t> bytes = SaveRaw(raw);
+    void* const mark = ZKKR::TemporaryHeapGetMark();
+    FXObjectType loaded(1);
+    EXPECT_EQ(Load(bytes, loaded), 7);
+    EXPECT_EQ(ZKKR::TemporaryHeapGetMark(), mark);
+}
+
 TEST_F(FXSerializableStateMaps, ATableWithoutStatesIsNotWritten) {
     FXObjectType empty(1);
     zk_int32 code = 0;
