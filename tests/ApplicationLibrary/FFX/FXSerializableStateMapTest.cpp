@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollection.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableAction.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatable.h"
@@ -246,7 +247,8 @@ TEST_F(FXSerializableStateMaps, ATransitionStoresItsTargetIndexThenItsCondition)
     }
 }
 
-// The finishing step runs after an object type is written too, and bit 0 is written as a 4-byte 1.
+// The finishing step runs after an object type is written too, and bit 0 is written as a 4-byte 1;
+// a collection writes only its kind, key and selector slot.
 TEST_F(FXSerializableStateMaps, WritingAnObjectTypeRunsItsFinishingStep) {
     auto type = FXTestSupport::MakeDefinition(7, {{{3}, {}}});
     type->flags = FXObjectType::kFlagFileBoolean;
@@ -256,6 +258,14 @@ TEST_F(FXSerializableStateMaps, WritingAnObjectTypeRunsItsFinishingStep) {
     EXPECT_NE(type->flags & FXObjectType::kFlagPrepared, 0u);
     // kind 0, key 7, bit 0 as the integer 1.
     EXPECT_TRUE(Contains(saved.bytes, {0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0}));
+
+    // A collection writes its kind, its key and its selector slot.
+    FXObjectTypeCollection set(3);
+    set.selectorSlot = 9;
+    FXSerializableEffect setRecord(&set);
+    const ZKTest::SavedArchive setSaved = ZKTest::SaveBinary(setRecord, ZKKR::GetDefaultHeap());
+    ASSERT_EQ(setSaved.code, 0);
+    EXPECT_TRUE(Contains(setSaved.bytes, {1, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0}));
 }
 
 TEST_F(FXSerializableStateMaps, TheWrapperClassesAreRegisteredByName) {

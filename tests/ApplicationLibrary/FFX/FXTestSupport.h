@@ -1,6 +1,6 @@
 // What the effect library's tests share: the environment started on the default heap, a manager
-// on a recording adapter initialised as the framework does, a definition builder (states, test
-// triggers, actions) and a recording action handler.
+// on a recording adapter initialised as the framework does, a definition builder (states,
+// transitions on tick conditions, actions) and a recording action handler.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,18 +24,16 @@
 
 namespace FXTestSupport {
 
-// Fires while the instance's state tick is at least the tick (or always / never).
-class TickTrigger : public FFX::FXEvaluatable<zk_int32> {
-public:
-    explicit TickTrigger(zk_float32 tick) : m_tick(tick) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override { return GetRuntimeClassStatic(); }
-    zk_int32 Evaluate(FFX::FXEffectInstance* instance, FFX::FXManager*) const override {
-        return instance->stateTick >= m_tick ? 1 : 0;
-    }
-
-private:
-    zk_float32 m_tick;
-};
+// "state tick >= tick" as an expression tree: fires once the instance has been in its state that
+// long.
+inline FFX::FXEvaluatable<zk_int32>* MakeTickCondition(zk_float32 tick) {
+    auto* ge = new FFX::FXEvaluatableOperatorGE<zk_float32>();
+    ge->left = new FFX::FXEvaluatableCurrentTick<zk_float32>();
+    auto* limit = new FFX::FXEvaluatableConstant<zk_float32>();
+    limit->value = tick;
+    ge->right = limit;
+    return ge;
+}
 
 // An integer constant condition (on the parameter allocator, as every expression node).
 inline FFX::FXEvaluatable<zk_int32>* MakeConstantCondition(zk_int32 value) {
@@ -64,7 +62,7 @@ inline std::unique_ptr<FFX::FXObjectType> MakeDefinition(zk_int32 key, const std
         for (zk_size_t a = 0; a < states[i].actions.size(); ++a) state->actions[a].id = states[i].actions[a];
         for (zk_size_t t = 0; t < states[i].transitions.size(); ++t) {
             state->transitions[t].target = table.GetState(states[i].transitions[t].first);
-            state->transitions[t].trigger = new TickTrigger(states[i].transitions[t].second);
+            state->transitions[t].trigger = MakeTickCondition(states[i].transitions[t].second);
         }
     }
     return definition;
