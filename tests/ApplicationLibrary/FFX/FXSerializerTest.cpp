@@ -294,6 +294,12 @@ TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
     collection.records.push_back(&a);
     collection.records.push_back(&a);
     const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
+    // A whole load first, so that the pools hold what a load needs; the cuts then give back all
+    // they take.
+    ZKTest::LoadedEffect whole = Load(bytes, false);
+    ASSERT_TRUE(whole.ok);
+    ZKSZ::DestroyOwned(whole.root);
+    const zk_uint32 blocks = ZKKR::GetDefaultHeap()->GetAllocatedBlockCount();
     // Every cut fails with no root, also one inside a value whose missing bytes would read as the
     // zeros it holds (the root's version: read as 5 with its size 0, the set loaded as an empty
     // definition) and one inside the last pointer's id.
@@ -303,6 +309,7 @@ TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
         EXPECT_EQ(loaded.root, nullptr) << cut;
         EXPECT_EQ(loaded.closes, 1);
         ZKSZ::DestroyOwned(loaded.root);
+        EXPECT_EQ(ZKKR::GetDefaultHeap()->GetAllocatedBlockCount(), blocks) << cut;
     }
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         std::vector<std::uint8_t> flipped = bytes;
