@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXResourceSet.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollectionStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollection.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableStateMap.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializer.h"
 #include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
@@ -23,12 +26,16 @@ struct FXEffectArchiveRecord {
     ZKRF::ZKRuntimeClass* writtenClass = nullptr;
     zk_int32 first = 0;
     zk_int32 second = 0;
-    bool flag0 = false;
+    // Bit 0 travels as a 4-byte integer.
+    zk_int32 flag0 = 0;
     bool flag4 = false;
     std::vector<zk_int32> arrays[2];
     // Entries by kind identifier (1, 2, 3, 4 and 6 travel).
     std::vector<zk_uint32> entries[7];
     ZKUT::PODVector<FXEffectArchiveRecord*> records{ZKKR::GetCachedDefaultHeap()};
+    // The parameter table, local templates and states, written by their own wrappers from this
+    // runtime object type; without one, two empty lists and one empty state.
+    FFX::FXObjectType* parts = nullptr;
 
     static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FFX::FXSerializableEffect::GetRuntimeClass(); }
     ZKRF::ZKRuntimeClass* GetObjectRuntimeClass() const {
@@ -53,9 +60,7 @@ struct FXEffectArchiveRecord {
                 }
                 saver->End(u"ZKVector");
             }
-            SavePart<FFX::FXSerializableParamTable>(archive);
-            SavePart<FFX::FXSerializableValueTemplates>(archive);
-            SavePart<FFX::FXSerializableStateMap>(archive);
+            SaveParts(archive);
             FFX::FXResourceSet set(ZKKR::GetCachedDefaultHeap());
             for (zk_int32 k : {1, 2, 3, 4, 6})
                 for (zk_uint32 v : entries[k]) set.GetArray(*FFX::FXTypeBase::GetConstant(k))->push_back(v);
@@ -72,10 +77,23 @@ struct FXEffectArchiveRecord {
     }
 
 private:
-    template <class T>
-    static void SavePart(ZKSZ::ZKOArchive& archive) {
-        T part;
-        ZKSZ::SaveObject(archive, part);
+    void SaveParts(ZKSZ::ZKOArchive& archive) const {
+        FFX::FXObjectType empty(0);
+        FFX::FXObjectType* from = parts;
+        if (from == nullptr) {
+            from = &empty;
+            empty.states.Create(nullptr, 1);
+            empty.states.states[0].Create(nullptr, 0, 0);
+        }
+        FFX::FXSerializableParamList table;
+        FFX::FXSerializableParamList templates;
+        FFX::FXSerializableStateMap states;
+        table.Attach(from, &from->paramTable);
+        templates.Attach(from, &from->localTemplates);
+        states.Attach(from, &from->states);
+        ZKSZ::SaveObject(archive, table);
+        ZKSZ::SaveObject(archive, templates);
+        ZKSZ::SaveObject(archive, states);
     }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -39,7 +41,6 @@ protected:
         ZKRF::RegisterReflectionModule();
         ZKSZ::RegisterSerializeModule();
         EnvironmentTest::SetUp();
-        GetObjectTypePartLog() = FXObjectTypePartLog();
     }
 
     static FXEffectArchiveRecord TypeRecord(zk_int32 key) {
@@ -47,7 +48,7 @@ protected:
         record.kind = FXSerializableEffect::kKindType;
         record.first = key;
         record.second = 3;
-        record.flag0 = true;
+        record.flag0 = 7;  // any value but 0 sets bit 0 alone
         record.flag4 = true;
         record.arrays[0] = {7, 8, 9};
         record.entries[1] = {11};
@@ -55,6 +56,21 @@ protected:
         record.entries[4] = {41};
         record.entries[3] = {31};  // not kept
         return record;
+    }
+
+    // Three states: state 0 runs actions 0 and 6 and moves to state 2 (stored after it) when its
+    // second condition holds; state 1 moves back to state 0; state 2 runs action 9.
+    static std::unique_ptr<FXObjectType> Parts() {
+        auto parts = FXTestSupport::MakeDefinition(0, {{{0, 6}, {{1, 0.0f}, {2, 0.0f}}}, {{}, {{0, 0.0f}}}, {{9}, {}}});
+        const zk_int32 conditions[3] = {0, 1, 1};
+        FXTransition* transitions[3] = {&parts->states.GetState(0)->transitions[0],
+                                        &parts->states.GetState(0)->transitions[1],
+                                        &parts->states.GetState(1)->transitions[0]};
+        for (int i = 0; i < 3; ++i) {
+            delete transitions[i]->trigger;
+            transitions[i]->trigger = FXTestSupport::MakeConstantCondition(conditions[i]);
+        }
+        return parts;
     }
 
     static ZKTest::LoadedEffect Load(const std::vector<std::uint8_t>& bytes, bool keepBuffer) {
@@ -80,12 +96,8 @@ TEST_F(FXSerializers, ADefinitionRecordBuildsTheTypeWithItsArraysFlagsAndKeyedTa
     EXPECT_EQ(type->GetIntArray(0)[2], 9);
     EXPECT_EQ(type->GetIntArrayCount(1), 0);
     EXPECT_EQ(type->GetIntArray(1), nullptr);
-    // The parts in archive order: the parameter table, the local templates, the states.
-    const FXObjectTypePartLog& log = GetObjectTypePartLog();
-    ASSERT_EQ(log.reads, 3);
-    EXPECT_EQ(log.order[0], 2);
-    EXPECT_EQ(log.order[1], 1);
-    EXPECT_EQ(log.order[2], 3);
+    EXPECT_EQ(type->flags & 0x3Fu & ~(FXObjectType::kFlagEntityActions | FXObjectType::kFlagSpawnActions), flags);
+    ASSERT_EQ(type->states.stateCount, 1);
     // Kinds 1, 2, 6, 4 in this order, entries right after the header; kind 3 is dropped.
     const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(type->GetCachedBlock());
     ASSERT_NE(table, nullptr);
@@ -156,9 +168,9 @@ TEST_F(FXSerializers, ACollectionNamingOneRecordTwiceHoldsItsDefinitionTwice) {
     ASSERT_TRUE(loaded.ok);
     ASSERT_TRUE(ZKRF::IsInChain(loaded.root->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
     FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
-    EXPECT_EQ(set->first, 77);
-    EXPECT_EQ(set->second, 88);
-    ASSERT_EQ(set->count, 4);
+    EXPECT_EQ(set->GetKey(), 77);
+    EXPECT_EQ(set->selectorSlot, 88u);
+    ASSERT_EQ(set->itemCount, 4u);
     ASSERT_NE(set->items[0], nullptr);
     EXPECT_EQ(set->items[0], set->items[2]);
     EXPECT_EQ(set->items[0]->GetKey(), 10);
@@ -201,14 +213,16 @@ TEST_F(FXSerializers, ArchivesRecordTwelveBytesARecordAndLoadIntoAnObjectHeapSiz
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(ZKRF::IsInChain(root->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
     FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(root);
-    ASSERT_EQ(set->count, 4);
+    ASSERT_EQ(set->itemCount, 4u);
     const zk_int32 keys[4] = {10, 20, 30, 10};
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(set->items[i], nullptr) << i;
-        EXPECT_EQ(set->items[i]->GetKey(), keys[i]) << i;
-        ASSERT_EQ(set->items[i]->GetIntArrayCount(0), 3) << i;
-        EXPECT_EQ(set->items[i]->GetIntArray(0)[2], 9) << i;
-        const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(set->items[i]->GetCachedBlock());
+        FXObjectType* item = set->items[i]->GetDefinition(nullptr);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->GetKey(), keys[i]) << i;
+        ASSERT_EQ(item->GetIntArrayCount(0), 3) << i;
+        EXPECT_EQ(item->GetIntArray(0)[2], 9) << i;
+        const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(item->GetCachedBlock());
         ASSERT_NE(table, nullptr) << i;
         EXPECT_EQ(table->counts[2], 2) << i;
         EXPECT_EQ(table->entries[2][1], 62u) << i;
@@ -228,7 +242,7 @@ TEST_F(FXSerializers, AClassOutsideTheRecordsTreeReadsAsAnEmptyRecord) {
     ZKTest::LoadedEffect loaded = Load(ZKTest::SaveEffectArchive(collection), true);
     ASSERT_TRUE(loaded.ok);
     FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
-    ASSERT_EQ(set->count, 1);
+    ASSERT_EQ(set->itemCount, 1u);
     EXPECT_EQ(set->items[0], nullptr);
     ZKSZ::DestroyOwned(loaded.root);
 }
@@ -273,11 +287,19 @@ TEST_F(FXSerializers, BadInputGivesNoRootAndClosesTheReader) {
 
 TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
     FXEffectArchiveRecord a = TypeRecord(10);
+    std::unique_ptr<FXObjectType> parts = Parts();
+    a.parts = parts.get();
     FXEffectArchiveRecord collection;
     collection.kind = FXSerializableEffect::kKindCollection;
     collection.records.push_back(&a);
     collection.records.push_back(&a);
     const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
+    // A whole load first, so that the pools hold what a load needs; the cuts then give back all
+    // they take.
+    ZKTest::LoadedEffect whole = Load(bytes, false);
+    ASSERT_TRUE(whole.ok);
+    ZKSZ::DestroyOwned(whole.root);
+    const zk_uint32 blocks = ZKKR::GetDefaultHeap()->GetAllocatedBlockCount();
     // Every cut fails with no root, also one inside a value whose missing bytes would read as the
     // zeros it holds (the root's version: read as 5 with its size 0, the set loaded as an empty
     // definition) and one inside the last pointer's id.
@@ -287,6 +309,7 @@ TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
         EXPECT_EQ(loaded.root, nullptr) << cut;
         EXPECT_EQ(loaded.closes, 1);
         ZKSZ::DestroyOwned(loaded.root);
+        EXPECT_EQ(ZKKR::GetDefaultHeap()->GetAllocatedBlockCount(), blocks) << cut;
     }
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         std::vector<std::uint8_t> flipped = bytes;
@@ -316,6 +339,92 @@ TEST_F(FXSerializers, AHeapThatRunsOutEndsTheLoadWithoutARootAndStillClosesTheRe
     EXPECT_TRUE(loadedOnce);
 }
 
+// Collections hold collections and pick through them; one effect named by two collections, or a
+// collection named inside itself, would be owned twice: the read fails and frees what it made.
+TEST_F(FXSerializers, CollectionsNestAndAnEffectBelongsToOneCollection) {
+    FXEffectArchiveRecord a = TypeRecord(10);
+    FXEffectArchiveRecord b = TypeRecord(11);
+    FXEffectArchiveRecord inner;
+    inner.kind = FXSerializableEffect::kKindCollection;
+    inner.records.push_back(&b);
+    FXEffectArchiveRecord outer;
+    outer.kind = FXSerializableEffect::kKindCollection;
+    outer.records.push_back(&inner);
+    outer.records.push_back(&a);
+    ZKTest::LoadedEffect loaded = Load(ZKTest::SaveEffectArchive(outer), true);
+    ASSERT_TRUE(loaded.ok);
+    FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
+    ASSERT_EQ(set->itemCount, 2u);
+    ASSERT_TRUE(ZKRF::IsInChain(set->items[0]->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
+    ASSERT_NE(loaded.root->GetDefinition(nullptr), nullptr);
+    EXPECT_EQ(loaded.root->GetDefinition(nullptr)->GetKey(), 11);
+    ZKSZ::DestroyOwned(loaded.root);
+
+    FXEffectArchiveRecord first;
+    first.kind = FXSerializableEffect::kKindCollection;
+    first.records.push_back(&a);
+    FXEffectArchiveRecord second;
+    second.kind = FXSerializableEffect::kKindCollection;
+    second.records.push_back(&a);
+    FXEffectArchiveRecord both;
+    both.kind = FXSerializableEffect::kKindCollection;
+    both.records.push_back(&first);
+    both.records.push_back(&second);
+    FXEffectArchiveRecord self;
+    self.kind = FXSerializableEffect::kKindCollection;
+    FXEffectArchiveRecord holder;
+    holder.kind = FXSerializableEffect::kKindCollection;
+    holder.records.push_back(&self);
+    self.records.push_back(&holder);
+    for (FXEffectArchiveRecord* root : {&both, &holder}) {
+        ZKTest::LoadedEffect failed = Load(ZKTest::SaveEffectArchive(*root), false);
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.root, nullptr);
+    }
+}
+
+TEST_F(FXSerializers, SelectPicksTheItemOfTheSelectorValueElseTheFirst) {
+    FXManager manager;
+    FXObjectTypeCollection empty;
+    EXPECT_EQ(empty.Select(&manager), nullptr);
+    EXPECT_EQ(empty.GetDefinition(&manager), nullptr);
+
+    FXObjectTypeCollection set;
+    set.itemCount = 3;
+    set.items = static_cast<FXCreatableEffect**>(ZKKR::HeapNew(3 * sizeof(FXCreatableEffect*), alignof(void*), ZKKR::GetDefaultHeap()));
+    for (zk_int32 i = 0; i < 3; ++i)
+        set.items[i] = ::new (ZKKR::HeapNew(sizeof(FXObjectType), alignof(FXObjectType), ZKKR::GetDefaultHeap())) FXObjectType(i);
+    set.selectorSlot = 4;
+    struct Case {
+        zk_uint32 slot;
+        zk_uint32 value;
+        zk_int32 picked;
+    };
+    for (const Case& c : {Case{4, 2, 2}, Case{4, 3, 0}, Case{4, 5, 0}, Case{4, 1, 1}, Case{60, 2, 0}}) {
+        set.selectorSlot = c.slot;
+        manager.SetVariable(4, c.value);
+        EXPECT_EQ(set.Select(&manager), set.items[c.picked]) << c.slot << " " << c.value;
+        EXPECT_EQ(set.GetDefinition(&manager)->GetKey(), c.picked);
+    }
+
+    // A chain of collections deeper than the limit picks nothing.
+    FXCreatableEffect* chain = ::new (ZKKR::HeapNew(sizeof(FXObjectType), alignof(FXObjectType), ZKKR::GetDefaultHeap())) FXObjectType(99);
+    for (zk_int32 depth = 1; depth <= FXObjectTypeCollection::kMaxSelectDepth + 1; ++depth) {
+        FXObjectTypeCollection* link = ::new (ZKKR::HeapNew(sizeof(FXObjectTypeCollection), alignof(FXObjectTypeCollection),
+                                                             ZKKR::GetDefaultHeap())) FXObjectTypeCollection();
+        link->itemCount = 1;
+        link->items = static_cast<FXCreatableEffect**>(ZKKR::HeapNew(sizeof(FXCreatableEffect*), alignof(void*), ZKKR::GetDefaultHeap()));
+        link->items[0] = chain;
+        chain = link;
+        FXObjectType* found = chain->GetDefinition(&manager);
+        if (depth <= FXObjectTypeCollection::kMaxSelectDepth)
+            EXPECT_NE(found, nullptr) << depth;
+        else
+            EXPECT_EQ(found, nullptr) << depth;
+    }
+    ZKSZ::DestroyOwned(chain);
+}
+
 TEST_F(FXSerializers, RuntimeClassesAndRecordConstruction) {
     EXPECT_STREQ(FXSerializableEffect::GetRuntimeClass()->GetName(), "FXSerializableEffect");
     EXPECT_STREQ(FXDebugManager::GetRuntimeClassStatic()->GetName(), "FXDebugManager");
@@ -325,6 +434,59 @@ TEST_F(FXSerializers, RuntimeClassesAndRecordConstruction) {
     EXPECT_EQ(FXSerializableEffect(&type).GetKind(), FXSerializableEffect::kKindType);
     FXObjectTypeCollection set;
     EXPECT_EQ(FXSerializableEffect(&set).GetKind(), FXSerializableEffect::kKindCollection);
+}
+
+class FXLoadedEffectFiles : public FXTestSupport::ManagerTest {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        ZKSZ::RegisterSerializeModule();
+        ManagerTest::SetUp();
+    }
+};
+
+// A file with both lists, three states and transitions, loaded and run by the manager: the
+// instance stays in state 0 until "current tick >= 50" turns true, then enters state 2 and runs
+// its action; the other transition never fires.
+TEST_F(FXLoadedEffectFiles, ALoadedDefinitionMovesAnInstanceWhenItsConditionTurnsTrue) {
+    FXEffectArchiveRecord record;
+    record.kind = FXSerializableEffect::kKindType;
+    record.first = 40;
+    auto parts = FXTestSupport::MakeDefinition(0, {{{5}, {{1, 0.0f}, {2, 0.0f}}}, {{}, {}}, {{9}, {}}});
+    FXState* s0 = parts->states.GetState(0);
+    delete s0->transitions[0].trigger;
+    s0->transitions[0].trigger = FXTestSupport::MakeConstantCondition(0);
+    delete s0->transitions[1].trigger;
+    auto* ge = new FXEvaluatableOperatorGE<zk_int32>();
+    ge->left = new FXEvaluatableCurrentTick<zk_int32>();
+    ge->right = FXTestSupport::MakeConstantCondition(50);
+    s0->transitions[1].trigger = ge;
+    record.parts = parts.get();
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(record);
+    ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), bytes.size(), true);
+    ASSERT_TRUE(loaded.ok);
+    FXObjectType* definition = loaded.root->GetDefinition(manager.get());
+    ASSERT_NE(definition, nullptr);
+    FXTestSupport::RecordingHandler handler(manager.get(), {});
+    manager->AddActionHandler(&handler, -1);
+    adapter.AddDefinition(definition);
+    FXEffectInstance* instance = CreateRoot(40);
+    ASSERT_NE(instance, nullptr);
+    FXState* first = definition->states.GetState(0);
+    EXPECT_EQ(instance->currentState, first);
+    ASSERT_EQ(handler.offered.size(), 1u);
+    EXPECT_EQ(handler.offered[0].first, 5u);
+    instance->stateTick = 0.049f;
+    EXPECT_EQ(first->EvaluateTransitions(manager.get(), instance), nullptr);
+    instance->stateTick = 0.05f;
+    FXState* next = first->EvaluateTransitions(manager.get(), instance);
+    EXPECT_EQ(next, definition->states.GetState(2));
+    instance->Step(0.5f, manager.get(), next, 0);
+    EXPECT_EQ(instance->currentState, definition->states.GetState(2));
+    ASSERT_EQ(handler.offered.size(), 2u);
+    EXPECT_EQ(handler.offered[1].first, 9u);
+    manager->Finalize();
+    ZKSZ::DestroyOwned(loaded.root);
 }
 
 using FXSerializerBeforeStartup = ::testing::Test;

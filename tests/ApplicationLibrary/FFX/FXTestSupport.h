@@ -1,6 +1,6 @@
 // What the effect library's tests share: the environment started on the default heap, a manager
-// on a recording adapter initialised as the framework does, a definition builder (states, test
-// triggers, actions) and a recording action handler.
+// on a recording adapter initialised as the framework does, a definition builder (states,
+// transitions on tick conditions, actions) and a recording action handler.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXExpression.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -25,17 +26,23 @@
 
 namespace FXTestSupport {
 
-// Fires while the instance's state tick is at least the tick (or always / never).
-class TickTrigger : public FFX::FXTrigger {
-public:
-    explicit TickTrigger(zk_float32 tick) : m_tick(tick) {}
-    zk_int32 Evaluate(FFX::FXEffectInstance* instance, FFX::FXManager*) override {
-        return instance->stateTick >= m_tick ? 1 : 0;
-    }
+// "state tick >= tick" as an expression tree: fires once the instance has been in its state that
+// long.
+inline FFX::FXEvaluatable<zk_int32>* MakeTickCondition(zk_float32 tick) {
+    auto* ge = new FFX::FXEvaluatableOperatorGE<zk_float32>();
+    ge->left = new FFX::FXEvaluatableCurrentTick<zk_float32>();
+    auto* limit = new FFX::FXEvaluatableConstant<zk_float32>();
+    limit->value = tick;
+    ge->right = limit;
+    return ge;
+}
 
-private:
-    zk_float32 m_tick;
-};
+// An integer constant condition (on the parameter allocator, as every expression node).
+inline FFX::FXEvaluatable<zk_int32>* MakeConstantCondition(zk_int32 value) {
+    auto* node = new FFX::FXEvaluatableConstant<zk_int32>();
+    node->value = value;
+    return node;
+}
 
 // One state of a definition: its action ids and its transitions (target state index, tick).
 struct StateSpec {
@@ -57,7 +64,7 @@ inline std::unique_ptr<FFX::FXObjectType> MakeDefinition(zk_int32 key, const std
         for (zk_size_t a = 0; a < states[i].actions.size(); ++a) state->actions[a].id = states[i].actions[a];
         for (zk_size_t t = 0; t < states[i].transitions.size(); ++t) {
             state->transitions[t].target = table.GetState(states[i].transitions[t].first);
-            state->transitions[t].trigger = new TickTrigger(states[i].transitions[t].second);
+            state->transitions[t].trigger = MakeTickCondition(states[i].transitions[t].second);
         }
     }
     return definition;

@@ -13,22 +13,18 @@ class FXEffectInstance;
 class FXEnvironmentAllocator;
 class FXManager;
 class FXState;
+template <class T>
+class FXEvaluatable;
 
-// A transition's condition; the trigger classes belong to the effect data model.
-class FXTrigger {
-public:
-    virtual void Describe() {}
-    // Non-zero when the trigger fires for the instance.
-    virtual zk_int32 Evaluate(FXEffectInstance* instance, FXManager* manager) = 0;
-    virtual ~FXTrigger() = default;
-};
+// A transition's condition: an integer expression tree, non-zero when it fires.
+typedef FXEvaluatable<zk_int32> FXTrigger;
 
 class FXTransition {
 public:
     FXTransition() = default;
     FXTransition(const FXTransition&) = delete;
     FXTransition& operator=(const FXTransition&) = delete;
-    // Deletes the owned trigger.
+    // Deletes the owned condition tree.
     ~FXTransition();
     // target when the trigger fires, else null (no trigger never fires).
     FXState* Test(FXEffectInstance* instance, FXManager* manager) const;

@@ -2,13 +2,16 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXResourceSet.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollectionStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollection.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableStateMap.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
@@ -41,14 +44,6 @@ void* LoaderBlock(ZKSZ::ZKIArchive& archive, zk_size_t bytes, zk_size_t alignmen
     return block;
 }
 
-template <class T>
-T* MakeOn(ZKKR::ZKAllocator* heap, ZKSZ::ZKIArchive& archive) {
-    constexpr zk_size_t alignment = alignof(T) < 4 ? 4 : alignof(T);
-    void* block = ZKKR::HeapNew(sizeof(T), alignment, heap);
-    if (block == nullptr) ZKSZ::SerializerAbort(archive);  // "Memory allocation failed!"
-    return ::new (block) T();
-}
-
 void LoadIntArray(ZKSZ::ZKIArchive& archive, ZKUT::PODVector<zk_int32>& items) {
     ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
     zk_uint32 count = 0;
@@ -66,15 +61,27 @@ void LoadIntArray(ZKSZ::ZKIArchive& archive, ZKUT::PODVector<zk_int32>& items) {
     loader->End(u"ZKVector");
 }
 
-template <class T>
-void LoadPart(ZKSZ::ZKIArchive& archive) {
-    T part;
-    ZKSZ::LoadObject(archive, part);
-}
-template <class T>
-void SavePart(ZKSZ::ZKOArchive& archive) {
-    T part;
-    ZKSZ::SaveObject(archive, part);
+// The three parts of an object type, in their stored order: the parameter table, the local value
+// templates, the state table. The wrappers hold nothing once they go.
+template <class Archive>
+void SerializeTypeParts(Archive& archive, FXObjectType* type) {
+    FXSerializableParamList table;
+    FXSerializableParamList templates;
+    FXSerializableStateMap states;
+    table.Attach(type, &type->paramTable);
+    templates.Attach(type, &type->localTemplates);
+    states.Attach(type, &type->states);
+    if constexpr (std::is_same_v<Archive, ZKSZ::ZKIArchive>) {
+        ZKSZ::LoadObject(archive, table);
+        ZKSZ::LoadObject(archive, templates);
+        ZKSZ::LoadObject(archive, states);
+    } else {
+        ZKSZ::SaveObject(archive, table);
+        ZKSZ::SaveObject(archive, templates);
+        ZKSZ::SaveObject(archive, states);
+    }
+    table.Detach();
+    templates.Detach();
 }
 
 // A record or any other object the read made that no owner took: a record goes with the object it
@@ -83,10 +90,13 @@ bool FreeUnclaimed(ZKSZ::ZKIArchive& archive, void*) {
     bool none = true;
     ZKRF::ZKRuntimeClass* recordClass = FXSerializableEffect::GetRuntimeClass();
     archive.ForEachUnclaimed([&](const ZKRF::ZKInstancePair& entry) {
+        const bool previous = none;
         none = false;
         ZKRF::ZKInstancePair pair = entry;
         if (pair.runtimeClass != nullptr && ZKRF::IsInChain(pair.runtimeClass, recordClass)) {
             FXSerializableEffect* record = static_cast<FXSerializableEffect*>(pair.object);
+            // A set took this record's effect: the record itself is all that is left to free.
+            if (record->IsHandedOver()) none = previous;
             ZKSZ::DestroyOwned(record->TakeObject());
             ZKSZ::DestroyOwned(record);
         } else if (pair.runtimeClass != nullptr) {
@@ -123,19 +133,19 @@ void FXSerializableEffect::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32
     if (m_kind == kKindType && m_object != nullptr) {
         FXObjectType* type = static_cast<FXObjectType*>(m_object);
         const zk_int32 key = type->GetKey();
-        const bool first = (type->flags & FXObjectType::kFlagFileBoolean) != 0;
+        const zk_int32 first = (type->flags & FXObjectType::kFlagFileBoolean) != 0 ? 1 : 0;
         const bool last = (type->flags & FXObjectType::kFlagFileBoolean2) != 0;
         ZKSZ::SerializeValue(archive, key);
         ZKSZ::SerializeValue(archive, first);
         ZKSZ::SerializeValue(archive, type->groupIndex);
-        FXSerializableEffectDetail::SavePart<FXSerializableParamTable>(archive);
-        FXSerializableEffectDetail::SavePart<FXSerializableValueTemplates>(archive);
-        FXSerializableEffectDetail::SavePart<FXSerializableStateMap>(archive);
+        FXSerializableEffectDetail::SerializeTypeParts(archive, type);
         ZKSZ::SerializeValue(archive, last);
+        type->Prepare();
     } else if (m_kind == kKindCollection && m_object != nullptr) {
         FXObjectTypeCollection* collection = static_cast<FXObjectTypeCollection*>(m_object);
-        ZKSZ::SerializeValue(archive, collection->first);
-        ZKSZ::SerializeValue(archive, collection->second);
+        const zk_int32 key = collection->GetKey();
+        ZKSZ::SerializeValue(archive, key);
+        ZKSZ::SerializeValue(archive, collection->selectorSlot);
     }
 }
 
@@ -179,9 +189,10 @@ void FXSerializableEffect::LoadType(ZKSZ::ZKIArchive& archive) {
     }
     m_object = type;
     type->flags |= FXObjectType::kFlagReading;
-    bool flag = false;
-    ZKSZ::SerializeValue(archive, flag);
-    if (flag) type->flags |= FXObjectType::kFlagFileBoolean;
+    // Bit 0 is stored as a 4-byte integer: any value but 0 sets it.
+    zk_int32 first = 0;
+    ZKSZ::SerializeValue(archive, first);
+    if (first != 0) type->flags |= FXObjectType::kFlagFileBoolean;
     ZKSZ::SerializeValue(archive, type->groupIndex);
 
     for (zk_int32 which = 0; which < 2; ++which) {
@@ -194,9 +205,7 @@ void FXSerializableEffect::LoadType(ZKSZ::ZKIArchive& archive) {
         type->SetIntArray(which, static_cast<zk_int32*>(plain), static_cast<zk_int32>(items.size()));
     }
 
-    LoadPart<FXSerializableParamTable>(archive);
-    LoadPart<FXSerializableValueTemplates>(archive);
-    LoadPart<FXSerializableStateMap>(archive);
+    SerializeTypeParts(archive, type);
 
     {
         FXResourceSet set(TemporaryHeap(archive));
@@ -231,63 +240,61 @@ void FXSerializableEffect::LoadType(ZKSZ::ZKIArchive& archive) {
         }
     }
 
-    ZKSZ::SerializeValue(archive, flag);
-    if (flag) type->flags |= FXObjectType::kFlagFileBoolean2;
+    bool last = false;
+    ZKSZ::SerializeValue(archive, last);
+    if (last) type->flags |= FXObjectType::kFlagFileBoolean2;
     type->Prepare();
 }
 
 void FXSerializableEffect::LoadCollection(ZKSZ::ZKIArchive& archive) {
     using namespace FXSerializableEffectDetail;
-    FXObjectTypeCollection* collection = MakeOn<FXObjectTypeCollection>(DefinitionHeap(), archive);
+    // The key is fixed at construction, so it is read before the collection is made.
+    zk_int32 key = 0;
+    ZKSZ::SerializeValue(archive, key);
+    FXObjectTypeCollection* collection = nullptr;
+    {
+        constexpr zk_size_t alignment = alignof(FXObjectTypeCollection) < 4 ? 4 : alignof(FXObjectTypeCollection);
+        void* block = ZKKR::HeapNew(sizeof(FXObjectTypeCollection), alignment, DefinitionHeap());
+        if (block == nullptr) ZKSZ::SerializerAbort(archive);  // "Memory allocation failed!"
+        collection = ::new (block) FXObjectTypeCollection(key);
+    }
     m_object = collection;
-    ZKSZ::SerializeValue(archive, collection->first);
-    ZKSZ::SerializeValue(archive, collection->second);
+    ZKSZ::SerializeValue(archive, collection->selectorSlot);
 
-    // The records and the ids they were read under, side by side.
     ZKUT::PODVector<FXSerializableEffect*> records(ZKKR::GetCachedDefaultHeap());
-    ZKUT::PODVector<zk_uint32> ids(ZKKR::GetCachedDefaultHeap());
     ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
     zk_uint32 count = 0;
     loader->BeginSized(u"ZKVector", count);
     ZKSZ::Detail::ReserveClaimed(archive, records, count);  // "Cannot create object (Memory Allocation Failed)."
-    ZKSZ::Detail::ReserveClaimed(archive, ids, count);
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
-        if (!ZKSZ::Detail::RoomForOneMore(records) || !ZKSZ::Detail::RoomForOneMore(ids))
+        if (!ZKSZ::Detail::RoomForOneMore(records))
             ZKSZ::SerializerAbort(archive);
         FXSerializableEffect* record = nullptr;
         LoadPointer(archive, record);
         records.push_back(record);
-        ids.push_back(archive.GetLastPointerId());
         ZKSZ::Detail::CheckElementRead(archive);
-        if (record != nullptr && record->m_loading) ZKSZ::SerializerAbort(archive);
+        // A set naming one it is read inside of, or an effect another set already holds, would
+        // have one effect owned twice.
+        if (record != nullptr && (record->m_loading || record->m_handedOver)) ZKSZ::SerializerAbort(archive);
     }
     loader->End(u"ZKVector");
 
     const zk_size_t n = records.size();
     if (n != 0) {
-        void* block = LoaderBlock(archive, n * sizeof(FXObjectType*), alignof(FXObjectType*));
-        collection->items = static_cast<FXObjectType**>(block);
-        for (zk_size_t i = 0; i < n; ++i) {
-            // Only definitions are items: a record holding a set gives an empty item (the set
-            // goes with its record below).
-            FXSerializableEffect* record = records[i];
-            collection->items[i] = record != nullptr && record->m_kind == kKindType
-                                       ? static_cast<FXObjectType*>(record->m_object)
-                                       : nullptr;
-        }
-        collection->count = static_cast<zk_int32>(n);
+        void* block = LoaderBlock(archive, n * sizeof(FXCreatableEffect*), alignof(FXCreatableEffect*));
+        collection->items = static_cast<FXCreatableEffect**>(block);
+        for (zk_size_t i = 0; i < n; ++i)
+            collection->items[i] = records[i] != nullptr ? records[i]->m_object : nullptr;
+        collection->itemCount = static_cast<zk_uint32>(n);
     }
-    // Each distinct record once; the definitions now belong to the collection.
+    // The effects now belong to the collection. The records stay known under their ids until the
+    // whole file is read (a later reference to one must still find it), and go with the read's end.
     for (zk_size_t i = 0; i < n; ++i) {
         FXSerializableEffect* record = records[i];
         if (record == nullptr) continue;
-        for (zk_size_t j = i + 1; j < n; ++j)
-            if (records[j] == record) records[j] = nullptr;
-        if (record->m_kind == kKindType) record->TakeObject();
-        ZKSZ::DestroyOwned(record->TakeObject());
-        archive.ForgetLoaded(ids[i], record);
-        ZKSZ::DestroyOwned(record);
+        record->TakeObject();
+        record->m_handedOver = true;
     }
 }
 

@@ -58,6 +58,9 @@ public:
     // Gives up the object: the record then holds nothing and its kind is unchanged.
     FXCreatableEffect* TakeObject();
 
+    // Whether a collection took the record's effect while the file was read.
+    bool IsHandedOver() const { return m_handedOver; }
+
     // Reads one record pointer (see above) into record; id 0 leaves it as it is.
     static void LoadPointer(ZKSZ::ZKIArchive& archive, FXSerializableEffect*& record);
     static void SavePointer(ZKSZ::ZKOArchive& archive, FXSerializableEffect* const& record);
@@ -71,6 +74,7 @@ private:
     // Set while the record's body is read: a set naming a record that is still being read (itself
     // or one that contains it) would destroy it under its own reader.
     bool m_loading = false;
+    bool m_handedOver = false;
 };
 
 // Names FXSerializableEffect and registers its constructor and its "_Serialize" methods.
