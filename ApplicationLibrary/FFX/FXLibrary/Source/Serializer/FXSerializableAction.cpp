@@ -4,6 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXStateTable.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -17,20 +18,6 @@ namespace FXSerializableActionDetail {
 
 // The type code under which the preprocessor prepares an action's parameter list.
 constexpr zk_int32 kActionListCode = 23;
-
-class Constructor : public ZKRF::ZKConcreteConstructor<FXSerializableAction> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(FXSerializableAction), alignof(FXSerializableAction), heap);
-        made.runtimeClass = FXSerializableAction::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) FXSerializableAction();
-        return made;
-    }
-};
 
 }  // namespace FXSerializableActionDetail
 
@@ -71,7 +58,7 @@ void RegisterSerializableAction() {
     typedef void (FXSerializableAction::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableAction::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableAction>(ZKRF_NAMES("FXSerializableAction"));
-    static const FXSerializableActionDetail::Constructor constructor;
+    static const FXSerializableConstructor<FXSerializableAction> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableAction::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableAction::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableAction>(&load, ZKRF_NAMES("_Serialize"));

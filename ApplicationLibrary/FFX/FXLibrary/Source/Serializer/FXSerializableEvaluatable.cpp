@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXExpression.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -179,30 +180,13 @@ const Row<T>* FindClass(const ZKRF::ZKRuntimeClass* runtimeClass) {
     return nullptr;
 }
 
-// The reflected constructor: no arguments, on the context's heap (the default heap without one).
-template <class T>
-class Constructor : public ZKRF::ZKConcreteConstructor<FXSerializableEvaluatable<T>> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        typedef FXSerializableEvaluatable<T> Holder;
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(Holder), alignof(Holder), heap);
-        made.runtimeClass = Holder::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) Holder();
-        return made;
-    }
-};
-
 template <class T>
 void Register(const char* name, const zk_wchar* wideName) {
     typedef FXSerializableEvaluatable<T> Holder;
     typedef void (Holder::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (Holder::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<Holder>(name, wideName);
-    static const Constructor<T> constructor;
+    static const FXSerializableConstructor<FXSerializableEvaluatable<T>> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&Holder::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&Holder::_Serialize));
     ZKRF::RegisterMethodOf<Holder>(&load, ZKRF_NAMES("_Serialize"));

@@ -6,6 +6,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXStateTable.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableAction.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableTrigger.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -32,21 +33,6 @@ struct alignas(8) TriggerBlockHeader {
 TriggerBlockHeader* HeaderOf(FXSerializableTrigger* wrappers) {
     return reinterpret_cast<TriggerBlockHeader*>(wrappers) - 1;
 }
-
-template <class T>
-class Constructor : public ZKRF::ZKConcreteConstructor<T> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(T), alignof(T), heap);
-        made.runtimeClass = T::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) T();
-        return made;
-    }
-};
 
 // The state wrappers of one table read, on the temporary heap: destroyed (their transition
 // wrappers freed) however the read leaves.
@@ -221,7 +207,7 @@ void RegisterSerializableStateMap() {
     typedef void (FXSerializableStateMap::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableStateMap::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableStateMap>(ZKRF_NAMES("FXSerializableStateMap"));
-    static const FXSerializableStateMapDetail::Constructor<FXSerializableStateMap> constructor;
+    static const FXSerializableConstructor<FXSerializableStateMap> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableStateMap::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableStateMap::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableStateMap>(&load, ZKRF_NAMES("_Serialize"));
@@ -232,7 +218,7 @@ void RegisterSerializableState() {
     typedef void (FXSerializableState::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableState::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableState>(ZKRF_NAMES("FXSerializableState"));
-    static const FXSerializableStateMapDetail::Constructor<FXSerializableState> constructor;
+    static const FXSerializableConstructor<FXSerializableState> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableState::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableState::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableState>(&load, ZKRF_NAMES("_Serialize"));

@@ -4,6 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXStateTable.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEvaluatable.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -14,20 +15,6 @@
 namespace FFX {
 
 namespace FXSerializableTriggerDetail {
-
-class Constructor : public ZKRF::ZKConcreteConstructor<FXSerializableTrigger> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(FXSerializableTrigger), alignof(FXSerializableTrigger), heap);
-        made.runtimeClass = FXSerializableTrigger::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) FXSerializableTrigger();
-        return made;
-    }
-};
 
 }  // namespace FXSerializableTriggerDetail
 
@@ -80,7 +67,7 @@ void RegisterSerializableTrigger() {
     typedef void (FXSerializableTrigger::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableTrigger::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableTrigger>(ZKRF_NAMES("FXSerializableTrigger"));
-    static const FXSerializableTriggerDetail::Constructor constructor;
+    static const FXSerializableConstructor<FXSerializableTrigger> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableTrigger::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableTrigger::_Serialize));
     ZKRF::RegisterMethodOf<FXSerializableTrigger>(&load, ZKRF_NAMES("_Serialize"));
