@@ -10,6 +10,10 @@ zk_int32 g_loads = MapBackreadComponent::kFrameLoadBudget;
 zk_int32 g_unloads = MapBackreadComponent::kFrameUnloadBudget;
 }  // namespace MapBackreadComponentBudget
 
+MapBackreadEventListener::~MapBackreadEventListener() {
+    if (backreadChain != nullptr) backreadChain->RemoveListener(this);
+}
+
 MapBackreadComponent::~MapBackreadComponent() {
     // Listeners should have left; a late one must not keep a link into a freed chain.
     while (m_listeners != nullptr) {

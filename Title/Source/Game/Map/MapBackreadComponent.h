@@ -14,7 +14,8 @@ class MapBackreadComponent;
 // component's chain (null while in none).
 class MapBackreadEventListener {
 public:
-    virtual ~MapBackreadEventListener() = default;
+    // Leaves the chain that still holds it, so a component never calls a destroyed listener.
+    virtual ~MapBackreadEventListener();
     // level 0, 1 or 2; streaming 1 when the level really streamed in or out, 0 when only its
     // resources are refreshed (a variant change).
     virtual void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
