@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
@@ -29,6 +30,8 @@ void RegisterMapEntityComponentClasses() {
     ZKRF::LinkBaseClass<MapHitConnectComponent, MapEntityComponent>();
     ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));
     ZKRF::LinkBaseClass<MapHitPhysicsComponent, MapPhysicsComponent>();
+    ZKRF::NameClass<MapObjPhysicsComponent>(ZKRF_NAMES("MapObjPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapObjPhysicsComponent, MapPhysicsComponent>();
     ZKRF::NameClass<MapNvmInfoComponent>(ZKRF_NAMES("MapNvmInfoComponent"));
     ZKRF::LinkBaseClass<MapNvmInfoComponent, MapEntityComponent>();
     ZKRF::NameClass<MapPhantomComponent>(ZKRF_NAMES("MapPhantomComponent"));
