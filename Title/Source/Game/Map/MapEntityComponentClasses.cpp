@@ -10,9 +10,6 @@ ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapModelComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapModelComponent>();
 }
-ZKRF::ZKRuntimeClass* MapMdlAnimationComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapMdlAnimationComponent>();
-}
 ZKRF::ZKRuntimeClass* MapHitConnectComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitConnectComponent>();
 }
@@ -24,8 +21,7 @@ ZKRF::ZKRuntimeClass* MapPhantomComponent::GetRuntimeClass() const {
 void RegisterMapEntityComponentClasses() {
     ZKRF::NameClass<MapModelComponent>(ZKRF_NAMES("MapModelComponent"));
     ZKRF::LinkBaseClass<MapModelComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapMdlAnimationComponent>(ZKRF_NAMES("MapMdlAnimationComponent"));
-    ZKRF::LinkBaseClass<MapMdlAnimationComponent, MapEntityComponent>();
+    RegisterMapAnimationComponents();
     ZKRF::NameClass<MapHitConnectComponent>(ZKRF_NAMES("MapHitConnectComponent"));
     ZKRF::LinkBaseClass<MapHitConnectComponent, MapEntityComponent>();
     ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));
