@@ -148,7 +148,7 @@ void MapObjPhysicsComponent::CreateBody(const PXModelPhysicsSource* physics) {
     ZKKR::ZKAllocator* heap = GetHeap() != nullptr ? GetHeap() : ZKKR::GetDefaultHeap();
     PXModelRigidBody* body = new (heap) PXModelRigidBody(heap);
     if (body == nullptr) return;
-    if (!body->Create(m_skeleton, physics, false)) {
+    if (!body->Create(m_skeleton, physics, true)) {
         ZKKR::DeleteObject(body, ZKKR::GetAllocatorOf(body));
         return;
     }
@@ -269,6 +269,28 @@ zk_int32 MapObjPhysicsComponent::CountActiveParts() const {
 zk_int32 MapObjPhysicsComponent::RemoveRestingParts() {
     if (m_motionType != kDebris) return -1;
     return m_body != nullptr ? m_body->RemoveRestingDynamic(m_body->GetWorld()) : 0;
+}
+
+zk_int32 MapObjPhysicsComponent::FindPart(zk_int32 partId) const {
+    if (m_body == nullptr) return -1;
+    for (zk_int32 i = 0; i < m_body->GetBodyCount(); ++i)
+        if (m_body->GetSecondIndexOfBody(m_body->GetBodyAt(i)) == partId) return i;
+    return -1;
+}
+
+void MapObjPhysicsComponent::RemovePart(zk_int32 partId) {
+    const zk_int32 slot = FindPart(partId);
+    if (slot >= 0) m_body->RemoveBodyAt(m_body->GetWorld(), slot);
+}
+
+void MapObjPhysicsComponent::GetPartMatrix(Matrix44* out, zk_int32 partId) const {
+    if (out == nullptr) return;
+    const zk_int32 slot = FindPart(partId);
+    if (slot < 0) {
+        *out = Matrix44::Identity();
+        return;
+    }
+    m_body->GetBodyTransform(out, slot);
 }
 
 void MapObjPhysicsComponent::SetCarrier(const GameEntityHandle& carrier, zk_int32 dummyPolyId) {

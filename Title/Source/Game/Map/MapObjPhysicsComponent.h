@@ -107,6 +107,11 @@ public:
     // Debris only (-1 otherwise): the active parts in the world, and those at rest taken out.
     zk_int32 CountActiveParts() const;
     zk_int32 RemoveRestingParts();
+    // Part ids are the bodies' indices in the physics data. The part leaves the world when it is
+    // in one; an unknown id changes nothing.
+    void RemovePart(zk_int32 partId);
+    // The part's transform; the identity without a body or such a part.
+    void GetPartMatrix(Matrix44* out, zk_int32 partId) const;
     // The object rides on the carrier's dummy polygon of the id (a null handle: no carrier).
     void SetCarrier(const GameEntityHandle& carrier, zk_int32 dummyPolyId);
     const GameEntityHandle& GetCarrier() const { return m_carrier; }
@@ -140,6 +145,8 @@ private:
     void Follow(const GameFrameRecord* frame);
     void ContactStep();
     void CreateBody(const PXModelPhysicsSource* physics);
+    // The body slot of the part id, or -1.
+    zk_int32 FindPart(zk_int32 partId) const;
     void DestroyBody();
     void ApplyFilterInfo();
     void DriveBodies(const Matrix44& matrix, zk_float32 frameTime);

@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GameInPlay.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Platform/Havok/hkpContactListener.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Game/Map/MapObjPhysicsTestSupport.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -66,6 +67,7 @@ protected:
         ASSERT_NE(game->GetPhysicsWorld(), nullptr);
     }
     void TearDown() override {
+        other.reset();
         entity.reset();
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
@@ -75,6 +77,10 @@ protected:
     // kind 0: no row) and optionally a collide-notify component, set up; level 0 has the model's
     // bodies.
     MapObjPhysicsComponent* Make(zk_int32 objectId, zk_uint8 kind = 0, bool notify = true) {
+        return MakeOn(entity, objectId, kind, notify);
+    }
+    MapObjPhysicsComponent* MakeOn(std::unique_ptr<MapEntity>& entity, zk_int32 objectId, zk_uint8 kind = 0,
+                                   bool notify = true) {
         entity.reset();
         entity = std::make_unique<MapEntity>(nullptr, MapEntity::kKindObject);
         Matrix44 m = Matrix44::Identity();
@@ -111,6 +117,7 @@ protected:
     CollideLog* collide = nullptr;
     std::vector<zk_uint8> row;
     std::unique_ptr<MapEntity> entity;
+    std::unique_ptr<MapEntity> other;
 };
 
 TEST_F(MapObjPhysicsComponentTest, EachMotionTypeGivesItsPhysicsKindAndListenersHearOnlyOfChanges) {
@@ -188,6 +195,35 @@ TEST_F(MapObjPhysicsComponentTest, TheContactObjectReportsFromItsFirstBodyOthers
     deaf->OnBackreadActivate(backread, 0, 0);
     EXPECT_EQ(deaf->GetCollisionLayer(), 17);
     EXPECT_FALSE(deaf->IsContactReporting());
+}
+
+TEST_F(MapObjPhysicsComponentTest, AContactReachesTheCollideNotifiersOfBothEntitiesAtTheFollowStep) {
+    MapObjPhysicsComponent* touched = MakeOn(other, 1000);
+    touched->OnBackreadActivate(backread, 0, 0);
+    CollideLog* otherLog = collide;
+    MapObjPhysicsComponent* special = Make(MapObjPhysicsComponent::kContactObjectId);
+    special->OnBackreadActivate(backread, 0, 1);
+    ASSERT_TRUE(special->GetBody() != nullptr && touched->GetBody() != nullptr);
+    // Fixed bodies report nothing; a dynamic object follows its body in the same step.
+    special->SetMotionType(2);
+    hkContactPoint point;
+    point.m_position = hkVector4{1, 2, 3, 0};
+    point.m_separatingNormal = hkVector4{0, 1, 0, 0};
+    hkpContactPointProperties properties;
+    hkpContactPointEvent event;
+    event.m_bodies[0] = special->GetBody()->GetBodyAt(0);
+    event.m_bodies[1] = touched->GetBody()->GetBodyAt(0);
+    event.m_type = hkpContactPointEvent::TYPE_EXPAND_MANIFOLD;
+    event.m_contactPoint = &point;
+    event.m_contactPointProperties = &properties;
+    event.m_separatingVelocity = -1.0f;
+    special->GetContactListener()->contactPointCallback(event);
+    ASSERT_EQ(special->GetContactListener()->Contacts().size(), 1u);
+    GameFrameRecord frame;
+    special->GetProxy()->Update(&frame);
+    EXPECT_EQ(collide->calls, 1);
+    EXPECT_EQ(otherLog->calls, 1);
+    EXPECT_TRUE(special->GetContactListener()->Contacts().empty());
 }
 
 TEST_F(MapObjPhysicsComponentTest, ABodyEntersTheWorldWithTheSharedVelocityLimitsAndFollowsTheEnabledBit) {
@@ -303,6 +339,23 @@ TEST_F(MapObjPhysicsComponentTest, ADynamicObjectFollowsItsBodyAndDebrisCountsIt
     EXPECT_EQ(physics->CountActiveParts(), 0);
 }
 
+TEST_F(MapObjPhysicsComponentTest, PartsAreFoundByTheirIndexInThePhysicsData) {
+    MapObjPhysicsComponent* physics = Make(1000);
+    physics->OnBackreadActivate(backread, 0, 1);
+    physics->GetBody()->GetBodyAt(1)->setPosition(hkVector4{0.0f, 4.0f, 0.0f, 1.0f});
+    Matrix44 m;
+    physics->GetPartMatrix(&m, 1);
+    EXPECT_FLOAT_EQ(m.row[3].y, 4.0f);
+    physics->GetPartMatrix(&m, 9);
+    EXPECT_FLOAT_EQ(m.row[3].y, 0.0f);
+    EXPECT_FLOAT_EQ(m.row[0].x, 1.0f);
+    physics->SetMotionType(3);
+    physics->RemovePart(9);
+    EXPECT_EQ(physics->CountActiveParts(), 2);
+    physics->RemovePart(1);
+    EXPECT_EQ(physics->CountActiveParts(), 1);
+}
+
 TEST_F(MapObjPhysicsComponentTest, WithoutTheModelNoBodyIsMadeAndEveryOperationIsHarmless) {
     MapObjPhysicsComponent* physics = Make(1000);
     physics->SetModelSource(nullptr, nullptr);
@@ -317,6 +370,10 @@ TEST_F(MapObjPhysicsComponentTest, WithoutTheModelNoBodyIsMadeAndEveryOperationI
     GameFrameRecord frame;
     physics->Update(&frame);
     physics->GetProxy()->Update(&frame);
+    physics->RemovePart(0);
+    Matrix44 m;
+    physics->GetPartMatrix(&m, 0);
+    EXPECT_FLOAT_EQ(m.row[3].x, 0.0f);
     physics->SetBodyFlags(0);
     EXPECT_EQ(physics->GetFlags() & MapObjPhysicsComponent::kBodyFlag, 0);
 }
