@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimation.h"
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
@@ -174,6 +175,24 @@ zk_uint32 MapMdlAnimationComponent::PlayAnimation(zk_int32 animationId, bool loo
 
 bool MapMdlAnimationComponent::StopAnimation(zk_uint32 handle) {
     return m_player != nullptr && m_player->Remove(handle);
+}
+
+bool MapMdlAnimationComponent::ClearAnimationBlend(zk_uint32 handle) {
+    MdlAnimationPlayer::Layer* layer = m_player != nullptr ? m_player->FindLayer(handle) : nullptr;
+    if (layer == nullptr) return false;
+    if (layer->fadeTime > 0.0f) {
+        layer->fadeTime = 0.0f;
+        layer->fadeWeight = 1.0f;
+        if (layer->control != nullptr) layer->control->m_weight = layer->weight;
+    }
+    return true;
+}
+
+bool MapMdlAnimationComponent::SetAnimationLoop(zk_uint32 handle, bool loop) {
+    MdlAnimationPlayer::Layer* layer = m_player != nullptr ? m_player->FindLayer(handle) : nullptr;
+    if (layer == nullptr || layer->control == nullptr) return false;
+    layer->control->m_loop = loop ? 1 : 0;
+    return true;
 }
 
 bool MapMdlAnimationComponent::SetAnimationSpeed(zk_uint32 handle, zk_float32 speed) {

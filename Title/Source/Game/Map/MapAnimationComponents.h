@@ -83,7 +83,10 @@ public:
     // the object's physics is dynamic or broken. On success the physics becomes keyframed.
     zk_uint32 PlayAnimation(zk_int32 animationId, bool loop, zk_float32 startFraction, zk_float32 blend);
     bool StopAnimation(zk_uint32 handle);
+    // A blend in progress ends at once: the animation takes its full weight.
+    bool ClearAnimationBlend(zk_uint32 handle);
     bool SetAnimationSpeed(zk_uint32 handle, zk_float32 speed);
+    bool SetAnimationLoop(zk_uint32 handle, bool loop);
     // True (finished) without a player.
     bool IsAnimationFinished(zk_uint32 handle) const;
     zk_float32 GetAnimationTime(zk_uint32 handle) const;

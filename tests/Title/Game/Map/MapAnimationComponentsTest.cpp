@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
@@ -80,6 +81,8 @@ TEST_F(MapAnimationComponentsTest, WithoutAPlayerEveryQueryAnswersItsDefault) {
     EXPECT_EQ(animation->PlayAnimation(3000, false, 0.0f, 0.0f), MapMdlAnimationComponent::kNoAnimation);
     EXPECT_FALSE(animation->StopAnimation(0xC0000001u));
     EXPECT_FALSE(animation->SetAnimationSpeed(0xC0000001u, 2.0f));
+    EXPECT_FALSE(animation->ClearAnimationBlend(0xC0000001u));
+    EXPECT_FALSE(animation->SetAnimationLoop(0xC0000001u, true));
     EXPECT_TRUE(animation->IsAnimationFinished(0xC0000001u));
     EXPECT_EQ(animation->GetAnimationTime(0xC0000001u), 0.0f);
     EXPECT_EQ(animation->GetAnimationProgress(0xC0000001u), 0.0f);
@@ -108,8 +111,15 @@ TEST_F(MapAnimationComponentsTest, APlayIsRefusedWhileThePhysicsFallsAndOtherwis
     physics->SetMotionType(0);
     EXPECT_EQ(animation->PlayAnimation(77, false, 0.0f, 0.0f), MapMdlAnimationComponent::kNoAnimation);
     EXPECT_EQ(physics->GetMotionType(), 0);
-    const zk_uint32 handle = animation->PlayAnimation(3000, false, 0.5f, 0.0f);
+    const zk_uint32 handle = animation->PlayAnimation(3000, false, 0.5f, 0.4f);
     ASSERT_NE(handle, MapMdlAnimationComponent::kNoAnimation);
+    // Blending in until cleared.
+    EXPECT_GT(animation->GetPlayer()->FindLayer(handle)->fadeTime, 0.0f);
+    EXPECT_TRUE(animation->ClearAnimationBlend(handle));
+    EXPECT_EQ(animation->GetPlayer()->FindLayer(handle)->fadeTime, 0.0f);
+    EXPECT_FLOAT_EQ(animation->GetPlayer()->FindLayer(handle)->fadeWeight, 1.0f);
+    EXPECT_TRUE(animation->SetAnimationLoop(handle, true));
+    EXPECT_EQ(animation->GetPlayer()->FindLayer(handle)->control->m_loop, 1);
     EXPECT_EQ(physics->GetMotionType(), 1);
     // Started half-way into its two seconds.
     EXPECT_FLOAT_EQ(animation->GetAnimationTime(handle), 1.0f);
@@ -146,6 +156,41 @@ TEST_F(MapAnimationComponentsTest, DeactivatingALevelRebuildsFromTheHighestLower
     animation->OnBackreadDeactivate(backread, 0, 0);
     EXPECT_EQ(animation->GetPlayer(), nullptr);
     EXPECT_EQ(animation->GetAnimationResource(), nullptr);
+}
+
+}  // namespace MapAnimationComponentsTest
+
+namespace MapAnimationComponentsTest {
+
+// Allows or refuses every animation and counts the events it hears.
+class Gate : public TimeActEventHandler {
+public:
+    explicit Gate(bool allow) : m_allow(allow) {}
+    TimeActTrack* CreateTrack(TimeActPlayerBase*, const TimeActTrackRecord*) override { return nullptr; }
+    void DestroyTrack(TimeActTrack*) override {}
+    bool IsEnabled(const TimeActAnimationRecord*) override { return m_allow; }
+    void OnEvent(const TimeActAnimationRecord*) override { ++events; }
+    zk_int32 events = 0;
+
+private:
+    bool m_allow;
+};
+
+TEST(MapTimeActEventHandlerList, EveryHandlerHearsOnceAndOneRefusalStopsAnAnimation) {
+    MapTimeActEventHandlerList list;
+    Gate open(true), shut(false);
+    list.Add(&open);
+    list.Add(&open);
+    list.Add(nullptr);
+    EXPECT_EQ(list.GetHandlers().size(), 1u);
+    EXPECT_TRUE(list.IsEnabled(nullptr));
+    list.Add(&shut);
+    EXPECT_FALSE(list.IsEnabled(nullptr));
+    list.OnEvent(nullptr);
+    EXPECT_EQ(open.events + shut.events, 2);
+    list.Remove(&shut);
+    EXPECT_TRUE(list.IsEnabled(nullptr));
+    EXPECT_EQ(list.CreateTrack(nullptr, nullptr), nullptr);
 }
 
 }  // namespace MapAnimationComponentsTest
