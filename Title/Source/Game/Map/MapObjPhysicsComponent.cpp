@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
@@ -393,6 +394,12 @@ void MapObjPhysicsComponent::ContactStep() {
         PXUserDataMapEntity* data = GetMapEntityUserData(link != nullptr ? link->owner : nullptr);
         GameEntity* other = data != nullptr ? data->GetEntity() : nullptr;
         if (other == nullptr) continue;
+        // The other body's material under the touched mesh piece (byte 1 of its record).
+        zk_int32 material = 0;
+        zk_uint8 record[4] = {0, 0, 0, 0};
+        if (contact.otherShapeKey >= 0 &&
+            GetMeshMaterial(contact.otherBody, static_cast<hkpShapeKey>(contact.otherShapeKey), record))
+            material = record[1];
         const Vector4 negated{-contact.normal.x, -contact.normal.y, -contact.normal.z, contact.normal.w};
         for (GameEntityComponent* c = other->GetFirstComponent(); c != nullptr; c = c->GetNext()) {
             auto* notify = dynamic_cast<GameEntityCollideNotifyInterface*>(c);
@@ -404,7 +411,7 @@ void MapObjPhysicsComponent::ContactStep() {
             auto* notify = dynamic_cast<GameEntityCollideNotifyInterface*>(c);
             if (notify != nullptr)
                 notify->OnCollide(self, other, &contact.position, &negated, &contact.ownVelocity,
-                                  &contact.otherVelocity, 0);
+                                  &contact.otherVelocity, material);
         }
     }
 }
