@@ -169,14 +169,14 @@ TEST_F(MapObjPhysicsComponentTest, EachMotionTypeGivesItsPhysicsKindAndListeners
 }
 
 TEST_F(MapObjPhysicsComponentTest, TheContactObjectReportsFromItsFirstBodyOthersOnlyWhenAsked) {
-    MapObjPhysicsComponent* special = Make(MapObjPhysicsComponent::kContactObjectId);
-    special->OnBackreadActivate(backread, 0, 0);
-    ASSERT_NE(special->GetBody(), nullptr);
-    EXPECT_EQ(special->GetCollisionLayer(), 17);
-    EXPECT_EQ(special->GetBody()->GetBodyAt(1)->getCollisionFilterInfo() & 0x1F, 17u);
-    EXPECT_TRUE(special->IsContactFiltering());
-    EXPECT_TRUE(special->IsContactReporting());
-    EXPECT_EQ(special->GetContactListener()->GetModel(), special->GetBody());
+    MapObjPhysicsComponent* reporter = Make(MapObjPhysicsComponent::kContactObjectId);
+    reporter->OnBackreadActivate(backread, 0, 0);
+    ASSERT_NE(reporter->GetBody(), nullptr);
+    EXPECT_EQ(reporter->GetCollisionLayer(), 17);
+    EXPECT_EQ(reporter->GetBody()->GetBodyAt(1)->getCollisionFilterInfo() & 0x1F, 17u);
+    EXPECT_TRUE(reporter->IsContactFiltering());
+    EXPECT_TRUE(reporter->IsContactReporting());
+    EXPECT_EQ(reporter->GetContactListener()->GetModel(), reporter->GetBody());
 
     MapObjPhysicsComponent* plain = Make(1000);
     plain->OnBackreadActivate(backread, 0, 0);
@@ -201,29 +201,29 @@ TEST_F(MapObjPhysicsComponentTest, AContactReachesTheCollideNotifiersOfBothEntit
     MapObjPhysicsComponent* touched = MakeOn(other, 1000);
     touched->OnBackreadActivate(backread, 0, 0);
     CollideLog* otherLog = collide;
-    MapObjPhysicsComponent* special = Make(MapObjPhysicsComponent::kContactObjectId);
-    special->OnBackreadActivate(backread, 0, 1);
-    ASSERT_TRUE(special->GetBody() != nullptr && touched->GetBody() != nullptr);
+    MapObjPhysicsComponent* reporter = Make(MapObjPhysicsComponent::kContactObjectId);
+    reporter->OnBackreadActivate(backread, 0, 1);
+    ASSERT_TRUE(reporter->GetBody() != nullptr && touched->GetBody() != nullptr);
     // Fixed bodies report nothing; a dynamic object follows its body in the same step.
-    special->SetMotionType(2);
+    reporter->SetMotionType(2);
     hkContactPoint point;
     point.m_position = hkVector4{1, 2, 3, 0};
     point.m_separatingNormal = hkVector4{0, 1, 0, 0};
     hkpContactPointProperties properties;
     hkpContactPointEvent event;
-    event.m_bodies[0] = special->GetBody()->GetBodyAt(0);
+    event.m_bodies[0] = reporter->GetBody()->GetBodyAt(0);
     event.m_bodies[1] = touched->GetBody()->GetBodyAt(0);
     event.m_type = hkpContactPointEvent::TYPE_EXPAND_MANIFOLD;
     event.m_contactPoint = &point;
     event.m_contactPointProperties = &properties;
     event.m_separatingVelocity = -1.0f;
-    special->GetContactListener()->contactPointCallback(event);
-    ASSERT_EQ(special->GetContactListener()->Contacts().size(), 1u);
+    reporter->GetContactListener()->contactPointCallback(event);
+    ASSERT_EQ(reporter->GetContactListener()->Contacts().size(), 1u);
     GameFrameRecord frame;
-    special->GetProxy()->Update(&frame);
+    reporter->GetProxy()->Update(&frame);
     EXPECT_EQ(collide->calls, 1);
     EXPECT_EQ(otherLog->calls, 1);
-    EXPECT_TRUE(special->GetContactListener()->Contacts().empty());
+    EXPECT_TRUE(reporter->GetContactListener()->Contacts().empty());
 }
 
 TEST_F(MapObjPhysicsComponentTest, ABodyEntersTheWorldWithTheSharedVelocityLimitsAndFollowsTheEnabledBit) {
