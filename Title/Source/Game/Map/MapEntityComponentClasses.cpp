@@ -2,15 +2,13 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
 }
 ZKRF::ZKRuntimeClass* MapModelComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapModelComponent>();
-}
-ZKRF::ZKRuntimeClass* MapMdlAnimationComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapMdlAnimationComponent>();
 }
 ZKRF::ZKRuntimeClass* MapHitConnectComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitConnectComponent>();
@@ -23,12 +21,13 @@ ZKRF::ZKRuntimeClass* MapPhantomComponent::GetRuntimeClass() const {
 void RegisterMapEntityComponentClasses() {
     ZKRF::NameClass<MapModelComponent>(ZKRF_NAMES("MapModelComponent"));
     ZKRF::LinkBaseClass<MapModelComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapMdlAnimationComponent>(ZKRF_NAMES("MapMdlAnimationComponent"));
-    ZKRF::LinkBaseClass<MapMdlAnimationComponent, MapEntityComponent>();
+    RegisterMapAnimationComponents();
     ZKRF::NameClass<MapHitConnectComponent>(ZKRF_NAMES("MapHitConnectComponent"));
     ZKRF::LinkBaseClass<MapHitConnectComponent, MapEntityComponent>();
     ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));
     ZKRF::LinkBaseClass<MapHitPhysicsComponent, MapPhysicsComponent>();
+    ZKRF::NameClass<MapObjPhysicsComponent>(ZKRF_NAMES("MapObjPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapObjPhysicsComponent, MapPhysicsComponent>();
     ZKRF::NameClass<MapNvmInfoComponent>(ZKRF_NAMES("MapNvmInfoComponent"));
     ZKRF::LinkBaseClass<MapNvmInfoComponent, MapEntityComponent>();
     ZKRF::NameClass<MapPhantomComponent>(ZKRF_NAMES("MapPhantomComponent"));

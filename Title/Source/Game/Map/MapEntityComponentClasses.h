@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 #include "Title/Source/Game/Map/MapNvmInfoComponent.h"
@@ -24,12 +25,6 @@ public:
         (void)out;
         (void)world;
     }
-};
-
-class MapMdlAnimationComponent : public MapEntityComponent {
-public:
-    MapMdlAnimationComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
 // A collision part's link to the connect part that names it.

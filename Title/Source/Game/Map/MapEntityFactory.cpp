@@ -410,7 +410,7 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
         AddComponent(Make<MapObjBackreadComponent>(heap, heap, loader));
     AddComponent(Make<MapModelComponent>(heap));
     if (!lightweight) AddComponent(Make<MapMdlAnimationComponent>(heap));
-    AddComponent(Make<MapObjPhysicsComponent>(heap));
+    AddComponent(Make<MapObjPhysicsComponent>(heap, heap, traits.objectId, traits.instanceRow.data, traits.instanceRow.size));
     if (clothAndSound) AddComponent(Make<MapClothComponent>(heap));
     if (full) AddComponent(Make<MapSfxSlotComponent>(heap));
     if (clothAndSound) AddComponent(Make<MapSoundComponent>(heap));
@@ -499,7 +499,7 @@ void MapEntityFactory::FinishObject(MapEntity* entity, const ObjectRows& rows) {
     }
     if (m_debrisListener == nullptr) return;
     MapObjPhysicsComponent* physics = entity->FindComponent<MapObjPhysicsComponent>();
-    if (physics != nullptr) physics->AddBehaviorListener(m_debrisListener);
+    if (physics != nullptr) physics->AddChangeBehaviorListener(m_debrisListener);
 }
 
 MapEntity* MapEntityFactory::CreateObject(MapAreaObjectLoader* loader, const MsbPartEntry& part) {

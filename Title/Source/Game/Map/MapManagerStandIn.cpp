@@ -25,6 +25,8 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
+#include "Title/Source/Game/Map/MapPhysicsManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -103,6 +105,11 @@ void MapManager::CreateSubSystems() {
             m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
         if (slot == kPXThroughContactListener)
             m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
+        if (slot == kMapPhysicsManager) {
+            m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
+            GameManager* game = GetGameManager();
+            if (m_physics != nullptr && game != nullptr) m_physics->Attach(game->GetPhysicsWorld());
+        }
         if (slot == kChrTextureManager) {
             // The world's character texture registry is made on the global heap, joins the model
             // loader's texture factories and becomes the installed one.
@@ -183,6 +190,11 @@ void MapManager::DestroySubSystems() {
     for (SubSystem slot : kDestructionOrder) {
         if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
+        if (slot == kMapPhysicsManager && m_physics != nullptr) {
+            GameManager* game = GetGameManager();
+            if (game == nullptr || game->GetPhysicsWorld() != m_physics->GetWorld()) m_physics->ForgetWorld();
+            MapManagerStandIn::DestroySubSystem(allocator, m_physics);
+        }
         if (slot == kChrTextureManager && m_chrTextures != nullptr) {
             // Another world's registry may have been installed since; only this one is taken back.
             if (GetChrTextureManager() == m_chrTextures) SetChrTextureManager(nullptr);
@@ -297,7 +309,10 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
     }
 }
 
-void MapManager::PostUpdate(zk_float32 frame) { (void)frame; }
+void MapManager::PostUpdate(zk_float32 frame) {
+    (void)frame;
+    if (m_physics != nullptr) m_physics->ResetBudget();
+}
 
 void MapManager::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) {
     (void)oldMapId;

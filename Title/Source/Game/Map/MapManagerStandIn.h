@@ -48,6 +48,7 @@ class AppResourceManagerBase;
 class AreaSoundSet;
 class ChrTextureManager;
 class EventMovementPointManager;
+class MapPhysicsManager;
 class GameEntity;
 class MapAreaCtrlOwner;
 class MapEntity;
@@ -159,6 +160,7 @@ public:
     // allocation failed).
     EventMovementPointManager* GetEventMovementPoints() const { return m_eventPoints; }
     PXThroughContactListener* GetThroughContactListener() const { return m_throughListener; }
+    MapPhysicsManager* GetPhysicsManager() const { return m_physics; }
 
     // ---- Look-ups.
     MapWorld* GetWorld() const override { return m_world; }
@@ -514,6 +516,7 @@ private:
     MapAreaProviders* m_areaProviders = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;
     EventMovementPointManager* m_eventPoints = nullptr;
+    MapPhysicsManager* m_physics = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
@@ -15,9 +16,6 @@ void StateActCtrl::SetFlagBit6(bool on) { flags = on ? (flags | kFlagBit6) : (fl
 
 void StateActCtrl::SetFlagBit7(bool on) { flags = on ? (flags | kFlagBit7) : (flags & ~kFlagBit7); }
 
-ZKRF::ZKRuntimeClass* MapObjPhysicsComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjPhysicsComponent>();
-}
 ZKRF::ZKRuntimeClass* MapObjItemPackComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjItemPackComponent>();
 }
@@ -72,15 +70,11 @@ void ResetObjPlacement(GameEntity* entity) {
 }
 
 void AttachPhysicsTo(MapObjPhysicsComponent* physics, const GameEntityHandle& handle, zk_int32 value) {
-    if (physics == nullptr) return;
-    physics->attachedTo = handle;
-    physics->attachValue = value;
+    if (physics != nullptr) physics->SetCarrier(handle, value);
 }
 
 void SyncObjPhysics(MapObjPhysicsComponent* physics) {
-    if (physics == nullptr) return;
-    physics->GetWorldMatrix(&physics->syncedMatrix);
-    ++physics->syncs;
+    if (physics != nullptr) physics->SyncBodyToEntity();
 }
 
 void ItemDropFollow(GameEntity* entity) {
@@ -203,8 +197,6 @@ bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId) {
 }
 
 void RegisterMapObjEventStandIns() {
-    ZKRF::NameClass<MapObjPhysicsComponent>(ZKRF_NAMES("MapObjPhysicsComponent"));
-    ZKRF::LinkBaseClass<MapObjPhysicsComponent, MapPhysicsComponent>();
     ZKRF::NameClass<MapObjItemPackComponent>(ZKRF_NAMES("MapObjItemPackComponent"));
     ZKRF::LinkBaseClass<MapObjItemPackComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjItemDropComponent>(ZKRF_NAMES("MapObjItemDropComponent"));

@@ -1,6 +1,6 @@
 // Stand-in for: map-object components
 // The map-object components and operations the event script commands reach: the state-act
-// controller a state-act component holds, the physics, item-drop and treasure-box components, the
+// controller a state-act component holds, the item-drop and treasure-box components, the
 // entity's data owner (its update and part-on marks, model cross-fades and hit-group record), the
 // object-extra and effect-slot switches and the effect-slot component's slot controller, the
 // reaction component's touch, target, placement, durability, reset and rider operations, the
@@ -14,11 +14,10 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
-#include "Title/Source/Game/Map/MapPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class MapEntity;
-class MapObjChangeBehaviorListener;
 class SfxSlotCtrl;
 
 // A map object's state-act controller: its state byte and flag word (bit 0 the changed bit).
@@ -43,23 +42,6 @@ public:
     void SetState(zk_uint8 value) override { (void)value; }
     void SetFlagBit6(bool on) override { (void)on; }
     void SetFlagBit7(bool on) override { (void)on; }
-};
-
-// The object's physics: the entity it is attached to with the value, and its bodies' moves.
-class MapObjPhysicsComponent : public MapPhysicsComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    void SetEnabled(bool on) override { enabled = on; }
-    bool IsEnabled() const override { return enabled; }
-    bool enabled = true;
-    GameEntityHandle attachedTo;
-    zk_int32 attachValue = 0;
-    zk_int32 syncs = 0;
-    Matrix44 syncedMatrix = Matrix44::Identity();
-    // Told when the object changes its behaviour (the area's debris control); a third panics
-    // "out of memory.".
-    void AddBehaviorListener(MapObjChangeBehaviorListener* listener) { behaviorListeners.push_back(listener); }
-    ZKUT::ZKFixedVector<MapObjChangeBehaviorListener*, 2> behaviorListeners;
 };
 
 // What the item-drop and treasure-box components share: whether they hold an item pack, and how
@@ -120,6 +102,7 @@ void SetSfxSlotsOn(GameEntity* entity, bool on);
 void TriggerObjTouch(GameEntity* entity);
 void RequestObjReactionTarget(GameEntity* entity);
 void ResetObjPlacement(GameEntity* entity);
+// The object rides on the entity's dummy polygon of the value (the physics component's carrier).
 void AttachPhysicsTo(MapObjPhysicsComponent* physics, const GameEntityHandle& handle, zk_int32 value);
 // The bodies follow the entity's current matrix.
 void SyncObjPhysics(MapObjPhysicsComponent* physics);

@@ -18,6 +18,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Map/MapObjPhysicsTestSupport.h"
 #include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
@@ -188,9 +189,9 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     MapEntity* second = Object(11);
     auto* physics = Give<MapObjPhysicsComponent>(second);
     Run(131641, {I(99), I(7), I(11)});
-    EXPECT_EQ(physics->attachValue, 0);
+    EXPECT_EQ(physics->GetCarrierDummyPoly(), 0);
     Run(131641, {I(10), I(7), I(11)});
-    EXPECT_EQ(physics->attachValue, 7);
+    EXPECT_EQ(physics->GetCarrierDummyPoly(), 7);
 
     // Nothing for an id the map does not hold.
     Run(130702, {I(12), I(1)});
@@ -544,6 +545,12 @@ protected:
         owner = Give<MapEntityDataOwner>(object);
         owner->hasModelCtrl = true;
         physics = Give<MapObjPhysicsComponent>(object);
+        model.Give(physics);
+        backread.levels[0] = &model.data;
+        // Out of the world, so that the ground probes under the object do not meet its own body.
+        physics->SetEnabled(false);
+        physics->OnBackreadActivate(&backread, 0, 0);
+        ASSERT_NE(physics->GetBody(), nullptr);
         target = Object(20);
         target->SetMapId(0x0A020100);
         target->SetBlockSlot(6);
@@ -563,9 +570,20 @@ protected:
     void TearDown() override {
         GetChrGroundGroupTables().Clear();
         bodies.Clear();
+        // The object's body leaves the physics world before the game takes the world down.
+        physics->Finalize();
         MapCommandTest::TearDown();
     }
 
+    // The object's body follows the object's matrix.
+    bool BodyFollows() const {
+        Matrix44 m;
+        physics->GetBodyMatrix(&m);
+        return Near(m.row[3], object->GetMatrix().row[3]);
+    }
+
+    MapObjPhysicsTestSupport::ObjectModel model{{u"root"}, {1.0f}};
+    MapObjPhysicsTestSupport::LevelBackread backread;
     MapBodyTestSupport::MapBodies bodies;
     MapEntity* object = nullptr;
     MapEntityDataOwner* owner = nullptr;
@@ -590,8 +608,7 @@ TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheF
     EXPECT_EQ(object->GetBlockSlot(), 6);
     EXPECT_EQ(owner->hitGroup.words[0], 42u);
     EXPECT_EQ(owner->updateMark & 0x1, 0x1);
-    EXPECT_EQ(physics->syncs, 1);
-    EXPECT_TRUE(Near(physics->syncedMatrix.row[3], placed.row[3]));
+    EXPECT_TRUE(BodyFollows());
     EXPECT_EQ(owner->crossFades, (std::vector<zk_int32>{17}));
 }
 
@@ -659,10 +676,10 @@ TEST_F(PlacementTest, OntoAGeneratorEntryTheObjectIsHalfTurnedAndTakesTheGroundI
     EXPECT_EQ(object->GetBlockSlot(), 3);
     EXPECT_EQ(owner->hitGroup.words[3], 9u);
     EXPECT_EQ(owner->crossFades, (std::vector<zk_int32>{17, 17}));
-    EXPECT_EQ(physics->syncs, 2);
+    EXPECT_TRUE(BodyFollows());
     // An entry the map does not have moves nothing.
     Run(131639, {I(10), I(1002)});
-    EXPECT_EQ(physics->syncs, 2);
+    EXPECT_TRUE(BodyFollows());
 }
 
 TEST_F(PlacementTest, OntoAGeneratorsLiveCharacterTheObjectTakesItsMatrixOrItsDummyPolygonsHalfTurned) {
@@ -686,12 +703,12 @@ TEST_F(PlacementTest, OntoAGeneratorsLiveCharacterTheObjectTakesItsMatrixOrItsDu
     MatrixRotationY(&expected, 1.0f + 3.14159265f);
     EXPECT_TRUE(Near(object->GetMatrix().row[2], expected.row[2]));
     EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
-    EXPECT_EQ(physics->syncs, 1);
+    EXPECT_TRUE(BodyFollows());
     EXPECT_TRUE(owner->crossFades.empty()) << "no cross-fade";
     // An entry without a live character moves nothing.
     world->ForgetCharacters();
     Run(131637, {I(10), I(1001), I(-1)});
-    EXPECT_EQ(physics->syncs, 1);
+    EXPECT_TRUE(BodyFollows());
     CharacterManager* characters = world->Characters();
     world.reset();
     characters->ClearLists();
@@ -738,7 +755,7 @@ TEST_F(PlacementTest, OntoAGeneratorsCharacterThroughItsDummyPolygonTheObjectTak
     // A negative id does not look for polygons: the character's own matrix.
     Run(131637, {I(10), I(1001), I(-1)});
     EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
-    EXPECT_EQ(physics->syncs, 2);
+    EXPECT_TRUE(BodyFollows());
     characters->ClearLists();
     character.reset();
 }

@@ -254,11 +254,11 @@ TEST_F(MapEntityFactoryTest, AnObjectWithoutTypeDataGetsOnlyTheCommonStepsAndIts
     EXPECT_NE(dynamic_cast<MapObjBackreadComponent*>(entity->GetBackreadComponent()), nullptr);
     EXPECT_EQ(entity->GetArea(), &area);
     // The physics component took the area's debris listener.
-    ASSERT_EQ(GetMapObjPhysicsComponent(entity)->behaviorListeners.size(), 1u);
-    EXPECT_EQ(GetMapObjPhysicsComponent(entity)->behaviorListeners[0], debris);
+    ASSERT_EQ(GetMapObjPhysicsComponent(entity)->GetChangeBehaviorListeners().size(), 1u);
+    EXPECT_EQ(GetMapObjPhysicsComponent(entity)->GetChangeBehaviorListeners()[0], debris);
     // Room for one more; a third stops the program.
-    GetMapObjPhysicsComponent(entity)->AddBehaviorListener(debris);
-    EXPECT_EQ(ZKTest::PanicText([&] { GetMapObjPhysicsComponent(entity)->AddBehaviorListener(debris); }),
+    GetMapObjPhysicsComponent(entity)->AddChangeBehaviorListener(debris);
+    EXPECT_EQ(ZKTest::PanicText([&] { GetMapObjPhysicsComponent(entity)->AddChangeBehaviorListener(debris); }),
               "out of memory.");
 }
 

@@ -245,7 +245,9 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     // Of the sub-systems the event movement points and the pass-through contact listener exist.
     EXPECT_NE(manager.GetEventMovementPoints(), nullptr);
     EXPECT_NE(manager.GetThroughContactListener(), nullptr);
+    EXPECT_NE(manager.GetPhysicsManager(), nullptr);
     manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetPhysicsManager(), nullptr);
     EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
     EXPECT_EQ(manager.GetThroughContactListener(), nullptr);
     const std::vector<zk_int32> expected = {

@@ -1,0 +1,417 @@
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Platform/Havok/hkpEntity.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Physics/CustomMeshShape.h"
+#include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
+#include "Title/Source/Game/Physics/PXModelRigidBody.h"
+#include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+
+namespace MapObjPhysicsComponentDetail {
+
+PXWorld* PhysicsWorld() {
+    GameManager* manager = GetGameManager();
+    return manager != nullptr ? manager->GetPhysicsWorld() : nullptr;
+}
+
+// The physics layer's motion kind of each motion type.
+constexpr zk_int32 kMotionKinds[4] = {4, 3, 0, 1};
+
+zk_uint32 ReadU32(const zk_uint8* row, zk_size_t size, zk_size_t at) {
+    if (row == nullptr || at + 4 > size) return 0;
+    zk_uint32 value;
+    std::memcpy(&value, row + at, 4);
+    return value;
+}
+
+// The matrix turned half a turn about its own up axis: the side and forward axes change sign.
+Matrix44 HalfTurnAboutUp(const Matrix44& m) {
+    Matrix44 out = m;
+    for (zk_int32 axis : {0, 2}) {
+        out.row[axis].x = -m.row[axis].x;
+        out.row[axis].y = -m.row[axis].y;
+        out.row[axis].z = -m.row[axis].z;
+    }
+    return out;
+}
+
+}  // namespace MapObjPhysicsComponentDetail
+
+MapObjPhysicsComponent::MapObjPhysicsComponent(ZKKR::ZKAllocator* heap, zk_int32 objectId,
+                                               const zk_uint8* instanceRow, zk_size_t instanceRowSize)
+    : MapPhysicsComponent(-1, heap),
+      m_proxy(kFollowGroup, this, &MapObjPhysicsComponent::Follow),
+      m_objectId(objectId) {
+    using MapObjPhysicsComponentDetail::ReadU32;
+    if (instanceRow == nullptr) return;
+    if (ReadU32(instanceRow, instanceRowSize, kBulletParamAt) != 0 ||
+        ReadU32(instanceRow, instanceRowSize, kAttackParamAt) != 0)
+        m_flags |= kOwnGroup;
+    m_instanceKind = kInstanceKindAt < instanceRowSize ? instanceRow[kInstanceKindAt] : 0;
+    if (m_instanceKind == kTimedKindA || m_instanceKind == kTimedKindB) m_flags |= kTimedMoves;
+}
+
+MapObjPhysicsComponent::~MapObjPhysicsComponent() { MapObjPhysicsComponent::Finalize(); }
+
+ZKRF::ZKRuntimeClass* MapObjPhysicsComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjPhysicsComponent>();
+}
+
+zk_float32& MapObjPhysicsComponent::MaxLinearVelocity() {
+    static zk_float32 value = 50.0f;
+    return value;
+}
+
+zk_float32& MapObjPhysicsComponent::MaxAngularVelocity() {
+    static zk_float32 value = 50.0f;
+    return value;
+}
+
+bool MapObjPhysicsComponent::Initialize() {
+    if (!MapPhysicsComponent::Initialize()) return false;
+    if ((m_flags & kOwnGroup) != 0 && !m_groupTaken) {
+        if (PXWorld* world = MapObjPhysicsComponentDetail::PhysicsWorld()) {
+            m_collisionGroup = static_cast<zk_uint16>(world->AllocateSystemGroup());
+            m_groupTaken = true;
+        }
+    }
+    GameEntity* owner = GetOwner();
+    m_collideNotify = owner != nullptr ? owner->FindComponent<GameEntityCollideNotifyInterface>() : nullptr;
+    if (m_contactListener == nullptr) {
+        ZKKR::ZKAllocator* heap = GetHeap() != nullptr ? GetHeap() : ZKKR::GetDefaultHeap();
+        m_contactListener = new (heap) PXModelRigidBodyContactListener(heap);
+    }
+    return true;
+}
+
+void MapObjPhysicsComponent::Finalize() {
+    // The proxy lives inside this component: it must not stay in the entity's list.
+    LeaveGroups();
+    if (m_contactListener != nullptr) {
+        m_contactListener->Detach();
+        ZKKR::DeleteObject(m_contactListener, ZKKR::GetAllocatorOf(m_contactListener));
+        m_contactListener = nullptr;
+    }
+    MapPhysicsComponent::Finalize();
+    DestroyBody();
+    if (m_groupTaken) {
+        if (PXWorld* world = MapObjPhysicsComponentDetail::PhysicsWorld()) world->FreeSystemGroup(m_collisionGroup);
+        m_groupTaken = false;
+        m_collisionGroup = 0;
+    }
+    m_collideNotify = nullptr;
+}
+
+void MapObjPhysicsComponent::OnAttached() { MapPhysicsComponent::OnAttached(); }
+
+void MapObjPhysicsComponent::OnDetach() {
+    LeaveGroups();
+    MapPhysicsComponent::OnDetach();
+}
+
+void MapObjPhysicsComponent::JoinGroups() {
+    SetUpdateGroup(kWorldGroup);
+    if ((m_flags & kProxyAttached) != 0) return;
+    if (GameEntity* owner = GetOwner()) {
+        owner->AddComponent(&m_proxy);
+        m_flags |= kProxyAttached;
+    }
+}
+
+void MapObjPhysicsComponent::LeaveGroups() {
+    SetUpdateGroup(-1);
+    if ((m_flags & kProxyAttached) == 0) return;
+    if (GameEntity* owner = m_proxy.GetOwner()) owner->RemoveComponent(&m_proxy, false);
+    m_flags &= static_cast<zk_uint16>(~kProxyAttached);
+}
+
+void MapObjPhysicsComponent::SetModelSource(const MdlSkeleton* skeleton, ModelBonePose* pose) {
+    m_skeleton = skeleton;
+    m_pose = pose;
+}
+
+void MapObjPhysicsComponent::SetEnabled(bool on) {
+    m_flags = on ? (m_flags | kInWorld) : (m_flags & static_cast<zk_uint16>(~kInWorld));
+}
+
+void MapObjPhysicsComponent::CreateBody(const PXModelPhysicsSource* physics) {
+    if (physics == nullptr || m_skeleton == nullptr) return;
+    ZKKR::ZKAllocator* heap = GetHeap() != nullptr ? GetHeap() : ZKKR::GetDefaultHeap();
+    PXModelRigidBody* body = new (heap) PXModelRigidBody(heap);
+    if (body == nullptr) return;
+    if (!body->Create(m_skeleton, physics, true)) {
+        ZKKR::DeleteObject(body, ZKKR::GetAllocatorOf(body));
+        return;
+    }
+    m_body = body;
+    Matrix44 world;
+    GetWorldMatrix(&world);
+    body->PlaceFromPose(world, m_pose, PXModelRigidBody::kAllBodies);
+    SetMotionType(kFixed);
+    if (m_objectId == kContactObjectId) {
+        SetCollisionLayer(kContactLayer);
+        SetContactReporting(true);
+    } else {
+        SetCollisionLayer(kDefaultLayer);
+    }
+    body->SetUserData(GetUserData());
+    body->SetMaxLinearVelocity(MaxLinearVelocity());
+    body->SetMaxAngularVelocity(MaxAngularVelocity());
+    if (m_collideNotify != nullptr && (m_flags & kReportContacts) != 0 && m_contactListener != nullptr &&
+        m_contactListener->GetModel() != body)
+        m_contactListener->Attach(body);
+    if ((m_flags & kInWorld) != 0)
+        if (PXWorld* world = MapObjPhysicsComponentDetail::PhysicsWorld()) world->AddEntity(body);
+}
+
+void MapObjPhysicsComponent::DestroyBody() {
+    if (m_body == nullptr) return;
+    if (m_body->IsAttached()) m_body->GetWorld()->RemoveEntity(m_body);
+    if (m_contactListener != nullptr && m_contactListener->GetModel() == m_body) m_contactListener->Detach();
+    m_body->Reset();
+    ZKKR::DeleteObject(m_body, ZKKR::GetAllocatorOf(m_body));
+    m_body = nullptr;
+}
+
+void MapObjPhysicsComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+    const auto* physics =
+        component != nullptr ? static_cast<const PXModelPhysicsSource*>(component->GetHitResource(level)) : nullptr;
+    if (physics != nullptr) {
+        DestroyBody();
+        CreateBody(physics);
+    }
+    if (streaming == 1) JoinGroups();
+}
+
+void MapObjPhysicsComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+    if (streaming == 1) LeaveGroups();
+    DestroyBody();
+    if (component == nullptr) return;
+    for (zk_int32 lower = level - 1; lower >= 0; --lower) {
+        const auto* physics = static_cast<const PXModelPhysicsSource*>(component->GetHitResource(lower));
+        if (physics == nullptr) continue;
+        CreateBody(physics);
+        return;
+    }
+}
+
+void MapObjPhysicsComponent::SetMotionType(zk_int32 type) {
+    if (type < kFixed || type > kDebris) return;
+    if (m_body != nullptr)
+        m_body->SetMotionType(MapObjPhysicsComponentDetail::kMotionKinds[type], m_instanceKind == kCriticalKind);
+    const zk_int32 old = m_motionType;
+    m_motionType = type;
+    if (old == type) return;
+    for (MapObjChangeBehaviorListener* listener : m_listeners)
+        if (listener != nullptr) listener->OnChangeBehavior(this, old, type);
+}
+
+void MapObjPhysicsComponent::ApplyFilterInfo() {
+    const zk_int32 layer = GetCollisionLayer();
+    const zk_uint32 info = static_cast<zk_uint32>(layer) | (static_cast<zk_uint32>(m_collisionGroup) << 16);
+    m_body->SetCollisionFilterInfo(info, !(layer == 20 || layer == 21));
+}
+
+void MapObjPhysicsComponent::SetCollisionLayer(zk_int32 layer) {
+    if (layer < 0 || layer > 31) return;
+    if (m_body != nullptr) {
+        m_flags = static_cast<zk_uint16>((m_flags & ~kLayerMask) | (layer << kLayerShift));
+        ApplyFilterInfo();
+    }
+    m_contactFiltering = layer == kContactLayer;
+}
+
+void MapObjPhysicsComponent::SetBodyFlags(zk_uint8 value) {
+    m_bodyFlags = value;
+    m_flags = (value & 1) != 0 ? (m_flags | kBodyFlag) : (m_flags & static_cast<zk_uint16>(~kBodyFlag));
+}
+
+void MapObjPhysicsComponent::SetMass(zk_float32 total) {
+    if (m_body != nullptr) m_body->DistributeMass(total);
+}
+
+void MapObjPhysicsComponent::SetFriction(zk_float32 value) {
+    if (m_body != nullptr) m_body->SetFriction(value);
+}
+
+void MapObjPhysicsComponent::SetRestitution(zk_float32 value) {
+    if (m_body != nullptr) m_body->SetRestitution(value);
+}
+
+void MapObjPhysicsComponent::SetGravityFactor(zk_float32 value) {
+    if (m_body != nullptr) m_body->SetGravityFactor(value);
+}
+
+void MapObjPhysicsComponent::SetContactReporting(bool on) {
+    if (on == IsContactReporting() || (on && m_collideNotify == nullptr)) return;
+    m_flags = on ? (m_flags | kReportContacts) : (m_flags & static_cast<zk_uint16>(~kReportContacts));
+    if (m_body == nullptr || m_contactListener == nullptr) return;
+    if (on)
+        m_contactListener->Attach(m_body);
+    else
+        m_contactListener->Detach();
+}
+
+zk_int32 MapObjPhysicsComponent::CountActiveParts() const {
+    if (m_motionType != kDebris) return -1;
+    return m_body != nullptr ? m_body->CountDynamicInWorld() : 0;
+}
+
+zk_int32 MapObjPhysicsComponent::RemoveRestingParts() {
+    if (m_motionType != kDebris) return -1;
+    return m_body != nullptr ? m_body->RemoveRestingDynamic(m_body->GetWorld()) : 0;
+}
+
+zk_int32 MapObjPhysicsComponent::FindPart(zk_int32 partId) const {
+    if (m_body == nullptr) return -1;
+    for (zk_int32 i = 0; i < m_body->GetBodyCount(); ++i)
+        if (m_body->GetSecondIndexOfBody(m_body->GetBodyAt(i)) == partId) return i;
+    return -1;
+}
+
+void MapObjPhysicsComponent::RemovePart(zk_int32 partId) {
+    const zk_int32 slot = FindPart(partId);
+    if (slot >= 0) m_body->RemoveBodyAt(m_body->GetWorld(), slot);
+}
+
+void MapObjPhysicsComponent::GetPartMatrix(Matrix44* out, zk_int32 partId) const {
+    if (out == nullptr) return;
+    const zk_int32 slot = FindPart(partId);
+    if (slot < 0) {
+        *out = Matrix44::Identity();
+        return;
+    }
+    m_body->GetBodyTransform(out, slot);
+}
+
+void MapObjPhysicsComponent::SetCarrier(const GameEntityHandle& carrier, zk_int32 dummyPolyId) {
+    m_carrier = carrier;
+    m_carrierDummyPoly = dummyPolyId;
+}
+
+bool MapObjPhysicsComponent::SyncBodyToEntity() {
+    if (m_body == nullptr || m_pose == nullptr) return false;
+    Matrix44 world;
+    GetWorldMatrix(&world);
+    m_body->PlaceFromPose(world, m_pose, PXModelRigidBody::kAllBodies);
+    return true;
+}
+
+void MapObjPhysicsComponent::Stop() {
+    SetEnabled(true);
+    if (m_body == nullptr) return;
+    m_body->SetLinearVelocity(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    m_body->SetAngularVelocity(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+void MapObjPhysicsComponent::GetBodyMatrix(Matrix44* out) const {
+    if (out == nullptr) return;
+    if (m_body != nullptr)
+        m_body->GetTransform(out);
+    else
+        GetWorldMatrix(out);
+}
+
+void MapObjPhysicsComponent::RemoveChangeBehaviorListener(MapObjChangeBehaviorListener* listener) {
+    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
+        if (*it != listener) continue;
+        m_listeners.erase(it);
+        return;
+    }
+}
+
+void MapObjPhysicsComponent::DriveBodies(const Matrix44& matrix, zk_float32 frameTime) {
+    if ((m_flags & kTimedMoves) != 0)
+        m_body->DriveToPose(matrix, m_pose, frameTime);
+    else
+        m_body->PlaceFromPose(matrix, m_pose, PXModelRigidBody::kAllBodies);
+}
+
+void MapObjPhysicsComponent::Update(const GameFrameRecord* frame) {
+    if (m_body == nullptr) return;
+    const bool wanted = (m_flags & kInWorld) != 0;
+    if (wanted != m_body->IsAttached()) {
+        if (wanted) {
+            if (PXWorld* world = MapObjPhysicsComponentDetail::PhysicsWorld()) world->AddEntity(m_body);
+        } else {
+            m_body->Detach();
+        }
+    }
+    if (m_carrier.GetWord() != 0 || m_motionType != kKeyframed) return;
+    Matrix44 world;
+    GetWorldMatrix(&world);
+    DriveBodies(world, frame != nullptr ? frame->frameTime : 0.0f);
+}
+
+void MapObjPhysicsComponent::Follow(const GameFrameRecord* frame) {
+    MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    if (m_carrier.GetWord() == 0 || m_motionType == kDynamic || m_motionType == kDebris) {
+        if (m_body != nullptr && entity != nullptr && (m_motionType == kDynamic || m_motionType == kDebris)) {
+            Matrix44 matrix;
+            if (m_motionType == kDynamic) {
+                m_body->GetTransform(&matrix);
+                entity->SetMatrix(matrix);
+            }
+            GetWorldMatrix(&matrix);
+            m_body->WritePose(matrix, m_pose, PXModelRigidBody::kAllBodies);
+        }
+    } else {
+        MapEntity* carrier = m_carrier.GetMapEntity();
+        if (entity == nullptr || carrier == nullptr || !carrier->IsLevelAvailable(0)) return;
+        DummyPolyMatrixQuery query;
+        carrier->GetDummyPolyInfo(m_carrierDummyPoly, &query);
+        if (query.IsEmpty()) return;
+        zk_float32 rows[4][4];
+        query.GetMatrix(rows);
+        Matrix44 matrix;
+        for (zk_int32 r = 0; r < 4; ++r) matrix.row[r] = Vector4{rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
+        matrix = MapObjPhysicsComponentDetail::HalfTurnAboutUp(matrix);
+        entity->SetMatrix(matrix);
+        if (m_body == nullptr) return;
+        DriveBodies(matrix, frame != nullptr ? frame->frameTime : 0.0f);
+    }
+    if (m_body != nullptr && m_contactListener != nullptr && m_contactListener->Contacts().size() > 0) ContactStep();
+}
+
+void MapObjPhysicsComponent::ContactStep() {
+    const ZKUT::PODVector<PXModelContact>& records = m_contactListener->Contacts();
+    std::vector<PXModelContact> contacts(records.begin(), records.end());
+    m_contactListener->ClearContacts();
+    GameEntity* self = GetOwner();
+    if (self == nullptr) return;
+    for (const PXModelContact& contact : contacts) {
+        const PXEntityLink* link = PXEntityLink::OfObject(contact.otherBody);
+        PXUserDataMapEntity* data = GetMapEntityUserData(link != nullptr ? link->owner : nullptr);
+        GameEntity* other = data != nullptr ? data->GetEntity() : nullptr;
+        if (other == nullptr) continue;
+        // The other body's material under the touched mesh piece (byte 1 of its record).
+        zk_int32 material = 0;
+        zk_uint8 record[4] = {0, 0, 0, 0};
+        if (contact.otherShapeKey >= 0 &&
+            GetMeshMaterial(contact.otherBody, static_cast<hkpShapeKey>(contact.otherShapeKey), record))
+            material = record[1];
+        const Vector4 negated{-contact.normal.x, -contact.normal.y, -contact.normal.z, contact.normal.w};
+        for (GameEntityComponent* c = other->GetFirstComponent(); c != nullptr; c = c->GetNext()) {
+            auto* notify = dynamic_cast<GameEntityCollideNotifyInterface*>(c);
+            if (notify != nullptr)
+                notify->OnCollide(other, self, &contact.position, &contact.normal, &contact.otherVelocity,
+                                  &contact.ownVelocity, 0);
+        }
+        for (GameEntityComponent* c = self->GetFirstComponent(); c != nullptr; c = c->GetNext()) {
+            auto* notify = dynamic_cast<GameEntityCollideNotifyInterface*>(c);
+            if (notify != nullptr)
+                notify->OnCollide(self, other, &contact.position, &negated, &contact.ownVelocity,
+                                  &contact.otherVelocity, material);
+        }
+    }
+}
