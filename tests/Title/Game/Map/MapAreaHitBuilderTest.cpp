@@ -157,7 +157,7 @@ TEST_F(HitBuilderTest, TheReadyNoticeComesOncePerTransitionToAllLoaded) {
     area.groupMasks[6].words[0] = 0x2;
     builder->Update();
     EXPECT_FALSE(builder->IsAllLoaded());
-    // The stand-in back-read components report settled.
+    // Back-read components with no level wanted report settled.
     EXPECT_TRUE(builder->IsAllSettled());
     EXPECT_TRUE(builder->IsSettled());
     // The second part lies on the core navigation groups and is not in.
