@@ -7,8 +7,9 @@
 // gets its own bodies from it: a part that joins while the shape is in place gets them at once, one
 // that withdraws loses them at once while the others keep theirs.
 //
-// Update is O(1) (a path is formatted once per request). A name that cannot stand in a path, or a
-// file that fails to load, keeps the loader waiting in state 3 until it is no longer wanted.
+// Update is O(1) but for attaching and detaching, which are O(parts wanting the shape); a path is
+// formatted once per request. A name that cannot stand in a path, or a file that fails to load,
+// keeps the loader waiting in state 3 until it is no longer wanted.
 // Main thread only.
 #pragma once
 
