@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapHitNames.h"
@@ -11,7 +12,12 @@
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
-MapAreaHitLoader::~MapAreaHitLoader() { ResetFile(); }
+MapAreaHitLoader::~MapAreaHitLoader() {
+    ResetFile();
+    // A part that outlives the area's loaders must not reach back into them.
+    for (Part& part : m_parts) part.backread->ForgetLoader(this);
+    m_parts.clear();
+}
 
 bool MapAreaHitLoader::Setup(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, AppResourceManager* resources,
                              zk_int32 modelPosition, bool lowDetail, const MsbModelEntry& model) {
@@ -24,12 +30,54 @@ bool MapAreaHitLoader::Setup(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, Ap
     return true;
 }
 
-void MapAreaHitLoader::AddWant() {
+void MapAreaHitLoader::AddWant(MapHitBackreadComponent* part) {
     if (m_wantCount < 0xFF) ++m_wantCount;
+    if (part == nullptr) return;
+    for (Part& held : m_parts) {
+        if (held.backread != part) continue;
+        if (held.wants < 0xFF) ++held.wants;
+        return;
+    }
+    m_parts.push_back(Part{part, 1, false});
+    // The shape is already in place for the other parts: this one gets its bodies now.
+    if (m_state == kStateAttached) AttachTo(m_parts.back());
 }
 
-void MapAreaHitLoader::RemoveWant() {
+void MapAreaHitLoader::RemoveWant(MapHitBackreadComponent* part) {
     if (m_wantCount > 0) --m_wantCount;
+    if (part == nullptr) return;
+    for (zk_size_t i = 0; i < m_parts.size(); ++i) {
+        if (m_parts[i].backread != part) continue;
+        if (m_parts[i].wants > 1) {
+            --m_parts[i].wants;
+            return;
+        }
+        DetachFrom(m_parts[i]);
+        m_parts.erase(m_parts.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+bool MapAreaHitLoader::IsAttachedTo(const MapHitBackreadComponent* part) const {
+    for (const Part& held : m_parts)
+        if (held.backread == part) return held.attached;
+    return false;
+}
+
+bool MapAreaHitLoader::AttachTo(Part& part) {
+    if (part.attached) return true;
+    MapHitPhysicsComponent* physics = part.backread->FindPhysics();
+    if (physics == nullptr || m_shapeData == nullptr || !IsFileLoaded()) return false;
+    physics->Attach(IsLowDetail(), m_shapeData);
+    part.attached = true;
+    return true;
+}
+
+void MapAreaHitLoader::DetachFrom(Part& part) {
+    if (!part.attached) return;
+    part.attached = false;
+    // A part whose physics component has gone lost its bodies with it.
+    if (MapHitPhysicsComponent* physics = part.backread->FindPhysics()) physics->DetachByDetail(IsLowDetail());
 }
 
 void MapAreaHitLoader::SetUnregisterOnRelease(bool on) {
@@ -65,6 +113,8 @@ bool MapAreaHitLoader::IsFileLoaded() const {
 void MapAreaHitLoader::ReleaseShapeData() { ZKUT::DropRef(m_shapeData); }
 
 void MapAreaHitLoader::ResetFile() {
+    // The bodies are made from the shape data: they go before it.
+    for (Part& part : m_parts) DetachFrom(part);
     ReleaseShapeData();
     m_file.Reset();
 }
@@ -120,15 +170,19 @@ bool MapAreaHitLoader::Step() {
             return false;
         }
         case kStateAttach:
-            // Without its physics component the shape cannot go anywhere; a loader no longer
-            // wanted lets go (nothing is attached yet) rather than holding the file for a
-            // component that never comes.
+            // Without a wanting part that has its physics component the shape cannot go
+            // anywhere; a loader no longer wanted lets go (nothing is attached yet) rather than
+            // holding the file for a component that never comes.
             if (!wanted) {
                 m_state = kStateRelease;
                 return true;
             }
-            if (m_physics == nullptr || !IsFileLoaded()) return false;
-            m_physics->Attach(IsLowDetail(), m_shapeData);
+            if (!IsFileLoaded()) return false;
+            {
+                bool attached = false;
+                for (Part& part : m_parts) attached = AttachTo(part) || attached;
+                if (!attached) return false;
+            }
             m_state = kStateAttached;
             return false;
         case kStateAttached:
@@ -136,9 +190,7 @@ bool MapAreaHitLoader::Step() {
             m_state = kStateDetach;
             return true;
         case kStateDetach:
-            if (m_physics != nullptr && IsFileLoaded()) {
-                if (m_shapeData != nullptr) m_physics->DetachByDetail(IsLowDetail());
-            }
+            for (Part& part : m_parts) DetachFrom(part);
             ReleaseShapeData();
             m_state = kStateRelease;
             return false;

@@ -1,14 +1,19 @@
 // One collision shape of one collision model of an area: the high- or low-detail shape file that
 // the back-read components of the collision parts using the model switch on and off. While it is
 // wanted it requests "hihkxbnd:/<map>/<model>.hkx.dcx" (or the "lohkxbnd" file of the model's
-// low-detail name), takes the loaded shape data and attaches it to the collision physics once that
-// component is known; when no longer wanted it detaches, releases and goes back to idle. Every
-// part of the area that uses the model shares its two loaders.
+// low-detail name), takes the loaded shape data and attaches it to the collision physics of every
+// part that wants it; when no longer wanted it detaches, releases and goes back to idle. Every part
+// of the area that uses the model shares its two loaders and their one shape file, and each part
+// gets its own bodies from it: a part that joins while the shape is in place gets them at once, one
+// that withdraws loses them at once while the others keep theirs.
 //
-// Update is O(1) (a path is formatted once per request). A name that cannot stand in a path, or a
-// file that fails to load, keeps the loader waiting in state 3 until it is no longer wanted.
+// Update is O(1) but for attaching and detaching, which are O(parts wanting the shape); a path is
+// formatted once per request. A name that cannot stand in a path, or a file that fails to load,
+// keeps the loader waiting in state 3 until it is no longer wanted.
 // Main thread only.
 #pragma once
+
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ResourceObject.h"
@@ -19,6 +24,7 @@ class ZKAllocator;
 }
 class AppResourceManager;
 class HavokPhysicsData;
+class MapHitBackreadComponent;
 class MapHitPhysicsComponent;
 struct MapAreaCtrl;
 
@@ -60,17 +66,18 @@ public:
     void ResetFile();
 
     // The back-read components raise the wish while they want the shape (saturating at 255 and
-    // at 0).
-    void AddWant();
-    void RemoveWant();
+    // at 0). The part is the component holding the wish: the shape goes to its entity's collision
+    // physics, found through it at each attach and detach, so a part that has lost its physics
+    // component is skipped. A wish without a part only keeps the file loaded.
+    void AddWant(MapHitBackreadComponent* part = nullptr);
+    void RemoveWant(MapHitBackreadComponent* part = nullptr);
     bool IsWanted() const { return m_wantCount > 0; }
     zk_uint8 GetWantCount() const { return m_wantCount; }
     void SetUnregisterOnRelease(bool on);
 
-    // The collision physics the shape is attached to (not owned; null until the entity's physics
-    // component gives itself).
-    void SetPhysics(MapHitPhysicsComponent* physics) { m_physics = physics; }
-    MapHitPhysicsComponent* GetPhysics() const { return m_physics; }
+    // The parts holding a wish, and whether the shape is attached to the part's physics.
+    zk_int32 GetPartCount() const { return static_cast<zk_int32>(m_parts.size()); }
+    bool IsAttachedTo(const MapHitBackreadComponent* part) const;
 
     zk_uint8 GetState() const { return m_state; }
     // State 7: the shape is in place.
@@ -92,6 +99,14 @@ private:
     void Request();
     bool IsFileLoaded() const;
     void ReleaseShapeData();
+    struct Part {
+        MapHitBackreadComponent* backread;
+        zk_uint8 wants;
+        bool attached;
+    };
+    // Attaches the shape to the part's physics (true when it has one) or detaches it.
+    bool AttachTo(Part& part);
+    void DetachFrom(Part& part);
 
     ZKKR::ZKAllocator* m_allocator = nullptr;
     MapAreaCtrl* m_area = nullptr;
@@ -100,7 +115,7 @@ private:
     zk_uint8 m_wantCount = 0;
     zk_uint16 m_indexAndFlags = 0;
     MsbModelEntry m_model;
-    MapHitPhysicsComponent* m_physics = nullptr;
+    std::vector<Part> m_parts;
     ResourceObjectRef m_file;
     HavokPhysicsData* m_shapeData = nullptr;
 };

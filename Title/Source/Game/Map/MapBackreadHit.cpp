@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapHitNames.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 
 MapHitBackreadComponent::~MapHitBackreadComponent() {
     ReleaseHigh();
@@ -30,6 +31,19 @@ bool MapHitBackreadComponent::Initialize() {
     return true;
 }
 
+MapHitPhysicsComponent* MapHitBackreadComponent::FindPhysics() const {
+    GameEntity* owner = GetOwner();
+    return owner != nullptr ? owner->FindComponent<MapHitPhysicsComponent>() : nullptr;
+}
+
+void MapHitBackreadComponent::ForgetLoader(const MapAreaHitLoader* loader) {
+    if (loader == nullptr) return;
+    if (loader == Base()) m_flags = static_cast<zk_uint8>(m_flags & ~kHoldsBase);
+    if (loader == m_high) m_flags = static_cast<zk_uint8>(m_flags & ~kHoldsHigh);
+    if (loader == m_low) m_low = nullptr;
+    if (loader == m_high) m_high = nullptr;
+}
+
 bool MapHitBackreadComponent::IsInPlace(const MapAreaHitLoader* loader) {
     return loader != nullptr && loader->IsAttached();
 }
@@ -41,26 +55,26 @@ const void* MapHitBackreadComponent::ShapeOf(const MapAreaHitLoader* loader) {
 void MapHitBackreadComponent::HoldBase() {
     MapAreaHitLoader* base = Base();
     if ((m_flags & kHoldsBase) != 0 || base == nullptr) return;
-    base->AddWant();
+    base->AddWant(this);
     m_flags = static_cast<zk_uint8>(m_flags | kHoldsBase);
 }
 
 void MapHitBackreadComponent::ReleaseBase() {
     if ((m_flags & kHoldsBase) == 0) return;
-    if (MapAreaHitLoader* base = Base()) base->RemoveWant();
+    if (MapAreaHitLoader* base = Base()) base->RemoveWant(this);
     m_flags = static_cast<zk_uint8>(m_flags & ~kHoldsBase);
 }
 
 void MapHitBackreadComponent::ReleaseHigh() {
     if ((m_flags & kHoldsHigh) == 0) return;
-    if (m_high != nullptr) m_high->RemoveWant();
+    if (m_high != nullptr) m_high->RemoveWant(this);
     m_flags = static_cast<zk_uint8>(m_flags & ~kHoldsHigh);
 }
 
 void MapHitBackreadComponent::HoldBoth() {
     HoldBase();
     if ((m_flags & kHoldsHigh) != 0 || m_high == nullptr) return;
-    m_high->AddWant();
+    m_high->AddWant(this);
     m_flags = static_cast<zk_uint8>(m_flags | kHoldsHigh);
 }
 

@@ -12,6 +12,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class MapAreaHitLoader;
+class MapHitPhysicsComponent;
 
 class MapHitBackreadComponent : public MapBackreadComponent {
 public:
@@ -38,6 +39,12 @@ public:
     bool IsSettled() const override;
     // Like IsSettled, for the base level only.
     bool IsBaseSettled() const;
+
+    // The entity's collision physics, where its loaders attach their shapes (null once it has
+    // left the entity).
+    MapHitPhysicsComponent* FindPhysics() const;
+    // The loader is going away: the wants held on it are dropped without calling it.
+    void ForgetLoader(const MapAreaHitLoader* loader);
 
     MapAreaHitLoader* GetLowLoader() const { return m_low; }
     MapAreaHitLoader* GetHighLoader() const { return m_high; }

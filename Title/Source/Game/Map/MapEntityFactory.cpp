@@ -387,10 +387,6 @@ MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* 
     AddComponent(Make<MapHitMaterialSlotComponent>(m_allocator));
     if (connected) AddComponent(Make<MapHitConnectComponent>(m_allocator));
     CommitList(&list);
-    // The loaded shapes reach the collision entity's bodies through its physics component.
-    MapHitPhysicsComponent* physics = entity->FindComponent<MapHitPhysicsComponent>();
-    if (low != nullptr) low->SetPhysics(physics);
-    if (high != nullptr) high->SetPhysics(physics);
     return entity;
 }
 

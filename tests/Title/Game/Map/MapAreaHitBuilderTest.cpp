@@ -1,7 +1,8 @@
 // The collision builder over a small layout: loaders per collision model, one entity per
 // collision part whose model has them (parts of one model share them), the loaded and settled
-// flags with the game manager's ready notice and loading-pending flag, the group look-ups, and a
-// clear that releases entities before loaders.
+// flags with the game manager's ready notice and loading-pending flag, the group look-ups, a
+// clear that releases entities before loaders, and every part of a shared model getting its own
+// bodies.
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fixtures/GameInPlay.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/MsbWriter.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
@@ -77,6 +81,23 @@ protected:
         builder = std::make_unique<MapAreaHitBuilder>(ZKKR::GetDefaultHeap(), &area, &manager, factory.get());
         builder->Start();
     }
+    // Frames of the entities' back-read components, then the builder's two passes; the loading
+    // service ends every requested low file (model 0's fails when asked).
+    void RunFrames(int frames, bool failModel0 = false) {
+        for (int frame = 0; frame < frames; ++frame) {
+            for (zk_int32 i = 0; i < builder->GetHitCount(); ++i)
+                builder->GetHit(i)->GetBackreadComponent()->Update(nullptr);
+            builder->Update(0.0f, 0);
+            builder->Update(0.0f, 1);
+            for (zk_int32 m = 0; m < builder->GetLoaderCount(); ++m) {
+                auto* file = static_cast<HkxPhysFileCap*>(builder->GetLowLoader(m)->GetFile());
+                if (file == nullptr || file->GetLoadState() != kResourceLoadRequested) continue;
+                const bool fails = failModel0 && m == 0;
+                if (!fails) file->OnFileRead(packfile.data(), static_cast<zk_uint32>(packfile.size()));
+                file->SetLoadState(fails ? kResourceLoadFailed : kResourceLoadLoaded);
+            }
+        }
+    }
     void SetLevel(zk_int32 hit, zk_uint8 loadState) {
         builder->GetHit(hit)->GetBackreadComponent()->state = loadState;
     }
@@ -87,6 +108,7 @@ protected:
     AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
     std::unique_ptr<MapEntityFactory> factory;
     std::unique_ptr<MapAreaHitBuilder> builder;
+    std::vector<zk_uint8> packfile = ZKTest::MakeTwoSystemPhysicsPackfile();
 };
 
 TEST_F(HitBuilderTest, EveryCollisionModelGetsTwoLoadersThatItsPartsShare) {
@@ -109,8 +131,6 @@ TEST_F(HitBuilderTest, EveryCollisionModelGetsTwoLoadersThatItsPartsShare) {
         EXPECT_EQ(builder->GetHit(i)->GetKind(), MapEntity::kKindCollision);
         EXPECT_EQ(builder->GetHit(i)->GetReferenceCount(), 1);
     }
-    // The last entity made for a model hands its physics to the model's loaders.
-    EXPECT_EQ(builder->GetHighLoader(0)->GetPhysics(), builder->GetHit(2)->FindComponent<MapHitPhysicsComponent>());
     EXPECT_EQ(builder->GetHighLoader(0)->GetModel().GetOffset(), msb.GetModel(0).GetOffset());
 
     std::vector<MapEntity*> group7;
@@ -137,7 +157,7 @@ TEST_F(HitBuilderTest, TheReadyNoticeComesOncePerTransitionToAllLoaded) {
     area.groupMasks[6].words[0] = 0x2;
     builder->Update();
     EXPECT_FALSE(builder->IsAllLoaded());
-    // The stand-in back-read components report settled.
+    // Back-read components with no level wanted report settled.
     EXPECT_TRUE(builder->IsAllSettled());
     EXPECT_TRUE(builder->IsSettled());
     // The second part lies on the core navigation groups and is not in.
@@ -171,24 +191,11 @@ TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesIts
     ASSERT_NE(CreateGameManager(ZKKR::GetDefaultHeap()), nullptr);
     GameManager* game = GetGameManager();
     Build();
-    const std::vector<zk_uint8> packfile = ZKTest::MakeTwoSystemPhysicsPackfile();
     for (bool failSecondModel : {false, true}) {
         SCOPED_TRACE(failSecondModel);
         for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->SetWantedLevel(2);
-        // A frame: the entities' back-read components, then the builder's two passes; the
-        // loading service ends every requested file (model 0's fails on the second round).
-        for (int frame = 0; frame < 12; ++frame) {
-            for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->Update(nullptr);
-            builder->Update(0.0f, 0);
-            builder->Update(0.0f, 1);
-            for (zk_int32 m = 0; m < builder->GetLoaderCount(); ++m) {
-                auto* file = static_cast<HkxPhysFileCap*>(builder->GetLowLoader(m)->GetFile());
-                if (file == nullptr || file->GetLoadState() != kResourceLoadRequested) continue;
-                const bool fails = failSecondModel && m == 0;
-                if (!fails) file->OnFileRead(const_cast<zk_uint8*>(packfile.data()), static_cast<zk_uint32>(packfile.size()));
-                file->SetLoadState(fails ? kResourceLoadFailed : kResourceLoadLoaded);
-            }
-        }
+        // Model 0's file fails on the second round.
+        RunFrames(12, failSecondModel);
         // Only the low shapes were wanted; the two parts of model 2 share theirs.
         EXPECT_EQ(builder->GetLowLoader(1)->GetState(), MapAreaHitLoader::kStateAttached);
         EXPECT_EQ(builder->GetLowLoader(1)->GetWantCount(), 2);
@@ -202,11 +209,7 @@ TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesIts
 
         // Hidden again: every shape goes and every loader is idle with its file released.
         for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->SetWantedLevel(1);
-        for (int frame = 0; frame < 6; ++frame) {
-            for (zk_int32 i = 0; i < 3; ++i) builder->GetHit(i)->GetBackreadComponent()->Update(nullptr);
-            builder->Update(0.0f, 0);
-            builder->Update(0.0f, 1);
-        }
+        RunFrames(6);
         for (zk_int32 m = 0; m < builder->GetLoaderCount(); ++m) {
             EXPECT_EQ(builder->GetLowLoader(m)->GetState(), MapAreaHitLoader::kStateIdle);
             EXPECT_EQ(builder->GetLowLoader(m)->GetFile(), nullptr);
@@ -215,6 +218,42 @@ TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesIts
     }
     builder.reset();
     DestroyGameManager(ZKKR::GetDefaultHeap());
+}
+
+TEST_F(HitBuilderTest, EachPartOfASharedModelHasItsOwnBodiesWhileItWantsTheShape) {
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    ASSERT_NE(ZKTest::StartGameInPlay(&clock, memory), nullptr);
+    Build();
+    // The first two parts use model 2 and share its loaders.
+    MapHitPhysicsComponent* first = builder->GetHit(0)->FindComponent<MapHitPhysicsComponent>();
+    MapHitPhysicsComponent* second = builder->GetHit(1)->FindComponent<MapHitPhysicsComponent>();
+    for (zk_int32 i = 0; i < 2; ++i) builder->GetHit(i)->GetBackreadComponent()->SetWantedLevel(2);
+    RunFrames(12);
+    ASSERT_EQ(builder->GetLowLoader(1)->GetState(), MapAreaHitLoader::kStateAttached);
+    ASSERT_TRUE(first->HasBody(true));
+    ASSERT_TRUE(second->HasBody(true));
+    EXPECT_NE(first->GetBody(true), second->GetBody(true));
+    EXPECT_TRUE(first->GetBody(true)->IsAttached());
+    EXPECT_TRUE(second->GetBody(true)->IsAttached());
+
+    // Hidden, the first part loses its body; the second keeps its own and the shared shape stays.
+    builder->GetHit(0)->GetBackreadComponent()->SetWantedLevel(1);
+    RunFrames(3);
+    EXPECT_FALSE(first->HasBody(true));
+    EXPECT_TRUE(second->HasBody(true));
+    EXPECT_EQ(builder->GetLowLoader(1)->GetState(), MapAreaHitLoader::kStateAttached);
+    // Shown again while the shape is in place, it gets a body at once.
+    builder->GetHit(0)->GetBackreadComponent()->SetWantedLevel(2);
+    RunFrames(1);
+    EXPECT_TRUE(first->HasBody(true));
+
+    builder.reset();
+    // The shape files live on the game's heaps.
+    manager.ReleaseAll();
+    DestroyGameManager(GetGlobalHeapAllocator());
+    memory.ReleaseHeaps();
+    ZKKR::SetClock(nullptr);
 }
 
 TEST_F(HitBuilderTest, TheTwoPassesStepTheLowAndTheHighLoaders) {

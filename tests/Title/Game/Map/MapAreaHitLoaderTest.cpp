@@ -1,10 +1,13 @@
 // The collision shape loaders: which file each detail requests, the state walk from wanted to
-// attached and back, the shortcuts of a wish withdrawn early, a failed file, and the detach order
-// of the two bodies. Files are finished by hand in place of the loading service.
+// attached and back, the shortcuts of a wish withdrawn early, a failed file, the detach order of
+// the two bodies, and the parts sharing one loader (each attached while it wants the shape, and
+// neither side reaching the other once it has gone). Files are finished by hand in place of the
+// loading service.
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapBackreadHit.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -38,7 +44,10 @@ protected:
         (void)registered;
         area.mapId = 0x0C010000;  // m12_01_00_00
     }
-    void TearDown() override { manager.ReleaseAll(); }
+    void TearDown() override {
+        parts.clear();
+        manager.ReleaseAll();
+    }
 
     // A layout whose models are the names given, in order.
     void LoadModels(const std::vector<std::u16string>& names) {
@@ -69,16 +78,28 @@ protected:
         }
         return states;
     }
-    // Wanted and updated until its file is requested (state 3).
-    void Request(Loader* loader) {
-        loader->AddWant();
+    // Wanted (by the part, or by no part) and updated until its file is requested (state 3).
+    void Request(Loader* loader, MapHitBackreadComponent* part = nullptr) {
+        loader->AddWant(part);
         EXPECT_EQ(Run(loader, 3), (std::vector<int>{1, 2, 3}));
+    }
+    // A collision entity with its back-read component (on the loaders given) and its physics.
+    MapHitBackreadComponent* MakePart(Loader* low = nullptr, Loader* high = nullptr) {
+        parts.push_back(std::make_unique<MapEntity>(nullptr, MapEntity::kKindCollision));
+        MapEntity* entity = parts.back().get();
+        auto* backread = new (ZKKR::GetDefaultHeap()) MapHitBackreadComponent(nullptr, low, high);
+        auto* physics = new (ZKKR::GetDefaultHeap()) MapHitPhysicsComponent(ZKKR::GetDefaultHeap());
+        entity->AddComponent(backread);
+        entity->AddComponent(physics);
+        GameEntityComponent* components[] = {backread, physics};
+        EXPECT_TRUE(entity->SetComponents(components, 2));
+        return backread;
     }
 
     MapAreaCtrl area;
     MsbData layout{ZKKR::GetDefaultHeap()};
     AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
-    MapHitPhysicsComponent physics;
+    std::vector<std::unique_ptr<MapEntity>> parts;
     std::vector<zk_uint8> packfile = ZKTest::MakeTwoSystemPhysicsPackfile();
 };
 
@@ -127,20 +148,23 @@ TEST_F(HitLoaderTest, AWantedShapeLoadsTakesItsDataAttachesOnceThePhysicsIsKnown
     Request(&low);
     EXPECT_EQ(Run(&low, 2), (std::vector<int>{3, 3}));
     Finish(&low, true);
-    // Loaded, data taken; without the physics component the shape waits in 6.
+    // Loaded, data taken; without a wanting part with its physics the shape waits in 6.
     EXPECT_EQ(Run(&low, 4), (std::vector<int>{4, 5, 6, 6}));
     auto* file = static_cast<HkxPhysFileCap*>(low.GetFile());
     EXPECT_EQ(low.GetShapeData(), file->GetPhysicsData());
-    low.SetPhysics(&physics);
+    MapHitBackreadComponent* part = MakePart();
+    low.AddWant(part);
     EXPECT_EQ(Run(&low, 2), (std::vector<int>{7, 7}));
     EXPECT_TRUE(low.IsAttached());
+    EXPECT_TRUE(low.IsAttachedTo(part));
     // Without a physics world the component makes no body (its bodies are its own tests').
-    EXPECT_FALSE(physics.HasBody(true));
+    EXPECT_FALSE(part->FindPhysics()->HasBody(true));
 
     // Withdrawn: detached and the data dropped in one update, the file released in the next.
     low.RemoveWant();
+    low.RemoveWant(part);
+    EXPECT_FALSE(low.IsAttachedTo(part));
     EXPECT_EQ(Run(&low, 1), (std::vector<int>{9}));
-    EXPECT_FALSE(physics.HasBody(true));
     EXPECT_EQ(low.GetShapeData(), nullptr);
     EXPECT_NE(low.GetFile(), nullptr);
     EXPECT_EQ(Run(&low, 1), (std::vector<int>{0}));
@@ -195,13 +219,13 @@ TEST_F(HitLoaderTest, AFileThatFailsToLoadKeepsItsLoaderWaitingUntilItIsNoLonger
     LoadModels({u"h0110B1"});
     Loader loader;
     SetUpLoader(&loader, 0, false);
-    loader.SetPhysics(&physics);
-    Request(&loader);
+    MapHitBackreadComponent* part = MakePart();
+    Request(&loader, part);
     Finish(&loader, false);
     EXPECT_EQ(Run(&loader, 3), (std::vector<int>{3, 3, 3}));
     EXPECT_EQ(loader.GetShapeData(), nullptr);
-    EXPECT_FALSE(physics.HasBody(false));
-    loader.RemoveWant();
+    EXPECT_FALSE(loader.IsAttachedTo(part));
+    loader.RemoveWant(part);
     EXPECT_EQ(Run(&loader, 1), (std::vector<int>{0}));
     EXPECT_EQ(loader.GetFile(), nullptr);
 }
@@ -213,9 +237,9 @@ TEST_F(HitLoaderTest, DetachingTheLowShapeAlsoRemovesTheHighOneAndNotTheOtherWay
         Loader high, low;
         SetUpLoader(&high, 0, false);
         SetUpLoader(&low, 0, true);
+        MapHitBackreadComponent* part = MakePart();
         for (Loader* loader : {&high, &low}) {
-            loader->SetPhysics(&physics);
-            Request(loader);
+            Request(loader, part);
             Finish(loader, true);
             EXPECT_EQ(Run(loader, 4), (std::vector<int>{4, 5, 6, 7}));
         }
@@ -223,14 +247,51 @@ TEST_F(HitLoaderTest, DetachingTheLowShapeAlsoRemovesTheHighOneAndNotTheOtherWay
         // Which bodies the detach removes is the physics component's (MapHitPhysicsComponentTest,
         // which has a physics world); here the going loader lets its shape go, the other keeps it.
         Loader& going = lowGoes ? low : high;
-        going.RemoveWant();
+        going.RemoveWant(part);
         Run(&going, 1);
         EXPECT_FALSE(going.IsAttached());
         EXPECT_EQ(going.GetShapeData(), nullptr);
         EXPECT_TRUE((lowGoes ? high : low).IsAttached());
-        physics.Detach(true);
-        physics.Detach(false);
+        (lowGoes ? high : low).RemoveWant(part);
     }
+}
+
+TEST_F(HitLoaderTest, PartsSharingALoaderHoldTheShapeWhileTheyWantItAndNeitherReachesTheOtherOnceGone) {
+    LoadModels({u"h0110B1"});
+    auto loader = std::make_unique<Loader>();
+    SetUpLoader(loader.get(), 0, true);
+    MapHitBackreadComponent* first = MakePart();
+    MapHitBackreadComponent* second = MakePart(loader.get(), nullptr);
+    Request(loader.get(), first);
+    Finish(loader.get(), true);
+    EXPECT_EQ(Run(loader.get(), 4), (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_TRUE(loader->IsAttachedTo(first));
+    // A part joining while the shape is in place gets it at once; one withdrawing loses only its own.
+    second->SetWantedLevel(2);
+    second->Update(nullptr);
+    EXPECT_TRUE(loader->IsAttachedTo(second));
+    EXPECT_EQ(loader->GetWantCount(), 2);
+    loader->RemoveWant(first);
+    EXPECT_FALSE(loader->IsAttachedTo(first));
+    EXPECT_TRUE(loader->IsAttachedTo(second));
+    EXPECT_EQ(Run(loader.get(), 1), (std::vector<int>{7}));
+
+    // The second part's entity goes while it wants the shape: its wish goes with it.
+    parts[1].reset();
+    EXPECT_EQ(loader->GetPartCount(), 0);
+    EXPECT_EQ(loader->GetWantCount(), 0);
+    EXPECT_EQ(Run(loader.get(), 2), (std::vector<int>{9, 0}));
+
+    // The loader goes while a part holds a wish on it: the part lets go of it without calling it.
+    MapHitBackreadComponent* third = MakePart(loader.get(), nullptr);
+    third->SetWantedLevel(2);
+    third->Update(nullptr);
+    EXPECT_EQ(loader->GetWantCount(), 1);
+    loader.reset();
+    EXPECT_EQ(third->GetLowLoader(), nullptr);
+    EXPECT_EQ(third->GetFlags() & 0x1, 0);
+    third->Update(nullptr);
+    parts.back().reset();
 }
 
 }  // namespace MapAreaHitLoaderTest

@@ -230,7 +230,8 @@ protected:
         }();
         (void)registered;
     }
-    // A collision entity named so, with its back-read component over the two loaders.
+    // A collision entity named so, with its back-read component over the two loaders and the
+    // collision physics they attach to.
     MapHitBackreadComponent* MakeHit(const std::u16string& name) {
         ZKTest::MsbLayoutSpec plan;
         plan.parts.push_back(ZKTest::MsbPart(name, 3, 0, 0));
@@ -246,10 +247,12 @@ protected:
         EXPECT_TRUE(high->Setup(ZKKR::GetDefaultHeap(), &area, &manager, 0, false, layout->GetModel(0)));
         entity = std::make_unique<MapEntity>(nullptr, MapEntity::kKindCollision);
         auto* backread = new (ZKKR::GetDefaultHeap()) MapHitBackreadComponent(nullptr, low.get(), high.get());
+        auto* physics = new (ZKKR::GetDefaultHeap()) MapHitPhysicsComponent(ZKKR::GetDefaultHeap());
         entity->AddComponent(backread);
+        entity->AddComponent(physics);
         EXPECT_TRUE(entity->Initialize(nullptr, layout->GetPart(0), MsbModelEntry()));
-        GameEntityComponent* components[] = {backread};
-        EXPECT_TRUE(entity->SetComponents(components, 1));
+        GameEntityComponent* components[] = {backread, physics};
+        EXPECT_TRUE(entity->SetComponents(components, 2));
         EXPECT_TRUE(backread->Initialize());
         return backread;
     }
@@ -262,7 +265,6 @@ protected:
     }
     // Steps the loader until its shape is in place, its file loaded as the loading service would.
     void BringIn(MapAreaHitLoader* loader) {
-        loader->SetPhysics(&physics);
         for (int i = 0; i < 12 && !loader->IsAttached(); ++i) {
             loader->Update();
             auto* file = static_cast<HkxPhysFileCap*>(loader->GetFile());
@@ -276,7 +278,6 @@ protected:
     }
     MapAreaCtrl area;
     AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
-    MapHitPhysicsComponent physics;
     std::vector<zk_uint8> packfile = ZKTest::MakeTwoSystemPhysicsPackfile();
     ZKTest::MsbImage image;
     std::unique_ptr<MsbData> layout;

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
@@ -432,10 +433,12 @@ TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectP
         EXPECT_EQ(entity->GetKind(), MapEntity::kKindCollision);
         EXPECT_EQ(entity->GetPartType(), MapEntity::kKindCollision);
         EXPECT_EQ(entity->GetComponentCache()->GetSlotCount(), 4);
-        // Its physics is no object physics; the loaders reach the entity's own.
+        // Its physics is no object physics; the loaders reach the entity's own through its
+        // back-read component.
         EXPECT_EQ(GetMapObjPhysicsComponent(entity), nullptr);
-        EXPECT_EQ(low.GetPhysics(), entity->FindComponent<MapHitPhysicsComponent>());
-        EXPECT_EQ(high.GetPhysics(), low.GetPhysics());
+        const auto* backread = static_cast<const MapHitBackreadComponent*>(entity->GetBackreadComponent());
+        EXPECT_EQ(backread->GetLowLoader(), &low);
+        EXPECT_EQ(backread->FindPhysics(), entity->FindComponent<MapHitPhysicsComponent>());
         EXPECT_EQ(GetMapHitConnectComponent(entity) != nullptr, i == 1);
     }
 }
