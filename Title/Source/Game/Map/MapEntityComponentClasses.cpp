@@ -6,9 +6,6 @@
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
 }
-ZKRF::ZKRuntimeClass* MapModelComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapModelComponent>();
-}
 ZKRF::ZKRuntimeClass* MapMdlAnimationComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapMdlAnimationComponent>();
 }
