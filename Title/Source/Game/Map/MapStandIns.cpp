@@ -36,9 +36,6 @@ ZKRF::ZKRuntimeClass* MapObjExtraComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjExtraComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapSfxSlotComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapSfxSlotComponent>();
-}
 
 ZKRF::ZKRuntimeClass* MapDemoComponent::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapDemoComponent>(); }
 

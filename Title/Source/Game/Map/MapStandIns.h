@@ -1,8 +1,8 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
-// target, state-act, reaction, bullet-slot, object-extra, sound-effect slot and cut-scene link
-// components). Delete each when the map-object components land.
+// target, state-act, reaction, bullet-slot, object-extra and cut-scene link components). Delete
+// each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
 // event layers land:
@@ -37,6 +37,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -188,24 +189,12 @@ public:
     ModelCtrl* model = nullptr;
 };
 
-// The object-extra, sound-effect slot and cut-scene link components of a map object, as the
-// entity finders look for them: their runtime classes and nothing else yet.
+// The object-extra and cut-scene link components of a map object, as the entity finders look
+// for them: their runtime classes and nothing else yet.
 class MapObjExtraComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_uint32 flags = 0;
-};
-class MapSfxSlotComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // Switches the object's map effects on (a cut-scene taking the object does).
-    void SwitchOn() { switchedOn = true; }
-    bool switchedOn = false;
-    // Bit 1: the slots' effects are on; each effect of the slots, shown (1) or hidden (0).
-    zk_uint32 flags = 0;
-    std::vector<zk_uint8> slotEffectsShown;
-    // The slot controller of the object's own effects, made on first use (GetMapSfxSlotCtrl).
-    std::unique_ptr<SfxSlotCtrl> slotCtrl;
 };
 class MapDemoComponent : public MapEntityComponent {
 public:
