@@ -66,6 +66,11 @@ bool MapModelComponent::Initialize() {
 void MapModelComponent::Finalize() {
     ReleaseModel(true);
     LeaveBackread();
+    // The proxy is embedded: it must leave the entity before the entity frees its components.
+    if ((m_flags & kFlagProxyAttached) != 0) {
+        SetUpdateGroup(-1);
+        DetachProxy();
+    }
 }
 
 void MapModelComponent::LeaveBackread() {

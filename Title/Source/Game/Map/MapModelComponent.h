@@ -47,7 +47,7 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // Joins the listeners of the entity's back-read component. True.
     bool Initialize() override;
-    // Releases the model (sync record included) and leaves the listeners.
+    // Releases the model (sync record included), leaves the listeners and takes the proxy out.
     void Finalize() override;
     // Takes the proxy out of the entity.
     void OnDetach() override;

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -245,6 +246,30 @@ TEST_F(MapModelComponentTest, DrawParametersDrawMaskAndDummyQueriesWithAndWithou
     EXPECT_TRUE(model->GetDrawParamSwitch());
     model->GetDrawParams(params);
     EXPECT_EQ(params[3], 0x7F000000u);
+
+    // Dummy polygons are placed at the entity's matrix, and the effect slots find them there.
+    ZKTest::FlverDescription withDummy = ZKTest::MakeRichFlver();
+    ZKTest::FlverDummyDesc dummy;
+    dummy.position[0] = 1.0f;
+    dummy.referenceId = 120;
+    withDummy.dummies.push_back(dummy);
+    AppFlverModelData* dummyData = Load(withDummy);
+    ASSERT_NE(dummyData, nullptr);
+    Matrix44 matrix = Matrix44::Identity();
+    matrix.row[3] = Vector4{10.0f, 0.0f, 0.0f, 1.0f};
+    entity->SetMatrix(matrix);
+    backread->models[0] = dummyData;
+    backread->NotifyDeactivate(0, 1);
+    backread->NotifyActivate(0, 1);
+    model->FindDummyPoly(&query, 120);
+    ASSERT_FALSE(query.IsEmpty());
+    EXPECT_FLOAT_EQ(query.GetPosition().x, 11.0f);
+    model->FindDummyPoly(&query, 121);
+    EXPECT_TRUE(query.IsEmpty());
+    MapSfxSlotCtrl slots;
+    ASSERT_TRUE(slots.Bind(model));
+    EXPECT_FLOAT_EQ(slots.GetSlotPlacement(120).position.x, 11.0f);
+    EXPECT_FLOAT_EQ(slots.GetSlotPlacement(MapSfxSlotCtrl::kObjectMatrix).position.x, 10.0f);
 
     model->SetDrawVector(Vector4{1.0f, 2.0f, 3.0f, 4.0f});
     model->SetDrawVectorW(9.0f);
