@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -131,7 +132,12 @@ void Run(const std::uint8_t* data, std::size_t size) {
     world.reaction.damageRequests.clear();
     world.reaction.passedOn.clear();
     for (zk_int32 i = 0; i < 4; ++i) world.reaction.riderCounts[i] = (seed >> i) & 3;
-    world.sfx.slotCtrl.reset();
+    {
+        // A fresh slot control, so no slot effect of a previous input is still live.
+        MapSfxSlotCtrl& slots = world.sfx.GetSlots();
+        slots.~MapSfxSlotCtrl();
+        new (&slots) MapSfxSlotCtrl();
+    }
     {
         EventTaskCtrl::Definition definition;
         definition.mapId = 0x0A020000;

@@ -7,9 +7,6 @@
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
 }
-ZKRF::ZKRuntimeClass* MapModelComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapModelComponent>();
-}
 ZKRF::ZKRuntimeClass* MapHitConnectComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitConnectComponent>();
 }

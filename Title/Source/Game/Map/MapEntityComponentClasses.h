@@ -8,24 +8,10 @@
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapNvmInfoComponent.h"
 
 struct DummyPolyMatrixQuery;
-
-// The entity's model: it takes the entity's draw mask and answers for its dummy polygons.
-class MapModelComponent : public MapEntityComponent {
-public:
-    MapModelComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    virtual void SetDrawMask(const MapGroupMask& mask) { (void)mask; }
-    // The dummy polygons of the id on the model placed at the world matrix; nothing without a
-    // loaded model.
-    virtual void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out, const Matrix44& world) {
-        (void)id;
-        (void)out;
-        (void)world;
-    }
-};
 
 // A collision part's link to the connect part that names it.
 class MapHitConnectComponent : public MapEntityComponent {

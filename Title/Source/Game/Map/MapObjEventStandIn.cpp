@@ -186,14 +186,12 @@ zk_int32 GetObjDoorState(const GameEntity* entity) {
 
 SfxSlotCtrl* GetMapSfxSlotCtrl(GameEntity* entity) {
     MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
-    if (slots == nullptr) return nullptr;
-    if (slots->slotCtrl == nullptr) slots->slotCtrl.reset(new (std::nothrow) SfxSlotCtrl("MapSfxSlotComponent"));
-    return slots->slotCtrl.get();
+    return slots != nullptr ? &slots->GetSlots() : nullptr;
 }
 
 bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId) {
     const MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
-    return slots != nullptr && slots->slotCtrl != nullptr && slots->slotCtrl->IsSlotLive(slotId);
+    return slots != nullptr && slots->GetSlots().IsSlotLive(slotId);
 }
 
 void RegisterMapObjEventStandIns() {

@@ -36,9 +36,6 @@ ZKRF::ZKRuntimeClass* MapObjExtraComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjExtraComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapSfxSlotComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapSfxSlotComponent>();
-}
 
 ZKRF::ZKRuntimeClass* MapDemoComponent::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapDemoComponent>(); }
 
@@ -121,24 +118,6 @@ void RegisterChrEventSubActionStandIns() {
     ZKRF::LinkBaseClass<MapObjTorchComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjChrOwnershipComponent>(ZKRF_NAMES("MapObjChrOwnershipComponent"));
     ZKRF::LinkBaseClass<MapObjChrOwnershipComponent, MapEntityComponent>();
-}
-
-MapDmyPolyAnimPlayer::~MapDmyPolyAnimPlayer() {
-    GameCallLog::Add("MapDmyPolyAnimPlayer", "Destroy");
-}
-
-void MapDmyPolyAnimPlayer::Advance(zk_float32 stepTime) {
-    advancedTime += stepTime;
-    GameCallLog::Add("MapDmyPolyAnimPlayer", "Advance", stepTime);
-}
-
-bool MapDmyPolyAnimPlayer::ComputeMatrix(zk_int32 attachPointId, const Vector4& attachOffset, Matrix44* out) {
-    lastAttachPointId = attachPointId;
-    lastAttachOffset = attachOffset;
-    GameCallLog::AddValue("MapDmyPolyAnimPlayer", "ComputeMatrix", attachPointId);
-    if (!placeable || out == nullptr) return false;
-    *out = matrix;
-    return true;
 }
 
 const ChrProxyMapPart* ChrProxyMapParts::Find(const GameEntity* entity) const {

@@ -1,8 +1,8 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
-// target, state-act, reaction, bullet-slot, object-extra, sound-effect slot and cut-scene link
-// components). Delete each when the map-object components land.
+// target, state-act, reaction, bullet-slot, object-extra and cut-scene link components). Delete
+// each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
 // event layers land:
@@ -18,8 +18,6 @@
 //     set, and what they were told);
 //   - the ladder map object's gimmick component (its model, dummy polygons, parameter word, gimmick
 //     state and the floor material under it);
-//   - the map's dummy-polygon animation player that carries a character attached to an animated
-//     point of a map object (logs "<Class>.<Hook>" in the shared GameCallLog);
 //   - the map layer's part and hit data the physical proxy reads (parameter types, map and
 //     material ids, linked parts, moving supports).
 //
@@ -37,6 +35,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -188,24 +187,12 @@ public:
     ModelCtrl* model = nullptr;
 };
 
-// The object-extra, sound-effect slot and cut-scene link components of a map object, as the
-// entity finders look for them: their runtime classes and nothing else yet.
+// The object-extra and cut-scene link components of a map object, as the entity finders look
+// for them: their runtime classes and nothing else yet.
 class MapObjExtraComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_uint32 flags = 0;
-};
-class MapSfxSlotComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // Switches the object's map effects on (a cut-scene taking the object does).
-    void SwitchOn() { switchedOn = true; }
-    bool switchedOn = false;
-    // Bit 1: the slots' effects are on; each effect of the slots, shown (1) or hidden (0).
-    zk_uint32 flags = 0;
-    std::vector<zk_uint8> slotEffectsShown;
-    // The slot controller of the object's own effects, made on first use (GetMapSfxSlotCtrl).
-    std::unique_ptr<SfxSlotCtrl> slotCtrl;
 };
 class MapDemoComponent : public MapEntityComponent {
 public:
@@ -337,45 +324,6 @@ public:
 
 // Names the stand-in components' runtime classes.
 void RegisterChrEventSubActionStandIns();
-
-// Moves its owner with an animated attachment point of a map object: while its animation plays it
-// places the owner so that the owner's attach point meets the target's point.
-class MapDmyPolyAnimPlayer {
-public:
-    explicit MapDmyPolyAnimPlayer(CharacterCtrl* owner) : owner(owner) {}
-    virtual ~MapDmyPolyAnimPlayer();
-    // Moves the animation on by the step time (logged with the time).
-    virtual void Advance(zk_float32 stepTime);
-    virtual bool IsPlaying() const { return playing; }
-    // The owner's world matrix that puts its attach point (id, offset) on the target's point: the
-    // matrix tests set; false, out untouched, when placeable is cleared.
-    virtual bool ComputeMatrix(zk_int32 attachPointId, const Vector4& attachOffset, Matrix44* out);
-    // ---- What the rope control drives: the target model, the animation and its speed.
-    virtual void Bind(zk_uint32 targetHandleWord) { boundTarget = targetHandleWord; }
-    virtual void StartAnimation(zk_int32 animationId) {
-        startedAnimation = animationId;
-        playing = true;
-        atEnd = false;
-    }
-    virtual void SetSpeed(zk_float32 value) { speed = value; }
-    virtual bool IsAtEnd() const { return atEnd; }
-    virtual void Stop() {
-        playing = false;
-        boundTarget = 0;
-    }
-
-    CharacterCtrl* owner;
-    bool playing = false;
-    bool placeable = true;
-    Matrix44 matrix = Matrix44::Identity();
-    zk_float32 advancedTime = 0.0f;
-    zk_int32 lastAttachPointId = -1;
-    Vector4 lastAttachOffset = {0.0f, 0.0f, 0.0f, 0.0f};
-    zk_uint32 boundTarget = 0;
-    zk_int32 startedAnimation = -1;
-    zk_float32 speed = 1.0f;
-    bool atEnd = false;
-};
 
 // ---- Map parts and hits (delete when the map layer's parts land)
 

@@ -610,8 +610,7 @@ TEST_F(BoundObjectTest, EffectSlotsAreMadeEndedDeletedAndStoppedOnTheObjectsSlot
     Run(obj, 131511, {I(3), I(120), I(81000)});
     Run(obj, 131511, {I(4), I(121), I(81001)});
     Run(obj, 131511, {I(5), I(122), I(81002)});
-    ASSERT_NE(slots->slotCtrl, nullptr);
-    EXPECT_EQ(slots->slotCtrl->FindSlotEffect(3), 1);
+    EXPECT_EQ(slots->GetSlots().FindSlotEffect(3), 1);
     EXPECT_EQ(Ask(obj, 131501, {I(3)}).GetInt(), 1);
     Run(obj, 131512, {I(3)});
     Run(obj, 131513, {I(4), F(1.0f)});

@@ -130,6 +130,8 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     MapEntity* object = Object(10);
     auto* extra = Give<MapObjExtraComponent>(object);
     auto* slots = Give<MapSfxSlotComponent>(object);
+    // Effects start on; these were switched off (their area group was not drawn).
+    slots->flags = 0;
     slots->slotEffectsShown = {0, 0};
     auto* door = Give<MapObjWhiteDoorComponent>(object);
     auto* reaction = Give<MapObjReactionComponent>(object);

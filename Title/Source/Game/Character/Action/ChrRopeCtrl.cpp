@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Map/MapDmyPolyAnimPlayer.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -184,7 +185,7 @@ void ChrRopeCtrl::LocalStep(zk_float32 frameTime) {
             if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::RopeGrab)) {
                 status->SetStatusFlag(ChrStatusFlag::RopeGrab, false);
                 Attach(m_rope, kRopeDummyId, kOwnDummyId);
-                if (m_player != nullptr) m_player->StartAnimation(kRideAnimation);
+                if (m_player != nullptr) m_player->Play(kRideAnimation);
                 SetState(kStateRiding);
             } else if (IsTap()) {
                 SetState(kStateRelease);
@@ -209,7 +210,7 @@ void ChrRopeCtrl::LocalStep(zk_float32 frameTime) {
             break;
     }
     UpdateAttachment();
-    if (m_state == kStateRiding && (m_player == nullptr || m_player->IsAtEnd())) SetState(kStateRelease);
+    if (m_state == kStateRiding && (m_player == nullptr || m_player->IsFinished())) SetState(kStateRelease);
 }
 
 void ChrRopeCtrl::RemoteStep() {
@@ -265,9 +266,9 @@ void ChrRopeCtrl::Attach(const GameEntityHandle& target, zk_int32 targetDummyId,
     }
     RefreshOffset();
     if (m_player != nullptr && status != nullptr) {
-        m_player->Bind(target.GetWord());
+        m_player->Attach(target.GetEntity());
         Matrix44 placed = Matrix44::Identity();
-        if (m_player->ComputeMatrix(targetDummyId, status->attachOffset, &placed)) {
+        if (m_player->GetDummyPolyMatrix(targetDummyId, status->attachOffset, &placed)) {
             if (ChrTargetRecord* targetRecord = m_owner->GetTargetRecord()) {
                 targetRecord->requestedPosition = placed.row[3];
                 targetRecord->requestedDirection = placed.row[2];
@@ -300,7 +301,7 @@ void ChrRopeCtrl::UpdateAttachment() {
     if ((request.flags & ChrRopeRequestRecord::kAttach) != 0) {
         Detach();
         Attach(request.target, request.targetDummyId, request.ownDummyId);
-        if (request.animationId >= 0 && m_player != nullptr) m_player->StartAnimation(request.animationId);
+        if (request.animationId >= 0 && m_player != nullptr) m_player->Play(request.animationId);
     } else if ((request.flags & ChrRopeRequestRecord::kDetach) != 0) {
         Detach();
     }

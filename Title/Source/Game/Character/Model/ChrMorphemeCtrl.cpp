@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
+#include "Title/Source/Game/Map/MapDmyPolyAnimPlayer.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrMorphemeCtrlDetail {
@@ -168,9 +169,9 @@ Matrix44 ChrMorphemeCtrl::ComputeRootTransform(zk_float32 stepTime) const {
     if (status->GetStatusFlag(ChrStatusFlag::HighSpeed)) {
         const ChrMotionCtrl* motionCtrl = m_character->GetMotionCtrl();
         MapDmyPolyAnimPlayer* attach = motionCtrl != nullptr ? motionCtrl->GetAttachPlayer() : nullptr;
-        Matrix44 attached;
+        Matrix44 attached = m_character->GetWorldMatrix();
         if (attach != nullptr && attach->IsPlaying() &&
-            attach->ComputeMatrix(status->attachPointId, status->attachOffset, &attached))
+            attach->GetDummyPolyMatrix(status->attachPointId, status->attachOffset, &attached))
             return attached;
     }
     const Vector4& current = m_character->GetWorldMatrix().row[3];

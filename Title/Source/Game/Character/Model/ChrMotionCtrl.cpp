@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Map/MapDmyPolyAnimPlayer.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -101,7 +102,7 @@ bool ChrMotionCtrl::Initialise(ChrMorphemeCtrl* morphemeCtrl) {
     CharacterCtrl* character = m_character;
     if (character == nullptr) return false;
     ZKKR::ZKAllocator* heap = character->GetAllocator();
-    m_attachPlayer = new (heap) MapDmyPolyAnimPlayer(character);
+    m_attachPlayer = new (heap) MapDmyPolyAnimPlayer(heap);
     if (m_attachPlayer == nullptr) return false;
 
     const CharacterResourceEntry* resource = ResourceOf(character);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "Fixtures/MapDmyPolyAnimPlayerFake.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -68,7 +69,7 @@ protected:
 
     ChrMapActionServicesFake services;
     MapActionCharacter chr;
-    MapDmyPolyAnimPlayer player{nullptr};
+    ZKTest::MapDmyPolyAnimPlayerFake player;
     ChrRopeCtrl ctrl;
 };
 
@@ -108,7 +109,8 @@ TEST_F(RopeTest, TheGrabAttachesDummy20ToTheRopesDummy191AndStartsTheRide) {
     EXPECT_EQ(chr.status.attachPointId, ChrRopeCtrl::kRopeDummyId);
     EXPECT_EQ(chr.status.ropeAttachHandle, kRope);
     EXPECT_EQ(player.startedAnimation, ChrRopeCtrl::kRideAnimation);
-    EXPECT_EQ(player.boundTarget, kRope.GetWord());
+    EXPECT_EQ(player.attachCalls, 1);
+    EXPECT_EQ(player.attached, kRope.GetEntity());
     EXPECT_FLOAT_EQ(chr.target.requestedPosition.y, 2.0f);
     EXPECT_EQ(chr.status.requestCounters[ChrRopeCtrl::kCounterAttached], 1);
     EXPECT_EQ(chr.status.groundByte, 5);

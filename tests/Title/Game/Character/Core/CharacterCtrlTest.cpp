@@ -724,7 +724,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrSpEffectSubRecord.Destroy",
                                    "ChrSpEffectRecord.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
-                                   "MapDmyPolyAnimPlayer.Destroy",
                                    "CharacterModelCtrlStandIn.Release",
                                    "ChrNullOperator.Destroy",
                                    "CharacterModelCtrlStandIn.Destroy",

@@ -14,7 +14,9 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
+#include "Fixtures/MapDmyPolyTarget.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
+#include "Title/Source/Game/Map/MapDmyPolyAnimPlayer.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 
@@ -82,8 +84,11 @@ TEST_F(MorphemeCtrlTest, AttachmentThenForcedPositionThenForcedHorizontalThenVel
     RunMotionFrame(*motion, 0.1f);
     character->SetPosition({10.0f, 1.0f, 20.0f, 1.0f});
     const Vector4 at = motion->GetMotionCtrl()->GetPosition();
+    // The character rides dummy polygon 17 of a map object, at (-4, -5, -6).
+    ZKTest::MapDmyPolyTarget target({{17, Vector4{-4.0f, -5.0f, -6.0f, 1.0f}}});
+    ASSERT_TRUE(target.loaded);
     MapDmyPolyAnimPlayer* attach = motion->GetAttachPlayer();
-    attach->matrix.row[3] = {-4.0f, -5.0f, -6.0f, 1.0f};
+    ASSERT_TRUE(attach->Attach(&target.entity));
     struct Case {
         const char* what;
         bool attached, playing, forced, horizontal, moving;
@@ -125,10 +130,14 @@ TEST_F(MorphemeCtrlTest, AttachmentThenForcedPositionThenForcedHorizontalThenVel
     status.forcedPosition = {1.0f, 2.0f, 3.0f, 1.0f};
     status.movementVelocity = {2.0f, 0.0f, 0.0f, 0.0f};
     status.velocity = {0.0f, -4.0f, 0.0f, 0.0f};
+    status.attachPointId = 17;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         status.SetStatusFlag(ChrStatusFlag::HighSpeed, c.attached);
-        attach->playing = c.playing;
+        if (c.playing)
+            ASSERT_TRUE(attach->Play(ZKTest::MapDmyPolyTarget::kAnimationId));
+        else
+            attach->Stop();
         status.SetStatusFlag(ChrStatusFlag::ForcedPosition, c.forced);
         status.SetStatusFlag(ChrStatusFlag::ForcedHorizontalPosition, c.horizontal);
         status.movementVelocityFlag = c.moving ? 1 : 0;
@@ -136,12 +145,14 @@ TEST_F(MorphemeCtrlTest, AttachmentThenForcedPositionThenForcedHorizontalThenVel
         const Matrix44 m = motion->GetMorphemeCtrl()->ComputeRootTransform(t);
         ExpectTranslation(m, c.expected.x, c.expected.y, c.expected.z);
     }
-    // The attachment is placed from the status record's attach point.
+    // The attachment is placed from the status record's attach point: one the model lacks leaves
+    // the forced position in charge.
     status.SetStatusFlag(ChrStatusFlag::HighSpeed, true);
-    attach->playing = true;
-    status.attachPointId = 17;
-    motion->GetMorphemeCtrl()->ComputeRootTransform(t);
-    EXPECT_EQ(attach->lastAttachPointId, 17);
+    ASSERT_TRUE(attach->Play(ZKTest::MapDmyPolyTarget::kAnimationId));
+    status.SetStatusFlag(ChrStatusFlag::ForcedPosition, true);
+    status.attachPointId = 18;
+    ExpectTranslation(motion->GetMorphemeCtrl()->ComputeRootTransform(t), 1.0f, 2.0f, 3.0f);
+    attach->Detach();
 }
 
 class MorphemeBindingTest : public MorphemeCtrlTest, public ::testing::WithParamInterface<zk_int32> {

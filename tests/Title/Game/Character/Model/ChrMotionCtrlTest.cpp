@@ -16,6 +16,9 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Fixtures/ModelBoneDataWriter.h"
+#include "Fixtures/MapDmyPolyTarget.h"
+#include "Title/Source/Game/Map/MapDmyPolyAnimPlayer.h"
+#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -414,12 +417,19 @@ TEST_F(MotionCtrlTest, AfterTheTasksTheFrameClearsAreMadeEventsRunAndTheRootBeco
     character->motionState.perFrameWords[1] = ChrMotionStateRecord::kPinnedBit;
     character->status.SetStatusFlag(ChrStatusFlag::GuardRequest, true);
     character->status.damageLatchByte = 1;
+    // The attach player rides a map object's animation, which the frame moves on.
+    ZKTest::MapDmyPolyTarget target({});
+    ASSERT_TRUE(target.loaded);
+    MapDmyPolyAnimPlayer* attach = motion->GetAttachPlayer();
+    ASSERT_TRUE(attach->Attach(&target.entity));
+    ASSERT_TRUE(attach->Play(ZKTest::MapDmyPolyTarget::kAnimationId));
     RunMotionFrame(*motion, 0.1f);
     EXPECT_EQ(character->motionState.perFrameWords[0], 0);
     EXPECT_EQ(character->motionState.perFrameWords[1], 0);
     EXPECT_FALSE(character->status.GetStatusFlag(ChrStatusFlag::GuardRequest));
     EXPECT_EQ(character->status.damageLatchByte, 0);
-    EXPECT_FLOAT_EQ(motion->GetAttachPlayer()->advancedTime, 0.1f);
+    EXPECT_FLOAT_EQ(attach->GetControl()->m_localTime, 0.1f);
+    attach->Detach();
     // The world matrix is the network's root: the controller's place and turn.
     const Vector4 controller = motion->GetControllerPosition();
     EXPECT_FLOAT_EQ(character->GetWorldMatrix().row[3].z, controller.z);

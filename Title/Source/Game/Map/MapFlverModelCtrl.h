@@ -1,0 +1,50 @@
+// The model control of map pieces and objects: it draws the model only while the owner's draw
+// groups meet the floor groups of the entity's area (the area's first group mask), and fades the
+// model down to half opacity while a cut-scene keeps asking for it, one unit of opacity per second
+// each way. Main thread only; the gate and the fade step are O(1) on top of the base.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+
+struct MapAreaInfo;
+
+class MapFlverModelCtrl : public AppFlverModelCtrl {
+public:
+    static constexpr zk_float32 kMinOpacity = 0.5f;
+    static constexpr zk_float32 kMaxOpacity = 1.0f;
+
+    // areaInfo may be null: then no floor groups exist and nothing is drawn.
+    MapFlverModelCtrl(ZKKR::ZKAllocator* allocator, const MapAreaInfo* areaInfo);
+    ~MapFlverModelCtrl() override;
+
+    // The fade step (opacity into the colour), then the base update.
+    void Update(zk_float32 frameTime) override;
+    // The base's draw, only while the draw groups meet the floor groups.
+    void DrawModel(GXDrawCommandList* pass, const ModelDrawTemplate& request) override;
+    using AppFlverModelCtrl::Draw;
+    void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
+    // Whether the model would be drawn: the floor groups meet the draw groups and the owner has
+    // not switched drawing off.
+    virtual bool IsVisible() const;
+
+    // Asked once per frame while the model must stay faded.
+    void RequestFadeOut() {
+        m_fadeOut = 1;
+        m_fading = 1;
+    }
+    void SetDrawGroups(const MapGroupMask& groups) { m_drawGroups = groups; }
+    const MapGroupMask& GetDrawGroups() const { return m_drawGroups; }
+    const MapAreaInfo* GetAreaInfo() const { return m_areaInfo; }
+    bool MeetsFloorGroups() const;
+    zk_float32 GetOpacity() const { return m_opacity; }
+    bool IsFading() const { return m_fading != 0; }
+
+private:
+    const MapAreaInfo* m_areaInfo;
+    MapGroupMask m_drawGroups = MapGroupMask::All();
+    zk_uint8 m_fadeOut = 0;
+    zk_uint8 m_fading = 0;
+    zk_float32 m_opacity = kMaxOpacity;
+};

@@ -1,0 +1,272 @@
+#include "Title/Source/Game/Map/MapModelComponent.h"
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+
+namespace MapModelComponentDetail {
+
+// The prefix of the bone whose pose survives a variant rebuild, compared without regard to case.
+constexpr zk_int32 kSyncPrefixLength = 5;
+constexpr char kSyncPrefix[kSyncPrefixLength + 1] = "sync_";
+
+bool IsSyncBoneName(const zk_wchar* name) {
+    if (name == nullptr) return false;
+    for (zk_int32 i = 0; i < kSyncPrefixLength; ++i) {
+        zk_wchar c = name[i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<zk_wchar>(c - u'A' + u'a');
+        if (c != static_cast<zk_wchar>(kSyncPrefix[i])) return false;
+    }
+    return true;
+}
+
+const Flver::MdlObj* BonesOf(const AppFlverModelData* modelData) {
+    const Flver::FlverModelData* flver = modelData != nullptr ? modelData->GetFlver(0) : nullptr;
+    return flver != nullptr ? &flver->GetBones() : nullptr;
+}
+
+// The box holds something: its minimum is nowhere above its maximum.
+bool IsValidBox(const AppModelBox& box) {
+    return box.minimum.x <= box.maximum.x && box.minimum.y <= box.maximum.y && box.minimum.z <= box.maximum.z;
+}
+
+zk_float32 FrameTimeOf(const GameFrameRecord* frame) { return frame != nullptr ? frame->frameTime : 0.0f; }
+
+}  // namespace MapModelComponentDetail
+
+MapModelComponent::MapModelComponent(ZKKR::ZKAllocator* heap)
+    : MapEntityComponent(-1), m_heap(heap), m_proxy(kModelTaskSlot, this, &MapModelComponent::UpdateModel) {}
+
+MapModelComponent::~MapModelComponent() {
+    ReleaseModel(true);
+    LeaveBackread();
+    DetachProxy();
+}
+
+ZKRF::ZKRuntimeClass* MapModelComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapModelComponent>();
+}
+
+ZKKR::ZKAllocator* MapModelComponent::Heap() const { return m_heap != nullptr ? m_heap : ZKKR::GetDefaultHeap(); }
+
+bool MapModelComponent::Initialize() {
+    LeaveBackread();
+    GameEntity* owner = GetOwner();
+    MapBackreadComponent* backread = owner != nullptr ? owner->FindComponent<MapBackreadComponent>() : nullptr;
+    if (backread != nullptr) backread->AddListener(this);
+    return true;
+}
+
+void MapModelComponent::Finalize() {
+    ReleaseModel(true);
+    LeaveBackread();
+    // The proxy is embedded: it must leave the entity before the entity frees its components.
+    if ((m_flags & kFlagProxyAttached) != 0) {
+        SetUpdateGroup(-1);
+        DetachProxy();
+    }
+}
+
+void MapModelComponent::LeaveBackread() {
+    if (backreadChain != nullptr) backreadChain->RemoveListener(this);
+}
+
+void MapModelComponent::OnDetach() {
+    if ((m_flags & kFlagProxyAttached) == 0) return;
+    SetUpdateGroup(-1);
+    DetachProxy();
+}
+
+void MapModelComponent::AttachProxy() {
+    GameEntity* owner = GetOwner();
+    if (owner == nullptr || (m_flags & kFlagProxyAttached) != 0) return;
+    owner->AddComponent(&m_proxy);
+    m_flags = static_cast<zk_uint16>(m_flags | kFlagProxyAttached);
+}
+
+void MapModelComponent::DetachProxy() {
+    if ((m_flags & kFlagProxyAttached) == 0) return;
+    if (GameEntity* owner = m_proxy.GetOwner()) owner->RemoveComponent(&m_proxy, false);
+    m_flags = static_cast<zk_uint16>(m_flags & ~kFlagProxyAttached);
+}
+
+void MapModelComponent::Update(const GameFrameRecord* frame) {
+    if (m_model != nullptr) m_model->Update(MapModelComponentDetail::FrameTimeOf(frame));
+}
+
+void MapModelComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+    const void* resource = component != nullptr ? component->GetModelResource(level) : nullptr;
+    if (resource != nullptr) {
+        if (m_model != nullptr) ReleaseModel(streaming != 0);
+        // A level's model resource is the model data its loader built.
+        BuildModel(static_cast<AppFlverModelData*>(const_cast<void*>(resource)), streaming);
+    }
+    if (streaming == 1) {
+        SetUpdateGroup(kStreamedTaskSlot);
+        AttachProxy();
+    }
+}
+
+void MapModelComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+    if (streaming == 1) {
+        SetUpdateGroup(-1);
+        DetachProxy();
+    }
+    if (m_model != nullptr) ReleaseModel(streaming != 0);
+    if (component == nullptr) return;
+    for (zk_int32 lower = level - 1; lower >= 0; --lower) {
+        const void* resource = component->GetModelResource(lower);
+        if (resource == nullptr) continue;
+        BuildModel(static_cast<AppFlverModelData*>(const_cast<void*>(resource)), streaming);
+        return;
+    }
+}
+
+zk_int32 MapModelComponent::CountSyncBones(const AppFlverModelData* modelData) {
+    const Flver::MdlObj* bones = MapModelComponentDetail::BonesOf(modelData);
+    if (bones == nullptr || bones->bones == nullptr) return 0;
+    zk_int32 count = 0;
+    for (zk_uint32 i = 0; i < bones->boneCount; ++i)
+        if (MapModelComponentDetail::IsSyncBoneName(bones->bones[i].name)) ++count;
+    return count;
+}
+
+zk_int32 MapModelComponent::FindSyncBone(const AppFlverModelData* modelData) {
+    const Flver::MdlObj* bones = MapModelComponentDetail::BonesOf(modelData);
+    if (bones == nullptr || bones->bones == nullptr) return -1;
+    for (zk_uint32 i = 0; i < bones->boneCount; ++i)
+        if (MapModelComponentDetail::IsSyncBoneName(bones->bones[i].name)) return static_cast<zk_int32>(i);
+    return -1;
+}
+
+bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 streaming) {
+    MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    ZKKR::ZKAllocator* heap = Heap();
+    m_modelData = modelData;
+    if (streaming != 0 && entity != nullptr && entity->GetKind() == MapEntity::kKindObject && m_syncBone == nullptr &&
+        CountSyncBones(modelData) > 0)
+        m_syncBone = new (heap) BoneTransform(BoneTransform::Identity());
+
+    m_model = new (heap) MapFlverModelCtrl(heap, entity != nullptr ? entity->GetArea() : nullptr);
+    if (m_model == nullptr || !m_model->SetModelData(modelData)) {
+        ReleaseModel(streaming != 0);
+        return false;
+    }
+    if (entity != nullptr) {
+        m_model->SetDrawGroups(entity->GetDrawMask());
+        m_model->SetWorldMatrix(entity->GetMatrix());
+        entity->SetModel(m_model);
+    }
+    // No light map is handed out to map models yet, so there is nothing to settle.
+    m_flags = static_cast<zk_uint16>((m_flags & ~kFlagCubeEnvLightMap) | kFlagLightMapSettled);
+    // The first model update pushes the matrix and takes the bounds the draw registration needs.
+    m_flags = static_cast<zk_uint16>(m_flags | kFlagPushMatrix);
+
+    if (streaming == 0 && m_syncBone != nullptr) {
+        const zk_int32 bone = FindSyncBone(modelData);
+        ModelBonePose& pose = m_model->GetPose();
+        if (bone >= 0 && static_cast<zk_uint32>(bone) < pose.GetBoneCount()) pose.SetModel(bone, *m_syncBone, true);
+    }
+    return true;
+}
+
+void MapModelComponent::ReleaseModel(bool all) {
+    ZKKR::ZKAllocator* heap = Heap();
+    if (m_model != nullptr) {
+        if (!all && m_syncBone != nullptr) {
+            const zk_int32 bone = FindSyncBone(m_modelData);
+            ModelBonePose& pose = m_model->GetPose();
+            if (bone >= 0 && static_cast<zk_uint32>(bone) < pose.GetBoneCount()) *m_syncBone = pose.GetWorldMatrix(bone);
+        }
+        UnregisterFromDrawing();
+        if (MapEntity* entity = MapEntity::CastFrom(GetOwner()))
+            if (entity->GetModel() == m_model) entity->SetModel(nullptr);
+        ZKKR::DeleteObject(m_model, heap);
+        m_model = nullptr;
+    }
+    if (all && m_syncBone != nullptr) {
+        ZKKR::DeleteObject(m_syncBone, heap);
+        m_syncBone = nullptr;
+    }
+    m_modelData = nullptr;
+}
+
+void MapModelComponent::RegisterForDrawing() {
+    if (m_model == nullptr || !MapModelComponentDetail::IsValidBox(m_model->GetWorldBox())) return;
+    m_drawList = m_model->IsModelDataSpecial() ? 1 : 0;
+}
+
+void MapModelComponent::UnregisterFromDrawing() { m_drawList = kNotRegistered; }
+
+void MapModelComponent::UpdateModel(const GameFrameRecord* frame) {
+    if (m_model == nullptr) return;
+    const bool registered = m_drawList != kNotRegistered;
+    if (registered != IsVisible()) {
+        if (registered)
+            UnregisterFromDrawing();
+        else
+            RegisterForDrawing();
+    }
+    if ((m_flags & kFlagPushMatrix) != 0) {
+        if (const MapEntity* entity = MapEntity::CastFrom(GetOwner())) m_model->SetWorldMatrix(entity->GetMatrix());
+        m_flags = static_cast<zk_uint16>(m_flags & ~kFlagPushMatrix);
+        m_model->UpdateBounds();
+    }
+    m_model->UpdateMatrices(MapModelComponentDetail::FrameTimeOf(frame));
+}
+
+void MapModelComponent::SetVisible(bool visible) {
+    if (visible == IsVisible()) return;
+    m_flags = static_cast<zk_uint16>(visible ? (m_flags | kFlagVisible) : (m_flags & ~kFlagVisible));
+}
+
+void MapModelComponent::SetDrawMask(const MapGroupMask& mask) {
+    if (m_model != nullptr) m_model->SetDrawGroups(mask);
+}
+
+void MapModelComponent::GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out, const Matrix44& world) {
+    if (out == nullptr) return;
+    if (m_model == nullptr) {
+        out->Clear();
+        return;
+    }
+    m_model->FindDummyPoly(*out, id, world);
+}
+
+void MapModelComponent::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {
+    const MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    GetDummyPolyInfo(id, out, entity != nullptr ? entity->GetMatrix() : Matrix44::Identity());
+}
+
+void MapModelComponent::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
+    if (m_model == nullptr || collector == nullptr) return;
+    const MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    m_model->CollectDummyPolys(id, collector, entity != nullptr ? entity->GetMatrix() : Matrix44::Identity());
+}
+
+void MapModelComponent::SetDrawVector(const Vector4& vector) { m_drawVector = vector; }
+
+void MapModelComponent::SetDrawVectorW(zk_float32 value) { m_drawVector.w = value; }
+
+void MapModelComponent::GetDrawParams(zk_uint32 (&out)[4]) const {
+    for (zk_int32 i = 0; i < 4; ++i) out[i] = m_model != nullptr ? m_drawParams[i] : 0xFFFFFFFFu;
+}
+
+void MapModelComponent::SetDrawParams(const zk_uint32 (&values)[4]) {
+    m_drawParamSwitch = 0;
+    for (zk_int32 i = 0; i < 4; ++i) {
+        m_drawParams[i] = values[i];
+        if ((values[i] >> 24) != 0xFFu) m_drawParamSwitch = 1;
+    }
+}
+
+void MapModelComponent::ResetModelPose() {
+    if (m_model != nullptr) m_model->GetPose().SetToReferencePose();
+    SetWorldMatrixDirty();
+}

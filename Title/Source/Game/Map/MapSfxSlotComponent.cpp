@@ -1,0 +1,113 @@
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
+
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+
+MapSfxSlotCtrl::MapSfxSlotCtrl() : SfxSlotCtrl("MapSfxSlotCtrl") {}
+
+bool MapSfxSlotCtrl::Bind(MapModelComponent* model) {
+    if (!Initialize(0)) return false;
+    m_model = model;
+    return true;
+}
+
+Matrix44 MapSfxSlotCtrl::GetObjectMatrix() const {
+    const MapEntity* entity = m_model != nullptr ? MapEntity::CastFrom(m_model->GetOwner()) : nullptr;
+    return entity != nullptr ? entity->GetMatrix() : Matrix44::Identity();
+}
+
+PosQuat MapSfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
+    Matrix44 matrix = GetObjectMatrix();
+    MapFlverModelCtrl* model = m_model != nullptr ? m_model->GetModel() : nullptr;
+    if (dummyId == kModelCentre && model != nullptr) {
+        const AppModelBox box = model->GetWorldBox();
+        if (!box.IsEmpty())
+            matrix.row[3] = Vector4{(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
+                                    (box.minimum.z + box.maximum.z) * 0.5f, 1.0f};
+    } else if (dummyId != kObjectMatrix && dummyId != kModelCentre && m_model != nullptr) {
+        DummyPolyMatrixQuery query;
+        m_model->FindDummyPoly(&query, dummyId);
+        if (!query.IsEmpty()) {
+            zk_float32 rows[4][4];
+            query.GetMatrix(rows);
+            for (zk_int32 r = 0; r < 4; ++r) matrix.row[r] = Vector4{rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
+        }
+    }
+    PosQuat placement;
+    placement.FromMatrix(&placement, &matrix);
+    return placement;
+}
+
+PosQuat MapSfxSlotCtrl::GetSlotPlacement(zk_int32 dummyId) { return GetModelPlacement(dummyId); }
+
+void MapSfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
+    if (id == kObjectMatrix || id == kModelCentre || m_model == nullptr) return;
+    m_model->CollectDummyPolys(id, collector);
+}
+
+MapSfxSlotComponent::MapSfxSlotComponent(ZKKR::ZKAllocator* heap) : MapEntityComponent(-1), m_heap(heap) {}
+
+MapSfxSlotComponent::~MapSfxSlotComponent() { LeaveBackread(); }
+
+ZKRF::ZKRuntimeClass* MapSfxSlotComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapSfxSlotComponent>();
+}
+
+bool MapSfxSlotComponent::Initialize() {
+    const MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    m_slots.Bind(entity != nullptr ? GetMapModelComponent(entity) : nullptr);
+    LeaveBackread();
+    GameEntity* owner = GetOwner();
+    MapBackreadComponent* backread = owner != nullptr ? owner->FindComponent<MapBackreadComponent>() : nullptr;
+    if (backread != nullptr) backread->AddListener(this);
+    return true;
+}
+
+void MapSfxSlotComponent::Finalize() {
+    m_slots.Clear();
+    LeaveBackread();
+}
+
+void MapSfxSlotComponent::LeaveBackread() {
+    if (backreadChain != nullptr) backreadChain->RemoveListener(this);
+}
+
+void MapSfxSlotComponent::OnDetach() { JoinTaskSlot(false); }
+
+void MapSfxSlotComponent::JoinTaskSlot(bool join) {
+    SetUpdateGroup(join ? kTaskSlot : -1);
+    flags = join ? (flags | kFlagInTaskSlot) : (flags & ~kFlagInTaskSlot);
+}
+
+void MapSfxSlotComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+    (void)component;
+    (void)level;
+    if (streaming == 1) JoinTaskSlot(true);
+}
+
+void MapSfxSlotComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+    (void)component;
+    (void)level;
+    if (streaming == 1) JoinTaskSlot(false);
+}
+
+void MapSfxSlotComponent::SetEffectsActive(bool on) {
+    m_slots.SetActive(on);
+    for (zk_uint8& shown : slotEffectsShown) shown = on ? 1 : 0;
+    flags = on ? (flags | kFlagEffectsActive) : (flags & ~kFlagEffectsActive);
+}
+
+void MapSfxSlotComponent::Update(const GameFrameRecord* frame) {
+    const MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    const bool inGroups = entity != nullptr && entity->IsInAreaGroups();
+    const bool active = (flags & kFlagEffectsActive) != 0;
+    if (inGroups && !active)
+        SetEffectsActive(true);
+    else if (!inGroups && active)
+        SetEffectsActive(false);
+    if (frame != nullptr) m_slots.Update(*frame);
+}

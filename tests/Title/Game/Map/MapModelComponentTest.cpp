@@ -1,0 +1,317 @@
+// The map model component over model data loaded through the recording device: it follows the
+// entity's levels (built on activation, rebuilt from the next lower level on deactivation), keeps
+// the "sync_" bone's pose across a variant rebuild, registers for drawing only with a valid box
+// while visible, and answers draw parameters; the atlas texture names and overrides.
+#include "Title/Source/Game/Map/MapModelComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/FakeFlverResourceFactory.h"
+#include "Fixtures/FlverWriter.h"
+#include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Title/Source/Game/Map/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapModelComponentAtlas.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+
+namespace MapModelComponentTest {
+
+// Levels whose model data the test chooses (null: the level has none).
+class LevelBackread : public MapBackreadComponent {
+public:
+    const void* GetModelResource(zk_int32 level) const override {
+        return level >= 0 && level < 3 ? models[level] : nullptr;
+    }
+    void SetWantedLevel(zk_int32 request) override { (void)request; }
+    bool IsReady(zk_int32 level) const override { return level == 0; }
+    bool IsSettled() const override { return true; }
+
+    AppFlverModelData* models[3] = {nullptr, nullptr, nullptr};
+};
+
+class MapModelComponentTest : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
+    }
+    void TearDown() override {
+        entity.reset();
+        for (auto& m : models) m->Release();
+        models.clear();
+        factory.reset();
+        GraphicsDeviceTest::TearDown();
+    }
+    AppFlverModelData* Load(const ZKTest::FlverDescription& description) {
+        ZKTest::Binder4Writer w;
+        w.AddEntry("N:\\model\\o1000.flv", ZKTest::WriteFlver(description));
+        binders.push_back(w.Build());
+        models.push_back(std::make_unique<AppFlverModelData>(nullptr));
+        const auto& bytes = binders.back().bytes;
+        if (!models.back()->Load(u"o1000", factory.get(), bytes.data(), bytes.size())) return nullptr;
+        return models.back().get();
+    }
+    static ZKTest::FlverDescription WithSecondBone(const char16_t* name) {
+        ZKTest::FlverDescription d = ZKTest::MakeRichFlver();
+        d.bones[1].name = name;
+        return d;
+    }
+    // An entity of the kind with the two components, handed over as the entity factory does.
+    void MakeEntity(zk_uint8 kind) {
+        ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+        entity = std::make_unique<MapEntity>(heap, kind);
+        backread = new (heap) LevelBackread();
+        model = new (heap) MapModelComponent();
+        entity->AddComponent(backread);
+        entity->AddComponent(model);
+        ASSERT_TRUE(entity->Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+        GameEntityComponent* components[] = {backread, model};
+        ASSERT_TRUE(entity->SetComponents(components, 2));
+        ASSERT_TRUE(model->Initialize());
+    }
+    void Step() {
+        GameFrameRecord frame;
+        frame.frameTime = 1.0f / 30.0f;
+        model->UpdateModel(&frame);
+    }
+
+    std::unique_ptr<ZKTest::FakeFlverResourceFactory> factory;
+    std::vector<ZKTest::Binder4File> binders;
+    std::vector<std::unique_ptr<AppFlverModelData>> models;
+    std::unique_ptr<MapEntity> entity;
+    LevelBackread* backread = nullptr;
+    MapModelComponent* model = nullptr;
+};
+
+TEST_F(MapModelComponentTest, FollowsTheLevelsAndFallsBackToTheNextLowerOne) {
+    AppFlverModelData* low = Load(ZKTest::MakeRichFlver());
+    AppFlverModelData* high = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    MakeEntity(MapEntity::kKindMapPiece);
+    ASSERT_TRUE(backread->HasListener(model));
+    backread->models[0] = low;
+    backread->models[1] = high;
+
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    EXPECT_EQ(model->GetModelData(), low);
+    EXPECT_EQ(entity->GetModel(), model->GetModel());
+    EXPECT_NE(model->GetFlags() & MapModelComponent::kFlagProxyAttached, 0);
+    EXPECT_EQ(model->GetProxy().GetOwner(), entity.get());
+    EXPECT_EQ(model->GetUpdateGroup(), MapModelComponent::kStreamedTaskSlot);
+
+    backread->NotifyActivate(1, 1);
+    EXPECT_EQ(model->GetModelData(), high);
+
+    // Deactivating level 1 with level 0 loaded rebuilds the level-0 model.
+    backread->NotifyDeactivate(1, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    EXPECT_EQ(model->GetModelData(), low);
+    EXPECT_EQ(model->GetFlags() & MapModelComponent::kFlagProxyAttached, 0);
+    EXPECT_EQ(model->GetProxy().GetOwner(), nullptr);
+    EXPECT_EQ(model->GetUpdateGroup(), -1);
+
+    // Deactivating level 0 leaves none.
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_EQ(model->GetModel(), nullptr);
+    EXPECT_EQ(model->GetModelData(), nullptr);
+    EXPECT_EQ(entity->GetModel(), nullptr);
+
+    // A level without model data builds nothing but still streams the proxy in.
+    backread->models[2] = nullptr;
+    backread->NotifyActivate(2, 1);
+    EXPECT_EQ(model->GetModel(), nullptr);
+    EXPECT_NE(model->GetFlags() & MapModelComponent::kFlagProxyAttached, 0);
+    // The entity's teardown leaves the levels, so the proxy goes before the components.
+    entity.reset();
+}
+
+TEST_F(MapModelComponentTest, SyncRecordOnlyForObjectsWithASyncBoneAndItCarriesThePoseAcrossARefresh) {
+    AppFlverModelData* plain = Load(ZKTest::MakeRichFlver());
+    AppFlverModelData* synced = Load(WithSecondBone(u"SYNC_lid"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(synced, nullptr);
+
+    MakeEntity(MapEntity::kKindObject);
+    backread->models[0] = plain;
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    EXPECT_FALSE(model->HasSyncBoneRecord());
+    backread->NotifyDeactivate(0, 1);
+
+    backread->models[0] = synced;
+    backread->NotifyActivate(0, 1);
+    ASSERT_TRUE(model->HasSyncBoneRecord());
+
+    BoneTransform moved = BoneTransform::Identity();
+    moved.translation = Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    ModelBonePose& pose = model->GetModel()->GetPose();
+    ASSERT_GT(pose.GetBoneCount(), 1u);
+    pose.SetModel(1, moved, true);
+
+    // A variant refresh (streaming 0) keeps the record and gives the new model the saved pose.
+    backread->NotifyDeactivate(0, 0);
+    backread->NotifyActivate(0, 0);
+    ASSERT_NE(model->GetModel(), nullptr);
+    ASSERT_TRUE(model->HasSyncBoneRecord());
+    const BoneTransform& carried = model->GetModel()->GetPose().GetWorldMatrix(1);
+    EXPECT_FLOAT_EQ(carried.translation.x, 4.0f);
+    EXPECT_FLOAT_EQ(carried.translation.z, 6.0f);
+
+    // Real streaming frees the record.
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_FALSE(model->HasSyncBoneRecord());
+
+    // A map piece never keeps one.
+    MakeEntity(MapEntity::kKindMapPiece);
+    backread->models[0] = synced;
+    backread->NotifyActivate(0, 1);
+    EXPECT_NE(model->GetModel(), nullptr);
+    EXPECT_FALSE(model->HasSyncBoneRecord());
+}
+
+TEST_F(MapModelComponentTest, RegistersForDrawingOnlyVisibleAndWithAValidBox) {
+    ZKTest::FlverDescription inverted = ZKTest::MakeRichFlver();
+    for (ZKTest::FlverBoneDesc& bone : inverted.bones) {
+        bone.boxMin[0] = 2.0f;
+        bone.boxMax[0] = -2.0f;
+    }
+    AppFlverModelData* good = Load(ZKTest::MakeRichFlver());
+    AppFlverModelData* bad = Load(inverted);
+    ASSERT_NE(good, nullptr);
+    ASSERT_NE(bad, nullptr);
+
+    MakeEntity(MapEntity::kKindMapPiece);
+    backread->models[0] = good;
+    backread->NotifyActivate(0, 1);
+    EXPECT_EQ(model->GetDrawList(), MapModelComponent::kNotRegistered);
+    Step();  // pushes the matrix and takes the bounds
+    EXPECT_EQ(model->GetFlags() & MapModelComponent::kFlagPushMatrix, 0);
+    Step();
+    EXPECT_EQ(model->GetDrawList(), 0);
+
+    model->SetVisible(false);
+    Step();
+    EXPECT_EQ(model->GetDrawList(), MapModelComponent::kNotRegistered);
+    model->SetVisible(true);
+    Step();
+    EXPECT_EQ(model->GetDrawList(), 0);
+
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_EQ(model->GetDrawList(), MapModelComponent::kNotRegistered);
+    backread->models[0] = bad;
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    for (zk_int32 i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(model->GetDrawList(), MapModelComponent::kNotRegistered);
+}
+
+TEST_F(MapModelComponentTest, DrawParametersDrawMaskAndDummyQueriesWithAndWithoutAModel) {
+    MakeEntity(MapEntity::kKindMapPiece);
+    zk_uint32 params[4] = {1, 2, 3, 4};
+    model->GetDrawParams(params);
+    for (zk_uint32 p : params) EXPECT_EQ(p, 0xFFFFFFFFu);
+    DummyPolyMatrixQuery query;
+    model->FindDummyPoly(&query, 100);
+    EXPECT_TRUE(query.IsEmpty());
+
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    backread->models[0] = data;
+    entity->SetDrawMask(MapGroupMask{{8, 0, 0, 0}});
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    EXPECT_EQ(model->GetModel()->GetDrawGroups(), (MapGroupMask{{8, 0, 0, 0}}));
+    entity->SetDrawMask(MapGroupMask{{0, 16, 0, 0}});
+    EXPECT_EQ(model->GetModel()->GetDrawGroups(), (MapGroupMask{{0, 16, 0, 0}}));
+
+    const zk_uint32 unset[4] = {0xFF000000u, 0xFFFFFFFFu, 0xFF123456u, 0xFF000001u};
+    model->SetDrawParams(unset);
+    EXPECT_FALSE(model->GetDrawParamSwitch());
+    const zk_uint32 set[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x7F000000u};
+    model->SetDrawParams(set);
+    EXPECT_TRUE(model->GetDrawParamSwitch());
+    model->GetDrawParams(params);
+    EXPECT_EQ(params[3], 0x7F000000u);
+
+    // Dummy polygons are placed at the entity's matrix, and the effect slots find them there.
+    ZKTest::FlverDescription withDummy = ZKTest::MakeRichFlver();
+    ZKTest::FlverDummyDesc dummy;
+    dummy.position[0] = 1.0f;
+    dummy.referenceId = 120;
+    withDummy.dummies.push_back(dummy);
+    AppFlverModelData* dummyData = Load(withDummy);
+    ASSERT_NE(dummyData, nullptr);
+    Matrix44 matrix = Matrix44::Identity();
+    matrix.row[3] = Vector4{10.0f, 0.0f, 0.0f, 1.0f};
+    entity->SetMatrix(matrix);
+    backread->models[0] = dummyData;
+    backread->NotifyDeactivate(0, 1);
+    backread->NotifyActivate(0, 1);
+    model->FindDummyPoly(&query, 120);
+    ASSERT_FALSE(query.IsEmpty());
+    EXPECT_FLOAT_EQ(query.GetPosition().x, 11.0f);
+    model->FindDummyPoly(&query, 121);
+    EXPECT_TRUE(query.IsEmpty());
+    MapSfxSlotCtrl slots;
+    ASSERT_TRUE(slots.Bind(model));
+    EXPECT_FLOAT_EQ(slots.GetSlotPlacement(120).position.x, 11.0f);
+    EXPECT_FLOAT_EQ(slots.GetSlotPlacement(MapSfxSlotCtrl::kObjectMatrix).position.x, 10.0f);
+
+    model->SetDrawVector(Vector4{1.0f, 2.0f, 3.0f, 4.0f});
+    model->SetDrawVectorW(9.0f);
+    EXPECT_FLOAT_EQ(model->GetDrawVector().y, 2.0f);
+    EXPECT_FLOAT_EQ(model->GetDrawVector().w, 9.0f);
+}
+
+TEST(MapModelComponentAtlasTest, TexturePathPadsTheIndexToThreeDigitsAndIsBounded) {
+    struct Case {
+        zk_int32 index;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {7, u"/m10_02_00_00/tex/wall_Atlas007.tga"},
+        {1234, u"/m10_02_00_00/tex/wall_Atlas1234.tga"},
+        {0, u"/m10_02_00_00/tex/wall_Atlas000.tga"},
+    };
+    zk_wchar out[64];
+    for (const Case& c : cases) {
+        ASSERT_TRUE(MapModelComponentAtlas::FormatTexturePath(u"m10_02_00_00", u"wall", c.index, out, 64));
+        EXPECT_EQ(std::u16string(out), c.path);
+    }
+    const zk_uint32 exact = static_cast<zk_uint32>(cases[0].path.size()) + 1;
+    EXPECT_TRUE(MapModelComponentAtlas::FormatTexturePath(u"m10_02_00_00", u"wall", 7, out, exact));
+    EXPECT_FALSE(MapModelComponentAtlas::FormatTexturePath(u"m10_02_00_00", u"wall", 7, out, exact - 1));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_FALSE(MapModelComponentAtlas::FormatTexturePath(nullptr, u"wall", 7, out, 64));
+    EXPECT_FALSE(MapModelComponentAtlas::FormatTexturePath(u"m10_02_00_00", u"wall", -1, out, 64));
+}
+
+TEST(MapModelComponentAtlasTest, OverrideUsesTheDefaultSamplerAndReordersThePlacement) {
+    const zk_float32 placement[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    const AppFlverModelInstanceParam::TextureOverride entry =
+        MapModelComponentAtlas::MakeOverride(5, nullptr, placement);
+    EXPECT_EQ(entry.materialId, 5);
+    EXPECT_EQ(entry.sampler, 0x50006u);
+    EXPECT_FLOAT_EQ(entry.pixelConstant.x, 3.0f);
+    EXPECT_FLOAT_EQ(entry.pixelConstant.y, 4.0f);
+    EXPECT_FLOAT_EQ(entry.pixelConstant.z, 1.0f);
+    EXPECT_FLOAT_EQ(entry.pixelConstant.w, 2.0f);
+    const zk_uint32 words[5] = {0, 0, 0x253400D0u, 0x400000u, 0};
+    for (zk_int32 i = 0; i < 5; ++i) EXPECT_EQ(entry.samplerState.words[i], words[i]) << i;
+}
+
+}  // namespace MapModelComponentTest
