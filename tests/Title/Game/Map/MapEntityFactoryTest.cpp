@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,7 +24,8 @@
 #include "Title/Source/Game/Map/MapAreaGameProviders.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
-#include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
@@ -152,11 +155,7 @@ protected:
             Keep({{MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})}});
         tables.doorParam = Keep({{MakeRow(kDoorRow, Bytes(8, 0))}});
         factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
-        for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) {
-            MapAreaObjectLoader loader;
-            loader.model = layout.GetModel(1, i);
-            loaders.push_back(loader);
-        }
+        for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) loaders.emplace_back().model = layout.GetModel(1, i);
     }
 
     MapEntity* Object(zk_int32 i) {
@@ -177,7 +176,7 @@ protected:
     std::vector<Bytes> images;
     MapEntityFactoryTables tables;
     std::unique_ptr<MapEntityFactory> factory;
-    std::vector<MapAreaObjectLoader> loaders;
+    std::deque<MapAreaObjectLoader> loaders;
     std::vector<MapEntity*> made;
 };
 
@@ -379,7 +378,8 @@ TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwner
     const Bytes bytes = ZKTest::WritePfbb(prefab).bytes;
     PrefabBinaryData data(heap);
     ASSERT_TRUE(data.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
-    loaders[0].prefabData = &data;
+    data.AddRef();  // the test's own reference: the data lives on the stack
+    loaders[0].SetPrefabData(&data);
 
     MapEntity* owner = factory->CreatePrefabOwner(&loaders[0], layout.GetPart(1, 0));
     made.push_back(owner);
@@ -407,6 +407,7 @@ TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwner
     EXPECT_NEAR(part->GetMatrix().row[3].z, at.row[3].z + 3.0f * at.row[0].z, 1e-5f);
     // Tearing the owner down releases the part.
     owner->Finalize();
+    loaders[0].SetPrefabData(nullptr);
 }
 
 TEST_F(MapEntityFactoryTest, AComponentThatRefusesItsSetUpIsLeftOutAndTheEntityKeepsTheRest) {
