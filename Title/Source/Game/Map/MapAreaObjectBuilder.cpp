@@ -302,7 +302,7 @@ void MapAreaObjectBuilder::CreateRange(zk_int32 end) {
         m_objects.entries[static_cast<zk_size_t>(i)] = entity;
         entity->SetChangeCallback(&MapAreaObjectBuilder::OnEntityChanged, this);
     }
-    if (end > m_built) m_built = static_cast<zk_int16>(end);
+    if (end > m_built) m_built = end;
 }
 
 void MapAreaObjectBuilder::Step(zk_int32 target) {

@@ -147,7 +147,7 @@ private:
     MapAreaObjectLoader* m_loaders = nullptr;
     zk_int32 m_loaderCount = 0;
     zk_int32 m_loaderSlots = 0;
-    zk_int16 m_built = 0;
+    zk_int32 m_built = 0;
     zk_uint8 m_step = 0;
     MapGroupMask m_appliedMask;
     zk_uint8 m_reapply = 0;
