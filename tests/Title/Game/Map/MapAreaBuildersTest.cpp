@@ -16,6 +16,7 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Fixtures/PfbbWriter.h"
 #include "Framework/Source/Resource/FlverFileCap.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
@@ -24,6 +25,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -193,6 +195,28 @@ TEST_F(BuildersTest, ObjectsAreCreatedInSevenBatchesOfACountBySevenAndTheRestInT
     objects->Step(7);
     EXPECT_EQ(objects->GetStep(), 8);
     EXPECT_EQ(objects->GetCreatedCount(), 5);
+}
+
+TEST_F(BuildersTest, PartsOfAModelWithPrefabDataBecomePrefabOwnersAndTheOthersPlainObjects) {
+    Build(4);
+    objects->Step(0);
+    const zk_float32 translation[3] = {1.0f, 0.0f, 0.0f};
+    const zk_float32 rotation[3] = {0.0f, 0.0f, 0.0f};
+    ZKTest::PfbbPrefab prefab;
+    prefab.nodes = {ZKTest::PfbbPartNode(7, translation, rotation, 1.0f)};
+    const Bytes bytes = ZKTest::WritePfbb(prefab).bytes;
+    auto* data = new (ZKKR::GetDefaultHeap()) PrefabBinaryData(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(data->SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    objects->GetLoader(0)->SetPrefabData(data);
+    EXPECT_TRUE(objects->GetLoader(0)->HasPrefab());
+    EXPECT_FALSE(objects->GetLoader(1)->HasPrefab());
+    objects->Step(7);
+    // Even parts use the first model (the prefab), odd ones the second.
+    for (zk_int32 i = 0; i < 4; ++i)
+        EXPECT_EQ(objects->GetObject(i)->GetKind(), i % 2 == 0 ? MapEntity::kKindPrefabOwner : MapEntity::kKindObject) << i;
+    // The loader holds the only reference left; clearing lets the data go.
+    EXPECT_EQ(data->GetRefCount(), 1);
+    objects->Clear();
 }
 
 TEST_F(BuildersTest, PiecesGetOneEntityPerPartWithALoaderAndAreFoundByTheirGroup) {
