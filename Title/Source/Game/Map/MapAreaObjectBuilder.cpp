@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Map/MapHitNames.h"
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -228,6 +229,12 @@ void MapAreaObjectBuilder::OnEntityChanged(MapEntity* entity, void* builder) {
     static_cast<MapAreaObjectBuilder*>(builder)->m_reapply = 1;
 }
 
+MapEntity* MapAreaObjectBuilder::PrefabPartOf(MapEntity* entity) {
+    if (entity == nullptr || entity->GetKind() != MapEntity::kKindPrefabOwner) return nullptr;
+    const PrefabOwnerComponent* owner = entity->FindComponent<PrefabOwnerComponent>();
+    return owner != nullptr ? owner->GetOwner(0) : nullptr;
+}
+
 zk_int32 MapAreaObjectBuilder::GetCreatedCount() const {
     zk_int32 count = 0;
     for (const MapEntity* entity : m_objects.entries)
@@ -301,6 +308,8 @@ void MapAreaObjectBuilder::CreateRange(zk_int32 end) {
         entity->SetIndex(static_cast<zk_int16>(i));
         m_objects.entries[static_cast<zk_size_t>(i)] = entity;
         entity->SetChangeCallback(&MapAreaObjectBuilder::OnEntityChanged, this);
+        if (MapEntity* prefabPart = PrefabPartOf(entity))
+            prefabPart->SetChangeCallback(&MapAreaObjectBuilder::OnEntityChanged, this);
     }
     if (end > m_built) m_built = end;
 }
@@ -325,8 +334,11 @@ void MapAreaObjectBuilder::Step(zk_int32 target) {
 void MapAreaObjectBuilder::Clear() {
     if (m_area != nullptr && m_area->entityTable == &m_objects) m_area->entityTable = nullptr;
     // The entities point at the loaders: they go first.
-    for (MapEntity* entity : m_objects.entries)
-        if (entity != nullptr) entity->SetChangeCallback(nullptr, nullptr);
+    for (MapEntity* entity : m_objects.entries) {
+        if (entity == nullptr) continue;
+        entity->SetChangeCallback(nullptr, nullptr);
+        if (MapEntity* prefabPart = PrefabPartOf(entity)) prefabPart->SetChangeCallback(nullptr, nullptr);
+    }
     m_objects.Clear();
     if (m_loaders != nullptr) {
         for (zk_int32 i = 0; i < m_loaderSlots; ++i) m_loaders[i].~MapAreaObjectLoader();

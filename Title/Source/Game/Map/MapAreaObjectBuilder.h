@@ -135,6 +135,8 @@ private:
     void SetUpLoaders();
     void CreateRange(zk_int32 end);
     static void OnEntityChanged(MapEntity* entity, void* builder);
+    // A prefab owner's part (changes to it count as the owner's); null for other entities.
+    static MapEntity* PrefabPartOf(MapEntity* entity);
     MapEntityFactory* GetFactory() const;
 
     ZKKR::ZKAllocator* m_allocator;

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -214,6 +215,13 @@ TEST_F(BuildersTest, PartsOfAModelWithPrefabDataBecomePrefabOwnersAndTheOthersPl
     // Even parts use the first model (the prefab), odd ones the second.
     for (zk_int32 i = 0; i < 4; ++i)
         EXPECT_EQ(objects->GetObject(i)->GetKind(), i % 2 == 0 ? MapEntity::kKindPrefabOwner : MapEntity::kKindObject) << i;
+    // A change of the prefab's part asks for the groups to be applied again, as the owner's does.
+    objects->ClearReapply();
+    const PrefabOwnerComponent* owner = objects->GetObject(0)->FindComponent<PrefabOwnerComponent>();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(owner->GetOwner(0), nullptr);
+    owner->GetOwner(0)->SetDrawMask(MapGroupMask{{2, 0, 0, 0}});
+    EXPECT_TRUE(objects->NeedsReapply());
     // The loader holds the only reference left; clearing lets the data go.
     EXPECT_EQ(data->GetRefCount(), 1);
     objects->Clear();
