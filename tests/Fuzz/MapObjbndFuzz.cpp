@@ -1,12 +1,16 @@
 // Reads arbitrary bytes as a map object binder of the object "o1": the read either refuses the
 // bytes and holds nothing, or holds one entry per model stem, each named, in strictly increasing
-// stem order, and every look-up of an entry's name answers the first entry of that name.
+// stem order, and every look-up of an entry's name answers the first entry of that name. A second
+// read goes through the map-object factory over the application's, whose texture-container stack
+// is back to empty afterwards.
 #include <cstdint>
 #include <cstdlib>
 
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)binder.GetMemorySize(0);
     (void)binder.GetMemorySize(2);
     binder.ReleaseData();
-    if (binder.GetCount() != 0) std::abort();
+    if (binder.GetCount() != 0 || binder.GetTextures() != nullptr) std::abort();
+    static AppFlverResourceFactory* appFactory = new AppFlverResourceFactory(nullptr);
+    MapObjFlverResourceFactory mapFactory(0x0C010000, appFactory, false);
+    if (binder.Interpret(data, static_cast<zk_uint32>(size), &mapFactory) != read) std::abort();
+    if (appFactory->GetTextureContainerDepth() != 0) std::abort();
     return 0;
 }

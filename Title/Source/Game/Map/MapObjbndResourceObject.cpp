@@ -9,8 +9,10 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/DrawSystem.h"
+#include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 
 namespace MapObjbndResourceObjectDetail {
 
@@ -89,6 +91,8 @@ bool MapObjbndResourceObject::Interpret(const void* data, zk_uint32 size, Flver:
     BinderMemoryReader reader(GetHeapAllocator(kAppHeapTemp));
     if (!reader.Open(data, size)) return false;
 
+    ZKKR::ZKAllocator* heap = GetFileDataAllocator() != nullptr ? GetFileDataAllocator() : GetSystemHeapAllocator();
+    m_textures = new (heap) TextureContainer(heap);
     // Every entry is named and bounded by the reader; a bad one is skipped, the rest still read.
     std::map<std::u16string, bool> stems;
     std::u16string name;
@@ -96,6 +100,10 @@ bool MapObjbndResourceObject::Interpret(const void* data, zk_uint32 size, Flver:
     const zk_uint32 count = reader.GetEntryCount();
     for (zk_uint32 i = 0; i < count; ++i) {
         if (!reader.SeekEntry(i) || !EntryName(reader, name)) continue;
+        if (EndsWithNoCase(name, u".tpf")) {
+            if (m_textures != nullptr) m_textures->LoadEntry(reader, i);
+            continue;
+        }
         if (EndsWithNoCase(name, u".acb")) {
             AssetConfigData fresh;
             if (ReadWhole(reader, bytes) && fresh.Load(bytes.data(), bytes.size())) {
@@ -109,7 +117,10 @@ bool MapObjbndResourceObject::Interpret(const void* data, zk_uint32 size, Flver:
     }
     reader.Close();
 
-    ZKKR::ZKAllocator* heap = GetFileDataAllocator() != nullptr ? GetFileDataAllocator() : GetSystemHeapAllocator();
+    // The models' materials look their textures up in the binder's container while they are built.
+    auto* mapFactory = dynamic_cast<MapObjFlverResourceFactory*>(factory);
+    AppFlverResourceFactory* lender = mapFactory != nullptr ? mapFactory->GetWrapped() : nullptr;
+    if (lender != nullptr && m_textures != nullptr) lender->PushTextureContainer(m_textures);
     m_entries.reserve(stems.size());
     for (const auto& stem : stems) {
         Entry entry;
@@ -123,6 +134,7 @@ bool MapObjbndResourceObject::Interpret(const void* data, zk_uint32 size, Flver:
         }
         m_entries.push_back(std::move(entry));
     }
+    if (lender != nullptr && m_textures != nullptr) lender->RemoveTextureContainer(m_textures);
     return true;
 }
 
@@ -141,6 +153,8 @@ void MapObjbndResourceObject::FreeEntries() {
     for (Entry& entry : m_entries) ZKKR::DeleteObject(entry.model, heap);
     m_entries.clear();
     m_entries.shrink_to_fit();
+    ZKKR::DeleteObject(m_textures, heap);
+    m_textures = nullptr;
     m_assetConfig.Reset();
     m_hasAssetConfig = false;
 }
@@ -159,6 +173,7 @@ zk_uint32 MapObjbndResourceObject::GetMemorySize(zk_int32 kind) const {
         else if (kind == kResourceMemoryGraphics) total += entry.model->GetGpuSize();
     }
     if (kind == kResourceMemoryMain && m_hasAssetConfig) total += m_assetConfig.GetDataSize();
+    if (kind == kResourceMemoryGraphics && m_textures != nullptr) total += m_textures->GetMemorySize();
     return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<zk_uint32>(total);
 }
 

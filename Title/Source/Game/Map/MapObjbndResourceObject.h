@@ -19,6 +19,7 @@ namespace Flver {
 class FlverResourceFactory;
 }
 class AppFlverModelData;
+class TextureContainer;
 
 class MapObjbndResourceObject : public FileResourceObject {
 public:
@@ -42,7 +43,8 @@ public:
     // Frees every entry, the asset configuration and the pending read.
     void ReleaseData() override;
     void DoUnload() override { ReleaseData(); }
-    // Main (0), other (1: physics and cloth files) and graphics (2) bytes of every entry's model.
+    // Main (0), other (1: physics and cloth files) and graphics (2) bytes of every entry's model;
+    // graphics adds the binder's textures.
     zk_uint32 GetMemorySize(zk_int32 kind) const override;
     zk_uint32 GetMainMemorySize() const override { return GetMemorySize(0); }
 
@@ -55,6 +57,9 @@ public:
     AppFlverModelData* Find(const zk_wchar* name) const;
     zk_int32 GetCount() const { return static_cast<zk_int32>(m_entries.size()); }
     const Entry& GetEntry(zk_int32 i) const { return m_entries[static_cast<zk_size_t>(i)]; }
+    // The textures of every ".tpf" of the binder, which its models' materials find through the
+    // map-object factory; null before a read.
+    const TextureContainer* GetTextures() const { return m_textures; }
     // The last ".acb" of the binder; null when it had none that loaded.
     const AssetConfigData* GetAssetConfig() const { return m_hasAssetConfig ? &m_assetConfig : nullptr; }
 
@@ -71,6 +76,7 @@ private:
 
     ZKTX::ZKWString m_secondName;
     std::vector<Entry> m_entries;
+    TextureContainer* m_textures = nullptr;
     AssetConfigData m_assetConfig;
     bool m_hasAssetConfig = false;
     zk_int32 m_mapId = -1;

@@ -11,7 +11,14 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/HolderDrawSystem.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+#include "Fixtures/DdsWriter.h"
+#include "Fixtures/TpfWriter.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 
 namespace MapObjbndResourceObjectTest {
 
@@ -46,17 +53,27 @@ class MapObjbndTest : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
+        SetDrawSystem(&drawSystem);
         factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
         binder = std::make_unique<MapObjbndResourceObject>(u"obj:/model/obj/o1234.bnd", u"o1234", nullptr);
     }
     void TearDown() override {
         binder.reset();
         factory.reset();
+        SetDrawSystem(nullptr);
         GraphicsDeviceTest::TearDown();
     }
     bool Interpret(ZKTest::Binder4Writer& writer) {
         file = writer.Build();
         return binder->Interpret(file.bytes.data(), static_cast<zk_uint32>(file.bytes.size()), factory.get());
+    }
+    static Bytes Tpf(const std::string& name) {
+        ZKTest::TpfEntrySpec entry;
+        entry.name = name;
+        entry.type = ZKTest::kTpfType2D;
+        entry.format = 9;  // A8R8G8B8
+        entry.image = ZKTest::WriteDds(ZKTest::DdsSpec{});
+        return ZKTest::WriteTpf({entry});
     }
     static Bytes Acb(const char16_t* name) {
         ZKTest::AcbSpec spec;
@@ -67,6 +84,7 @@ protected:
     std::unique_ptr<ZKTest::FakeFlverResourceFactory> factory;
     std::unique_ptr<MapObjbndResourceObject> binder;
     ZKTest::Binder4File file;
+    ZKTest::HolderDrawSystem drawSystem;
 };
 
 TEST_F(MapObjbndTest, OneEntryPerStemInStemOrderAndAFailedModelKeepsItsName) {
@@ -92,16 +110,30 @@ TEST_F(MapObjbndTest, OneEntryPerStemInStemOrderAndAFailedModelKeepsItsName) {
     EXPECT_EQ(binder->Find(u"o1234"), binder->GetEntry(0).model);
     EXPECT_EQ(binder->Find(u"o9999"), nullptr);
     EXPECT_GT(binder->GetMemorySize(0), 0u);
+
+    // Through the map-object factory the binder's textures are lent to the application factory
+    // while the models are built, and taken back after.
+    AppFlverResourceFactory application(nullptr);
+    MapObjFlverResourceFactory mapObjects(0x0C010000, &application, false);
+    ASSERT_TRUE(binder->Interpret(file.bytes.data(), static_cast<zk_uint32>(file.bytes.size()), &mapObjects));
+    EXPECT_EQ(binder->GetCount(), 3);
+    EXPECT_NE(binder->Find(u"o1234"), nullptr);
+    EXPECT_EQ(application.GetTextureContainerDepth(), 0);
+    binder->ReleaseData();
 }
 
 TEST_F(MapObjbndTest, ATexturesOnlyBinderSucceedsEmptyAndTheLastAcbWins) {
     ZKTest::Binder4Writer w;
-    w.AddEntry("o1234.tpf", Bytes{1, 2, 3, 4});
+    w.AddEntry("o1234.tpf", Tpf("wall"));
+    w.AddEntry("broken.tpf", Bytes{1, 2, 3, 4});
     w.AddEntry("first.acb", Acb(u"N:\\a\\first.sib"));
     w.AddEntry("second.ACB", Acb(u"N:\\a\\second.sib"));
     w.AddEntry("broken.acb", Bytes{9, 9, 9});
     ASSERT_TRUE(Interpret(w));
     EXPECT_EQ(binder->GetCount(), 0);
+    ASSERT_NE(binder->GetTextures(), nullptr);
+    EXPECT_EQ(binder->GetTextures()->GetTextureCount(), 1u);
+    EXPECT_GT(binder->GetMemorySize(2), 0u);
     ASSERT_NE(binder->GetAssetConfig(), nullptr);
     EXPECT_EQ(binder->GetAssetConfig()->FindEntry(u"first.sib"), nullptr);
     EXPECT_NE(binder->GetAssetConfig()->FindEntry(u"second.sib"), nullptr);
@@ -116,6 +148,7 @@ TEST_F(MapObjbndTest, ARefusedBinderHoldsNothingAndEarlierEntriesAreFreed) {
     EXPECT_FALSE(binder->Interpret(garbage.data(), static_cast<zk_uint32>(garbage.size()), factory.get()));
     EXPECT_EQ(binder->GetCount(), 0);
     EXPECT_EQ(binder->GetAssetConfig(), nullptr);
+    EXPECT_EQ(binder->GetTextures(), nullptr);
     EXPECT_FALSE(binder->Interpret(nullptr, 10, factory.get()));
     // Without a manager the file read itself is refused.
     EXPECT_FALSE(binder->OnFileRead(const_cast<zk_uint8*>(file.bytes.data()), static_cast<zk_uint32>(file.bytes.size())));
