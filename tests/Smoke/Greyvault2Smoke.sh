@@ -158,11 +158,12 @@ done
   || fail "$(report mapAreasBuiltAfterLastFrame) map areas built after the last frame"
 [ "$(report mapAreaFiles)" = 28 ] || fail "the start area's resource set held $(report mapAreaFiles) files"
 [ "$(report mapAreasBuilt)" = 0 ] || fail "$(report mapAreasBuilt) map areas still built after shutdown"
-# Its collision and navigation-mesh parts became map entities; pieces and objects have no
-# builder yet.
+# Its piece, object, collision and navigation-mesh parts became map entities.
+[ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
+[ "$(report mapObjects)" = 1 ] || fail "the start area held $(report mapObjects) map objects"
 [ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
-[ "$(report mapEntities)" = 2 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

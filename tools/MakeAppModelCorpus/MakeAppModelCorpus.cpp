@@ -124,6 +124,32 @@ ZKTest::CorpusFileList ModelBinderFiles() {
             {"broken-main.bnd", brokenMain.Build().bytes}};
 }
 
+// Map object binders of the object "o1": two stems and a stem differing in case, the skeleton,
+// physics and cloth roles, two asset configurations, textures alone, and a cut-off binder.
+ZKTest::CorpusFileList MapObjectBinderFiles() {
+    const Bytes flver = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"obj/o1.sib", 2, Bytes(40, 3)});
+    ZKTest::Binder4Writer full;
+    full.AddEntry("N:\\obj\\o1\\o1.flv", flver);
+    full.AddEntry("N:\\obj\\o1\\o1_S.flv", flver);
+    full.AddEntry("N:\\obj\\o1\\O1.FLV", flver);
+    full.AddEntry("N:\\obj\\o1\\o1_1.flv", flver);
+    full.AddEntry("N:\\obj\\o1\\o1_2_h.hkx", Bytes{1, 2, 3});
+    full.AddEntry("N:\\obj\\o1\\skeleton.hkx", Bytes{4});
+    full.AddEntry("N:\\obj\\o1\\o1_cloth.hkx", Bytes{5});
+    full.AddEntry("N:\\obj\\o1\\o1_cloth.clm", Bytes{6});
+    full.AddEntry("N:\\obj\\o1\\o1.acb", ZKTest::WriteAcbFile(spec));
+    full.AddEntry("N:\\obj\\o1\\o1.tpf", Bytes{7, 8});
+    full.AddEntry("N:\\obj\\o1\\second.acb", ZKTest::WriteAcbFile({}));
+    ZKTest::Binder4Writer textures;
+    textures.AddEntry("o1.tpf", Bytes{1, 2, 3, 4});
+    const Bytes whole = full.Build().bytes;
+    return {{"full.bnd", whole},
+            {"textures-only.bnd", textures.Build().bytes},
+            {"cut.bnd", Bytes(whole.begin(), whole.begin() + whole.size() / 3)}};
+}
+
 }  // namespace MakeAppModelCorpus
 
 int main(int argc, char** argv) {
@@ -141,6 +167,7 @@ int main(int argc, char** argv) {
     write("AssetConfigFuzz", MakeAppModelCorpus::AssetConfigFiles());
     write("ShaderInfoFuzz", MakeAppModelCorpus::ShaderInfoFiles());
     write("AppFlverModelDataFuzz", MakeAppModelCorpus::ModelBinderFiles());
+    write("MapObjbndFuzz", MakeAppModelCorpus::MapObjectBinderFiles());
     write("ModelLinkLodParamFuzz", MakeAppModelCorpus::LodParamFiles());
     write("ModelAppearanceRowsFuzz", MakeAppModelCorpus::AppearanceRowFiles());
     return status;

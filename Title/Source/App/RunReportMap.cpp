@@ -7,6 +7,8 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -45,8 +47,8 @@ void SampleMap(RunReport::Phase phase) {
         if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->CountFilled();
     }
     RunReport::SetInt("mapAreaFiles", files);
-    // What the built areas' builders hold. Pieces have no builder yet (always 0); the objects are
-    // the area's entity table, which only the object builder will fill.
+    // What the built areas' builders hold: the pieces and objects their builders made (an object
+    // part whose entity was not made leaves an empty slot, not counted), collisions and meshes.
     zk_int32 pieces = 0;
     zk_int32 objects = 0;
     zk_int32 collisions = 0;
@@ -54,7 +56,10 @@ void SampleMap(RunReport::Phase phase) {
     for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
         const MapAreaCtrlOwner* area = world->GetArea(j);
         if (area == nullptr) continue;
-        if (area->entityTable != nullptr) objects += area->entityTable->GetCount();
+        if (const auto* piece = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
+            pieces += piece->GetPieceCount();
+        if (const auto* object = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder)))
+            objects += object->GetCreatedCount();
         if (area->mapHitTable != nullptr) collisions += area->mapHitTable->GetCount();
         if (const auto* navi = dynamic_cast<const MapAreaNaviMeshBuilder*>(area->GetPart(MapAreaPart::NaviMeshBuilder)))
             meshes += navi->GetMeshCount();

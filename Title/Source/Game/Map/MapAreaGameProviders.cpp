@@ -5,6 +5,8 @@
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
@@ -30,6 +32,8 @@ bool MapAreaGameProviders::IsLoadGateBusy() const {
 
 MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl& area) {
     ZKKR::ZKAllocator* heap = area.allocator != nullptr ? area.allocator : ZKKR::GetDefaultHeap();
+    if (part == MapAreaPart::PieceBuilder) return new (heap) MapAreaPieceBuilder(area.allocator, &area);
+    if (part == MapAreaPart::ObjectBuilder) return new (heap) MapAreaObjectBuilder(area.allocator, &area);
     if (part == MapAreaPart::HitBuilder) return new (heap) MapAreaHitBuilder(area.allocator, &area);
     if (part == MapAreaPart::NaviMeshBuilder) return new (heap) MapAreaNaviMeshBuilder(area.allocator, &area);
     if (part != MapAreaPart::EntityFactory) return nullptr;

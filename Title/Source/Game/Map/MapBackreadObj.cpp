@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 
-#include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"

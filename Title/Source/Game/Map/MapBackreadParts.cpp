@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/MapBackreadParts.h"
 
-#include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 
 MapPartsBackreadComponent::~MapPartsBackreadComponent() { DropReference(); }
 

@@ -182,6 +182,32 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     return true;
 }
 
+bool AppFlverModelData::InitFromModels(const char16_t* name, Flver::FlverModelData* main,
+                                       Flver::FlverModelData* simplified, const AssetConfigData* assetConfig,
+                                       const ModelLinkLodTable* lodTable) {
+    Release();
+    if (name == nullptr || !IsPlainModelName(name) || main == nullptr) return false;
+    m_name = name;
+    main->AddRef();
+    m_flver[0] = main;
+    if (simplified != nullptr) {
+        simplified->AddRef();
+        m_flver[1] = simplified;
+    }
+    const AssetConfigData::Entry* entry = assetConfig != nullptr ? assetConfig->FindEntry(m_name + u".sib") : nullptr;
+    if (entry != nullptr) {
+        ModelDrawSettingsRules::ApplyAssetConfigEntry(m_drawSettings, *entry, lodTable);
+    } else if (assetConfig == nullptr && lodTable != nullptr) {
+        const ModelLinkLodRow* row = lodTable->Find(ModelDrawSettingsRules::LodRowIdForName(m_name));
+        if (row != nullptr) ModelDrawSettingsRules::ApplyLodRow(m_drawSettings, *row);
+    }
+    const Vector4& lo = main->GetBoundsMin();
+    const Vector4& hi = main->GetBoundsMax();
+    const zk_float32 extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    ModelDrawSettingsRules::ApplyComputedDistances(m_drawSettings, extent, main->GetMeshes().count != 0);
+    return true;
+}
+
 namespace AppFlverModelDataDetail {
 
 // Sizes add up in 64 bits and report at most the 32-bit range.

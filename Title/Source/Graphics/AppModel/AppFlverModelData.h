@@ -59,6 +59,11 @@ public:
     // refused, since entry names are built from it.
     bool Load(const char16_t* name, Flver::FlverResourceFactory* factory, const void* bytes, zk_size_t size,
               const ModelLinkLodTable* lodTable = nullptr);
+    // A model over FLVER data that is already built (a map piece's main and simplified files):
+    // takes one reference on each and the draw settings of the asset configuration's
+    // "<name>.sib" entry. False, with everything released, without a main model or a plain name.
+    bool InitFromModels(const char16_t* name, Flver::FlverModelData* main, Flver::FlverModelData* simplified,
+                        const AssetConfigData* assetConfig, const ModelLinkLodTable* lodTable = nullptr);
     bool Reload(const char16_t* name, Flver::FlverResourceFactory* factory, const void* bytes, zk_size_t size,
                 const ModelLinkLodTable* lodTable = nullptr);
     void Release();

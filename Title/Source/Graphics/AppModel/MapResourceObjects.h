@@ -2,13 +2,13 @@
 // (".msb"), the navigation graph (".ngp"), the object binders and the four split-binder headers of
 // the map models, textures, lighting and collision. The headers are complete (each differs from
 // its multi-mount base only in its data file); the navigation graph becomes its area's graph data.
-// The layout becomes its checked MSB view; the object binder reader belongs to the map layer, so
-// until it joins that class reads its file and accepts the bytes as its base does.
+// The layout becomes its checked MSB view; the object binder and its reader belong to the map layer.
 #pragma once
 
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/BhdFileCap.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
+#include "Title/Source/Game/Map/MapObjbndResourceObject.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
 class NvNaviGraphData;
@@ -59,18 +59,6 @@ public:
 
 private:
     NvNaviGraphData* m_graphData = nullptr;
-};
-
-// A map object binder, found by its path; the object's base name is kept as its second name.
-class MapObjbndResourceObject : public FileResourceObject {
-public:
-    ZK_RESOURCE_RUNTIME_CLASS(MapObjbndResourceObject)
-    MapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* heap)
-        : FileResourceObject(path, nullptr, heap), m_secondName(name != nullptr ? name : u"") {}
-    const zk_wchar* GetSecondName() const { return m_secondName.c_str(); }
-
-private:
-    ZKTX::ZKWString m_secondName;
 };
 
 // The split-binder headers of a map: each joins the multi-mount of its mount name and reads its

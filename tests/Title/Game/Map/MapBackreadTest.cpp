@@ -19,7 +19,9 @@
 #include "Fixtures/MsbWriter.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
-#include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapBackreadProxy.h"
@@ -59,7 +61,7 @@ constexpr zk_uint16 kPieceReady = MapAreaPieceLoader::kStateReady;
 TEST_F(MapBackreadTest, PiecesFinishTenLoadsAFrameAndHoldOneWantEachOnTheirLoader) {
     MapAreaPieceLoader loader;
     loader.stateWord = kPieceReady;
-    int model = 0;
+    AppFlverModelData model(nullptr);
     loader.modelData = &model;
     std::vector<std::unique_ptr<MapPartsBackreadComponent>> pieces;
     std::vector<Listener> listeners(11);
@@ -96,6 +98,7 @@ TEST_F(MapBackreadTest, PiecesFinishTenLoadsAFrameAndHoldOneWantEachOnTheirLoade
     // Destruction lets go of the wants still held.
     pieces.clear();
     EXPECT_EQ(loader.stateWord, kPieceReady);
+    loader.modelData = nullptr;  // the loader owns its model data; this one is the test's
 }
 
 TEST_F(MapBackreadTest, HoldKeepsALoadedPieceLoadedAndItsBitZeroKeepsAnUnloadedOneUnloaded) {
@@ -140,7 +143,7 @@ TEST_F(MapBackreadTest, HoldKeepsALoadedPieceLoadedAndItsBitZeroKeepsAnUnloadedO
 TEST_F(MapBackreadTest, ObjectsWaitForTheirLoaderAndTheBudgetAndUseTheModelOfTheAppliedVariant) {
     MapAreaObjectLoader loader;
     loader.flags = 0x40000;  // the loader's own bits stay
-    int models[3] = {};
+    AppFlverModelData models[3] = {AppFlverModelData(nullptr), AppFlverModelData(nullptr), AppFlverModelData(nullptr)};
     loader.models[0] = &models[0];
     loader.models[1] = &models[1];
     MapObjBackreadComponent object(nullptr, &loader);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,7 +26,8 @@
 #include "Title/Source/Game/Map/MapAreaGameProviders.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
-#include "Title/Source/Game/Map/MapAreaPartLoaderStandIn.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
@@ -210,11 +213,7 @@ protected:
         tables.doorParam = KeepRows({MakeRow(kDoorRow, Bytes(8, 0))});
         tables.whiteDoorParam = KeepRows({MakeRow(kWhiteDoorRow, Bytes(8, 0))});
         factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
-        for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) {
-            MapAreaObjectLoader loader;
-            loader.model = layout.GetModel(1, i);
-            loaders.push_back(loader);
-        }
+        for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) loaders.emplace_back().model = layout.GetModel(1, i);
     }
 
     MapEntity* Object(zk_int32 i) {
@@ -235,7 +234,7 @@ protected:
     std::vector<Bytes> images;
     MapEntityFactoryTables tables;
     std::unique_ptr<MapEntityFactory> factory;
-    std::vector<MapAreaObjectLoader> loaders;
+    std::deque<MapAreaObjectLoader> loaders;
     std::vector<MapEntity*> made;
 };
 
@@ -469,7 +468,8 @@ TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwner
     const Bytes bytes = ZKTest::WritePfbb(prefab).bytes;
     PrefabBinaryData data(heap);
     ASSERT_TRUE(data.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
-    loaders[0].prefabData = &data;
+    data.AddRef();  // the test's own reference: the data lives on the stack
+    loaders[0].SetPrefabData(&data);
 
     MapEntity* owner = factory->CreatePrefabOwner(&loaders[0], layout.GetPart(1, 0));
     made.push_back(owner);
@@ -497,6 +497,7 @@ TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwner
     EXPECT_NEAR(part->GetMatrix().row[3].z, at.row[3].z + 3.0f * at.row[0].z, 1e-5f);
     // Tearing the owner down releases the part.
     owner->Finalize();
+    loaders[0].SetPrefabData(nullptr);
 }
 
 TEST_F(MapEntityFactoryTest, AComponentThatRefusesItsSetUpIsLeftOutAndTheEntityKeepsTheRest) {
