@@ -126,25 +126,12 @@ FXBounds FXClusterAppearance_Billboard::Update(FXClusterDrawData* data, const zk
     using namespace FXClusterAppearanceBillboardDetail;
     const zk_int32 oldCount = data->count;
     const zk_int32 newCount = emitted > 0 ? emitted : 0;
-    if (m_seeds != nullptr) {
-        XorShiftRandom* random = GetThreadRandom();
-        for (zk_int32 i = 0; i < newCount; ++i) m_seeds[oldCount + i] = random->Next();
-    }
-    zk_float32* channels[3];
-    const FXParamRecord* init[3];
-    const FXParamRecord* rate[3];
-    zk_uint32 n = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (m_channels[k] == nullptr) continue;
-        channels[n] = m_channels[k];
-        init[n] = m_block->RecordAt(kChannelRecords[k][0]);
-        rate[n] = m_block->RecordAt(kChannelRecords[k][1]);
-        ++n;
-    }
-    if (n > 0)
-        FXIntegrateClusterChannels(static_cast<zk_uint32>(oldCount), static_cast<zk_uint32>(newCount), n, channels,
-                                   data->arrays[FXClusterDrawData::kBirth], values, m_seeds, data->localTime,
-                                   data->previousLocalTime, init, rate);
+    FXSeedNewbornParticles(m_seeds, oldCount, newCount);
+    FXClusterChannelSet set;
+    for (int k = 0; k < 3; ++k)
+        set.Add(m_channels[k], m_block->RecordAt(kChannelRecords[k][0]), m_block->RecordAt(kChannelRecords[k][1]));
+    set.Integrate(oldCount, newCount, data->arrays[FXClusterDrawData::kBirth], values, m_seeds, data->localTime,
+                  data->previousLocalTime);
     FXWrapClusterAngles(static_cast<zk_uint32>(oldCount + newCount), m_channels[0], m_channels[1], m_channels[2]);
     const zk_float32 maxW = FXGetParamMaximum(m_block->RecordAt(P::kWidth), values) *
                             FXGetParamMaximum(m_block->RecordAt(P::kWidthOverLife), values) * data->scale[0];

@@ -164,32 +164,14 @@ FXBounds FXClusterAppearance_Model::Update(FXClusterDrawData* data, const zk_flo
     using namespace FXClusterAppearanceModelDetail;
     const zk_int32 oldCount = data->count;
     const zk_int32 newCount = emitted > 0 ? emitted : 0;
-    if (m_seeds != nullptr) {
-        XorShiftRandom* random = GetThreadRandom();
-        for (zk_int32 i = 0; i < newCount; ++i) m_seeds[oldCount + i] = random->Next();
-    }
-    zk_float32* channels[5];
-    const FXParamRecord* init[5];
-    const FXParamRecord* rate[5];
-    zk_uint32 n = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (m_angles[k] == nullptr) continue;
-        channels[n] = m_angles[k];
-        init[n] = m_block->RecordAt(kAngleRecords[k][0]);
-        rate[n] = m_block->RecordAt(kAngleRecords[k][1]);
-        ++n;
-    }
-    for (int k = 0; k < 2; ++k) {
-        if (m_channels[k] == nullptr) continue;
-        channels[n] = m_channels[k];
-        init[n] = m_block->RecordAt(kChannelRecords[k][0]);
-        rate[n] = m_block->RecordAt(kChannelRecords[k][1]);
-        ++n;
-    }
-    if (n > 0)
-        FXIntegrateClusterChannels(static_cast<zk_uint32>(oldCount), static_cast<zk_uint32>(newCount), n, channels,
-                                   data->arrays[FXClusterDrawData::kBirth], values, m_seeds, data->localTime,
-                                   data->previousLocalTime, init, rate);
+    FXSeedNewbornParticles(m_seeds, oldCount, newCount);
+    FXClusterChannelSet set;
+    for (int k = 0; k < 3; ++k)
+        set.Add(m_angles[k], m_block->RecordAt(kAngleRecords[k][0]), m_block->RecordAt(kAngleRecords[k][1]));
+    for (int k = 0; k < 2; ++k)
+        set.Add(m_channels[k], m_block->RecordAt(kChannelRecords[k][0]), m_block->RecordAt(kChannelRecords[k][1]));
+    set.Integrate(oldCount, newCount, data->arrays[FXClusterDrawData::kBirth], values, m_seeds, data->localTime,
+                  data->previousLocalTime);
     FXWrapClusterAngles(static_cast<zk_uint32>(oldCount + newCount), m_angles[0], m_angles[1], m_angles[2]);
 
     // Turned after the wrap: a newborn's angle may lie outside -pi..pi until the next update.

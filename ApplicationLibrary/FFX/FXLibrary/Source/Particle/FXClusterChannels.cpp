@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Math/ZKLaneMath.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
 namespace FFX {
 
@@ -111,6 +113,12 @@ void FXBuildClusterSortKeys(zk_uint32* keys, zk_uint32 count, const zk_float32* 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + first), _mm_or_si128(index, _mm_cvttps_epi32(q)));
     }
     std::sort(keys, keys + count, [](zk_uint32 a, zk_uint32 b) { return (a & 0xFFFFu) > (b & 0xFFFFu); });
+}
+
+void FXSeedNewbornParticles(zk_uint32* seeds, zk_int32 oldCount, zk_int32 newCount) {
+    if (seeds == nullptr) return;
+    XorShiftRandom* random = GetThreadRandom();
+    for (zk_int32 i = 0; i < newCount; ++i) seeds[oldCount + i] = random->Next();
 }
 
 }  // namespace FFX

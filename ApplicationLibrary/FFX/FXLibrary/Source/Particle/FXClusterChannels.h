@@ -33,6 +33,37 @@ void FXIntegrateClusterChannels(zk_uint32 oldCount, zk_uint32 newCount, zk_uint3
                                 const FXParamRecord* const* rateParams, const zk_float32* rateScales = nullptr,
                                 zk_float32 rateScaleFactor = 0.0f);
 
+// The channels an appearance integrates in one update, gathered in order (absent channels
+// skipped), then integrated together with FXIntegrateClusterChannels. Appearances check their
+// channel count against kMaxChannels where they declare it.
+struct FXClusterChannelSet {
+    static constexpr zk_uint32 kMaxChannels = 16;
+    zk_float32* channels[kMaxChannels];
+    const FXParamRecord* initParams[kMaxChannels];
+    const FXParamRecord* rateParams[kMaxChannels];
+    zk_uint32 count = 0;
+
+    // A null channel (not allocated: its entries are constant) adds nothing.
+    void Add(zk_float32* channel, const FXParamRecord* init, const FXParamRecord* rate) {
+        if (channel == nullptr || count == kMaxChannels) return;
+        channels[count] = channel;
+        initParams[count] = init;
+        rateParams[count] = rate;
+        ++count;
+    }
+    // FXIntegrateClusterChannels over the gathered channels; nothing without any.
+    void Integrate(zk_int32 oldCount, zk_int32 newCount, const zk_float32* birthTimes, const zk_float32* runtimeValues,
+                   const zk_uint32* seeds, zk_float32 timeNow, zk_float32 timePrev) {
+        if (count == 0) return;
+        FXIntegrateClusterChannels(static_cast<zk_uint32>(oldCount), static_cast<zk_uint32>(newCount), count, channels,
+                                   birthTimes, runtimeValues, seeds, timeNow, timePrev, initParams, rateParams);
+    }
+};
+
+// The newborn particles' seeds (oldCount .. oldCount + newCount - 1) from the thread's generator;
+// nothing without a seed array.
+void FXSeedNewbornParticles(zk_uint32* seeds, zk_int32 oldCount, zk_int32 newCount);
+
 // Each angle of count particles less 2pi times the integer nearest angle / 2pi (ties to even);
 // quotients of magnitude 2^23 or more are whole already. Null arrays are skipped.
 void FXWrapClusterAngles(zk_uint32 count, zk_float32* angles0, zk_float32* angles1, zk_float32* angles2);
