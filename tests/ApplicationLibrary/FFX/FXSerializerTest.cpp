@@ -376,7 +376,15 @@ TEST_F(FXSerializers, CollectionsNestAndAnEffectBelongsToOneCollection) {
     holder.kind = FXSerializableEffect::kKindCollection;
     holder.records.push_back(&self);
     self.records.push_back(&holder);
-    for (FXEffectArchiveRecord* root : {&both, &holder}) {
+    // The same effect, named by the outer set before an inner set takes it.
+    FXEffectArchiveRecord taker;
+    taker.kind = FXSerializableEffect::kKindCollection;
+    taker.records.push_back(&a);
+    FXEffectArchiveRecord before;
+    before.kind = FXSerializableEffect::kKindCollection;
+    before.records.push_back(&a);
+    before.records.push_back(&taker);
+    for (FXEffectArchiveRecord* root : {&both, &holder, &before}) {
         ZKTest::LoadedEffect failed = Load(ZKTest::SaveEffectArchive(*root), false);
         EXPECT_FALSE(failed.ok);
         EXPECT_EQ(failed.root, nullptr);
