@@ -391,6 +391,26 @@ TEST_F(FXSerializers, CollectionsNestAndAnEffectBelongsToOneCollection) {
     }
 }
 
+// Sets nested inside sets are read by recursion: a chain just within the reader's object limit
+// loads (picking through it stops after kMaxSelectDepth levels), one beyond it fails cleanly.
+TEST_F(FXSerializers, AChainOfSetsLoadsUpToTheObjectNestingLimit) {
+    FXEffectArchiveRecord leaf = TypeRecord(12);
+    constexpr zk_uint32 limit = ZKSZ::ZKIArchive::kMaxObjectNesting;
+    for (zk_uint32 depth : {limit - 8, limit + 8}) {
+        std::vector<FXEffectArchiveRecord> chain(depth - 1);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            chain[i].kind = FXSerializableEffect::kKindCollection;
+            chain[i].records.push_back(i + 1 < chain.size() ? &chain[i + 1] : &leaf);
+        }
+        const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(chain[0]);
+        ASSERT_FALSE(bytes.empty()) << depth;
+        ZKTest::LoadedEffect loaded = Load(bytes, false);
+        EXPECT_EQ(loaded.ok, depth < limit) << depth;
+        EXPECT_EQ(loaded.ok, loaded.root != nullptr) << depth;
+        ZKSZ::DestroyOwned(loaded.root);
+    }
+}
+
 TEST_F(FXSerializers, SelectPicksTheItemOfTheSelectorValueElseTheFirst) {
     FXManager manager;
     FXObjectTypeCollection empty;
