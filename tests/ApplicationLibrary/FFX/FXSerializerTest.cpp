@@ -376,10 +376,38 @@ TEST_F(FXSerializers, CollectionsNestAndAnEffectBelongsToOneCollection) {
     holder.kind = FXSerializableEffect::kKindCollection;
     holder.records.push_back(&self);
     self.records.push_back(&holder);
-    for (FXEffectArchiveRecord* root : {&both, &holder}) {
+    // The same effect, named by the outer set before an inner set takes it.
+    FXEffectArchiveRecord taker;
+    taker.kind = FXSerializableEffect::kKindCollection;
+    taker.records.push_back(&a);
+    FXEffectArchiveRecord before;
+    before.kind = FXSerializableEffect::kKindCollection;
+    before.records.push_back(&a);
+    before.records.push_back(&taker);
+    for (FXEffectArchiveRecord* root : {&both, &holder, &before}) {
         ZKTest::LoadedEffect failed = Load(ZKTest::SaveEffectArchive(*root), false);
         EXPECT_FALSE(failed.ok);
         EXPECT_EQ(failed.root, nullptr);
+    }
+}
+
+// Sets nested inside sets are read by recursion: a chain just within the reader's object limit
+// loads (picking through it stops after kMaxSelectDepth levels), one beyond it fails cleanly.
+TEST_F(FXSerializers, AChainOfSetsLoadsUpToTheObjectNestingLimit) {
+    FXEffectArchiveRecord leaf = TypeRecord(12);
+    constexpr zk_uint32 limit = ZKSZ::ZKIArchive::kMaxObjectNesting;
+    for (zk_uint32 depth : {limit - 8, limit + 8}) {
+        std::vector<FXEffectArchiveRecord> chain(depth - 1);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            chain[i].kind = FXSerializableEffect::kKindCollection;
+            chain[i].records.push_back(i + 1 < chain.size() ? &chain[i + 1] : &leaf);
+        }
+        const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(chain[0]);
+        ASSERT_FALSE(bytes.empty()) << depth;
+        ZKTest::LoadedEffect loaded = Load(bytes, false);
+        EXPECT_EQ(loaded.ok, depth < limit) << depth;
+        EXPECT_EQ(loaded.ok, loaded.root != nullptr) << depth;
+        ZKSZ::DestroyOwned(loaded.root);
     }
 }
 

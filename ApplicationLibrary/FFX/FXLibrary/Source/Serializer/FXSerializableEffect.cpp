@@ -280,7 +280,10 @@ void FXSerializableEffect::LoadCollection(ZKSZ::ZKIArchive& archive) {
     }
     loader->End(u"ZKVector");
 
+    // A set read after one of this set's items may have taken that item for itself.
     const zk_size_t n = records.size();
+    for (zk_size_t i = 0; i < n; ++i)
+        if (records[i] != nullptr && records[i]->m_handedOver) ZKSZ::SerializerAbort(archive);
     if (n != 0) {
         void* block = LoaderBlock(archive, n * sizeof(FXCreatableEffect*), alignof(FXCreatableEffect*));
         collection->items = static_cast<FXCreatableEffect**>(block);

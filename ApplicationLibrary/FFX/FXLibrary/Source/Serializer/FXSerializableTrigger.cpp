@@ -14,10 +14,6 @@
 
 namespace FFX {
 
-namespace FXSerializableTriggerDetail {
-
-}  // namespace FXSerializableTriggerDetail
-
 bool FXSerializableTrigger::Attach(FXObjectType* owner, FXTransition* target) {
     m_owner = owner;
     m_target = target;
