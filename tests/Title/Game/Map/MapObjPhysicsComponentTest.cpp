@@ -43,13 +43,25 @@ public:
     std::vector<Change> changes;
 };
 
+// Counts the contacts it is told of and keeps the last one's arguments.
 class CollideLog : public GameEntityCollideNotifyInterface {
 public:
-    void OnCollide(GameEntity*, GameEntity*, const Vector4*, const Vector4*, const Vector4*, const Vector4*,
-                   zk_int32) override {
+    void OnCollide(GameEntity* self, GameEntity* other, const Vector4* point, const Vector4* normal,
+                   const Vector4* third, const Vector4* fourth, zk_int32 material) override {
         ++calls;
+        lastSelf = self;
+        lastOther = other;
+        lastPoint = *point;
+        lastNormal = *normal;
+        lastThird = *third;
+        lastFourth = *fourth;
+        lastMaterial = material;
     }
     zk_int32 calls = 0;
+    GameEntity* lastSelf = nullptr;
+    GameEntity* lastOther = nullptr;
+    Vector4 lastPoint{}, lastNormal{}, lastThird{}, lastFourth{};
+    zk_int32 lastMaterial = -1;
 };
 
 // An instance row of the kind (and nothing else).
@@ -206,6 +218,7 @@ TEST_F(MapObjPhysicsComponentTest, AContactReachesTheCollideNotifiersOfBothEntit
     ASSERT_TRUE(reporter->GetBody() != nullptr && touched->GetBody() != nullptr);
     // Fixed bodies report nothing; a dynamic object follows its body in the same step.
     reporter->SetMotionType(2);
+    reporter->GetBody()->GetBodyAt(0)->setLinearVelocity(hkVector4{2.0f, 0.0f, 0.0f, 0.0f});
     hkContactPoint point;
     point.m_position = hkVector4{1, 2, 3, 0};
     point.m_separatingNormal = hkVector4{0, 1, 0, 0};
@@ -224,6 +237,25 @@ TEST_F(MapObjPhysicsComponentTest, AContactReachesTheCollideNotifiersOfBothEntit
     EXPECT_EQ(collide->calls, 1);
     EXPECT_EQ(otherLog->calls, 1);
     EXPECT_TRUE(reporter->GetContactListener()->Contacts().empty());
+    // Each side hears itself first; the reporter gets the normal turned round and the two
+    // further vectors swapped, and the material of a body without a mesh is 0.
+    EXPECT_EQ(otherLog->lastSelf, other.get());
+    EXPECT_EQ(otherLog->lastOther, entity.get());
+    EXPECT_EQ(collide->lastSelf, entity.get());
+    EXPECT_EQ(collide->lastOther, other.get());
+    EXPECT_FLOAT_EQ(otherLog->lastPoint.z, 3.0f);
+    EXPECT_FLOAT_EQ(collide->lastPoint.z, 3.0f);
+    EXPECT_FLOAT_EQ(otherLog->lastNormal.y, -collide->lastNormal.y);
+    EXPECT_NE(collide->lastNormal.y, 0.0f);
+    EXPECT_FLOAT_EQ(collide->lastThird.x, 2.0f);
+    EXPECT_FLOAT_EQ(collide->lastFourth.x, 0.0f);
+    EXPECT_FLOAT_EQ(otherLog->lastThird.x, 0.0f);
+    EXPECT_FLOAT_EQ(otherLog->lastFourth.x, 2.0f);
+    EXPECT_EQ(otherLog->lastMaterial, 0);
+    EXPECT_EQ(collide->lastMaterial, 0);
+    // A second follow step has nothing left to tell.
+    reporter->GetProxy()->Update(&frame);
+    EXPECT_EQ(collide->calls, 1);
 }
 
 TEST_F(MapObjPhysicsComponentTest, ABodyEntersTheWorldWithTheSharedVelocityLimitsAndFollowsTheEnabledBit) {
