@@ -410,6 +410,38 @@ TEST_F(MapObjPhysicsComponentTest, WithoutTheModelNoBodyIsMadeAndEveryOperationI
     EXPECT_EQ(physics->GetFlags() & MapObjPhysicsComponent::kBodyFlag, 0);
 }
 
+TEST_F(MapObjPhysicsComponentTest, AnObjectWithABulletOrAttackTakesItsOwnCollisionGroupAndGivesItBack) {
+    PXWorld* world = game->GetPhysicsWorld();
+    for (const zk_size_t at : {MapObjPhysicsComponent::kBulletParamAt, MapObjPhysicsComponent::kAttackParamAt}) {
+        SCOPED_TRACE(at);
+        std::vector<zk_uint8> armed(40, 0);
+        armed[at] = 7;
+        auto* physics = new (ZKKR::GetDefaultHeap())
+            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, armed.data(), armed.size());
+        entity = std::make_unique<MapEntity>(nullptr, MapEntity::kKindObject);
+        backread = new (ZKKR::GetDefaultHeap()) LevelBackread();
+        backread->levels[0] = &model.data;
+        GameEntityComponent* components[] = {backread, physics};
+        for (GameEntityComponent* c : components) entity->AddComponent(c);
+        ASSERT_TRUE(entity->SetComponents(components, 2));
+        ASSERT_TRUE(physics->Initialize());
+        model.Give(physics);
+        const zk_uint16 group = physics->GetCollisionGroup();
+        EXPECT_NE(group, 0);
+        physics->OnBackreadActivate(backread, 0, 0);
+        ASSERT_NE(physics->GetBody(), nullptr);
+        EXPECT_EQ(physics->GetBody()->GetBodyAt(0)->getCollisionFilterInfo(), (zk_uint32(group) << 16) | 19u);
+        // The group goes back with the component: the next one taken is the same.
+        entity.reset();
+        const zk_uint32 next = world->AllocateSystemGroup();
+        EXPECT_EQ(next, group);
+        world->FreeSystemGroup(next);
+    }
+    // A row without either takes none.
+    MapObjPhysicsComponent* plain = Make(1000, 5);
+    EXPECT_EQ(plain->GetCollisionGroup(), 0);
+}
+
 TEST(MapPhysicsManager, TheBudgetIsOverAboveEightyAndTheFrameResetsIt) {
     MapPhysicsManager manager(ZKKR::GetDefaultHeap());
     EXPECT_FALSE(manager.Attach(nullptr));
