@@ -410,6 +410,30 @@ TEST_F(MapObjPhysicsComponentTest, WithoutTheModelNoBodyIsMadeAndEveryOperationI
     EXPECT_EQ(physics->GetFlags() & MapObjPhysicsComponent::kBodyFlag, 0);
 }
 
+TEST_F(MapObjPhysicsComponentTest, LayersTwentyAndTwentyOneReachEveryBodyOthersOnlyTheMovingOnes) {
+    // A fixed root (mass 0) under a moving lid.
+    ObjectModel mixed{{u"root", u"lid"}, {0.0f, 1.0f}};
+    MapObjPhysicsComponent* physics = Make(1000);
+    mixed.Give(physics);
+    backread->levels[0] = &mixed.data;
+    physics->OnBackreadActivate(backread, 0, 0);
+    ASSERT_NE(physics->GetBody(), nullptr);
+    const auto layerOf = [&](zk_int32 i) { return physics->GetBody()->GetBodyAt(i)->getCollisionFilterInfo() & 0x1F; };
+    for (const zk_int32 layer : {20, 21}) {
+        physics->SetCollisionLayer(layer);
+        EXPECT_EQ(layerOf(0), zk_uint32(layer));
+        EXPECT_EQ(layerOf(1), zk_uint32(layer));
+    }
+    physics->SetCollisionLayer(4);
+    EXPECT_EQ(physics->GetCollisionLayer(), 4);
+    EXPECT_EQ(layerOf(0), 21u);
+    EXPECT_EQ(layerOf(1), 4u);
+    physics->SetCollisionLayer(32);
+    EXPECT_EQ(physics->GetCollisionLayer(), 4);
+    // The bodies go before the model they were made for.
+    entity.reset();
+}
+
 TEST_F(MapObjPhysicsComponentTest, AnObjectWithABulletOrAttackTakesItsOwnCollisionGroupAndGivesItBack) {
     PXWorld* world = game->GetPhysicsWorld();
     for (const zk_size_t at : {MapObjPhysicsComponent::kBulletParamAt, MapObjPhysicsComponent::kAttackParamAt}) {
