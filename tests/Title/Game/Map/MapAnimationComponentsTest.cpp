@@ -1,7 +1,7 @@
 // Map-object animation: what a component without a player answers, a play refused while the
 // object's physics is dynamic or broken and the keyframed physics after a play, the player built
-// and rebuilt as levels stream, and the update that only advances without root motion or a
-// forced pose update.
+// and rebuilt as levels stream, the update that only advances without root motion or a forced
+// pose update, and the root motion that moves the entity along its own axes.
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +143,32 @@ TEST_F(MapAnimationComponentsTest, TheUpdateWritesThePoseOnlyWhenForcedOrTheRoot
     EXPECT_FLOAT_EQ(pose->GetLocalMatrix(1).translation.y, 1.0f);
     // No root motion: the entity stays.
     EXPECT_FLOAT_EQ(entity->GetMatrix().row[3].z, 0.0f);
+}
+
+TEST_F(MapAnimationComponentsTest, RootMotionMovesTheEntityAlongItsOwnAxesEachStep) {
+    opening->motionDelta = BoneTransform::Identity();
+    opening->motionDelta.translation = {0.0f, 0.0f, 1.5f, 0.0f};
+    // The opening animation is the last container's.
+    backread->levels[0] = containers[1].get();
+    animation->OnBackreadActivate(backread, 0, 1);
+    // Turned a quarter about up: the object's forward (z) is the world's x.
+    Matrix44 start = Matrix44::Identity();
+    start.row[0] = Vector4{0.0f, 0.0f, -1.0f, 0.0f};
+    start.row[2] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+    start.row[3] = Vector4{4.0f, 0.0f, 0.0f, 1.0f};
+    entity->SetMatrix(start);
+    ASSERT_NE(animation->PlayAnimation(3000, true, 0.0f, 0.0f), MapMdlAnimationComponent::kNoAnimation);
+    GameFrameRecord frame;
+    frame.frameTime = 0.1f;
+    animation->Update(&frame);
+    EXPECT_FLOAT_EQ(entity->GetMatrix().row[3].x, 5.5f);
+    EXPECT_NEAR(entity->GetMatrix().row[3].z, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(entity->GetMatrix().row[3].w, 1.0f);
+    EXPECT_FLOAT_EQ(entity->GetMatrix().row[2].x, 1.0f);
+    // Without a forced update the root change alone moves it on.
+    animation->Update(&frame);
+    EXPECT_FALSE(animation->IsPoseUpdateForced());
+    EXPECT_FLOAT_EQ(entity->GetMatrix().row[3].x, 7.0f);
 }
 
 TEST_F(MapAnimationComponentsTest, DeactivatingALevelRebuildsFromTheHighestLowerLevelWithAnimation) {

@@ -43,13 +43,25 @@ public:
     std::vector<Change> changes;
 };
 
+// Counts the contacts it is told of and keeps the last one's arguments.
 class CollideLog : public GameEntityCollideNotifyInterface {
 public:
-    void OnCollide(GameEntity*, GameEntity*, const Vector4*, const Vector4*, const Vector4*, const Vector4*,
-                   zk_int32) override {
+    void OnCollide(GameEntity* self, GameEntity* other, const Vector4* point, const Vector4* normal,
+                   const Vector4* third, const Vector4* fourth, zk_int32 material) override {
         ++calls;
+        lastSelf = self;
+        lastOther = other;
+        lastPoint = *point;
+        lastNormal = *normal;
+        lastThird = *third;
+        lastFourth = *fourth;
+        lastMaterial = material;
     }
     zk_int32 calls = 0;
+    GameEntity* lastSelf = nullptr;
+    GameEntity* lastOther = nullptr;
+    Vector4 lastPoint{}, lastNormal{}, lastThird{}, lastFourth{};
+    zk_int32 lastMaterial = -1;
 };
 
 // An instance row of the kind (and nothing else).
@@ -206,6 +218,7 @@ TEST_F(MapObjPhysicsComponentTest, AContactReachesTheCollideNotifiersOfBothEntit
     ASSERT_TRUE(reporter->GetBody() != nullptr && touched->GetBody() != nullptr);
     // Fixed bodies report nothing; a dynamic object follows its body in the same step.
     reporter->SetMotionType(2);
+    reporter->GetBody()->GetBodyAt(0)->setLinearVelocity(hkVector4{2.0f, 0.0f, 0.0f, 0.0f});
     hkContactPoint point;
     point.m_position = hkVector4{1, 2, 3, 0};
     point.m_separatingNormal = hkVector4{0, 1, 0, 0};
@@ -224,6 +237,25 @@ TEST_F(MapObjPhysicsComponentTest, AContactReachesTheCollideNotifiersOfBothEntit
     EXPECT_EQ(collide->calls, 1);
     EXPECT_EQ(otherLog->calls, 1);
     EXPECT_TRUE(reporter->GetContactListener()->Contacts().empty());
+    // Each side hears itself first; the reporter gets the normal turned round and the two
+    // further vectors swapped, and the material of a body without a mesh is 0.
+    EXPECT_EQ(otherLog->lastSelf, other.get());
+    EXPECT_EQ(otherLog->lastOther, entity.get());
+    EXPECT_EQ(collide->lastSelf, entity.get());
+    EXPECT_EQ(collide->lastOther, other.get());
+    EXPECT_FLOAT_EQ(otherLog->lastPoint.z, 3.0f);
+    EXPECT_FLOAT_EQ(collide->lastPoint.z, 3.0f);
+    EXPECT_FLOAT_EQ(otherLog->lastNormal.y, -collide->lastNormal.y);
+    EXPECT_NE(collide->lastNormal.y, 0.0f);
+    EXPECT_FLOAT_EQ(collide->lastThird.x, 2.0f);
+    EXPECT_FLOAT_EQ(collide->lastFourth.x, 0.0f);
+    EXPECT_FLOAT_EQ(otherLog->lastThird.x, 0.0f);
+    EXPECT_FLOAT_EQ(otherLog->lastFourth.x, 2.0f);
+    EXPECT_EQ(otherLog->lastMaterial, 0);
+    EXPECT_EQ(collide->lastMaterial, 0);
+    // A second follow step has nothing left to tell.
+    reporter->GetProxy()->Update(&frame);
+    EXPECT_EQ(collide->calls, 1);
 }
 
 TEST_F(MapObjPhysicsComponentTest, ABodyEntersTheWorldWithTheSharedVelocityLimitsAndFollowsTheEnabledBit) {
@@ -376,6 +408,62 @@ TEST_F(MapObjPhysicsComponentTest, WithoutTheModelNoBodyIsMadeAndEveryOperationI
     EXPECT_FLOAT_EQ(m.row[3].x, 0.0f);
     physics->SetBodyFlags(0);
     EXPECT_EQ(physics->GetFlags() & MapObjPhysicsComponent::kBodyFlag, 0);
+}
+
+TEST_F(MapObjPhysicsComponentTest, LayersTwentyAndTwentyOneReachEveryBodyOthersOnlyTheMovingOnes) {
+    // A fixed root (mass 0) under a moving lid.
+    ObjectModel mixed{{u"root", u"lid"}, {0.0f, 1.0f}};
+    MapObjPhysicsComponent* physics = Make(1000);
+    mixed.Give(physics);
+    backread->levels[0] = &mixed.data;
+    physics->OnBackreadActivate(backread, 0, 0);
+    ASSERT_NE(physics->GetBody(), nullptr);
+    const auto layerOf = [&](zk_int32 i) { return physics->GetBody()->GetBodyAt(i)->getCollisionFilterInfo() & 0x1F; };
+    for (const zk_int32 layer : {20, 21}) {
+        physics->SetCollisionLayer(layer);
+        EXPECT_EQ(layerOf(0), zk_uint32(layer));
+        EXPECT_EQ(layerOf(1), zk_uint32(layer));
+    }
+    physics->SetCollisionLayer(4);
+    EXPECT_EQ(physics->GetCollisionLayer(), 4);
+    EXPECT_EQ(layerOf(0), 21u);
+    EXPECT_EQ(layerOf(1), 4u);
+    physics->SetCollisionLayer(32);
+    EXPECT_EQ(physics->GetCollisionLayer(), 4);
+    // The bodies go before the model they were made for.
+    entity.reset();
+}
+
+TEST_F(MapObjPhysicsComponentTest, AnObjectWithABulletOrAttackTakesItsOwnCollisionGroupAndGivesItBack) {
+    PXWorld* world = game->GetPhysicsWorld();
+    for (const zk_size_t at : {MapObjPhysicsComponent::kBulletParamAt, MapObjPhysicsComponent::kAttackParamAt}) {
+        SCOPED_TRACE(at);
+        std::vector<zk_uint8> armed(40, 0);
+        armed[at] = 7;
+        auto* physics = new (ZKKR::GetDefaultHeap())
+            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, armed.data(), armed.size());
+        entity = std::make_unique<MapEntity>(nullptr, MapEntity::kKindObject);
+        backread = new (ZKKR::GetDefaultHeap()) LevelBackread();
+        backread->levels[0] = &model.data;
+        GameEntityComponent* components[] = {backread, physics};
+        for (GameEntityComponent* c : components) entity->AddComponent(c);
+        ASSERT_TRUE(entity->SetComponents(components, 2));
+        ASSERT_TRUE(physics->Initialize());
+        model.Give(physics);
+        const zk_uint16 group = physics->GetCollisionGroup();
+        EXPECT_NE(group, 0);
+        physics->OnBackreadActivate(backread, 0, 0);
+        ASSERT_NE(physics->GetBody(), nullptr);
+        EXPECT_EQ(physics->GetBody()->GetBodyAt(0)->getCollisionFilterInfo(), (zk_uint32(group) << 16) | 19u);
+        // The group goes back with the component: the next one taken is the same.
+        entity.reset();
+        const zk_uint32 next = world->AllocateSystemGroup();
+        EXPECT_EQ(next, group);
+        world->FreeSystemGroup(next);
+    }
+    // A row without either takes none.
+    MapObjPhysicsComponent* plain = Make(1000, 5);
+    EXPECT_EQ(plain->GetCollisionGroup(), 0);
 }
 
 TEST(MapPhysicsManager, TheBudgetIsOverAboveEightyAndTheFrameResetsIt) {
