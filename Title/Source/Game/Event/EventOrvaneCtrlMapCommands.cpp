@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
@@ -147,7 +148,7 @@ void TakeLocationRecords(MapEntity* object, const MapEntity* from) {
 // follows, and with crossFade the model fades to the group of what the object stands on.
 void RefreshObject(MapEntity* object, const Matrix44& matrix, bool crossFade) {
     object->SetMatrix(matrix);
-    SyncObjPhysics(FindMapObjPhysicsComponent(object));
+    if (MapObjPhysicsComponent* physics = FindMapObjPhysicsComponent(object)) physics->SyncBodyToEntity();
     MapEntityDataOwner* owner = GetEntityDataOwner(object);
     if (owner != nullptr) owner->updateMark |= 0x1;
     ItemDropFollow(object);
@@ -320,8 +321,8 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         case 131641: {
             MapEntity* first = FindEventEntity(*this, a1);
             MapEntity* second = FindEventEntity(*this, a3);
-            if (first != nullptr && second != nullptr)
-                AttachPhysicsTo(FindMapObjPhysicsComponent(second), GameEntityHandle::FromMapEntity(first), a2);
+            MapObjPhysicsComponent* physics = second != nullptr ? FindMapObjPhysicsComponent(second) : nullptr;
+            if (first != nullptr && physics != nullptr) physics->SetCarrier(GameEntityHandle::FromMapEntity(first), a2);
             return true;
         }
         case 131613:

@@ -69,14 +69,6 @@ void ResetObjPlacement(GameEntity* entity) {
     if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) ++reaction->placementResets;
 }
 
-void AttachPhysicsTo(MapObjPhysicsComponent* physics, const GameEntityHandle& handle, zk_int32 value) {
-    if (physics != nullptr) physics->SetCarrier(handle, value);
-}
-
-void SyncObjPhysics(MapObjPhysicsComponent* physics) {
-    if (physics != nullptr) physics->SyncBodyToEntity();
-}
-
 void ItemDropFollow(GameEntity* entity) {
     if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(entity)) ++drop->follows;
 }

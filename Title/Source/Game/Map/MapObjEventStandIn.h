@@ -102,10 +102,6 @@ void SetSfxSlotsOn(GameEntity* entity, bool on);
 void TriggerObjTouch(GameEntity* entity);
 void RequestObjReactionTarget(GameEntity* entity);
 void ResetObjPlacement(GameEntity* entity);
-// The object rides on the entity's dummy polygon of the value (the physics component's carrier).
-void AttachPhysicsTo(MapObjPhysicsComponent* physics, const GameEntityHandle& handle, zk_int32 value);
-// The bodies follow the entity's current matrix.
-void SyncObjPhysics(MapObjPhysicsComponent* physics);
 // The item-drop component's pack follows the entity.
 void ItemDropFollow(GameEntity* entity);
 // The item-drop and treasure-box components each build their pack when they have none, or
