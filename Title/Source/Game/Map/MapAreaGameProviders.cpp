@@ -4,6 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
@@ -11,6 +12,8 @@
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 MapAreaGameProviders* MapAreaGameProviders::Get() {
@@ -36,6 +39,12 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
     if (part == MapAreaPart::ObjectBuilder) return new (heap) MapAreaObjectBuilder(area.allocator, &area);
     if (part == MapAreaPart::HitBuilder) return new (heap) MapAreaHitBuilder(area.allocator, &area);
     if (part == MapAreaPart::NaviMeshBuilder) return new (heap) MapAreaNaviMeshBuilder(area.allocator, &area);
+    if (part == MapAreaPart::MultiPlayZoneCtrl) {
+        const GameManager* game = GetGameManager();
+        const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+        const ParamTable table = maps != nullptr ? maps->GetParams().GetPlayAreaTable() : ParamTable();
+        return new (heap) MapAreaMultiPlayZoneCtrl(heap, area.mapId, &table);
+    }
     if (part != MapAreaPart::EntityFactory) return nullptr;
     // No debris control exists yet to listen to the objects' behaviour changes.
     return new (heap) MapEntityFactory(area.allocator, &area, area.GetLayout(), nullptr);

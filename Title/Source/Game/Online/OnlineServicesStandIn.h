@@ -66,6 +66,13 @@ public:
 // The network context of the online layer: its multiplayer state (2: a multiplay flow runs).
 struct NetContext {
     zk_int32 multiplayState = 0;
+    // The online player's tally of lowered multiplayer-zone weights: recorded (sum and count).
+    zk_float32 zoneWeightTally = 0.0f;
+    zk_int32 zoneWeightReports = 0;
+    void TallyZoneWeight(zk_float32 magnitude) {
+        zoneWeightTally += magnitude;
+        ++zoneWeightReports;
+    }
 };
 
 // The online basic manager's session object: the multiplay count the characters read each frame.
