@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
+#include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -105,6 +106,8 @@ void MapManager::CreateSubSystems() {
             m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
         if (slot == kPXThroughContactListener)
             m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
+        if (slot == kMapSfxPointManager)
+            m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
             GameManager* game = GetGameManager();
@@ -190,6 +193,7 @@ void MapManager::DestroySubSystems() {
     for (SubSystem slot : kDestructionOrder) {
         if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
+        if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapPhysicsManager && m_physics != nullptr) {
             GameManager* game = GetGameManager();
             if (game == nullptr || game->GetPhysicsWorld() != m_physics->GetWorld()) m_physics->ForgetWorld();
@@ -307,6 +311,8 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
         const bool hasPlayer = m_host != nullptr && m_host->GetPlayerPosition(&player);
         m_eventPoints->Update(hasPlayer ? &player : nullptr);
     }
+    Vector4 observed;
+    if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
 }
 
 void MapManager::PostUpdate(zk_float32 frame) {

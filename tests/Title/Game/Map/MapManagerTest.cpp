@@ -246,8 +246,10 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     EXPECT_NE(manager.GetEventMovementPoints(), nullptr);
     EXPECT_NE(manager.GetThroughContactListener(), nullptr);
     EXPECT_NE(manager.GetPhysicsManager(), nullptr);
+    EXPECT_NE(manager.GetSfxPointManager(), nullptr);
     manager.DestroySubSystems();
     EXPECT_EQ(manager.GetPhysicsManager(), nullptr);
+    EXPECT_EQ(manager.GetSfxPointManager(), nullptr);
     EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
     EXPECT_EQ(manager.GetThroughContactListener(), nullptr);
     const std::vector<zk_int32> expected = {
