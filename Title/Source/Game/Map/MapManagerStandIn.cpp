@@ -318,6 +318,24 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
 void MapManager::PostUpdate(zk_float32 frame) {
     (void)frame;
     if (m_physics != nullptr) m_physics->ResetBudget();
+    if (m_sfxPoints != nullptr && m_sfxPoints->GetEffects() != nullptr) {
+        // The floor's collision part picks the two floor effects. The player has no floor-value
+        // field yet, so the value handed over is not kept.
+        MapSfxFloorState floor;
+        if (m_host != nullptr) m_host->GetPlayerPosition(&floor.observed);
+        const MapEntity* entity = GetFloorEntity();
+        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+        floor.hasFloor = part != nullptr;
+        if (part != nullptr) {
+            floor.effectIds[0] = part->GetFloorEffect1Id();
+            floor.modes[0] = part->GetFloorEffect1Mode();
+            floor.effectIds[1] = part->GetFloorEffect2Id();
+            floor.modes[1] = part->GetFloorEffect2Mode();
+            floor.floorValue = part->GetFloorValue();
+        }
+        zk_int32 floorValue = -1;
+        m_sfxPoints->UpdateFloorEffects(floor, &floorValue);
+    }
 }
 
 void MapManager::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) {
