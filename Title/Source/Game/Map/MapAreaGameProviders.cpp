@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -53,4 +54,16 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
 void MapAreaGameProviders::DestroyPart(MapAreaPart part, MapAreaComponent* component) {
     (void)part;
     if (component != nullptr) ZKKR::DeleteObject(component, ZKKR::GetAllocatorOf(dynamic_cast<void*>(component)));
+}
+
+void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
+    if (notice != MapAreaNotice::FilterSoundSfxAdded && notice != MapAreaNotice::FilterSoundSfxRemoved) return;
+    GameManager* game = GetGameManager();
+    MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    MapSfxPointManager* points = map != nullptr ? map->GetSfxPointManager() : nullptr;
+    if (points == nullptr) return;
+    if (notice == MapAreaNotice::FilterSoundSfxRemoved)
+        points->RemoveSlot(area.slot);
+    else if (area.GetLayout() != nullptr)
+        points->AddLayout(*area.GetLayout());
 }

@@ -17,4 +17,6 @@ public:
     bool IsLoadGateBusy() const override;
     MapAreaComponent* CreatePart(MapAreaPart part, MapAreaCtrl& area) override;
     void DestroyPart(MapAreaPart part, MapAreaComponent* component) override;
+    // The area's effect points join the map manager's when its build adds them and leave with it.
+    void Notify(MapAreaNotice notice, MapAreaCtrl& area) override;
 };

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
+#include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -105,6 +106,8 @@ void MapManager::CreateSubSystems() {
             m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
         if (slot == kPXThroughContactListener)
             m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
+        if (slot == kMapSfxPointManager)
+            m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
             GameManager* game = GetGameManager();
@@ -190,6 +193,7 @@ void MapManager::DestroySubSystems() {
     for (SubSystem slot : kDestructionOrder) {
         if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
+        if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapPhysicsManager && m_physics != nullptr) {
             GameManager* game = GetGameManager();
             if (game == nullptr || game->GetPhysicsWorld() != m_physics->GetWorld()) m_physics->ForgetWorld();
@@ -307,11 +311,31 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
         const bool hasPlayer = m_host != nullptr && m_host->GetPlayerPosition(&player);
         m_eventPoints->Update(hasPlayer ? &player : nullptr);
     }
+    Vector4 observed;
+    if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
 }
 
 void MapManager::PostUpdate(zk_float32 frame) {
     (void)frame;
     if (m_physics != nullptr) m_physics->ResetBudget();
+    if (m_sfxPoints != nullptr && m_sfxPoints->GetEffects() != nullptr) {
+        // The floor's collision part picks the two floor effects. The player has no floor-value
+        // field yet, so the value handed over is not kept.
+        MapSfxFloorState floor;
+        if (m_host != nullptr) m_host->GetPlayerPosition(&floor.observed);
+        const MapEntity* entity = GetFloorEntity();
+        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+        floor.hasFloor = part != nullptr;
+        if (part != nullptr) {
+            floor.effectIds[0] = part->GetFloorEffect1Id();
+            floor.modes[0] = part->GetFloorEffect1Mode();
+            floor.effectIds[1] = part->GetFloorEffect2Id();
+            floor.modes[1] = part->GetFloorEffect2Mode();
+            floor.floorValue = part->GetFloorValue();
+        }
+        zk_int32 floorValue = -1;
+        m_sfxPoints->UpdateFloorEffects(floor, &floorValue);
+    }
 }
 
 void MapManager::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) {

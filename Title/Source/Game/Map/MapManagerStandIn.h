@@ -49,6 +49,7 @@ class AreaSoundSet;
 class ChrTextureManager;
 class EventMovementPointManager;
 class MapPhysicsManager;
+class MapSfxPointManager;
 class GameEntity;
 class MapAreaCtrlOwner;
 class MapEntity;
@@ -161,6 +162,7 @@ public:
     EventMovementPointManager* GetEventMovementPoints() const { return m_eventPoints; }
     PXThroughContactListener* GetThroughContactListener() const { return m_throughListener; }
     MapPhysicsManager* GetPhysicsManager() const { return m_physics; }
+    MapSfxPointManager* GetSfxPointManager() const { return m_sfxPoints; }
 
     // ---- Look-ups.
     MapWorld* GetWorld() const override { return m_world; }
@@ -517,6 +519,7 @@ private:
     ChrTextureManager* m_chrTextures = nullptr;
     EventMovementPointManager* m_eventPoints = nullptr;
     MapPhysicsManager* m_physics = nullptr;
+    MapSfxPointManager* m_sfxPoints = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;
 };
 

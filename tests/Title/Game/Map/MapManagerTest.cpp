@@ -17,6 +17,7 @@
 #include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapQueries.h"
+#include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -93,6 +94,7 @@ public:
             ZKTest::MsbCollisionSpec hit;
             hit.areaNameNumber = names[i];
             hit.hidesAreaName = i == 2 ? 1 : 0;
+            hit.effect2Id = i == 1 ? 7 : 0;
             ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"h000" + std::u16string(1, u'0' + i) + u"B0", 3, i, 0);
             part.typeData = ZKTest::MsbCollisionData(hit);
             part.floorGroups[0] = 1u << i;
@@ -222,6 +224,37 @@ TEST_F(MapManagerTest, SteppingOffEveryCollisionPartKeepsTheLastFloor) {
     EXPECT_EQ(host.floorChanges.size(), 1u);
 }
 
+// Effects that only count what is made.
+class CountingEffects : public MapSfxPointEffects {
+public:
+    bool FindDrawData(zk_int32, zk_float32*, bool*) const override { return false; }
+    zk_int32 Create(zk_int32 effectId, const Matrix44&) override {
+        created.push_back(effectId);
+        return static_cast<zk_int32>(created.size());
+    }
+    void End(zk_int32) override {}
+    void FadeOut(zk_int32) override {}
+    bool IsEnded(zk_int32) const override { return false; }
+    void Place(zk_int32, const Matrix44&) override {}
+    std::vector<zk_int32> created;
+};
+
+TEST_F(MapManagerTest, ThePostUpdatePlaysTheFloorsEffects) {
+    manager.CreateSubSystems();
+    CountingEffects effects;
+    manager.GetSfxPointManager()->SetEffects(&effects);
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    Frame(0.016f, &a);
+    manager.PostUpdate(0.016f);
+    EXPECT_TRUE(effects.created.empty());
+    Frame(0.016f, &b);
+    manager.PostUpdate(0.016f);
+    manager.PostUpdate(0.016f);
+    EXPECT_EQ(effects.created, std::vector<zk_int32>{7});
+    manager.GetSfxPointManager()->SetEffects(nullptr);
+    manager.DestroySubSystems();
+}
+
 TEST_F(MapManagerTest, CameraMode6WhileRunningSkipsTheFloor) {
     ASSERT_TRUE(manager.EnterWorld(kM10_02));
     Frame(1.0f, &a);
@@ -246,8 +279,10 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     EXPECT_NE(manager.GetEventMovementPoints(), nullptr);
     EXPECT_NE(manager.GetThroughContactListener(), nullptr);
     EXPECT_NE(manager.GetPhysicsManager(), nullptr);
+    EXPECT_NE(manager.GetSfxPointManager(), nullptr);
     manager.DestroySubSystems();
     EXPECT_EQ(manager.GetPhysicsManager(), nullptr);
+    EXPECT_EQ(manager.GetSfxPointManager(), nullptr);
     EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
     EXPECT_EQ(manager.GetThroughContactListener(), nullptr);
     const std::vector<zk_int32> expected = {
