@@ -17,6 +17,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "BenchCheck.h"
+#include "BenchCountingHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -31,24 +32,7 @@ constexpr int kParams = 1000;
 constexpr int kStates = 100;
 constexpr int kTriggersPerState = 5;
 
-// Counts the blocks asked of the default heap.
-class CountingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    CountingHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
-    void* Allocate(zk_size_t size) override {
-        ++count;
-        return ZKForwardingAllocatorTo::Allocate(size);
-    }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        ++count;
-        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
-    }
-    void* Reallocate(void* block, zk_size_t size) override {
-        ++count;
-        return ZKForwardingAllocatorTo::Reallocate(block, size);
-    }
-    std::int64_t count = 0;
-};
+using ZKBench::CountingHeap;
 
 void BuildParts(FXObjectType& parts) {
     ZKBench::Require(parts.paramTable.Reserve(ZKKR::GetDefaultHeap(), kParams, 0), "parameter table reserved");

@@ -34,6 +34,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParamList.h"
 #include "BenchCheck.h"
+#include "BenchCountingHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -47,24 +48,7 @@ using namespace FFX;
 constexpr int kParams = 1000;
 constexpr int kKeys = 4;
 
-// Counts the blocks asked of the default heap.
-class CountingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    CountingHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
-    void* Allocate(zk_size_t size) override {
-        ++count;
-        return ZKForwardingAllocatorTo::Allocate(size);
-    }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        ++count;
-        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
-    }
-    void* Reallocate(void* block, zk_size_t size) override {
-        ++count;
-        return ZKForwardingAllocatorTo::Reallocate(block, size);
-    }
-    std::int64_t count = 0;
-};
+using ZKBench::CountingHeap;
 
 // A linear key list of the family of a random variation T, with kKeys keys.
 template <class T>
