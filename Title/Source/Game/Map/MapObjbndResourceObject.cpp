@@ -126,7 +126,8 @@ bool MapObjbndResourceObject::Interpret(const void* data, zk_uint32 size, Flver:
         Entry entry;
         entry.name = stem.first;
         AppFlverModelData* model = new (heap) AppFlverModelData(heap);
-        if (model != nullptr && model->Load(stem.first.c_str(), factory, data, size)) {
+        if (model != nullptr && model->Load(stem.first.c_str(), factory, data, size, nullptr,
+                                            m_hasAssetConfig ? &m_assetConfig : nullptr)) {
             entry.model = model;
         } else {
             // An object whose model does not build keeps its name, so a look-up finds no model.

@@ -118,7 +118,7 @@ Flver::FlverModelData* AppFlverModelData::BuildFlver(BinderMemoryReader& reader,
 }
 
 bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* factory, const void* bytes,
-                             zk_size_t size, const ModelLinkLodTable* lodTable) {
+                             zk_size_t size, const ModelLinkLodTable* lodTable, const AssetConfigData* sharedConfig) {
     Release();
     if (name == nullptr || !IsPlainModelName(name) || bytes == nullptr || size == 0 || size > 0xFFFFFFFFu)
         return false;
@@ -163,13 +163,18 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
         const ModelLinkHolder::Entry entry = m_modelLink.FindEntry(sib);
         if (entry) ModelDrawSettingsRules::ApplyModelLinkRecord(m_drawSettings, m_modelLink.GetSettings(entry), lodTable);
     }
+    const AssetConfigData* config = sharedConfig;
     std::vector<zk_uint8> acb;
-    if (ReadEntry(reader, modelName + u".acb", acb) && !acb.empty() && m_assetConfig.Load(acb.data(), acb.size())) {
+    if (config == nullptr && ReadEntry(reader, modelName + u".acb", acb) && !acb.empty() &&
+        m_assetConfig.Load(acb.data(), acb.size())) {
         m_hasAssetConfig = true;
-        const AssetConfigData::Entry* entry = m_assetConfig.FindEntry(sib);
+        config = &m_assetConfig;
+    }
+    if (config != nullptr) {
+        const AssetConfigData::Entry* entry = config->FindEntry(sib);
         if (entry != nullptr) ModelDrawSettingsRules::ApplyAssetConfigEntry(m_drawSettings, *entry, lodTable);
     }
-    if (!m_hasAssetConfig && lodTable != nullptr) {
+    if (config == nullptr && lodTable != nullptr) {
         const ModelLinkLodRow* row = lodTable->Find(ModelDrawSettingsRules::LodRowIdForName(modelName));
         if (row != nullptr) ModelDrawSettingsRules::ApplyLodRow(m_drawSettings, *row);
     }

@@ -57,8 +57,11 @@ public:
     // False, with everything released, when the binder does not open or its "%s.flv" is missing
     // or cannot be built. The name must be a plain model name: one with a separator or ".." is
     // refused, since entry names are built from it.
+    // sharedConfig: an asset configuration that serves every model of the binder (a map object's
+    // variants share one); its "<name>.sib" entry gives the draw settings and the model reads no
+    // "<name>.acb" of its own. It is read during the load only and not kept.
     bool Load(const char16_t* name, Flver::FlverResourceFactory* factory, const void* bytes, zk_size_t size,
-              const ModelLinkLodTable* lodTable = nullptr);
+              const ModelLinkLodTable* lodTable = nullptr, const AssetConfigData* sharedConfig = nullptr);
     // A model over FLVER data that is already built (a map piece's main and simplified files):
     // takes one reference on each and the draw settings of the asset configuration's
     // "<name>.sib" entry. False, with everything released, without a main model or a plain name.

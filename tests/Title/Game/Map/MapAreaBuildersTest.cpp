@@ -278,7 +278,7 @@ TEST_F(BuildersTest, LoaderFileNamesComeFromCheckedLayoutNames) {
     MapAreaPieceLoader piece;
     ASSERT_TRUE(piece.Setup(nullptr, &area, &manager, 0, badMsb.GetModel(0), nullptr));
     EXPECT_FALSE(piece.FormatPath(false, path, MapAreaPieceLoader::kPathCapacity));
-    // Wanted, it requests nothing and waits as for a failed file.
+    // Wanted, it requests nothing and, holding no binder, is ready with no models.
     escaping.flags += 1;
     for (int i = 0; i < 8; ++i) escaping.Update();
     EXPECT_EQ(escaping.binderFile.Get(), nullptr);

@@ -1,5 +1,6 @@
 // The map object binder: entry roles by extension and suffix (any case), stems kept exactly, one
-// model data per stem, the binder's last asset configuration, and binders that are refused.
+// model data per stem, the binder's last asset configuration (shared by its models), and binders
+// that are refused.
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,25 @@ TEST_F(MapObjbndTest, ATexturesOnlyBinderSucceedsEmptyAndTheLastAcbWins) {
     ASSERT_NE(binder->GetAssetConfig(), nullptr);
     EXPECT_EQ(binder->GetAssetConfig()->FindEntry(u"first.sib"), nullptr);
     EXPECT_NE(binder->GetAssetConfig()->FindEntry(u"second.sib"), nullptr);
+}
+
+TEST_F(MapObjbndTest, TheBinderAcbGivesEveryStemItsDrawSettings) {
+    const Bytes flver = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"N:\\obj\\O1234_1.SIB", 2, Bytes{77, 0}});  // draw distance 77
+    ZKTest::Binder4Writer w;
+    w.AddEntry("o1234.flv", flver);
+    w.AddEntry("o1234_1.flv", flver);
+    w.AddEntry("config.acb", ZKTest::WriteAcbFile(spec));
+    ASSERT_TRUE(Interpret(w));
+    const AppFlverModelData* variant = binder->Find(u"o1234_1");
+    const AppFlverModelData* plain = binder->Find(u"o1234");
+    ASSERT_NE(variant, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(variant->GetDrawSettings().drawDistance, 77);
+    EXPECT_NE(plain->GetDrawSettings().drawDistance, 77);
+    // The binder holds the configuration once; its models keep no copy.
+    EXPECT_EQ(variant->GetAssetConfig(), nullptr);
 }
 
 TEST_F(MapObjbndTest, ARefusedBinderHoldsNothingAndEarlierEntriesAreFreed) {
