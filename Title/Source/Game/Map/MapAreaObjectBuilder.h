@@ -95,7 +95,7 @@ private:
 
 class MapAreaObjectBuilder : public MapAreaComponent {
 public:
-    // Map objects are PARTS and models of type 1; step 8 is the last.
+    // Map objects are the layout's part and model entries of type 1; step 8 is the last.
     static constexpr zk_int32 kPartType = 1;
     static constexpr zk_uint8 kLastStep = 8;
 

@@ -85,7 +85,7 @@ private:
 
 class MapAreaPieceBuilder : public MapAreaComponent {
 public:
-    // Map pieces are PARTS and models of type 0.
+    // Map pieces are the layout's part and model entries of type 0.
     static constexpr zk_int32 kPartType = 0;
 
     // resources: where the loaders find their files (null: the game's); factory: the one that

@@ -10,7 +10,7 @@
 // array (one word per particle of the capacity) exists only when a per-particle curve is random.
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleComponentsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleComponents.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
 namespace ZKKR {

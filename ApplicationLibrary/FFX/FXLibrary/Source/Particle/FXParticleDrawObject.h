@@ -7,7 +7,7 @@
 // the components' work, with its scratch on the calling thread's temporary heap.
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleComponentsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleComponents.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 

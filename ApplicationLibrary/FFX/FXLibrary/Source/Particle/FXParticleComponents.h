@@ -1,8 +1,7 @@
-// Stand-in for: particle library components
-// The particle library's component destruction. The bases of the
-// components the draw objects drive are the real ones (FXClusterEmitter.h,
-// FXClusterMovementBase.h, FXClusterAppearance.h, FXParticleAppearance.h).
-// Delete when the particle library lands.
+// How the particle library destroys the components its draw objects own (emitters, movements and
+// appearances, whose bases are in FXClusterEmitter.h, FXClusterMovementBase.h, FXClusterAppearance.h
+// and FXParticleAppearance.h): each was placed in memory from its owner's allocator, so it is
+// destroyed in place and its memory given back to that allocator.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitter.h"

@@ -1,4 +1,4 @@
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleComponentsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleComponents.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
