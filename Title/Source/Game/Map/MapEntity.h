@@ -1,6 +1,6 @@
 // A map entity: one placed part of a map layout that takes part in the game (map pieces, objects,
 // collision parts, navigation meshes, prefab owners and prefab parts). It knows its area, its
-// PARTS record and MODEL entry in the loaded layout, its world matrix and 128-bit draw mask, and
+// layout part record and model entry in the loaded layout, its world matrix and 128-bit draw mask, and
 // owns its components, of which it caches the ones other components ask for most
 // (MapEntityComponentCache). The area's entity factory creates it with its kind, initialises it,
 // attaches its components and hands them over; the area's builders own and delete it. Handles of
@@ -89,7 +89,7 @@ public:
     GameEntityComponent* GetComponent(zk_int32 i) const {
         return i >= 0 && i < m_componentCount ? m_components[i] : nullptr;
     }
-    // The part transform of the PARTS record (identity without one).
+    // The part transform of the layout part record (identity without one).
     void GetLayoutMatrix(Matrix44* out) const;
     const MapGroupMask& GetDrawMask() const { return m_drawMask; }
     // Nothing when all four words equal the current mask; else the model component takes it, it
@@ -112,7 +112,7 @@ public:
     }
 
     // ---- Not yet answered by components.
-    // The layout's PARTS entry is given at set-up; null before (and for an empty entry).
+    // The layout's part entry is given at set-up; null before (and for an empty entry).
     void SetLayoutPartRecord(const MsbPartEntry& part) { m_partRecord = part; }
     const MsbPartEntry* GetLayoutPartRecord() const { return m_partRecord.IsValid() ? &m_partRecord : nullptr; }
     zk_uint16 GetBlockSlot() const { return m_blockSlot; }
