@@ -16,7 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
-#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace SfxEffectTestSupport {

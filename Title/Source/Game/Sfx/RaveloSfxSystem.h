@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
-#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 namespace FFX {

@@ -19,7 +19,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 
 struct ChrDamageEffectEntry {
     zk_int32 id = 0;

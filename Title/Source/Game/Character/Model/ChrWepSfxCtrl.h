@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
-#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 
 class ChrAsmModel;
 class ChrAsmModelBase;

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 
