@@ -1,6 +1,5 @@
 // What tests read of the effects the effect system made: its manager's live instances, their effect
-// ids, placement, scale, status bit 1 and the stand-in entity that keeps what the framework's handle
-// operations were asked.
+// ids, placement, scale, status bit 1, the user data record last sent and the timed fade of each.
 #pragma once
 
 #include <memory>
@@ -8,7 +7,6 @@
 
 #include "Fixtures/FXRecordingAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
@@ -17,6 +15,8 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/SfxTimedFadeList.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace SfxEffectTestSupport {
@@ -58,8 +58,17 @@ inline zk_int32 LiveEffectsOf(const RaveloSfxSystem* effects, zk_int32 effectId)
     for (FFX::FXEffectInstance* instance : LiveEffects(effects)) count += EffectIdOf(instance) == effectId;
     return count;
 }
-inline FFX::FXStandInEntity* RecordOf(const FFX::FXEffectInstance* instance) {
-    return static_cast<FFX::FXStandInEntity*>(instance->GetEntity());
+// The user data record last sent to the instance's effect, or null.
+inline const SfxUserDataRecord* UserDataOf(const FFX::FXEffectInstance* instance) {
+    const FX4CG::FXCGObjectRoot* root = static_cast<const FX4CG::FXCGObjectRoot*>(instance->root);
+    return root != nullptr ? static_cast<const SfxUserDataRecord*>(root->GetUserData()) : nullptr;
+}
+// The timed fade entry of the instance, or null.
+inline const SfxTimedFadeList::Entry* FadeOf(const RaveloSfxSystem* effects, const FFX::FXEffectInstance* instance) {
+    const SfxTimedFadeList* fades = effects != nullptr ? effects->GetFades() : nullptr;
+    for (const SfxTimedFadeList::Entry* at = fades != nullptr ? fades->GetHead() : nullptr; at != nullptr; at = at->next)
+        if (at->handle.GetInstance() == instance) return at;
+    return nullptr;
 }
 inline bool IsEmitting(const FFX::FXEffectInstance* instance) {
     return (instance->status & (1u << FX4CG::FXCGSfxCtrl::kEmittingBit)) != 0;

@@ -2,9 +2,7 @@
 // The framework's part of an instance's entity until it lands: the construction hook builds one
 // behind every instance; it counts the active-state changes (and keeps the last), the step
 // notifications and the emitted count, holds no draw object and lets every instance go at once.
-// It also keeps what the framework's handle operations were asked to do to the effect (the creation
-// values, a direction, trail points, stops and fades, a scheduled end, detaching, a followed
-// matrix), which only the framework can carry out. Delete when the framework's entity lands.
+// Delete when the framework's entity lands.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -93,22 +91,6 @@ public:
     zk_int32 lastCountLimit = 0;
     zk_float32 lastTick = 0.0f;
     zk_uint32 lastExtraWord = 0;
-
-    // ---- The framework's handle operations, as asked.
-    // The last direction handed over (effect message 76).
-    Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
-    // The last points of a trail (two to four) and how often they were given.
-    Vector4 trailPoints[4] = {};
-    zk_int32 trailPointCount = 0;
-    zk_int32 trailUpdates = 0;
-    // Stop(a, b) and FinishWithFade(a, time) as called; -1 while not called.
-    zk_int32 stopValues[2] = {-1, -1};
-    zk_float32 fadeTime = -1.0f;
-    // The delay the effect ends by itself after; -1 while not asked.
-    zk_float32 scheduledEnd = -1.0f;
-    zk_uint8 detached = 0;
-    // Set while the effect follows a matrix.
-    zk_uint8 followsMatrix = 0;
 };
 
 }  // namespace FFX
