@@ -56,3 +56,67 @@ std::vector<zk_uint8> Write(const std::vector<Row>& rows) {
 }
 
 }  // namespace SfxParamTableWriter
+
+namespace SfxParamTableWriter {
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> SeedFiles() {
+    Row lit;
+    lit.effectId = 300;
+    lit.areaLightStrength = 0.5f;
+    lit.areaLightRecordFlag = 1;
+    lit.areaLightWeights[0] = 1.0f;
+    lit.colour[1] = 0.5f;
+    lit.colourScale = 2.0f;
+    Row windy;
+    windy.effectId = 42;
+    windy.windFlag = 1;
+    windy.windFrameCount = 30;
+    windy.randomFrameRange = 0xFFFFFFFFu;
+    windy.secondViewByte = 1;
+    windy.targetPointsByte = 4;
+    Row plain;
+    plain.effectId = -7;
+    plain.baseFrameCount = 3;
+    std::vector<Row> many;
+    for (zk_int32 i = 0; i < 40; ++i) {
+        Row row;
+        row.effectId = 1000 + 3 * i;
+        row.baseFrameCount = static_cast<zk_uint32>(i);
+        many.push_back(row);
+    }
+    Table badMagic;
+    badMagic.rows = {plain};
+    badMagic.magic = "sfxq";
+    Table badVersion;
+    badVersion.rows = {plain};
+    badVersion.version = 4;
+    Table longCount;
+    longCount.rows = {plain, windy};
+    longCount.overrideCount = true;
+    longCount.count = 3;
+    Table negative;
+    negative.rows = {plain};
+    negative.overrideCount = true;
+    negative.count = -1;
+    Table inHeader;
+    inHeader.rows = {plain};
+    inHeader.overrideOffset = true;
+    inHeader.offset = 8;
+    Table empty;
+    empty.gap = 0;
+    std::vector<zk_uint8> header = Write(std::vector<Row>{plain});
+    header.resize(12);
+    return {
+        {"three.sfxp", Write(std::vector<Row>{plain, windy, lit})},
+        {"forty.sfxp", Write(many)},
+        {"empty.sfxp", Write(empty)},
+        {"bad_magic.sfxp", Write(badMagic)},
+        {"bad_version.sfxp", Write(badVersion)},
+        {"count_past_end.sfxp", Write(longCount)},
+        {"negative_count.sfxp", Write(negative)},
+        {"offset_in_header.sfxp", Write(inHeader)},
+        {"short_header.sfxp", header},
+    };
+}
+
+}  // namespace SfxParamTableWriter

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -47,4 +48,9 @@ std::vector<zk_uint8> Write(const Table& table);
 // A good table of the rows.
 std::vector<zk_uint8> Write(const std::vector<Row>& rows);
 
+}  // namespace SfxParamTableWriter
+
+namespace SfxParamTableWriter {
+// The seed corpus of the table reader: good tables, a duplicate-id pair, and refused headers.
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> SeedFiles();
 }  // namespace SfxParamTableWriter
