@@ -192,4 +192,23 @@ TEST_F(ColourTest, AChangedAreaLightCrossFadesOverHalfASecondAndTheWeightsMixThe
     EXPECT_FALSE(root->GetAreaLight(vectors, &scalar));
 }
 
+TEST_F(ColourTest, ColourModeTwoMakesTheRootsLightVectorsOnceAndOtherModesNone) {
+    FX4CG::FXCGSfxCtrl handle = Make(60);
+    SfxFxObjectRoot* root = RootOf(handle);
+    system->SetColourMode(handle, 4);
+    EXPECT_EQ(root->GetColourMode(), 4);
+    EXPECT_EQ(root->lightColour, nullptr);
+    system->SetColourMode(handle, 2);
+    ASSERT_NE(root->lightColour, nullptr);
+    ASSERT_NE(root->areaLight[2], nullptr);
+    EXPECT_EQ(root->lightColour->x, 1.0f);
+    EXPECT_EQ(root->areaLight[2]->x, 0.0f);
+    EXPECT_EQ(root->areaLight[2]->w, 1.0f);
+    Vector4* kept = root->lightColour;
+    system->SetColourMode(handle, 2);
+    EXPECT_EQ(root->lightColour, kept);
+    handle.DeleteAll();
+    system->SetColourMode(handle, 2);  // empty: nothing
+}
+
 }  // namespace SfxEffectColourControllersTest
