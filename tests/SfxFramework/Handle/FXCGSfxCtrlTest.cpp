@@ -210,6 +210,19 @@ TEST_F(SfxHandleTest, AnImmediateEndGivesAlphaZeroOnTheNextUpdate) {
     EXPECT_TRUE(handle.IsEmpty());
     // Without children the entry goes with its handle.
     EXPECT_EQ(system->GetFades()->GetCount(), 0);
+
+    // The effect's root outlives a deleted instance while a child holds it: its alpha is 0.
+    FX4CG::FXCGSfxCtrl parent = Make();
+    FFX::FXEffectInstance* spawned = Spawn(parent.GetInstance());
+    ASSERT_NE(spawned, nullptr);
+    ASSERT_EQ(spawned->root, parent.GetInstance()->root);
+    ASSERT_TRUE(parent.ScheduleEnd(0.0f, 0.0f));
+    system->Step(0.033f);
+    // The caller's handle empties with the instance; the fade's copy follows the child.
+    EXPECT_TRUE(parent.IsEmpty());
+    ASSERT_EQ(system->GetFades()->GetCount(), 1);
+    EXPECT_EQ(system->GetFades()->GetHead()->handle.GetFollowedChild(), spawned);
+    EXPECT_EQ(Alpha(spawned), 0u);
 }
 
 TEST_F(SfxHandleTest, AFadeInRampsAlphaUpAndNeverEndsTheEffect) {
