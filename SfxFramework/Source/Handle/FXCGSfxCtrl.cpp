@@ -1,6 +1,6 @@
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 
 namespace FX4CG {
 
@@ -8,14 +8,14 @@ bool FXCGSfxCtrl::IsEmitting() {
     return GetEntity() != nullptr && (GetInstance()->status & (1u << kEmittingBit)) != 0;
 }
 
-FFX::FXStandInEntity* FXCGSfxCtrl::GetRecord() { return static_cast<FFX::FXStandInEntity*>(GetEntity()); }
+FXCGNodeExtension* FXCGSfxCtrl::GetRecord() { return dynamic_cast<FXCGNodeExtension*>(GetEntity()); }
 
 void FXCGSfxCtrl::SetDirection(const Vector4& direction) {
-    if (FFX::FXStandInEntity* record = GetRecord()) record->direction = direction;
+    if (FXCGNodeExtension* record = GetRecord()) record->direction = direction;
 }
 
 void FXCGSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
-    FFX::FXStandInEntity* record = GetRecord();
+    FXCGNodeExtension* record = GetRecord();
     if (record == nullptr || count < 2 || count > 4) return;
     for (zk_int32 i = 0; i < count; ++i) record->trailPoints[i] = points[i];
     record->trailPointCount = count;
@@ -23,30 +23,30 @@ void FXCGSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
 }
 
 void FXCGSfxCtrl::Stop(zk_int32 a, zk_int32 b) {
-    if (FFX::FXStandInEntity* record = GetRecord()) {
+    if (FXCGNodeExtension* record = GetRecord()) {
         record->stopValues[0] = a;
         record->stopValues[1] = b;
     }
 }
 
 void FXCGSfxCtrl::FinishWithFade(zk_int32 a, zk_float32 time) {
-    if (FFX::FXStandInEntity* record = GetRecord()) {
+    if (FXCGNodeExtension* record = GetRecord()) {
         record->stopValues[0] = a;
         record->fadeTime = time;
     }
 }
 
 void FXCGSfxCtrl::Detach() {
-    if (FFX::FXStandInEntity* record = GetRecord()) record->detached = 1;
+    if (FXCGNodeExtension* record = GetRecord()) record->detached = 1;
 }
 
 void FXCGSfxCtrl::ScheduleEnd(zk_float32 delay, zk_int32 value) {
     (void)value;
-    if (FFX::FXStandInEntity* record = GetRecord()) record->scheduledEnd = delay;
+    if (FXCGNodeExtension* record = GetRecord()) record->scheduledEnd = delay;
 }
 
 void FXCGSfxCtrl::SetParentMatrix(const Matrix44* matrix) {
-    if (FFX::FXStandInEntity* record = GetRecord()) record->followsMatrix = matrix != nullptr ? 1 : 0;
+    if (FXCGNodeExtension* record = GetRecord()) record->followsMatrix = matrix != nullptr ? 1 : 0;
 }
 
 void FXCGSfxCtrl::StopEffect() {

@@ -1,8 +1,8 @@
 // Stand-in for: effect framework handle
 // The effect framework's handle by which game code owns a live effect: the library's handle
 // (empty, or linked to one live instance, cleared when the instance dies; copies link themselves)
-// plus the operations only the framework can carry out, which until it lands are kept in the
-// stand-in entity behind the instance. What the handle does to its effect does nothing while it
+// plus the operations only the framework can carry out, which until it lands are kept with the
+// node extension behind the instance. What the handle does to its effect does nothing while it
 // is empty. Every operation is O(1). Delete when the framework's handle lands. Main thread only.
 #pragma once
 
@@ -10,11 +10,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
-namespace FFX {
-class FXStandInEntity;
-}  // namespace FFX
-
 namespace FX4CG {
+
+class FXCGNodeExtension;
 
 class FXCGSfxCtrl : public FFX::FXSfxCtrl {
 public:
@@ -26,8 +24,8 @@ public:
 
     // The live instance's status bit 1 is set (false while empty).
     bool IsEmitting();
-    // The stand-in entity of the live instance, or null.
-    FFX::FXStandInEntity* GetRecord();
+    // The node extension of the live instance (what it was asked), or null.
+    FXCGNodeExtension* GetRecord();
 
     // Effect message 76: a direction (x, y, z).
     void SetDirection(const Vector4& direction);

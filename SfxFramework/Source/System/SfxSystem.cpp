@@ -15,6 +15,7 @@
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Handle/SfxEffectListStandIn.h"
 #include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
@@ -65,6 +66,8 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
         FFX::FXSystemStartup(m_allocator, kSmallObjectSize, nullptr, nullptr);
         m_libraryStarted = 1;
     }
+    // Every node the library builds from now on carries the framework's extension.
+    FX4CG::FXCGNodeExtension::Register();
     SfxFxRegisterModelAppearances();
     m_preprocessor = new SfxFxActionHandlerPreprocessor();
     m_previousPreprocessor = FFX::GetActionHandlerPreprocessor();
@@ -139,6 +142,7 @@ void SfxSystem::Finalize() {
     m_suspended = 1;
     m_ready = 0;
     if (m_libraryStarted != 0) {
+        FFX::ResetEntityConstruction();
         FFX::FXSystemShutdown();
         m_libraryStarted = 0;
     }

@@ -1,5 +1,5 @@
 // What tests read of the effects the effect system made: its manager's live instances, their effect
-// ids, placement, scale, status bit 1 and the stand-in entity that keeps what the framework's handle
+// ids, placement, scale, status bit 1 and the node extension that keeps what the framework's handle
 // operations were asked.
 #pragma once
 
@@ -8,13 +8,13 @@
 
 #include "Fixtures/FXRecordingAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
@@ -58,8 +58,8 @@ inline zk_int32 LiveEffectsOf(const RaveloSfxSystem* effects, zk_int32 effectId)
     for (FFX::FXEffectInstance* instance : LiveEffects(effects)) count += EffectIdOf(instance) == effectId;
     return count;
 }
-inline FFX::FXStandInEntity* RecordOf(const FFX::FXEffectInstance* instance) {
-    return static_cast<FFX::FXStandInEntity*>(instance->GetEntity());
+inline FX4CG::FXCGNodeExtension* RecordOf(const FFX::FXEffectInstance* instance) {
+    return FX4CG::FXCGNodeExtension::Of(const_cast<FFX::FXEffectInstance*>(instance));
 }
 inline bool IsEmitting(const FFX::FXEffectInstance* instance) {
     return (instance->status & (1u << FX4CG::FXCGSfxCtrl::kEmittingBit)) != 0;
@@ -83,11 +83,14 @@ inline zk_int32 HandleCount(const FFX::FXEffectInstance* instance) {
 }
 
 // The effect library on the default heap for a test without a game: its environment, a manager on
-// a recording adapter giving every id a one-state definition, and effects made by id.
+// a recording adapter giving every id a one-state definition, the framework's node extension, and
+// effects made by id.
 class EffectLibrary {
 public:
     EffectLibrary() {
         FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        // As the Sfx system's start-up does: the framework's extension behind every node.
+        FX4CG::FXCGNodeExtension::Register();
         adapter = std::make_unique<FXTest::FXRecordingAdapter>();
         adapter->SetDefinesEveryKey(true);
         params = std::make_unique<FFX::FXParamList>();
@@ -99,6 +102,7 @@ public:
         manager.reset();
         params.reset();
         adapter.reset();
+        FFX::ResetEntityConstruction();
         FFX::FXSystemShutdown();
     }
     EffectLibrary(const EffectLibrary&) = delete;

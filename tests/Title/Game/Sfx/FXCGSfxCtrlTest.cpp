@@ -20,7 +20,7 @@ TEST(FXCGSfxCtrl, TheFrameworksOperationsReachEveryCopyUntilTheEffectGoesAndNoth
     copy.SetTrailPoints(points, 1);  // fewer than two: nothing
     copy.Stop(2, 3);
     copy.ScheduleEnd(1.5f, 0);
-    FFX::FXStandInEntity* record = RecordOf(instance);
+    FX4CG::FXCGNodeExtension* record = RecordOf(instance);
     EXPECT_EQ(record, handle.GetRecord());
     EXPECT_EQ(record->direction.y, 1.0f);
     EXPECT_EQ(record->trailPointCount, 3);
