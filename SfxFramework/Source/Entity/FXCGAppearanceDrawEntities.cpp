@@ -46,8 +46,11 @@ FXCGAppearanceDrawEntity::FXCGAppearanceDrawEntity(FFX::FXEffectInstance* node, 
     : FXCGDrawEntity(node, owner) {}
 
 void FXCGAppearanceDrawEntity::Draw(FXCGDrawContext* context, void* data, SfxDrawPair* pair) {
-    (void)pair;
     if (!HasDrawer() || context == nullptr) return;
+    // Nothing routes a new entity's update group: the first update walk (one without a render
+    // context) that replays a command for it names it, so its commands are applied, not drawn.
+    if (updateGroup == kNoGroup && pair != nullptr && pair->renderContext == nullptr)
+        updateGroup = context->drawGroupId;
     if (context->drawGroupId != updateGroup) {
         Render(context);
         return;

@@ -62,8 +62,9 @@ public:
 
     FFX::FXEffectInstance* GetNode() const { return static_cast<FFX::FXEffectInstance*>(instance); }
 
-    // The group the update pass replays in; -1 until the passes route the entity.
-    zk_int32 updateGroup = -1;
+    static constexpr zk_int32 kNoGroup = -1;
+    // The group the update pass replays in; none until the first update walk replays for it.
+    zk_int32 updateGroup = kNoGroup;
 
 protected:
     virtual void Render(FXCGDrawContext* context) = 0;

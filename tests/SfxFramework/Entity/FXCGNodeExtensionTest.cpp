@@ -463,4 +463,30 @@ TEST_F(NodeExtensionTest, ReplayedInTheUpdateGroupTheEndCommandReachesTheDrawer)
     extension->Release(&releaseList);
 }
 
+TEST_F(NodeExtensionTest, TheFirstUpdateWalkNamesTheUpdateGroupAndDrawWalksStillRender) {
+    FFX::FXEffectInstance* node = Root(Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    FXCGNodeExtension* extension = Extension(node);
+    ParamRecord record(0.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(extension->CreateParticleEntity(&factory, record.bytes, 0.5f, 0));
+    ASSERT_FALSE(extension->RequestEnd());
+    node->totalTick = 2.0f;
+    extension->Update(nullptr, &pass);
+    ASSERT_EQ(pass.recorded.size(), 1u);
+    auto* particle = static_cast<FX4CG::FXCGParticleDrawEntity*>(extension->entity);
+    EXPECT_EQ(particle->updateGroup, FX4CG::FXCGAppearanceDrawEntity::kNoGroup);
+    // A draw walk (with a render context) does not name it.
+    FX4CG::FXCGDrawContext context;
+    context.drawGroupId = 39;
+    SfxDrawPair drawing{nullptr, reinterpret_cast<GXDrawExecContext*>(&context)};
+    particle->Draw(&context, pass.recorded[0].block->bytes, &drawing);
+    EXPECT_EQ(particle->updateGroup, FX4CG::FXCGAppearanceDrawEntity::kNoGroup);
+    EXPECT_NE(particle->drawer->GetData()->endTime, 0.5f);
+    SfxDrawPair updating{nullptr, nullptr};
+    context.drawGroupId = 38;
+    particle->Draw(&context, pass.recorded[0].block->bytes, &updating);
+    EXPECT_EQ(particle->updateGroup, 38);
+    EXPECT_EQ(particle->drawer->GetData()->endTime, 0.5f);
+    extension->Release(&releaseList);
+}
+
 }  // namespace
