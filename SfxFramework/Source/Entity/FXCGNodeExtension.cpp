@@ -220,7 +220,7 @@ void FXCGNodeExtension::GetParentMatrix(Matrix34* out) const {
     }
     const auto* root = dynamic_cast<const FXCGObjectRoot*>(node->root);
     if (root != nullptr && root->parentPlacement != nullptr) {
-        Matrix34::FromMatrix44(out, root->parentPlacement);
+        Matrix34::FromPosQuat(out, root->parentPlacement);
         return;
     }
     *out = FXCGNodeExtensionDetail::Identity();
@@ -248,7 +248,7 @@ void FXCGNodeExtension::Update(void* libraryContext, FXCGDrawPass* pass) {
         const zk_float32 age = node->totalTick;
         std::memcpy(record + 96, &age, 4);
         if (const FFX::FXObjectRoot* root = node->root) {
-            std::memcpy(record + 100, &root->appearanceValue, 4);
+            std::memcpy(record + 100, &root->colourMultiplier, 4);
             std::memcpy(record + 104, &root->scale.x, 4);
             std::memcpy(record + 108, &root->scale.y, 4);
             std::memcpy(record + 112, &root->scale.z, 4);

@@ -9,7 +9,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/Handle/FXCGHandleRequestsStandIn.h"
 
 struct DrawEntityReleaseList;
 
@@ -35,7 +34,7 @@ struct FXCGNodeExtensionRegistration {
     FFX::FXEntityConstructFunc construct;
 };
 
-class FXCGNodeExtension : public FFX::FXInstanceEntity, public FXCGHandleRequests {
+class FXCGNodeExtension : public FFX::FXInstanceEntity {
 public:
     // Flag bits. 1, 3 and 4 are the library's (its object behind the extension, follow the
     // parent's, follow the top node's world matrix); 6 is the library's emitter bit. The cluster

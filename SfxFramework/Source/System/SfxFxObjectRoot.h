@@ -30,7 +30,8 @@ public:
     bool SetUserData(const void* data, zk_uint32 size);
     const void* GetUserData() const { return userData != nullptr ? userData->data : nullptr; }
 
-    const Matrix44* parentPlacement = nullptr;
+    // The placement the root follows (kept alive by whoever set it), or none.
+    const PosQuat* parentPlacement = nullptr;
     FXCGUserDataBlock* userData = nullptr;
     zk_uint32 rootWord = 0;
 };

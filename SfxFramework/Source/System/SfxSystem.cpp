@@ -16,7 +16,11 @@
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
-#include "SfxFramework/Source/Handle/SfxEffectListStandIn.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/SfxEffectColourControllers.h"
+#include "SfxFramework/Source/Handle/SfxParamTableList.h"
+#include "SfxFramework/Source/Handle/SfxTimedFadeList.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
 #include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
@@ -79,9 +83,13 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
         Finalize();
         return false;
     }
-    m_fades = new SfxTimedFadeList();
+    m_fades = new SfxTimedFadeList(this);
     m_paramTables = new SfxParamTableList();
-    m_colourControllers = new SfxEffectColourControllers();
+    m_colourControllers = new SfxEffectColourControllers(this);
+    if (!m_colourControllers->SetUp()) {
+        Finalize();
+        return false;
+    }
     m_windControls = new SfxWindControlList();
     for (zk_int32 i = 0; i < settings.effectPathCount; ++i)
         m_effectNames.push_back(SfxSystemDetail::CopyName(settings.effectPaths[i]));
@@ -122,7 +130,7 @@ void SfxSystem::Finalize() {
     m_resources = nullptr;
     delete m_windControls;
     m_windControls = nullptr;
-    if (m_colourControllers != nullptr) m_colourControllers->ReturnAll();
+    if (m_colourControllers != nullptr) m_colourControllers->Finalize();
     delete m_colourControllers;
     m_colourControllers = nullptr;
     delete m_paramTables;
@@ -492,7 +500,7 @@ void* SfxSystem::GetSamplerState() {
 bool SfxSystem::FindSecondViewByte(zk_int32 effectId, zk_uint8* secondView) const {
     const SfxParamRecord* record = FindSfxParam(effectId);
     if (record == nullptr) return false;
-    *secondView = record->secondViewByte;
+    *secondView = record->GetSecondViewByte();
     return true;
 }
 
@@ -506,71 +514,78 @@ ZKGR::ZKTextureBase* SfxSystem::ResolveSceneTextureFor(IDrawContext* drawContext
     return static_cast<ZKGR::ZKTextureBase*>(ResolveSceneTexture(drawContext));
 }
 
-bool SfxSystem::CreateSfx(FFX::FXSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,
+bool SfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,
                           zk_uint32 category, zk_uint8 windMode, bool secondViewHidden) {
     for (SfxBinderResourceObject* binder : m_binders)
         if (binder->KeepsCopy()) binder->LoadEffect(effectId);
-    FFX::FXSfxCtrl made;
-    if (m_suspended == 0 && m_manager != nullptr) m_manager->CreateSfx(&made, effectId, placement);
-    SfxFxObjectRoot* root = SfxSystemDetail::RootOf(made);
-    if (made.IsEmpty() || root == nullptr) {
-        if (outHandle != nullptr) *outHandle = FFX::FXSfxCtrl();
+    FFX::FXSfxCtrl created;
+    if (m_suspended == 0 && m_manager != nullptr) m_manager->CreateSfx(&created, effectId, placement);
+    SfxFxObjectRoot* root = SfxSystemDetail::RootOf(created);
+    if (created.IsEmpty() || root == nullptr) {
+        if (outHandle != nullptr) *outHandle = FX4CG::FXCGSfxCtrl();
         return false;
     }
+    FX4CG::FXCGSfxCtrl made(this, created.GetManager(), created.GetInstance());
     EffectUse& use = m_effectUse[effectId];
     ++use.useCount;
     use.idleSweeps = 0;
 
     const SfxParamRecord* record = FindSfxParam(effectId);
     void* windAttachment = nullptr;
-    if (record != nullptr && (record->windByte != 0 || record->windFrameCount > 0) && m_windControls != nullptr) {
+    if (record != nullptr && (record->GetWindFlag() != 0 || record->GetWindFrameCount() > 0) &&
+        m_windControls != nullptr) {
         made.SetPosQuat(placement);
         windAttachment = m_windControls->Create(&made, effectId, windMode);
     }
     if (m_colourControllers != nullptr) {
         zk_uint8 mode = 0;
-        if (record != nullptr && (record->areaLightStrength > 0.0f || record->colourScale > 0.0f) &&
-            m_colourControllers->Add(&made)) {
-            mode = record->areaLightStrength > 0.0f ? 2 : 0;
+        if (record != nullptr && (record->GetAreaLightStrength() > 0.0f || record->GetColourScale() > 0.0f) &&
+            m_colourControllers->Add(made, record)) {
+            mode = record->GetAreaLightStrength() > 0.0f ? 2 : 0;
             root->SetColourMode(mode);
         }
         if (secondViewHidden) root->SetColourMode(static_cast<zk_uint8>(mode | 4));
     }
     if (record != nullptr) {
-        const zk_float32 scale = record->colourScale;
-        root->colour = Vector4{record->colour.x * scale, record->colour.y * scale, record->colour.z * scale,
-                               record->colour.w * scale};
+        const zk_float32 scale = record->GetColourScale();
+        const Vector4 colour = record->GetColour();
+        root->colour = Vector4{colour.x * scale, colour.y * scale, colour.z * scale, colour.w * scale};
     }
     root->SetCategory(category);
     zk_float32 startOffset = 0.0f;
     if (record != nullptr) {
         zk_uint32 r = m_random.Next();
-        const zk_uint32 range = record->randomFrameRange + 1u;
+        const zk_uint32 range = record->GetRandomFrameRange() + 1u;
         if (range != 0) r %= range;
-        const zk_uint32 frames = r + record->baseFrameCount;
+        const zk_uint32 frames = r + record->GetBaseFrameCount();
         startOffset = static_cast<zk_float32>(frames) * kFrameSeconds;
     }
     SfxUserDataRecord data;
     data.referencePosition = &m_referencePosition;
-    data.windAttachment = windAttachment;
+    data.owner = windAttachment;
     data.startOffset = startOffset;
     root->SetUserData(&data, sizeof(data));
     if (outHandle != nullptr) *outHandle = made;
     return true;
 }
 
-bool SfxSystem::CreateSfxAtMatrix(FFX::FXSfxCtrl* outHandle, zk_int32 effectId, const Matrix44& matrix,
+bool SfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* outHandle, zk_int32 effectId, const Matrix44& matrix,
                                   zk_uint32 category, zk_uint8 windMode, bool secondViewHidden) {
     PosQuat placement;
     placement.FromMatrix(&placement, &matrix);
     return CreateSfx(outHandle, effectId, placement, category, windMode, secondViewHidden);
 }
 
-bool SfxSystem::CreateSfxWithFadeIn(FFX::FXSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,
+bool SfxSystem::CreateSfxWithFadeIn(FX4CG::FXCGSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,
                                     zk_float32 fadeInSeconds, zk_uint32 category, zk_uint8 windMode) {
-    // The handle's fade-in belongs to the framework's handle; the effect starts at full strength.
-    (void)fadeInSeconds;
-    return CreateSfx(outHandle, effectId, placement, category, windMode, false);
+    FX4CG::FXCGSfxCtrl made;
+    if (!CreateSfx(&made, effectId, placement, category, windMode, false)) {
+        if (outHandle != nullptr) *outHandle = FX4CG::FXCGSfxCtrl();
+        return false;
+    }
+    made.FadeIn(fadeInSeconds);
+    if (outHandle != nullptr) *outHandle = made;
+    return true;
 }
 
 void SfxSystem::ClearFrameState() {
@@ -632,9 +647,29 @@ const SfxParamRecord* SfxSystem::FindSfxParam(zk_int32 effectId) const {
     return m_paramTables != nullptr ? m_paramTables->Find(effectId) : nullptr;
 }
 
-bool SfxSystem::ScheduleFade() { return m_fades != nullptr && m_fades->Schedule(); }
-bool SfxSystem::ScheduleFadeIn() { return m_fades != nullptr && m_fades->Schedule(); }
-bool SfxSystem::HasPendingFade() const { return m_fades != nullptr && m_fades->HasPending(); }
+bool SfxSystem::ScheduleFade(const FX4CG::FXCGSfxCtrl& handle, zk_float32 delay, zk_float32 fade, const void* owner,
+                             bool endWhenDone) {
+    return m_fades != nullptr &&
+           m_fades->Schedule(handle, delay + fade, fade, owner, endWhenDone ? SfxTimedFadeList::kEndWhenDone : 0);
+}
+
+bool SfxSystem::ScheduleFadeIn(const FX4CG::FXCGSfxCtrl& handle, zk_float32 fade) {
+    return m_fades != nullptr && m_fades->Schedule(handle, fade, fade, nullptr, SfxTimedFadeList::kFadeIn);
+}
+
+bool SfxSystem::HasPendingFade(const void* owner) const { return m_fades != nullptr && m_fades->HasOwner(owner); }
+
+void SfxSystem::SetStartOffset(FX4CG::FXCGSfxCtrl& handle, zk_float32 seconds) {
+    SfxUserDataRecord record;
+    record.referencePosition = &m_referencePosition;
+    record.startOffset = seconds;
+    handle.SetUserData(&record, sizeof(record));
+}
+
+void SfxSystem::SetColourMode(FX4CG::FXCGSfxCtrl& handle, zk_uint8 mode) {
+    if (handle.GetEntity() == nullptr) return;
+    if (SfxFxObjectRoot* root = SfxSystemDetail::RootOf(handle)) root->SetColourMode(mode);
+}
 
 void SfxSystem::SetCutsceneMode(bool on) {
     if (m_manager != nullptr) m_manager->SetCutsceneMode(on);

@@ -30,6 +30,7 @@ struct FXParamList;
 }  // namespace FFX
 namespace FX4CG {
 class FXCGDrawPass;
+class FXCGSfxCtrl;
 }
 
 class GXDrawCommandList;
@@ -134,12 +135,14 @@ public:
 
     // ---- Effects. outHandle holds the new effect, or is emptied: false while suspended, without a
     // manager, or when no binder holds the id.
-    bool CreateSfx(FFX::FXSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement, zk_uint32 category,
-                   zk_uint8 windMode, bool secondViewHidden);
+    // The handle is bound to this system.
+    bool CreateSfx(FX4CG::FXCGSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,
+                   zk_uint32 category, zk_uint8 windMode, bool secondViewHidden);
     // The 4x4 matrix (translation in the last row) as a placement.
-    bool CreateSfxAtMatrix(FFX::FXSfxCtrl* outHandle, zk_int32 effectId, const Matrix44& matrix,
+    bool CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* outHandle, zk_int32 effectId, const Matrix44& matrix,
                            zk_uint32 category, zk_uint8 windMode, bool secondViewHidden);
-    bool CreateSfxWithFadeIn(FFX::FXSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,
+    // CreateSfx, then the handle's FadeIn.
+    bool CreateSfxWithFadeIn(FX4CG::FXCGSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,
                              zk_float32 fadeInSeconds, zk_uint32 category, zk_uint8 windMode);
     void BeginFrame();
     void Flush();
@@ -152,9 +155,20 @@ public:
     bool GetShaderConstant(zk_int32 index, zk_uint8* stage, zk_uint8* reg, Vector4* value) const;
     bool AddSfxParamTable(const void* data, zk_uint32 size);
     const SfxParamRecord* FindSfxParam(zk_int32 effectId) const;
-    bool ScheduleFade();
-    bool ScheduleFadeIn();
-    bool HasPendingFade() const;
+    // A fade-out of the handle's effect: time left delay + fade over the last fade seconds; the
+    // root goes once done with endWhenDone. False without the list or memory.
+    bool ScheduleFade(const FX4CG::FXCGSfxCtrl& handle, zk_float32 delay, zk_float32 fade, const void* owner,
+                      bool endWhenDone);
+    // Alpha 0 to 255 over fade seconds; the effect goes on.
+    bool ScheduleFadeIn(const FX4CG::FXCGSfxCtrl& handle, zk_float32 fade);
+    // A timed fade entry has the owner.
+    bool HasPendingFade(const void* owner) const;
+    // Sends the effect a record with the reference position and the start offset.
+    void SetStartOffset(FX4CG::FXCGSfxCtrl& handle, zk_float32 seconds);
+    // The root's colour mode byte; mode 2 makes the root's light colour and area-light vectors.
+    void SetColourMode(FX4CG::FXCGSfxCtrl& handle, zk_uint8 mode);
+    SfxTimedFadeList* GetFades() const { return m_fades; }
+    SfxEffectColourControllers* GetColourControllers() const { return m_colourControllers; }
     void SetCutsceneMode(bool on);
     void DeleteAllEffects();
     void ClearWindControls();

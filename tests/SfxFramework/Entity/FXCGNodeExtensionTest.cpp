@@ -169,7 +169,7 @@ TEST_F(NodeExtensionTest, TheFrameRecordHoldsMatricesAgeRootWordsAndFrames) {
     ParamRecord record(0.0f, 1.5f, 0.0f);
     ASSERT_TRUE(extension->CreateParticleEntity(&factory, record.bytes, 0.0f, 0));
     EXPECT_EQ(extension->lifetime, 1.5f);
-    node->root->appearanceValue = 0x11223344;
+    node->root->colourMultiplier = 0x11223344u;
     node->root->scale = Vector4{2.0f, 3.0f, 4.0f, 0.0f};
     node->totalTick = 0.25f;
     extension->AddFrames(5);
@@ -336,8 +336,8 @@ TEST_F(NodeExtensionTest, ParentMatricesFollowTheFlagsAndTheRootPlacement) {
     Matrix34 parent;
     Extension(top)->GetParentMatrix(&parent);
     FXTestSupport::ExpectNear(parent, Translation(0.0f, 0.0f, 0.0f));
-    Matrix44 placement = Matrix44::Identity();
-    placement.row[3] = Vector4{7.0f, 8.0f, 9.0f, 1.0f};
+    const PosQuat placement =
+        FXTestSupport::MakePlacement(Vector4{7.0f, 8.0f, 9.0f, 1.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
     root.parentPlacement = &placement;
     Extension(top)->GetParentMatrix(&parent);
     FXTestSupport::ExpectNear(parent, Translation(7.0f, 8.0f, 9.0f));

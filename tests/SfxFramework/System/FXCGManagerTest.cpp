@@ -7,6 +7,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -26,7 +27,7 @@ protected:
         PosQuat p;
         p.position = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
         p.rotation = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-        FFX::FXSfxCtrl handle;
+        FX4CG::FXCGSfxCtrl handle;
         EXPECT_TRUE(system->CreateSfx(&handle, id, p, category, 0, false));
         return handle;
     }

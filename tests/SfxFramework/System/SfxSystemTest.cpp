@@ -15,7 +15,9 @@
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
-#include "SfxFramework/Source/Handle/SfxEffectListStandIn.h"
+#include "Fixtures/SfxParamTableWriter.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
@@ -45,6 +47,11 @@ SfxFxObjectRoot* RootOf(const FFX::FXSfxCtrl& handle) {
 
 const SfxUserDataRecord& UserDataOf(const FFX::FXSfxCtrl& handle) {
     return *static_cast<const SfxUserDataRecord*>(RootOf(handle)->GetUserData());
+}
+
+void AddTable(SfxSystem* system, const std::vector<SfxParamTableWriter::Row>& rows) {
+    const std::vector<zk_uint8> file = SfxParamTableWriter::Write(rows);
+    ASSERT_TRUE(system->AddSfxParamTable(file.data(), static_cast<zk_uint32>(file.size())));
 }
 
 PosQuat At(zk_float32 x) {
@@ -127,7 +134,7 @@ TEST_F(SfxSystemTest, ReleaseBindersDropsTheirReferences) {
 
 TEST_F(SfxSystemTest, SuspendedFlushStillStepsTwiceAndCreatesNothing) {
     ASSERT_TRUE(system->IsSuspended());
-    FFX::FXSfxCtrl handle;
+    FX4CG::FXCGSfxCtrl handle;
     EXPECT_FALSE(system->CreateSfx(&handle, 100, At(0.0f), 0, 0, false));
     EXPECT_TRUE(handle.IsEmpty());
     // The binders stay loading: each Step updates the resources once in state 3.
@@ -175,7 +182,7 @@ TEST_F(SfxSystemTest, DrawRecordsTheGroupCallbacksOnlyOnceReady) {
 
 TEST_F(SfxSystemTest, EachFrameStepsTheEffectsThroughTheUpdatePassThenReplaysInGroupThree) {
     StepToRunning();
-    FFX::FXSfxCtrl handle;
+    FX4CG::FXCGSfxCtrl handle;
     ASSERT_TRUE(system->CreateSfx(&handle, 100, At(0.0f), 0, 0, false));
     FFX::FXEffectInstance* instance = handle.GetInstance();
     for (zk_int32 frame = 0; frame < 2; ++frame) {
@@ -197,10 +204,10 @@ TEST_F(SfxSystemTest, EachFrameStepsTheEffectsThroughTheUpdatePassThenReplaysInG
 
 TEST_F(SfxSystemTest, WhatThePassesReadOfTheSystem) {
     StepToRunning();
-    SfxParamRecord record;
+    SfxParamTableWriter::Row record;
     record.effectId = 500;
     record.secondViewByte = 1;
-    system->GetParamTables()->AddRecord(record);
+    AddTable(system.get(), {record});
     SfxSystemPassInterface& passView = *system;
     EXPECT_EQ(passView.GetDrawGroupIds()[3], 38);
     EXPECT_EQ(passView.GetDrawGroupIds()[7], 34);
@@ -279,17 +286,16 @@ TEST(SfxDetail, HalfDetailSwitchRaisesLowDivisorsToOne) {
 
 TEST_F(SfxSystemTest, StartOffsetComesFromTheParameterRecord) {
     StepToRunning();
-    SfxParamRecord fixed;
+    SfxParamTableWriter::Row fixed;
     fixed.effectId = 200;
     fixed.baseFrameCount = 2;
     fixed.randomFrameRange = 0;
-    system->GetParamTables()->AddRecord(fixed);
-    SfxParamRecord raw;
+    SfxParamTableWriter::Row raw;
     raw.effectId = 201;
     raw.randomFrameRange = 0xFFFFFFFFu;
-    system->GetParamTables()->AddRecord(raw);
+    AddTable(system.get(), {fixed, raw});
 
-    FFX::FXSfxCtrl a;
+    FX4CG::FXCGSfxCtrl a;
     ASSERT_TRUE(system->CreateSfx(&a, 200, At(0.0f), 0, 0, false));
     EXPECT_FLOAT_EQ(UserDataOf(a).startOffset, 2 * 0.033f);
     EXPECT_EQ(UserDataOf(a).referencePosition, &system->GetReferencePosition());
@@ -298,31 +304,33 @@ TEST_F(SfxSystemTest, StartOffsetComesFromTheParameterRecord) {
     XorShiftRandom random;
     random.Next();
     const zk_uint32 expected = random.Next();
-    FFX::FXSfxCtrl b;
+    FX4CG::FXCGSfxCtrl b;
     ASSERT_TRUE(system->CreateSfx(&b, 201, At(0.0f), 0, 0, false));
     EXPECT_FLOAT_EQ(UserDataOf(b).startOffset, static_cast<zk_float32>(expected) * 0.033f);
 
-    FFX::FXSfxCtrl c;
+    FX4CG::FXCGSfxCtrl c;
     ASSERT_TRUE(system->CreateSfx(&c, 202, At(0.0f), 0, 0, false));
     EXPECT_EQ(UserDataOf(c).startOffset, 0.0f);
 }
 
 TEST_F(SfxSystemTest, CreationSetsColourModeAndCategory) {
     StepToRunning();
-    SfxParamRecord lit;
+    SfxParamTableWriter::Row lit;
     lit.effectId = 300;
     lit.areaLightStrength = 0.5f;
     lit.colourScale = 2.0f;
-    lit.colour = Vector4{0.5f, 0.25f, 1.0f, 1.0f};
-    system->GetParamTables()->AddRecord(lit);
+    lit.colour[0] = 0.5f;
+    lit.colour[1] = 0.25f;
+    lit.colour[2] = 1.0f;
+    AddTable(system.get(), {lit});
 
-    FFX::FXSfxCtrl hidden;
+    FX4CG::FXCGSfxCtrl hidden;
     ASSERT_TRUE(system->CreateSfx(&hidden, 301, At(0.0f), 0x47, 0, true));
     EXPECT_EQ(RootOf(hidden)->GetColourMode(), 4);
     EXPECT_EQ(RootOf(hidden)->GetCategory(), 7);
     EXPECT_EQ(RootOf(hidden)->lightColour, nullptr);
 
-    FFX::FXSfxCtrl both;
+    FX4CG::FXCGSfxCtrl both;
     ASSERT_TRUE(system->CreateSfx(&both, 300, At(0.0f), 0, 0, true));
     SfxFxObjectRoot* root = RootOf(both);
     EXPECT_EQ(root->GetColourMode(), 6);
@@ -337,7 +345,7 @@ TEST_F(SfxSystemTest, CreateAtMatrixPlacesAtTheTranslationRow) {
     StepToRunning();
     Matrix44 m = Matrix44::Identity();
     m.row[3] = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
-    FFX::FXSfxCtrl handle;
+    FX4CG::FXCGSfxCtrl handle;
     ASSERT_TRUE(system->CreateSfxAtMatrix(&handle, 5, m, 0, 0, false));
     EXPECT_EQ(handle.GetInstance()->local.position.y, 2.0f);
     EXPECT_EQ(handle.GetInstance()->local.position.z, 3.0f);
@@ -351,7 +359,7 @@ TEST_F(SfxSystemTest, UnusedEffectsAreUnloadedAtTheirSecondSweep) {
     SfxBinderResourceObject* keeper = system->GetBinder(0);
     ASSERT_TRUE(keeper->KeepsCopy());
 
-    FFX::FXSfxCtrl handle;
+    FX4CG::FXCGSfxCtrl handle;
     ASSERT_TRUE(system->CreateSfx(&handle, 400, At(0.0f), 0, 0, false));
     EXPECT_EQ(keeper->GetLoadedEffects(), (std::vector<zk_int32>{400}));
     handle.DeleteAll();
@@ -369,7 +377,7 @@ TEST_F(SfxSystemTest, UnusedEffectsAreUnloadedAtTheirSecondSweep) {
     ASSERT_TRUE(system->GetEffectUse(400, &uses, &idle));
     EXPECT_EQ(idle, 1);
     EXPECT_EQ(system->GetSweepClock(), 0.0f);
-    FFX::FXSfxCtrl again;
+    FX4CG::FXCGSfxCtrl again;
     ASSERT_TRUE(system->CreateSfx(&again, 400, At(0.0f), 0, 0, false));
     ASSERT_TRUE(system->GetEffectUse(400, &uses, &idle));
     EXPECT_EQ(uses, 1);

@@ -1,6 +1,5 @@
 // What tests read of the effects the effect system made: its manager's live instances, their effect
-// ids, placement, scale, status bit 1 and the node extension that keeps what the framework's handle
-// operations were asked.
+// ids, placement, scale, status bit 1, the user data record last sent and the timed fade of each.
 #pragma once
 
 #include <memory>
@@ -14,9 +13,10 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "SfxFramework/Source/Handle/SfxTimedFadeList.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace SfxEffectTestSupport {
@@ -58,8 +58,17 @@ inline zk_int32 LiveEffectsOf(const RaveloSfxSystem* effects, zk_int32 effectId)
     for (FFX::FXEffectInstance* instance : LiveEffects(effects)) count += EffectIdOf(instance) == effectId;
     return count;
 }
-inline FX4CG::FXCGNodeExtension* RecordOf(const FFX::FXEffectInstance* instance) {
-    return FX4CG::FXCGNodeExtension::Of(const_cast<FFX::FXEffectInstance*>(instance));
+// The user data record last sent to the instance's effect, or null.
+inline const SfxUserDataRecord* UserDataOf(const FFX::FXEffectInstance* instance) {
+    const FX4CG::FXCGObjectRoot* root = static_cast<const FX4CG::FXCGObjectRoot*>(instance->root);
+    return root != nullptr ? static_cast<const SfxUserDataRecord*>(root->GetUserData()) : nullptr;
+}
+// The timed fade entry of the instance, or null.
+inline const SfxTimedFadeList::Entry* FadeOf(const RaveloSfxSystem* effects, const FFX::FXEffectInstance* instance) {
+    const SfxTimedFadeList* fades = effects != nullptr ? effects->GetFades() : nullptr;
+    for (const SfxTimedFadeList::Entry* at = fades != nullptr ? fades->GetHead() : nullptr; at != nullptr; at = at->next)
+        if (at->handle.GetInstance() == instance) return at;
+    return nullptr;
 }
 inline bool IsEmitting(const FFX::FXEffectInstance* instance) {
     return (instance->status & (1u << FX4CG::FXCGSfxCtrl::kEmittingBit)) != 0;
@@ -83,14 +92,11 @@ inline zk_int32 HandleCount(const FFX::FXEffectInstance* instance) {
 }
 
 // The effect library on the default heap for a test without a game: its environment, a manager on
-// a recording adapter giving every id a one-state definition, the framework's node extension, and
-// effects made by id.
+// a recording adapter giving every id a one-state definition, and effects made by id.
 class EffectLibrary {
 public:
     EffectLibrary() {
         FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
-        // As the Sfx system's start-up does: the framework's extension behind every node.
-        FX4CG::FXCGNodeExtension::Register();
         adapter = std::make_unique<FXTest::FXRecordingAdapter>();
         adapter->SetDefinesEveryKey(true);
         params = std::make_unique<FFX::FXParamList>();
@@ -102,7 +108,6 @@ public:
         manager.reset();
         params.reset();
         adapter.reset();
-        FFX::ResetEntityConstruction();
         FFX::FXSystemShutdown();
     }
     EffectLibrary(const EffectLibrary&) = delete;

@@ -248,6 +248,8 @@ public:
     zk_int32 useCount = 0;
     zk_int32 definitionKey = 0;
     zk_int32 appearanceValue = 0;
+    // Packed A, R, G, B; the fades set its alpha.
+    zk_uint32 colourMultiplier = 0xFFFFFFFFu;
     zk_float32 factor = 1.0f;
     // Seconds the host steps the effect ahead before its first frame (from the effect data); the
     // host clears it once done.

@@ -109,6 +109,10 @@ void FXSfxCtrl::SetAppearanceValue(zk_int32 value) {
     if (GetEntity() != nullptr && m_instance->root != nullptr) m_instance->root->appearanceValue = value;
 }
 
+void FXSfxCtrl::SetColourMultiplier(zk_uint32 argb) {
+    if (GetEntity() != nullptr && m_instance->root != nullptr) m_instance->root->colourMultiplier = argb;
+}
+
 void FXSfxCtrl::SetStatusFlag(bool set, zk_uint32 bit) {
     if (m_manager == nullptr || GetEntity() == nullptr) return;
     if (set) {

@@ -39,6 +39,8 @@ public:
     void SetScaleVector(const Vector4& scale);
     void SetIdentifierPair(zk_int32 value);
     void SetAppearanceValue(zk_int32 value);
+    // The root's colour multiplier, packed A, R, G, B (alpha in the top byte).
+    void SetColourMultiplier(zk_uint32 argb);
 
     void SetStatusFlag(bool set, zk_uint32 bit);
     bool Notify(zk_int32 a, zk_int32 b);

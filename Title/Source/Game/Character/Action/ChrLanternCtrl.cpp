@@ -232,7 +232,7 @@ void ChrLanternCtrl::UpdateEffects() {
             const zk_float32 fade = GetOffFadeTime(m_offReason);
             if (!m_torchEffect.IsEmpty()) {
                 if (fade > 0.0f) {
-                    m_torchEffect.FinishWithFade(0, fade);
+                    m_torchEffect.ScheduleEnd(0.0f, fade);
                     m_torchEffect = FX4CG::FXCGSfxCtrl();
                 } else {
                     D::StopAtOnce(m_torchEffect);

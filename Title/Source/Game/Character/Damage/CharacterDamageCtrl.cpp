@@ -495,6 +495,10 @@ void CharacterDamageCtrl::UpdateTrailEffect(AttackEffectEntry& entry) {
             break;
         points[count++] = {matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f};
     }
-    if (count < 2) return;
-    entry.effect.SetTrailPoints(points, count);
+    if (count == 2)
+        entry.effect.SetTargetPoints(points[0], points[1]);
+    else if (count == 3)
+        entry.effect.SetTargetPoints(points[0], points[1], points[2]);
+    else if (count == 4)
+        entry.effect.SetTargetPoints(points[0], points[1], points[2], points[3]);
 }

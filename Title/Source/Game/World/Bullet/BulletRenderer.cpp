@@ -20,10 +20,10 @@ bool BulletRenderer::Start(zk_int32 effectId, const Matrix44& transform) {
 void BulletRenderer::End() {
     if (m_effect.IsEmpty()) return;
     if (m_endAtOnce == 0) {
-        m_effect.FinishWithFade(0, kEndFadeTime);
+        m_effect.ScheduleEnd(0.0f, kEndFadeTime);
         return;
     }
-    m_effect.Detach();
+    m_effect.SetParentMatrix(nullptr);
     m_effect.SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
     m_effect.DeleteRoot();
 }

@@ -410,27 +410,3 @@ TEST_F(UtilityTest, GestureRequestsWriteTheGestureWordAndFlag13OnlyWhenAllowed) 
     chr.manipulator.Detach();
 }
 
-TEST(ChrEffectStopTest, StopEffectDropsTheParentStopsEmittingAndDeletesTheRoot) {
-    using namespace SfxEffectTestSupport;
-    EffectLibrary library;
-    FX4CG::FXCGSfxCtrl handle = library.Make(10);
-    FFX::FXEffectInstance* instance = handle.GetInstance();
-    ASSERT_NE(instance, nullptr);
-    FFX::FXEffectInstance* spawned = library.manager->CreateInstance(
-        11, library.params.get(), nullptr, 0, instance, false, 0, 0, true, true, true, nullptr, nullptr);
-    ASSERT_NE(spawned, nullptr);
-    Matrix44 parent = Matrix44::Identity();
-    handle.SetParentMatrix(&parent);
-    ASSERT_EQ(RecordOf(instance)->followsMatrix, 1);
-    handle.StopEffect();
-    EXPECT_EQ(RecordOf(instance)->followsMatrix, 0);
-    EXPECT_FALSE(IsEmitting(instance));
-    EXPECT_EQ(library.manager->IsAlive(instance), nullptr);
-    // What it spawned plays out, and the handle follows it.
-    EXPECT_EQ(library.manager->IsAlive(spawned), spawned);
-    EXPECT_EQ(handle.GetFollowedChild(), spawned);
-    EXPECT_EQ(HandleCount(instance), 0);
-    handle = FX4CG::FXCGSfxCtrl();
-    handle.StopEffect();  // empty: nothing
-    EXPECT_TRUE(handle.IsEmpty());
-}

@@ -149,7 +149,9 @@ TEST_F(LanternTest, ALitTorchBurnsFuelFeedsTheLightAndGoesOutWithTheOffEffectOfI
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
     EXPECT_FALSE(Flag(ChrStatusFlag::TorchLit));
-    EXPECT_FLOAT_EQ(RecordOf(burning)->fadeTime, 0.75f);
+    const SfxTimedFadeList::Entry* fade = FadeOf(game->GetSfxSystem(), burning);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->duration, 0.75f);
     EXPECT_EQ(Torch(), nullptr);
     ASSERT_NE(Off(), nullptr);
     EXPECT_EQ(EffectIdOf(Off()), 902);

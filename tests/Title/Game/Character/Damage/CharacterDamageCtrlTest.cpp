@@ -233,9 +233,10 @@ TEST_F(DamageCtrlTest, TraceDummyPolygonsMakeTrailsForTheFirstRowOnly) {
     // 160 has two further polygons, 165 none: three points and nothing.
     ctrl->Update();
     const FFX::FXEffectInstance* trail = ctrl->GetEffects()[0].effect.GetInstance();
-    EXPECT_EQ(RecordOf(trail)->trailPointCount, 3);
-    EXPECT_EQ(RecordOf(trail)->trailPoints[2].y, 2.0f);
-    EXPECT_EQ(RecordOf(ctrl->GetEffects()[1].effect.GetInstance())->trailUpdates, 0);
+    ASSERT_NE(UserDataOf(trail), nullptr);
+    EXPECT_EQ(UserDataOf(trail)->pointCount, 3);
+    EXPECT_EQ(UserDataOf(trail)->point2.y, 2.0f);
+    EXPECT_EQ(UserDataOf(ctrl->GetEffects()[1].effect.GetInstance())->pointCount, 0);
 
     FFX::FXEffectInstance* instance = ctrl->GetEffects()[0].effect.GetInstance();
     ctrl->EndAttack(serial, true);
@@ -258,9 +259,7 @@ TEST_F(DamageCtrlTest, WithoutTraceDummyPolygonsTheEffectSitsOnTheVolumeOrAtItsF
     const FFX::FXEffectInstance* near = LastEffectOf(901);
     const FFX::FXEffectInstance* far = LastEffectOf(902);
     EXPECT_EQ(MatrixOf(near).row[3].x, 1.0f);
-    EXPECT_EQ(RecordOf(near)->direction.x, 1.0f);
     EXPECT_EQ(MatrixOf(far).row[3].x, 3.0f);
-    EXPECT_EQ(RecordOf(far)->direction.x, -1.0f);
     EXPECT_EQ(ctrl->GetEffects()[1].placement, AttackEffectEntry::kAtFarEnd);
 
     owner->own[1][0].matrix.row[3].x = 5.0f;

@@ -243,8 +243,13 @@ TEST_F(HitEffectTest, WithoutAModelTheEffectIsMadeOnceAndEndsByItself) {
     EXPECT_EQ(manager->GetCount(), 0);
     const FFX::FXEffectInstance* effect = LastEffectOf(kEffect);
     ASSERT_NE(effect, nullptr);
-    EXPECT_FLOAT_EQ(RecordOf(effect)->scheduledEnd, 3.0f);
-    EXPECT_EQ(RecordOf(effect)->handles, nullptr);
+    // It ends after 3 seconds without a fade; only the fade's copy of its handle is left.
+    const SfxTimedFadeList::Entry* fade = FadeOf(effects, effect);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->timeLeft, 3.0f);
+    EXPECT_EQ(fade->duration, 0.0f);
+    EXPECT_EQ(fade->flags, SfxTimedFadeList::kEndWhenDone);
+    EXPECT_EQ(HandleCount(effect), 1);
     EXPECT_NEAR(MatrixOf(effect).row[3].x, 1.3f, 1e-5f);
     EXPECT_NEAR(MatrixOf(effect).row[3].y, 2.4f, 1e-5f);
     EXPECT_NEAR(MatrixOf(effect).row[2].y, 0.8f, 1e-5f);

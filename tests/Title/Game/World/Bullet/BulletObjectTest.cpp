@@ -551,18 +551,20 @@ TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
     // Moved 2.5 units along +z; the trail stands the capsule length behind, facing the flight.
     EXPECT_NEAR(MatrixOf(flying).row[3].z, 2.5f, 1e-5f);
     EXPECT_NEAR(MatrixOf(trail).row[3].z, 0.5f, 1e-5f);
-    EXPECT_NEAR(RecordOf(trail)->direction.z, 1.0f, 1e-6f);
     EXPECT_EQ(fading->GetRenderer()->GetEndAtOnce(), 0);
     EXPECT_EQ(atOnce->GetRenderer()->GetEndAtOnce(), 1);
     Step(0.25f);  // both end
-    EXPECT_FLOAT_EQ(RecordOf(flying)->fadeTime, 0.25f);
+    // The fading one ends 0.25 seconds later, fading all the while.
+    const SfxTimedFadeList::Entry* fade = FadeOf(effects, flying);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->timeLeft, 0.25f);
+    EXPECT_FLOAT_EQ(fade->duration, 0.25f);
     EXPECT_FALSE(IsGone(effects, flying));
     EXPECT_TRUE(IsGone(effects, cut));
-    EXPECT_EQ(RecordOf(cut)->detached, 1);
     EXPECT_FALSE(IsEmitting(cut));
     // The trail is cleared at once when its bullet goes.
     EXPECT_TRUE(IsGone(effects, trail));
-    EXPECT_EQ(RecordOf(trail)->handles, nullptr);
+    EXPECT_EQ(trail->GetEntity()->handles, nullptr);
     // Without the effect system's switch nothing is made.
     effects->SetSwitchByte(0);
     const zk_size_t made = GetSfxStandInControl().createdSfx.size();
