@@ -12,6 +12,7 @@
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Util/SfxFxRoutines.h"
 
 namespace SfxFxAdapterBaseDetail {
@@ -288,4 +289,8 @@ void SfxFxAdapterBase::UpdateEffects(zk_uint32 frameValue, FFX::FXObjectRoot* fi
         GatherNodes(root);
         StepNodes(manager, m_timeStep, frameValue);
     }
+}
+
+void SfxFxAdapterBase::OnWorldTransform(FFX::FXInstanceEntity* entity, const Matrix34& m) {
+    if (auto* extension = dynamic_cast<FX4CG::FXCGNodeExtension*>(entity)) extension->SetWorldMatrix(m, m_currentPass);
 }

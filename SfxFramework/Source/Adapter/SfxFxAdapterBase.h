@@ -95,6 +95,7 @@ public:
     // What GetDrawContext answers (the system's draw context).
     void SetDrawContext(void* drawContext) { m_drawContext = drawContext; }
     DrawEntityReleaseList& GetReleaseList() { return m_releaseList; }
+    FX4CG::FXCGEntityFactory* GetEntityFactory() const { return m_entityFactory; }
     ZKGR::ZKVertexBuffer* GetQuadVertexBuffer() const { return m_quadVertices; }
     ZKGR::ZKIndexBuffer* GetQuadIndexBuffer() const { return m_quadIndices; }
     ZKGR::ZKVertexBuffer* GetSphereBuffer(bool full) const { return m_sphereBuffers[full ? 1 : 0]; }
@@ -143,7 +144,8 @@ public:
     void OnQuadAction(FFX::FXInstanceEntity*, const FFX::FXQuadActionRecord*, bool) override {}
     void PlayInstanceSound(FFX::FXInstanceEntity*, const FFX::FXSoundActionRecord*) override {}
     zk_int32 GetDefaultRootValue() override { return 0; }
-    void OnWorldTransform(FFX::FXInstanceEntity*, const Matrix34&) override {}
+    // The framework's node takes the matrix (its points, its appearance) into the current pass.
+    void OnWorldTransform(FFX::FXInstanceEntity* entity, const Matrix34& m) override;
 
     // Effects stepped through a pre-roll, and pre-rolls cut at kMaxPreRollSteps.
     zk_int32 GetPreRolls() const { return m_preRolls; }

@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
@@ -84,9 +85,13 @@ bool FXCGManager::Update(zk_float32 dt, FXCGDrawPass* pass) {
 }
 
 void FXCGManager::Draw(FXCGDrawPass* pass) {
-    // Every node draws into the pass through its framework extension; the extensions are
-    // stand-ins that draw nothing yet, so no node is visited.
-    (void)pass;
+    // Every live node draws into the pass through its framework extension.
+    if (m_libraryManager == nullptr || pass == nullptr) return;
+    std::vector<FFX::FXEffectInstance*> nodes;
+    for (FFX::FXObjectRoot* root = m_libraryManager->GetFirstRoot(); root != nullptr; root = root->next)
+        SfxFxRoutines::CollectNodes(root, nodes);
+    for (FFX::FXEffectInstance* node : nodes)
+        if (FXCGNodeExtension* extension = FXCGNodeExtension::Of(node)) extension->Draw(pass);
 }
 
 bool FXCGManager::CreateSfx(FFX::FXSfxCtrl* handle, zk_int32 effectId, const PosQuat& placement) {

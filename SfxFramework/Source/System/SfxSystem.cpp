@@ -15,6 +15,7 @@
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "SfxFramework/Source/Handle/SfxEffectColourControllers.h"
 #include "SfxFramework/Source/Handle/SfxParamTableList.h"
@@ -69,6 +70,8 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
         FFX::FXSystemStartup(m_allocator, kSmallObjectSize, nullptr, nullptr);
         m_libraryStarted = 1;
     }
+    // Every node the library builds from now on carries the framework's extension.
+    FX4CG::FXCGNodeExtension::Register();
     SfxFxRegisterModelAppearances();
     m_preprocessor = new SfxFxActionHandlerPreprocessor();
     m_previousPreprocessor = FFX::GetActionHandlerPreprocessor();
@@ -147,6 +150,7 @@ void SfxSystem::Finalize() {
     m_suspended = 1;
     m_ready = 0;
     if (m_libraryStarted != 0) {
+        FFX::ResetEntityConstruction();
         FFX::FXSystemShutdown();
         m_libraryStarted = 0;
     }

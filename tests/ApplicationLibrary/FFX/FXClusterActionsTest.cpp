@@ -101,7 +101,7 @@ TEST(FXClusterCountLimit, FollowsLimitRateAndBase) {
 
 TEST_F(FXClusterActions, AppearancesAreMadeFromThePartBlockAndSetUpWithTheDrawContext) {
     PartBlock block(0xABCD, 2.0f, 3.0f, 1.0f);
-    FFX::FXStandInEntity* entity = Entity(root);
+    FXTest::FXRecordingEntity* entity = Entity(root);
     for (zk_uint32 id : {27u, 66u, 70u, 71u, 82u, 108u}) {
         entity->hasCluster = 0;
         FXRunRecord run{-1, 0.25f, 3};
@@ -140,7 +140,7 @@ TEST_F(FXClusterActions, AppearancesAreMadeFromThePartBlockAndSetUpWithTheDrawCo
 
 TEST_F(FXClusterActions, ASecondEmitterActionOnlyAddsItsLimitToTheEmittedCount) {
     PartBlock block(0, 0.0f, 0.0f, 0.0f);
-    FFX::FXStandInEntity* entity = Entity(root);
+    FXTest::FXRecordingEntity* entity = Entity(root);
     FXRunRecord run{4, 0.0f, 0};
     // No cluster yet: the emitter is refused and nothing is counted.
     ASSERT_TRUE(Run(28, root, WithBlock(&block), &run));

@@ -139,7 +139,7 @@ TEST_F(FXManagerBasics, TheSettledBitComesWithTheNextUpdateAndTheFirstStepAnUpda
 
 TEST_F(FXManagerBasics, TheEntityHearsOnlyWhenTheActiveStateFlips) {
     FXEffectInstance* instance = CreateRoot(1);
-    FFX::FXStandInEntity* entity = Entity(instance);
+    FXTest::FXRecordingEntity* entity = Entity(instance);
     EXPECT_EQ(manager->ClearStatusFlag(instance, 29), 1);
     EXPECT_TRUE(instance->IsActive());
     EXPECT_EQ(entity->activeChanges, 0);

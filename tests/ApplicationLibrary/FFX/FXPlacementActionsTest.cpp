@@ -11,7 +11,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXExtensionActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPlacementActions.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
+#include "Fixtures/FXRecordingEntity.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXMovementRotation.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
@@ -29,9 +29,9 @@ constexpr zk_float32 kQuarter = 1.5707964f;
 constexpr zk_float32 kDegrees = 0.017453292f;
 
 // An entity that may hold a draw object and waits its delay before it lets the instance go.
-class DrawingEntity : public FFX::FXStandInEntity {
+class DrawingEntity : public FXTest::FXRecordingEntity {
 public:
-    using FFX::FXStandInEntity::FXStandInEntity;
+    using FXTest::FXRecordingEntity::FXRecordingEntity;
     static FFX::FXInstanceEntity* Construct(void* address, bool extensionA, bool extensionB, zk_int32 mode) {
         return new (address) DrawingEntity(extensionA, extensionB, mode);
     }
@@ -158,7 +158,7 @@ protected:
         store.reset();
         definitions.clear();
         EnvironmentTest::TearDown();
-        FFX::SetEntityConstruction(&FFX::FXStandInEntity::Construct, sizeof(FFX::FXStandInEntity));
+        FFX::ResetEntityConstruction();
     }
     bool Run(zk_uint32 id, FFX::FXParamList* params, FXEffectInstance* on = nullptr) {
         return basic->HandleAction(&id, on != nullptr ? on : root, params);

@@ -12,8 +12,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "Fixtures/FXRecordingAdapter.h"
+#include "Fixtures/FXRecordingEntity.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
@@ -140,6 +140,8 @@ class ManagerTest : public EnvironmentTest {
 protected:
     void SetUp() override {
         EnvironmentTest::SetUp();
+        // Behind every instance, an entity that records what the library asks of it.
+        FXTest::FXRecordingEntity::Install();
         for (zk_int32 key = 1; key <= 4; ++key) {
             definitions.push_back(MakeSimpleDefinition(key));
             adapter.AddDefinition(definitions.back().get());
@@ -151,6 +153,7 @@ protected:
         manager->Finalize();
         manager.reset();
         definitions.clear();
+        FFX::ResetEntityConstruction();
         EnvironmentTest::TearDown();
     }
     FFX::FXObjectType* AddDefinition(std::unique_ptr<FFX::FXObjectType> definition) {
@@ -169,8 +172,8 @@ protected:
         return manager->CreateInstance(key, &emptyParams, placement, 0, parent, false, 0, 0, positionRelative,
                                        rotationRelative, attached, nullptr, nullptr);
     }
-    static FFX::FXStandInEntity* Entity(FFX::FXEffectInstance* instance) {
-        return static_cast<FFX::FXStandInEntity*>(instance->GetEntity());
+    static FXTest::FXRecordingEntity* Entity(FFX::FXEffectInstance* instance) {
+        return static_cast<FXTest::FXRecordingEntity*>(instance->GetEntity());
     }
 
     FXTest::FXRecordingAdapter adapter;

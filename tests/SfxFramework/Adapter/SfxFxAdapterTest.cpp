@@ -9,7 +9,6 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandlerPreprocessor.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
@@ -17,6 +16,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/FXRecordingEntity.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "SfxFramework/SfxPassTestSupport.h"
@@ -179,6 +179,8 @@ protected:
     void SetUp() override {
         FFX::RegisterEffectLibraryModule();
         FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        // The steps each node hears are counted behind it.
+        FXTest::FXRecordingEntity::Install();
         adapter = std::make_unique<SfxFxAdapterBase>(&resources);
         manager = std::make_unique<FFX::FXManager>();
         manager->Initialize(adapter.get(), ZKKR::GetDefaultHeap(), 3, 1000, 10, 3);
@@ -191,6 +193,7 @@ protected:
         // The definitions the lookup made hold parameter-allocator memory: gone before the library.
         resources.Reset();
         definitions.clear();
+        FFX::ResetEntityConstruction();
         FFX::FXSystemShutdown();
     }
     FFX::FXEffectInstance* Create(zk_int32 key) {
@@ -198,7 +201,7 @@ protected:
                                        nullptr);
     }
     static zk_int32 Steps(FFX::FXEffectInstance* instance) {
-        return static_cast<FFX::FXStandInEntity*>(instance->GetEntity())->steps;
+        return static_cast<FXTest::FXRecordingEntity*>(instance->GetEntity())->steps;
     }
     // One frame's update through a command buffer and an update pass.
     void Frame(zk_float32 dt) {

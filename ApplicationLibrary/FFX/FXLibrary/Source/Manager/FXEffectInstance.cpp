@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
@@ -18,8 +17,8 @@ namespace FXEffectInstanceDetail {
 
 constexpr zk_size_t RoundUp16(zk_size_t size) { return (size + 15) & ~static_cast<zk_size_t>(15); }
 
-FXEntityConstructFunc entityConstruct = &FXStandInEntity::Construct;
-zk_size_t entitySize = sizeof(FXStandInEntity);
+FXEntityConstructFunc entityConstruct = &ConstructDefaultEntity;
+zk_size_t entitySize = sizeof(FXInstanceEntity);
 zk_size_t extensionASize = 0;
 zk_size_t extensionBSize = kDefaultExtensionBSize;
 
@@ -68,6 +67,10 @@ bool TickLess(zk_float32 a, zk_float32 b) { return a < b; }
 void SetEntityConstruction(FXEntityConstructFunc construct, zk_size_t entitySize) {
     FXEffectInstanceDetail::entityConstruct = construct;
     FXEffectInstanceDetail::entitySize = entitySize;
+}
+void ResetEntityConstruction() { SetEntityConstruction(&ConstructDefaultEntity, sizeof(FXInstanceEntity)); }
+FXInstanceEntity* ConstructDefaultEntity(void* address, bool extensionA, bool extensionB, zk_int32 attachmentMode) {
+    return new (address) FXInstanceEntity(extensionA, extensionB, attachmentMode);
 }
 FXEntityConstructFunc GetEntityConstruction() { return FXEffectInstanceDetail::entityConstruct; }
 zk_size_t GetEntitySize() { return FXEffectInstanceDetail::entitySize; }
@@ -305,6 +308,17 @@ FXInstanceEntity::FXInstanceEntity(bool withExtensionA, bool withExtensionB, zk_
 }
 
 FXInstanceEntity::~FXInstanceEntity() = default;
+
+bool FXInstanceEntity::CreateParticleAppearance(void*, zk_float32, zk_uint32) { return false; }
+void FXInstanceEntity::SetupParticleAppearance(void*, void*) {}
+bool FXInstanceEntity::CreateClusterAppearance(void*, zk_int32, zk_float32, zk_uint32) { return false; }
+bool FXInstanceEntity::AttachClusterEmitter(void*) { return false; }
+void FXInstanceEntity::AttachClusterMovement(void*) {}
+void FXInstanceEntity::SetupClusterAppearance(void*, void*) {}
+void FXInstanceEntity::AddEmitCount(zk_int32) {}
+bool FXInstanceEntity::PrepareDelete() { return true; }
+bool FXInstanceEntity::HasDrawObject() { return false; }
+void FXInstanceEntity::OnStep(FXManager*, zk_uint32) {}
 
 void FXInstanceEntity::Release() {
     if (FXMatrixFollower* follower = GetExtensionB()) follower->~FXMatrixFollower();

@@ -151,21 +151,22 @@ public:
     // Destroys the extension-B object in place and releases every handle in the list.
     virtual void Release();
     virtual void OnActiveChanged(bool nowActive) { (void)nowActive; }
-    // The particle system behind the instance. Create... answer true when the entity has the
-    // appearance (made now or already there); AttachClusterEmitter sets framework bit 6 (the
-    // emitter flag) and answers false when there is no cluster to attach to.
-    virtual bool CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord) = 0;
-    virtual void SetupParticleAppearance(void* partBlock, void* drawContext) = 0;
-    virtual bool CreateClusterAppearance(void* partBlock, zk_int32 countLimit, zk_float32 tick,
-                                         zk_uint32 extraWord) = 0;
-    virtual bool AttachClusterEmitter(void* partBlock) = 0;
-    virtual void AttachClusterMovement(void* partBlock) = 0;
-    virtual void SetupClusterAppearance(void* partBlock, void* drawContext) = 0;
-    virtual void AddEmitCount(zk_int32 count) = 0;
+    // The particle system behind the instance, which the framework's entity draws. Create...
+    // answer true when the entity has the appearance (made now or already there);
+    // AttachClusterEmitter sets framework bit 6 (the emitter flag) and answers false when there is
+    // no cluster to attach to. The library's own entity draws nothing: it makes no appearance,
+    // lets every instance go at once and ignores the steps.
+    virtual bool CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord);
+    virtual void SetupParticleAppearance(void* partBlock, void* drawContext);
+    virtual bool CreateClusterAppearance(void* partBlock, zk_int32 countLimit, zk_float32 tick, zk_uint32 extraWord);
+    virtual bool AttachClusterEmitter(void* partBlock);
+    virtual void AttachClusterMovement(void* partBlock);
+    virtual void SetupClusterAppearance(void* partBlock, void* drawContext);
+    virtual void AddEmitCount(zk_int32 count);
     // True when the instance may go now.
-    virtual bool PrepareDelete() = 0;
-    virtual bool HasDrawObject() = 0;
-    virtual void OnStep(FXManager* manager, zk_uint32 value) = 0;
+    virtual bool PrepareDelete();
+    virtual bool HasDrawObject();
+    virtual void OnStep(FXManager* manager, zk_uint32 value);
     // Mode 1 with a parent: its world matrix; mode 2 with a parent: the effect's first root
     // instance's world matrix (identity without one); otherwise the identity.
     virtual const Matrix34& GetAttachmentReference() const;
@@ -191,8 +192,13 @@ public:
 // The entity construction hook: builds the entity at address (the framework's constructor).
 using FXEntityConstructFunc = FXInstanceEntity* (*)(void* address, bool extensionA, bool extensionB,
                                                      zk_int32 attachmentMode);
-// Sets the hook and the entity size it builds; set before any manager creates instances.
+// Sets the hook and the entity size it builds; set before any manager creates instances and
+// changed only while none lives. Until the framework registers its own, the hook builds the
+// library's plain FXInstanceEntity.
 void SetEntityConstruction(FXEntityConstructFunc construct, zk_size_t entitySize);
+// Back to the library's own entity.
+void ResetEntityConstruction();
+FXInstanceEntity* ConstructDefaultEntity(void* address, bool extensionA, bool extensionB, zk_int32 attachmentMode);
 FXEntityConstructFunc GetEntityConstruction();
 zk_size_t GetEntitySize();
 // The extension B size unless set: every movement the library builds there fits it (the parent

@@ -1,29 +1,28 @@
-// Stand-in for: effect framework entity
-// The framework's part of an instance's entity until it lands: the construction hook builds one
-// behind every instance; it counts the active-state changes (and keeps the last), the step
-// notifications and the emitted count, holds no draw object and lets every instance go at once.
-// Delete when the framework's entity lands.
+// A recording entity for the effect library's own tests, which run the library without the
+// effect framework: it counts the active-state changes (and keeps the last), the step
+// notifications and the emitted count, records every particle-system call, holds no draw object
+// and lets every instance go at once. Install keeps the library's hook and puts it back.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 
-namespace FFX {
+namespace FXTest {
 
-class FXStandInEntity : public FXInstanceEntity {
+class FXRecordingEntity : public FFX::FXInstanceEntity {
 public:
-    FXStandInEntity(bool extensionA, bool extensionB, zk_int32 attachmentMode)
-        : FXInstanceEntity(extensionA, extensionB, attachmentMode) {}
-    // The construction hook.
-    static FXInstanceEntity* Construct(void* address, bool extensionA, bool extensionB, zk_int32 attachmentMode) {
-        return new (address) FXStandInEntity(extensionA, extensionB, attachmentMode);
+    FXRecordingEntity(bool extensionA, bool extensionB, zk_int32 attachmentMode)
+        : FFX::FXInstanceEntity(extensionA, extensionB, attachmentMode) {}
+    static FFX::FXInstanceEntity* Construct(void* address, bool extensionA, bool extensionB, zk_int32 attachmentMode) {
+        return new (address) FXRecordingEntity(extensionA, extensionB, attachmentMode);
     }
+    static void Install() { FFX::SetEntityConstruction(&Construct, sizeof(FXRecordingEntity)); }
 
     void OnActiveChanged(bool nowActive) override {
         ++activeChanges;
         lastActive = nowActive ? 1 : 0;
     }
-    // The particle system as asked for: each call is recorded; the appearances exist once made
-    // (refused while createSucceeds is false), and the emitter attaches only to a cluster.
+    // The appearances exist once made (refused while createSucceeds is false), and the emitter
+    // attaches only to a cluster.
     bool CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord) override {
         ++particleCreates;
         lastBlock = partBlock;
@@ -65,7 +64,7 @@ public:
     void AddEmitCount(zk_int32 count) override { emitCount += count; }
     bool PrepareDelete() override { return true; }
     bool HasDrawObject() override { return false; }
-    void OnStep(FXManager*, zk_uint32 value) override {
+    void OnStep(FFX::FXManager*, zk_uint32 value) override {
         ++steps;
         lastStepValue = value;
     }
@@ -76,7 +75,6 @@ public:
     zk_uint32 lastStepValue = 0;
     zk_int32 emitCount = 0;
 
-    // ---- The particle system's calls.
     zk_uint8 createSucceeds = 1;
     zk_uint8 hasParticleAppearance = 0;
     zk_uint8 hasCluster = 0;
@@ -93,4 +91,4 @@ public:
     zk_uint32 lastExtraWord = 0;
 };
 
-}  // namespace FFX
+}  // namespace FXTest

@@ -1,0 +1,388 @@
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
+
+#include <cstring>
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXMatrixFollower.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
+#include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
+#include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityHostStandIn.h"
+#include "SfxFramework/Source/Pass/FXCGDrawPass.h"
+#include "SfxFramework/Source/System/SfxFxObjectRoot.h"
+
+namespace FX4CG {
+
+namespace FXCGNodeExtensionDetail {
+
+// The parameter record's floats the lifetimes are read from.
+constexpr zk_size_t kLifeScaleOffset = 24;
+constexpr zk_size_t kLifeOffset = 28;
+constexpr zk_size_t kLifeSpreadOffset = 32;
+// words[0]: the end time was reached and the library was told.
+constexpr zk_uint32 kEndedWord = 1;
+
+zk_float32 ReadFloat(const void* block, zk_size_t offset) {
+    zk_float32 value = 0.0f;
+    std::memcpy(&value, static_cast<const zk_uint8*>(block) + offset, sizeof(value));
+    return value;
+}
+
+Matrix34 Identity() {
+    return Matrix34{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}};
+}
+
+Vector4 TransformPoint(const Matrix34& m, const Vector4& p) {
+    Vector4 out;
+    out.x = m.row[0].x * p.x + m.row[0].y * p.y + m.row[0].z * p.z + m.row[0].w;
+    out.y = m.row[1].x * p.x + m.row[1].y * p.y + m.row[1].z * p.z + m.row[1].w;
+    out.z = m.row[2].x * p.x + m.row[2].y * p.y + m.row[2].z * p.z + m.row[2].w;
+    out.w = p.w;
+    return out;
+}
+
+// The framework's adapter of the node's manager, or none (a library without the framework).
+SfxFxAdapterBase* AdapterOf(const FFX::FXEffectInstance* node) {
+    FFX::FXManager* manager = node->root != nullptr ? node->root->manager : nullptr;
+    return manager != nullptr ? dynamic_cast<SfxFxAdapterBase*>(manager->GetAdapter()) : nullptr;
+}
+
+FXCGEntityFactory* FactoryOf(const FFX::FXEffectInstance* node) {
+    SfxFxAdapterBase* adapter = AdapterOf(node);
+    return adapter != nullptr ? adapter->GetEntityFactory() : nullptr;
+}
+
+void DestroyHost(FXCGDrawEntityHost* host) {
+    if (host->IsHeapAllocated()) {
+        delete host;
+    } else {
+        // Built in the node's reserve: only its destructor runs.
+        host->~FXCGDrawEntityHost();
+    }
+}
+
+}  // namespace FXCGNodeExtensionDetail
+
+FXCGNodeExtension::~FXCGNodeExtension() = default;
+
+FFX::FXInstanceEntity* FXCGNodeExtension::Construct(void* address, bool extensionA, bool extensionB,
+                                                    zk_int32 attachmentMode) {
+    return new (address) FXCGNodeExtension(extensionA, extensionB, attachmentMode);
+}
+
+FXCGNodeExtensionRegistration FXCGNodeExtension::GetRegistration() {
+    return FXCGNodeExtensionRegistration{sizeof(FXCGNodeExtension), &FXCGNodeExtension::Construct};
+}
+
+void FXCGNodeExtension::Register() {
+    const FXCGNodeExtensionRegistration registration = GetRegistration();
+    FFX::SetEntityConstruction(registration.construct, registration.size);
+}
+
+FXCGNodeExtension* FXCGNodeExtension::Of(FFX::FXEffectInstance* node) {
+    return node != nullptr ? dynamic_cast<FXCGNodeExtension*>(node->GetEntity()) : nullptr;
+}
+
+// ---- Life events
+
+void FXCGNodeExtension::Release() {
+    SfxFxAdapterBase* adapter = FXCGNodeExtensionDetail::AdapterOf(Node());
+    Release(adapter != nullptr ? &adapter->GetReleaseList() : nullptr);
+}
+
+void FXCGNodeExtension::Release(DrawEntityReleaseList* releaseList) {
+    if (entity != nullptr) {
+        // The frame being drawn may still refer to it: it goes one frame later.
+        if (releaseList != nullptr) {
+            releaseList->Append(entity);
+        } else {
+            ZKKR::ZKAllocator* allocator = entity->allocator;
+            entity->~FXCGAppearanceDrawEntity();
+            allocator->Free(entity);
+        }
+        entity = nullptr;
+    }
+    if (parameterObject != nullptr) {
+        FXCGEntityFactory* factory = FXCGNodeExtensionDetail::FactoryOf(Node());
+        parameterObject->~FXCGNodeParameterObject();
+        if (factory != nullptr && factory->GetAllocator() != nullptr) factory->GetAllocator()->Free(parameterObject);
+        parameterObject = nullptr;
+    }
+    ReleaseHostChain();
+    frameCounter = 0;
+    appearanceData = nullptr;
+    FFX::FXInstanceEntity::Release();
+}
+
+void FXCGNodeExtension::SetVisible(bool on) {
+    for (FXCGDrawEntityHost* host = hostChain; host != nullptr; host = host->child) host->SetVisible(on);
+    flags = on ? (flags | kVisible) : (flags & ~kVisible);
+}
+
+bool FXCGNodeExtension::CreateParticleEntity(FXCGEntityFactory* factory, void* parameters, zk_float32 scale,
+                                             zk_uint32 extra) {
+    if (entity != nullptr) return true;
+    if (parameters == nullptr) return false;
+    entity = FXCGParticleDrawEntity::Create(factory, Node(), parameters, scale, extra);
+    if (entity == nullptr) return false;
+    lifetime = FXCGNodeExtensionDetail::ReadFloat(parameters, FXCGNodeExtensionDetail::kLifeOffset);
+    return true;
+}
+
+bool FXCGNodeExtension::CreateClusterEntity(FXCGEntityFactory* factory, void* parameters, zk_int32 capacity,
+                                            zk_float32 scale, zk_uint32 extra) {
+    using namespace FXCGNodeExtensionDetail;
+    if (entity != nullptr) return true;
+    if (parameters == nullptr) return false;
+    entity = FXCGClusterDrawEntity::Create(factory, Node(), parameters, capacity, scale, extra);
+    if (entity == nullptr) return false;
+    lifetime = (ReadFloat(parameters, kLifeSpreadOffset) + ReadFloat(parameters, kLifeOffset)) *
+               ReadFloat(parameters, kLifeScaleOffset);
+    endTime = kNoTime;
+    flags |= kClusterMade;
+    return true;
+}
+
+bool FXCGNodeExtension::SetParticleData(void* libraryNode, void* source) {
+    auto* particle = dynamic_cast<FXCGParticleDrawEntity*>(entity);
+    if (particle == nullptr || particle->drawer == nullptr) return false;
+    if (!particle->drawer->SetAppearance(libraryNode, source)) return false;
+    appearanceData = libraryNode;
+    return true;
+}
+
+bool FXCGNodeExtension::SetClusterData(void* libraryNode, void* source) {
+    auto* cluster = dynamic_cast<FXCGClusterDrawEntity*>(entity);
+    if (cluster == nullptr || cluster->drawer == nullptr) return false;
+    if (!cluster->drawer->SetAppearance(libraryNode, source)) return false;
+    appearanceData = libraryNode;
+    return true;
+}
+
+bool FXCGNodeExtension::SetParticleParams(void* data) {
+    auto* cluster = dynamic_cast<FXCGClusterDrawEntity*>(entity);
+    if (cluster == nullptr || cluster->drawer == nullptr || !cluster->drawer->SetEmitter(data)) return false;
+    flags |= kParticleParamsSet;
+    return true;
+}
+
+bool FXCGNodeExtension::SetClusterParams(void* data) {
+    if (entity == nullptr) return false;
+    auto* cluster = dynamic_cast<FXCGClusterDrawEntity*>(entity);
+    if (cluster == nullptr || cluster->drawer == nullptr) return true;
+    return cluster->drawer->SetMovement(data);
+}
+
+bool FXCGNodeExtension::RequestEnd() {
+    using namespace FXCGNodeExtensionDetail;
+    if (words[0] == kEndedWord) return true;
+    if (entity == nullptr || !(lifetime > kNoTime)) return true;
+    // Asked again while the end is pending: the end stays where the first request put it.
+    if (endTime != kNoTime) return false;
+    endTime = Node()->totalTick + lifetime;
+    flags |= kEndPending;
+    return false;
+}
+
+void FXCGNodeExtension::EntityCommandA(zk_int32 a, zk_int32 b) {
+    if (entity != nullptr) entity->CommandA(a, b);
+}
+
+void FXCGNodeExtension::EntityCommandB(zk_int32 a, zk_int32 b) {
+    if (entity != nullptr) entity->CommandB(a, b);
+}
+
+// ---- The frame
+
+Matrix34 FXCGNodeExtension::GetTopMatrix() const {
+    const FFX::FXEffectInstance* node = Node();
+    const FFX::FXEffectInstance* top = node->root != nullptr ? node->root->firstInstance : nullptr;
+    return top != nullptr ? top->world : FXCGNodeExtensionDetail::Identity();
+}
+
+void FXCGNodeExtension::GetParentMatrix(Matrix34* out) const {
+    const FFX::FXEffectInstance* node = Node();
+    if (node->parent != nullptr) {
+        const FFX::FXEffectInstance* top = node->root != nullptr ? node->root->firstInstance : nullptr;
+        if ((flags & kFollowParent) != 0) {
+            *out = node->parent->world;
+        } else if ((flags & kFollowTop) != 0 && top != nullptr) {
+            *out = top->world;
+        } else {
+            *out = FXCGNodeExtensionDetail::Identity();
+        }
+        return;
+    }
+    const auto* root = dynamic_cast<const FXCGObjectRoot*>(node->root);
+    if (root != nullptr && root->parentPlacement != nullptr) {
+        Matrix34::FromPosQuat(out, root->parentPlacement);
+        return;
+    }
+    *out = FXCGNodeExtensionDetail::Identity();
+}
+
+void FXCGNodeExtension::Update(void* libraryContext, FXCGDrawPass* pass) {
+    using namespace FXCGNodeExtensionDetail;
+    (void)libraryContext;
+    FFX::FXEffectInstance* node = Node();
+    Matrix34 parent;
+    GetParentMatrix(&parent);
+    if ((flags & kLibraryObject) != 0) {
+        if (FFX::FXMatrixFollower* follower = GetExtensionB()) follower->Update(&node->local, parent, node);
+    }
+    if (pass == nullptr) return;
+    Matrix34 local;
+    Matrix34::FromPosQuat(&local, &node->local);
+    Matrix34::Multiply(&node->world, &local, &parent);
+    const Matrix34 top = GetTopMatrix();
+    for (FXCGDrawEntityHost* host = hostChain; host != nullptr; host = host->child) host->Update(pass);
+    if (entity != nullptr) {
+        alignas(16) zk_uint8 record[kFrameRecordSize] = {};
+        std::memcpy(record, &node->world, sizeof(Matrix34));
+        std::memcpy(record + 48, &top, sizeof(Matrix34));
+        const zk_float32 age = node->totalTick;
+        std::memcpy(record + 96, &age, 4);
+        if (const FFX::FXObjectRoot* root = node->root) {
+            std::memcpy(record + 100, &root->colourMultiplier, 4);
+            std::memcpy(record + 104, &root->scale.x, 4);
+            std::memcpy(record + 108, &root->scale.y, 4);
+            std::memcpy(record + 112, &root->scale.z, 4);
+            const zk_int32 frames = root->chainEnabled != 0 ? frameCounter : 0;
+            std::memcpy(record + 116, &frames, 4);
+        }
+        if (parameterObject != nullptr) parameterObject->Complete(this, record);
+        if (endTime != kNoTime && age >= endTime) {
+            // From now on the library may let the node go.
+            words[0] = kEndedWord;
+            if ((flags & kEndPending) != 0) {
+                void* block = pass->PushEntity(entity, FXCGAppearanceCommand::kEnd, FXCGAppearanceCommand::kEndSize);
+                if (block != nullptr) std::memcpy(block, &endTime, sizeof(endTime));
+                flags &= ~kEndPending;
+            }
+        } else {
+            void* block = pass->PushEntity(entity, FXCGAppearanceCommand::kFrameRecord, kFrameRecordSize);
+            if (block != nullptr) std::memcpy(block, record, kFrameRecordSize);
+        }
+    }
+    frameCounter = 0;
+}
+
+void FXCGNodeExtension::TransformPoints(const Matrix34& matrix) {
+    FFX::FXEffectInstance* node = Node();
+    FFX::FXParamList* params = node->creationParams;
+    if (node->definition == nullptr || node->definition->GetKey() != kPointNodeType || params == nullptr ||
+        params->count < kPointNodeMinParams)
+        return;
+    for (zk_int32 index : {3, 5, 7}) {
+        auto* point = FFX::CastParam<FFX::FXPosParam>(params->Get(index));
+        if (point == nullptr) continue;
+        Vector4 p = point->GetValue(node);
+        p.w = 1.0f;
+        const Vector4 moved = FXCGNodeExtensionDetail::TransformPoint(matrix, p);
+        point->SetValue(node, &moved);
+    }
+}
+
+void FXCGNodeExtension::SetWorldMatrix(const Matrix34& matrix, FXCGDrawPass* pass) {
+    FFX::FXEffectInstance* node = Node();
+    // A node that has not run a state yet has nothing placed to follow the matrix but its object.
+    if ((node->currentState == nullptr || node->definition == nullptr) && (flags & kLibraryObject) != 0) {
+        if (FFX::FXMatrixFollower* follower = GetExtensionB()) follower->ApplyLocal(matrix);
+    }
+    TransformPoints(matrix);
+    if (entity != nullptr && pass != nullptr) {
+        void* block =
+            pass->PushEntity(entity, FXCGAppearanceCommand::kWorldMatrix, FXCGAppearanceCommand::kWorldMatrixSize);
+        if (block != nullptr) std::memcpy(block, &matrix, sizeof(matrix));
+    }
+}
+
+void FXCGNodeExtension::Draw(FXCGDrawPass* pass) {
+    if (pass == nullptr) return;
+    for (FXCGDrawEntityHost* host = hostChain; host != nullptr; host = host->child) host->Draw(pass);
+    const FFX::FXEffectInstance* node = Node();
+    if (entity == nullptr || (flags & kVisible) == 0 || node->IsDead()) return;
+    Vector4 box[2];
+    Vector4 origin;
+    entity->GetBounds(box, &origin);
+    const Vector4 position{node->world.row[0].w, node->world.row[1].w, node->world.row[2].w, 1.0f};
+    const Vector4 offset{position.x - origin.x, position.y - origin.y, position.z - origin.z, 0.0f};
+    for (Vector4& corner : box) corner = Vector4{corner.x + offset.x, corner.y + offset.y, corner.z + offset.z, 1.0f};
+    if (!pass->IsVisible(box)) return;
+    const zk_float32 sortValue = entity->GetSortValue();
+    pass->DrawEntity(entity, entity->currentGroup, &position, sortValue);
+}
+
+// ---- Host chain
+
+void FXCGNodeExtension::BeforeHostConstruction() {
+    FXCGDrawEntityHost* leaf = hostChain;
+    while (leaf != nullptr && leaf->child != nullptr) leaf = leaf->child;
+    if (leaf != nullptr && !leaf->IsAttached()) ReleaseHostChain();
+}
+
+void FXCGNodeExtension::AfterHostConstruction(FXCGDrawEntityHost* host) {
+    if (host == nullptr) return;
+    for (FXCGDrawEntityHost* at = hostChain; at != nullptr; at = at->child) {
+        FXCGDrawEntityHost* leaf = at;
+        while (leaf->child != nullptr) leaf = leaf->child;
+        if (leaf->AttachChild(host)) {
+            if (leaf->child == nullptr) leaf->child = host;
+            return;
+        }
+    }
+    host->child = hostChain;
+    hostChain = host;
+}
+
+void FXCGNodeExtension::ReleaseHostChain() {
+    FXCGDrawEntityHost* head = hostChain;
+    hostChain = nullptr;
+    if (head == nullptr) return;
+    head->ReleaseEntity();
+    // The hosts below first, then the head.
+    FXCGDrawEntityHost* below = head->child;
+    while (below != nullptr) {
+        FXCGDrawEntityHost* next = below->child;
+        below->ReleaseEntity();
+        FXCGNodeExtensionDetail::DestroyHost(below);
+        below = next;
+    }
+    FXCGNodeExtensionDetail::DestroyHost(head);
+}
+
+// ---- The library's hooks
+
+bool FXCGNodeExtension::CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord) {
+    return CreateParticleEntity(FXCGNodeExtensionDetail::FactoryOf(Node()), partBlock, tick, extraWord);
+}
+
+void FXCGNodeExtension::SetupParticleAppearance(void* partBlock, void* drawContext) {
+    SetParticleData(partBlock, drawContext);
+}
+
+bool FXCGNodeExtension::CreateClusterAppearance(void* partBlock, zk_int32 countLimit, zk_float32 tick,
+                                                zk_uint32 extraWord) {
+    return CreateClusterEntity(FXCGNodeExtensionDetail::FactoryOf(Node()), partBlock, countLimit, tick, extraWord);
+}
+
+bool FXCGNodeExtension::AttachClusterEmitter(void* partBlock) { return SetParticleParams(partBlock); }
+
+void FXCGNodeExtension::AttachClusterMovement(void* partBlock) { SetClusterParams(partBlock); }
+
+void FXCGNodeExtension::SetupClusterAppearance(void* partBlock, void* drawContext) {
+    SetClusterData(partBlock, drawContext);
+}
+
+void FXCGNodeExtension::OnStep(FFX::FXManager* manager, zk_uint32 value) {
+    (void)value;
+    SfxFxAdapterBase* adapter = FXCGNodeExtensionDetail::AdapterOf(Node());
+    Update(manager, adapter != nullptr ? adapter->GetCurrentPass() : nullptr);
+}
+
+}  // namespace FX4CG
