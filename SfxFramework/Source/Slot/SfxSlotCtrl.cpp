@@ -1,6 +1,7 @@
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"

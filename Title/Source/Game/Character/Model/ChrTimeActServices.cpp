@@ -1,11 +1,9 @@
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
-
-#include <cstdlib>
-
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
