@@ -47,8 +47,8 @@ public:
     }
     ChrAttackDamageCtrl attacks;
     ChrStaminaCtrl stamina;
-    CharacterSfxSlotCtrl slots;
-    CharacterHorizontalSfxSlotCtrl horizontalSlots;
+    CharacterSfxSlotCtrl slots{ZKKR::GetDefaultHeap()};
+    CharacterHorizontalSfxSlotCtrl horizontalSlots{ZKKR::GetDefaultHeap()};
     ZKTest::RecordingFullBodySfxCtrl fullBody;
     ChrFootEffectCtrl foot;
     Action ownAction;

@@ -39,6 +39,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Fixtures/SfxSlotTestSystem.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
@@ -52,7 +53,7 @@ namespace ZKTest {
 struct SpEffectParts {
     ChrAttributeRecord state;
     ChrStatusRecord status;
-    CharacterSfxSlotCtrl sfx;
+    TestCharacterSfxSlotCtrl sfx;
     RecordingFullBodySfxCtrl fullBody;
     ChrAsmTestCtrl appearance;
     ChrStatusAbnormalities abnormalities{ZKKR::GetDefaultHeap()};

@@ -136,7 +136,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         // A fresh slot control, so no slot effect of a previous input is still live.
         MapSfxSlotCtrl& slots = world.sfx.GetSlots();
         slots.~MapSfxSlotCtrl();
-        new (&slots) MapSfxSlotCtrl();
+        new (&slots) MapSfxSlotCtrl(world.sfx.GetHeap());
     }
     {
         EventTaskCtrl::Definition definition;

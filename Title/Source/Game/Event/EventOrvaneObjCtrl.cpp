@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -180,13 +180,13 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             SfxSlotCtrl* slots = GetMapSfxSlotCtrl(entity);
             if (slots == nullptr) return true;
             if (id == 131511)
-                slots->CreateSlotSfx(arg(1), arg(3), arg(2));
+                slots->CreateSlotSfx(arg(1), arg(3), arg(2), false, 0.0f, 0);
             else if (id == 131512)
                 slots->DeleteSlotSfx(arg(1));
             else if (id == 131513)
                 slots->EndSlotSfx(arg(1), ArgumentFloat(event, 2));
             else
-                slots->StopSlotSfx(arg(1));
+                slots->ForceDeleteSlotSfx(arg(1));
             return true;
         }
         case 131602: {

@@ -183,7 +183,7 @@ SfxSlotCtrl* GetMapSfxSlotCtrl(GameEntity* entity) {
 
 bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId) {
     const MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
-    return slots != nullptr && slots->GetSlots().IsSlotLive(slotId);
+    return slots != nullptr && slots->GetSlots().GetHandleId(slotId) != -1;
 }
 
 void RegisterMapObjEventStandIns() {

@@ -4,10 +4,12 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
-MapSfxSlotCtrl::MapSfxSlotCtrl() : SfxSlotCtrl("MapSfxSlotCtrl") {}
+MapSfxSlotCtrl::MapSfxSlotCtrl(ZKKR::ZKAllocator* heap)
+    : SfxSlotCtrl(heap != nullptr ? heap : ZKKR::GetDefaultHeap()) {}
 
 bool MapSfxSlotCtrl::Bind(MapModelComponent* model) {
     if (!Initialize(0)) return false;
@@ -20,7 +22,7 @@ Matrix44 MapSfxSlotCtrl::GetObjectMatrix() const {
     return entity != nullptr ? entity->GetMatrix() : Matrix44::Identity();
 }
 
-PosQuat MapSfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
+void MapSfxSlotCtrl::GetModelPlacement(PosQuat* out, zk_int32 dummyId) {
     Matrix44 matrix = GetObjectMatrix();
     MapFlverModelCtrl* model = m_model != nullptr ? m_model->GetModel() : nullptr;
     if (dummyId == kModelCentre && model != nullptr) {
@@ -38,18 +40,27 @@ PosQuat MapSfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
         }
     }
     PosQuat placement;
-    placement.FromMatrix(&placement, &matrix);
-    return placement;
+    placement.FromMatrix(out, &matrix);
 }
 
-PosQuat MapSfxSlotCtrl::GetSlotPlacement(zk_int32 dummyId) { return GetModelPlacement(dummyId); }
+void MapSfxSlotCtrl::GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) {
+    (void)targets;
+    GetModelPlacement(out, dummyId);
+}
+
+void MapSfxSlotCtrl::GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) {
+    (void)dummyId;
+    PosQuat placement;
+    placement.FromMatrix(out, &matrix);
+}
 
 void MapSfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
     if (id == kObjectMatrix || id == kModelCentre || m_model == nullptr) return;
     m_model->CollectDummyPolys(id, collector);
 }
 
-MapSfxSlotComponent::MapSfxSlotComponent(ZKKR::ZKAllocator* heap) : MapEntityComponent(-1), m_heap(heap) {}
+MapSfxSlotComponent::MapSfxSlotComponent(ZKKR::ZKAllocator* heap)
+    : MapEntityComponent(-1), m_slots(heap), m_heap(heap) {}
 
 MapSfxSlotComponent::~MapSfxSlotComponent() { LeaveBackread(); }
 
@@ -109,5 +120,5 @@ void MapSfxSlotComponent::Update(const GameFrameRecord* frame) {
         SetEffectsActive(true);
     else if (!inGroups && active)
         SetEffectsActive(false);
-    if (frame != nullptr) m_slots.Update(*frame);
+    if (frame != nullptr) m_slots.Update(frame->frameTime);
 }

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -24,26 +24,26 @@ public:
     static constexpr zk_int32 kObjectMatrix = -1;
     static constexpr zk_int32 kModelCentre = -2;
 
-    MapSfxSlotCtrl();
+    // Nodes come from the heap (null: the default heap).
+    explicit MapSfxSlotCtrl(ZKKR::ZKAllocator* heap);
     // Initialises the slots without preallocated nodes and, when that succeeds, takes the model
     // component the placements come from (not owned; null answers the object's matrix).
     bool Bind(MapModelComponent* model);
     // -1: the object's matrix; -2: the same with the model's box centre as its position; other
     // ids: the first dummy polygon of the id, or the object's matrix without one.
-    PosQuat GetSlotPlacement(zk_int32 dummyId) override;
-    PosQuat GetModelPlacement(zk_int32 dummyId) override;
+    // No target points.
+    void GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) override;
+    void GetModelPlacement(PosQuat* out, zk_int32 dummyId) override;
+    // A world slot's placement: its matrix.
+    void GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) override;
     // The model's dummy polygons of the id (none for -1 and -2).
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;
-    // Shows or hides every effect of the slots.
-    void SetActive(bool on) { m_active = on; }
-    bool IsActive() const { return m_active; }
     MapModelComponent* GetModelComponent() const { return m_model; }
 
 private:
     Matrix44 GetObjectMatrix() const;
 
     MapModelComponent* m_model = nullptr;
-    bool m_active = true;
 };
 
 class MapSfxSlotComponent : public MapEntityComponent, public MapBackreadEventListener {

@@ -37,7 +37,6 @@
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

@@ -6,10 +6,12 @@
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"  // the lights the system still keeps in the stand-in
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameApplication.h"
 
 namespace RaveloSfxSystemDetail {
@@ -79,7 +81,18 @@ FFX::FXActionHandler* RaveloSfxSystem::CreateActionHandler(ZKKR::ZKAllocator* al
 }
 
 RaveloSfxSystem::RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap)
-    : GameStandIn("RaveloSfxSystem"), SfxSystem(sfxHeap), m_sfxHeap(sfxHeap), m_lights(new SfxStandInLights) {}
+    : GameStandIn("RaveloSfxSystem"), SfxSystem(sfxHeap), m_sfxHeap(sfxHeap), m_lights(new SfxStandInLights) {
+    // The slot controls reach the game's system through the game manager, so the source stays
+    // right whichever system the manager holds.
+    SfxSlotCtrl::SetSystemSource(&RaveloSfxSystem::FindGameSystem);
+}
+
+SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
+    GameManager* game = GetGameManager();
+    RaveloSfxSystem* system = game != nullptr ? game->GetSfxSystem() : nullptr;
+    if (system == nullptr || (ready && !system->IsReady())) return nullptr;
+    return system;
+}
 
 RaveloSfxSystem::~RaveloSfxSystem() = default;
 

@@ -75,6 +75,9 @@ public:
         (void)vector;
         Log("Shift");
     }
+    // The game manager's system (null without one, or, with ready set, while it is not ready):
+    // where the slot controls find the game's effects.
+    static SfxSystem* FindGameSystem(bool ready);
     // The framework's part of the system.
     const SfxSystem& GetSfxSystem() const { return *this; }
     SfxSystem& GetSfxSystem() { return *this; }

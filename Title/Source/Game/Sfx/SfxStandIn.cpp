@@ -30,14 +30,7 @@ const SfxStandInAnswers*& Answers() {
     static const SfxStandInAnswers* answers = nullptr;
     return answers;
 }
-// The slot controllers' records, by controller.
-std::unordered_map<const SfxSlotCtrl*, SfxSlotCtrlRecord>& SlotRecords() {
-    static std::unordered_map<const SfxSlotCtrl*, SfxSlotCtrlRecord> records;
-    return records;
-}
 }  // namespace SfxStandIn
-
-SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots) { return SfxStandIn::SlotRecords()[slots]; }
 
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers) { SfxStandIn::Answers() = answers; }
 
@@ -45,112 +38,6 @@ void SetSfxStandInAnswers(const SfxStandInAnswers* answers) { SfxStandIn::Answer
 bool RaveloSfxSystem::IsReady() const {
     const SfxStandInAnswers* answers = SfxStandIn::Answers();
     return SfxSystem::IsReady() && (answers == nullptr || answers->IsReady());
-}
-
-// ---- Effects
-
-SfxSlotCtrl::~SfxSlotCtrl() {
-    ChrStandInLog(m_name, "Destroy");
-    SfxStandIn::SlotRecords().erase(this);
-}
-
-bool SfxSlotCtrl::Initialize(zk_int32 preallocatedNodes) {
-    (void)preallocatedNodes;
-    ChrStandInLog(m_name, "Initialize");
-    return !ChrStandInSetupFails(m_name);
-}
-
-void SfxSlotCtrl::Clear() {
-    ChrStandInLog(m_name, "Clear");
-}
-
-void SfxSlotCtrl::Stop() { ChrStandInLog(m_name, "Stop"); }
-
-PosQuat SfxSlotCtrl::GetSlotPlacement(zk_int32 dummyId) {
-    return GetModelPlacement(dummyId);
-}
-
-PosQuat SfxSlotCtrl::GetDefaultPlacement(zk_int32 index) {
-    (void)index;
-    return EmptyPlacement();
-}
-
-PosQuat SfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
-    (void)dummyId;
-    return EmptyPlacement();
-}
-
-void SfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
-    (void)id;
-    (void)collector;
-}
-
-void SfxSlotCtrl::EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue) {
-    if (slotId == -1) return;
-    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(this);
-    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = record.liveEffects;
-    record.endedSlots.emplace_back(slotId, fadeValue);
-    GameCallLog::AddValue(m_name, "EndSlotSfx", slotId);
-    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
-        if (it->slotId == slotId)
-            it = liveEffects.erase(it);
-        else
-            ++it;
-    }
-}
-
-void SfxSlotCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
-
-zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
-    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(this);
-    record.createdEffects.push_back(effectId);
-    GameCallLog::AddValue(m_name, "CreateSlotSfx", effectId);
-    const zk_int32 handle = static_cast<zk_int32>(record.createdEffects.size());
-    record.liveEffects.push_back({handle, slotId, effectId, dummyPolyId});
-    return handle;
-}
-
-void SfxSlotCtrl::EndSfxByHandleId(zk_int32 handle, zk_float32 fadeValue) {
-    if (handle == -1) return;
-    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(this);
-    record.endedHandles.emplace_back(handle, fadeValue);
-    GameCallLog::AddValue(m_name, "EndSfxByHandleId", handle);
-    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = record.liveEffects;
-    for (auto it = liveEffects.begin(); it != liveEffects.end(); ++it) {
-        if (it->handle == handle) {
-            liveEffects.erase(it);
-            return;
-        }
-    }
-}
-
-void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) {
-    if (handle == -1) return;
-    GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle);
-    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
-    for (auto it = liveEffects.begin(); it != liveEffects.end(); ++it) {
-        if (it->handle == handle) {
-            liveEffects.erase(it);
-            return;
-        }
-    }
-}
-
-void SfxSlotCtrl::StopSlotSfx(zk_int32 slotId) {
-    GameCallLog::AddValue(m_name, "StopSlotSfx", slotId);
-    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
-    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
-        if (it->slotId == slotId)
-            it = liveEffects.erase(it);
-        else
-            ++it;
-    }
-}
-
-const SfxSlotCtrlRecord::LiveSfx* SfxSlotCtrlRecord::FindLive(zk_int32 slotId, zk_int32 effectId) const {
-    for (const LiveSfx& live : liveEffects)
-        if (live.slotId == slotId && live.effectId == effectId) return &live;
-    return nullptr;
 }
 
 namespace SfxStandIn {
@@ -178,43 +65,6 @@ void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, cons
 namespace SfxDeaths {
 void PlayKillerEffects(CharacterCtrl*, zk_int32, zk_int32) {}
 }  // namespace SfxDeaths
-
-bool SfxSlotCtrl::IsSlotLive(zk_int32 slotId) const {
-    for (const SfxSlotCtrlRecord::LiveSfx& live : GetSfxSlotCtrlRecord(this).liveEffects)
-        if (live.slotId == slotId) return true;
-    return false;
-}
-
-zk_int32 SfxSlotCtrl::FindSlotEffect(zk_int32 slotId) const {
-    for (const SfxSlotCtrlRecord::LiveSfx& live : GetSfxSlotCtrlRecord(this).liveEffects)
-        if (live.slotId == slotId) return live.handle;
-    return -1;
-}
-
-// Each records one live effect of the slot at the dummy polygon (the stand-in knows no model).
-bool SfxSlotCtrl::CreateSlotSfxAtDummyPolys(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
-    GameCallLog::AddValue(m_name, "CreateSlotSfxAtDummyPolys", effectId);
-    return CreateSlotSfx(slotId, effectId, dummyPolyId) >= 0;
-}
-
-bool SfxSlotCtrl::CreateSlotSfxAtDummyPoly(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId,
-                                           const Matrix44& local) {
-    (void)local;
-    GameCallLog::AddValue(m_name, "CreateSlotSfxAtDummyPoly", effectId);
-    return CreateSlotSfx(slotId, effectId, dummyPolyId) >= 0;
-}
-
-void SfxSlotCtrl::DeleteSlotSfx(zk_int32 slotId) {
-    if (slotId == -1) return;
-    GameCallLog::AddValue(m_name, "DeleteSlotSfx", slotId);
-    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
-    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
-        if (it->slotId == slotId)
-            it = liveEffects.erase(it);
-        else
-            ++it;
-    }
-}
 
 bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
     return true;

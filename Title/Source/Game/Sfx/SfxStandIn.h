@@ -3,12 +3,7 @@
 // the switch byte, the readiness a test's answers can hold back, the foot effects, the killer
 // effects and the slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.
 //
-// What the characters use of the effect framework, until it lands: the framework's slot
-// controller (slot effects created at every dummy polygon of an id, ended or deleted by slot id,
-// moved each frame to the placement its owner reports), which records its calls in the shared
-// GameCallLog as "<name>.<Hook>".
-//
-// Delete this file when the effect framework lands. Main thread only.
+// Delete this file when the effect system's lights, foot and killer effects land. Main thread only.
 
 #pragma once
 
@@ -20,29 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-
-// What the slot controller stand-in keeps of each slot controller: the effects created, by id,
-// the effects still shown (handle, slot id, effect id and dummy polygon, in creation order), the
-// slots and the handles ended with their fade values, in order. Kept from the controller's first
-// call until it is destroyed.
-struct SfxSlotCtrlRecord {
-    std::vector<zk_int32> createdEffects;
-    struct LiveSfx {
-        zk_int32 handle = 0;
-        zk_int32 slotId = 0;
-        zk_int32 effectId = 0;
-        zk_int32 dummyPolyId = 0;
-    };
-    std::vector<LiveSfx> liveEffects;
-    std::vector<std::pair<zk_int32, zk_float32>> endedSlots;
-    std::vector<std::pair<zk_int32, zk_float32>> endedHandles;
-    // The live effect of the id in the slot, or null.
-    const LiveSfx* FindLive(zk_int32 slotId, zk_int32 effectId) const;
-};
-// The record of the slot controller (made empty on first use).
-SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots);
 
 // A point light the effect system made, as the light runtime will hold it: what its owner last
 // pushed (colours and intensities, the fourth position value, strength, the two times in

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Sound/EffectRequestList.h"
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 
 bool EffectRequestList::Init(ZKKR::ZKAllocator* allocator) {
     m_chain.Init(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap(), kPermanentEntries);

@@ -156,7 +156,7 @@ public:
     UtilityOperator op;
     UtilityManipulator manipulator;
     UtilityLockTarget lock;
-    CharacterSfxSlotCtrl slots;
+    CharacterSfxSlotCtrl slots{ZKKR::GetDefaultHeap()};
     ZKTest::ChrParamRow main{0, 400};
     ZKTest::ChrParamRow common{0, 804};
     ZKTest::ChrParamRow move{0, 764};

@@ -39,7 +39,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace EventBoundCtrlTest {
@@ -607,10 +607,11 @@ TEST_F(BoundObjectTest, HitPointQueriesReadTheReactionAndAnswerZeroWithoutAMaxim
 
 TEST_F(BoundObjectTest, EffectSlotsAreMadeEndedDeletedAndStoppedOnTheObjectsSlotController) {
     EXPECT_EQ(Ask(obj, 131501, {I(3)}).GetInt(), 0);
-    Run(obj, 131511, {I(3), I(120), I(81000)});
-    Run(obj, 131511, {I(4), I(121), I(81001)});
-    Run(obj, 131511, {I(5), I(122), I(81002)});
-    EXPECT_EQ(slots->GetSlots().FindSlotEffect(3), 1);
+    // The object has no model: its effects are placed at the object (dummy ids -1 and -2).
+    Run(obj, 131511, {I(3), I(-1), I(81000)});
+    Run(obj, 131511, {I(4), I(-2), I(81001)});
+    Run(obj, 131511, {I(5), I(-1), I(81002)});
+    EXPECT_EQ(slots->GetSlots().GetHandleId(3), 1);
     EXPECT_EQ(Ask(obj, 131501, {I(3)}).GetInt(), 1);
     Run(obj, 131512, {I(3)});
     Run(obj, 131513, {I(4), F(1.0f)});

@@ -266,10 +266,14 @@ TEST_F(MapModelComponentTest, DrawParametersDrawMaskAndDummyQueriesWithAndWithou
     EXPECT_FLOAT_EQ(query.GetPosition().x, 11.0f);
     model->FindDummyPoly(&query, 121);
     EXPECT_TRUE(query.IsEmpty());
-    MapSfxSlotCtrl slots;
+    MapSfxSlotCtrl slots(nullptr);
     ASSERT_TRUE(slots.Bind(model));
-    EXPECT_FLOAT_EQ(slots.GetSlotPlacement(120).position.x, 11.0f);
-    EXPECT_FLOAT_EQ(slots.GetSlotPlacement(MapSfxSlotCtrl::kObjectMatrix).position.x, 10.0f);
+    PosQuat placement;
+    SfxSlotTargetPoints targets;
+    slots.GetSlotPlacement(&placement, 120, &targets);
+    EXPECT_FLOAT_EQ(placement.position.x, 11.0f);
+    slots.GetSlotPlacement(&placement, MapSfxSlotCtrl::kObjectMatrix, &targets);
+    EXPECT_FLOAT_EQ(placement.position.x, 10.0f);
 
     model->SetDrawVector(Vector4{1.0f, 2.0f, 3.0f, 4.0f});
     model->SetDrawVectorW(9.0f);

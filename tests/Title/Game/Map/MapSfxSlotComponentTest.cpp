@@ -76,14 +76,20 @@ TEST(MapSfxSlotComponentTest, StreamingMovesTheTaskSlotAndPlacementsFallBackToTh
 
     // Without a model component the placements answer the origin; with one but no model, the
     // object's matrix, whatever the id.
-    MapSfxSlotCtrl bare;
-    EXPECT_FLOAT_EQ(bare.GetSlotPlacement(MapSfxSlotCtrl::kObjectMatrix).position.x, 0.0f);
+    const auto placementOf = [](MapSfxSlotCtrl& slots, zk_int32 id) {
+        PosQuat placement;
+        SfxSlotTargetPoints targets;
+        slots.GetSlotPlacement(&placement, id, &targets);
+        return placement;
+    };
+    MapSfxSlotCtrl bare(nullptr);
+    EXPECT_FLOAT_EQ(placementOf(bare, MapSfxSlotCtrl::kObjectMatrix).position.x, 0.0f);
     MapModelComponent* model = new (ZKKR::GetDefaultHeap()) MapModelComponent();
     entity.AddComponent(model);
-    MapSfxSlotCtrl bound;
+    MapSfxSlotCtrl bound(nullptr);
     ASSERT_TRUE(bound.Bind(model));
     for (zk_int32 id : {MapSfxSlotCtrl::kObjectMatrix, MapSfxSlotCtrl::kModelCentre, 120}) {
-        const PosQuat placement = bound.GetSlotPlacement(id);
+        const PosQuat placement = placementOf(bound, id);
         EXPECT_FLOAT_EQ(placement.position.x, 1.0f) << id;
         EXPECT_FLOAT_EQ(placement.position.z, 3.0f) << id;
         EXPECT_FLOAT_EQ(placement.rotation.w, 1.0f) << id;

@@ -1,18 +1,40 @@
 // The effect request list on an effect slot control: requests found or added (the found flag, soft
 // ends never found, permanent entries taken first), the grace frame and its absence, untouched
-// entries ended softly or deleted by handle or by slot id, and slot or handle ids of -1 ending
-// nothing.
+// entries ended softly or deleted by handle or by slot id, and a handle id of -1 or the no-slot
+// number ending nothing.
 #include "Title/Source/Game/Sound/EffectRequestList.h"
 
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Fixtures/SfxSlotTestSystem.h"
 
 namespace EffectRequestListTest {
 
 using Entry = EffectRequestList::Entry;
+
+using ZKTest::TestSfxSlotCtrl;
+
+bool IsSlotLive(const SfxSlotCtrl& slots, zk_int32 slot) { return slots.GetHandleId(slot) != -1; }
+
+// The effects of the control: ended and still running (a soft end), ended and gone (a delete).
+struct EndCounts {
+    int softly = 0;
+    int atOnce = 0;
+};
+EndCounts CountEnds(const SfxSlotCtrl& slots) {
+    EndCounts counts;
+    for (const ZKTest::SfxSlotEntry& entry : ZKTest::AttachedSlots(slots)) {
+        if (!entry.ended) continue;
+        if (entry.running)
+            ++counts.softly;
+        else
+            ++counts.atOnce;
+    }
+    return counts;
+}
 
 int Count(const EffectRequestList& list) {
     int n = 0;
@@ -21,8 +43,10 @@ int Count(const EffectRequestList& list) {
 }
 
 TEST(EffectRequestList, RequestsAreFoundOrTakeAFreeEntryOrANewOne) {
-    SfxSlotCtrl slots("TestEffectSlots");
-    SfxSlotCtrl other("OtherEffectSlots");
+    ZKTest::SfxSlotTestSystem effects;
+    TestSfxSlotCtrl slots;
+    TestSfxSlotCtrl other;
+    ASSERT_GT(slots.CreateSlotSfx(1, 500, -1, false, 0.0f, 0), 0);
     EffectRequestList list;
     // Before Init there is nowhere to take an entry from.
     bool found = true;
@@ -65,17 +89,17 @@ TEST(EffectRequestList, RequestsAreFoundOrTakeAFreeEntryOrANewOne) {
     // Clear frees every entry and ends nothing; the list can take no entry after it.
     list.Clear();
     EXPECT_EQ(list.GetHead(), nullptr);
-    EXPECT_TRUE(GetSfxSlotCtrlRecord(&slots).endedSlots.empty());
+    EXPECT_TRUE(IsSlotLive(slots, 1));
     EXPECT_EQ(list.Request(nullptr, 7, 1, 2, &slots, false), nullptr);
 }
 
 TEST(EffectRequestList, TouchedEntriesStayAndUntouchedOnesEndAfterTheirGraceFrame) {
-    SfxSlotCtrl slots("TestEffectSlots");
-    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(&slots);
+    ZKTest::SfxSlotTestSystem effects;
+    TestSfxSlotCtrl slots;
     EffectRequestList list;
     ASSERT_TRUE(list.Init(ZKKR::GetDefaultHeap()));
-    ASSERT_GT(slots.CreateSlotSfx(10, 500, 0), 0);
-    ASSERT_GT(slots.CreateSlotSfx(11, 501, 0), 0);
+    ASSERT_GT(slots.CreateSlotSfx(10, 500, 0, false, 0.0f, 0), 0);
+    ASSERT_GT(slots.CreateSlotSfx(11, 501, 0, false, 0.0f, 0), 0);
     Entry* kept = list.Request(nullptr, 0, 10, -1, &slots, false);
     Entry* hurried = list.Request(nullptr, 0, 11, -1, &slots, false);
     ASSERT_NE(kept, nullptr);
@@ -89,15 +113,15 @@ TEST(EffectRequestList, TouchedEntriesStayAndUntouchedOnesEndAfterTheirGraceFram
     }
     // Without grace the entry ends in the first update that finds it untouched.
     EXPECT_EQ(hurried->flags & EffectRequestList::kInUse, 0);
-    EXPECT_FALSE(slots.IsSlotLive(11));
-    EXPECT_TRUE(slots.IsSlotLive(10));
+    EXPECT_FALSE(IsSlotLive(slots, 11));
+    EXPECT_TRUE(IsSlotLive(slots, 10));
     // The last touch carries the entry through one untouched update; the second ends it.
     list.Update();
-    EXPECT_TRUE(slots.IsSlotLive(10));
+    EXPECT_TRUE(IsSlotLive(slots, 10));
     EXPECT_NE(kept->flags & EffectRequestList::kInUse, 0);
     list.Update();
-    EXPECT_FALSE(slots.IsSlotLive(10));
-    EXPECT_TRUE(record.endedSlots.empty());
+    EXPECT_FALSE(IsSlotLive(slots, 10));
+    EXPECT_EQ(CountEnds(slots).softly, 0) << "both were deleted, not ended";
     // Both permanent entries are free again, with no handle, for the next request.
     EXPECT_EQ(Count(list), 2);
     for (const Entry* entry = list.GetHead(); entry != nullptr; entry = entry->next) {
@@ -124,74 +148,68 @@ TEST(EffectRequestList, AnEndedEntryEndsItsEffectSoftlyOrAtOnceByHandleOrBySlot)
     const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "soft end " << c.softEnd << ", handle " << c.withHandle);
-        SfxSlotCtrl slots("TestEffectSlots");
-        SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(&slots);
-        // Two effects share the slot; a handle names only the second.
-        ASSERT_GT(slots.CreateSlotSfx(20, 600, 0), 0);
-        const zk_int32 handle = slots.CreateSlotSfx(20, 601, 0);
+        ZKTest::SfxSlotTestSystem effects;
+        TestSfxSlotCtrl slots;
+        // Two effects share the group -20; a handle names only the second.
+        ASSERT_GT(slots.CreateSlotSfx(-20, 600, 0, false, 0.0f, 0), 0);
+        const zk_int32 handle = slots.CreateSlotSfx(-20, 601, 0, false, 0.0f, 0);
         ASSERT_GT(handle, 0);
         EffectRequestList list;
         ASSERT_TRUE(list.Init(nullptr));
         // Two requests beyond the permanent entries: the ended one is unlinked and freed.
         ASSERT_NE(list.Request(nullptr, 0, 30, -1, &slots, false), nullptr);
         ASSERT_NE(list.Request(nullptr, 0, 31, -1, &slots, false), nullptr);
-        Entry* entry = list.Request(nullptr, 0, 20, -1, &slots, c.softEnd);
+        Entry* entry = list.Request(nullptr, 0, -20, -1, &slots, c.softEnd);
         ASSERT_NE(entry, nullptr);
         list.SetNoGrace(entry);
         if (c.withHandle) list.SetHandle(entry, handle);
         list.Update();
         list.Update();
         EXPECT_EQ(Count(list), 2);
-        // By handle only the second effect ends; by slot id both do.
-        EXPECT_EQ(record.FindLive(20, 600) != nullptr, c.withHandle);
-        EXPECT_EQ(record.FindLive(20, 601), nullptr);
-        const auto& ended = c.withHandle ? record.endedHandles : record.endedSlots;
-        const auto& untouched = c.withHandle ? record.endedSlots : record.endedHandles;
-        EXPECT_TRUE(untouched.empty());
-        if (c.softEnd) {
-            ASSERT_EQ(ended.size(), 1u);
-            EXPECT_EQ(ended[0].first, c.withHandle ? handle : 20);
-            EXPECT_EQ(ended[0].second, EffectRequestList::kSoftEndFade);
-        } else {
-            EXPECT_TRUE(ended.empty());
-        }
+        // By handle only the second effect ends; by slot id both do. A soft end lets the
+        // effect run out; otherwise it goes at once.
+        const std::vector<ZKTest::SfxSlotEntry> live = ZKTest::LiveSlots(slots);
+        EXPECT_EQ(ZKTest::FindLiveSlot(live, -20, 600) != nullptr, c.withHandle);
+        EXPECT_EQ(ZKTest::FindLiveSlot(live, -20, 601), nullptr);
+        const int ended = c.withHandle ? 1 : 2;
+        const EndCounts counts = CountEnds(slots);
+        EXPECT_EQ(counts.softly, c.softEnd ? ended : 0);
+        EXPECT_EQ(counts.atOnce, c.softEnd ? 0 : ended);
     }
 }
 
-TEST(EffectRequestList, SlotAndHandleIdsOfMinusOneEndNothing) {
-    SfxSlotCtrl slots("TestEffectSlots");
-    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(&slots);
-    // An effect made under slot id -1 (as one-off effects are) is not ended by slot id -1.
-    const zk_int32 handle = slots.CreateSlotSfx(-1, 700, 0);
+TEST(EffectRequestList, AHandleIdOfMinusOneEndsNothingAndTheNoSlotNumberNeither) {
+    ZKTest::SfxSlotTestSystem effects;
+    TestSfxSlotCtrl slots;
+    const zk_int32 handle = slots.CreateSlotSfx(-1, 700, 0, false, 0.0f, 0);
     ASSERT_GT(handle, 0);
-    slots.EndSlotSfx(-1, 1.0f);
-    slots.DeleteSlotSfx(-1);
     slots.EndSfxByHandleId(-1, 1.0f);
     slots.DeleteSfxByHandleId(-1);
-    EXPECT_TRUE(slots.IsSlotLive(-1));
-    EXPECT_TRUE(record.endedSlots.empty());
-    EXPECT_TRUE(record.endedHandles.empty());
+    slots.EndSlotSfx(SfxSlotCtrl::kNoSlot, 1.0f);
+    slots.DeleteSlotSfx(SfxSlotCtrl::kNoSlot);
+    EXPECT_TRUE(IsSlotLive(slots, -1));
+    EXPECT_EQ(CountEnds(slots).softly + CountEnds(slots).atOnce, 0);
 
-    // A request of slot id -1 without a handle therefore ends nothing, in either mode; with the
-    // handle attached it ends that effect.
+    // A request of the no-slot number without a handle therefore ends nothing, in either mode;
+    // with the handle attached it ends that effect.
     EffectRequestList list;
     ASSERT_TRUE(list.Init(ZKKR::GetDefaultHeap()));
-    Entry* plain = list.Request(nullptr, 0, -1, -1, &slots, false);
-    Entry* soft = list.Request(nullptr, 0, -1, -1, &slots, true);
+    constexpr zk_int16 kNoSlot = static_cast<zk_int16>(SfxSlotCtrl::kNoSlot);
+    Entry* plain = list.Request(nullptr, 0, kNoSlot, -1, &slots, false);
+    Entry* soft = list.Request(nullptr, 0, kNoSlot, -1, &slots, true);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(soft, nullptr);
     list.SetNoGrace(plain);
     list.SetNoGrace(soft);
     list.Update();
     list.Update();
-    EXPECT_TRUE(slots.IsSlotLive(-1));
-    EXPECT_TRUE(record.endedSlots.empty());
-    Entry* held = list.Request(nullptr, 0, -1, -1, &slots, false);
+    EXPECT_TRUE(IsSlotLive(slots, -1));
+    Entry* held = list.Request(nullptr, 0, kNoSlot, -1, &slots, false);
     list.SetHandle(held, handle);
     list.SetNoGrace(held);
     list.Update();
     list.Update();
-    EXPECT_FALSE(slots.IsSlotLive(-1));
+    EXPECT_FALSE(IsSlotLive(slots, -1));
 
     // Operations on an entry that is not in the list change nothing.
     Entry stray;

@@ -563,13 +563,13 @@ bool CharacterCtrl::SetupEffectComponents() {
         m_footEffectCtrl = CharacterCtrlSetup::Make<ChrFootEffectCtrl>(heap, "ChrFootEffectCtrl");
         if (m_footEffectCtrl && !m_footEffectCtrl->Initialize(this)) return false;
     }
-    m_sfxSlotCtrl = CharacterCtrlSetup::Make<CharacterSfxSlotCtrl>(heap, "CharacterSfxSlotCtrl");
+    m_sfxSlotCtrl = CharacterCtrlSetup::Make<CharacterSfxSlotCtrl>(heap, "CharacterSfxSlotCtrl", heap);
     if (m_sfxSlotCtrl) {
         if (!m_sfxSlotCtrl->Initialize(this)) return false;
         if (m_statusAbnormalities) m_statusAbnormalities->BindEffectController(m_sfxSlotCtrl);
     }
     m_horizontalSfxSlotCtrl =
-        CharacterCtrlSetup::Make<CharacterHorizontalSfxSlotCtrl>(heap, "CharacterHorizontalSfxSlotCtrl");
+        CharacterCtrlSetup::Make<CharacterHorizontalSfxSlotCtrl>(heap, "CharacterHorizontalSfxSlotCtrl", heap);
     if (m_horizontalSfxSlotCtrl && !m_horizontalSfxSlotCtrl->Initialize(this)) return false;
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Init(this);
@@ -731,8 +731,8 @@ void CharacterCtrl::ReleaseComponents() {
     // stopping.
     if (m_wepSfxCtrl) m_wepSfxCtrl->Clear();
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->StopAll();
-    if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Stop();
-    if (m_sfxSlotCtrl) m_sfxSlotCtrl->Stop();
+    if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Clear();
+    if (m_sfxSlotCtrl) m_sfxSlotCtrl->Clear();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Finalize();
     if (m_operator) m_operator->ReleaseManipulators();
     if (m_actionCtrl) m_actionCtrl->Finalize();

@@ -143,8 +143,8 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_soundListA) m_soundListA->Update();
     if (m_soundSlotCtrl) m_soundSlotCtrl->Update();
     if (m_soundListB) m_soundListB->Update();
-    if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
-    if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
+    if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled.frameTime);
+    if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled.frameTime);
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled.frameTime);
     if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled.frameTime);
     if (m_operator) m_operator->PostUpdate(scaled);
@@ -177,6 +177,6 @@ zk_int32 CharacterCtrl::ApplyPendingRecovery() {
     const zk_int32 amount = m_statusRecord->recoveryAmount;
     if (amount > 0 && m_hpChecks) m_hpCtrl.Heal(amount);
     const zk_int32* ids = m_statusRecord->recoveryEffectIds;
-    if (ids[0] > 0 && ids[1] > 0 && m_sfxSlotCtrl) return m_sfxSlotCtrl->CreateSlotSfx(ids[0], ids[1], -1);
+    if (ids[0] > 0 && ids[1] > 0 && m_sfxSlotCtrl) return m_sfxSlotCtrl->CreateSlotSfx(ids[0], ids[1], -1, false, 0.0f, 0);
     return 0;
 }

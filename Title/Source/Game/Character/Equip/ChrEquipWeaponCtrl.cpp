@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ParamRowField.h"
@@ -174,10 +174,12 @@ void ChrEquipWeaponCtrl::CreateDefinition(const Definition& d, zk_int32 index) {
         const zk_int32 slotId = single ? FindFreeSlotId(kSingleSlotFirst, kSingleSlotLast)
                                        : FindFreeSlotId(kMultiSlotFirst, kMultiSlotLast);
         if (slotId == kNoFreeSlot) return;
+        // The single slots are world slot numbers: their effect is placed by the dummy polygon
+        // with an identity local matrix and has no end time of its own.
         if (single)
-            slots->CreateSlotSfxAtDummyPoly(slotId, d.effectId, dummyPoly, Matrix44::Identity());
+            slots->CreateWorldSlotSfx(slotId, d.effectId, dummyPoly, Matrix44::Identity(), -1.0f, false, 0.0f);
         else
-            slots->CreateSlotSfxAtDummyPolys(slotId, d.effectId, dummyPoly);
+            slots->CreateSlotSfxAtDummyPolys(slotId, d.effectId, dummyPoly, false, 0.0f, 0);
         if (m_effectCount >= kMaxEffects) {
             slots->DeleteSlotSfx(slotId);
             return;
@@ -196,7 +198,7 @@ zk_int32 ChrEquipWeaponCtrl::FindFreeSlotId(zk_int32 first, zk_int32 last) const
     const SfxSlotCtrl* slots = Slots();
     if (slots == nullptr) return kNoFreeSlot;
     for (zk_int32 id = first; id <= last; ++id)
-        if (slots->FindSlotEffect(id) == -1) return id;
+        if (slots->GetHandleId(id) == -1) return id;
     return kNoFreeSlot;
 }
 

@@ -49,7 +49,14 @@ Matrix44 CharacterSfxSlotCtrl::OwnerWorld() const {
     return m_owner ? m_owner->GetWorldMatrix() : Matrix44::Identity();
 }
 
-PosQuat CharacterSfxSlotCtrl::GetDefaultPlacement(zk_int32 index) {
+void CharacterSfxSlotCtrl::GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) {
+    (void)targets;
+    GetModelPlacement(out, dummyId);
+}
+
+void CharacterSfxSlotCtrl::GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) {
+    (void)matrix;
+    const zk_int32 index = dummyId;
     Matrix44 world = OwnerWorld();
     ChrActionUtilityServices* services = GetChrActionUtilityServices();
     const std::vector<Vector4>* points =
@@ -61,11 +68,11 @@ PosQuat CharacterSfxSlotCtrl::GetDefaultPlacement(zk_int32 index) {
         Vector4::Transform(&moved, &point, &reference);
         world.row[3] = CharacterSfxSlotCtrlDetail::WithW(moved, 1.0f);
     }
-    return ToPlacement(world);
+    *out = ToPlacement(world);
 }
 
-PosQuat CharacterSfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
-    return ToPlacement(GetModelMatrix(dummyId));
+void CharacterSfxSlotCtrl::GetModelPlacement(PosQuat* out, zk_int32 dummyId) {
+    *out = ToPlacement(GetModelMatrix(dummyId));
 }
 
 Matrix44 CharacterSfxSlotCtrl::GetModelMatrix(zk_int32 dummyId) const {
@@ -97,9 +104,10 @@ void CharacterSfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollecto
 
 CharacterHorizontalSfxSlotCtrl::~CharacterHorizontalSfxSlotCtrl() = default;
 
-PosQuat CharacterHorizontalSfxSlotCtrl::GetDefaultPlacement(zk_int32 index) {
-    (void)index;
-    return ToPlacement(OwnerWorld());
+void CharacterHorizontalSfxSlotCtrl::GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) {
+    (void)dummyId;
+    (void)matrix;
+    *out = ToPlacement(OwnerWorld());
 }
 
 Matrix44 CharacterHorizontalSfxSlotCtrl::GetModelMatrix(zk_int32 dummyId) const {

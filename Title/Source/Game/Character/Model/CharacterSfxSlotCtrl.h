@@ -8,22 +8,26 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 
 class CharacterCtrl;
 
 class CharacterSfxSlotCtrl : public SfxSlotCtrl {
 public:
-    CharacterSfxSlotCtrl() : SfxSlotCtrl("CharacterSfxSlotCtrl") {}
-    explicit CharacterSfxSlotCtrl(const char* name) : SfxSlotCtrl(name) {}
+    // Nodes come from the heap.
+    explicit CharacterSfxSlotCtrl(ZKKR::ZKAllocator* heap) : SfxSlotCtrl(heap) {}
     ~CharacterSfxSlotCtrl() override;
     // Prepares the slot lists with nodes on demand, then binds the owner; false when the lists
     // cannot be prepared (the owner stays unbound).
     bool Initialize(CharacterCtrl* owner);
     using SfxSlotCtrl::Initialize;
 
-    PosQuat GetDefaultPlacement(zk_int32 index) override;
-    PosQuat GetModelPlacement(zk_int32 dummyId) override;
+    // The model placement at the dummy polygon; no target points.
+    void GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) override;
+    // The owner's world placement moved to its reference point of the index (the dummy id); the
+    // matrix is not used.
+    void GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) override;
+    void GetModelPlacement(PosQuat* out, zk_int32 dummyId) override;
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;
 
     // The matrix GetModelPlacement converts: the owner's world matrix for a negative or missing
@@ -47,11 +51,11 @@ protected:
 
 class CharacterHorizontalSfxSlotCtrl : public CharacterSfxSlotCtrl {
 public:
-    CharacterHorizontalSfxSlotCtrl() : CharacterSfxSlotCtrl("CharacterHorizontalSfxSlotCtrl") {}
+    explicit CharacterHorizontalSfxSlotCtrl(ZKKR::ZKAllocator* heap) : CharacterSfxSlotCtrl(heap) {}
     ~CharacterHorizontalSfxSlotCtrl() override;
 
     // The owner's world placement.
-    PosQuat GetDefaultPlacement(zk_int32 index) override;
+    void GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) override;
     // Rows ((0, 1, 0) x f, (0, 1, 0), f) with f the owner's forward flattened and normalised (a
     // character facing straight up or down gives a zero f), at the dummy polygon's position.
     Matrix44 GetModelMatrix(zk_int32 dummyId) const override;

@@ -8,7 +8,7 @@ bool ChrAsmEffectSlots::Initialize(ChrAsmCtrl* controller) {
     m_controller = controller;
     for (zk_int32 entry : kHandEntries) {
         if (m_entries[entry] != nullptr) continue;
-        ChrEquipSfxSlotCtrl* slots = NewGameObject<ChrEquipSfxSlotCtrl>(m_allocator, "ChrEquipSfxSlotCtrl");
+        ChrEquipSfxSlotCtrl* slots = NewGameObject<ChrEquipSfxSlotCtrl>(m_allocator, "ChrEquipSfxSlotCtrl", m_allocator);
         if (slots == nullptr) continue;
         if (!slots->Attach(entry, controller, kHandCapacity)) {
             DeleteGameObject(m_allocator, slots);
@@ -20,10 +20,8 @@ bool ChrAsmEffectSlots::Initialize(ChrAsmCtrl* controller) {
 }
 
 void ChrAsmEffectSlots::Update(zk_float32 frameTime) {
-    GameFrameRecord frame;
-    frame.frameTime = frameTime;
     for (ChrEquipSfxSlotCtrl* entry : m_entries)
-        if (entry != nullptr) entry->Update(frame);
+        if (entry != nullptr) entry->Update(frameTime);
 }
 
 void ChrAsmEffectSlots::Clear() {
@@ -54,5 +52,5 @@ zk_int32 ChrAsmEffectSlots::DeleteHandSfx(zk_int32 hand, zk_int32 slotId) {
 
 zk_int32 ChrAsmEffectSlots::FindHandSfx(zk_int32 hand, zk_int32 slotId) const {
     const ChrEquipSfxSlotCtrl* entry = HandEntry(hand);
-    return entry != nullptr ? entry->FindSlotEffect(slotId) : -1;
+    return entry != nullptr ? entry->GetHandleId(slotId) : -1;
 }

@@ -41,20 +41,22 @@ bool ChrEquipSfxSlotCtrl::IsStale() const {
 zk_int32 ChrEquipSfxSlotCtrl::CreateSfx(zk_int32 effectId, zk_int32 dummyPoly, zk_int32 slotId, zk_int32 flags) {
     (void)flags;
     if (IsStale()) return -1;
-    return CreateSlotSfx(slotId, effectId, dummyPoly);
+    return CreateSlotSfx(slotId, effectId, dummyPoly, false, 0.0f, 0);
 }
 
-PosQuat ChrEquipSfxSlotCtrl::GetSlotPlacement(zk_int32 dummyId) {
-    return GetDummyPolyTransform(dummyId);
+void ChrEquipSfxSlotCtrl::GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) {
+    (void)targets;
+    *out = GetDummyPolyTransform(dummyId);
 }
 
-PosQuat ChrEquipSfxSlotCtrl::GetDefaultPlacement(zk_int32 index) {
-    (void)index;
-    return {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+void ChrEquipSfxSlotCtrl::GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) {
+    (void)dummyId;
+    (void)matrix;
+    *out = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
 }
 
-PosQuat ChrEquipSfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
-    return GetDummyPolyTransform(dummyId);
+void ChrEquipSfxSlotCtrl::GetModelPlacement(PosQuat* out, zk_int32 dummyId) {
+    *out = GetDummyPolyTransform(dummyId);
 }
 
 PosQuat ChrEquipSfxSlotCtrl::GetDummyPolyTransform(zk_int32 dummyId) const {

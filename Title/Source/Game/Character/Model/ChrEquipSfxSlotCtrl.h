@@ -8,8 +8,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
 class ChrAsmCtrl;
 struct DummyPolyMatrixQuery;
 
@@ -18,7 +21,8 @@ public:
     // Bit of a dummy polygon value that keeps the assembled model from being asked.
     static constexpr zk_int32 kNoModelQuery = 0x8000;
 
-    ChrEquipSfxSlotCtrl() : SfxSlotCtrl("ChrEquipSfxSlotCtrl") {}
+    // Pools and nodes come from the heap.
+    explicit ChrEquipSfxSlotCtrl(ZKKR::ZKAllocator* heap) : SfxSlotCtrl(heap) {}
     // Clears the slots first.
     ~ChrEquipSfxSlotCtrl() override;
 
@@ -29,16 +33,17 @@ public:
     // the set's equipment parameter id of the slot the part slot shows (-1 for an empty entry)
     // differs from the equipped state's.
     bool IsStale() const;
-    // -1 while stale; else a slot effect in slot slotId (flags are the slot controller's).
+    // -1 while stale; else a slot effect in slot slotId that follows the part (flags are not
+    // used).
     zk_int32 CreateSfx(zk_int32 effectId, zk_int32 dummyPoly, zk_int32 slotId, zk_int32 flags);
 
-    // The emitter: the dummy polygon's transform.
-    PosQuat GetSlotPlacement(zk_int32 dummyId) override;
+    // The emitter: the dummy polygon's transform; no target points.
+    void GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) override;
     // The root: the identity (position 0, rotation (0, 0, 0, 1)).
-    PosQuat GetDefaultPlacement(zk_int32 index) override;
+    void GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) override;
     // The part model's world transform, with the dummy polygon's on top when the id is 0 or more
     // and the model has it; the identity without a part model.
-    PosQuat GetModelPlacement(zk_int32 dummyId) override;
+    void GetModelPlacement(PosQuat* out, zk_int32 dummyId) override;
     PosQuat GetDummyPolyTransform(zk_int32 dummyId) const;
     // The assembled model's dummy polygon matrix of the shown equipment slot (the low 16 bits are
     // the id); false, out untouched, when bit 0x8000 is set or nothing answers.

@@ -1,7 +1,9 @@
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 
 #include <cstdlib>
+#include <vector>
 
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -117,13 +119,16 @@ bool ChrTimeActServices::IsLocalPlayer(const CharacterCtrl* character) {
 
 zk_int32 ChrTimeActServices::CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 effectId,
                                            zk_int32 dummyPoly, bool allDummyPolys, bool follow) {
-    (void)allDummyPolys;
-    (void)follow;
-    return slots != nullptr ? slots->CreateSlotSfx(slotId, effectId, dummyPoly) : -1;
+    if (slots == nullptr) return -1;
+    if (!allDummyPolys) return slots->CreateSlotSfx(slotId, effectId, dummyPoly, !follow, 0.0f, 0);
+    std::vector<zk_int32> ids;
+    if (!slots->CreateSlotSfxAtDummyPolys(slotId, effectId, dummyPoly, !follow, 0.0f, 0, &ids) || ids.empty())
+        return -1;
+    return ids.front();
 }
 
 bool ChrTimeActServices::IsSlotInUse(SfxSlotCtrl* slots, zk_int32 slotId) {
-    return slots != nullptr && slots->IsSlotLive(slotId);
+    return slots != nullptr && slots->GetHandleId(slotId) != -1;
 }
 
 void ChrTimeActServices::EndSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 value) {
@@ -131,7 +136,7 @@ void ChrTimeActServices::EndSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int3
 }
 
 void ChrTimeActServices::DeleteSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId) {
-    if (slots != nullptr) slots->StopSlotSfx(slotId);
+    if (slots != nullptr) slots->ForceDeleteSlotSfx(slotId);
 }
 
 bool ChrTimeActServices::AllowsEffectBookkeeping(CharacterCtrl* character) {

@@ -141,7 +141,7 @@ Each* SpEffectGroup_Common<Each, N>::NewSlot(const SpEffectSlotInit& init) {
     if (init.sfxId > 0 || init.sfxPoint != 0) {
         if (CharacterSfxSlotCtrl* sfx = m_ctrl->GetOwner()->GetSfxSlotCtrl())
             slot->visualHandle =
-                sfx->CreateSlotSfx(SpEffectGroupDetail::kSlotSfxTag, init.sfxId, init.sfxPoint);
+                sfx->CreateSlotSfx(SpEffectGroupDetail::kSlotSfxTag, init.sfxId, init.sfxPoint, false, 0.0f, 0);
     }
     return slot;
 }

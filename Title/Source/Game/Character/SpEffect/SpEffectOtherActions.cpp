@@ -53,8 +53,8 @@ SpEffectActionImpl_ChrStatus_Chameleon::~SpEffectActionImpl_ChrStatus_Chameleon(
         if (status != nullptr && status->mimicryCounter > 0) --status->mimicryCounter;
         character->SetStatusFlagHidden(true);
         if (CharacterSfxSlotCtrl* slots = character->GetSfxSlotCtrl()) {
-            slots->StopSlotSfx(kEndSlot);
-            slots->CreateSlotSfx(kEndSlot, m_effectId, kEndDummyPoly);
+            slots->ForceDeleteSlotSfx(kEndSlot);
+            slots->CreateSlotSfx(kEndSlot, m_effectId, kEndDummyPoly, false, 0.0f, 0);
         }
     }
     if (MapChameleonManager* chameleons = SpEffectOtherActionsDetail::Chameleons())

@@ -53,7 +53,7 @@ void SpEffectActionImpl_Basic_Sfx::UpdateVisual() {
     if (show && m_handle < 0) {
         CharacterSfxSlotCtrl* slots = GetOwner()->GetSfxSlotCtrl();
         const zk_int32 handle =
-            slots != nullptr ? slots->CreateSlotSfx(m_slot, m_params.effectId, m_params.dummyPolyId) : -1;
+            slots != nullptr ? slots->CreateSlotSfx(m_slot, m_params.effectId, m_params.dummyPolyId, false, 0.0f, 0) : -1;
         m_handle = handle >= 0 ? handle : -1;
     } else if (!show && m_handle >= 0) {
         DeleteVisual();

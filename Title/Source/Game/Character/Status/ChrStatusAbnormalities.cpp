@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 
 void ChrStatusAbnormalityEffect::DeleteSelf() {
     ZKKR::ZKAllocator* heap = m_allocator ? m_allocator : ZKKR::GetAllocatorOf(this);
@@ -54,7 +54,7 @@ void ChrStatusAbnormalities::EraseAt(zk_int32 index) {
 
 void ChrStatusAbnormalities::StartVisual(ChrStatusAbnormalityEffect& effect) {
     if (m_controller == nullptr || effect.visualHandle != -1) return;
-    effect.visualHandle = m_controller->CreateSlotSfx(kVisualSlot, effect.visualEffectId, effect.dummyPoly);
+    effect.visualHandle = m_controller->CreateSlotSfx(kVisualSlot, effect.visualEffectId, effect.dummyPoly, false, 0.0f, 0);
 }
 
 void ChrStatusAbnormalities::StopVisual(ChrStatusAbnormalityEffect& effect) {

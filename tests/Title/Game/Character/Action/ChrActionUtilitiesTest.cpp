@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Fixtures/SfxSlotTestSystem.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
@@ -29,6 +30,19 @@ using namespace ChrActionUtilityTest;
 
 class UtilityTest : public ::testing::Test {
 protected:
+    // Effects in each slot of the range on the control (at the owner, so no dummy polygon is
+    // needed), so that ends can be seen.
+    static void FillSlots(SfxSlotCtrl& slots, zk_int32 first, zk_int32 last) {
+        for (zk_int32 slot = first; slot <= last; ++slot)
+            ASSERT_GT(slots.CreateSlotSfx(slot, 100, -1, false, 0.0f, 0), 0);
+    }
+    // How many of the control's effects are ended.
+    static zk_int32 CountEnded(const SfxSlotCtrl& slots) {
+        zk_int32 ended = 0;
+        for (const ZKTest::SfxSlotEntry& entry : ZKTest::AttachedSlots(slots)) ended += entry.ended ? 1 : 0;
+        return ended;
+    }
+    ZKTest::SfxSlotTestSystem effects;
     InstalledServices installed;
     RecordingActionUtilityServices& services = installed.services;
     UtilityCharacter chr;
@@ -41,8 +55,12 @@ using namespace ChrActionUtilitiesTestDetail;
 // ---- Effect-end queue
 
 TEST_F(UtilityTest, EffectEndQueueRefusesTheNinthIdAndEndsEachOnBothSlotControllersOnceEvent120Stops) {
-    CharacterSfxSlotCtrl equipment("ChrEquipSfxSlotCtrl");
+    ASSERT_TRUE(effects.IsRunning());
+    CharacterSfxSlotCtrl equipment(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(equipment.Initialize(&chr));
     services.equipSlots = &equipment;
+    FillSlots(chr.slots, -16290, -16281);
+    FillSlots(equipment, -16290, -16281);
     ChrActionSfxCtrl queue;
     EXPECT_FALSE(queue.Initialise(nullptr));
     ASSERT_TRUE(queue.Initialise(&chr));
@@ -54,17 +72,18 @@ TEST_F(UtilityTest, EffectEndQueueRefusesTheNinthIdAndEndsEachOnBothSlotControll
     // While attack event 120 runs nothing ends.
     chr.status.statusByteE120 = 1;
     queue.Flush();
-    EXPECT_TRUE(GetSfxSlotCtrlRecord(&chr.slots).endedSlots.empty());
+    EXPECT_EQ(CountEnded(chr.slots), 0);
     EXPECT_EQ(queue.GetQueue().size(), 8u);
 
     chr.status.statusByteE120 = 0;
     queue.Flush();
-    ASSERT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots.size(), 8u);
-    ASSERT_EQ(GetSfxSlotCtrlRecord(&equipment).endedSlots.size(), 8u);
-    for (zk_uint32 i = 0; i < 8; ++i) {
-        EXPECT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots[i].first, -16289 + static_cast<zk_int32>(i));
-        EXPECT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots[i].second, 0.5f);
-        EXPECT_EQ(GetSfxSlotCtrlRecord(&equipment).endedSlots[i].first, -16289 + static_cast<zk_int32>(i));
+    // Slots -16289 to -16282 end on both controls; -16290 and -16281 keep their effects.
+    EXPECT_EQ(CountEnded(chr.slots), 8);
+    EXPECT_EQ(CountEnded(equipment), 8);
+    for (SfxSlotCtrl* slots : {static_cast<SfxSlotCtrl*>(&chr.slots), static_cast<SfxSlotCtrl*>(&equipment)}) {
+        EXPECT_NE(slots->GetHandleId(-16290), -1);
+        EXPECT_NE(slots->GetHandleId(-16281), -1);
+        for (zk_int32 slot = -16289; slot <= -16282; ++slot) EXPECT_EQ(slots->GetHandleId(slot), -1) << slot;
     }
     EXPECT_TRUE(queue.GetQueue().empty());
     EXPECT_TRUE(queue.Add(5));
@@ -79,13 +98,12 @@ TEST_F(UtilityTest, EnemyAndBossActionControlsFlushTheirQueueAndPlayersStepTheir
     BossActionCtrl boss(&chr);
     for (CharacterActionCtrl* action :
          {static_cast<CharacterActionCtrl*>(&enemy), static_cast<CharacterActionCtrl*>(&boss)}) {
-        GetSfxSlotCtrlRecord(&chr.slots).endedSlots.clear();
+        FillSlots(chr.slots, -16280, -16280);
         ASSERT_TRUE(action->Initialize());
         ASSERT_NE(action->GetActionSfxCtrl(), nullptr);
         EXPECT_TRUE(action->GetActionSfxCtrl()->Add(-16280));
         action->Update(frame);
-        ASSERT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots.size(), 1u);
-        EXPECT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots[0].first, -16280);
+        EXPECT_EQ(chr.slots.GetHandleId(-16280), -1);
         action->Finalize();
     }
     EXPECT_EQ(chr.action.GetActionSfxCtrl(), nullptr);

@@ -193,6 +193,24 @@ void ExpectSamePlacement(const PosQuat& a, const PosQuat& b) {
     EXPECT_FLOAT_EQ(a.rotation.w, b.rotation.w);
 }
 
+// The slot controls' placements as values.
+PosQuat ModelAt(SfxSlotCtrl& slots, zk_int32 dummyId) {
+    PosQuat out;
+    slots.GetModelPlacement(&out, dummyId);
+    return out;
+}
+PosQuat SlotAt(SfxSlotCtrl& slots, zk_int32 dummyId) {
+    PosQuat out;
+    SfxSlotTargetPoints targets;
+    slots.GetSlotPlacement(&out, dummyId, &targets);
+    return out;
+}
+PosQuat DefaultAt(SfxSlotCtrl& slots, zk_int32 dummyId) {
+    PosQuat out;
+    slots.GetDefaultPlacement(&out, dummyId, Matrix44::Identity());
+    return out;
+}
+
 class EffectSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -202,7 +220,7 @@ protected:
     }
     InstalledServices installed;
     UtilityCharacter chr;
-    CharacterHorizontalSfxSlotCtrl horizontal;
+    CharacterHorizontalSfxSlotCtrl horizontal{ZKKR::GetDefaultHeap()};
 };
 }  // namespace ChrJumpAttackAndSlotsTestDetail
 
@@ -222,9 +240,9 @@ TEST_F(EffectSlotTest, DummyIdsMinusOneAndTwoCollectNothingAndPlaceAtTheOwner) {
         EXPECT_TRUE(chr.collected.empty());
         slots->CollectDummyPolys(5, &collector);
         EXPECT_EQ(collector.count, 2);
-        ExpectSamePlacement(slots->GetModelPlacement(-1), world);
-        ExpectSamePlacement(slots->GetSlotPlacement(-2), world);
-        ExpectSamePlacement(slots->GetNodeSlotPlacement(77), world);  // no dummy polygon 77
+        ExpectSamePlacement(ModelAt(*slots, -1), world);
+        ExpectSamePlacement(SlotAt(*slots, -2), world);
+        ExpectSamePlacement(SlotAt(*slots, 77), world);  // no dummy polygon 77
     }
 }
 
@@ -256,7 +274,7 @@ TEST_F(EffectSlotTest, DummyPlacementRowsByKind) {
     ExpectRow(m.row[0], 0.0f, -1.0f, 0.0f, "x, kind 1");
     ExpectRow(m.row[1], 1.0f, 0.0f, 0.0f, "y, kind 1");
     ExpectRow(m.row[2], 0.0f, 0.0f, 1.0f, "z, kind 1");
-    const PosQuat placement = chr.slots.GetModelPlacement(1);
+    const PosQuat placement = ModelAt(chr.slots, 1);
     EXPECT_TRUE(std::isfinite(placement.rotation.x) && std::isfinite(placement.rotation.w));
     EXPECT_FLOAT_EQ(placement.position.x, 4.0f);
 }
@@ -286,16 +304,16 @@ TEST_F(EffectSlotTest, HorizontalPlacementKeepsUprightAndAFacingStraightUpGivesA
 TEST_F(EffectSlotTest, DefaultPlacementMovesToTheModelsReferencePointWithinTheList) {
     installed.services.referencePoints = {{0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f, 0.0f}};
     const zk_float32 s = std::sqrt(0.5f);
-    PosQuat p = chr.slots.GetDefaultPlacement(1);
+    PosQuat p = DefaultAt(chr.slots, 1);
     EXPECT_NEAR(p.position.x, 1.0f + 2.0f * s, 1e-5f);
     EXPECT_NEAR(p.position.y, 2.0f, 1e-5f);
     EXPECT_NEAR(p.position.z, 3.0f + 2.0f * s, 1e-5f);
-    p = chr.slots.GetNodeDefaultPlacement(0);
+    p = DefaultAt(chr.slots, 0);
     EXPECT_NEAR(p.position.y, 3.0f, 1e-5f);
     const PosQuat world = CharacterSfxSlotCtrl::ToPlacement(chr.GetWorldMatrix());
-    ExpectSamePlacement(chr.slots.GetDefaultPlacement(2), world);
-    ExpectSamePlacement(chr.slots.GetDefaultPlacement(-1), world);
-    ExpectSamePlacement(horizontal.GetDefaultPlacement(1), world);
+    ExpectSamePlacement(DefaultAt(chr.slots, 2), world);
+    ExpectSamePlacement(DefaultAt(chr.slots, -1), world);
+    ExpectSamePlacement(DefaultAt(horizontal, 1), world);
     installed.services.hasModel = false;
-    ExpectSamePlacement(chr.slots.GetDefaultPlacement(0), world);
+    ExpectSamePlacement(DefaultAt(chr.slots, 0), world);
 }

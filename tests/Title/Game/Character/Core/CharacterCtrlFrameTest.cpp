@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/SfxSlotTestSystem.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -204,8 +206,8 @@ struct Parts {
     ChrAttackDamageCtrl attackDamage;
     ChrFootEffectCtrl foot;
     ChrCullingGroupCtrl culling;
-    CharacterSfxSlotCtrl sfxSlots;
-    CharacterHorizontalSfxSlotCtrl horizontalSlots;
+    CharacterSfxSlotCtrl sfxSlots{ZKKR::GetDefaultHeap()};
+    CharacterHorizontalSfxSlotCtrl horizontalSlots{ZKKR::GetDefaultHeap()};
     ChrFullBodySfxCtrl fullBody;
     ChrWepSfxCtrl weapon;
     ChrActionSubRecord stepRecord{"ChrStepRecord"};
@@ -337,6 +339,7 @@ protected:
         return frame;
     }
 
+    ZKTest::SfxSlotTestSystem effects;
     FrameCharacter character;
     std::unique_ptr<Parts> parts;
 };
@@ -402,12 +405,12 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     // So does the effect request list: an effect request without grace, untouched since the last
     // step, deletes its slot's effect.
     ASSERT_TRUE(parts->soundListA.Init(ZKKR::GetDefaultHeap()));
-    ASSERT_GT(parts->sfxSlots.CreateSlotSfx(9, 900, 0), 0);
+    ASSERT_GT(parts->sfxSlots.CreateSlotSfx(9, 900, -1, false, 0.0f, 0), 0);
     EffectRequestList::Entry* effectRequest = parts->soundListA.Request(nullptr, 0, 9, -1, &parts->sfxSlots, false);
     ASSERT_NE(effectRequest, nullptr);
     parts->soundListA.SetNoGrace(effectRequest);
     parts->soundListA.Update();
-    ASSERT_TRUE(parts->sfxSlots.IsSlotLive(9));
+    ASSERT_NE(parts->sfxSlots.GetHandleId(9), -1);
     // The weapon effects age with the scaled time.
     ZKTest::DummyPolyTestModel body;
     for (zk_int32 k = 0; k < 2; ++k) body.Place(160 + k, {static_cast<zk_float32>(k), 0.0f, 0.0f, 1.0f});
@@ -420,7 +423,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_FLOAT_EQ(parts->weapon.GetEntries()[0].age, 0.5f);
     parts->weapon.Clear();
     EXPECT_EQ(parts->soundListB.GetHead(), nullptr);
-    EXPECT_FALSE(parts->sfxSlots.IsSlotLive(9));
+    EXPECT_EQ(parts->sfxSlots.GetHandleId(9), -1);
     EXPECT_EQ(effectRequest->flags, EffectRequestList::kPermanent);
     EXPECT_EQ(parts->model.drawGroups, 0x6u);
     ASSERT_NE(parts->abnormalities.Find(1), nullptr);
@@ -430,12 +433,8 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
     EXPECT_EQ(parts->status.effectBytes[0], 0);
     EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterSfxSlotCtrl.CreateSlotSfx 900",
-                                "ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffectSlots 0.5",
-                                "ChrEquipSfxSlotCtrl.Update 0.5", "ChrEquipSfxSlotCtrl.Update 0.5",
-                                "CharacterSfxSlotCtrl.DeleteSlotSfx 9", "CharacterSfxSlotCtrl.Update 0.5",
-                                "CharacterHorizontalSfxSlotCtrl.Update 0.5",
                                 "CharacterOperator.PostUpdate 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});
@@ -597,10 +596,13 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
     // Two positive effect ids play the effect on the character's effect slots.
     parts->status.recoveryEffectIds[0] = 4;
     EXPECT_EQ(character.ApplyPendingRecovery(), 0);
-    EXPECT_TRUE(GetSfxSlotCtrlRecord(&parts->sfxSlots).createdEffects.empty());
+    EXPECT_TRUE(ZKTest::AttachedSlots(parts->sfxSlots).empty());
     parts->status.recoveryEffectIds[1] = 6001;
     character.ApplyPendingRecovery();
-    EXPECT_EQ(GetSfxSlotCtrlRecord(&parts->sfxSlots).createdEffects, std::vector<zk_int32>{6001});
+    const std::vector<ZKTest::SfxSlotEntry> made = ZKTest::LiveSlots(parts->sfxSlots);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].slot, 4);
+    EXPECT_EQ(made[0].effectId, 6001);
 
     // A vitals level of 0 is ignored; another rescales the hit points (level 2 doubles them from
     // level 0) and is kept.

@@ -475,8 +475,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectRecord.Bind",
                                    "ChrNullOperator.Initialize",
-                                   "CharacterSfxSlotCtrl.Initialize",
-                                   "CharacterHorizontalSfxSlotCtrl.Initialize",
                                    "ChrBodyRecord.Bind",
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
@@ -683,7 +681,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+        {"CharacterDamageCtrl", {"ChrSetupRecord.Destroy"}},
         {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy"}},
         {"ChrSetupRecord", {}},

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Fixtures/SfxSlotTestSystem.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 
 namespace ChrEquipWeaponCtrlTestDetail {
@@ -37,7 +38,7 @@ public:
     zk_int32 GetVitalValue() const override { return hp; }
     zk_int32 GetVitalLimit() const override { return hpMax; }
 
-    mutable CharacterSfxSlotCtrl slots;
+    mutable ZKTest::TestCharacterSfxSlotCtrl slots;
     mutable ChrCullingGroupCtrl groups;
     bool hasSlots = true;
     zk_int32 hp = 100;
@@ -75,6 +76,8 @@ protected:
         main.I32(72, -1);
         for (zk_uint32 i = 0; i < 6; ++i) main.Set(::ChrParamRow::kEquipWeaponIds.At(i), kWeaponRow + static_cast<zk_int32>(i));
         character.SetParamRows(main.data.data(), nullptr, nullptr);
+        // The game's own effects take the slot effects.
+        ASSERT_NE(SfxSlotCtrl::FindSystem(true), nullptr);
     }
     void TearDown() override {
         ctrl.reset();
@@ -94,10 +97,10 @@ protected:
         main.I32(72, index);
         ctrl->Update(0.1f);
     }
-    const std::vector<SfxSlotCtrlRecord::LiveSfx>& Live() { return GetSfxSlotCtrlRecord(&character.slots).liveEffects; }
+    std::vector<ZKTest::SfxSlotEntry> Live() { return ZKTest::LiveSlots(character.slots); }
     std::vector<zk_int32> LiveDummies() {
         std::vector<zk_int32> out;
-        for (const SfxSlotCtrlRecord::LiveSfx& live : Live()) out.push_back(live.dummyPolyId);
+        for (const ZKTest::SfxSlotEntry& live : Live()) out.push_back(live.dummyId);
         return out;
     }
 
@@ -126,7 +129,7 @@ TEST_F(WeaponCtrlTest, ARunOfDummyPolygonsGivesOneEffectPerStepInSlotsFromMinus1
         ASSERT_EQ(ctrl->GetEffectCount(), static_cast<zk_int32>(c.dummies.size()));
         const zk_int32 firstSlot = c.def.kind == 1 ? ChrEquipWeaponCtrl::kSingleSlotFirst : ChrEquipWeaponCtrl::kMultiSlotFirst;
         for (zk_int32 i = 0; i < ctrl->GetEffectCount(); ++i) {
-            EXPECT_EQ(Live()[i].slotId, firstSlot + i);
+            EXPECT_EQ(Live()[i].slot, firstSlot + i);
             EXPECT_EQ(static_cast<zk_int16>(ctrl->GetEffect(i).slotId), firstSlot + i);
             EXPECT_EQ(Live()[i].effectId, 77);
         }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/SfxSlotTestSystem.h"
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -52,7 +54,7 @@ public:
     ~CreatedCharacter() override { m_sfxSlotCtrl = nullptr; }
     void SetCreation(const ChrCreationValues& creation) { m_creationValues = creation; }
     void UseSfxSlots() { m_sfxSlotCtrl = &slots; }
-    CharacterSfxSlotCtrl slots;
+    ZKTest::TestCharacterSfxSlotCtrl slots;
 };
 
 class EnemyEquipWeaponTest : public EntityHandleTestSupport::HandleWorldTest {
@@ -326,11 +328,13 @@ TEST_F(EnemyEquipWeaponTest, ReleaseRemovesTheShownWeaponsEffectsWhileTheCharact
     Make();
     auto* created = static_cast<CreatedCharacter*>(character.get());
     created->UseSfxSlots();
+    ASSERT_NE(SfxSlotCtrl::FindSystem(true), nullptr);
     ctrl->Update(0.1f);
     ASSERT_EQ(ctrl->GetShownWeaponIndex(), 2);
-    ASSERT_EQ(GetSfxSlotCtrlRecord(&created->slots).liveEffects.size(), 1u);
+    ASSERT_EQ(ZKTest::LiveSlots(created->slots).size(), 1u);
     ctrl->Release();
-    EXPECT_TRUE(GetSfxSlotCtrlRecord(&created->slots).liveEffects.empty());
+    EXPECT_TRUE(ZKTest::LiveSlots(created->slots).empty());
+    created->slots.Clear();
     EXPECT_EQ(ctrl->GetEffectCount(), 0);
     EXPECT_EQ(ctrl->GetCharacter(), nullptr);
 }

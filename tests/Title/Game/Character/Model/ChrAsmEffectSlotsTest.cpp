@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/SfxSlotTestSystem.h"
+
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -44,6 +46,7 @@ protected:
                p.rotation.x == 0.0f && p.rotation.y == 0.0f && p.rotation.z == 0.0f && p.rotation.w == 1.0f;
     }
 
+    ZKTest::SfxSlotTestSystem effects;
     Owner owner;
     ChrAsmCtrl assembly;
     ChrAsmEffectSlots* slots = nullptr;
@@ -64,7 +67,7 @@ TEST_F(AsmEffectSlots, TheHandEntriesAreAttachedToTheAssemblyAndClearedWithIt) {
     EXPECT_EQ(slots->GetEntry(13), nullptr);
     slots->Clear();
     EXPECT_FALSE(slots->HasEntry(5));
-    EXPECT_EQ(slots->CreateHandSfx(0, 10, 1, 7, 0), -1);
+    EXPECT_EQ(slots->CreateHandSfx(0, 10, -1, 7, 0), -1);
     EXPECT_EQ(slots->FindHandSfx(0, 7), -1);
     EXPECT_EQ(slots->DeleteHandSfx(1, 7), 6) << "a missing entry answers its number";
 }
@@ -73,7 +76,7 @@ TEST_F(AsmEffectSlots, AHandEffectRightAfterAWeaponChangeIsRefusedUntilTheModelC
     ChrEquipSfxSlotCtrl* right = slots->GetEntry(6);
     ASSERT_NE(right, nullptr);
     EXPECT_FALSE(right->IsStale());
-    const zk_int32 made = slots->CreateHandSfx(1, 10, 1, 7, 0);
+    const zk_int32 made = slots->CreateHandSfx(1, 10, -1, 7, 0);
     EXPECT_GE(made, 0);
     EXPECT_EQ(slots->FindHandSfx(1, 7), made);
     EXPECT_EQ(slots->FindHandSfx(0, 7), -1) << "the other hand has its own slots";
@@ -84,26 +87,26 @@ TEST_F(AsmEffectSlots, AHandEffectRightAfterAWeaponChangeIsRefusedUntilTheModelC
     set.SetSlotItemById(1, kBareHand, 1);
     ASSERT_EQ(assembly.GetEquipData().GetEquipItemId(1), -1);
     EXPECT_TRUE(right->IsStale());
-    EXPECT_EQ(slots->CreateHandSfx(1, 11, 1, 8, 0), -1);
+    EXPECT_EQ(slots->CreateHandSfx(1, 11, -1, 8, 0), -1);
     EXPECT_EQ(slots->FindHandSfx(1, 8), -1);
     EXPECT_FALSE(slots->GetEntry(5)->IsStale()) << "the left hand did not change";
 
     // An override weapon in the hand is never stale.
     assembly.GetEquipData().SetOverrideWeapon(1, 1600000);
     EXPECT_FALSE(right->IsStale());
-    EXPECT_GE(slots->CreateHandSfx(1, 11, 1, 8, 0), 0);
+    EXPECT_GE(slots->CreateHandSfx(1, 11, -1, 8, 0), 0);
     assembly.GetEquipData().SetOverrideWeapon(1, -1);
 
     // Once the state takes the set's weapon, effects are accepted again.
     assembly.GetEquipData().SetWeapon(1, 0, kBareHand);
     EXPECT_EQ(assembly.GetEquipData().GetEquipItemId(1), kBareHand);
     EXPECT_FALSE(right->IsStale());
-    EXPECT_GE(slots->CreateHandSfx(1, 12, 1, 9, 0), 0);
+    EXPECT_GE(slots->CreateHandSfx(1, 12, -1, 9, 0), 0);
 
     EXPECT_EQ(slots->DeleteHandSfx(1, 7), 0);
     EXPECT_EQ(slots->FindHandSfx(1, 7), -1);
     for (zk_int32 hand : {-1, 2}) {
-        EXPECT_EQ(slots->CreateHandSfx(hand, 10, 1, 7, 0), -1);
+        EXPECT_EQ(slots->CreateHandSfx(hand, 10, -1, 7, 0), -1);
         EXPECT_EQ(slots->FindHandSfx(hand, 9), -1);
         EXPECT_EQ(slots->DeleteHandSfx(hand, 9), hand - 1);
     }
@@ -114,9 +117,14 @@ TEST_F(AsmEffectSlots, AHandWithoutAPartModelPlacesAtTheIdentity) {
     ASSERT_NE(left, nullptr);
     for (zk_int32 dummy : {-1, 0, 100}) {
         EXPECT_TRUE(PlacementIsIdentity(left->GetDummyPolyTransform(dummy))) << dummy;
-        EXPECT_TRUE(PlacementIsIdentity(left->GetSlotPlacement(dummy))) << dummy;
+        PosQuat placement;
+        SfxSlotTargetPoints targets;
+        left->GetSlotPlacement(&placement, dummy, &targets);
+        EXPECT_TRUE(PlacementIsIdentity(placement)) << dummy;
     }
-    EXPECT_TRUE(PlacementIsIdentity(left->GetDefaultPlacement(3)));
+    PosQuat root;
+    left->GetDefaultPlacement(&root, 3, Matrix44::Identity());
+    EXPECT_TRUE(PlacementIsIdentity(root));
     DummyPolyMatrixQuery query;
     EXPECT_FALSE(left->QueryDummyPolyMatrix(ChrEquipSfxSlotCtrl::kNoModelQuery | 100, query));
 }
@@ -157,7 +165,9 @@ TEST_F(AsmEffectSlots, AHandsPlacementIsItsPartModelsWorldWithTheDummyPolygonOnT
         EXPECT_EQ(world.position.z, 5.0f) << dummy;
         EXPECT_EQ(world.rotation.w, 1.0f) << dummy;
     }
-    const PosQuat atDummy = right->GetSlotPlacement(7);
+    PosQuat atDummy;
+    SfxSlotTargetPoints targets;
+    right->GetSlotPlacement(&atDummy, 7, &targets);
     EXPECT_EQ(atDummy.position.x, 1.0f);
     EXPECT_EQ(atDummy.position.z, 5.0f);
     EXPECT_TRUE(PlacementIsIdentity(slots->GetEntry(5)->GetDummyPolyTransform(7))) << "the left hand shows no part";

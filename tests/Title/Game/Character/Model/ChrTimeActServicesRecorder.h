@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -197,12 +197,12 @@ inline zk_int32 RecordingChrTimeActServices::CreateSlotSfx(SfxSlotCtrl* slots, z
                                                            zk_int32 effectId, zk_int32 dummyPoly,
                                                            bool allDummyPolys, bool follow) {
     createdSlots.push_back({slots, slotId, effectId, dummyPoly, allDummyPolys, follow});
-    return slots != nullptr ? slots->CreateSlotSfx(slotId, effectId, dummyPoly) : -1;
+    return slots != nullptr ? slots->CreateSlotSfx(slotId, effectId, dummyPoly, !follow, 0.0f, 0) : -1;
 }
 
 inline bool RecordingChrTimeActServices::IsSlotInUse(SfxSlotCtrl* slots, zk_int32 slotId) {
     if (ChrTimeActServicesRecorderDetail::Contains(busySlots, slotId)) return true;
-    return slots != nullptr && slots->IsSlotLive(slotId);
+    return slots != nullptr && slots->GetHandleId(slotId) != -1;
 }
 
 inline void RecordingChrTimeActServices::EndSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 value) {
@@ -212,7 +212,7 @@ inline void RecordingChrTimeActServices::EndSlotSfx(SfxSlotCtrl* slots, zk_int32
 
 inline void RecordingChrTimeActServices::DeleteSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId) {
     deletedSlots.push_back({slots, slotId, 0, 0, false, false});
-    if (slots != nullptr) slots->StopSlotSfx(slotId);
+    if (slots != nullptr) slots->ForceDeleteSlotSfx(slotId);
 }
 
 inline bool RecordingChrTimeActServices::AllowsEffectBookkeeping(CharacterCtrl* character) {

@@ -298,7 +298,7 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
     EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     EXPECT_EQ(character->dead.deathKind, 1);
     EXPECT_TRUE(Status().GetStatusFlag(11));
-    EXPECT_FALSE(character->slots.IsSlotLive(12000));
+    EXPECT_EQ(character->slots.GetHandleId(12000), -1);
 
     // Run to their ends instead, the same events give everything back and flag no cut.
     Status().SetStatusFlag(11, false);

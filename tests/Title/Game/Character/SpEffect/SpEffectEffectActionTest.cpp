@@ -51,7 +51,8 @@ protected:
         return Make<SpEffectActionImpl_Basic_Sfx>(instruction);
     }
     bool Shown(zk_int32 effectId) const {
-        return GetSfxSlotCtrlRecord(&player->parts.sfx).FindLive(SpEffectActionImpl_Basic_Sfx::kLastingSlot, effectId) != nullptr;
+        const std::vector<ZKTest::SfxSlotEntry> live = ZKTest::LiveSlots(player->parts.sfx);
+        return ZKTest::FindLiveSlot(live, SpEffectActionImpl_Basic_Sfx::kLastingSlot, effectId) != nullptr;
     }
     void LoadBullets() {
         bulletTables.Attach(game->GetBulletManager());
@@ -94,12 +95,13 @@ TEST_F(EffectActionTest, AVisualThatDoesNotLastIsCreatedOnceAndLeftToPlay) {
     player->SetVitalsMaximum(100);
     player->GetGaugeRecord()->hitPoints = 80;
     Step();  // condition 1: the vitals are above 50 %
-    EXPECT_TRUE(GetSfxSlotCtrlRecord(&player->parts.sfx).createdEffects.empty());
+    EXPECT_TRUE(ZKTest::AttachedSlots(player->parts.sfx).empty());
     player->GetGaugeRecord()->hitPoints = 40;
     Step();
-    EXPECT_EQ(GetSfxSlotCtrlRecord(&player->parts.sfx).createdEffects, std::vector<zk_int32>{40});
+    const std::vector<ZKTest::SfxSlotEntry> live = ZKTest::LiveSlots(player->parts.sfx);
+    ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(List()->GetCount(), 1);  // only the probe
-    EXPECT_NE(GetSfxSlotCtrlRecord(&player->parts.sfx).FindLive(SpEffectActionImpl_Basic_Sfx::kSingleSlot, 40), nullptr);
+    EXPECT_NE(ZKTest::FindLiveSlot(live, SpEffectActionImpl_Basic_Sfx::kSingleSlot, 40), nullptr);
 }
 
 TEST_F(EffectActionTest, FullBodyAndWeaponEffectsStartAndStopWithTheirEffect) {
@@ -402,7 +404,8 @@ TEST_F(EffectActionTest, TheDisguiseWaitsForTheWorldHidesTheCharacterAndBreaksIn
     EXPECT_EQ(List()->GetCount(), 0);
     EXPECT_EQ(status->mimicryCounter, 0);
     EXPECT_EQ(player->GetVisibilityFlags() & CharacterCtrl::kHiddenByStatus, 0);
-    EXPECT_NE(GetSfxSlotCtrlRecord(&player->parts.sfx).FindLive(12005, 606), nullptr);
+    const std::vector<ZKTest::SfxSlotEntry> live = ZKTest::LiveSlots(player->parts.sfx);
+    EXPECT_NE(ZKTest::FindLiveSlot(live, 12005, 606), nullptr);
     EXPECT_TRUE(chameleons->active.empty());
     game->SetState(state);
 }

@@ -149,17 +149,18 @@ TEST_F(SlotTest, SlotsAttachTheirVisualEffectAndReleaseItWhenRemoved) {
     Player* player = AddPlayer();
     SpEffectCtrl* ctrl = player->Ctrl();
     ASSERT_NE(ctrl->Add(Request(kA, IndexOf(0), 2)), 0);
-    EXPECT_EQ(GetSfxSlotCtrlRecord(&player->parts.sfx).createdEffects, (std::vector<zk_int32>{4321}));
+    const std::vector<ZKTest::SfxSlotEntry> made = ZKTest::LiveSlots(player->parts.sfx);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].effectId, 4321);
     const ChrStatusAbnormalityEffect* shown = player->parts.abnormalities.Find(0);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->visualEffectId, 4321);
     EXPECT_EQ(shown->dummyPoly, 6);
     const zk_int32 handle = ctrl->GetGroups()->abnormal.GetHead()->visualHandle;
-    GameCallLog::Clear();
+    EXPECT_EQ(handle, made[0].handleId);
     ctrl->RemoveById(kA);
     ctrl->Update(0.0f);
-    EXPECT_TRUE(GameTestSupport::Contains(
-        GameCallLog::Lines(), "CharacterSfxSlotCtrl.DeleteSfxByHandleId " + std::to_string(handle)));
+    EXPECT_TRUE(ZKTest::LiveSlots(player->parts.sfx).empty()) << "the visual's effect is deleted by its handle";
 }
 
 TEST_F(SlotTest, CountsGoPast255SoTheTakersStillFindEverySlot) {

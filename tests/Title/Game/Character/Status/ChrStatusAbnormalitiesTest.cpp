@@ -6,8 +6,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
-#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Fixtures/SfxSlotTestSystem.h"
 
 namespace ChrStatusAbnormalitiesTest {
 
@@ -31,14 +32,13 @@ protected:
     void TearDown() override {
         if (abnormalities) abnormalities->Unref();
     }
-    static const std::vector<SfxSlotCtrlRecord::LiveSfx>& Live(const SfxSlotCtrl& slots) {
-        return GetSfxSlotCtrlRecord(&slots).liveEffects;
-    }
+    static std::vector<ZKTest::SfxSlotEntry> Live(const SfxSlotCtrl& slots) { return ZKTest::LiveSlots(slots); }
 
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
     ChrStatusAbnormalities* abnormalities = nullptr;
-    SfxSlotCtrl slots{"FirstSlots"};
-    SfxSlotCtrl otherSlots{"OtherSlots"};
+    ZKTest::SfxSlotTestSystem effects;
+    ZKTest::TestSfxSlotCtrl slots;
+    ZKTest::TestSfxSlotCtrl otherSlots;
     RecordingTarget owner;
 };
 
@@ -61,12 +61,12 @@ TEST_F(AbnormalitiesTest, VisualEffectsPlayInTheirSlotOnTheBoundControllerAndMov
     EXPECT_EQ(abnormalities->Find(1)->visualHandle, -1);
     abnormalities->BindEffectController(&slots);
     ASSERT_EQ(Live(slots).size(), 1u);
-    EXPECT_EQ(Live(slots)[0].slotId, ChrStatusAbnormalities::kVisualSlot);
-    EXPECT_EQ(Live(slots)[0].slotId, -16249);
+    EXPECT_EQ(Live(slots)[0].slot, ChrStatusAbnormalities::kVisualSlot);
+    EXPECT_EQ(Live(slots)[0].slot, -16249);
     EXPECT_EQ(Live(slots)[0].effectId, 4321);
-    EXPECT_EQ(Live(slots)[0].dummyPolyId, 6);
+    EXPECT_EQ(Live(slots)[0].dummyId, 6);
     abnormalities->BindEffectController(&slots);  // the bound one again: nothing
-    EXPECT_EQ(GetSfxSlotCtrlRecord(&slots).createdEffects.size(), 1u);
+    EXPECT_EQ(ZKTest::AttachedSlots(slots).size(), 1u);
 
     abnormalities->BindEffectController(&otherSlots);
     EXPECT_TRUE(Live(slots).empty());
