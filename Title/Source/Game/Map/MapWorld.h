@@ -1,9 +1,10 @@
 // The map world: the areas that are live together. Entered with a map id, it sets up one area
 // owner for every map of the world map list that holds the id (at most 42; a longer list is not
 // used), or a single area for a map of area number 90 or more that no list names. Once a frame it
-// steps its set-up state, hands each area its floor-group mask, applies the current area's
-// environment, runs every area's update and counts the loaded and idle areas; after a forced
-// change it purges unused resources every frame until every area has settled.
+// steps its set-up state, distributes the visibility groups (which areas are requested, every
+// area's masks, the builders' application of them), hands each area its floor-group mask, applies
+// the current area's environment, runs every area's update and counts the loaded and idle areas;
+// after a forced change it purges unused resources every frame until every area has settled.
 //
 // Owners sit at their list positions, so a list entry of area number 30 or a failed set-up leaves
 // an empty slot; every walk covers all the slots the set-up covered and skips the empty ones, so no
@@ -123,7 +124,8 @@ public:
     void SetForcedArea(zk_int32 index, const MapGroupMask& visible, const MapGroupMask& nearNavigation);
     void SetPurge(bool purge) { m_purge = purge ? 1 : 0; }
     bool IsPurging() const { return m_purge != 0; }
-    // Set while the event that suppresses group connections runs.
+    // Set while the event that suppresses group connections runs; each distribution sets it again
+    // from the manager's active event.
     void SetEventFlag(bool on) { m_eventFlag = on ? 1 : 0; }
     bool GetEventFlag() const { return m_eventFlag != 0; }
 
