@@ -24,6 +24,7 @@
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/FilterParamWriter.h"
+#include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/NgpWriter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
@@ -464,6 +465,20 @@ Binder4File SplitBinder(const std::vector<std::pair<std::string, Bytes>>& entrie
     return writer.Build();
 }
 
+// The collision part's shape file: one fixed box, the area's floor, stored compressed as the
+// shape archives hold them.
+Bytes CollisionShapeFile() {
+    PackfileBuilder builder;
+    PackfileRigidBody floor;
+    floor.name = "floor";
+    floor.shape = builder.AddBox(20.0f, 0.5f, 20.0f);
+    floor.motion = 5;
+    floor.mass = 0.0f;
+    floor.position[1] = -0.5f;
+    builder.AddPhysicsData({builder.AddPhysicsSystem("floor", {builder.AddRigidBody(floor)})});
+    return WriteDcx(builder.Write()).bytes;
+}
+
 // The layout of the sample area: a map piece, a bonfire object, a collision part and a navigation
 // mesh, each with its model.
 Bytes SampleAreaLayout() {
@@ -512,7 +527,8 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         }
         if (i == 1) entries.push_back({"t0000.tpf", TextureContainerOf("t0000", 0xFF808080u)});
         if (i == 2) entries.push_back({mapName + "\\gi.bin", Text("gi")});
-        if (i >= 3) entries.push_back({"h0000B0.hkx", Text("hkx")});
+        // The collision model's low- and high-detail shapes, as its loaders name them.
+        if (i >= 3) entries.push_back({mapName + "\\" + (i == 3 ? "l" : "h") + "0000B0.hkx.dcx", CollisionShapeFile()});
         const Binder4File binder = SplitBinder(entries);
         add(model + stems[i] + archives[i].first, binder.bytes);
         // The data halves are read through their headers, not requested themselves.

@@ -1,15 +1,17 @@
 // The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
-// world map list, the map the world was entered with, its areas and the map entities their
-// builders hold. After shutdown, with the world left and the map manager gone, the world is none
-// ("") and no area is built ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame"
-// among them, keep what the game had while it ran.
+// world map list, the map the world was entered with, its areas, the map entities their builders
+// hold and the collision bodies those put into the physics world. After shutdown, with the world
+// left and the map manager gone, the world is none ("") and no area is built ("mapAreasBuilt" 0);
+// the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {
@@ -53,6 +55,7 @@ void SampleMap(RunReport::Phase phase) {
     zk_int32 objects = 0;
     zk_int32 collisions = 0;
     zk_int32 meshes = 0;
+    zk_int32 collisionBodies = 0;
     for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
         const MapAreaCtrlOwner* area = world->GetArea(j);
         if (area == nullptr) continue;
@@ -60,7 +63,17 @@ void SampleMap(RunReport::Phase phase) {
             pieces += piece->GetPieceCount();
         if (const auto* object = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder)))
             objects += object->GetCreatedCount();
-        if (area->mapHitTable != nullptr) collisions += area->mapHitTable->GetCount();
+        if (area->mapHitTable != nullptr) {
+            collisions += area->mapHitTable->GetCount();
+            // The collision parts' shape bodies (either detail) that are in the physics world.
+            for (const MapEntity* hit : area->mapHitTable->entries) {
+                const MapHitPhysicsComponent* physics =
+                    hit != nullptr ? hit->FindComponent<MapHitPhysicsComponent>() : nullptr;
+                if (physics == nullptr) continue;
+                for (const bool low : {true, false})
+                    if (physics->GetBody(low) != nullptr && physics->GetBody(low)->IsAttached()) ++collisionBodies;
+            }
+        }
         if (const auto* navi = dynamic_cast<const MapAreaNaviMeshBuilder*>(area->GetPart(MapAreaPart::NaviMeshBuilder)))
             meshes += navi->GetMeshCount();
     }
@@ -69,6 +82,7 @@ void SampleMap(RunReport::Phase phase) {
     RunReport::SetInt("mapObjects", objects);
     RunReport::SetInt("mapCollisions", collisions);
     RunReport::SetInt("mapNavMeshes", meshes);
+    RunReport::SetInt("mapCollisionBodies", collisionBodies);
 }
 
 }  // namespace RunReportSamplers

@@ -55,7 +55,11 @@
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Platform/Havok/hkpPhysicsData.h"
+#include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Graphics/AppModel/AcbFileCap.h"
@@ -290,6 +294,12 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         // its reader accepts.
         ResourceObjectRef acb;
         acb.Assign(resources.GetOrCreateFileResource<AcbFileCap>(u"mapbnd:/m10_02_00_00/m10_02_00_00.acb", nullptr, 0x200));
+        // The collision part's two shapes, as its loaders request them.
+        ResourceObjectRef shapes[2];
+        shapes[0].Assign(resources.GetOrCreateFileResource<HkxPhysFileCap>(
+            u"lohkxbnd:/m10_02_00_00/l0000B0.hkx.dcx", nullptr, MapAreaHitLoader::kReadFlags));
+        shapes[1].Assign(resources.GetOrCreateFileResource<HkxPhysFileCap>(
+            u"hihkxbnd:/m10_02_00_00/h0000B0.hkx.dcx", nullptr, MapAreaHitLoader::kReadFlags));
         ResourceObjectRef environment;
         environment.Assign(
             resources.GetTextureContainerResourceObject(u"map:/model/map/e10_02_00_00.envbnd.dcx", nullptr, 1));
@@ -305,6 +315,15 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         // Failures are expectations, so the captured output and the manager are put back.
         EXPECT_EQ(acb.Get()->GetLoadState(), kResourceLoadLoaded);
         EXPECT_EQ(static_cast<AcbFileCap*>(acb.Get())->GetAssetConfig().GetEntryCount(), 1u);
+        for (const ResourceObjectRef& shape : shapes) {
+            ASSERT_NE(shape.Get(), nullptr);
+            EXPECT_EQ(shape.Get()->GetLoadState(), kResourceLoadLoaded);
+            const HavokPhysicsData* data = static_cast<HkxPhysFileCap*>(shape.Get())->GetPhysicsData();
+            const hkpPhysicsData* physics = data != nullptr ? data->GetPhysicsData() : nullptr;
+            ASSERT_NE(physics, nullptr);
+            ASSERT_EQ(physics->getNumPhysicsSystems(), 1);
+            EXPECT_EQ(physics->getPhysicsSystem(0)->getNumRigidBodies(), 1);
+        }
         EXPECT_EQ(environment.Get()->GetLoadState(), kResourceLoadLoaded);
         EXPECT_EQ(static_cast<TextureContainerResourceObject*>(environment.Get())->GetContainer().GetTextureCount(), 1u);
         EXPECT_EQ(banks.size(), 3u);
@@ -318,6 +337,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
             EXPECT_TRUE(data.SetData(memory.GetData(), static_cast<zk_uint32>(memory.GetSize())));
         }
         acb.Reset();
+        for (ResourceObjectRef& shape : shapes) shape.Reset();
         environment.Reset();
         banks.clear();
         prefabs.clear();

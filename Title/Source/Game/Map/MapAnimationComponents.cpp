@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
@@ -110,6 +111,7 @@ bool MapMdlAnimationComponent::BuildAnimation(MdlSkeletalAnimationContainer* res
     }
     m_player = player;
     m_resource = resource;
+    m_playerSkeleton = m_skeleton;
     return true;
 }
 
@@ -117,6 +119,7 @@ void MapMdlAnimationComponent::ReleaseAnimation() {
     if (m_player != nullptr) ZKKR::DeleteObject(m_player, ZKKR::GetAllocatorOf(m_player));
     m_player = nullptr;
     m_resource = nullptr;
+    m_playerSkeleton = nullptr;
 }
 
 void MapMdlAnimationComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
@@ -232,7 +235,9 @@ void MapMdlAnimationComponent::Update(const GameFrameRecord* frame) {
     m_player->Update(frame != nullptr ? frame->frameTime : 0.0f);
     const BoneTransform& root = m_player->GetRootMotion();
     if (!HasRootChange(root) && !m_forcePose) return;
-    if (m_pose != nullptr) {
+    // A model rebuilt from another level stands on another skeleton: the player's bones do not
+    // fit its pose until the player is rebuilt too.
+    if (m_pose != nullptr && m_pose->GetSkeleton() == m_playerSkeleton) {
         m_pose->SetToReferencePose();
         m_player->ApplyToBonePose(*m_pose);
     }
@@ -240,6 +245,7 @@ void MapMdlAnimationComponent::Update(const GameFrameRecord* frame) {
         const Matrix44 motion = RootMatrix(root);
         const Matrix44 world = entity->GetMatrix();
         entity->SetMatrix(motion.Multiply(&world));
+        if (MapModelComponent* model = entity->FindComponent<MapModelComponent>()) model->SetWorldMatrixDirty();
     }
     m_forcePose = false;
 }

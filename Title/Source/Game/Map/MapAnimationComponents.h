@@ -109,6 +109,7 @@ private:
     MapTimeActEventHandlerList m_handlers;
     MdlSkeleton* m_skeleton = nullptr;
     ModelBonePose* m_pose = nullptr;
+    MdlSkeleton* m_playerSkeleton = nullptr;
     bool m_forcePose = false;
 };
 

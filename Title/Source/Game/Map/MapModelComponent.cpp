@@ -2,9 +2,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -173,7 +175,21 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
         ModelBonePose& pose = m_model->GetPose();
         if (bone >= 0 && static_cast<zk_uint32>(bone) < pose.GetBoneCount()) pose.SetModel(bone, *m_syncBone, true);
     }
+    // The physics and animation listeners follow this one on the same level event, so they find
+    // the new skeleton and pose in place when they build their bodies and player.
+    HandOverModelSource();
     return true;
+}
+
+void MapModelComponent::HandOverModelSource() {
+    GameEntity* owner = GetOwner();
+    if (owner == nullptr) return;
+    MdlSkeleton* skeleton = m_model != nullptr ? m_model->GetPose().GetSkeleton() : nullptr;
+    ModelBonePose* pose = skeleton != nullptr ? &m_model->GetPose() : nullptr;
+    if (MapObjPhysicsComponent* physics = owner->FindComponent<MapObjPhysicsComponent>())
+        physics->SetModelSource(skeleton, pose);
+    if (MapMdlAnimationComponent* animation = owner->FindComponent<MapMdlAnimationComponent>())
+        animation->SetModelSource(skeleton, pose);
 }
 
 void MapModelComponent::ReleaseModel(bool all) {
@@ -189,6 +205,8 @@ void MapModelComponent::ReleaseModel(bool all) {
             if (entity->GetModel() == m_model) entity->SetModel(nullptr);
         ZKKR::DeleteObject(m_model, heap);
         m_model = nullptr;
+        // The pose went with the model: nobody may keep writing into it.
+        HandOverModelSource();
     }
     if (all && m_syncBone != nullptr) {
         ZKKR::DeleteObject(m_syncBone, heap);

@@ -103,6 +103,9 @@ private:
     // The first bone of the model data whose name begins with "sync_" (any case), or -1.
     static zk_int32 FindSyncBone(const AppFlverModelData* modelData);
     static zk_int32 CountSyncBones(const AppFlverModelData* modelData);
+    // The skeleton and pose of the model (null, null without one) go to the entity's physics and
+    // animation components, which build their bodies and player on them.
+    void HandOverModelSource();
     void AttachProxy();
     void DetachProxy();
     void LeaveBackread();

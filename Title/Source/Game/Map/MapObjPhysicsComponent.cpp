@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace MapObjPhysicsComponentDetail {
@@ -140,6 +141,12 @@ void MapObjPhysicsComponent::SetModelSource(const MdlSkeleton* skeleton, ModelBo
     m_pose = pose;
 }
 
+ModelBonePose* MapObjPhysicsComponent::BodyPose() const {
+    // A model rebuilt from another level has another skeleton: its pose does not fit the bodies'
+    // bone indices, so the bodies neither read nor write it until they are rebuilt too.
+    return m_pose != nullptr && m_pose->GetSkeleton() == m_bodySkeleton ? m_pose : nullptr;
+}
+
 void MapObjPhysicsComponent::SetEnabled(bool on) {
     m_flags = on ? (m_flags | kInWorld) : (m_flags & static_cast<zk_uint16>(~kInWorld));
 }
@@ -154,9 +161,10 @@ void MapObjPhysicsComponent::CreateBody(const PXModelPhysicsSource* physics) {
         return;
     }
     m_body = body;
+    m_bodySkeleton = m_skeleton;
     Matrix44 world;
     GetWorldMatrix(&world);
-    body->PlaceFromPose(world, m_pose, PXModelRigidBody::kAllBodies);
+    body->PlaceFromPose(world, BodyPose(), PXModelRigidBody::kAllBodies);
     SetMotionType(kFixed);
     if (m_objectId == kContactObjectId) {
         SetCollisionLayer(kContactLayer);
@@ -181,6 +189,7 @@ void MapObjPhysicsComponent::DestroyBody() {
     m_body->Reset();
     ZKKR::DeleteObject(m_body, ZKKR::GetAllocatorOf(m_body));
     m_body = nullptr;
+    m_bodySkeleton = nullptr;
 }
 
 void MapObjPhysicsComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
@@ -300,10 +309,10 @@ void MapObjPhysicsComponent::SetCarrier(const GameEntityHandle& carrier, zk_int3
 }
 
 bool MapObjPhysicsComponent::SyncBodyToEntity() {
-    if (m_body == nullptr || m_pose == nullptr) return false;
+    if (m_body == nullptr || BodyPose() == nullptr) return false;
     Matrix44 world;
     GetWorldMatrix(&world);
-    m_body->PlaceFromPose(world, m_pose, PXModelRigidBody::kAllBodies);
+    m_body->PlaceFromPose(world, BodyPose(), PXModelRigidBody::kAllBodies);
     return true;
 }
 
@@ -332,9 +341,9 @@ void MapObjPhysicsComponent::RemoveChangeBehaviorListener(MapObjChangeBehaviorLi
 
 void MapObjPhysicsComponent::DriveBodies(const Matrix44& matrix, zk_float32 frameTime) {
     if ((m_flags & kTimedMoves) != 0)
-        m_body->DriveToPose(matrix, m_pose, frameTime);
+        m_body->DriveToPose(matrix, BodyPose(), frameTime);
     else
-        m_body->PlaceFromPose(matrix, m_pose, PXModelRigidBody::kAllBodies);
+        m_body->PlaceFromPose(matrix, BodyPose(), PXModelRigidBody::kAllBodies);
 }
 
 void MapObjPhysicsComponent::Update(const GameFrameRecord* frame) {
@@ -363,7 +372,7 @@ void MapObjPhysicsComponent::Follow(const GameFrameRecord* frame) {
                 entity->SetMatrix(matrix);
             }
             GetWorldMatrix(&matrix);
-            m_body->WritePose(matrix, m_pose, PXModelRigidBody::kAllBodies);
+            m_body->WritePose(matrix, BodyPose(), PXModelRigidBody::kAllBodies);
         }
     } else {
         MapEntity* carrier = m_carrier.GetMapEntity();

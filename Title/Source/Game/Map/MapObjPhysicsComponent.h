@@ -148,6 +148,8 @@ private:
     // The body slot of the part id, or -1.
     zk_int32 FindPart(zk_int32 partId) const;
     void DestroyBody();
+    // The model's pose when it stands on the skeleton the bodies were made for, else null.
+    ModelBonePose* BodyPose() const;
     void ApplyFilterInfo();
     void DriveBodies(const Matrix44& matrix, zk_float32 frameTime);
     void JoinGroups();
@@ -170,4 +172,5 @@ private:
     zk_int32 m_carrierDummyPoly = 0;
     const MdlSkeleton* m_skeleton = nullptr;
     ModelBonePose* m_pose = nullptr;
+    const MdlSkeleton* m_bodySkeleton = nullptr;
 };

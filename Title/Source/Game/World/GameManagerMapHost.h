@@ -23,6 +23,8 @@ public:
     bool GetPlayerPosition(Vector4* out) const override;
     bool GetPlayerFacing(Vector4* out) const override;
     zk_uint8 GetPlayerFlag() const override { return 0; }
+    zk_int32 GetPlayerNavigationIndex() const override;
+    MapNaviGroupNavigation* GetNaviGroupNavigation() const override;
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override;
     void OnFloorChanged(MapEntity* previous, MapEntity* floor) override;
     bool IsAreaNameSuppressed() const override;

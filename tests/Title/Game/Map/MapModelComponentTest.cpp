@@ -16,14 +16,20 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/PXModelBodyFixture.h"
+#include "Fixtures/ScriptedAnimation.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace MapModelComponentTest {
@@ -39,6 +45,19 @@ public:
     bool IsSettled() const override { return true; }
 
     AppFlverModelData* models[3] = {nullptr, nullptr, nullptr};
+};
+
+// Levels of a map object: model data, physics data and an animation container each.
+class ObjectLevelBackread : public LevelBackread {
+public:
+    const void* GetHitResource(zk_int32 level) const override {
+        return level >= 0 && level < 3 ? static_cast<const PXModelPhysicsSource*>(physics[level]) : nullptr;
+    }
+    const void* GetAnimationResource(zk_int32 level) const override {
+        return level >= 0 && level < 3 ? static_cast<MdlSkeletalAnimationContainer*>(animations[level]) : nullptr;
+    }
+    const PXModelBodyFixture::PhysicsData* physics[3] = {nullptr, nullptr, nullptr};
+    ScriptedAnimationContainer* animations[3] = {nullptr, nullptr, nullptr};
 };
 
 class MapModelComponentTest : public GraphicsTestSupport::GraphicsDeviceTest {
@@ -136,6 +155,74 @@ TEST_F(MapModelComponentTest, FollowsTheLevelsAndFallsBackToTheNextLowerOne) {
     EXPECT_EQ(model->GetModel(), nullptr);
     EXPECT_NE(model->GetFlags() & MapModelComponent::kFlagProxyAttached, 0);
     // The entity's teardown leaves the levels, so the proxy goes before the components.
+    entity.reset();
+}
+
+// The model hands its skeleton and pose to the object's physics and animation, which follow it on
+// the same level event in the factory's order, so a built object with physics data gets bodies and
+// a player; a model rebuilt from another level keeps bodies made for the old skeleton off its pose.
+TEST_F(MapModelComponentTest, AnObjectsModelGivesItsPhysicsBodiesAndItsAnimationAPlayer) {
+    AppFlverModelData* low = Load(ZKTest::MakeRichFlver());
+    AppFlverModelData* high = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    PXModelBodyFixture::PhysicsData bodies;
+    bodies.Add("Root", 0, 0.0f);
+    bodies.Add("Spine", 0, 0.0f);
+    ScriptedAnimationContainer container(ZKKR::GetDefaultHeap());
+    auto* opening = new (ZKKR::GetDefaultHeap()) ScriptedSkeletalAnimation();
+    opening->pose.assign(2, MakeBoneTransform(0, 1, 0));
+    opening->weights.assign(2, 1.0f);
+    opening->duration = 2.0f;
+    container.Add(3000, opening);
+
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    entity = std::make_unique<MapEntity>(heap, MapEntity::kKindObject);
+    auto* levels = new (heap) ObjectLevelBackread();
+    model = new (heap) MapModelComponent();
+    auto* animation = new (heap) MapMdlAnimationComponent();
+    auto* physics = new (heap) MapObjPhysicsComponent();
+    GameEntityComponent* components[] = {levels, model, animation, physics};
+    for (GameEntityComponent* c : components) entity->AddComponent(c);
+    ASSERT_TRUE(entity->Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+    ASSERT_TRUE(entity->SetComponents(components, 4));
+    for (GameEntityComponent* c : {static_cast<GameEntityComponent*>(model), static_cast<GameEntityComponent*>(animation),
+                                   static_cast<GameEntityComponent*>(physics)})
+        ASSERT_TRUE(static_cast<MapEntityComponent*>(c)->Initialize());
+    levels->models[0] = low;
+    levels->physics[0] = &bodies;
+    levels->animations[0] = &container;
+
+    levels->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    ASSERT_NE(physics->GetBody(), nullptr);
+    EXPECT_EQ(physics->GetBody()->GetBodyCount(), 2);
+    ASSERT_NE(animation->GetPlayer(), nullptr);
+    EXPECT_NE(animation->PlayAnimation(3000, false, 0.0f, 0.0f), MapMdlAnimationComponent::kNoAnimation);
+    EXPECT_EQ(physics->GetMotionType(), MapObjPhysicsComponent::kKeyframed);
+    EXPECT_TRUE(physics->SyncBodyToEntity());
+    // The played pose lands in the model's pose, and the model pushes the matrix again.
+    GameFrameRecord frame;
+    frame.frameTime = 0.5f;
+    animation->Update(&frame);
+    EXPECT_FLOAT_EQ(model->GetModel()->GetPose().GetLocalMatrix(1).translation.y, 1.0f);
+    EXPECT_NE(model->GetFlags() & MapModelComponent::kFlagPushMatrix, 0);
+
+    // Level 1 brings another model but no physics data: the bodies stay, made for level 0's
+    // skeleton, and keep off the new pose.
+    levels->models[1] = high;
+    levels->NotifyActivate(1, 1);
+    ASSERT_NE(physics->GetBody(), nullptr);
+    EXPECT_FALSE(physics->SyncBodyToEntity());
+    levels->NotifyDeactivate(1, 1);
+    EXPECT_TRUE(physics->SyncBodyToEntity());
+
+    // With the last level gone nothing is left to stand on.
+    levels->NotifyDeactivate(0, 1);
+    EXPECT_EQ(model->GetModel(), nullptr);
+    EXPECT_EQ(physics->GetBody(), nullptr);
+    EXPECT_EQ(animation->GetPlayer(), nullptr);
+    EXPECT_FALSE(physics->SyncBodyToEntity());
     entity.reset();
 }
 
