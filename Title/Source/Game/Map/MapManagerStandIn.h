@@ -79,6 +79,16 @@ public:
         return false;
     }
     virtual zk_uint8 GetPlayerFlag() const = 0;
+    // The current camera's world matrix and the point it looks at; false, outs untouched, without
+    // a camera.
+    virtual bool GetCamera(Matrix44* matrix, Vector4* target) const {
+        (void)matrix;
+        (void)target;
+        return false;
+    }
+    // The player character's floor-value field takes the value (-1: none) with its changed flag;
+    // nothing without a player.
+    virtual void SetPlayerFloorValue(zk_int32 value) { (void)value; }
     // The game manager's map and floor notifications, which call back OnMapChanged and
     // OnFloorChanged.
     virtual void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) = 0;
