@@ -135,10 +135,11 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
 # The navigation system stepped each frame; no map loads an area graph yet.
-# Its two entities: the cost updater and the local player's location finder.
+# Its three entities: the cost updater, the local player's location finder and the map world's
+# backread search.
 [ "$(report navigationUpdates)" -gt 0 ] || fail "the navigation system never updated"
 [ "$(report navigationGraphData)" = 0 ] || fail "$(report navigationGraphData) area graphs registered"
-[ "$(report navigationEntities)" = 2 ] || fail "the navigation system holds $(report navigationEntities) entities"
+[ "$(report navigationEntities)" = 3 ] || fail "the navigation system holds $(report navigationEntities) entities"
 [ "$(report regulationVersion)" = '"30.45"' ] || fail "the regulation version is $(report regulationVersion)"
 [ "$(report wordFilterWords)" -gt 0 ] || fail "the word filter has no words"
 [ "$(report modelMaterials)" = 1 ] || fail "the model factory holds $(report modelMaterials) material definitions"

@@ -247,6 +247,25 @@ void MapAreaCtrl::UpdateHitGroups(MapEntity* entity, zk_int32 value, zk_int32 fl
     if (MapAreaComponent* hit = GetPart(MapAreaPart::HitBuilder)) hit->UpdateHitGroups(entity, value, flag);
 }
 
+bool MapAreaCtrl::ApplyHitGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag) {
+    MapAreaComponent* hit = GetPart(MapAreaPart::HitBuilder);
+    return hit == nullptr || hit->ApplyGroups(floor, floorArea, playerFlag);
+}
+
+bool MapAreaCtrl::ApplyPieceGroups() {
+    MapAreaComponent* piece = GetPart(MapAreaPart::PieceBuilder);
+    return piece == nullptr || piece->ApplyGroups(nullptr, -1, 0);
+}
+
+bool MapAreaCtrl::ApplyObjectGroups() {
+    MapAreaComponent* object = GetPart(MapAreaPart::ObjectBuilder);
+    return object == nullptr || object->ApplyGroups(nullptr, -1, 0);
+}
+
+void MapAreaCtrl::CollectHitGroups(const MapGroupMask& navigation, MapGroupMask* masks) {
+    if (MapAreaComponent* hit = GetPart(MapAreaPart::HitBuilder)) hit->CollectGroups(navigation, masks);
+}
+
 void MapAreaCtrl::GetGeneratorData(const ParamTable** generator, const ParamTable** regist,
                                    const ParamTable** location, const void** fourth) const {
     if (generator != nullptr) *generator = &view.generatorParam;

@@ -100,6 +100,21 @@ public:
         (void)value;
         (void)flag;
     }
+    // Builders: the area's visibility groups reach their entities (collision builders read the
+    // floor, the floor's area and the player flag). True when every entity shown has what it
+    // needs in place.
+    virtual bool ApplyGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag) {
+        (void)floor;
+        (void)floorArea;
+        (void)playerFlag;
+        return true;
+    }
+    // Collision builders: the groups opened by the parts on the navigation groups, into the
+    // world's array of 42 masks.
+    virtual void CollectGroups(const MapGroupMask& navigation, MapGroupMask* masks) {
+        (void)navigation;
+        (void)masks;
+    }
 };
 
 // What the build and teardown steps tell the map's managers, in step order.
@@ -185,6 +200,19 @@ struct MapAreaInfo {
     virtual ~MapAreaInfo() = default;
     virtual bool Test() const { return false; }
 
+    // The seven masks in their order: the floor groups (and their second copy), the near and far
+    // navigation groups of the proximity sets, the groups visible through collision parts and
+    // those of either set, and the core navigation groups.
+    enum GroupMaskIndex : zk_int32 {
+        kFloorGroups = 0,
+        kNearNavigationGroups = 1,
+        kVisibleGroups = 2,
+        kFloorGroupsCopy = 3,
+        kFarNavigationGroups = 4,
+        kCollisionVisibleGroups = 5,
+        kCoreNavigationGroups = 6,
+    };
+
     zk_int32 mapId = -1;
     zk_int32 slot = -1;
     MapGroupMask groupMasks[7];
@@ -256,6 +284,11 @@ struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {
     bool AreModelsReady() const;
     bool TestHitGroups(MapEntity* entity, zk_int32 value, zk_int32 flag);
     void UpdateHitGroups(MapEntity* entity, zk_int32 value, zk_int32 flag);
+    // The visibility groups, forwarded to the builders (an absent one answers true).
+    bool ApplyHitGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag);
+    bool ApplyPieceGroups();
+    bool ApplyObjectGroups();
+    void CollectHitGroups(const MapGroupMask& navigation, MapGroupMask* masks);
     // GeneratorParam, GeneratorRegistParam, GeneratorLocation and none.
     void GetGeneratorData(const ParamTable** generator, const ParamTable** regist, const ParamTable** location,
                           const void** fourth) const;

@@ -64,7 +64,11 @@ public:
     MapAreaPrefabSetLink* GetOwnedPrefabSet() const { return m_ownedPrefabSet; }
     // The floor-group mask the world hands the area every frame.
     const MapGroupMask& GetFloorGroupMask() const { return groupMasks[0]; }
-    void SetFloorGroupMask(const MapGroupMask& mask) { groupMasks[0] = mask; }
+    // Both floor-group fields.
+    void SetFloorGroupMask(const MapGroupMask& mask) {
+        groupMasks[kFloorGroups] = mask;
+        groupMasks[kFloorGroupsCopy] = mask;
+    }
     // The area's map objects in build order (not owned; the object builder's, placed by tests
     // until it lands).
     std::vector<MapEntity*> mapObjects;

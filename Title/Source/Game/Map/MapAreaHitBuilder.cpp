@@ -8,6 +8,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapAreaVisibilityGroups.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
@@ -205,5 +206,49 @@ void MapAreaHitBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* 
     for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
         const MsbPartEntry* part = m_hits.entries[i]->GetLayoutPartRecord();
         if (part != nullptr && part->GetCollisionGroup() == group) out->push_back(m_hits.entries[i]);
+    }
+}
+
+bool MapAreaHitBuilder::ApplyGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag) {
+    if (m_area == nullptr) return true;
+    const MapGroupMask& far = m_area->groupMasks[MapAreaInfo::kFarNavigationGroups];
+    const MapGroupMask& visible = m_area->groupMasks[MapAreaInfo::kCollisionVisibleGroups];
+    const bool inFloorArea = floorArea == m_area->slot;
+    bool ready = true;
+    for (MapEntity* entity : m_hits.entries) {
+        if (entity == nullptr) continue;
+        const MsbPartEntry* part = entity->GetLayoutPartRecord();
+        MapGroupMask navigation;
+        MapGroupMask floors;
+        if (part != nullptr) {
+            part->GetNavigationGroups(navigation.words);
+            part->GetFloorGroups(floors.words);
+        }
+        zk_int32 drawState = 1;
+        if (playerFlag != 0 && (navigation.Meets(far) || entity == floor))
+            drawState = 3;
+        else if (inFloorArea || entity->GetDisplayGroups().Meets(visible) || floors.Meets(visible))
+            drawState = 2;
+        entity->SetPartState(drawState);
+        // Active parts need their high-detail shape, visible ones the low-detail one.
+        if (drawState != 1 && entity->TestPartState(drawState == 3 ? 1 : 0) == 0) ready = false;
+    }
+    return ready;
+}
+
+void MapAreaHitBuilder::CollectGroups(const MapGroupMask& navigation, MapGroupMask* masks) {
+    if (masks == nullptr || m_area == nullptr || m_area->slot < 0 || m_area->slot >= MapNaviGroupSet::kAreaCount)
+        return;
+    if (navigation.IsZero()) return;
+    MapGroupMask& into = masks[m_area->slot];
+    for (const MapEntity* entity : m_hits.entries) {
+        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+        if (part == nullptr) continue;
+        MapGroupMask groups;
+        part->GetNavigationGroups(groups.words);
+        if (!groups.Meets(navigation)) continue;
+        part->GetFloorGroups(groups.words);
+        into |= groups;
+        // The connected areas' groups come from the part's connect component, which adds none yet.
     }
 }

@@ -48,6 +48,13 @@ public:
     void UpdateHighLoaders();
     bool IsSettled() const override;
 
+    // The area's groups reach the collision entities: active (high-detail shape) with the player
+    // flag when on the far navigation groups or the floor, else visible (low-detail shape) in the
+    // floor area or when on the collision-visible groups, else hidden. True when every entity
+    // that is not hidden has the shape it needs in place.
+    bool ApplyGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag) override;
+    // Every collision entity on the navigation groups adds its floor groups to masks[this area].
+    void CollectGroups(const MapGroupMask& navigation, MapGroupMask* masks) override;
     // Every collision entity whose display groups share a bit with the mask has level 0 loaded.
     bool AreHitsLoaded(const MapGroupMask& mask) const;
     // Appends every collision entity whose part's collision group is the group.

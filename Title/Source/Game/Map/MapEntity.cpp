@@ -140,6 +140,12 @@ void MapEntity::SetDrawMask(const MapGroupMask& mask) {
     if (m_changeCallback != nullptr) m_changeCallback(this, m_changeData);
 }
 
+MapGroupMask MapEntity::GetDisplayGroups() const {
+    MapGroupMask mask;
+    if (m_partRecord.IsValid()) m_partRecord.GetDisplayGroups(mask.words);
+    return mask;
+}
+
 bool MapEntity::IsInAreaGroups() const {
     GameManager* manager = GetGameManager();
     MapManager* maps = manager != nullptr ? manager->GetMapManager() : nullptr;

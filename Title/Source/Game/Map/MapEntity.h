@@ -92,6 +92,8 @@ public:
     // The part transform of the layout part record (identity without one).
     void GetLayoutMatrix(Matrix44* out) const;
     const MapGroupMask& GetDrawMask() const { return m_drawMask; }
+    // The display groups of the entity's layout part (its mask at 0x50); none without a part.
+    MapGroupMask GetDisplayGroups() const;
     // Nothing when all four words equal the current mask; else the model component takes it, it
     // is stored, and the change callback (when set) is called once.
     void SetDrawMask(const MapGroupMask& mask);

@@ -30,4 +30,5 @@ struct MapGroupMask {
         for (zk_int32 i = 0; i < 4; ++i) words[i] |= other.words[i];
         return *this;
     }
+    friend MapGroupMask operator|(MapGroupMask a, const MapGroupMask& b) { return a |= b; }
 };

@@ -262,7 +262,9 @@ void MapManager::UpdateFloor(zk_float32 frame) {
     m_floorGroupMask = MapGroupMask{};
     if (part != nullptr) part->GetFloorGroups(m_floorGroupMask.words);
     m_floorSlot = floor != nullptr ? floor->GetBlockSlot() : -1;
-    m_world->SetObserver(floor, m_host->GetPlayerFlag());
+    Vector4 observed{0.0f, 0.0f, 0.0f, 1.0f};
+    m_host->GetPlayerPosition(&observed);
+    m_world->SetObserver(observed, m_host->GetPlayerNavigationIndex(), floor, m_host->GetPlayerFlag());
 
     const zk_int32 newMapId = MapManagerStandIn::MapIdOf(floor);
     const zk_int32 oldMapId = MapManagerStandIn::MapIdOf(previous);

@@ -79,6 +79,10 @@ public:
         return false;
     }
     virtual zk_uint8 GetPlayerFlag() const = 0;
+    // The player's navigation location index (its navigation-graph location value); -1 without.
+    virtual zk_int32 GetPlayerNavigationIndex() const { return -1; }
+    // The navigation system the world's group tracker searches; null: none.
+    virtual MapNaviGroupNavigation* GetNaviGroupNavigation() const { return nullptr; }
     // The current camera's world matrix and the point it looks at; false, outs untouched, without
     // a camera.
     virtual bool GetCamera(Matrix44* matrix, Vector4* target) const {
@@ -178,6 +182,9 @@ public:
     MapWorld* GetWorld() const override { return m_world; }
     const MapWorldList* GetWorldList() const override { return m_worldList; }
     bool AreAllGroupsShown() const override { return false; }
+    MapNaviGroupNavigation* GetNaviGroupNavigation() const override {
+        return m_host != nullptr ? m_host->GetNaviGroupNavigation() : nullptr;
+    }
     void PurgeUnusedResources() override;
     // The MapObjectParam and MapObjectGDParam rows of the id, else their row 0 (null when that
     // is missing too); the MapObjectInstanceTypeParam row of the id, or null.

@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapNaviGroupTracker.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 
@@ -66,12 +67,28 @@ bool MapWorld::Enter(zk_int32 mapId) {
         m_stepper = new (block) MapWorldStepper(m_allocator, this);
         m_stepper->SetRequested(true);
     }
+    block = m_allocator->AllocateAligned(sizeof(MapNaviGroupTracker), alignof(MapNaviGroupTracker));
+    if (block != nullptr) {
+        m_tracker = new (block)
+            MapNaviGroupTracker(m_allocator, m_manager != nullptr ? m_manager->GetNaviGroupNavigation() : nullptr);
+        m_tracker->StartSearch();
+    }
     return true;
 }
 
 void MapWorld::Leave() {
+    DestroyTracker();
     DestroyAreas();
     DestroyStepper();
+}
+
+void MapWorld::DestroyTracker() {
+    if (m_tracker == nullptr) return;
+    MapNaviGroupTracker* tracker = m_tracker;
+    m_tracker = nullptr;
+    tracker->StopSearch();
+    tracker->~MapNaviGroupTracker();
+    m_allocator->Free(tracker);
 }
 
 void MapWorld::DestroyStepper() {
@@ -143,8 +160,10 @@ MapAreaCtrlOwner* MapWorld::FirstOwnerOf(zk_int32 mapId, zk_int32* index) const 
     return nullptr;
 }
 
-void MapWorld::SetObserver(MapEntity* floor, zk_uint8 playerFlag) {
+void MapWorld::SetObserver(const Vector4& position, zk_int32 navigationIndex, MapEntity* floor,
+                           zk_uint8 playerFlag) {
     m_playerFlag = playerFlag;
+    if (m_tracker != nullptr) m_tracker->SetPosition(position, navigationIndex);
     m_floor = floor;
     if (floor != nullptr) m_floorArea = floor->GetAreaSlot();
 }
@@ -212,8 +231,109 @@ void MapWorld::DistributeFloorGroups() {
     }
 }
 
+void MapWorld::DistributeGroups(zk_float32 frame) {
+    zk_int32 number = 0;
+    zk_int32 stateWord = 0;
+    m_eventFlag = m_manager != nullptr && m_manager->GetActiveEvent(&number, &stateWord) &&
+                          number == kConnectionSuppressingEvent && stateWord == 1
+                      ? 1
+                      : 0;
+
+    if (m_manager != nullptr && m_manager->AreAllGroupsShown()) {
+        // Only the floor area is wanted, and it shows everything.
+        for (zk_int32 j = 0; j < m_slotCount; ++j) {
+            MapAreaCtrlOwner* area = m_areas[j];
+            if (area == nullptr) continue;
+            const bool floorArea = j == m_floorArea;
+            area->SetRequested(floorArea);
+            const MapGroupMask mask = floorArea ? MapGroupMask::All() : MapGroupMask();
+            area->groupMasks[MapAreaInfo::kNearNavigationGroups] = mask;
+            area->groupMasks[MapAreaInfo::kVisibleGroups] = mask;
+            area->groupMasks[MapAreaInfo::kFarNavigationGroups] = mask;
+            area->groupMasks[MapAreaInfo::kCollisionVisibleGroups] = mask;
+        }
+        for (zk_int32 j = 0; j < m_slotCount; ++j) {
+            MapAreaCtrlOwner* area = m_areas[j];
+            if (area == nullptr) continue;
+            area->ApplyHitGroups(m_floor, m_floorArea, 1);
+            area->ApplyPieceGroups();
+            area->ApplyObjectGroups();
+        }
+        return;
+    }
+
+    if (m_tracker != nullptr) m_tracker->Update(frame);
+    MapGroupMask nearOpened[kMaxAreas];
+    MapGroupMask farOpened[kMaxAreas];
+    const MapGroupMask none;
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        MapAreaCtrlOwner* area = m_areas[j];
+        if (area == nullptr) continue;
+        area->CollectHitGroups(m_tracker != nullptr ? m_tracker->GetNearSet().GetMask(j) : none, nearOpened);
+        area->CollectHitGroups(m_tracker != nullptr ? m_tracker->GetFarSet().GetMask(j) : none, farOpened);
+    }
+    if (m_floor != nullptr && m_floorArea >= 0 && m_floorArea < kMaxAreas) {
+        if (const MsbPartEntry* part = m_floor->GetLayoutPartRecord()) {
+            MapGroupMask floorGroups;
+            part->GetFloorGroups(floorGroups.words);
+            nearOpened[m_floorArea] |= floorGroups;
+        }
+        // Unless the event flag is set, the floor's connect component would add the groups of
+        // the areas it connects to; it names none yet.
+    }
+
+    const bool forced = m_forcedArea >= 0;
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        MapAreaCtrlOwner* area = m_areas[j];
+        if (area == nullptr) continue;
+        const bool requested = forced ? j == m_forcedArea
+                                      : j == m_floorArea || !nearOpened[j].IsZero() || !farOpened[j].IsZero();
+        area->SetRequested(requested);
+        const MapGroupMask& core = m_tracker != nullptr ? m_tracker->GetCoreMask(j) : none;
+        if (!forced) {
+            area->groupMasks[MapAreaInfo::kFarNavigationGroups] =
+                m_tracker != nullptr ? m_tracker->GetFarSet().GetMask(j) : none;
+            MapGroupMask visible = nearOpened[j];
+            visible |= farOpened[j];
+            area->groupMasks[MapAreaInfo::kCollisionVisibleGroups] = visible;
+            area->groupMasks[MapAreaInfo::kCoreNavigationGroups] = core;
+        } else if (j == m_forcedArea) {
+            area->groupMasks[MapAreaInfo::kFarNavigationGroups] = m_forcedNear;
+            area->groupMasks[MapAreaInfo::kCollisionVisibleGroups] = m_forcedVisible;
+            area->groupMasks[MapAreaInfo::kCoreNavigationGroups] = core;
+        } else {
+            area->groupMasks[MapAreaInfo::kFarNavigationGroups] = none;
+            area->groupMasks[MapAreaInfo::kCollisionVisibleGroups] = none;
+            area->groupMasks[MapAreaInfo::kCoreNavigationGroups] = none;
+        }
+    }
+    for (zk_int32 j = 0; j < m_slotCount; ++j)
+        if (MapAreaCtrlOwner* area = m_areas[j]) area->ApplyHitGroups(m_floor, m_floorArea, m_playerFlag);
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        MapAreaCtrlOwner* area = m_areas[j];
+        if (area == nullptr) continue;
+        if (!forced) {
+            area->groupMasks[MapAreaInfo::kNearNavigationGroups] =
+                m_tracker != nullptr ? m_tracker->GetNearSet().GetMask(j) : none;
+            area->groupMasks[MapAreaInfo::kVisibleGroups] = nearOpened[j];
+        } else {
+            area->groupMasks[MapAreaInfo::kNearNavigationGroups] = j == m_forcedArea ? m_forcedNear : none;
+            area->groupMasks[MapAreaInfo::kVisibleGroups] = j == m_forcedArea ? m_forcedVisible : none;
+        }
+    }
+    if (m_playerFlag == 0) return;
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        MapAreaCtrlOwner* area = m_areas[j];
+        if (area == nullptr) continue;
+        area->ApplyPieceGroups();
+        // The objects exist once the area's build has passed step 11.
+        if (area->buildStep > 11) area->ApplyObjectGroups();
+    }
+}
+
 void MapWorld::Update(zk_float32 frame) {
     if (m_stepper != nullptr) m_stepper->Step();
+    DistributeGroups(frame);
     DistributeFloorGroups();
 
     // The current area: the last floor's area, or the world's own map without a floor.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 
 namespace ZKKR {
@@ -21,6 +22,8 @@ class ZKAllocator;
 class MapAreaCtrlOwner;
 class MapAreaProviders;
 class MapEntity;
+class MapNaviGroupNavigation;
+class MapNaviGroupTracker;
 class MapWorld;
 class MapWorldList;
 
@@ -38,6 +41,15 @@ public:
     virtual MapWorld* GetWorld() const { return nullptr; }
     // What the areas build with (null: every builder and set absent).
     virtual MapAreaProviders* GetAreaProviders() const { return nullptr; }
+    // The navigation system the group tracker searches (null: none; only the floor's groups then
+    // open areas).
+    virtual MapNaviGroupNavigation* GetNaviGroupNavigation() const { return nullptr; }
+    // The event system's active event: its number and state word; false without one.
+    virtual bool GetActiveEvent(zk_int32* number, zk_int32* stateWord) const {
+        (void)number;
+        (void)stateWord;
+        return false;
+    }
 };
 
 // Sets the world's areas up and tears them down, one state a frame: 0 -> 1 -> 2 -> 3 (set-up) -> 4
@@ -67,6 +79,8 @@ public:
     static constexpr zk_int32 kUnplacedAreaNumber = 30;
     // A map of this area number or more is its own world when no list names it.
     static constexpr zk_int32 kSoloAreaNumber = 90;
+    // While this event runs in state 1, floors open no connected areas.
+    static constexpr zk_int32 kConnectionSuppressingEvent = 1032000;
 
     MapWorld(ZKKR::ZKAllocator* allocator, MapWorldHost* manager);
     MapWorld(const MapWorld&) = delete;
@@ -74,15 +88,19 @@ public:
     ~MapWorld();
 
     // Leaves any previous content and enters the map: counts and purge cleared, a stepper that is
-    // requested. True.
+    // requested, and a group tracker whose search is started. True.
     bool Enter(zk_int32 mapId);
-    // Tears the areas down and destroys the stepper.
+    // Stops and destroys the tracker, tears the areas down and destroys the stepper.
     void Leave();
     void Update(zk_float32 frame);
+    // The visibility groups of the frame: the tracker's update, which areas are requested, and
+    // every area's masks and builders' application of them (run by Update).
+    void DistributeGroups(zk_float32 frame);
 
-    // The player's floor this frame (null: none) and the player flag; the floor's area becomes
-    // the floor area.
-    void SetObserver(MapEntity* floor, zk_uint8 playerFlag);
+    // The observed position and the player's navigation index (-1: none) go to the tracker; the
+    // player's floor this frame (null: none) and the player flag are kept, and the floor's area
+    // becomes the floor area.
+    void SetObserver(const Vector4& position, zk_int32 navigationIndex, MapEntity* floor, zk_uint8 playerFlag);
     // Kept as the last floor unless null.
     void SetFloor(MapEntity* entity);
 
@@ -119,10 +137,13 @@ public:
     MapEntity* GetFloor() const { return m_floor; }
     zk_uint8 GetPlayerFlag() const { return m_playerFlag; }
     MapWorldStepper* GetStepper() const { return m_stepper; }
+    // Null before Enter and after Leave.
+    MapNaviGroupTracker* GetTracker() const { return m_tracker; }
     MapWorldHost* GetManager() const { return m_manager; }
 
 private:
     void DestroyStepper();
+    void DestroyTracker();
     // The first owner among the slots whose map id is the id.
     MapAreaCtrlOwner* FirstOwnerOf(zk_int32 mapId, zk_int32* index) const;
     void DistributeFloorGroups();
@@ -130,6 +151,7 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     MapWorldHost* m_manager;
     MapWorldStepper* m_stepper = nullptr;
+    MapNaviGroupTracker* m_tracker = nullptr;
     MapEntity* m_lastFloor = nullptr;
     MapEntity* m_floor = nullptr;
     zk_int32 m_floorArea = 0;

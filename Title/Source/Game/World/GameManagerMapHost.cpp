@@ -5,6 +5,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Map/MapNaviGroupTracker.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
@@ -30,6 +32,14 @@ bool GameManagerMapHost::GetPlayerPosition(Vector4* out) const {
     *out = player->GetWorldMatrix().row[3];
     return true;
 }
+
+zk_int32 GameManagerMapHost::GetPlayerNavigationIndex() const {
+    const CharacterCtrl* player = m_game->GetLocalPlayerCharacter();
+    const ChrNaviGraphLocationComponent* location = player != nullptr ? player->GetNaviLocationComponent() : nullptr;
+    return location != nullptr ? location->GetLocationValue() : -1;
+}
+
+MapNaviGroupNavigation* GameManagerMapHost::GetNaviGroupNavigation() const { return GetGameNaviGroupNavigation(); }
 
 bool GameManagerMapHost::GetPlayerFacing(Vector4* out) const {
     const CharacterCtrl* player = m_game->GetLocalPlayerCharacter();

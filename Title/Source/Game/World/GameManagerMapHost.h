@@ -23,6 +23,8 @@ public:
     bool GetPlayerPosition(Vector4* out) const override;
     bool GetPlayerFacing(Vector4* out) const override;
     zk_uint8 GetPlayerFlag() const override { return 0; }
+    zk_int32 GetPlayerNavigationIndex() const override;
+    MapNaviGroupNavigation* GetNaviGroupNavigation() const override;
     // The game manager's current view: its world matrix and focus point.
     bool GetCamera(Matrix44* matrix, Vector4* target) const override;
     void SetPlayerFloorValue(zk_int32 value) override;

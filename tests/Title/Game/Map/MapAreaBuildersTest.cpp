@@ -74,12 +74,16 @@ protected:
         ZKTest::MsbLayoutSpec plan;
         plan.models = {ZKTest::MsbModel(u"m0000B0", 0, 0), ZKTest::MsbModel(u"o2710", 1, 0, 2710),
                        ZKTest::MsbModel(u"o1000", 1, 1, 1000), ZKTest::MsbModel(u"m0100B0", 0, 1)};
+        // The pieces show with display groups 0, 1 and 0.
         ZKTest::MsbPartSpec first = ZKTest::MsbPart(u"m0000B0_0000", 0, 0, 0);
         first.typeData = ZKTest::MsbPieceData(5);
+        first.displayGroups[0] = 0x1;
         ZKTest::MsbPartSpec second = ZKTest::MsbPart(u"m0100B0_0000", 0, 1, 3);
         second.typeData = ZKTest::MsbPieceData(6);
+        second.displayGroups[0] = 0x2;
         ZKTest::MsbPartSpec third = ZKTest::MsbPart(u"m0000B0_0001", 0, 2, 0);
         third.typeData = ZKTest::MsbPieceData(5);
+        third.displayGroups[0] = 0x1;
         // A piece part naming an object model has no piece loader and no entity.
         ZKTest::MsbPartSpec stray = ZKTest::MsbPart(u"m9999B0_0000", 0, 3, 2);
         plan.parts = {first, second, third, stray};
@@ -242,6 +246,48 @@ TEST_F(BuildersTest, PiecesGetOneEntityPerPartWithALoaderAndAreFoundByTheirGroup
     pieces->Clear();
     EXPECT_EQ(pieces->GetPieceCount(), 0);
     EXPECT_EQ(pieces->GetLoader(0), nullptr);
+}
+
+TEST_F(BuildersTest, PiecesShowOnTheVisibleGroupsAndTheFirstApplicationAfterABuildAlwaysRuns) {
+    Build(0);
+    pieces->Start();
+    ASSERT_EQ(pieces->GetPieceCount(), 3);
+    const auto wanted = [this] {
+        std::vector<zk_uint8> states;
+        for (zk_int32 i = 0; i < pieces->GetPieceCount(); ++i)
+            states.push_back(pieces->GetPiece(i)->GetBackreadComponent()->GetWantedState());
+        return states;
+    };
+    // The visible groups equal the mask a build starts from, yet the first application runs.
+    area.groupMasks[MapAreaInfo::kVisibleGroups] = MapGroupMask::Bit(0);
+    EXPECT_FALSE(pieces->ApplyGroups());
+    EXPECT_EQ(wanted(), (std::vector<zk_uint8>{3, 0, 3}));
+    // Not loaded yet: the next application runs again.
+    EXPECT_TRUE(pieces->NeedsReapply());
+    area.groupMasks[MapAreaInfo::kVisibleGroups] = MapGroupMask::Bit(1);
+    EXPECT_FALSE(pieces->ApplyGroups());
+    EXPECT_EQ(wanted(), (std::vector<zk_uint8>{0, 3, 0}));
+    EXPECT_EQ(pieces->GetAppliedMask(), MapGroupMask::Bit(1));
+    // Unchanged groups with nothing due: nothing is touched.
+    pieces->ClearReapply();
+    pieces->GetPiece(0)->GetBackreadComponent()->SetWantedLevel(2);
+    EXPECT_TRUE(pieces->ApplyGroups());
+    EXPECT_EQ(wanted(), (std::vector<zk_uint8>{3, 3, 0}));
+    // Nothing shown: every shown piece is ready.
+    area.groupMasks[MapAreaInfo::kVisibleGroups] = MapGroupMask::Bit(9);
+    EXPECT_TRUE(pieces->ApplyGroups());
+    EXPECT_FALSE(pieces->NeedsReapply());
+    EXPECT_EQ(wanted(), (std::vector<zk_uint8>{0, 0, 0}));
+}
+
+TEST_F(BuildersTest, ObjectsShowOnTheVisibleGroups) {
+    Build(3);
+    objects->Step(7);
+    ASSERT_EQ(objects->GetCreatedCount(), 3);
+    area.groupMasks[MapAreaInfo::kVisibleGroups] = MapGroupMask::Bit(0);
+    EXPECT_TRUE(objects->ApplyGroups());
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_EQ(objects->GetObject(i)->GetBackreadComponent()->GetWantedState(), 0);
+    EXPECT_FALSE(objects->NeedsReapply());
 }
 
 TEST_F(BuildersTest, LoaderFileNamesComeFromCheckedLayoutNames) {

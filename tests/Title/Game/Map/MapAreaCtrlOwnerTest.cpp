@@ -444,13 +444,15 @@ TEST(OwnerWorldTest, TwoAreasLoadAtATimeAndAThirdWaits) {
     ASSERT_EQ(world.GetAreaCount(), 3);
     EXPECT_TRUE(world.GetArea(0)->IsRequested());
     EXPECT_FALSE(world.GetArea(1)->IsRequested());
-    for (zk_int32 j = 0; j < 3; ++j) world.GetArea(j)->SetRequested(true);
+    // The world's own map is requested as the floor area; the others are forced wanted.
+    for (zk_int32 j = 1; j < 3; ++j) world.GetArea(j)->SetForceWanted(true);
     world.Update(0.0f);
     EXPECT_EQ(world.GetArea(0)->GetOwnerState(), MapAreaCtrlOwner::kStateLoadingFiles);
     EXPECT_EQ(world.GetArea(1)->GetOwnerState(), MapAreaCtrlOwner::kStateLoadingFiles);
     EXPECT_EQ(world.GetArea(2)->GetOwnerState(), MapAreaCtrlOwner::kStateIdle);
     // Once one is idle again the third starts.
-    world.GetArea(0)->SetRequested(false);
+    // With another area forced, the first is requested no longer.
+    world.SetForcedArea(1, MapGroupMask(), MapGroupMask());
     host.files[kM10_02]->state = MapAreaFileSetLink::kStateHeld;
     world.Update(0.0f);
     host.files[kM10_02]->state = 0;

@@ -66,12 +66,14 @@ protected:
     }
     // Models: 0 collision h0000B0, 1 map piece, 2 collision h0110B1. Parts: two of model 2, one of
     // model 0, and one that names the map piece model (no loaders: no entity).
-    void Build() {
+    // Other parts may be given in place of those.
+    void Build(std::vector<ZKTest::MsbPartSpec> parts = {}) {
         ZKTest::MsbLayoutSpec plan;
         plan.models = {ZKTest::MsbModel(u"h0000B0", 3, 0), ZKTest::MsbModel(u"m0000B0", 0, 0),
                        ZKTest::MsbModel(u"h0110B1", 3, 1)};
         plan.parts = {Hit(u"h0110B1_0000", 0, 2, 7, 0x1, 0x10), Hit(u"h0110B1_0001", 1, 2, 8, 0x2, 0x20),
                       Hit(u"h0000B0_0000", 2, 0, 7, 0x4, 0x40), Hit(u"h0000B0_0001", 3, 1, 7, 0x1, 0x10)};
+        if (!parts.empty()) plan.parts = std::move(parts);
         const ZKTest::MsbImage image = ZKTest::WriteMsb(plan);
         ASSERT_EQ(msb.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
         ASSERT_TRUE(layout.Load(&msb));
@@ -277,6 +279,70 @@ TEST_F(HitBuilderTest, WithoutLayoutOrFactoryTheBuilderHoldsNothing) {
     bare.Update();
     EXPECT_TRUE(bare.IsAllLoaded());
     EXPECT_TRUE(bare.IsSettled());
+}
+
+// A collision part on the navigation groups (first word) too.
+ZKTest::MsbPartSpec NavHit(const char16_t* name, zk_int16 index, zk_uint32 navigation, zk_uint32 floors,
+                           zk_uint32 display) {
+    ZKTest::MsbPartSpec part = ZKTest::MsbPart(name, 3, index, 2);
+    ZKTest::MsbCollisionSpec data;
+    data.navigationGroups[0] = navigation;
+    part.typeData = ZKTest::MsbCollisionData(data);
+    part.floorGroups[0] = floors;
+    part.displayGroups[0] = display;
+    return part;
+}
+
+TEST_F(HitBuilderTest, TheGroupsMakePartsHiddenVisibleOrActiveAndOnlyShownPartsMustBeInPlace) {
+    area.slot = 3;
+    Build({NavHit(u"h0110B1_0000", 0, 0x1, 0x1, 0x10), NavHit(u"h0110B1_0001", 1, 0x2, 0x2, 0x20),
+           NavHit(u"h0110B1_0002", 2, 0x4, 0x4, 0x40)});
+    ASSERT_EQ(builder->GetHitCount(), 3);
+    // An active part wants its high shape, unless its one shape stands as both.
+    const auto* first = static_cast<const MapHitBackreadComponent*>(builder->GetHit(0)->GetBackreadComponent());
+    const zk_uint8 active = (first->GetFlags() & 0x4) != 0 ? 3 : 6;
+    struct Case {
+        const char* what;
+        zk_uint32 far;
+        zk_uint32 visible;
+        zk_int32 floor;
+        zk_int32 floorArea;
+        zk_uint8 playerFlag;
+        zk_uint8 wanted[3];
+    };
+    const Case cases[] = {
+        // Shown by their display groups or by their floor groups.
+        {"visible", 0x1, 0x20 | 0x4, -1, 0, 0, {0, 3, 3}},
+        {"active on the far groups", 0x1, 0x20, -1, 0, 1, {active, 3, 0}},
+        {"the floor is active", 0, 0, 2, 0, 1, {0, 0, active}},
+        {"every part of the floor area is shown", 0, 0, -1, 3, 0, {3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        area.groupMasks[MapAreaInfo::kFarNavigationGroups] = MapGroupMask{{c.far, 0, 0, 0}};
+        area.groupMasks[MapAreaInfo::kCollisionVisibleGroups] = MapGroupMask{{c.visible, 0, 0, 0}};
+        MapEntity* floor = c.floor >= 0 ? builder->GetHit(c.floor) : nullptr;
+        // Nothing is in place yet.
+        EXPECT_FALSE(builder->ApplyGroups(floor, c.floorArea, c.playerFlag));
+        for (zk_int32 i = 0; i < 3; ++i)
+            EXPECT_EQ(builder->GetHit(i)->GetBackreadComponent()->GetWantedState(), c.wanted[i]) << i;
+    }
+    // Hidden parts do not count against the result.
+    area.groupMasks[MapAreaInfo::kCollisionVisibleGroups] = MapGroupMask();
+    EXPECT_TRUE(builder->ApplyGroups(nullptr, 0, 0));
+}
+
+TEST_F(HitBuilderTest, PartsOnTheNavigationGroupsOpenTheirFloorGroupsInTheirAreasMask) {
+    area.slot = 2;
+    Build({NavHit(u"h0110B1_0000", 0, 0x1, 0x10, 0), NavHit(u"h0110B1_0001", 1, 0x2, 0x20, 0),
+           NavHit(u"h0110B1_0002", 2, 0x3, 0x40, 0)});
+    MapGroupMask masks[42];
+    builder->CollectGroups(MapGroupMask{{0x1, 0, 0, 0}}, masks);
+    EXPECT_EQ(masks[2], (MapGroupMask{{0x50, 0, 0, 0}}));
+    builder->CollectGroups(MapGroupMask{{0x2, 0, 0, 0}}, masks);
+    EXPECT_EQ(masks[2], (MapGroupMask{{0x70, 0, 0, 0}}));
+    for (zk_int32 i = 0; i < 42; ++i)
+        if (i != 2) EXPECT_TRUE(masks[i].IsZero()) << i;
 }
 
 }  // namespace MapAreaHitBuilderTest

@@ -486,7 +486,7 @@ protected:
         // Both areas wanted; they build a step a frame.
         for (zk_int32 i = 0; i < 60; ++i) {
             for (zk_int32 j = 0; manager.GetWorld() != nullptr && j < manager.GetWorld()->GetSlotCount(); ++j)
-                if (MapAreaCtrlOwner* owner = manager.GetWorld()->GetArea(j)) owner->SetRequested(true);
+                if (MapAreaCtrlOwner* owner = manager.GetWorld()->GetArea(j)) owner->SetForceWanted(true);
             manager.UpdateSubSystems(0.0f);
         }
         ASSERT_NE(manager.FindLoadedArea(kM10_02), nullptr);

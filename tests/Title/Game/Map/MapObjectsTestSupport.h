@@ -73,7 +73,7 @@ public:
         for (zk_int32 i = 0; i < 1000 && !AllLoaded(); ++i) {
             if (MapWorld* world = m_maps->GetWorld())
                 for (zk_int32 j = 0; j < world->GetSlotCount(); ++j)
-                    if (MapAreaCtrlOwner* area = world->GetArea(j)) area->SetRequested(true);
+                    if (MapAreaCtrlOwner* area = world->GetArea(j)) area->SetForceWanted(true);
             m_maps->UpdateSubSystems(0.0f);
         }
         for (const Placed& placed : m_placed)

@@ -99,7 +99,7 @@ protected:
     // Every area wanted, and updated until all are built (they build a step a frame, two at a time).
     void BuildAreas() {
         for (zk_int32 j = 0; j < world.GetSlotCount(); ++j)
-            if (MapAreaCtrlOwner* area = world.GetArea(j)) area->SetRequested(true);
+            if (MapAreaCtrlOwner* area = world.GetArea(j)) area->SetForceWanted(true);
         for (int i = 0; i < 200 && world.GetLoadedCount() < world.GetAreaCount(); ++i) world.Update(0.0f);
         ASSERT_EQ(world.GetLoadedCount(), world.GetAreaCount());
     }
@@ -288,12 +288,12 @@ TEST_F(MapWorldTest, TheFloorChoosesTheCurrentAreaAndTheMasksFollowTheSwitches) 
     MapEntity floor;
     floor.SetAreaSlot(0);
     world.SetFloor(&floor);
-    world.SetObserver(&floor, 1);
+    world.SetObserver(Vector4{0.0f, 0.0f, 0.0f, 1.0f}, -1, &floor, 1);
     EXPECT_EQ(world.GetFloorArea(), 0);
     EXPECT_EQ(world.GetPlayerFlag(), 1);
     // Stepping off every part keeps the last floor.
     world.SetFloor(nullptr);
-    world.SetObserver(nullptr, 0);
+    world.SetObserver(Vector4{0.0f, 0.0f, 0.0f, 1.0f}, -1, nullptr, 0);
     EXPECT_EQ(world.GetLastFloor(), &floor);
     EXPECT_EQ(world.GetFloor(), nullptr);
     EXPECT_EQ(world.GetFloorArea(), 0);
@@ -334,7 +334,7 @@ TEST_F(MapWorldTest, TheLastFloorPartGivesItsAreaItsFloorGroupsUntilTheAreasGo) 
     floor.SetAreaSlot(1);
     floor.SetLayoutPartRecord(layout.GetPart(0));
     world.SetFloor(&floor);
-    world.SetObserver(&floor, 1);
+    world.SetObserver(Vector4{0.0f, 0.0f, 0.0f, 1.0f}, -1, &floor, 1);
     world.Update(0.0f);
     MapGroupMask expected;
     expected.words[0] = 0x5;
