@@ -165,6 +165,9 @@ done
 [ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
 [ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"
+# The floor's collision part is shown, so its low-detail shape's body is in the physics world.
+[ "$(report mapCollisionBodies)" = 1 ] \
+  || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

@@ -118,7 +118,11 @@ void MapAreaObjectLoader::Fetch() {
     const auto* binder = dynamic_cast<const MapObjbndResourceObject*>(binderFile.Get());
     if (binder != nullptr) {
         zk_wchar name[kPathCapacity];
-        for (zk_int32 i = 0; i < 3; ++i) models[i] = FormatVariantName(i, name, kPathCapacity) ? binder->Find(name) : nullptr;
+        for (zk_int32 i = 0; i < 3; ++i) {
+            const bool named = FormatVariantName(i, name, kPathCapacity);
+            models[i] = named ? binder->Find(name) : nullptr;
+            physics[i] = named ? binder->FindPhysics(name) : nullptr;
+        }
     }
     const auto* timeAct = dynamic_cast<const TimeActResourceObject*>(timeActFile.Get());
     timeActContent = timeAct != nullptr && IsLoaded(timeActFile) ? timeAct->GetTimeActData() : nullptr;
@@ -137,6 +141,7 @@ void MapAreaObjectLoader::ReleaseFiles() {
 
 void MapAreaObjectLoader::ResetFiles() {
     for (AppFlverModelData*& slot : models) slot = nullptr;
+    for (HavokPhysicsData*& slot : physics) slot = nullptr;
     timeActContent = nullptr;
     binderFile.Reset();
     timeActFile.Reset();

@@ -19,6 +19,7 @@ class ZKAllocator;
 }
 class AppFlverModelData;
 class AppResourceManager;
+class HavokPhysicsData;
 class MapEntity;
 class MapEntityFactory;
 class PrefabBinaryData;
@@ -85,6 +86,8 @@ struct MapAreaObjectLoader {
     // The binder's model data of the model, its "_1" and "_2" variants (not owned; null when
     // absent), and the TimeAct content (null without).
     AppFlverModelData* models[3] = {nullptr, nullptr, nullptr};
+    // Their physics data, as the binder holds it (not owned; null without).
+    HavokPhysicsData* physics[3] = {nullptr, nullptr, nullptr};
     const void* timeActContent = nullptr;
 
 private:

@@ -2,8 +2,10 @@
 
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 
 MapObjBackreadComponent::~MapObjBackreadComponent() { Release(); }
 
@@ -91,6 +93,19 @@ const void* MapObjBackreadComponent::GetModelResource(zk_int32 level) const {
     if ((level != -1 && level != 0) || m_loader == nullptr) return nullptr;
     const zk_uint8 applied = GetAppliedVariant();
     return applied < 3 ? m_loader->models[applied] : nullptr;
+}
+
+const void* MapObjBackreadComponent::GetHitResource(zk_int32 level) const {
+    if ((level != -1 && level != 0) || m_loader == nullptr) return nullptr;
+    const zk_uint8 applied = GetAppliedVariant();
+    const HavokPhysicsData* physics =
+        applied < 3 && m_loader->models[applied] != nullptr ? m_loader->physics[applied] : nullptr;
+    return physics != nullptr ? static_cast<const PXModelPhysicsSource*>(physics) : nullptr;
+}
+
+const void* MapObjBackreadComponent::GetAnimationResource(zk_int32 level) const {
+    const auto* model = static_cast<const AppFlverModelData*>(GetModelResource(level));
+    return model != nullptr ? model->GetAnimations() : nullptr;
 }
 
 const void* MapObjBackreadComponent::GetAnimationData(zk_int32 level) const {

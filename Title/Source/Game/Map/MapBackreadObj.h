@@ -24,6 +24,10 @@ public:
     void Update(const GameFrameRecord* frame) override;
     // Levels -1 and 0: the loader's model of the applied variant; null otherwise.
     const void* GetModelResource(zk_int32 level) const override;
+    // Levels -1 and 0: that model's physics data (a PXModelPhysicsSource) and its animations (an
+    // MdlSkeletalAnimationContainer); null otherwise or without.
+    const void* GetHitResource(zk_int32 level) const override;
+    const void* GetAnimationResource(zk_int32 level) const override;
     // Whether the loader has a model at the variant index (3 and above: false).
     bool HasLevel(zk_int32 index) const override;
     // Above 1 wants level 0, exactly 1 nothing; a change is passed on to the prefab's part.

@@ -321,10 +321,13 @@ void MapManager::PostUpdate(zk_float32 frame) {
     (void)frame;
     if (m_physics != nullptr) m_physics->ResetBudget();
     if (m_sfxPoints != nullptr && m_sfxPoints->GetEffects() != nullptr) {
-        // The floor's collision part picks the two floor effects. The player has no floor-value
-        // field yet, so the value handed over is not kept.
+        // The floor's collision part picks the two floor effects; the camera places those that
+        // follow the view.
         MapSfxFloorState floor;
-        if (m_host != nullptr) m_host->GetPlayerPosition(&floor.observed);
+        if (m_host != nullptr) {
+            m_host->GetPlayerPosition(&floor.observed);
+            m_host->GetCamera(&floor.camera, &floor.cameraTarget);
+        }
         const MapEntity* entity = GetFloorEntity();
         const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
         floor.hasFloor = part != nullptr;
@@ -336,7 +339,8 @@ void MapManager::PostUpdate(zk_float32 frame) {
             floor.floorValue = part->GetFloorValue();
         }
         zk_int32 floorValue = -1;
-        m_sfxPoints->UpdateFloorEffects(floor, &floorValue);
+        if (m_sfxPoints->UpdateFloorEffects(floor, &floorValue) && m_host != nullptr)
+            m_host->SetPlayerFloorValue(floorValue);
     }
 }
 

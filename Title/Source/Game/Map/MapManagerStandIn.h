@@ -83,6 +83,16 @@ public:
     virtual zk_int32 GetPlayerNavigationIndex() const { return -1; }
     // The navigation system the world's group tracker searches; null: none.
     virtual MapNaviGroupNavigation* GetNaviGroupNavigation() const { return nullptr; }
+    // The current camera's world matrix and the point it looks at; false, outs untouched, without
+    // a camera.
+    virtual bool GetCamera(Matrix44* matrix, Vector4* target) const {
+        (void)matrix;
+        (void)target;
+        return false;
+    }
+    // The player character's floor-value field takes the value (-1: none) with its changed flag;
+    // nothing without a player.
+    virtual void SetPlayerFloorValue(zk_int32 value) { (void)value; }
     // The game manager's map and floor notifications, which call back OnMapChanged and
     // OnFloorChanged.
     virtual void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) = 0;

@@ -11,6 +11,7 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 
@@ -129,6 +130,18 @@ bool MapObjbndResourceObject::Interpret(const void* data, zk_uint32 size, Flver:
         if (model != nullptr && model->Load(stem.first.c_str(), factory, data, size, nullptr,
                                             m_hasAssetConfig ? &m_assetConfig : nullptr)) {
             entry.model = model;
+            // The bodies of the object are read from the stem's physics file; one that does not
+            // load leaves the object without bodies.
+            const AppModelOptionalFile& file = model->GetOptionalFile(AppFlverModelData::kPhysics);
+            HavokPhysicsData* physics = file.IsPresent() ? new (heap) HavokPhysicsData(heap) : nullptr;
+            if (physics != nullptr) {
+                physics->AddRef();
+                if (file.bytes.size() <= 0xFFFFFFFFu &&
+                    physics->Load(file.bytes.data(), static_cast<zk_uint32>(file.bytes.size())))
+                    entry.physics = physics;
+                else
+                    physics->Unref();
+            }
         } else {
             // An object whose model does not build keeps its name, so a look-up finds no model.
             ZKKR::DeleteObject(model, heap);
@@ -151,7 +164,10 @@ bool MapObjbndResourceObject::OnFileRead(void* data, zk_uint32 size) {
 
 void MapObjbndResourceObject::FreeEntries() {
     ZKKR::ZKAllocator* heap = GetFileDataAllocator() != nullptr ? GetFileDataAllocator() : GetSystemHeapAllocator();
-    for (Entry& entry : m_entries) ZKKR::DeleteObject(entry.model, heap);
+    for (Entry& entry : m_entries) {
+        ZKUT::DropRef(entry.physics);
+        ZKKR::DeleteObject(entry.model, heap);
+    }
     m_entries.clear();
     m_entries.shrink_to_fit();
     ZKKR::DeleteObject(m_textures, heap);
@@ -182,5 +198,12 @@ AppFlverModelData* MapObjbndResourceObject::Find(const zk_wchar* name) const {
     if (name == nullptr) return nullptr;
     for (const Entry& entry : m_entries)
         if (AppModelEqualsNoCase(entry.name, name)) return entry.model;
+    return nullptr;
+}
+
+HavokPhysicsData* MapObjbndResourceObject::FindPhysics(const zk_wchar* name) const {
+    if (name == nullptr) return nullptr;
+    for (const Entry& entry : m_entries)
+        if (AppModelEqualsNoCase(entry.name, name)) return entry.physics;
     return nullptr;
 }

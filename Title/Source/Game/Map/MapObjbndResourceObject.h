@@ -19,6 +19,7 @@ namespace Flver {
 class FlverResourceFactory;
 }
 class AppFlverModelData;
+class HavokPhysicsData;
 class TextureContainer;
 
 class MapObjbndResourceObject : public FileResourceObject {
@@ -27,10 +28,12 @@ public:
     // The longest entry name read; a longer one is skipped as malformed.
     static constexpr zk_size_t kMaxEntryNameLength = 260;
 
-    // One model stem: its name and its model data, or none when the model could not be built.
+    // One model stem: its name and its model data, or none when the model could not be built;
+    // the physics data of its "_h.hkx" (one reference), or none when it has none that loads.
     struct Entry {
         std::u16string name;
         AppFlverModelData* model = nullptr;
+        HavokPhysicsData* physics = nullptr;
     };
 
     MapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* heap);
@@ -55,6 +58,8 @@ public:
 
     // The model data of the first entry whose name equals name ignoring case; null when none.
     AppFlverModelData* Find(const zk_wchar* name) const;
+    // The physics data of that entry; null when none.
+    HavokPhysicsData* FindPhysics(const zk_wchar* name) const;
     zk_int32 GetCount() const { return static_cast<zk_int32>(m_entries.size()); }
     const Entry& GetEntry(zk_int32 i) const { return m_entries[static_cast<zk_size_t>(i)]; }
     // The textures of every ".tpf" of the binder, which its models' materials find through the

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
 
 AppResourceManagerBase* GameManagerMapHost::GetMapResources() { return m_game->GetResourceManager(); }
 bool GameManagerMapHost::IsInGame() const { return m_game->IsInGame(); }
@@ -45,6 +46,18 @@ bool GameManagerMapHost::GetPlayerFacing(Vector4* out) const {
     if (player == nullptr || out == nullptr) return false;
     *out = player->GetWorldMatrix().row[2];
     return true;
+}
+
+bool GameManagerMapHost::GetCamera(Matrix44* matrix, Vector4* target) const {
+    const ViewParam* view = m_game->GetCurrentView();
+    if (view == nullptr) return false;
+    if (matrix != nullptr) *matrix = view->world;
+    if (target != nullptr) *target = view->focusPoint;
+    return true;
+}
+
+void GameManagerMapHost::SetPlayerFloorValue(zk_int32 value) {
+    if (CharacterCtrl* player = m_game->GetLocalPlayerCharacter()) player->SetMapFloorValue(value);
 }
 
 void GameManagerMapHost::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) { m_game->OnMapChanged(oldMapId, newMapId); }

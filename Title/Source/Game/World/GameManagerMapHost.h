@@ -25,6 +25,9 @@ public:
     zk_uint8 GetPlayerFlag() const override { return 0; }
     zk_int32 GetPlayerNavigationIndex() const override;
     MapNaviGroupNavigation* GetNaviGroupNavigation() const override;
+    // The game manager's current view: its world matrix and focus point.
+    bool GetCamera(Matrix44* matrix, Vector4* target) const override;
+    void SetPlayerFloorValue(zk_int32 value) override;
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override;
     void OnFloorChanged(MapEntity* previous, MapEntity* floor) override;
     bool IsAreaNameSuppressed() const override;

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -174,6 +175,13 @@ TEST_F(MapBackreadTest, ObjectsWaitForTheirLoaderAndTheBudgetAndUseTheModelOfThe
     const MapBackreadComponent& base = object;
     EXPECT_EQ(base.GetAnimationData(0), &timeAct);
     EXPECT_EQ(base.GetAnimationData(1), nullptr);
+    // The level's bodies and animations are those of the applied variant's model.
+    HavokPhysicsData physics(ZKKR::GetDefaultHeap());
+    loader.physics[0] = &physics;
+    EXPECT_EQ(base.GetHitResource(0), static_cast<const PXModelPhysicsSource*>(&physics));
+    EXPECT_EQ(base.GetHitResource(1), nullptr);
+    EXPECT_EQ(base.GetAnimationResource(-1), models[0].GetAnimations());
+    EXPECT_EQ(base.GetAnimationResource(1), nullptr);
     EXPECT_TRUE(object.HasLevel(1));
     EXPECT_FALSE(object.HasLevel(2));
     EXPECT_FALSE(object.HasLevel(3));
@@ -181,6 +189,8 @@ TEST_F(MapBackreadTest, ObjectsWaitForTheirLoaderAndTheBudgetAndUseTheModelOfThe
     object.SetWantedVariant(1);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"a0/1", "d0/0", "a0/0"}));
     EXPECT_EQ(object.GetModelResource(0), &models[1]);
+    EXPECT_EQ(base.GetHitResource(0), nullptr);
+    loader.physics[0] = nullptr;
     object.SetWantedLevel(1);
     object.Update(&frame);
     object.Update(&frame);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,13 @@ public:
         return true;
     }
     zk_uint8 GetPlayerFlag() const override { return 0; }
+    bool GetCamera(Matrix44* matrix, Vector4* target) const override {
+        if (!hasCamera) return false;
+        *matrix = camera;
+        *target = cameraTarget;
+        return true;
+    }
+    void SetPlayerFloorValue(zk_int32 value) override { floorValues.push_back(value); }
     // As the game manager does: the notifications come back to the map manager.
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override {
         mapChanges.emplace_back(oldMapId, newMapId);
@@ -77,6 +86,10 @@ public:
     bool hasPlayer = false;
     Vector4 player{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 facing{0.0f, 0.0f, 1.0f, 0.0f};
+    bool hasCamera = false;
+    Matrix44 camera = Matrix44::Identity();
+    Vector4 cameraTarget{0.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<zk_int32> floorValues;
     std::vector<std::pair<zk_int32, zk_int32>> mapChanges;
     std::vector<std::pair<MapEntity*, MapEntity*>> floorChanges;
     std::vector<zk_int32> shownNames;
@@ -84,7 +97,8 @@ public:
 };
 
 // A layout of collision parts: one with its own area-name number, one without (-1: from the map
-// id), one that hides the name.
+// id) that plays two floor effects following the camera and hands floor value 9 over, one that
+// hides the name.
 class Floors {
 public:
     Floors() : m_data(ZKKR::GetFallbackHeap()) {
@@ -94,7 +108,13 @@ public:
             ZKTest::MsbCollisionSpec hit;
             hit.areaNameNumber = names[i];
             hit.hidesAreaName = i == 2 ? 1 : 0;
-            hit.effect2Id = i == 1 ? 7 : 0;
+            if (i == 1) {
+                hit.effect1Id = 6;
+                hit.effect1Mode = 1;
+                hit.effect2Id = 7;
+                hit.effect2Mode = 2;
+                hit.floorValue = 9;
+            }
             ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"h000" + std::u16string(1, u'0' + i) + u"B0", 3, i, 0);
             part.typeData = ZKTest::MsbCollisionData(hit);
             part.floorGroups[0] = 1u << i;
@@ -224,7 +244,7 @@ TEST_F(MapManagerTest, SteppingOffEveryCollisionPartKeepsTheLastFloor) {
     EXPECT_EQ(host.floorChanges.size(), 1u);
 }
 
-// Effects that only count what is made.
+// Effects that count what is made and keep where each handle was last placed.
 class CountingEffects : public MapSfxPointEffects {
 public:
     bool FindDrawData(zk_int32, zk_float32*, bool*) const override { return false; }
@@ -235,8 +255,9 @@ public:
     void End(zk_int32) override {}
     void FadeOut(zk_int32) override {}
     bool IsEnded(zk_int32) const override { return false; }
-    void Place(zk_int32, const Matrix44&) override {}
+    void Place(zk_int32 handle, const Matrix44& matrix) override { placed[handle] = matrix; }
     std::vector<zk_int32> created;
+    std::map<zk_int32, Matrix44> placed;
 };
 
 TEST_F(MapManagerTest, ThePostUpdatePlaysTheFloorsEffects) {
@@ -247,10 +268,36 @@ TEST_F(MapManagerTest, ThePostUpdatePlaysTheFloorsEffects) {
     Frame(0.016f, &a);
     manager.PostUpdate(0.016f);
     EXPECT_TRUE(effects.created.empty());
+    // The floor without a value hands "none" to the player, once.
+    manager.PostUpdate(0.016f);
+    EXPECT_EQ(host.floorValues, std::vector<zk_int32>{-1});
+    host.hasCamera = true;
+    host.camera = Matrix44::Identity();
+    host.camera.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+    host.camera.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+    host.camera.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
+    host.cameraTarget = {4.0f, 1.0f, 16.0f, 1.0f};
     Frame(0.016f, &b);
     manager.PostUpdate(0.016f);
     manager.PostUpdate(0.016f);
-    EXPECT_EQ(effects.created, std::vector<zk_int32>{7});
+    EXPECT_EQ(effects.created, (std::vector<zk_int32>{6, 7}));
+    EXPECT_EQ(host.floorValues, (std::vector<zk_int32>{-1, 9}));
+    // Mode 1 takes the camera's matrix; mode 2 the camera's position turned level toward its
+    // target (here straight along +z, whatever the camera's own tilt).
+    ASSERT_EQ(effects.placed.count(1), 1u);
+    ASSERT_EQ(effects.placed.count(2), 1u);
+    const Matrix44& atCamera = effects.placed[1];
+    const Matrix44& towardTarget = effects.placed[2];
+    for (zk_int32 r = 0; r < 4; ++r) {
+        EXPECT_FLOAT_EQ(atCamera.row[r].x, host.camera.row[r].x) << r;
+        EXPECT_FLOAT_EQ(atCamera.row[r].z, host.camera.row[r].z) << r;
+    }
+    EXPECT_FLOAT_EQ(towardTarget.row[3].x, 4.0f);
+    EXPECT_FLOAT_EQ(towardTarget.row[3].y, 5.0f);
+    EXPECT_FLOAT_EQ(towardTarget.row[3].z, 6.0f);
+    EXPECT_NEAR(towardTarget.row[2].x, 0.0f, 1e-6f);
+    EXPECT_NEAR(towardTarget.row[2].y, 0.0f, 1e-6f);
+    EXPECT_NEAR(towardTarget.row[2].z, 1.0f, 1e-6f);
     manager.GetSfxPointManager()->SetEffects(nullptr);
     manager.DestroySubSystems();
 }

@@ -12,12 +12,14 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/HolderDrawSystem.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 
@@ -121,6 +123,32 @@ TEST_F(MapObjbndTest, OneEntryPerStemInStemOrderAndAFailedModelKeepsItsName) {
     EXPECT_NE(binder->Find(u"o1234"), nullptr);
     EXPECT_EQ(application.GetTextureContainerDepth(), 0);
     binder->ReleaseData();
+}
+
+// A stem's "_h.hkx" becomes its physics data, which the object's bodies are made from; one that
+// does not read leaves the stem with its model and no physics.
+TEST_F(MapObjbndTest, AStemsPhysicsFileBecomesItsPhysicsDataAndABrokenOneNone) {
+    ZKTest::PackfileBuilder packfile;
+    ZKTest::PackfileRigidBody lid;
+    lid.name = "lid";
+    lid.shape = packfile.AddBox(0.5f, 0.5f, 0.5f);
+    packfile.AddPhysicsData({packfile.AddPhysicsSystem("o1234", {packfile.AddRigidBody(lid)})});
+    const Bytes flver = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
+    ZKTest::Binder4Writer w;
+    w.AddEntry("N:\\obj\\o1234\\o1234.flv", flver);
+    w.AddEntry("N:\\obj\\o1234\\o1234_H.HKX", packfile.Write());
+    w.AddEntry("N:\\obj\\o1234\\o1234_1.flv", flver);
+    w.AddEntry("N:\\obj\\o1234\\o1234_1_h.hkx", Bytes{1, 2, 3});
+    ASSERT_TRUE(Interpret(w));
+    ASSERT_EQ(binder->GetCount(), 2);
+    const HavokPhysicsData* physics = binder->FindPhysics(u"O1234");
+    ASSERT_NE(physics, nullptr);
+    EXPECT_NE(physics->FindRigidBody("LID"), nullptr);
+    EXPECT_NE(binder->Find(u"o1234_1"), nullptr);
+    EXPECT_EQ(binder->FindPhysics(u"o1234_1"), nullptr);
+    EXPECT_EQ(binder->FindPhysics(u"o9999"), nullptr);
+    binder->ReleaseData();
+    EXPECT_EQ(binder->FindPhysics(u"o1234"), nullptr);
 }
 
 TEST_F(MapObjbndTest, ATexturesOnlyBinderSucceedsEmptyAndTheLastAcbWins) {

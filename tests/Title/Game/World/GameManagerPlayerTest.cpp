@@ -17,6 +17,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace GameManagerPlayerTest {
 
@@ -94,6 +95,34 @@ TEST_F(CreatedPlayerTest, TheCreatedCharacterIsTheGameManagersPlayerInPlaceOfThe
     EXPECT_NE(target->requestFlags & ChrTargetRecord::kRequestPosition, 0u);
     EXPECT_FLOAT_EQ(target->requestedPosition.x, after[0]);
     EXPECT_FLOAT_EQ(target->requestedPosition.z, after[2]);
+}
+
+// The map manager's floor effects reach the player and the camera through the game manager: the
+// floor value lands in the player's field with its changed flag, and the camera is the current
+// view's matrix and focus point (none without a view).
+TEST_F(CreatedPlayerTest, TheMapHandsItsFloorValueToThePlayerAndReadsTheCurrentView) {
+    MapManagerHost* host = game->GetMapManager()->GetHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(player->GetMapFloorValue(), -1);
+    EXPECT_EQ(player->GetMapFloorFlags(), 0u);
+    host->SetPlayerFloorValue(9);
+    EXPECT_EQ(player->GetMapFloorValue(), 9);
+    EXPECT_EQ(player->GetMapFloorFlags(), CharacterCtrl::kMapFloorChanged);
+
+    const ViewParam* previous = game->GetCurrentView();
+    ViewParam view;
+    view.InitDefault();
+    view.world.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
+    view.focusPoint = {1.0f, 0.0f, 8.0f, 1.0f};
+    game->SetCurrentView(&view);
+    Matrix44 matrix = Matrix44::Identity();
+    Vector4 target{0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(host->GetCamera(&matrix, &target));
+    EXPECT_FLOAT_EQ(matrix.row[3].z, 3.0f);
+    EXPECT_FLOAT_EQ(target.z, 8.0f);
+    game->SetCurrentView(nullptr);
+    EXPECT_FALSE(host->GetCamera(&matrix, &target));
+    game->SetCurrentView(previous);
 }
 
 TEST_F(CreatedPlayerTest, ALeaveBlocksItsInputMarksItLeavingAndTheUnloadDeletesIt) {

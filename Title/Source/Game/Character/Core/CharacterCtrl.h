@@ -494,6 +494,15 @@ public:
     zk_int32 GetCachedMapValue() const { return m_mapCacheValue; }
     GameEntity* GetCachedMapEntity() const { return m_mapCacheEntity; }
     const GameEntityHandle& GetGroundHandle() const { return m_groundHandle; }
+    // The value of the map floor the character stands on (-1: none), and the flag word whose
+    // changed bit the map sets with each new value.
+    static constexpr zk_uint32 kMapFloorChanged = 0x20;
+    void SetMapFloorValue(zk_int32 value) {
+        m_mapFloorValue = value;
+        m_mapFloorFlags |= kMapFloorChanged;
+    }
+    zk_int32 GetMapFloorValue() const { return m_mapFloorValue; }
+    zk_uint32 GetMapFloorFlags() const { return m_mapFloorFlags; }
 
     // The full-body effect key the character's own effect is set up (and restored) under.
     static constexpr zk_uint8 kSetupFullBodyKey = 0;
@@ -630,6 +639,8 @@ protected:
     GameEntity* m_mapCacheEntity = nullptr;
     zk_uint8 m_mapCacheIndex = 255;
     zk_uint8 m_visibilityFlags = 0;
+    zk_int32 m_mapFloorValue = -1;
+    zk_uint32 m_mapFloorFlags = 0;
     // Set-up state kept for the set-up steps.
     GameEntityHandle m_groundHandle;
     Vector4 m_groundPosition = {0.0f, 0.0f, 0.0f, 1.0f};
