@@ -164,6 +164,8 @@ done
 [ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
 [ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"
+# The sample folder holds no effect binders yet: every binder fails, so no effect is resident.
+[ "$(report sfxResidentEffects)" = 0 ] || fail "$(report sfxResidentEffects) effects loaded with the binders"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
-#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
