@@ -137,7 +137,12 @@ void SfxBinderResourceObject::FreeRecordStorage() {
 }
 
 void SfxBinderResourceObject::DropRecords() {
-    for (zk_uint32 i = 0; i < m_recordCount; ++i) m_records[i].Reset();
+    for (zk_uint32 i = 0; i < m_recordCount; ++i) {
+        // A dropped resource may outlive this binder in the manager: it must not point back.
+        auto* resource = static_cast<SfxResourceObject*>(m_records[i].Get());
+        if (resource != nullptr && resource->GetOwner() == this) resource->SetOwner(nullptr);
+        m_records[i].Reset();
+    }
     m_recordCount = 0;
 }
 

@@ -225,6 +225,7 @@ TEST_F(SfxBinderTest, ASecondReadDropsTheFirstReadsRecords) {
     // The first read's effect stays registered (the manager's reference) until it is purged.
     EXPECT_NE(Ids().FindEffect(2000), nullptr);
     EXPECT_EQ(first->GetUseCount(), 0u);
+    EXPECT_EQ(static_cast<SfxResourceObject*>(first)->GetOwner(), nullptr);
 }
 
 TEST_F(SfxBinderTest, EffectsOutsideTheResidentRangeComeAndGoById) {
