@@ -97,6 +97,9 @@ SfxShaderResourceObject::SfxShaderResourceObject(SfxSystem* system, const zk_wch
 void SfxShaderResourceObject::ReleaseData() { ZKUT::DropRef(m_shader); }
 
 void SfxRegisterResourceClasses() {
+    // The registry keeps every naming: the classes are named once per process, the last link
+    // showing that it ran.
+    if (ZKRF::GetRuntimeClassOf<SfxShaderResourceObject>()->GetBaseClass() != nullptr) return;
     ZKRF::NameClass<SfxResourceObject>(ZKRF_NAMES("SfxResourceObject"));
     ZKRF::LinkBaseClass<SfxResourceObject, ResourceObject>();
     ZKRF::NameClass<SfxModelResourceObject>(ZKRF_NAMES("SfxModelResourceObject"));

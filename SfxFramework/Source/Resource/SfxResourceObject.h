@@ -95,6 +95,6 @@ private:
     ZKGR::ZKShader* m_shader = nullptr;
 };
 
-// Names the Sfx resource classes and links them to their bases (once at start-up; again is
-// harmless).
+// Names the Sfx resource classes and links them to their bases; the first call does it, later
+// ones do nothing.
 void SfxRegisterResourceClasses();

@@ -74,6 +74,25 @@ public:
     std::vector<zk_int32> removals;
 };
 
+// A model factory whose materials ask the texture chain for each texture they name, as the
+// application's materials do, and note what it found.
+class ChainAskingFactory : public ZKTest::FakeFlverResourceFactory {
+public:
+    MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc& material) override {
+        for (zk_uint32 i = 0; i < material.textureCount; ++i) {
+            MdlTexture* texture = FindChainTexture(material.textures[i].path, nullptr);
+            found.push_back(texture != nullptr);
+            // Nobody holds a texture the chain makes until a material takes it.
+            if (texture != nullptr) {
+                texture->AddRef();
+                texture->Unref();
+            }
+        }
+        return FakeFlverResourceFactory::CreateMaterial(material);
+    }
+    std::vector<bool> found;
+};
+
 class SfxBinderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,7 +122,7 @@ protected:
     }
 
     ZKTest::HeadlessDrawDeviceScope device;
-    ZKTest::FakeFlverResourceFactory models;
+    ChainAskingFactory models;
     std::unique_ptr<RecordingSystem> system;
     ResourceObjectRef hold;
     SfxBinderResourceObject* binder = nullptr;
@@ -194,6 +213,20 @@ TEST_F(SfxBinderTest, TexturesShadersAndModelsBecomeTheirKinds) {
     texture->Unref();
     EXPECT_EQ(factory.CreateTexture(u"N:\\FX\\tex\\s900020.tga"), nullptr);
     EXPECT_EQ(factory.CreateTexture(u""), nullptr);
+}
+
+TEST_F(SfxBinderTest, AModelFindsTheTexturesOfItsOwnBinderBeforeTheyAreRegistered) {
+    // The model's material names body_a.tga and body_n.tga; only the first is in the binder, in
+    // an entry before the model's.
+    const Bytes image = ZKTest::EffectBinder({{"N:\\FX\\tex\\body_a.tpf", ZKTest::TextureContainer("a")},
+                                              {"N:\\FX\\model\\m0000042.flv", ZKTest::WriteFlver(ZKTest::MakeSimpleFlver())}});
+    ASSERT_TRUE(Read(image));
+    ASSERT_GE(models.found.size(), 2u);
+    EXPECT_TRUE(models.found[0]);
+    EXPECT_FALSE(models.found[1]);
+    EXPECT_NE(Ids().FindModel(42), nullptr);
+    // A name without digits after its kind letter: found by name only.
+    EXPECT_NE(FindByName(u"body_a", ZKRF::GetRuntimeClassOf<SfxTextureResourceObject>()), nullptr);
 }
 
 TEST_F(SfxBinderTest, ABadEntryIsSkippedAndTheRestLoad) {
