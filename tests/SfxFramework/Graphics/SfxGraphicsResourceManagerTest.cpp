@@ -9,6 +9,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Fixtures/HeadlessDrawDeviceScope.h"
+#include "Fixtures/SfxBinderWriter.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 #include "SfxFramework/Source/Graphics/SfxFxGraphicsResourceManager.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
@@ -220,6 +223,54 @@ TEST_F(SfxGraphicsResources, TheAdapterMakesItWithTheSystemsDrawGroupsAndItsMesh
     EXPECT_FALSE(resources->GetSharedObject());
     adapter->Finalize();
     EXPECT_EQ(adapter->GetGraphicsResourceManager(), nullptr);
+}
+
+// Textures and models by id come from the system's Sfx resources, once a binder holding them has
+// been read.
+class SfxGraphicsResourceLookups : public SfxSystemTestSupport::SystemTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(device.Ready());
+        SfxSystemTestSupport::SystemTest::SetUp();
+        ZKTest::SfxBinderWriter writer;
+        writer.AddTexture("s900001");
+        writer.AddTexture("s123456_n");
+        image = writer.Build();
+        system->Step(0.0f);
+        SfxSystemTestSupport::SettleBinder(system->GetBinder(0), kResourceLoadLoaded, &image);
+        StepToRunning();
+        resources = system->GetManager()->GetAdapter()->GetGraphicsResourceManager();
+        ASSERT_NE(resources, nullptr);
+    }
+    ZKTest::HeadlessDrawDeviceScope device;
+    ZKTest::Bytes image;
+    FFX::FXGraphicsResourceManager* resources = nullptr;
+};
+
+TEST_F(SfxGraphicsResourceLookups, ATextureOfTheIdComesWithAReferenceForTheCaller) {
+    ZKGR::ZKTexture2D* texture = system->GetFxResourceManager()->FindTexture(900001);
+    ASSERT_NE(texture, nullptr);
+    const zk_int32 references = texture->GetRefCount();
+    {
+        FFX::FXGraphicsResourceManager::TextureRef found;
+        resources->FindTexture(&found, 900001);
+        EXPECT_EQ(found.Get(), texture);
+        EXPECT_EQ(texture->GetRefCount(), references + 1);
+        // An id no texture has, and one whose texture is found by name only, answer none.
+        resources->FindTexture(&found, 900002);
+        EXPECT_FALSE(found);
+        resources->FindTexture(&found, 123456);
+        EXPECT_FALSE(found);
+    }
+    EXPECT_EQ(texture->GetRefCount(), references);
+    auto* sfx = static_cast<SfxFxGraphicsResourceManager*>(resources);
+    EXPECT_EQ(sfx->FindModel(900001), nullptr);
+    // Without a system there is nothing to find.
+    SfxFxGraphicsResourceManager alone(nullptr);
+    FFX::FXGraphicsResourceManager::TextureRef none;
+    alone.FindTexture(&none, 900001);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(alone.FindModel(1), nullptr);
 }
 
 }  // namespace SfxGraphicsResourceManagerTestDetail
