@@ -50,6 +50,18 @@ void FXCGGraphicsResourceManager::FindTexture(TextureRef* out, zk_int32 id) {
     out->Reset(nullptr);
 }
 
+zk_int32 FXCGGraphicsResourceManager::GetProgramIndex(zk_int32 kind) {
+    return kind >= 0 && kind < kShaderKindCount ? m_programIndices[kind] : 0;
+}
+
+zk_int32 FXCGGraphicsResourceManager::GetValue(zk_int32 index) {
+    return index >= 0 && index < kValueCount ? m_values[index] : 0;
+}
+
+zk_int32 FXCGGraphicsResourceManager::GetDrawGroup(zk_int32 kind) {
+    return kind >= 0 && kind < kDrawGroupKindCount ? m_values[kind + 2] : 0;
+}
+
 zk_int32 FXCGGraphicsResourceManager::GetDrawGroupForBlend(zk_int32 setting, zk_int32 value) {
     return GetDrawGroup(GetBlendCode(setting, value) != 0 ? 1 : 0);
 }
@@ -66,21 +78,37 @@ zk_int32 FXCGGraphicsResourceManager::GetBlendCode(zk_int32 setting, zk_int32 va
     }
 }
 
-FFX::FXGraphicsResourceManager::ObjectRef FXCGGraphicsResourceManager::GetSharedObject() { return m_sharedObject; }
+FFX::FXGraphicsResourceManager::ObjectRef FXCGGraphicsResourceManager::GetSharedObject() {
+    return m_sharedObject;
+}
 
-FFX::FXGraphicsResourceManager::VertexBufferRef FXCGGraphicsResourceManager::GetVertexBuffer0() { return m_sets[0].vertices; }
+FFX::FXGraphicsResourceManager::VertexBufferRef FXCGGraphicsResourceManager::GetVertexBuffer0() {
+    return m_sets[0].vertices;
+}
 
-FFX::FXGraphicsResourceManager::IndexBufferRef FXCGGraphicsResourceManager::GetIndexBuffer0() { return m_sets[0].indices; }
+FFX::FXGraphicsResourceManager::IndexBufferRef FXCGGraphicsResourceManager::GetIndexBuffer0() {
+    return m_sets[0].indices;
+}
 
-FFX::FXGraphicsResourceManager::VertexBufferRef FXCGGraphicsResourceManager::GetVertexBuffer1() { return m_sets[1].vertices; }
+FFX::FXGraphicsResourceManager::VertexBufferRef FXCGGraphicsResourceManager::GetVertexBuffer1() {
+    return m_sets[1].vertices;
+}
 
-FFX::FXGraphicsResourceManager::IndexBufferRef FXCGGraphicsResourceManager::GetIndexBuffer1() { return m_sets[1].indices; }
+FFX::FXGraphicsResourceManager::IndexBufferRef FXCGGraphicsResourceManager::GetIndexBuffer1() {
+    return m_sets[1].indices;
+}
 
-FFX::FXGraphicsResourceManager::VertexBufferRef FXCGGraphicsResourceManager::GetVertexBuffer2() { return m_sets[2].vertices; }
+FFX::FXGraphicsResourceManager::VertexBufferRef FXCGGraphicsResourceManager::GetVertexBuffer2() {
+    return m_sets[2].vertices;
+}
 
-FFX::FXGraphicsResourceManager::IndexBufferRef FXCGGraphicsResourceManager::GetIndexBuffer2() { return m_sets[2].indices; }
+FFX::FXGraphicsResourceManager::IndexBufferRef FXCGGraphicsResourceManager::GetIndexBuffer2() {
+    return m_sets[2].indices;
+}
 
-void FXCGGraphicsResourceManager::SetSharedObject(ZKGR::ZKGfxReferenceCountObject* object) { m_sharedObject.Reset(object); }
+void FXCGGraphicsResourceManager::SetSharedObject(ZKGR::ZKGfxReferenceCountObject* object) {
+    m_sharedObject.Reset(object);
+}
 
 void FXCGGraphicsResourceManager::SetGeometrySet(zk_int32 index, ZKGR::ZKVertexBuffer* vertices,
                                                  ZKGR::ZKIndexBuffer* indices, zk_uint32 vertexCount,

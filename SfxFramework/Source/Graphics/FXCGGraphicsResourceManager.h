@@ -27,12 +27,13 @@ public:
     // Drops the shared object and every geometry buffer; the tables and the counts stay.
     void ReleaseResources() override;
     void FindTexture(TextureRef* out, zk_int32 id) override;
-    zk_int32 GetProgramIndex(zk_int32 kind) override { return m_programIndices[kind]; }
-    zk_int32 GetValue(zk_int32 index) override { return m_values[index]; }
+    // Kinds, indices and draw-group numbers outside the tables answer 0 rather than read past them.
+    zk_int32 GetProgramIndex(zk_int32 kind) override;
+    zk_int32 GetValue(zk_int32 index) override;
     // Draw group 1 when the blend code is not 0, else draw group 0.
     zk_int32 GetDrawGroupForBlend(zk_int32 setting, zk_int32 value) override;
     // Value kind + 2.
-    zk_int32 GetDrawGroup(zk_int32 kind) override { return m_values[kind + 2]; }
+    zk_int32 GetDrawGroup(zk_int32 kind) override;
     // Setting 0 gives the value; 1 to 5 give 0, 1, 4, 2, 3; any other setting 0.
     zk_int32 GetBlendCode(zk_int32 setting, zk_int32 value) override;
     ObjectRef GetSharedObject() override;

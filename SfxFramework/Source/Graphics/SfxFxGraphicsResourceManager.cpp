@@ -15,6 +15,7 @@ Flver::FlverModelData* SfxFxGraphicsResourceManager::FindModel(zk_int32 id) cons
 }
 
 zk_int32 SfxFxGraphicsResourceManager::GetDrawGroup(zk_int32 kind) {
-    if (m_system == nullptr) return FXCGGraphicsResourceManager::GetDrawGroup(kind);
+    if (m_system == nullptr || kind < 0 || kind >= kDrawGroupKindCount)
+        return FXCGGraphicsResourceManager::GetDrawGroup(kind);
     return m_system->GetSettings().renderLayers[kind];
 }

@@ -62,7 +62,8 @@ TEST(FXCGGraphicsResourceManager, InitializeFillsTheProgramTableAndTheDrawGroupV
     FXCGGraphicsResourceManager manager;
     EXPECT_EQ(Programs(manager), std::vector<zk_int32>(19, 0));
     EXPECT_TRUE(manager.Initialize(GameSetupRecord(), nullptr));
-    EXPECT_EQ(Programs(manager), (std::vector<zk_int32>{0, 1, 0, 1, 2, 3, 13, 14, 15, 16, 4, 12, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(Programs(manager),
+              (std::vector<zk_int32>{0, 1, 0, 1, 2, 3, 13, 14, 15, 16, 4, 12, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(manager.GetProgramIndex(6), 13);
     EXPECT_EQ(manager.GetProgramIndex(12), 5);
     EXPECT_EQ(manager.GetProgramIndex(17), 10);
@@ -70,6 +71,10 @@ TEST(FXCGGraphicsResourceManager, InitializeFillsTheProgramTableAndTheDrawGroupV
     EXPECT_EQ(Values(manager), (std::vector<zk_int32>{0, 0, 39, 40, 54, 38}));
     for (zk_int32 kind = 0; kind < 4; ++kind) EXPECT_EQ(manager.GetDrawGroup(kind), Values(manager)[kind + 2]);
     ExpectBlendAnswers(manager);
+    // Past the tables: 0, never a neighbouring entry.
+    for (zk_int32 outside : {-1, 19}) EXPECT_EQ(manager.GetProgramIndex(outside), 0);
+    for (zk_int32 outside : {-1, 6}) EXPECT_EQ(manager.GetValue(outside), 0);
+    for (zk_int32 outside : {-1, 4}) EXPECT_EQ(manager.GetDrawGroup(outside), 0);
     FFX::FXGraphicsResourceManager::TextureRef texture;
     manager.FindTexture(&texture, 900001);
     EXPECT_FALSE(texture);
@@ -210,6 +215,7 @@ TEST_F(SfxGraphicsResources, TheAdapterMakesItWithTheSystemsDrawGroupsAndItsMesh
     EXPECT_EQ(resources->GetDrawGroupForBlend(6, 3), 39);
     for (zk_int32 kind = 0; kind < 4; ++kind)
         EXPECT_EQ(resources->GetDrawGroup(kind), system->GetSettings().renderLayers[kind]);
+    EXPECT_EQ(resources->GetDrawGroup(4), 0);  // the system's fifth id (44) is no draw-group kind
     EXPECT_EQ(resources->GetVertexBuffer0().Get(), adapter->GetQuadVertexBuffer());
     EXPECT_EQ(resources->GetIndexBuffer0().Get(), adapter->GetQuadIndexBuffer());
     EXPECT_EQ(resources->GetVertexCount0(), 4u);
