@@ -13,13 +13,13 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/SfxEffectResourceImages.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandBuffer.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Framework/Source/Draw/GX/GXLinearAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 
@@ -38,6 +38,9 @@ void LiveEffects(benchmark::State& state) {
     ZKBench::Require(system.Initialize(record), "the system initialised");
     system.Step(0.0f);
     ZKBench::Require(system.IsReady(), "the system became ready");
+    // The fifty effect ids, each a one-state effect as a binder would hold it.
+    ZKTest::SfxHeldEffects effects;
+    for (zk_int32 id = 100; id < 150; ++id) ZKBench::Require(effects.Add(system, id), "the effects loaded");
     FFX::FXManager* library = system.GetManager()->GetLibraryManager();
     FFX::FXParamList none;
     PosQuat at;

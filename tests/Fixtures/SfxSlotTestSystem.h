@@ -24,7 +24,6 @@ namespace ZKTest {
 class SfxSlotTestSystem {
 public:
     SfxSlotTestSystem() {
-        binders.fallback = SfxBinderResourceObject::kStateFailed;
         NotReady() = false;
         // A game in play already runs the effect library: its own system takes the effects.
         if (FFX::IsSystemStarted()) return;
@@ -69,7 +68,6 @@ private:
         return value;
     }
 
-    SfxSystemTestSupport::CueBinders binders;
     std::unique_ptr<SfxSystem> system;
     bool& notReady = NotReady();
 };

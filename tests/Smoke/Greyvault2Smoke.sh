@@ -168,6 +168,13 @@ done
 # The floor's collision part is shown, so its low-detail shape's body is in the physics world.
 [ "$(report mapCollisionBodies)" = 1 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
+# The Sfx system's four binders (three effect binders and the shader binder) all load, and with
+# them the three resident effects of the effect binders.
+for field in requested:4 loaded:4 failed:0; do
+  [ "$(report "sfxBinders.${field%%:*}")" = "${field##*:}" ] \
+    || fail "sfxBinders.${field%%:*} is $(report "sfxBinders.${field%%:*}"), ${field##*:} expected"
+done
+[ "$(report sfxResidentEffects)" = 3 ] || fail "$(report sfxResidentEffects) effects loaded with the binders, 3 expected"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

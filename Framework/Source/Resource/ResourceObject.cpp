@@ -245,6 +245,12 @@ void ResourceObjectRef::Assign(ResourceObject* object) {
     if (object != nullptr) AddUse();
 }
 
+ResourceObjectRef* ResourceObjectRef::AssignRange(const ResourceObjectRef* first, const ResourceObjectRef* last,
+                                                  ResourceObjectRef* destination) {
+    for (; first != last; ++first, ++destination) destination->Assign(first->m_object);
+    return destination;
+}
+
 void ResourceObjectRef::ReleaseUnregistered() {
     ResourceObject* object = m_object;
     // The holder's reference keeps the object alive through the manager's release.

@@ -237,6 +237,11 @@ public:
     zk_uint32 GetPriority() const { return m_priority; }
     // Applies to the next object assigned.
     void SetPriority(zk_uint32 priority) { m_priority = priority; }
+    // Assigns the object of each holder of [first, last) to the holder at the same place from
+    // destination on (each with the destination holder's own priority); the end of the
+    // destination range.
+    static ResourceObjectRef* AssignRange(const ResourceObjectRef* first, const ResourceObjectRef* last,
+                                          ResourceObjectRef* destination);
 
 private:
     // The holder's object is set: priority raised when the holder's is higher, one use and one

@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
-#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -224,7 +224,7 @@ bool SfxFxManagerBase::SetUpAdapter(ZKKR::ZKAllocator* allocator) {
     record.word11 = 4;
     m_adapter->SetSetupRecord(record);
     // No device here: the quad and sphere meshes are made in memory.
-    return m_adapter->SetUp(allocator, m_entityFactory, nullptr);
+    return m_adapter->SetUp(allocator, m_entityFactory, nullptr, &record);
 }
 
 void SfxFxManagerBase::SetCutsceneMode(bool on) {

@@ -7,6 +7,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXSfxCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -23,7 +24,11 @@
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
-#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
+#include "Framework/Source/Resource/ResourceObject.h"
+#include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
+#include "SfxFramework/Source/Resource/SfxResourceManager.h"
+#include "SfxFramework/Source/Resource/SfxResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxActionRoutines.h"
@@ -77,9 +82,10 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
     m_previousPreprocessor = FFX::GetActionHandlerPreprocessor();
     FFX::SetActionHandlerPreprocessor(m_preprocessor);
     m_modelFactory = settings.modelFactory;
-    m_resources = new SfxResourceManager(kResourceBuckets);
-    m_fxResources = new SfxFxResourceManager();
-    if (!m_fxResources->SetUp(this, m_resources)) {
+    SfxRegisterResourceClasses();
+    m_resources = new SfxResourceManager(m_allocator, kResourceBuckets);
+    m_fxResources = new SfxFxResourceManager(m_allocator);
+    if (!m_fxResources->Initialize(this, m_resources)) {
         Finalize();
         return false;
     }
@@ -123,8 +129,10 @@ void SfxSystem::Finalize() {
     DeleteDrawRecords();
     delete m_windField;
     m_windField = nullptr;
-    // Binders still listed belong to the resource manager.
+    // Binders still listed belong to the resource manager once the system's holds are gone.
     m_binders.clear();
+    delete[] m_binderHolds;
+    m_binderHolds = nullptr;
     m_bindersRequested = 0;
     delete m_resources;
     m_resources = nullptr;
@@ -166,26 +174,34 @@ void SfxSystem::LoadBinders() {
     const zk_size_t countA = m_effectNames.size();
     const zk_size_t total = countA + m_shaderNames.size();
     m_binders.clear();
+    delete[] m_binderHolds;
+    m_binderHolds = nullptr;
     m_binders.reserve(total);
     for (zk_size_t i = 0; i < total; ++i) {
         const std::vector<zk_wchar>& name = i < countA ? m_effectNames[i] : m_shaderNames[i - countA];
-        SfxBinderResourceObject* binder = new SfxBinderResourceObject(name.data());
-        binder->SetLoadFlags(SfxSystemDetail::HasDcxExtension(name) ? 0x41 : 0x40);
+        SfxBinderResourceObject* binder =
+            new (m_allocator) SfxBinderResourceObject(this, nullptr, name.data(), m_allocator);
+        if (binder == nullptr) continue;
+        binder->SetReadFlags(SfxSystemDetail::HasDcxExtension(name) ? 0x41 : 0x40);
         m_resources->Register(binder);
         m_binders.push_back(binder);
     }
+    m_binderHolds = new ResourceObjectRef[m_binders.size() + 1];
     m_bindersRequested = 0;
 }
 
 void SfxSystem::ReleaseBinders() {
     if (m_bindersRequested != 0 && m_resources != nullptr) {
-        for (SfxBinderResourceObject* binder : m_binders) {
-            binder->Release(0);
-            m_resources->Release(binder);
+        for (zk_size_t i = 0; i < m_binders.size(); ++i) {
+            // The hold goes first (stamping the release tick), then the manager's reference.
+            m_binderHolds[i].Reset();
+            m_resources->Unregister(m_binders[i]);
         }
     }
     m_bindersRequested = 0;
     m_binders.clear();
+    delete[] m_binderHolds;
+    m_binderHolds = nullptr;
 }
 
 void SfxSystem::Step(zk_float32 dt) {
@@ -272,26 +288,23 @@ void SfxSystem::SetUpManager() {
 
 void SfxSystem::RequestBinderLoads() {
     if (m_bindersRequested == 0) {
-        for (SfxBinderResourceObject* binder : m_binders) {
-            binder->AddLoadReference();
-            binder->RequestLoad();
-        }
+        // Each hold is one use and one reference, and requests the binder's load.
+        for (zk_size_t i = 0; i < m_binders.size(); ++i) m_binderHolds[i].Assign(m_binders[i]);
     }
     m_bindersRequested = 1;
 }
 
 bool SfxSystem::BindersSettled() const {
     for (const SfxBinderResourceObject* binder : m_binders) {
-        const zk_int32 state = binder->GetState();
-        if (state != SfxBinderResourceObject::kStateLoaded && state != SfxBinderResourceObject::kStateFailed)
-            return false;
+        const ResourceLoadState state = binder->GetLoadState();
+        if (state != kResourceLoadLoaded && state != kResourceLoadFailed) return false;
     }
     return true;
 }
 
 zk_int32 SfxSystem::CountBindersInState(zk_int32 state) const {
     zk_int32 count = 0;
-    for (const SfxBinderResourceObject* binder : m_binders) count += binder->GetState() == state ? 1 : 0;
+    for (const SfxBinderResourceObject* binder : m_binders) count += binder->GetLoadState() == state ? 1 : 0;
     return count;
 }
 

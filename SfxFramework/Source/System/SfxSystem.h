@@ -36,6 +36,7 @@ class FXCGSfxCtrl;
 class GXDrawCommandList;
 class GXDrawExecContext;
 class GXLightBase;
+class ResourceObjectRef;
 class SfxBinderResourceObject;
 class SfxEffectColourControllers;
 class SfxFlverModelRenderer;
@@ -195,7 +196,7 @@ public:
     zk_int32 GetShaderConstantCount() const { return m_shaderConstantCount; }
     zk_int32 GetBinderCount() const { return static_cast<zk_int32>(m_binders.size()); }
     SfxBinderResourceObject* GetBinder(zk_int32 index) const { return m_binders[static_cast<zk_size_t>(index)]; }
-    // The binders that have ended loaded (state 3) and failed (state 2).
+    // The binders whose load state is state (kResourceLoadLoaded, kResourceLoadFailed...).
     zk_int32 CountBindersInState(zk_int32 state) const;
     // The use count and idle sweeps of an id; false when the table has no entry.
     bool GetEffectUse(zk_int32 effectId, zk_int32* useCount, zk_uint8* idleSweeps) const;
@@ -269,6 +270,8 @@ private:
     zk_uint8 m_bindersRequested = 0;
     zk_uint8 m_ready = 0;
     std::vector<SfxBinderResourceObject*> m_binders;
+    // The system's hold on each binder while its loads are requested (one per binder).
+    ResourceObjectRef* m_binderHolds = nullptr;
     SfxSystemStartRecord m_settings;
     void* m_modelFactory = nullptr;
     SfxTimedFadeList* m_fades = nullptr;

@@ -1,8 +1,10 @@
 // The run report's effect fields: whether the effect library runs and how many effect instances
 // its manager holds, the Sfx system's set-up state, ready byte and binders (requested, ended
-// loaded, ended failed); read while the play's effect system stands.
+// loaded, ended failed) and the effects loaded with them; read while the play's effect system
+// stands.
 #include "Title/Source/App/RunReportSamplers.h"
-#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
+#include "Framework/Source/Resource/ResourceObject.h"
+#include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -21,8 +23,12 @@ void SampleEffects(RunReport::Phase phase) {
     // The play's end releases the binders: the fields keep what the system showed while it held them.
     if (system.GetBinderCount() == 0) return;
     RunReport::SetInt("sfxBinders.requested", system.AreBindersRequested() ? system.GetBinderCount() : 0);
-    RunReport::SetInt("sfxBinders.loaded", system.CountBindersInState(SfxBinderResourceObject::kStateLoaded));
-    RunReport::SetInt("sfxBinders.failed", system.CountBindersInState(SfxBinderResourceObject::kStateFailed));
+    RunReport::SetInt("sfxBinders.loaded", system.CountBindersInState(kResourceLoadLoaded));
+    RunReport::SetInt("sfxBinders.failed", system.CountBindersInState(kResourceLoadFailed));
+    zk_int32 resident = 0;
+    for (zk_int32 i = 0; i < system.GetBinderCount(); ++i)
+        resident += static_cast<zk_int32>(system.GetBinder(i)->GetResidentEffectCount());
+    RunReport::SetInt("sfxResidentEffects", resident);
 }
 
 }  // namespace RunReportSamplers

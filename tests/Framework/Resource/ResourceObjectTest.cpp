@@ -293,4 +293,27 @@ TEST(FrameworkResourceModule, RegistersTheResourceClass) {
     EXPECT_EQ(ZKRF::GetRuntimeClassOf<ResourceObject>()->GetBaseClass(), nullptr);
 }
 
+TEST_F(ResourceObjectTest, AssignRangeHoldsEachObjectAgainInTheDestination) {
+    CountingResource* a = MakeResource(u"a", &tally);
+    CountingResource* b = MakeResource(u"b", &tally);
+    {
+        ResourceObjectRef source[2];
+        source[0].Assign(a);
+        source[1].Assign(b);
+        ResourceObjectRef destination[3];
+        destination[2].Assign(b);
+        EXPECT_EQ(ResourceObjectRef::AssignRange(source, source + 2, destination), destination + 2);
+        EXPECT_EQ(destination[0].Get(), a);
+        EXPECT_EQ(destination[1].Get(), b);
+        EXPECT_EQ(destination[2].Get(), b);
+        EXPECT_EQ(a->GetUseCount(), 2u);
+        EXPECT_EQ(a->GetReferenceCount(), 2u);
+        EXPECT_EQ(b->GetUseCount(), 3u);
+        // An empty range assigns nothing.
+        EXPECT_EQ(ResourceObjectRef::AssignRange(source, source, destination + 2), destination + 2);
+        EXPECT_EQ(destination[2].Get(), b);
+    }
+    EXPECT_EQ(tally.destroyed, 2);
+}
+
 }  // namespace ResourceObjectTest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,42 @@
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
-#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
 #include "SfxFramework/Source/Util/SfxFxRoutines.h"
 
 namespace SfxFxAdapterTestDetail {
+
+// The adapter's definitions by id, without binders: every id gets a definition of its own (one
+// state, no actions, no transitions), kept until the lookup goes; definitions added by hand take
+// precedence. It must go before the effect library shuts down.
+class DefinitionLookup : public SfxFxResourceLookup {
+public:
+    // Not owned; it must outlive the managers that cache it.
+    void AddDefinition(FFX::FXObjectType* definition) { m_definitions[definition->GetKey()] = definition; }
+    FFX::FXCreatableEffect* FindResource(zk_int32 id) override {
+        ++lookups;
+        auto at = m_definitions.find(id);
+        if (at != m_definitions.end()) return at->second;
+        auto own = m_own.find(id);
+        if (own != m_own.end()) return own->second.get();
+        auto definition = std::make_unique<FFX::FXObjectType>(id);
+        if (!definition->GetStates().Create(nullptr, 1)) return nullptr;
+        FFX::FXState* state = definition->GetStates().GetState(0);
+        if (state == nullptr || !state->Create(nullptr, 0, 0)) return nullptr;
+        FFX::FXObjectType* made = definition.get();
+        m_own.emplace(id, std::move(definition));
+        return made;
+    }
+    // Drops the definitions it made (they hold the library's memory).
+    void Reset() { m_own.clear(); }
+    zk_int32 lookups = 0;
+
+private:
+    std::map<zk_int32, FFX::FXObjectType*> m_definitions;
+    std::map<zk_int32, std::unique_ptr<FFX::FXObjectType>> m_own;
+};
 
 using SfxFxMeshes::Vertex;
 
@@ -225,13 +255,13 @@ protected:
     // Definitions a test adds: the manager keeps them listed until its Finalize in TearDown, and
     // their state tables live on the library's heap, so they go before the library shuts down.
     std::vector<std::unique_ptr<FFX::FXObjectType>> definitions;
-    SfxFxResourceLookupStandIn resources;
+    DefinitionLookup resources;
     std::unique_ptr<SfxFxAdapterBase> adapter;
     std::unique_ptr<FFX::FXManager> manager;
     FFX::FXParamList params;
 };
 
-TEST_F(AdapterManagerTest, EveryIdGetsADefinitionUntilBindersLoad) {
+TEST_F(AdapterManagerTest, ANewIdIsLookedUpThroughTheResources) {
     FFX::FXEffectInstance* instance = Create(4711);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->definition->GetKey(), 4711);

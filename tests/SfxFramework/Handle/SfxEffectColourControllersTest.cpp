@@ -38,7 +38,6 @@ class ColourTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FFX::RegisterEffectLibraryModule();
-        binders.fallback = SfxBinderResourceObject::kStateFailed;
         system = std::make_unique<LitSystem>(ZKKR::GetDefaultHeap());
         ASSERT_TRUE(system->Initialize(SfxSystemTestSupport::GameRecord()));
         system->LoadBinders();
@@ -72,7 +71,6 @@ protected:
         return static_cast<SfxFxObjectRoot*>(handle.GetInstance()->root);
     }
 
-    SfxSystemTestSupport::CueBinders binders;
     std::unique_ptr<LitSystem> system;
     SfxEffectColourControllers* controllers = nullptr;
 };

@@ -61,6 +61,7 @@ TEST_F(SfxActionRoutineSystemTest, TheRoutineReplacesTheLibrarysWhileTheSystemRu
     const FFX::FXActionHandlerFunc library = FFX::GetBasicActionHandler(36);
     StepToRunning();
     EXPECT_EQ(FFX::GetBasicActionHandler(36), &SfxFxActionRoutines::PlaceAtRandomOffset);
+    effects.Clear();
     system->Finalize();
     EXPECT_EQ(FFX::GetBasicActionHandler(36), library);
 }

@@ -93,35 +93,45 @@ TEST(SfxStartUp, StepRunsAtMost128Handlers) {
 TEST_F(SfxSystemTest, BindersAreMadeWithTheirLoadFlags) {
     ASSERT_EQ(system->GetBinderCount(), 4);
     const zk_uint32 flags[4] = {0x40, 0x41, 0x40, 0x40};
-    for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(system->GetBinder(i)->GetLoadFlags(), flags[i]) << i;
+    for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(system->GetBinder(i)->GetReadFlags(), flags[i]) << i;
     EXPECT_TRUE(system->IsSuspended());
     EXPECT_FALSE(system->IsReady());
 }
 
 TEST_F(SfxSystemTest, StateThreeWaitsUntilEveryBinderSettles) {
-    binders.finalStates["title:/sfx/sfxcommon.ffxbnd"] = SfxBinderResourceObject::kStateLoaded;
-    binders.finalStates["title:/sfx/sfx9999.ffxbnd.dcx"] = SfxBinderResourceObject::kStateFailed;
-    binders.finalStates["title:/sfx/sfx9999res.ffxbnd"] = SfxBinderResourceObject::kStateLoaded;
-    // The shader binder stays loading.
+    using SfxSystemTestSupport::SettleBinder;
+    for (zk_int32 i = 0; i < 4; ++i) SfxSystemTestSupport::KeepBinderLoading(system->GetBinder(i));
     system->Step(0.033f);
     EXPECT_EQ(system->GetStateNumber(), 3);
     EXPECT_EQ(system->GetLastHandlerCalls(), 4);
+    SettleBinder(system->GetBinder(0), kResourceLoadLoaded);
+    SettleBinder(system->GetBinder(1), kResourceLoadFailed);
+    SettleBinder(system->GetBinder(2), kResourceLoadLoaded);
+    // The shader binder stays loading.
     EXPECT_TRUE(system->AreBindersRequested());
     EXPECT_FALSE(system->IsSuspended());
     EXPECT_FALSE(system->IsReady());
     system->Step(0.033f);
     EXPECT_EQ(system->GetStateNumber(), 3);
     EXPECT_EQ(system->GetLastHandlerCalls(), 1);
-    for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(system->GetBinder(i)->GetReferences(), 1) << i;
+    // The system's hold: one use each.
+    for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(system->GetBinder(i)->GetUseCount(), 1u) << i;
 
-    binders.finalStates["title:/shader/SfxShader.bnd"] = SfxBinderResourceObject::kStateFailed;
+    SettleBinder(system->GetBinder(3), kResourceLoadFailed);
     system->Step(0.033f);
     EXPECT_EQ(system->GetStateNumber(), 5);
     EXPECT_EQ(system->GetLastHandlerCalls(), 3);
     EXPECT_TRUE(system->IsReady());
-    EXPECT_EQ(system->CountBindersInState(SfxBinderResourceObject::kStateLoaded), 2);
-    EXPECT_EQ(system->CountBindersInState(SfxBinderResourceObject::kStateFailed), 2);
+    EXPECT_EQ(system->CountBindersInState(kResourceLoadLoaded), 2);
+    EXPECT_EQ(system->CountBindersInState(kResourceLoadFailed), 2);
     EXPECT_EQ(system->GetManager()->GetShaderManager()->GetLoads(), 1);
+}
+
+TEST_F(SfxSystemTest, ABinderWhoseReadCannotStartFails) {
+    // No file loading service here: every read fails to start, and start-up goes on.
+    system->Step(0.0f);
+    EXPECT_EQ(system->GetStateNumber(), 5);
+    EXPECT_EQ(system->CountBindersInState(kResourceLoadFailed), 4);
 }
 
 TEST_F(SfxSystemTest, ReleaseBindersDropsTheirReferences) {
@@ -129,7 +139,9 @@ TEST_F(SfxSystemTest, ReleaseBindersDropsTheirReferences) {
     system->ReleaseBinders();
     EXPECT_EQ(system->GetBinderCount(), 0);
     EXPECT_FALSE(system->AreBindersRequested());
-    EXPECT_EQ(system->GetResourceManager()->GetBinderCount(), 0);
+    // The last hold and the manager's reference went: the binders are gone.
+    for (zk_uint32 b = 0; b < system->GetResourceManager()->GetBucketCount(); ++b)
+        EXPECT_EQ(system->GetResourceManager()->GetBucketSize(b), 0u) << b;
 }
 
 TEST_F(SfxSystemTest, SuspendedFlushStillStepsTwiceAndCreatesNothing) {
@@ -137,10 +149,10 @@ TEST_F(SfxSystemTest, SuspendedFlushStillStepsTwiceAndCreatesNothing) {
     FX4CG::FXCGSfxCtrl handle;
     EXPECT_FALSE(system->CreateSfx(&handle, 100, At(0.0f), 0, 0, false));
     EXPECT_TRUE(handle.IsEmpty());
-    // The binders stay loading: each Step updates the resources once in state 3.
+    // The binders stay loading: the system waits in state 3.
+    for (zk_int32 i = 0; i < 4; ++i) SfxSystemTestSupport::KeepBinderLoading(system->GetBinder(i));
     system->Flush();
     EXPECT_EQ(system->GetStateNumber(), 3);
-    EXPECT_EQ(system->GetResourceManager()->GetUpdates(), 2);
 }
 
 TEST_F(SfxSystemTest, DrawRecordsTheGroupCallbacksOnlyOnceReady) {
@@ -269,8 +281,6 @@ public:
 };
 
 TEST(SfxDetail, HalfDetailSwitchRaisesLowDivisorsToOne) {
-    SfxSystemTestSupport::CueBinders binders;
-    binders.fallback = SfxBinderResourceObject::kStateFailed;
     FFX::RegisterEffectLibraryModule();
     HalfDetailSystem system(ZKKR::GetDefaultHeap());
     ASSERT_TRUE(system.Initialize(SfxSystemTestSupport::GameRecord()));
@@ -352,16 +362,19 @@ TEST_F(SfxSystemTest, CreateAtMatrixPlacesAtTheTranslationRow) {
 }
 
 TEST_F(SfxSystemTest, UnusedEffectsAreUnloadedAtTheirSecondSweep) {
-    binders.keepCopy["title:/sfx/sfxcommon.ffxbnd"] = true;
-    // The binder is made before the cue is read, so make the binders again.
-    system->LoadBinders();
-    StepToRunning();
+    system->Step(0.0f);
     SfxBinderResourceObject* keeper = system->GetBinder(0);
+    const ZKTest::Bytes image = ZKTest::EffectBinder({{ZKTest::EffectEntryName(400), ZKTest::OneStateEffectFile(400)}});
+    SfxSystemTestSupport::SettleBinder(keeper, kResourceLoadLoaded, &image);
+    StepToRunning();
     ASSERT_TRUE(keeper->KeepsCopy());
+    EXPECT_EQ(keeper->GetResourceCount(), 0u);
 
     FX4CG::FXCGSfxCtrl handle;
     ASSERT_TRUE(system->CreateSfx(&handle, 400, At(0.0f), 0, 0, false));
-    EXPECT_EQ(keeper->GetLoadedEffects(), (std::vector<zk_int32>{400}));
+    ASSERT_EQ(keeper->GetLoadedEffectIds().size(), 1u);
+    EXPECT_EQ(keeper->GetLoadedEffectIds()[0], 400);
+    EXPECT_EQ(keeper->GetResourceCount(), 1u);
     handle.DeleteAll();
     // The library frees the root a few updates later.
     for (zk_int32 i = 0; i < 5; ++i) system->Step(0.0f);
@@ -386,10 +399,11 @@ TEST_F(SfxSystemTest, UnusedEffectsAreUnloadedAtTheirSecondSweep) {
     for (zk_int32 i = 0; i < 5; ++i) system->Step(0.0f);
     system->Step(5.5f);
     system->Step(0.0f);
-    EXPECT_EQ(keeper->GetUnloads(), 0);
+    EXPECT_EQ(keeper->GetResourceCount(), 1u);
     system->Step(5.5f);
     system->Step(0.0f);
-    EXPECT_EQ(keeper->GetUnloads(), 1);
+    EXPECT_EQ(keeper->GetResourceCount(), 0u);
+    EXPECT_TRUE(keeper->GetLoadedEffectIds().empty());
     EXPECT_FALSE(system->GetEffectUse(400, &uses, &idle));
 }
 

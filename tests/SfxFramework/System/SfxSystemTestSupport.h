@@ -1,41 +1,22 @@
-// Test support for the Sfx system: binders that settle on cue, and a system initialised with the
-// game's four binder paths and draw groups, stepped to the state a test needs.
+// Test support for the Sfx system: a system initialised with the game's four binder paths and draw
+// groups, binders whose loads the test ends as a read would, and one-state effects held for the ids
+// the tests create, stepped to the state a test needs.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <string>
+#include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
+#include "Fixtures/SfxEffectResourceImages.h"
+#include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
+#include "SfxFramework/Source/Resource/SfxResourceManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 
 namespace SfxSystemTestSupport {
-
-// Binders whose load ends in the state a test gives by path (narrowed to ASCII); loading until
-// then. A path can be marked as keeping a copy of its effects.
-class CueBinders : public SfxBinderStandInAnswers {
-public:
-    CueBinders() { SetSfxBinderStandInAnswers(this); }
-    ~CueBinders() override { SetSfxBinderStandInAnswers(nullptr); }
-    zk_int32 GetFinalState(const zk_wchar* path) const override {
-        auto at = finalStates.find(Narrow(path));
-        return at != finalStates.end() ? at->second : fallback;
-    }
-    bool KeepsCopy(const zk_wchar* path) const override { return keepCopy.count(Narrow(path)) != 0; }
-    static std::string Narrow(const zk_wchar* path) {
-        std::string out;
-        for (const zk_wchar* at = path; *at != 0; ++at) out.push_back(static_cast<char>(*at));
-        return out;
-    }
-    std::map<std::string, zk_int32> finalStates;
-    std::map<std::string, bool> keepCopy;
-    zk_int32 fallback = SfxBinderResourceObject::kStateLoading;
-};
 
 inline const zk_wchar* const kEffectPaths[3] = {u"title:/sfx/sfxcommon.ffxbnd", u"title:/sfx/sfx9999.ffxbnd.dcx",
                                                 u"title:/sfx/sfx9999res.ffxbnd"};
@@ -52,8 +33,28 @@ inline SfxSystemStartRecord GameRecord() {
     return record;
 }
 
-// A system on the default heap, initialised with the game's record and its binders loaded; the
-// library's environment is the system's for the test's length.
+// Ends a binder's load as the read's completion would: the image (if any) through OnFileRead,
+// then the state.
+inline void SettleBinder(SfxBinderResourceObject* binder, ResourceLoadState state, const ZKTest::Bytes* image = nullptr) {
+    if (image != nullptr) binder->OnFileRead(const_cast<zk_uint8*>(image->data()), static_cast<zk_uint32>(image->size()));
+    binder->SetLoadState(state);
+}
+
+// Without a file loading service a binder's read cannot start and its load fails at once; this
+// issues the load first and leaves it pending, as a read on its way would.
+inline void KeepBinderLoading(SfxBinderResourceObject* binder) {
+    binder->RequestLoad();
+    binder->SetLoadState(kResourceLoadRequested);
+}
+
+// The effect ids the system tests create, held outside the binders.
+inline const std::vector<zk_int32>& HeldEffectIds() {
+    static const std::vector<zk_int32> ids = {1, 2, 3, 4, 5, 7, 100, 200, 201, 202, 300, 301};
+    return ids;
+}
+
+// A system on the default heap, initialised with the game's record and its binders made, with
+// the tests' effects held; the library's environment is the system's for the test's length.
 class SystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,18 +63,25 @@ protected:
         system = std::make_unique<SfxSystem>(ZKKR::GetDefaultHeap());
         ASSERT_TRUE(system->Initialize(GameRecord()));
         system->LoadBinders();
+        for (zk_int32 id : HeldEffectIds()) ASSERT_TRUE(effects.Add(*system, id));
     }
     void TearDown() override {
+        effects.Clear();
         system.reset();
         EXPECT_FALSE(FFX::IsSystemStarted());
     }
-    // Steps until running; every binder ends failed unless the test cued otherwise.
+    // Steps until running; every binder whose load has not ended fails.
     void StepToRunning() {
-        if (binders.fallback == SfxBinderResourceObject::kStateLoading) binders.fallback = SfxBinderResourceObject::kStateFailed;
+        system->Step(0.0f);
+        for (zk_int32 i = 0; i < system->GetBinderCount(); ++i) {
+            SfxBinderResourceObject* binder = system->GetBinder(i);
+            if (binder->GetLoadState() != kResourceLoadLoaded && binder->GetLoadState() != kResourceLoadFailed)
+                SettleBinder(binder, kResourceLoadFailed);
+        }
         system->Step(0.0f);
         ASSERT_EQ(system->GetStateNumber(), 5);
     }
-    CueBinders binders;
+    ZKTest::SfxHeldEffects effects;
     std::unique_ptr<SfxSystem> system;
 };
 
