@@ -28,6 +28,7 @@ TEST_F(NodeExtensionSystemTest, TheSystemsNodesCarryTheExtensionAndFollowTheRoot
     EXPECT_FLOAT_EQ(node->world.row[1].w, 10.0f);
     static_cast<FX4CG::FXCGObjectRoot*>(node->root)->parentPlacement = nullptr;
     handle = FX4CG::FXCGSfxCtrl();
+    effects.Clear();
     system.reset();
     // Without the system the library builds its own entity again.
     EXPECT_EQ(FFX::GetEntitySize(), sizeof(FFX::FXInstanceEntity));

@@ -54,6 +54,7 @@ TEST_F(SfxHandleTest, CreationBindsTheHandleToTheSystemAndCopiesKeepIt) {
     FX4CG::_SfxCtrl temporary(copy);
     EXPECT_EQ(temporary.GetSystem(), system.get());
     // An id no binder holds (the system is suspended here) gives an empty handle without system.
+    effects.Clear();
     system->Finalize();
     FX4CG::FXCGSfxCtrl none;
     EXPECT_FALSE(system->CreateSfx(&none, 10, PosQuat{}, 0, 0, false));
