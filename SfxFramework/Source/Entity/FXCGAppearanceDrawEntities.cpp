@@ -136,7 +136,8 @@ FXCGClusterDrawEntity* FXCGClusterDrawEntity::Create(FXCGEntityFactory* factory,
                                                      zk_uint32 extra) {
     (void)extra;
     if (factory == nullptr || factory->GetAllocator() == nullptr || parameters == nullptr) return nullptr;
-    // No limit from the run record: the cluster holds none until its emitter says otherwise.
+    // No limit from the run record: the drawer's pool is fixed when it is made, so such a cluster
+    // holds no particles.
     if (capacity < 0) capacity = 0;
     const auto* life = reinterpret_cast<const FFX::FXClusterParamRecord*>(
         static_cast<const zk_uint8*>(parameters) + FXCGAppearanceDrawEntitiesDetail::kClusterLifeOffset);

@@ -20,11 +20,12 @@ namespace FX4CG {
 
 namespace FXCGNodeExtensionDetail {
 
-// The parameter record's floats the lifetimes are read from.
-constexpr zk_size_t kLifeScaleOffset = 24;
-constexpr zk_size_t kLifeOffset = 28;
+// The parameter record's floats the lifetimes are read from: a particle's lifetime is the float
+// at 28; a cluster's particles live life × (scale + up to spread), the library's own record.
+constexpr zk_size_t kClusterLifeOffset = 24;
+constexpr zk_size_t kLifeScaleOffset = 28;
 constexpr zk_size_t kLifeSpreadOffset = 32;
-// words[0]: the end time was reached and the library was told.
+// words[0]: the end time was reached and the library was asked to let the node go.
 constexpr zk_uint32 kEndedWord = 1;
 
 zk_float32 ReadFloat(const void* block, zk_size_t offset) {
@@ -130,7 +131,7 @@ bool FXCGNodeExtension::CreateParticleEntity(FXCGEntityFactory* factory, void* p
     if (parameters == nullptr) return false;
     entity = FXCGParticleDrawEntity::Create(factory, Node(), parameters, scale, extra);
     if (entity == nullptr) return false;
-    lifetime = FXCGNodeExtensionDetail::ReadFloat(parameters, FXCGNodeExtensionDetail::kLifeOffset);
+    lifetime = FXCGNodeExtensionDetail::ReadFloat(parameters, FXCGNodeExtensionDetail::kLifeScaleOffset);
     return true;
 }
 
@@ -141,8 +142,8 @@ bool FXCGNodeExtension::CreateClusterEntity(FXCGEntityFactory* factory, void* pa
     if (parameters == nullptr) return false;
     entity = FXCGClusterDrawEntity::Create(factory, Node(), parameters, capacity, scale, extra);
     if (entity == nullptr) return false;
-    lifetime = (ReadFloat(parameters, kLifeSpreadOffset) + ReadFloat(parameters, kLifeOffset)) *
-               ReadFloat(parameters, kLifeScaleOffset);
+    lifetime = (ReadFloat(parameters, kLifeSpreadOffset) + ReadFloat(parameters, kLifeScaleOffset)) *
+               ReadFloat(parameters, kClusterLifeOffset);
     endTime = kNoTime;
     flags |= kClusterMade;
     return true;
@@ -257,8 +258,13 @@ void FXCGNodeExtension::Update(void* libraryContext, FXCGDrawPass* pass) {
         }
         if (parameterObject != nullptr) parameterObject->Complete(this, record);
         if (endTime != kNoTime && age >= endTime) {
-            // From now on the library may let the node go.
-            words[0] = kEndedWord;
+            // The appearance has played out: the node goes now. Nothing asks the library to end
+            // it again, so the extension itself hands it the delete request it held back.
+            if (words[0] != kEndedWord) {
+                words[0] = kEndedWord;
+                if (FFX::FXManager* manager = node->root != nullptr ? node->root->manager : nullptr)
+                    manager->RequestDelete(node);
+            }
             if ((flags & kEndPending) != 0) {
                 void* block = pass->PushEntity(entity, FXCGAppearanceCommand::kEnd, FXCGAppearanceCommand::kEndSize);
                 if (block != nullptr) std::memcpy(block, &endTime, sizeof(endTime));

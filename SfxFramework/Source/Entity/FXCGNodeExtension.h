@@ -86,12 +86,14 @@ public:
     bool SetClusterData(void* libraryNode, void* source);
     void AddFrames(zk_int32 n) { frameCounter += n; }
     // With an entity and a lifetime: end time = age + lifetime, the end is pending, false (the
-    // node stays until then); otherwise true (it may go now).
+    // node stays until then, and the update that reaches the end time asks the library to delete
+    // it); otherwise true (it may go now). A second request keeps the first end time.
     bool RequestEnd();
     void EntityCommandA(zk_int32 a, zk_int32 b);
     void EntityCommandB(zk_int32 a, zk_int32 b);
     bool HasEntity() const { return entity != nullptr; }
-    // The node's frame: parent matrix, world matrix, host chain, per-frame record or end command.
+    // The node's frame: parent matrix, world matrix, host chain, per-frame record, or at the end
+    // time the end command and the node's delete request.
     void Update(void* libraryContext, FXCGDrawPass* pass);
     void SetWorldMatrix(const Matrix34& matrix, FXCGDrawPass* pass);
     void GetParentMatrix(Matrix34* out) const;
