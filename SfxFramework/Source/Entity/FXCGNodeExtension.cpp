@@ -326,21 +326,24 @@ void FXCGNodeExtension::Draw(FXCGDrawPass* pass) {
 
 // ---- Host chain
 
-void FXCGNodeExtension::BeforeHostConstruction() {
+FXCGDrawEntityHost* FXCGNodeExtension::GetHostLeaf() const {
     FXCGDrawEntityHost* leaf = hostChain;
     while (leaf != nullptr && leaf->child != nullptr) leaf = leaf->child;
+    return leaf;
+}
+
+void FXCGNodeExtension::BeforeHostConstruction() {
+    FXCGDrawEntityHost* leaf = GetHostLeaf();
     if (leaf != nullptr && !leaf->IsAttached()) ReleaseHostChain();
 }
 
 void FXCGNodeExtension::AfterHostConstruction(FXCGDrawEntityHost* host) {
     if (host == nullptr) return;
-    for (FXCGDrawEntityHost* at = hostChain; at != nullptr; at = at->child) {
-        FXCGDrawEntityHost* leaf = at;
-        while (leaf->child != nullptr) leaf = leaf->child;
-        if (leaf->AttachChild(host)) {
-            if (leaf->child == nullptr) leaf->child = host;
-            return;
-        }
+    // Every host of the chain ends in the same leaf: it is the one offer to make.
+    FXCGDrawEntityHost* leaf = GetHostLeaf();
+    if (leaf != nullptr && leaf->AttachChild(host)) {
+        if (leaf->child == nullptr) leaf->child = host;
+        return;
     }
     host->child = hostChain;
     hostChain = host;

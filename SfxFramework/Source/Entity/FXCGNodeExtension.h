@@ -103,7 +103,7 @@ public:
     // ---- The host chain built in the node's reserve.
     // Before a host is built: a chain whose leaf is not attached is released whole.
     void BeforeHostConstruction();
-    // After: the new host is offered to each host of the chain; none takes it: it becomes the head.
+    // After: the new host is offered to the chain's leaf; refused, it becomes the head.
     void AfterHostConstruction(FXCGDrawEntityHost* host);
     void ReleaseHostChain();
 
@@ -130,6 +130,8 @@ public:
 
 private:
     FFX::FXEffectInstance* Node() const { return GetInstance(); }
+    // The last host of the chain through the child links, or none.
+    FXCGDrawEntityHost* GetHostLeaf() const;
     // The top node's world matrix (identity when the root names none).
     Matrix34 GetTopMatrix() const;
     void TransformPoints(const Matrix34& matrix);
