@@ -63,6 +63,8 @@ public:
     // A box is visible unless it is inverted.
     bool IsVisible(const Vector4* box) override {
         ++visibilityTests;
+        testedBox[0] = box[0];
+        testedBox[1] = box[1];
         return box[0].x <= box[1].x && box[0].y <= box[1].y && box[0].z <= box[1].z;
     }
 
@@ -77,6 +79,7 @@ public:
     std::vector<Recorded> recorded;
     std::vector<Submitted> submitted;
     zk_int32 visibilityTests = 0;
+    Vector4 testedBox[2] = {};
 };
 
 // A host that takes a child when asked to, and counts its destruction.
@@ -441,15 +444,25 @@ TEST_F(NodeExtensionTest, AVisibleAppearanceIsSubmittedAtTheNodePosition) {
     ParamRecord record(0.0f, 1.0f, 0.0f);
     ASSERT_TRUE(extension->CreateParticleEntity(&factory, record.bytes, 0.0f, 0));
     auto* particle = static_cast<FX4CG::FXCGParticleDrawEntity*>(extension->entity);
+    // The drawer's box around the place of its last update.
+    particle->drawer->GetData()->world = Translation(1.0f, 2.0f, 3.0f);
     particle->drawer->GetData()->bounds = {Vector4{0.0f, 1.0f, 2.0f, 1.0f}, Vector4{2.0f, 3.0f, 4.0f, 1.0f}};
     extension->Draw(&pass);
     ASSERT_EQ(pass.submitted.size(), 1u);
     EXPECT_EQ(pass.submitted[0].entity, particle);
     FXTestSupport::ExpectNear(pass.submitted[0].position, Vector4{1.0f, 2.0f, 3.0f, 1.0f});
+    FXTestSupport::ExpectNear(pass.testedBox[0], Vector4{0.0f, 1.0f, 2.0f, 1.0f});
+    // The node moved since: the box is tested where the node now is.
+    node->world = Translation(11.0f, 2.0f, 3.0f);
+    extension->Draw(&pass);
+    ASSERT_EQ(pass.submitted.size(), 2u);
+    FXTestSupport::ExpectNear(pass.testedBox[0], Vector4{10.0f, 1.0f, 2.0f, 1.0f});
+    FXTestSupport::ExpectNear(pass.testedBox[1], Vector4{12.0f, 3.0f, 4.0f, 1.0f});
+    FXTestSupport::ExpectNear(pass.submitted[1].position, Vector4{11.0f, 2.0f, 3.0f, 1.0f});
     // Hidden: not submitted.
     extension->SetVisible(false);
     extension->Draw(&pass);
-    EXPECT_EQ(pass.submitted.size(), 1u);
+    EXPECT_EQ(pass.submitted.size(), 2u);
     extension->Release(&releaseList);
 }
 
