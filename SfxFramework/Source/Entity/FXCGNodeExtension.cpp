@@ -14,6 +14,7 @@
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntityHostStandIn.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 
 namespace FX4CG {
@@ -51,6 +52,13 @@ Vector4 TransformPoint(const Matrix34& m, const Vector4& p) {
 SfxFxAdapterBase* AdapterOf(const FFX::FXEffectInstance* node) {
     FFX::FXManager* manager = node->root != nullptr ? node->root->manager : nullptr;
     return manager != nullptr ? dynamic_cast<SfxFxAdapterBase*>(manager->GetAdapter()) : nullptr;
+}
+
+// The draw group an appearance is submitted to before the pass's rules move it: the system's
+// group 0 (word 2 of the manager's set-up record), or 0 without the Sfx system's adapter.
+zk_int32 BaseDrawGroupOf(const FFX::FXEffectInstance* node) {
+    const auto* link = dynamic_cast<const SfxFxAdapterLink*>(AdapterOf(node));
+    return link != nullptr ? link->GetSetupRecord().drawGroups[1] : 0;
 }
 
 FXCGEntityFactory* FactoryOf(const FFX::FXEffectInstance* node) {
@@ -321,7 +329,9 @@ void FXCGNodeExtension::Draw(FXCGDrawPass* pass) {
     for (Vector4& corner : box) corner = Vector4{corner.x + offset.x, corner.y + offset.y, corner.z + offset.z, 1.0f};
     if (!pass->IsVisible(box)) return;
     const zk_float32 sortValue = entity->GetSortValue();
-    pass->DrawEntity(entity, entity->currentGroup, &position, sortValue);
+    // Not the group the pass last routed the entity to: a rule that moved it once (a near effect's
+    // group) would hold it there for good.
+    pass->DrawEntity(entity, FXCGNodeExtensionDetail::BaseDrawGroupOf(node), &position, sortValue);
 }
 
 // ---- Host chain
