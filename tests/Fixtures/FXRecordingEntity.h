@@ -1,7 +1,8 @@
 // A recording entity for the effect library's own tests, which run the library without the
 // effect framework: it counts the active-state changes (and keeps the last), the step
 // notifications and the emitted count, records every particle-system call, holds no draw object
-// and lets every instance go at once. Install keeps the library's hook and puts it back.
+// and lets every instance go at once. Install makes it the library's construction hook;
+// FFX::ResetEntityConstruction puts the library's own entity back.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"

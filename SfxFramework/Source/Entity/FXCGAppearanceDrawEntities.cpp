@@ -93,10 +93,10 @@ void FXCGAppearanceDrawEntity::GetBounds(Vector4* box, Vector4* origin) const {
     }
     box[0] = bounds->minimum;
     box[1] = bounds->maximum;
-    // The drawer's box is in world space around the node's position at its last update.
-    const FFX::FXEffectInstance* node = GetNode();
-    *origin = node != nullptr ? Vector4{node->world.row[0].w, node->world.row[1].w, node->world.row[2].w, 1.0f}
-                              : Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    // The drawer's box is in world space around the world matrix of its last update; a node moved
+    // since then moves the box with it.
+    const Matrix34& world = *GetDrawerWorld();
+    *origin = Vector4{world.row[0].w, world.row[1].w, world.row[2].w, 1.0f};
 }
 
 zk_float32 FXCGAppearanceDrawEntity::GetSortValue() const { return 0.0f; }
@@ -128,6 +128,7 @@ void FXCGParticleDrawEntity::ApplyCommand(zk_uint32 type, const void* payload) {
     drawer->Command(static_cast<zk_int32>(type), payload);
 }
 const FFX::FXBounds* FXCGParticleDrawEntity::GetDrawerBounds() const { return &drawer->GetData()->bounds; }
+const Matrix34* FXCGParticleDrawEntity::GetDrawerWorld() const { return &drawer->GetData()->world; }
 
 // ---- Cluster
 
@@ -136,7 +137,8 @@ FXCGClusterDrawEntity* FXCGClusterDrawEntity::Create(FXCGEntityFactory* factory,
                                                      zk_uint32 extra) {
     (void)extra;
     if (factory == nullptr || factory->GetAllocator() == nullptr || parameters == nullptr) return nullptr;
-    // No limit from the run record: the cluster holds none until its emitter says otherwise.
+    // No limit from the run record: the drawer's pool is fixed when it is made, so such a cluster
+    // holds no particles.
     if (capacity < 0) capacity = 0;
     const auto* life = reinterpret_cast<const FFX::FXClusterParamRecord*>(
         static_cast<const zk_uint8*>(parameters) + FXCGAppearanceDrawEntitiesDetail::kClusterLifeOffset);
@@ -167,5 +169,6 @@ void FXCGClusterDrawEntity::ApplyCommand(zk_uint32 type, const void* payload) {
     (void)payload;
 }
 const FFX::FXBounds* FXCGClusterDrawEntity::GetDrawerBounds() const { return &drawer->GetData()->bounds; }
+const Matrix34* FXCGClusterDrawEntity::GetDrawerWorld() const { return &drawer->GetData()->world; }
 
 }  // namespace FX4CG

@@ -73,6 +73,8 @@ protected:
     virtual void ApplyMatrix(const Matrix34& m) = 0;
     virtual void ApplyCommand(zk_uint32 type, const void* payload) = 0;
     virtual const FFX::FXBounds* GetDrawerBounds() const = 0;
+    // The world matrix of the drawer's last update, which its bounds were computed for.
+    virtual const Matrix34* GetDrawerWorld() const = 0;
 };
 
 class FXCGParticleDrawEntity : public FXCGAppearanceDrawEntity {
@@ -97,6 +99,7 @@ protected:
     void ApplyMatrix(const Matrix34& m) override;
     void ApplyCommand(zk_uint32 type, const void* payload) override;
     const FFX::FXBounds* GetDrawerBounds() const override;
+    const Matrix34* GetDrawerWorld() const override;
 };
 
 class FXCGClusterDrawEntity : public FXCGAppearanceDrawEntity {
@@ -121,6 +124,7 @@ protected:
     void ApplyMatrix(const Matrix34& m) override;
     void ApplyCommand(zk_uint32 type, const void* payload) override;
     const FFX::FXBounds* GetDrawerBounds() const override;
+    const Matrix34* GetDrawerWorld() const override;
 };
 
 }  // namespace FX4CG

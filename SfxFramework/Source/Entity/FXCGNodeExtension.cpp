@@ -14,17 +14,19 @@
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntityHostStandIn.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 
 namespace FX4CG {
 
 namespace FXCGNodeExtensionDetail {
 
-// The parameter record's floats the lifetimes are read from.
-constexpr zk_size_t kLifeScaleOffset = 24;
-constexpr zk_size_t kLifeOffset = 28;
+// The parameter record's floats the lifetimes are read from: a particle's lifetime is the float
+// at 28; a cluster's particles live life × (scale + up to spread), the library's own record.
+constexpr zk_size_t kClusterLifeOffset = 24;
+constexpr zk_size_t kLifeScaleOffset = 28;
 constexpr zk_size_t kLifeSpreadOffset = 32;
-// words[0]: the end time was reached and the library was told.
+// words[0]: the end time was reached and the library was asked to let the node go.
 constexpr zk_uint32 kEndedWord = 1;
 
 zk_float32 ReadFloat(const void* block, zk_size_t offset) {
@@ -50,6 +52,13 @@ Vector4 TransformPoint(const Matrix34& m, const Vector4& p) {
 SfxFxAdapterBase* AdapterOf(const FFX::FXEffectInstance* node) {
     FFX::FXManager* manager = node->root != nullptr ? node->root->manager : nullptr;
     return manager != nullptr ? dynamic_cast<SfxFxAdapterBase*>(manager->GetAdapter()) : nullptr;
+}
+
+// The draw group an appearance is submitted to before the pass's rules move it: the system's
+// group 0 (word 2 of the manager's set-up record), or 0 without the Sfx system's adapter.
+zk_int32 BaseDrawGroupOf(const FFX::FXEffectInstance* node) {
+    const auto* link = dynamic_cast<const SfxFxAdapterLink*>(AdapterOf(node));
+    return link != nullptr ? link->GetSetupRecord().drawGroups[1] : 0;
 }
 
 FXCGEntityFactory* FactoryOf(const FFX::FXEffectInstance* node) {
@@ -130,7 +139,7 @@ bool FXCGNodeExtension::CreateParticleEntity(FXCGEntityFactory* factory, void* p
     if (parameters == nullptr) return false;
     entity = FXCGParticleDrawEntity::Create(factory, Node(), parameters, scale, extra);
     if (entity == nullptr) return false;
-    lifetime = FXCGNodeExtensionDetail::ReadFloat(parameters, FXCGNodeExtensionDetail::kLifeOffset);
+    lifetime = FXCGNodeExtensionDetail::ReadFloat(parameters, FXCGNodeExtensionDetail::kLifeScaleOffset);
     return true;
 }
 
@@ -141,8 +150,8 @@ bool FXCGNodeExtension::CreateClusterEntity(FXCGEntityFactory* factory, void* pa
     if (parameters == nullptr) return false;
     entity = FXCGClusterDrawEntity::Create(factory, Node(), parameters, capacity, scale, extra);
     if (entity == nullptr) return false;
-    lifetime = (ReadFloat(parameters, kLifeSpreadOffset) + ReadFloat(parameters, kLifeOffset)) *
-               ReadFloat(parameters, kLifeScaleOffset);
+    lifetime = (ReadFloat(parameters, kLifeSpreadOffset) + ReadFloat(parameters, kLifeScaleOffset)) *
+               ReadFloat(parameters, kClusterLifeOffset);
     endTime = kNoTime;
     flags |= kClusterMade;
     return true;
@@ -257,8 +266,13 @@ void FXCGNodeExtension::Update(void* libraryContext, FXCGDrawPass* pass) {
         }
         if (parameterObject != nullptr) parameterObject->Complete(this, record);
         if (endTime != kNoTime && age >= endTime) {
-            // From now on the library may let the node go.
-            words[0] = kEndedWord;
+            // The appearance has played out: the node goes now. Nothing asks the library to end
+            // it again, so the extension itself hands it the delete request it held back.
+            if (words[0] != kEndedWord) {
+                words[0] = kEndedWord;
+                if (FFX::FXManager* manager = node->root != nullptr ? node->root->manager : nullptr)
+                    manager->RequestDelete(node);
+            }
             if ((flags & kEndPending) != 0) {
                 void* block = pass->PushEntity(entity, FXCGAppearanceCommand::kEnd, FXCGAppearanceCommand::kEndSize);
                 if (block != nullptr) std::memcpy(block, &endTime, sizeof(endTime));
@@ -315,26 +329,31 @@ void FXCGNodeExtension::Draw(FXCGDrawPass* pass) {
     for (Vector4& corner : box) corner = Vector4{corner.x + offset.x, corner.y + offset.y, corner.z + offset.z, 1.0f};
     if (!pass->IsVisible(box)) return;
     const zk_float32 sortValue = entity->GetSortValue();
-    pass->DrawEntity(entity, entity->currentGroup, &position, sortValue);
+    // Not the group the pass last routed the entity to: a rule that moved it once (a near effect's
+    // group) would hold it there for good.
+    pass->DrawEntity(entity, FXCGNodeExtensionDetail::BaseDrawGroupOf(node), &position, sortValue);
 }
 
 // ---- Host chain
 
-void FXCGNodeExtension::BeforeHostConstruction() {
+FXCGDrawEntityHost* FXCGNodeExtension::GetHostLeaf() const {
     FXCGDrawEntityHost* leaf = hostChain;
     while (leaf != nullptr && leaf->child != nullptr) leaf = leaf->child;
+    return leaf;
+}
+
+void FXCGNodeExtension::BeforeHostConstruction() {
+    FXCGDrawEntityHost* leaf = GetHostLeaf();
     if (leaf != nullptr && !leaf->IsAttached()) ReleaseHostChain();
 }
 
 void FXCGNodeExtension::AfterHostConstruction(FXCGDrawEntityHost* host) {
     if (host == nullptr) return;
-    for (FXCGDrawEntityHost* at = hostChain; at != nullptr; at = at->child) {
-        FXCGDrawEntityHost* leaf = at;
-        while (leaf->child != nullptr) leaf = leaf->child;
-        if (leaf->AttachChild(host)) {
-            if (leaf->child == nullptr) leaf->child = host;
-            return;
-        }
+    // Every host of the chain ends in the same leaf: it is the one offer to make.
+    FXCGDrawEntityHost* leaf = GetHostLeaf();
+    if (leaf != nullptr && leaf->AttachChild(host)) {
+        if (leaf->child == nullptr) leaf->child = host;
+        return;
     }
     host->child = hostChain;
     hostChain = host;

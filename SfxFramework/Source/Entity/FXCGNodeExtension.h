@@ -86,12 +86,14 @@ public:
     bool SetClusterData(void* libraryNode, void* source);
     void AddFrames(zk_int32 n) { frameCounter += n; }
     // With an entity and a lifetime: end time = age + lifetime, the end is pending, false (the
-    // node stays until then); otherwise true (it may go now).
+    // node stays until then, and the update that reaches the end time asks the library to delete
+    // it); otherwise true (it may go now). A second request keeps the first end time.
     bool RequestEnd();
     void EntityCommandA(zk_int32 a, zk_int32 b);
     void EntityCommandB(zk_int32 a, zk_int32 b);
     bool HasEntity() const { return entity != nullptr; }
-    // The node's frame: parent matrix, world matrix, host chain, per-frame record or end command.
+    // The node's frame: parent matrix, world matrix, host chain, per-frame record, or at the end
+    // time the end command and the node's delete request.
     void Update(void* libraryContext, FXCGDrawPass* pass);
     void SetWorldMatrix(const Matrix34& matrix, FXCGDrawPass* pass);
     void GetParentMatrix(Matrix34* out) const;
@@ -101,7 +103,7 @@ public:
     // ---- The host chain built in the node's reserve.
     // Before a host is built: a chain whose leaf is not attached is released whole.
     void BeforeHostConstruction();
-    // After: the new host is offered to each host of the chain; none takes it: it becomes the head.
+    // After: the new host is offered to the chain's leaf; refused, it becomes the head.
     void AfterHostConstruction(FXCGDrawEntityHost* host);
     void ReleaseHostChain();
 
@@ -128,6 +130,8 @@ public:
 
 private:
     FFX::FXEffectInstance* Node() const { return GetInstance(); }
+    // The last host of the chain through the child links, or none.
+    FXCGDrawEntityHost* GetHostLeaf() const;
     // The top node's world matrix (identity when the root names none).
     Matrix34 GetTopMatrix() const;
     void TransformPoints(const Matrix34& matrix);

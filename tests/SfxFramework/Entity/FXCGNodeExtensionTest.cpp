@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -62,6 +63,8 @@ public:
     // A box is visible unless it is inverted.
     bool IsVisible(const Vector4* box) override {
         ++visibilityTests;
+        testedBox[0] = box[0];
+        testedBox[1] = box[1];
         return box[0].x <= box[1].x && box[0].y <= box[1].y && box[0].z <= box[1].z;
     }
 
@@ -76,6 +79,7 @@ public:
     std::vector<Recorded> recorded;
     std::vector<Submitted> submitted;
     zk_int32 visibilityTests = 0;
+    Vector4 testedBox[2] = {};
 };
 
 // A host that takes a child when asked to, and counts its destruction.
@@ -97,7 +101,8 @@ private:
     bool m_attached;
 };
 
-// A parameter record: the floats at 24, 28 and 32 are the life scale, life and spread.
+// A parameter record: the floats at 24, 28 and 32 are a cluster's life, life scale and spread
+// (28 alone a particle's lifetime).
 struct alignas(16) ParamRecord {
     zk_uint8 bytes[64] = {};
     ParamRecord(zk_float32 f24, zk_float32 f28, zk_float32 f32) {
@@ -118,8 +123,6 @@ class NodeExtensionTest : public FXTestSupport::ManagerTest {
 protected:
     void SetUp() override {
         FXTestSupport::ManagerTest::SetUp();
-        m_previousConstruct = FFX::GetEntityConstruction();
-        m_previousSize = FFX::GetEntitySize();
         FXCGNodeExtension::Register();
     }
     void TearDown() override {
@@ -129,8 +132,8 @@ protected:
             manager->Update(0);
         }
         releaseList.Clear();
+        // Puts the library's own entity back.
         FXTestSupport::ManagerTest::TearDown();
-        FFX::SetEntityConstruction(m_previousConstruct, m_previousSize);
     }
     FXCGNodeExtension* Extension(FFX::FXEffectInstance* node) { return FXCGNodeExtension::Of(node); }
     FFX::FXEffectInstance* Root(const Vector4& position) {
@@ -141,10 +144,6 @@ protected:
     FX4CG::FXCGEntityFactory factory{ZKKR::GetDefaultHeap()};
     DrawEntityReleaseList releaseList;
     RecordingPass pass;
-
-private:
-    FFX::FXEntityConstructFunc m_previousConstruct = nullptr;
-    zk_size_t m_previousSize = 0;
 };
 
 TEST_F(NodeExtensionTest, TheRegistrationBuildsTheExtensionBehindEveryNode) {
@@ -218,8 +217,11 @@ TEST_F(NodeExtensionTest, RequestEndGivesOneEndCommandAtAgePlusLifetime) {
     EXPECT_EQ(extension->endTime, 1.75f);
 
     extension->Update(nullptr, &pass);
+    EXPECT_EQ(node->GetDeleteLink(), 0u);
     node->totalTick = 1.75f;
     extension->Update(nullptr, &pass);
+    // At the end time the node asks the library to delete it.
+    EXPECT_NE(node->GetDeleteLink(), 0u);
     node->totalTick = 2.0f;
     extension->Update(nullptr, &pass);
     ASSERT_EQ(pass.recorded.size(), 2u);
@@ -228,11 +230,15 @@ TEST_F(NodeExtensionTest, RequestEndGivesOneEndCommandAtAgePlusLifetime) {
     EXPECT_EQ(pass.recorded[1].size, 4u);
     EXPECT_EQ(pass.Read<zk_float32>(1, 0), 1.75f);
     EXPECT_EQ(extension->flags & FXCGNodeExtension::kEndPending, 0u);
-    // Ended: the library may now let the node go.
+    // Ended: a later request lets the node go at once.
     EXPECT_TRUE(extension->RequestEnd());
     extension->Release(&releaseList);
     EXPECT_EQ(releaseList.GetCount(1), 1);
     EXPECT_EQ(extension->entity, nullptr);
+    // The library's next update deletes the node.
+    manager->EndUpdate();
+    manager->Update(0);
+    EXPECT_EQ(manager->IsAlive(node), nullptr);
 }
 
 TEST_F(NodeExtensionTest, ClusterLifetimeIsLifePlusSpreadTimesScaleAndMadeOnce) {
@@ -344,6 +350,15 @@ TEST_F(NodeExtensionTest, ParentMatricesFollowTheFlagsAndTheRootPlacement) {
     // The update places the node under it.
     Extension(top)->Update(nullptr, &pass);
     FXTestSupport::ExpectNear(top->world, Translation(8.0f, 8.0f, 9.0f));
+    // The placement is applied last: its quarter turn about z swings the node's own offset
+    // (1, 0, 0) onto the y axis around the placement's position.
+    const PosQuat turned =
+        FXTestSupport::MakePlacement(Vector4{7.0f, 8.0f, 9.0f, 1.0f}, Vector4{0.0f, 0.0f, 0.70710677f, 0.70710677f});
+    root.parentPlacement = &turned;
+    Extension(top)->Update(nullptr, &pass);
+    EXPECT_NEAR(top->world.row[0].w, 7.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(top->world.row[1].w - 8.0f), 1.0f, 1e-5f);
+    EXPECT_NEAR(top->world.row[2].w, 9.0f, 1e-5f);
     top->root = kept;
     root.firstInstance = nullptr;
 }
@@ -429,15 +444,25 @@ TEST_F(NodeExtensionTest, AVisibleAppearanceIsSubmittedAtTheNodePosition) {
     ParamRecord record(0.0f, 1.0f, 0.0f);
     ASSERT_TRUE(extension->CreateParticleEntity(&factory, record.bytes, 0.0f, 0));
     auto* particle = static_cast<FX4CG::FXCGParticleDrawEntity*>(extension->entity);
+    // The drawer's box around the place of its last update.
+    particle->drawer->GetData()->world = Translation(1.0f, 2.0f, 3.0f);
     particle->drawer->GetData()->bounds = {Vector4{0.0f, 1.0f, 2.0f, 1.0f}, Vector4{2.0f, 3.0f, 4.0f, 1.0f}};
     extension->Draw(&pass);
     ASSERT_EQ(pass.submitted.size(), 1u);
     EXPECT_EQ(pass.submitted[0].entity, particle);
     FXTestSupport::ExpectNear(pass.submitted[0].position, Vector4{1.0f, 2.0f, 3.0f, 1.0f});
+    FXTestSupport::ExpectNear(pass.testedBox[0], Vector4{0.0f, 1.0f, 2.0f, 1.0f});
+    // The node moved since: the box is tested where the node now is.
+    node->world = Translation(11.0f, 2.0f, 3.0f);
+    extension->Draw(&pass);
+    ASSERT_EQ(pass.submitted.size(), 2u);
+    FXTestSupport::ExpectNear(pass.testedBox[0], Vector4{10.0f, 1.0f, 2.0f, 1.0f});
+    FXTestSupport::ExpectNear(pass.testedBox[1], Vector4{12.0f, 3.0f, 4.0f, 1.0f});
+    FXTestSupport::ExpectNear(pass.submitted[1].position, Vector4{11.0f, 2.0f, 3.0f, 1.0f});
     // Hidden: not submitted.
     extension->SetVisible(false);
     extension->Draw(&pass);
-    EXPECT_EQ(pass.submitted.size(), 1u);
+    EXPECT_EQ(pass.submitted.size(), 2u);
     extension->Release(&releaseList);
 }
 
