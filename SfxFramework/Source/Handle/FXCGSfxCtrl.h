@@ -52,7 +52,10 @@ public:
     // After delaySeconds the alpha falls to 0 over fadeSeconds, then the root goes; the effect is
     // asked to end from the first frame. False without a system or when no fade can be scheduled.
     bool ScheduleEnd(zk_float32 delaySeconds, zk_float32 fadeSeconds);
-    // Effect message 76 with the direction; nothing in the framework reads its value.
+    // Effect message 76. The library's message carries two 32-bit words and no host reads this
+    // one, so the direction itself stays with the caller; the user data record has no place for
+    // it, and sending one would replace the record the effect holds. False without a system or
+    // a live effect.
     bool SetDirection(const Vector4& direction);
     // Stops the effect: it follows no placement, stops emitting (status bit 1 clear) and its root
     // goes, so what it spawned plays out.

@@ -50,7 +50,8 @@ void SfxTimedFadeList::Step(Entry* entry, zk_float32 dt) {
     if ((entry->flags & kDone) == 0) entry->handle.SetColourMultiplier(fadeIn ? 0xFFFFFFFFu : 0x00FFFFFFu);
     entry->flags |= kDone;
     entry->timeLeft = 0.0f;
-    // Deleting the root again on later frames lets the handle walk on while children survive.
+    // Asked again on every later frame; once the handle follows a surviving child there is no root
+    // left to delete, and the entry goes when the handle has walked past the last of them.
     if (!fadeIn && (entry->flags & kEndWhenDone) != 0) entry->handle.DeleteRoot();
 }
 

@@ -180,14 +180,20 @@ TEST_F(ColourTest, AChangedAreaLightCrossFadesOverHalfASecondAndTheWeightsMixThe
     EXPECT_EQ(scalar, 512.0f / 1024.0f);
     system->Step(0.3f);
     EXPECT_FLOAT_EQ(root->lightColour->x, 1.0f);
-    EXPECT_EQ(scalar, 0.5f);
     EXPECT_TRUE(root->GetAreaLight(vectors, &scalar));
     EXPECT_EQ(scalar, 0.0f);
 
-    // No light found: the found bit clears.
+    // Losing the light is a change even with the same (all-zero) values: it cross-fades too, and
+    // the found bit clears. Once the fade is over the same answer changes nothing.
     system->found = false;
-    system->Step(1.0f);
+    system->lightColour = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    system->Step(0.25f);
+    EXPECT_FLOAT_EQ(root->lightColour->x, 0.5f + 0.5f * 0.5f);
     EXPECT_FALSE(root->GetAreaLight(vectors, &scalar));
+    system->Step(0.25f);
+    EXPECT_FLOAT_EQ(root->lightColour->x, 0.5f);
+    system->Step(0.25f);
+    EXPECT_FLOAT_EQ(root->lightColour->x, 0.5f);
 }
 
 TEST_F(ColourTest, ColourModeTwoMakesTheRootsLightVectorsOnceAndOtherModesNone) {

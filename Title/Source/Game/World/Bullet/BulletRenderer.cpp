@@ -23,9 +23,7 @@ void BulletRenderer::End() {
         m_effect.ScheduleEnd(0.0f, kEndFadeTime);
         return;
     }
-    m_effect.SetParentMatrix(nullptr);
-    m_effect.SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
-    m_effect.DeleteRoot();
+    m_effect.StopEffect();
 }
 
 void BulletRenderer::Update(zk_float32, const Matrix44& transform) {
