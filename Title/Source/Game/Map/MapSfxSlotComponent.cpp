@@ -7,6 +7,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
 
 MapSfxSlotCtrl::MapSfxSlotCtrl(ZKKR::ZKAllocator* heap)
     : SfxSlotCtrl(heap != nullptr ? heap : ZKKR::GetDefaultHeap()) {}
@@ -49,9 +51,24 @@ void MapSfxSlotCtrl::GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTar
 }
 
 void MapSfxSlotCtrl::GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) {
-    (void)dummyId;
+    // The world slot's id is a bone index of the object's model: the local matrix rides on that
+    // bone and on the object. No such bone: the origin, unrotated.
+    MapFlverModelCtrl* model = m_model != nullptr ? m_model->GetModel() : nullptr;
+    if (model == nullptr || dummyId < 0 || static_cast<zk_uint32>(dummyId) >= model->GetPose().GetBoneCount()) {
+        *out = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+        return;
+    }
+    const Matrix34 bone = ModelMatrixMath::FromBoneTransform(model->GetPose().GetWorldMatrix(dummyId));
+    Matrix44 boneRows = Matrix44::Identity();
+    for (int axis = 0; axis < 4; ++axis) {
+        boneRows.row[axis] = Vector4{ModelMatrixMath::At(bone, 0, axis), ModelMatrixMath::At(bone, 1, axis),
+                                     ModelMatrixMath::At(bone, 2, axis), axis == 3 ? 1.0f : 0.0f};
+    }
+    const Matrix44 object = GetObjectMatrix();
+    const Matrix44 onBone = matrix.Multiply(&boneRows);
+    const Matrix44 placed = onBone.Multiply(&object);
     PosQuat placement;
-    placement.FromMatrix(out, &matrix);
+    placement.FromMatrix(out, &placed);
 }
 
 void MapSfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {

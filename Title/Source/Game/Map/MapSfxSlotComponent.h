@@ -34,7 +34,9 @@ public:
     // No target points.
     void GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) override;
     void GetModelPlacement(PosQuat* out, zk_int32 dummyId) override;
-    // A world slot's placement: its matrix.
+    // A world slot's placement: its local matrix carried by the model's bone of the index (the
+    // dummy id) and by the object's matrix; the origin, unrotated, for an index that names no bone
+    // of the model (or without a model).
     void GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) override;
     // The model's dummy polygons of the id (none for -1 and -2).
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;

@@ -61,6 +61,9 @@ void EffectRequestList::EndEffect(const Entry& entry) {
     SfxSlotCtrl* control = entry.control;
     if (control == nullptr) return;
     const bool byHandle = entry.handle != -1;
+    // Slot id -1 is the one-off effects' group on the control: a request under it without a
+    // handle names no effect of its own, so it must not end the owner's other one-off effects.
+    if (!byHandle && entry.slotId == kNoSlotId) return;
     if ((entry.flags & kSoftEnd) != 0) {
         if (byHandle)
             control->EndSfxByHandleId(entry.handle, kSoftEndFade);

@@ -2,7 +2,8 @@
 // entries every frame, as the sound request list keeps sounds. An entry not touched is ended on the
 // effect slot control in the second update after its last touch (the grace frame), or in the first
 // when the entry asks for no grace: ended softly (the effect fades out) when the request asked for a
-// soft end, else deleted at once; by the effect's handle when one was attached, else by slot id.
+// soft end, else deleted at once; by the effect's handle when one was attached, else by slot id
+// (slot id -1 without a handle ends nothing).
 //
 // Contract: main thread only. Every operation walks the list (a handful of entries per owner);
 // entries come from the allocator given to `Init`, the two permanent ones live until `Clear`. A
@@ -31,6 +32,8 @@ public:
     static constexpr zk_int32 kPermanentEntries = 2;
     // The fade value a soft end hands the slot control: the effect's own fade-out.
     static constexpr zk_float32 kSoftEndFade = 0.0f;
+    // The slot id of a request that ends nothing by slot id (only by its handle, when attached).
+    static constexpr zk_int16 kNoSlotId = -1;
 
     struct Entry {
         Entry* next = nullptr;

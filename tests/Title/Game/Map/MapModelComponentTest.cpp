@@ -361,6 +361,25 @@ TEST_F(MapModelComponentTest, DrawParametersDrawMaskAndDummyQueriesWithAndWithou
     EXPECT_FLOAT_EQ(placement.position.x, 11.0f);
     slots.GetSlotPlacement(&placement, MapSfxSlotCtrl::kObjectMatrix, &targets);
     EXPECT_FLOAT_EQ(placement.position.x, 10.0f);
+    // A world slot rides on the model's bone of its index and on the object; an index past the
+    // bones gives the origin.
+    ModelBonePose& bones = model->GetModel()->GetPose();
+    ASSERT_GT(bones.GetBoneCount(), 1u);
+    BoneTransform raised = BoneTransform::Identity();
+    raised.translation = Vector4{0.0f, 2.0f, 0.0f, 1.0f};
+    bones.SetModel(1, raised, true);
+    Matrix44 local = Matrix44::Identity();
+    local.row[3] = Vector4{0.0f, 0.0f, 3.0f, 1.0f};
+    slots.GetDefaultPlacement(&placement, 1, local);
+    EXPECT_FLOAT_EQ(placement.position.x, 10.0f);
+    EXPECT_FLOAT_EQ(placement.position.y, 2.0f);
+    EXPECT_FLOAT_EQ(placement.position.z, 3.0f);
+    for (zk_int32 index : {static_cast<zk_int32>(bones.GetBoneCount()), -1}) {
+        slots.GetDefaultPlacement(&placement, index, local);
+        EXPECT_FLOAT_EQ(placement.position.x, 0.0f) << index;
+        EXPECT_FLOAT_EQ(placement.position.z, 0.0f) << index;
+        EXPECT_FLOAT_EQ(placement.rotation.w, 1.0f) << index;
+    }
 
     model->SetDrawVector(Vector4{1.0f, 2.0f, 3.0f, 4.0f});
     model->SetDrawVectorW(9.0f);

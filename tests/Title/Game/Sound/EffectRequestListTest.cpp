@@ -1,7 +1,7 @@
 // The effect request list on an effect slot control: requests found or added (the found flag, soft
 // ends never found, permanent entries taken first), the grace frame and its absence, untouched
-// entries ended softly or deleted by handle or by slot id, and a handle id of -1 or the no-slot
-// number ending nothing.
+// entries ended softly or deleted by handle or by slot id, and a handle id of -1, slot id -1 or the
+// no-slot number ending nothing.
 #include "Title/Source/Game/Sound/EffectRequestList.h"
 
 #include <gtest/gtest.h>
@@ -178,40 +178,47 @@ TEST(EffectRequestList, AnEndedEntryEndsItsEffectSoftlyOrAtOnceByHandleOrBySlot)
     }
 }
 
-TEST(EffectRequestList, AHandleIdOfMinusOneEndsNothingAndTheNoSlotNumberNeither) {
+TEST(EffectRequestList, AHandleIdOfMinusOneEndsNothingAndNeitherDoSlotIdsMinusOneAndNoSlot) {
     ZKTest::SfxSlotTestSystem effects;
-    TestSfxSlotCtrl slots;
-    const zk_int32 handle = slots.CreateSlotSfx(-1, 700, 0, false, 0.0f, 0);
-    ASSERT_GT(handle, 0);
-    slots.EndSfxByHandleId(-1, 1.0f);
-    slots.DeleteSfxByHandleId(-1);
-    slots.EndSlotSfx(SfxSlotCtrl::kNoSlot, 1.0f);
-    slots.DeleteSlotSfx(SfxSlotCtrl::kNoSlot);
-    EXPECT_TRUE(IsSlotLive(slots, -1));
-    EXPECT_EQ(CountEnds(slots).softly + CountEnds(slots).atOnce, 0);
-
-    // A request of the no-slot number without a handle therefore ends nothing, in either mode;
-    // with the handle attached it ends that effect.
-    EffectRequestList list;
-    ASSERT_TRUE(list.Init(ZKKR::GetDefaultHeap()));
-    constexpr zk_int16 kNoSlot = static_cast<zk_int16>(SfxSlotCtrl::kNoSlot);
-    Entry* plain = list.Request(nullptr, 0, kNoSlot, -1, &slots, false);
-    Entry* soft = list.Request(nullptr, 0, kNoSlot, -1, &slots, true);
-    ASSERT_NE(plain, nullptr);
-    ASSERT_NE(soft, nullptr);
-    list.SetNoGrace(plain);
-    list.SetNoGrace(soft);
-    list.Update();
-    list.Update();
-    EXPECT_TRUE(IsSlotLive(slots, -1));
-    Entry* held = list.Request(nullptr, 0, kNoSlot, -1, &slots, false);
-    list.SetHandle(held, handle);
-    list.SetNoGrace(held);
-    list.Update();
-    list.Update();
-    EXPECT_FALSE(IsSlotLive(slots, -1));
+    // One-off effects live in group -1. A request of slot id -1 (or of the no-slot number)
+    // without a handle names none of them and ends nothing, in either mode; with a handle
+    // attached it ends that effect alone.
+    for (const zk_int16 slotId : {EffectRequestList::kNoSlotId, static_cast<zk_int16>(SfxSlotCtrl::kNoSlot)}) {
+        SCOPED_TRACE(testing::Message() << "slot id " << slotId);
+        TestSfxSlotCtrl slots;
+        EffectRequestList list;
+        ASSERT_TRUE(list.Init(ZKKR::GetDefaultHeap()));
+        const zk_int32 other = slots.CreateSlotSfx(-1, 700, 0, false, 0.0f, 0);
+        const zk_int32 handle = slots.CreateSlotSfx(-1, 701, 0, false, 0.0f, 0);
+        ASSERT_GT(other, 0);
+        ASSERT_GT(handle, 0);
+        slots.EndSfxByHandleId(-1, 1.0f);
+        slots.DeleteSfxByHandleId(-1);
+        slots.EndSlotSfx(SfxSlotCtrl::kNoSlot, 1.0f);
+        slots.DeleteSlotSfx(SfxSlotCtrl::kNoSlot);
+        EXPECT_EQ(CountEnds(slots).softly + CountEnds(slots).atOnce, 0);
+        Entry* plain = list.Request(nullptr, 0, slotId, -1, &slots, false);
+        Entry* soft = list.Request(nullptr, 0, slotId, -1, &slots, true);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(soft, nullptr);
+        list.SetNoGrace(plain);
+        list.SetNoGrace(soft);
+        list.Update();
+        list.Update();
+        EXPECT_EQ(CountEnds(slots).softly + CountEnds(slots).atOnce, 0);
+        Entry* held = list.Request(nullptr, 0, slotId, -1, &slots, false);
+        list.SetHandle(held, handle);
+        list.SetNoGrace(held);
+        list.Update();
+        list.Update();
+        const std::vector<ZKTest::SfxSlotEntry> live = ZKTest::LiveSlots(slots);
+        EXPECT_EQ(ZKTest::FindLiveSlot(live, -1, 701), nullptr);
+        EXPECT_NE(ZKTest::FindLiveSlot(live, -1, 700), nullptr);
+    }
 
     // Operations on an entry that is not in the list change nothing.
+    EffectRequestList list;
+    ASSERT_TRUE(list.Init(ZKKR::GetDefaultHeap()));
     Entry stray;
     list.Touch(&stray);
     list.SetNoGrace(&stray);

@@ -55,7 +55,14 @@ void CharacterSfxSlotCtrl::GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxS
 }
 
 void CharacterSfxSlotCtrl::GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) {
-    (void)matrix;
+    // A world slot made at one of the owner's dummy polygons (a weapon's single effects) follows
+    // that dummy polygon, with its local matrix on top.
+    DummyPolyMatrixQuery query;
+    if (CharacterSfxSlotCtrlDetail::FindDummy(m_owner, dummyId, &query)) {
+        const Matrix44 dummy = GetModelMatrix(dummyId);
+        *out = ToPlacement(matrix.Multiply(&dummy));
+        return;
+    }
     const zk_int32 index = dummyId;
     Matrix44 world = OwnerWorld();
     ChrActionUtilityServices* services = GetChrActionUtilityServices();

@@ -24,8 +24,9 @@ public:
 
     // The model placement at the dummy polygon; no target points.
     void GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) override;
-    // The owner's world placement moved to its reference point of the index (the dummy id); the
-    // matrix is not used.
+    // At the owner's dummy polygon of the dummy id, when it has one: the dummy placement with the
+    // local matrix on top. Otherwise the owner's world placement moved to its reference point of
+    // the index (the dummy id); the matrix is then not used.
     void GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) override;
     void GetModelPlacement(PosQuat* out, zk_int32 dummyId) override;
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;

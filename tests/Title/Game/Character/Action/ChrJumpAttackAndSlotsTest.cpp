@@ -317,3 +317,31 @@ TEST_F(EffectSlotTest, DefaultPlacementMovesToTheModelsReferencePointWithinTheLi
     installed.services.hasModel = false;
     ExpectSamePlacement(DefaultAt(chr.slots, 0), world);
 }
+
+TEST_F(EffectSlotTest, AWorldSlotAtADummyPolygonFollowsItWithItsLocalMatrixOnTop) {
+    // A reference point of the same index loses to the dummy polygon.
+    installed.services.referencePoints = {{0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f, 0.0f}};
+    UtilityCharacter::Dummy alongX;
+    alongX.forward = {1.0f, 0.0f, 0.0f, 0.0f};
+    alongX.position = {4.0f, 5.0f, 6.0f, 1.0f};
+    chr.dummies[1].push_back(alongX);
+    ExpectSamePlacement(DefaultAt(chr.slots, 1), ModelAt(chr.slots, 1));
+
+    // Two units along the dummy polygon's own z row, (1, 0, 0).
+    Matrix44 local = Matrix44::Identity();
+    local.row[3] = {0.0f, 0.0f, 2.0f, 1.0f};
+    PosQuat p;
+    chr.slots.GetDefaultPlacement(&p, 1, local);
+    EXPECT_NEAR(p.position.x, 6.0f, 1e-5f);
+    EXPECT_NEAR(p.position.y, 5.0f, 1e-5f);
+    EXPECT_NEAR(p.position.z, 6.0f, 1e-5f);
+    const PosQuat atDummy = ModelAt(chr.slots, 1);
+    EXPECT_FLOAT_EQ(p.rotation.w, atDummy.rotation.w);
+    EXPECT_FLOAT_EQ(p.rotation.x, atDummy.rotation.x);
+
+    // The dummy polygon moves; the placement moves with it.
+    chr.dummies[1].front().position = {-1.0f, 0.0f, 0.0f, 1.0f};
+    chr.slots.GetDefaultPlacement(&p, 1, local);
+    EXPECT_NEAR(p.position.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(p.position.y, 0.0f, 1e-5f);
+}

@@ -187,6 +187,20 @@ public:
 };
 
 // One of every component the frame operations reach, owned by the fixture.
+// The character's slot controls, logging their per-frame update so the frame order shows it.
+template <class Slots>
+class LoggedSlots : public Slots {
+public:
+    explicit LoggedSlots(const char* name) : Slots(ZKKR::GetDefaultHeap()), m_name(name) {}
+    void Update(zk_float32 frameTime) override {
+        GameCallLog::Add(m_name, "Update", frameTime);
+        Slots::Update(frameTime);
+    }
+
+private:
+    const char* m_name;
+};
+
 struct Parts {
     explicit Parts(CharacterCtrl* character)
         : action(character), motion(character), attackDamage(ZKKR::GetDefaultHeap()) {}
@@ -206,8 +220,8 @@ struct Parts {
     ChrAttackDamageCtrl attackDamage;
     ChrFootEffectCtrl foot;
     ChrCullingGroupCtrl culling;
-    CharacterSfxSlotCtrl sfxSlots{ZKKR::GetDefaultHeap()};
-    CharacterHorizontalSfxSlotCtrl horizontalSlots{ZKKR::GetDefaultHeap()};
+    LoggedSlots<CharacterSfxSlotCtrl> sfxSlots{"CharacterSfxSlotCtrl"};
+    LoggedSlots<CharacterHorizontalSfxSlotCtrl> horizontalSlots{"CharacterHorizontalSfxSlotCtrl"};
     ChrFullBodySfxCtrl fullBody;
     ChrWepSfxCtrl weapon;
     ChrActionSubRecord stepRecord{"ChrStepRecord"};
@@ -435,6 +449,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffectSlots 0.5",
+                                "CharacterSfxSlotCtrl.Update 0.5", "CharacterHorizontalSfxSlotCtrl.Update 0.5",
                                 "CharacterOperator.PostUpdate 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});
