@@ -3,7 +3,7 @@
 // (Draw), the kind queries, the draw entity's base fields (the reserved word holds the draw group
 // the draw pass last routed the entity to), and, in place of reading the effect instance, its
 // resource and its parameter list, the few values the draw pass's routing rules read, filled by
-// whoever makes the entity. Delete when the draw-entity hosts land.
+// whoever makes the entity; and the hosts' base. Delete when the draw-entity hosts land.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -58,6 +58,42 @@ public:
     // The entries from the list's start index to its count.
     FXCGDrawParamView params[kMaxParams];
     zk_int32 paramCount = 0;
+};
+
+class FXCGDrawPass;
+
+// The custom draw-entity hosts a node builds in its reserve: a chain through child links, the
+// update and draw work a node hands its chain each frame, the visibility switch, the attach offer
+// and whether the host was made on the heap (then its owner deletes it). The base does nothing but
+// keep its links and counts.
+class FXCGDrawEntityHost {
+public:
+    virtual ~FXCGDrawEntityHost() = default;
+    virtual void Update(FXCGDrawPass* pass) {
+        (void)pass;
+        ++updates;
+    }
+    virtual void Draw(FXCGDrawPass* pass) {
+        (void)pass;
+        ++draws;
+    }
+    virtual void SetVisible(bool on) { visible = on ? 1 : 0; }
+    // True when the host takes the child below it.
+    virtual bool AttachChild(FXCGDrawEntityHost* host) {
+        (void)host;
+        return false;
+    }
+    // Queues the host's draw entity on the release list (none here).
+    virtual void ReleaseEntity() {}
+    virtual bool IsHeapAllocated() const { return false; }
+    // Whether the host sits where it draws from (a chain whose leaf is not is dropped before the
+    // next host is built).
+    virtual bool IsAttached() const { return true; }
+
+    FXCGDrawEntityHost* child = nullptr;
+    zk_int32 updates = 0;
+    zk_int32 draws = 0;
+    zk_uint8 visible = 1;
 };
 
 }  // namespace FX4CG

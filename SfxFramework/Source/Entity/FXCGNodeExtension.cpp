@@ -12,7 +12,7 @@
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityHostStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"

@@ -16,7 +16,7 @@
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityHostStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
