@@ -421,69 +421,53 @@ void SfxSlotCtrl::GetAttachedSlotPlacement(PosQuat* out, const AttachedNode& nod
     GetSlotPlacement(out, DummyOf(node.flags), targets);
 }
 
+template <class Node, class Place>
+void SfxSlotCtrl::UpdateList(Node** head, Node** freeList, SfxSystem* system, Place place) {
+    for (Node** link = head; *link != nullptr;) {
+        Node* node = *link;
+        if ((node->flags & kAliveBit) != 0) {
+            if ((node->flags & (kEndedBit | kFixedBit)) == 0) {
+                PosQuat placement;
+                SfxSlotTargetPoints targets;
+                const bool targeted = SfxSlotCtrlDetail::TakesTargetPoints(system, node->effectId);
+                place(*node, &placement, targeted ? &targets : nullptr);
+                node->handle.SetPosQuat(placement);
+                if (targeted) SfxSlotCtrlDetail::SendTargets(node->handle, targets);
+            }
+            if (node->handle.IsEmpty()) node->flags &= ~kAliveBit;
+        }
+        if ((node->flags & kAliveBit) != 0) {
+            link = &node->next;
+            continue;
+        }
+        *link = node->next;
+        if ((node->flags & kPooledBit) != 0) {
+            node->next = *freeList;
+            *freeList = node;
+        } else {
+            node->~Node();
+            if (m_nodeAllocator != nullptr) m_nodeAllocator->Free(node);
+        }
+    }
+}
+
 void SfxSlotCtrl::Update(zk_float32 unused) {
     (void)unused;
     SfxSystem* system = FindSystem(false);
-    // Attached nodes.
-    for (AttachedNode** link = &m_attached; *link != nullptr;) {
-        AttachedNode* node = *link;
-        if ((node->flags & kAliveBit) != 0) {
-            if ((node->flags & (kEndedBit | kFixedBit)) == 0) {
-                PosQuat placement;
-                if (SfxSlotCtrlDetail::TakesTargetPoints(system, node->effectId)) {
-                    SfxSlotTargetPoints targets;
-                    GetAttachedSlotPlacement(&placement, *node, &targets);
-                    node->handle.SetPosQuat(placement);
-                    SfxSlotCtrlDetail::SendTargets(node->handle, targets);
-                } else {
-                    GetModelPlacement(&placement, DummyOf(node->flags));
-                    node->handle.SetPosQuat(placement);
-                }
-            }
-            if (node->handle.IsEmpty()) node->flags &= ~kAliveBit;
-        }
-        if ((node->flags & kAliveBit) != 0) {
-            link = &node->next;
-            continue;
-        }
-        *link = node->next;
-        if ((node->flags & kPooledBit) != 0) {
-            node->next = m_attachedFree;
-            m_attachedFree = node;
-        } else {
-            node->~AttachedNode();
-            if (m_nodeAllocator != nullptr) m_nodeAllocator->Free(node);
-        }
-    }
-    // World nodes.
-    for (WorldNode** link = &m_world; *link != nullptr;) {
-        WorldNode* node = *link;
-        if ((node->flags & kAliveBit) != 0) {
-            if ((node->flags & (kEndedBit | kFixedBit)) == 0) {
-                PosQuat placement;
-                if (SfxSlotCtrlDetail::TakesTargetPoints(system, node->effectId)) {
-                    SfxSlotTargetPoints targets;
-                    GetWorldSlotPlacement(&placement, *node, &targets);
-                    node->handle.SetPosQuat(placement);
-                    SfxSlotCtrlDetail::SendTargets(node->handle, targets);
-                } else {
-                    GetDefaultPlacement(&placement, DummyOf(node->flags), node->matrix);
-                    node->handle.SetPosQuat(placement);
-                }
-            }
-            if (node->handle.IsEmpty()) node->flags &= ~kAliveBit;
-        }
-        if ((node->flags & kAliveBit) != 0) {
-            link = &node->next;
-            continue;
-        }
-        *link = node->next;
-        if ((node->flags & kPooledBit) != 0) {
-            node->next = m_worldFree;
-            m_worldFree = node;
-        } else {
-            node->~WorldNode();
-            if (m_nodeAllocator != nullptr) m_nodeAllocator->Free(node);
-        }
-    }
+    UpdateList(&m_attached, &m_attachedFree, system,
+               [this](const AttachedNode& node, PosQuat* placement, SfxSlotTargetPoints* targets) {
+                   if (targets != nullptr) {
+                       GetAttachedSlotPlacement(placement, node, targets);
+                   } else {
+                       GetModelPlacement(placement, DummyOf(node.flags));
+                   }
+               });
+    UpdateList(&m_world, &m_worldFree, system,
+               [this](const WorldNode& node, PosQuat* placement, SfxSlotTargetPoints* targets) {
+                   if (targets != nullptr) {
+                       GetWorldSlotPlacement(placement, node, targets);
+                   } else {
+                       GetDefaultPlacement(placement, DummyOf(node.flags), node.matrix);
+                   }
+               });
 }

@@ -154,6 +154,10 @@ private:
     void ApplyToList(Node* list, zk_int32 slot, bool group, Form form, zk_float32 endMode);
     void ApplyBySlot(zk_int32 slot, Form form, zk_float32 endMode);
     void ApplyById(zk_int32 id, Form form, zk_float32 endMode);
+    // Moves the list's live, unfixed nodes with place (a null target record: no target points
+    // are taken) and returns the nodes whose handle went empty to their pool or allocator.
+    template <class Node, class Place>
+    void UpdateList(Node** head, Node** freeList, SfxSystem* system, Place place);
     AttachedNode* TakeAttachedNode();
     WorldNode* TakeWorldNode();
     void ClearLists();

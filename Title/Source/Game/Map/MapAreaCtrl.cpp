@@ -348,3 +348,20 @@ void MapEntityTable::Clear() {
     dropped.swap(entries);
     for (MapEntity* entity : dropped) GameObject::ReleaseReference(entity);
 }
+
+bool MapEntityTable::ApplyVisibleGroups(const MapGroupMask& visible, MapGroupMask* applied, zk_uint8* reapply) const {
+    if (visible == *applied && *reapply == 0) return true;
+    *applied = visible;
+    bool allLoaded = true;
+    for (MapEntity* entity : entries) {
+        if (entity == nullptr) continue;
+        if (entity->GetDisplayGroups().Meets(visible)) {
+            entity->SetPartState(2);
+            if (entity->TestPartState(-1) == 0) allLoaded = false;
+        } else {
+            entity->SetPartState(1);
+        }
+    }
+    *reapply = allLoaded ? 0 : 1;
+    return allLoaded;
+}

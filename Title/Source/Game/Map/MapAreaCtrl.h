@@ -250,6 +250,10 @@ struct MapEntityTable {
     // position.
     zk_int32 Add(MapEntity* entity);
     void Clear();
+    // The visible groups reach the entities: shown (part state 2) when their display groups meet
+    // them, else hidden (1). Nothing while the groups equal the applied mask and no reapply is
+    // due. True when every shown entity has its level ready; a reapply stays due until then.
+    bool ApplyVisibleGroups(const MapGroupMask& visible, MapGroupMask* applied, zk_uint8* reapply) const;
 };
 
 struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {

@@ -130,10 +130,8 @@ public:
     }
     zk_int32 GetLoaderCount() const { return m_loaderCount; }
     MapAreaObjectLoader* GetLoader(zk_int32 i) const { return i >= 0 && i < m_loaderCount ? &m_loaders[i] : nullptr; }
-    // The area's visible groups reach the entities: shown (draw state 2) when their display
-    // groups meet them, else hidden (1). Nothing while the groups equal the applied mask and no
-    // reapply is due; the first application after a build always runs. True when every shown
-    // entity has its level ready; a reapply stays due until then.
+    // The area's visible groups reach the entities (MapEntityTable::ApplyVisibleGroups); the
+    // first application after a build always runs.
     bool ApplyGroups();
     bool ApplyGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag) override {
         (void)floor;
