@@ -249,20 +249,10 @@ Bytes LodTable() {
     return WriteChrParamTable(rows);
 }
 
-// A 2D A8R8G8B8 texture container of one texture named name.
-Bytes TextureContainerOf(const std::string& name, zk_uint32 argb) {
-    TpfEntrySpec entry;
-    entry.name = name;
-    entry.type = kTpfType2D;
-    entry.format = 9;  // A8R8G8B8
-    entry.image = MakeDecalImage(4, 4, argb);
-    return WriteTpf({entry});
-}
-
 // A shared parts binder: one texture container, compressed as the game reads it.
 Bytes CommonPartsBinder(const std::string& texture) {
     Binder4Writer writer;
-    writer.AddEntry(texture + ".tpf", TextureContainerOf(texture, 0xFF808080u), kBinder4EntryPresent, 0);
+    writer.AddEntry(texture + ".tpf", WriteSingleTextureContainer(texture, 0xFF808080u), kBinder4EntryPresent, 0);
     return WriteDcx(writer.Build().bytes).bytes;
 }
 
@@ -331,7 +321,7 @@ bool PlaceResidentParts(TitleFolderOptions& options) {
 bool PlaceResidentCharacter(TitleFolderOptions& options) {
     bool placed = true;
     Binder4Writer textures;
-    textures.AddEntry("c0001_a.tpf", TextureContainerOf("c0001_a", 0xFF8080FFu), kBinder4EntryPresent, 0);
+    textures.AddEntry("c0001_a.tpf", WriteSingleTextureContainer("c0001_a", 0xFF8080FFu), kBinder4EntryPresent, 0);
     placed &= Place(options, "chr:/model/chr/c0001.texbnd", textures.Build().bytes);
     placed &= Place(options, "chr:/model/chr/c0001.bnd", PartModelBinder("c0001"));
     const MorphemeBytes clip = WriteMorphemeClip(MakeMorphemeTestClip("nsa", 3, 4, 30.0f, 0.0f));
@@ -557,7 +547,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
             entries.push_back({mapName + "\\" + mapName + ".acb", WriteAcbFile(acb)});
             add("mapbnd:/" + mapName + "/" + mapName + ".acb", entries.back().second, true, false);
         }
-        if (i == 1) entries.push_back({"t0000.tpf", TextureContainerOf("t0000", 0xFF808080u)});
+        if (i == 1) entries.push_back({"t0000.tpf", WriteSingleTextureContainer("t0000", 0xFF808080u)});
         if (i == 2) entries.push_back({mapName + "\\gi.bin", Text("gi")});
         // The collision model's low- and high-detail shapes, as its loaders name them.
         if (i >= 3) entries.push_back({mapName + "\\" + (i == 3 ? "l" : "h") + "0000B0.hkx.dcx", CollisionShapeFile()});
@@ -566,7 +556,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         // The data halves are read through their headers, not requested themselves.
         add(model + stems[i] + archives[i].second, binder.data, false);
     }
-    add(model + "t" + id + "_low.tpfbdt", TextureContainerOf("t0000_low", 0xFF808080u));
+    add(model + "t" + id + "_low.tpfbdt", WriteSingleTextureContainer("t0000_low", 0xFF808080u));
     // The eleven tables: the bonfire's instance row (kind 7 at +24) and one zero row elsewhere.
     const char* const tables[] = {"MapObjectInstanceParam", "TreasureBoxParam",  "GeneratorParam",
                                   "GeneratorRegistParam",   "GeneratorLocation", "EventLocation",
@@ -593,7 +583,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     add("map:/Filter/filter_" + mapName + ".fltparam", WriteFilterParam(filter));
     // The environment textures: a compressed texture binder of one texture container.
     Binder4Writer environment;
-    environment.AddEntry("e" + id + "_0000.tpf", TextureContainerOf("e" + id + "_0000", 0xFF808080u),
+    environment.AddEntry("e" + id + "_0000.tpf", WriteSingleTextureContainer("e" + id + "_0000", 0xFF808080u),
                          kBinder4EntryPresent, 0);
     add(model + "e" + id + ".envbnd.dcx", WriteDcx(environment.Build().bytes).bytes);
     // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
@@ -818,7 +808,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     char decalEntry[32];
     std::snprintf(decalEntry, sizeof decalEntry, "d%04d.tpf", kDecalTextureId);
     placed &= Place(options, AppDecalManager::kArchivePath,
-          WriteDecalResourceBinder({{decalEntry, TextureContainerOf("decal", 0xFFFFFFFFu)}}));
+          WriteDecalResourceBinder({{decalEntry, WriteSingleTextureContainer("decal", 0xFFFFFFFFu)}}));
     std::vector<std::string> shaders;
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
     placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());

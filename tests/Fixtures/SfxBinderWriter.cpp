@@ -39,7 +39,7 @@ Bytes WriteSfxEffectFile(zk_int32 id) {
     return bytes;
 }
 
-Bytes WriteSfxTextureContainer(const std::string& name, zk_uint32 argb) {
+Bytes WriteSingleTextureContainer(const std::string& name, zk_uint32 argb) {
     TpfEntrySpec entry;
     entry.name = name;
     entry.type = kTpfType2D;
@@ -55,7 +55,7 @@ void SfxBinderWriter::AddEffect(zk_int32 id, const Bytes& file) {
 }
 
 void SfxBinderWriter::AddTexture(const std::string& name, zk_uint32 argb) {
-    AddTextureContainer(name, WriteSfxTextureContainer(name, argb));
+    AddTextureContainer(name, WriteSingleTextureContainer(name, argb));
 }
 
 void SfxBinderWriter::AddTextureContainer(const std::string& name, const Bytes& container) {

@@ -25,14 +25,14 @@ std::string SfxEffectFileName(zk_int32 id);
 // fails.
 Bytes WriteSfxEffectFile(zk_int32 id);
 // A texture container of one 4×4 A8R8G8B8 2D texture named name, of one colour.
-Bytes WriteSfxTextureContainer(const std::string& name, zk_uint32 argb = 0xFFFFFFFFu);
+Bytes WriteSingleTextureContainer(const std::string& name, zk_uint32 argb = 0xFFFFFFFFu);
 
 class SfxBinderWriter {
 public:
     // effect\f<id>.ffx with WriteSfxEffectFile(id), or with the given bytes.
     void AddEffect(zk_int32 id);
     void AddEffect(zk_int32 id, const Bytes& file);
-    // tex\<name>.tpf with WriteSfxTextureContainer(name), or with the given container.
+    // tex\<name>.tpf with WriteSingleTextureContainer(name), or with the given container.
     void AddTexture(const std::string& name, zk_uint32 argb = 0xFFFFFFFFu);
     void AddTextureContainer(const std::string& name, const Bytes& container);
     // model\<name>.flv.

@@ -156,10 +156,11 @@ struct SfxSlotEntry {
     bool running = false;
 };
 
-// The attached slots, newest first.
-inline std::vector<SfxSlotEntry> AttachedSlots(const SfxSlotCtrl& control) {
+// The nodes of one list, newest first.
+template <class Node>
+inline std::vector<SfxSlotEntry> SlotsOfList(const Node* node) {
     std::vector<SfxSlotEntry> out;
-    for (const SfxSlotCtrl::AttachedNode* node = control.GetAttachedList(); node != nullptr; node = node->next) {
+    for (; node != nullptr; node = node->next) {
         SfxSlotEntry entry;
         entry.handleId = node->handleId;
         entry.slot = SfxSlotCtrl::SlotOf(node->flags);
@@ -173,22 +174,13 @@ inline std::vector<SfxSlotEntry> AttachedSlots(const SfxSlotCtrl& control) {
     return out;
 }
 
-// The world slots, newest first.
-inline std::vector<SfxSlotEntry> WorldSlots(const SfxSlotCtrl& control) {
-    std::vector<SfxSlotEntry> out;
-    for (const SfxSlotCtrl::WorldNode* node = control.GetWorldList(); node != nullptr; node = node->next) {
-        SfxSlotEntry entry;
-        entry.handleId = node->handleId;
-        entry.slot = SfxSlotCtrl::SlotOf(node->flags);
-        entry.effectId = node->effectId;
-        entry.dummyId = SfxSlotCtrl::DummyOf(node->flags);
-        entry.ended = (node->flags & SfxSlotCtrl::kEndedBit) != 0;
-        entry.fixed = (node->flags & SfxSlotCtrl::kFixedBit) != 0;
-        entry.running = !node->handle.IsEmpty();
-        out.push_back(entry);
-    }
-    return out;
+// The attached slots, newest first.
+inline std::vector<SfxSlotEntry> AttachedSlots(const SfxSlotCtrl& control) {
+    return SlotsOfList(control.GetAttachedList());
 }
+
+// The world slots, newest first.
+inline std::vector<SfxSlotEntry> WorldSlots(const SfxSlotCtrl& control) { return SlotsOfList(control.GetWorldList()); }
 
 // The slots not ended, attached then world ones, each oldest first (the order they were
 // created in).
