@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXSfxCtrl.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "BenchCheck.h"
@@ -46,7 +46,7 @@ void LiveEffects(benchmark::State& state) {
     PosQuat at;
     at.position = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
     at.rotation = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    std::unique_ptr<FFX::FXSfxCtrl[]> handles(new FFX::FXSfxCtrl[kEffects]);
+    std::unique_ptr<FX4CG::FXCGSfxCtrl[]> handles(new FX4CG::FXCGSfxCtrl[kEffects]);
     for (zk_int32 i = 0; i < kEffects; ++i) {
         if (!system.CreateSfx(&handles[i], 100 + i % 50, at, 0, 0, false)) break;
         for (zk_int32 c = 0; c < kChildren; ++c)
@@ -72,7 +72,7 @@ void LiveEffects(benchmark::State& state) {
     }
     ZKBench::Require(library->GetInstanceCount() == kEffects * (kChildren + 1), "the nodes stayed live");
     linear.Destroy(GetSystemHeapAllocator());
-    for (zk_int32 i = 0; i < kEffects; ++i) handles[i] = FFX::FXSfxCtrl();
+    for (zk_int32 i = 0; i < kEffects; ++i) handles[i] = FX4CG::FXCGSfxCtrl();
 }
 BENCHMARK(LiveEffects)->Unit(benchmark::kMicrosecond);
 
