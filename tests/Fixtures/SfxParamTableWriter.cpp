@@ -29,6 +29,7 @@ std::vector<zk_uint8> Write(const Table& table) {
         const zk_size_t at = first + 64 * r;
         put32(at + 0, static_cast<zk_uint32>(row.effectId));
         out[at + 4] = row.unread[0];
+        if (row.hasDrawDistance) putFloat(at + 4, row.drawDistance);
         put32(at + 8, row.baseFrameCount);
         put32(at + 12, row.randomFrameRange);
         out[at + 16] = row.secondViewByte;

@@ -28,6 +28,9 @@ struct Row {
     zk_float32 colourScale = 0.0f;
     // The bytes at 4, 19, 24 and 27, which the reader carries unread.
     zk_uint8 unread[4] = {0xA4, 0xA5, 0xA6, 0xA7};
+    // Written as the float at 4 (over unread[0]) when set.
+    bool hasDrawDistance = false;
+    zk_float32 drawDistance = 0.0f;
 };
 
 struct Table {

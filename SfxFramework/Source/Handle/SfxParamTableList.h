@@ -9,12 +9,14 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 // One effect's 64-byte row, read in place in the installed copy (unaligned, little-endian).
-// Offsets 4, 19, 24 and 27 are carried unread.
+// Offsets 19, 24 and 27 are carried unread.
 struct SfxParamRecord {
     static constexpr zk_uint32 kSize = 64;
     zk_uint8 bytes[kSize];
 
     zk_int32 GetEffectId() const { return static_cast<zk_int32>(Word(0)); }
+    // How far from the observer a map effect point shows the effect (negative: the map's default).
+    zk_float32 GetDrawDistance() const { return Float(4); }
     zk_uint32 GetBaseFrameCount() const { return Word(8); }
     // 0xFFFFFFFF: the raw random number is used.
     zk_uint32 GetRandomFrameRange() const { return Word(12); }

@@ -320,7 +320,7 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
 void MapManager::PostUpdate(zk_float32 frame) {
     (void)frame;
     if (m_physics != nullptr) m_physics->ResetBudget();
-    if (m_sfxPoints != nullptr && m_sfxPoints->GetEffects() != nullptr) {
+    if (m_sfxPoints != nullptr && MapSfxPointManager::FindSystem(true) != nullptr) {
         // The floor's collision part picks the two floor effects; the camera places those that
         // follow the view.
         MapSfxFloorState floor;

@@ -2,12 +2,28 @@
 
 #include <algorithm>
 
+#include "SfxFramework/Source/Handle/SfxParamTableList.h"
+#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
 namespace MapSfxPointManagerDetail {
 
 constexpr zk_int32 kEffectPointKind = 9;
+// How the effects are made: no category, no wind, shown in every view.
+constexpr zk_uint32 kCategory = 0;
+constexpr zk_uint8 kWindMode = 255;
+// A floor effect that is left fades out over this many seconds.
+constexpr zk_float32 kFloorFadeSeconds = 1.0f;
+
+// The effect's instance has gone (an empty handle's has).
+bool HasEnded(FX4CG::FXCGSfxCtrl& handle) { return handle.GetEntity() == nullptr; }
+
+void Stop(FX4CG::FXCGSfxCtrl& handle) {
+    if (!handle.IsEmpty()) handle.StopEffect();
+    handle = FX4CG::FXCGSfxCtrl();
+}
 
 zk_float32 DistanceSquared(const Vector4& a, const Vector4& b) {
     const zk_float32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -23,6 +39,7 @@ void MapSfxPointSet::Build(const MapSfxPointSource* points, zk_int32 count) {
     std::stable_sort(sorted.begin(), sorted.end(), [](const MapSfxPointSource& a, const MapSfxPointSource& b) {
         return a.groupId < b.groupId;
     });
+    const SfxSystem* system = MapSfxPointManager::FindSystem(false);
     m_records.resize(sorted.size());
     for (zk_size_t i = 0; i < sorted.size(); ++i) {
         const MapSfxPointSource& point = sorted[i];
@@ -33,12 +50,11 @@ void MapSfxPointSet::Build(const MapSfxPointSource* points, zk_int32 count) {
         Matrix44::ToUnitQuaternion(&record.rotation, &matrix);
         record.position = {point.position.x, point.position.y, point.position.z, 1.0f};
         record.effectId = point.effectId;
-        zk_float32 distance = -1.0f;
-        bool alwaysShown = false;
-        if (m_effects == nullptr || !m_effects->FindDrawData(point.effectId, &distance, &alwaysShown)) continue;
+        const SfxParamRecord* param = system != nullptr ? system->FindSfxParam(point.effectId) : nullptr;
+        if (param == nullptr) continue;
+        const zk_float32 distance = param->GetDrawDistance();
         record.drawDistance = distance < 0.0f ? kDefaultDrawDistance : distance;
-        record.flags = static_cast<zk_uint8>(kValid | (alwaysShown ? kAlwaysShown : 0) |
-                                             (IsUngrouped(point.groupId) ? kEnabled : 0));
+        record.flags = static_cast<zk_uint8>(kValid | (IsUngrouped(point.groupId) ? kEnabled : 0));
     }
 }
 
@@ -73,13 +89,16 @@ void MapSfxPointSet::Spawn(Record& record) {
     Matrix44 matrix;
     MatrixFromQuaternion(&matrix, &record.rotation);
     matrix.row[3] = record.position;
-    record.handle = m_effects != nullptr ? m_effects->Create(record.effectId, matrix) : -1;
+    // Without a ready system the point is tried again on a later step.
+    SfxSystem* system = MapSfxPointManager::FindSystem(true);
+    if (system == nullptr) return;
+    system->CreateSfxAtMatrix(&record.handle, record.effectId, matrix, MapSfxPointManagerDetail::kCategory,
+                              MapSfxPointManagerDetail::kWindMode, false);
     record.flags = static_cast<zk_uint8>(record.flags | kSpawned);
 }
 
 void MapSfxPointSet::EndRecord(Record& record) {
-    if (m_effects != nullptr && record.handle >= 0) m_effects->End(record.handle);
-    record.handle = -1;
+    MapSfxPointManagerDetail::Stop(record.handle);
     record.flags = static_cast<zk_uint8>(record.flags & ~kSpawned);
 }
 
@@ -112,25 +131,27 @@ void MapSfxPointSet::SetGroupEnabled(zk_int32 groupId, bool enabled) {
     }
 }
 
+SfxSystem* MapSfxPointManager::FindSystem(bool ready) { return SfxSlotCtrl::FindSystem(ready); }
+
 MapSfxPointManager::~MapSfxPointManager() {
     RemoveAll();
+    // The floor effects loop: left alone they would play on with nothing to end them.
     for (FloorSlot& slot : m_floor) {
-        if (m_effects == nullptr) break;
-        if (slot.current >= 0) m_effects->End(slot.current);
-        if (slot.fading >= 0) m_effects->End(slot.fading);
+        MapSfxPointManagerDetail::Stop(slot.current);
+        MapSfxPointManagerDetail::Stop(slot.fading);
     }
 }
 
 void MapSfxPointManager::AddLayout(const MapAreaLayout& layout) {
     const zk_int32 slot = layout.GetBlockSlot();
     if (slot < 0 || slot >= kSlotCount || m_sets[slot] != nullptr) return;
-    m_sets[slot] = new MapSfxPointSet(m_effects);
+    m_sets[slot] = new MapSfxPointSet();
     m_sets[slot]->BuildFromLayout(layout);
 }
 
 bool MapSfxPointManager::AddPoints(zk_int32 slot, const MapSfxPointSource* points, zk_int32 count) {
     if (slot < 0 || slot >= kSlotCount || m_sets[slot] != nullptr) return false;
-    m_sets[slot] = new MapSfxPointSet(m_effects);
+    m_sets[slot] = new MapSfxPointSet();
     m_sets[slot]->Build(points, count);
     return true;
 }
@@ -155,8 +176,8 @@ void MapSfxPointManager::SetGroup(zk_int32 slot, zk_int32 groupId, bool enabled)
     m_sets[slot]->SetGroupEnabled(groupId, enabled);
 }
 
-void MapSfxPointManager::PlaceFloorEffect(zk_int32 handle, zk_int32 mode, const MapSfxFloorState& floor) {
-    if (handle < 0) return;
+void MapSfxPointManager::PlaceFloorEffect(FX4CG::FXCGSfxCtrl& handle, zk_int32 mode, const MapSfxFloorState& floor) {
+    if (handle.IsEmpty()) return;
     Matrix44 matrix = Matrix44::Identity();
     if (mode == 0) {
         matrix.row[3] = {floor.observed.x, floor.observed.y, floor.observed.z, 1.0f};
@@ -169,11 +190,14 @@ void MapSfxPointManager::PlaceFloorEffect(zk_int32 handle, zk_int32 mode, const 
     } else {
         return;
     }
-    m_effects->Place(handle, matrix);
+    PosQuat placement;
+    placement.FromMatrix(&placement, &matrix);
+    handle.SetPosQuat(placement);
 }
 
 bool MapSfxPointManager::UpdateFloorEffects(const MapSfxFloorState& floor, zk_int32* floorValueOut) {
-    if (m_effects == nullptr) return false;
+    SfxSystem* system = FindSystem(true);
+    if (system == nullptr) return false;
     bool changed = false;
     if (floor.hasFloor) {
         Matrix44 placement = Matrix44::Identity();
@@ -185,11 +209,13 @@ bool MapSfxPointManager::UpdateFloorEffects(const MapSfxFloorState& floor, zk_in
             slot.fading = slot.current;
             slot.previousId = slot.currentId;
             slot.previousMode = slot.currentMode;
-            if (slot.fading >= 0) m_effects->FadeOut(slot.fading);
-            slot.current = -1;
+            if (!slot.fading.IsEmpty()) slot.fading.ScheduleEnd(0.0f, MapSfxPointManagerDetail::kFloorFadeSeconds);
+            slot.current = FX4CG::FXCGSfxCtrl();
             slot.currentId = floor.effectIds[i];
             slot.currentMode = floor.modes[i];
-            if (slot.currentId != 0) slot.current = m_effects->Create(slot.currentId, placement);
+            if (slot.currentId != 0)
+                system->CreateSfxAtMatrix(&slot.current, slot.currentId, placement, MapSfxPointManagerDetail::kCategory,
+                                          MapSfxPointManagerDetail::kWindMode, false);
         }
         if (floor.floorValue != m_lastFloorValue) {
             m_lastFloorValue = floor.floorValue;
@@ -198,11 +224,11 @@ bool MapSfxPointManager::UpdateFloorEffects(const MapSfxFloorState& floor, zk_in
         }
         for (FloorSlot& slot : m_floor) {
             if (slot.currentId == 0 && slot.previousId == 0) continue;
-            if (m_effects->IsEnded(slot.current) && m_effects->IsEnded(slot.fading)) {
+            if (MapSfxPointManagerDetail::HasEnded(slot.current) && MapSfxPointManagerDetail::HasEnded(slot.fading)) {
                 slot.currentId = 0;
                 slot.previousId = 0;
-                slot.current = -1;
-                slot.fading = -1;
+                slot.current = FX4CG::FXCGSfxCtrl();
+                slot.fading = FX4CG::FXCGSfxCtrl();
             }
         }
     }

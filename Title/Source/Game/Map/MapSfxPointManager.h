@@ -2,36 +2,22 @@
 // kept sorted by group so that switching a group touches one contiguous run. An effect is spawned
 // when the observed position comes within its draw distance and ended when it leaves (always-shown
 // effects stay once spawned); the manager also plays the two floor effects chosen by the collision
-// part under the player. The effect system is reached through MapSfxPointEffects (none: nothing is
-// spawned). Main thread only.
+// part under the player. Effects are made by the game's Sfx system (found as the effect-slot
+// controls find it; none: nothing is made) and held by their handles. Main thread only.
 #pragma once
 
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }  // namespace ZKKR
 
 class MapAreaLayout;
-
-// What the effect points need of the effect system. Handles are the system's (negative: none).
-class MapSfxPointEffects {
-public:
-    virtual ~MapSfxPointEffects() = default;
-    // The effect's draw distance and always-shown switch; false when the system has no data for it.
-    virtual bool FindDrawData(zk_int32 effectId, zk_float32* drawDistance, bool* alwaysShown) const = 0;
-    virtual zk_int32 Create(zk_int32 effectId, const Matrix44& matrix) = 0;
-    // Stops the effect at once.
-    virtual void End(zk_int32 handle) = 0;
-    // Lets the effect fade out; it ends by itself.
-    virtual void FadeOut(zk_int32 handle) = 0;
-    // The effect has ended (a negative handle has).
-    virtual bool IsEnded(zk_int32 handle) const = 0;
-    virtual void Place(zk_int32 handle, const Matrix44& matrix) = 0;
-};
+class SfxSystem;
 
 // One effect point as the layout gives it.
 struct MapSfxPointSource {
@@ -50,7 +36,7 @@ public:
         Vector4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
         Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
         zk_int32 effectId = 0;
-        zk_int32 handle = -1;
+        FX4CG::FXCGSfxCtrl handle;
         zk_uint8 flags = 0;
         zk_float32 drawDistance = -1.0f;
     };
@@ -59,12 +45,15 @@ public:
         zk_int32 first = 0;
     };
 
-    explicit MapSfxPointSet(MapSfxPointEffects* effects) : m_effects(effects) {}
+    MapSfxPointSet() = default;
     ~MapSfxPointSet() { Clear(); }
     MapSfxPointSet(const MapSfxPointSet&) = delete;
     MapSfxPointSet& operator=(const MapSfxPointSet&) = delete;
 
     // Rebuilds the records from the points, sorted by group id (layout order kept within a group).
+    // The draw distance is the Sfx system's for the effect id; without a system or a parameter
+    // record for the id the record stays invalid. No parameter names the always-shown switch: it
+    // stays clear.
     void Build(const MapSfxPointSource* points, zk_int32 count);
     // The layout's kind-9 points that carry effect-point data.
     void BuildFromLayout(const MapAreaLayout& layout);
@@ -78,10 +67,9 @@ public:
     const std::vector<Group>& GetGroups() const { return m_groups; }
 
 private:
-    void Spawn(Record& record);
-    void EndRecord(Record& record);
+    static void Spawn(Record& record);
+    static void EndRecord(Record& record);
 
-    MapSfxPointEffects* m_effects;
     std::vector<Record> m_records;
     std::vector<Group> m_groups;
 };
@@ -103,8 +91,8 @@ public:
     // The value the player's floor-value field is given with its "changed" flag.
     static constexpr zk_uint32 kFloorChangedFlag = 0x20;
     struct FloorSlot {
-        zk_int32 current = -1;
-        zk_int32 fading = -1;
+        FX4CG::FXCGSfxCtrl current;
+        FX4CG::FXCGSfxCtrl fading;
         zk_int32 currentId = 0;
         zk_int32 previousId = 0;
         zk_int32 currentMode = 0;
@@ -116,9 +104,8 @@ public:
     MapSfxPointManager(const MapSfxPointManager&) = delete;
     MapSfxPointManager& operator=(const MapSfxPointManager&) = delete;
 
-    // Not owned; null: no effect is made, the floor effects do nothing.
-    void SetEffects(MapSfxPointEffects* effects) { m_effects = effects; }
-    MapSfxPointEffects* GetEffects() const { return m_effects; }
+    // The game's Sfx system (null without one; with ready, also while it is not ready).
+    static SfxSystem* FindSystem(bool ready);
 
     // Builds the set of the layout's block slot unless it has one.
     void AddLayout(const MapAreaLayout& layout);
@@ -131,7 +118,7 @@ public:
     // Slots 0-41 and non-zero group ids only.
     void EnableGroup(zk_int32 slot, zk_int32 groupId) { SetGroup(slot, groupId, true); }
     void DisableGroup(zk_int32 slot, zk_int32 groupId) { SetGroup(slot, groupId, false); }
-    // The floor effects; true, with the value for the player's floor-value field (-1 for 0), when
+    // The floor effects (nothing without the Sfx system); true, with the value for the player's floor-value field (-1 for 0), when
     // the floor value changed since it was last handed over.
     bool UpdateFloorEffects(const MapSfxFloorState& floor, zk_int32* floorValueOut);
 
@@ -143,10 +130,9 @@ public:
 
 private:
     void SetGroup(zk_int32 slot, zk_int32 groupId, bool enabled);
-    void PlaceFloorEffect(zk_int32 handle, zk_int32 mode, const MapSfxFloorState& floor);
+    static void PlaceFloorEffect(FX4CG::FXCGSfxCtrl& handle, zk_int32 mode, const MapSfxFloorState& floor);
 
     ZKKR::ZKAllocator* m_allocator;
-    MapSfxPointEffects* m_effects = nullptr;
     MapSfxPointSet* m_sets[kSlotCount] = {};
     FloorSlot m_floor[2];
     zk_int32 m_lastFloorValue = -1;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include <utility>
@@ -20,6 +21,9 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "Fixtures/SfxEffectResourceImages.h"
+#include "Fixtures/SfxSlotTestSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -244,30 +248,23 @@ TEST_F(MapManagerTest, SteppingOffEveryCollisionPartKeepsTheLastFloor) {
     EXPECT_EQ(host.floorChanges.size(), 1u);
 }
 
-// Effects that count what is made and keep where each handle was last placed.
-class CountingEffects : public MapSfxPointEffects {
-public:
-    bool FindDrawData(zk_int32, zk_float32*, bool*) const override { return false; }
-    zk_int32 Create(zk_int32 effectId, const Matrix44&) override {
-        created.push_back(effectId);
-        return static_cast<zk_int32>(created.size());
-    }
-    void End(zk_int32) override {}
-    void FadeOut(zk_int32) override {}
-    bool IsEnded(zk_int32) const override { return false; }
-    void Place(zk_int32 handle, const Matrix44& matrix) override { placed[handle] = matrix; }
-    std::vector<zk_int32> created;
-    std::map<zk_int32, Matrix44> placed;
-};
+// The live instance behind a floor handle (null once its effect has gone).
+FFX::FXEffectInstance* FloorInstance(const MapManager& manager, zk_int32 slot) {
+    FX4CG::FXCGSfxCtrl copy = manager.GetSfxPointManager()->GetFloorSlot(slot).current;
+    return copy.GetEntity() != nullptr ? copy.GetInstance() : nullptr;
+}
 
 TEST_F(MapManagerTest, ThePostUpdatePlaysTheFloorsEffects) {
+    ZKTest::SfxSlotTestSystem effects;
+    ASSERT_TRUE(effects.IsRunning());
+    ZKTest::SfxHeldEffects held;
+    ASSERT_TRUE(held.Add(*effects.Get(), 6));
+    ASSERT_TRUE(held.Add(*effects.Get(), 7));
     manager.CreateSubSystems();
-    CountingEffects effects;
-    manager.GetSfxPointManager()->SetEffects(&effects);
     ASSERT_TRUE(manager.EnterWorld(kM10_02));
     Frame(0.016f, &a);
     manager.PostUpdate(0.016f);
-    EXPECT_TRUE(effects.created.empty());
+    EXPECT_EQ(FloorInstance(manager, 0), nullptr);
     // The floor without a value hands "none" to the player, once.
     manager.PostUpdate(0.016f);
     EXPECT_EQ(host.floorValues, std::vector<zk_int32>{-1});
@@ -280,25 +277,27 @@ TEST_F(MapManagerTest, ThePostUpdatePlaysTheFloorsEffects) {
     Frame(0.016f, &b);
     manager.PostUpdate(0.016f);
     manager.PostUpdate(0.016f);
-    EXPECT_EQ(effects.created, (std::vector<zk_int32>{6, 7}));
+    EXPECT_EQ(manager.GetSfxPointManager()->GetFloorSlot(0).currentId, 6);
+    EXPECT_EQ(manager.GetSfxPointManager()->GetFloorSlot(1).currentId, 7);
     EXPECT_EQ(host.floorValues, (std::vector<zk_int32>{-1, 9}));
     // Mode 1 takes the camera's matrix; mode 2 the camera's position turned level toward its
-    // target (here straight along +z, whatever the camera's own tilt).
-    ASSERT_EQ(effects.placed.count(1), 1u);
-    ASSERT_EQ(effects.placed.count(2), 1u);
-    const Matrix44& atCamera = effects.placed[1];
-    const Matrix44& towardTarget = effects.placed[2];
-    for (zk_int32 r = 0; r < 4; ++r) {
-        EXPECT_FLOAT_EQ(atCamera.row[r].x, host.camera.row[r].x) << r;
-        EXPECT_FLOAT_EQ(atCamera.row[r].z, host.camera.row[r].z) << r;
-    }
-    EXPECT_FLOAT_EQ(towardTarget.row[3].x, 4.0f);
-    EXPECT_FLOAT_EQ(towardTarget.row[3].y, 5.0f);
-    EXPECT_FLOAT_EQ(towardTarget.row[3].z, 6.0f);
-    EXPECT_NEAR(towardTarget.row[2].x, 0.0f, 1e-6f);
-    EXPECT_NEAR(towardTarget.row[2].y, 0.0f, 1e-6f);
-    EXPECT_NEAR(towardTarget.row[2].z, 1.0f, 1e-6f);
-    manager.GetSfxPointManager()->SetEffects(nullptr);
+    // target (here straight along +z, whatever the camera's own tilt: no rotation).
+    const FFX::FXEffectInstance* atCamera = FloorInstance(manager, 0);
+    const FFX::FXEffectInstance* towardTarget = FloorInstance(manager, 1);
+    ASSERT_NE(atCamera, nullptr);
+    ASSERT_NE(towardTarget, nullptr);
+    Vector4 cameraRotation;
+    Matrix44::ToUnitQuaternion(&cameraRotation, &host.camera);
+    EXPECT_FLOAT_EQ(atCamera->local.position.x, 4.0f);
+    EXPECT_FLOAT_EQ(atCamera->local.position.z, 6.0f);
+    EXPECT_NEAR(atCamera->local.rotation.y, cameraRotation.y, 1e-6f);
+    EXPECT_NEAR(atCamera->local.rotation.w, cameraRotation.w, 1e-6f);
+    EXPECT_GT(std::abs(cameraRotation.y), 0.5f) << "the camera is turned";
+    EXPECT_FLOAT_EQ(towardTarget->local.position.x, 4.0f);
+    EXPECT_FLOAT_EQ(towardTarget->local.position.y, 5.0f);
+    EXPECT_FLOAT_EQ(towardTarget->local.position.z, 6.0f);
+    EXPECT_NEAR(towardTarget->local.rotation.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(std::abs(towardTarget->local.rotation.w), 1.0f, 1e-6f);
     manager.DestroySubSystems();
 }
 
