@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
-#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "BenchCheck.h"
@@ -20,6 +19,7 @@
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Framework/Source/Draw/GX/GXLinearAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 
