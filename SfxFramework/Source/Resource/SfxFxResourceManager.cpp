@@ -1,5 +1,8 @@
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 
+#include <utility>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ClassLibrary/Graphics/ZKGPUResource.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -46,7 +49,18 @@ bool IsNameOnlyTexture(const ResourceObject* resource) {
         if (name[i] == 0) return false;
     return name[7] == u'_';
 }
+
+SfxFxResourceManager::UnheldEffectMaker& UnheldMaker() {
+    static SfxFxResourceManager::UnheldEffectMaker maker = nullptr;
+    return maker;
+}
 }  // namespace SfxFxResourceManagerDetail
+
+SfxFxResourceManager::~SfxFxResourceManager() { Clear(); }
+
+void SfxFxResourceManager::SetUnheldEffectMaker(UnheldEffectMaker maker) {
+    SfxFxResourceManagerDetail::UnheldMaker() = maker;
+}
 
 bool SfxFxResourceManager::Initialize(SfxSystem* system, SfxResourceManager* resources) {
     m_system = system;
@@ -126,5 +140,13 @@ ZKGR::ZKShader* SfxFxResourceManager::FindShader(const zk_wchar* name) const {
 FFX::FXCreatableEffect* SfxFxResourceManager::FindResource(zk_int32 id) {
     SfxEffectData* data = FindEffect(id);
     if (data != nullptr && data->GetEffect() != nullptr) return data->GetEffect();
-    return m_unbound.Find(id);
+    auto made = m_unheld.find(id);
+    if (made != m_unheld.end()) return made->second.get();
+    const UnheldEffectMaker maker = SfxFxResourceManagerDetail::UnheldMaker();
+    if (maker == nullptr) return nullptr;
+    std::unique_ptr<FFX::FXObjectType> definition = maker(id);
+    if (definition == nullptr) return nullptr;
+    FFX::FXObjectType* found = definition.get();
+    m_unheld.emplace(id, std::move(definition));
+    return found;
 }
