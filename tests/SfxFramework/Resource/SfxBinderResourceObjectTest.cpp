@@ -17,6 +17,7 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Fixtures/SfxEffectResourceImages.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Resource/SfxEffectData.h"
@@ -151,6 +152,18 @@ TEST_F(SfxBinderTest, ResidentEffectsAreTheIdsFrom2000To2200) {
     EXPECT_EQ(FindByName(u"f0002000", ZKRF::GetRuntimeClassOf<SfxTextureResourceObject>()), nullptr);
     // Every effect that enters the table is first told to the system, in entry order.
     EXPECT_EQ(system->hooks, (std::vector<zk_int32>{2000, 2200}));
+}
+
+TEST_F(SfxBinderTest, AnIdNoBinderHoldsIsAnsweredOnlyByTheUnheldEffectMaker) {
+    ASSERT_TRUE(Read(ZKTest::EffectBinder({{ZKTest::EffectEntryName(2000), ZKTest::OneStateEffectFile(2000)}})));
+    ZKTest::RemoveOneStateEffects();
+    EXPECT_EQ(Ids().FindResource(2001), nullptr) << "the running game has no effect for it";
+    ZKTest::ScopedOneStateEffects unheldIds;
+    FFX::FXCreatableEffect* made = Ids().FindResource(2001);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetKey(), 2001);
+    EXPECT_EQ(Ids().FindResource(2001), made) << "made once and kept";
+    EXPECT_EQ(Ids().FindResource(2000), Ids().FindEffect(2000)->GetEffect()) << "a held id is the binder's";
 }
 
 TEST_F(SfxBinderTest, TexturesShadersAndModelsBecomeTheirKinds) {
