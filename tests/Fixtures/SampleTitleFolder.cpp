@@ -41,6 +41,7 @@
 #include "Fixtures/MtdWriter.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "Fixtures/SealedBlockWriter.h"
+#include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/Binder4Writer.h"
@@ -74,6 +75,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
@@ -481,6 +483,36 @@ Bytes SampleAreaLayout() {
     return WriteMsb(layout).bytes;
 }
 
+// The contents of the sample effect binder of that file name (without extensions); false for a
+// binder the folder knows nothing of.
+bool FillSfxBinder(const std::string& name, SfxBinderWriter& writer) {
+    struct Contents {
+        const char* name;
+        zk_int32 effect;
+        const char* texture;  // none: no texture
+    };
+    static const Contents kBinders[] = {
+        {"sfxcommon", 2000, nullptr},
+        {"sfx9999", 2001, nullptr},
+        {"sfx9999res", 2002, "s900001"},
+        {"sfx9999hqres", 2002, "s900001"},
+    };
+    for (const Contents& binder : kBinders) {
+        if (name != binder.name) continue;
+        writer.AddEffect(binder.effect);
+        if (binder.texture != nullptr) writer.AddTexture(binder.texture, 0xFF808080u);
+        return true;
+    }
+    return false;
+}
+
+// The file name of a game path without its directories and extensions.
+std::string BareFileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    return file.substr(0, file.find('.'));
+}
+
 }  // namespace SampleTitleFolderParts
 
 std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
@@ -722,6 +754,36 @@ Bytes SampleRegulationImage() {
 
 Bytes SampleWordFilterLexicon() { return SampleTitleFolderParts::Text("heck\ndarn\nblast\n"); }
 
+std::vector<SampleSfxBinder> SampleSfxBinders() {
+    using namespace SampleTitleFolderParts;
+    std::vector<SampleSfxBinder> binders;
+    for (bool high : {false, true}) {
+        const zk_wchar* const* paths = ModelTestSceneImpl::EffectArchives(high);
+        for (zk_int32 i = 0; i < ModelTestSceneImpl::kEffectArchiveCount; ++i) {
+            const std::string path = Narrow(paths[i]);
+            bool listed = false;
+            for (const SampleSfxBinder& binder : binders) listed = listed || binder.path == path;
+            if (listed) continue;
+            SfxBinderWriter writer;
+            if (!FillSfxBinder(BareFileName(path), writer)) return {};
+            const bool compressed = path.size() > 4 && path.compare(path.size() - 4, 4, ".dcx") == 0;
+            binders.push_back({path, compressed ? writer.BuildDcx() : writer.Build()});
+        }
+    }
+    // The shader binder: placeholder programs the device accepts, of the default sprite's four
+    // forms and the point sprite.
+    SfxBinderWriter shaders;
+    for (const char* stem : {"SfxSimpleSprite_Default", "SfxSimpleSprite_Default_Bump", "SfxSimpleSprite_Default_ZFeather",
+                             "SfxSimpleSprite_Default_ZFeather_Bump", "SfxPointSprite"}) {
+        shaders.AddProgram(stem, false);
+        shaders.AddProgram(stem, true);
+    }
+    const zk_wchar* const* shaderPaths = ModelTestSceneImpl::ShaderArchives();
+    for (zk_int32 i = 0; i < ModelTestSceneImpl::kShaderArchiveCount; ++i)
+        binders.push_back({Narrow(shaderPaths[i]), shaders.Build()});
+    return binders;
+}
+
 std::vector<std::pair<std::string, std::string>> SampleTitleProperties() {
     return {{"Title.Graphics.Screen.Width", "1280"}, {"Title.Graphics.Screen.Height", "720"}};
 }
@@ -764,6 +826,9 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFlverShaderSystem::kShaderBinderPath, ModelShaderBinder(shaders));
     placed &= Place(options, FilterManager::kShaderBinderPath, FilterShaderBinder());
     placed &= Place(options, GXDecalManager::kShaderBinderPath, WriteDecalShaderBinder());
+    const std::vector<SampleSfxBinder> sfxBinders = SampleSfxBinders();
+    placed &= !sfxBinders.empty();
+    for (const SampleSfxBinder& binder : sfxBinders) placed &= Place(options, binder.path, binder.bytes);
     for (zk_int32 i = 0; i < SimpleShaderSet::kVertexShaderCount; ++i) {
         const std::string path = Narrow(SimpleShaderSet::kShaderPathPrefix) +
                                  Narrow(SimpleShaderSet::GetVertexShaderName(i)) +

@@ -4,8 +4,9 @@
 // needs) and the sixteen special-effect files in the encrypted regulation; the shared parts
 // binders, the decal archive, the material binder, the filter textures asked for by fixed id,
 // the face generation's resident binder, presets and full-detail face binders and the default
-// environment in the archives; the shader binders, the simple and font shaders and the sealed
-// word-filter lexicon in the folder; and the three key files that open them.
+// environment in the archives; the shader binders, the effect binders, the simple and font
+// shaders and the sealed word-filter lexicon in the folder; and the three key files that open
+// them.
 //
 // The keys are the folder's own: made from the OS random source by the tool (or by a test), never
 // built in and never logged. A folder is a few tens of kilobytes and takes a few hundredths of a second.
@@ -82,6 +83,17 @@ constexpr zk_int32 kSampleBonfireInstanceId = 1000;
 // objects, filter parameters and environment textures; then the resident prefab files, which its
 // prefab set asks for (not counted).
 std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName);
+// One effect binder of the sample folder: its game path and its bytes.
+struct SampleSfxBinder {
+    std::string path;
+    Bytes bytes;
+};
+// The effect binders the model test scene names, for both texture qualities, and its shader
+// binder: the common binder with resident effect 2000, the scene's compressed binder with 2001,
+// the normal and the high-quality resource binders with 2002 and one texture each, and the shader
+// binder of the default sprite and point-sprite programs. Empty when a binder the scene names has
+// no contents here.
+std::vector<SampleSfxBinder> SampleSfxBinders();
 // The properties of the sample folder ("Title.Graphics.Screen.Width" 1280, height 720).
 std::vector<std::pair<std::string, std::string>> SampleTitleProperties();
 

@@ -164,8 +164,13 @@ done
 [ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
 [ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"
-# The sample folder holds no effect binders yet: every binder fails, so no effect is resident.
-[ "$(report sfxResidentEffects)" = 0 ] || fail "$(report sfxResidentEffects) effects loaded with the binders"
+# The Sfx system's four binders (three effect binders and the shader binder) all load, and with
+# them the three resident effects of the effect binders.
+for field in requested:4 loaded:4 failed:0; do
+  [ "$(report "sfxBinders.${field%%:*}")" = "${field##*:}" ] \
+    || fail "sfxBinders.${field%%:*} is $(report "sfxBinders.${field%%:*}"), ${field##*:} expected"
+done
+[ "$(report sfxResidentEffects)" = 3 ] || fail "$(report sfxResidentEffects) effects loaded with the binders, 3 expected"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

@@ -12,6 +12,8 @@
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/Util/SfxFxRoutines.h"
 
 namespace SfxFxAdapterBaseDetail {
@@ -82,12 +84,13 @@ SfxFxAdapterBase::SfxFxAdapterBase(SfxFxResourceLookup* resources) : m_resources
 SfxFxAdapterBase::~SfxFxAdapterBase() { Finalize(); }
 
 bool SfxFxAdapterBase::SetUp(ZKKR::ZKAllocator* allocator, FX4CG::FXCGEntityFactory* entityFactory,
-                             ZKGR::ZKDrawDevice* device) {
+                             ZKGR::ZKDrawDevice* device, const ManagerSetupRecord* record) {
     using namespace SfxFxMeshes;
     m_allocator = allocator;
     m_entityFactory = entityFactory;
     m_releaseList.Clear();
     m_releaseList.current = 0;
+    ReleaseGraphicsResources();
     ReleaseBuffers();
     Vertex quad[kQuadVertices];
     zk_uint16 indices[kQuadIndices];
@@ -109,7 +112,28 @@ bool SfxFxAdapterBase::SetUp(ZKKR::ZKAllocator* allocator, FX4CG::FXCGEntityFact
         if (device != nullptr && !m_sphereBuffers[full]->CreateWithData(sphere.data(), count * sizeof(Vertex)))
             return false;
     }
+    m_graphicsResources = CreateGraphicsResourceManager();
+    if (m_graphicsResources != nullptr) {
+        const ManagerSetupRecord defaults;
+        m_graphicsResources->Initialize(record != nullptr ? *record : defaults, allocator);
+        m_graphicsResources->SetGeometrySet0(m_quadVertices, m_quadIndices, kQuadVertices, kQuadIndices);
+        m_graphicsResources->SetGeometrySet1(m_sphereBuffers[0], nullptr, kDomeVertices, 0);
+        m_graphicsResources->SetGeometrySet2(m_sphereBuffers[1], nullptr, kSphereVertices, 0);
+    }
     return true;
+}
+
+FX4CG::FXCGGraphicsResourceManager* SfxFxAdapterBase::CreateGraphicsResourceManager() {
+    return new FX4CG::FXCGGraphicsResourceManager();
+}
+
+FFX::FXGraphicsResourceManager* SfxFxAdapterBase::GetGraphicsResourceManager() const { return m_graphicsResources; }
+
+void SfxFxAdapterBase::ReleaseGraphicsResources() {
+    if (m_graphicsResources == nullptr) return;
+    m_graphicsResources->ReleaseResources();
+    delete m_graphicsResources;
+    m_graphicsResources = nullptr;
 }
 
 void SfxFxAdapterBase::ReleaseBuffers() {
@@ -119,6 +143,7 @@ void SfxFxAdapterBase::ReleaseBuffers() {
 }
 
 void SfxFxAdapterBase::Finalize() {
+    ReleaseGraphicsResources();
     m_entityFactory = nullptr;
     m_releaseList.Clear();
     ReleaseBuffers();

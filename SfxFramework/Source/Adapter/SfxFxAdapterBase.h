@@ -27,7 +27,12 @@ class FXState;
 namespace FX4CG {
 class FXCGDrawPass;
 class FXCGEntityFactory;
+class FXCGGraphicsResourceManager;
 }  // namespace FX4CG
+namespace FFX {
+class FXGraphicsResourceManager;
+}
+struct ManagerSetupRecord;
 
 // Where the adapter finds effect definitions by id (the Sfx resource manager).
 class SfxFxResourceLookup {
@@ -78,11 +83,18 @@ public:
     SfxFxAdapterBase& operator=(const SfxFxAdapterBase&) = delete;
 
     // Keeps the factory and the allocator, empties the release list, builds the quad and the
-    // spheres on the device (none: the meshes are built in memory only); false when a buffer
-    // cannot be made or filled.
-    bool SetUp(ZKKR::ZKAllocator* allocator, FX4CG::FXCGEntityFactory* entityFactory, ZKGR::ZKDrawDevice* device);
-    // Releases the buffers, empties the release list, forgets the factory and the pass.
+    // spheres on the device (none: the meshes are built in memory only), then makes the graphics
+    // resource manager, initialises it from the set-up record (none: a default record) and gives
+    // it the quad (4 vertices, 6 indices), the dome (144) and the sphere (240); false when a
+    // buffer cannot be made or filled.
+    bool SetUp(ZKKR::ZKAllocator* allocator, FX4CG::FXCGEntityFactory* entityFactory, ZKGR::ZKDrawDevice* device,
+               const ManagerSetupRecord* record = nullptr);
+    // Releases and deletes the graphics resource manager, releases the buffers, empties the
+    // release list, forgets the factory and the pass.
     void Finalize();
+    // What the effect library asks for textures, programs, blend codes, draw groups and the shared
+    // geometry (none before SetUp and after Finalize).
+    FFX::FXGraphicsResourceManager* GetGraphicsResourceManager() const;
     // A new frame: the next update flips the release list once.
     void BeginFrame() { m_frameByte = 0; }
 
@@ -150,6 +162,8 @@ public:
     zk_int32 GetCutPreRolls() const { return m_cutPreRolls; }
 
 protected:
+    // The graphics resource manager SetUp makes: the framework's general one here.
+    virtual FX4CG::FXCGGraphicsResourceManager* CreateGraphicsResourceManager();
     // Whether the node's own end was requested (the node extension tells; none: never).
     virtual bool IsNodeEnding(const FFX::FXEffectInstance* instance) const;
 
@@ -158,6 +172,7 @@ private:
     void StepNodes(FFX::FXManager* manager, zk_float32 dt, zk_uint32 frameValue);
     void GatherNodes(FFX::FXObjectRoot* root);
     void ReleaseBuffers();
+    void ReleaseGraphicsResources();
 
     SfxFxResourceLookup* m_resources;
     FX4CG::FXCGEntityFactory* m_entityFactory = nullptr;
@@ -167,6 +182,7 @@ private:
     ZKGR::ZKVertexBuffer* m_quadVertices = nullptr;
     ZKGR::ZKIndexBuffer* m_quadIndices = nullptr;
     FX4CG::FXCGDrawPass* m_currentPass = nullptr;
+    FX4CG::FXCGGraphicsResourceManager* m_graphicsResources = nullptr;
     void* m_drawContext = nullptr;
     zk_float32 m_timeStep = 1.0f / 30.0f;
     zk_uint8 m_frameByte = 0;

@@ -13,6 +13,7 @@
 #include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "SfxFramework/Source/Resource/SfxEffectData.h"
@@ -79,6 +80,7 @@ template <class Program>
 ZKGR::ZKShader* MakeProgram(ZKKR::ZKAllocator* allocator, const void* bytes, zk_uint32 size) {
     ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
     if (device == nullptr || allocator == nullptr) return nullptr;
+    InstalledDrawSystemLock lock;  // the draw command thread may be replaying a frame on the device
     Program* program = ZKGR::NewGfxObject<Program>(allocator, device, allocator);
     if (program == nullptr) return nullptr;
     program->AddRef();

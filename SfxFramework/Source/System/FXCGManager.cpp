@@ -219,7 +219,7 @@ bool SfxFxManagerBase::SetUpAdapter(ZKKR::ZKAllocator* allocator) {
     record.word11 = 4;
     m_adapter->SetSetupRecord(record);
     // No device here: the quad and sphere meshes are made in memory.
-    return m_adapter->SetUp(allocator, m_entityFactory, nullptr);
+    return m_adapter->SetUp(allocator, m_entityFactory, nullptr, &record);
 }
 
 void SfxFxManagerBase::SetCutsceneMode(bool on) {

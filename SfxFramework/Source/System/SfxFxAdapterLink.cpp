@@ -1,5 +1,6 @@
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 
+#include "SfxFramework/Source/Graphics/SfxFxGraphicsResourceManager.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 
@@ -13,4 +14,8 @@ FFX::FXObjectRoot* SfxFxAdapterLink::CreateEffectRoot(FFX::FXManager* manager) {
 
 void SfxFxAdapterLink::ReleaseEffectRoot(FFX::FXObjectRoot* root) {
     SfxFxObjectRoot::Destroy(static_cast<SfxFxObjectRoot*>(root));
+}
+
+FX4CG::FXCGGraphicsResourceManager* SfxFxAdapterLink::CreateGraphicsResourceManager() {
+    return new SfxFxGraphicsResourceManager(m_system);
 }

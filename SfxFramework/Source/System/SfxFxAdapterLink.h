@@ -35,6 +35,10 @@ public:
     FFX::FXObjectRoot* CreateEffectRoot(FFX::FXManager* manager) override;
     void ReleaseEffectRoot(FFX::FXObjectRoot* root) override;
 
+protected:
+    // The Sfx system's graphics resource manager.
+    FX4CG::FXCGGraphicsResourceManager* CreateGraphicsResourceManager() override;
+
 private:
     SfxSystem* m_system;
     ManagerSetupRecord m_setup;

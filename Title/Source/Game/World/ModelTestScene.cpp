@@ -86,6 +86,12 @@ ModelTestSceneImpl::ModelTestSceneImpl(ModelTestScene* scene) : m_scene(scene) {
     m_view = m_viewSettings;
 }
 
+const zk_wchar* const* ModelTestSceneImpl::EffectArchives(bool highQuality) {
+    return highQuality ? ModelTestSceneDetail::kEffectArchivesHigh : ModelTestSceneDetail::kEffectArchives;
+}
+
+const zk_wchar* const* ModelTestSceneImpl::ShaderArchives() { return ModelTestSceneDetail::kShaderArchives; }
+
 void ModelTestSceneImpl::FillConfig(GameManagerConfig& config) const {
     namespace detail = ModelTestSceneDetail;
     config.worldExtent = kWorldExtent;
@@ -100,10 +106,10 @@ void ModelTestSceneImpl::FillConfig(GameManagerConfig& config) const {
     config.startRecord = record;
     const GraphicsConfig* graphics = GetCurrentGraphicsConfig();
     const bool high = graphics != nullptr && graphics->textureQuality >= detail::kHighQualityLevel;
-    config.effectPaths = high ? detail::kEffectArchivesHigh : detail::kEffectArchives;
-    config.effectPathCount = 3;
-    config.shaderPaths = detail::kShaderArchives;
-    config.shaderPathCount = 1;
+    config.effectPaths = EffectArchives(high);
+    config.effectPathCount = kEffectArchiveCount;
+    config.shaderPaths = ShaderArchives();
+    config.shaderPathCount = kShaderArchiveCount;
     config.startValue = m_startRecord.startEntry;
     for (zk_uint8& option : config.options) option = 0;
 }

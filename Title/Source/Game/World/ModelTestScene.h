@@ -60,6 +60,12 @@ public:
     static constexpr zk_uint32 kSecondAxisColour = 0xFF808080u;
     // The debug manager's simple shader combination of the grid: transformed position, vertex colour.
     static constexpr zk_int32 kGridShaderCombination = 3;
+    // The effect binders the game manager loads (three, of the normal or the high texture
+    // quality) and its shader binder (one).
+    static constexpr zk_int32 kEffectArchiveCount = 3;
+    static constexpr zk_int32 kShaderArchiveCount = 1;
+    static const zk_wchar* const* EffectArchives(bool highQuality);
+    static const zk_wchar* const* ShaderArchives();
 
     explicit ModelTestSceneImpl(ModelTestScene* scene);
     ~ModelTestSceneImpl() override = default;
