@@ -83,7 +83,7 @@ void SfxFxResourceManager::AddModel(ResourceObject* resource) {
 
 void SfxFxResourceManager::RemoveModel(ResourceObject* resource) {
     zk_uint32 id = 0;
-    if (SfxFxResourceManagerDetail::TableId(resource, &id)) m_models.Remove(id);
+    if (SfxFxResourceManagerDetail::TableId(resource, &id)) m_models.Remove(id, resource);
 }
 
 void SfxFxResourceManager::AddEffect(ResourceObject* resource) {
@@ -97,7 +97,7 @@ void SfxFxResourceManager::RemoveEffect(ResourceObject* resource) {
     zk_uint32 id = 0;
     if (!SfxFxResourceManagerDetail::TableId(resource, &id)) return;
     if (m_system != nullptr) m_system->RemoveEffectEntry(static_cast<zk_int32>(id));
-    m_effects.Remove(id);
+    m_effects.Remove(id, resource);
 }
 
 void SfxFxResourceManager::AddTexture(ResourceObject* resource) {
@@ -111,7 +111,7 @@ void SfxFxResourceManager::RemoveTexture(ResourceObject* resource) {
     zk_uint32 id = 0;
     if (!SfxFxResourceManagerDetail::TableId(resource, &id) || SfxFxResourceManagerDetail::IsNameOnlyTexture(resource))
         return;
-    m_textures.Remove(id);
+    m_textures.Remove(id, resource);
 }
 
 Flver::FlverModelData* SfxFxResourceManager::FindModel(zk_int32 id) const {

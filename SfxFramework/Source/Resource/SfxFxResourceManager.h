@@ -59,7 +59,8 @@ public:
     // Called by the resource objects as they take and drop their payloads. Nothing happens for an
     // id of 0 or less; textures whose name has '_' as its eighth character are found by name only.
     // AddEffect first tells the system (its pointer hook) the id; RemoveEffect first has the
-    // system remove the id's effect entry.
+    // system remove the id's effect entry. Each Remove takes the resource's own entry, so another
+    // resource of the same id stays found.
     void AddModel(ResourceObject* resource);
     void RemoveModel(ResourceObject* resource);
     void AddEffect(ResourceObject* resource);

@@ -301,6 +301,23 @@ TEST_F(SfxBinderTest, EffectsOutsideTheResidentRangeComeAndGoById) {
     EXPECT_NE(Ids().FindEffect(400), nullptr);
 }
 
+TEST_F(SfxBinderTest, UnloadingOneOfTwoEffectsOfAnIdLeavesTheOtherFound) {
+    // A resident effect loaded again by id: two resources of the id, and the unload takes the
+    // first the binder holds, the resident one.
+    ASSERT_TRUE(Read(ZKTest::EffectBinder({{ZKTest::EffectEntryName(2000), ZKTest::OneStateEffectFile(2000)}})));
+    SfxEffectData* resident = Ids().FindEffect(2000);
+    ASSERT_NE(resident, nullptr);
+    binder->LoadEffect(2000);
+    SfxEffectData* byId = Ids().FindEffect(2000);
+    ASSERT_NE(byId, nullptr);
+    ASSERT_NE(byId, resident);
+    binder->UnloadEffect(2000);
+    EXPECT_EQ(binder->GetResourceCount(), 1u);
+    EXPECT_EQ(Ids().FindEffect(2000), byId);
+    binder->UnloadEffect(2000);
+    EXPECT_EQ(Ids().FindEffect(2000), nullptr);
+}
+
 TEST_F(SfxBinderTest, ReleasingTheDataEmptiesTheTablesAndTheCopy) {
     ASSERT_TRUE(Read(ZKTest::EffectBinder({{ZKTest::EffectEntryName(2000), ZKTest::OneStateEffectFile(2000)},
                                            {"N:\\FX\\tex\\s000007.tpf", ZKTest::TextureContainer("t")}})));
