@@ -1,8 +1,8 @@
 // A game manager in play over the recording stand-ins, as the game-world benchmarks and fuzz
 // targets build it: the clock given, the stand-ins' answers reset and their call log off, the
 // physics, map, world and character modules registered, the game's heaps made in memory, and a
-// game manager with the first scene's flags (or the caller's) through its play creation. Header
-// only.
+// game manager with the first scene's flags (or the caller's) through its play creation; effect ids
+// no binder holds get one-state effects. Header only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -17,6 +17,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Fixtures/MapAreasWithoutFiles.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/StandIns/StandInControls.h"
@@ -45,6 +46,8 @@ inline GameManagerImp* StartGameInPlay(ZKKR::ZKClock* clock, AppMemoryManager& m
     ResetChrStandInControl();
     GameCallLog::SetEnabled(false);
     plat::havok::testing::Reset();
+    // The play's effects come from no binder.
+    InstallOneStateEffects();
     RegisterGameModules();
     if (!memory.CreateHeaps(AppHeapSizeRecord::Game())) return nullptr;
     auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));

@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "SfxFramework/System/SfxSystemTestSupport.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
@@ -59,6 +60,8 @@ public:
     }
 
 private:
+    // The tests' effect ids come from no binder.
+    ScopedOneStateEffects oneStateEffects;
     static SfxSystem*& Current() {
         static SfxSystem* current = nullptr;
         return current;

@@ -49,6 +49,17 @@ void SfxFxResHashTable::Remove(zk_uint32 id) {
     }
 }
 
+void SfxFxResHashTable::Remove(zk_uint32 id, const void* value) {
+    if (m_buckets == nullptr) return;
+    for (Node** link = &m_buckets[BucketOf(id)]; *link != nullptr; link = &(*link)->next) {
+        Node* node = *link;
+        if (node->id != id || node->value != value) continue;
+        *link = node->next;
+        m_allocator->Free(node);
+        return;
+    }
+}
+
 void* SfxFxResHashTable::Find(zk_uint32 id) const {
     if (m_buckets == nullptr) return nullptr;
     for (const Node* node = m_buckets[BucketOf(id)]; node != nullptr; node = node->next)

@@ -27,6 +27,9 @@ public:
     void Insert(zk_uint32 id, void* value);
     // Unlinks and frees the first node of the id; nothing when there is none.
     void Remove(zk_uint32 id);
+    // Unlinks and frees the first node of the id that holds value, so that of two values of one
+    // id the other stays found; nothing when there is none.
+    void Remove(zk_uint32 id, const void* value);
     // The value of the first node of the id, else null.
     void* Find(zk_uint32 id) const;
 

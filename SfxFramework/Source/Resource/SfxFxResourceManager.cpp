@@ -1,5 +1,8 @@
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 
+#include <utility>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ClassLibrary/Graphics/ZKGPUResource.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -46,7 +49,22 @@ bool IsNameOnlyTexture(const ResourceObject* resource) {
         if (name[i] == 0) return false;
     return name[7] == u'_';
 }
+
+SfxFxResourceManager::UnheldEffectMaker& UnheldMaker() {
+    static SfxFxResourceManager::UnheldEffectMaker maker = nullptr;
+    return maker;
+}
 }  // namespace SfxFxResourceManagerDetail
+
+SfxFxResourceManager::~SfxFxResourceManager() { Clear(); }
+
+void SfxFxResourceManager::SetUnheldEffectMaker(UnheldEffectMaker maker) {
+    SfxFxResourceManagerDetail::UnheldMaker() = maker;
+}
+
+SfxFxResourceManager::UnheldEffectMaker SfxFxResourceManager::GetUnheldEffectMaker() {
+    return SfxFxResourceManagerDetail::UnheldMaker();
+}
 
 bool SfxFxResourceManager::Initialize(SfxSystem* system, SfxResourceManager* resources) {
     m_system = system;
@@ -69,7 +87,7 @@ void SfxFxResourceManager::AddModel(ResourceObject* resource) {
 
 void SfxFxResourceManager::RemoveModel(ResourceObject* resource) {
     zk_uint32 id = 0;
-    if (SfxFxResourceManagerDetail::TableId(resource, &id)) m_models.Remove(id);
+    if (SfxFxResourceManagerDetail::TableId(resource, &id)) m_models.Remove(id, resource);
 }
 
 void SfxFxResourceManager::AddEffect(ResourceObject* resource) {
@@ -83,7 +101,7 @@ void SfxFxResourceManager::RemoveEffect(ResourceObject* resource) {
     zk_uint32 id = 0;
     if (!SfxFxResourceManagerDetail::TableId(resource, &id)) return;
     if (m_system != nullptr) m_system->RemoveEffectEntry(static_cast<zk_int32>(id));
-    m_effects.Remove(id);
+    m_effects.Remove(id, resource);
 }
 
 void SfxFxResourceManager::AddTexture(ResourceObject* resource) {
@@ -97,7 +115,7 @@ void SfxFxResourceManager::RemoveTexture(ResourceObject* resource) {
     zk_uint32 id = 0;
     if (!SfxFxResourceManagerDetail::TableId(resource, &id) || SfxFxResourceManagerDetail::IsNameOnlyTexture(resource))
         return;
-    m_textures.Remove(id);
+    m_textures.Remove(id, resource);
 }
 
 Flver::FlverModelData* SfxFxResourceManager::FindModel(zk_int32 id) const {
@@ -126,5 +144,13 @@ ZKGR::ZKShader* SfxFxResourceManager::FindShader(const zk_wchar* name) const {
 FFX::FXCreatableEffect* SfxFxResourceManager::FindResource(zk_int32 id) {
     SfxEffectData* data = FindEffect(id);
     if (data != nullptr && data->GetEffect() != nullptr) return data->GetEffect();
-    return m_unbound.Find(id);
+    auto made = m_unheld.find(id);
+    if (made != m_unheld.end()) return made->second.get();
+    const UnheldEffectMaker maker = SfxFxResourceManagerDetail::UnheldMaker();
+    if (maker == nullptr) return nullptr;
+    std::unique_ptr<FFX::FXObjectType> definition = maker(id);
+    if (definition == nullptr) return nullptr;
+    FFX::FXObjectType* found = definition.get();
+    m_unheld.emplace(id, std::move(definition));
+    return found;
 }

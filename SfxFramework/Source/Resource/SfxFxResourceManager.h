@@ -5,11 +5,16 @@
 // id. Main thread only; look-ups are O(bucket length).
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Resource/SfxFxResHashTable.h"
-#include "SfxFramework/Source/Resource/SfxUnboundEffectStandIn.h"
 
+namespace FFX {
+class FXObjectType;
+}
 namespace ZKGR {
 class ZKShader;
 class ZKTexture2D;
@@ -30,6 +35,9 @@ zk_int32 ResourceIdFromName(const zk_wchar* name);
 class SfxFxResourceManager : public SfxFxResourceLookup {
 public:
     static constexpr zk_uint32 kBucketCount = 19;
+    // Makes the definition of an effect id that no loaded binder holds, or null. Unset (as in the
+    // running game), such an id has no effect; a test whose effects come from no binder sets one.
+    using UnheldEffectMaker = std::unique_ptr<FFX::FXObjectType> (*)(zk_int32 id);
 
     explicit SfxFxResourceManager(ZKKR::ZKAllocator* allocator)
         : m_allocator(allocator),
@@ -38,7 +46,11 @@ public:
           m_textures(allocator, kBucketCount) {}
     SfxFxResourceManager(const SfxFxResourceManager&) = delete;
     SfxFxResourceManager& operator=(const SfxFxResourceManager&) = delete;
-    ~SfxFxResourceManager() override { Clear(); }
+    ~SfxFxResourceManager() override;
+
+    // Process-wide, read at each look-up; null unsets it. Main thread only.
+    static void SetUnheldEffectMaker(UnheldEffectMaker maker);
+    static UnheldEffectMaker GetUnheldEffectMaker();
 
     // Keeps both and resets the three tables; false when a bucket array cannot be allocated.
     bool Initialize(SfxSystem* system, SfxResourceManager* resources);
@@ -48,7 +60,8 @@ public:
     // Called by the resource objects as they take and drop their payloads. Nothing happens for an
     // id of 0 or less; textures whose name has '_' as its eighth character are found by name only.
     // AddEffect first tells the system (its pointer hook) the id; RemoveEffect first has the
-    // system remove the id's effect entry.
+    // system remove the id's effect entry. Each Remove takes the resource's own entry, so another
+    // resource of the same id stays found.
     void AddModel(ResourceObject* resource);
     void RemoveModel(ResourceObject* resource);
     void AddEffect(ResourceObject* resource);
@@ -65,9 +78,9 @@ public:
     ZKGR::ZKShader* FindShader(const zk_wchar* name) const;
 
     // The adapter's question: the loaded effect of the id; for an id no binder holds, the
-    // unbound-effect stand-in's definition.
+    // unheld-effect maker's definition (kept until the manager goes, since instances and the
+    // library's caches point at it), or null when no maker is set.
     FFX::FXCreatableEffect* FindResource(zk_int32 id) override;
-    const SfxUnboundEffectStandIn& GetUnboundEffects() const { return m_unbound; }
 
     SfxSystem* GetSystem() const { return m_system; }
     SfxResourceManager* GetResources() const { return m_resources; }
@@ -82,5 +95,5 @@ private:
     SfxFxResHashTable m_models;
     SfxFxResHashTable m_effects;
     SfxFxResHashTable m_textures;
-    SfxUnboundEffectStandIn m_unbound;
+    std::map<zk_int32, std::unique_ptr<FFX::FXObjectType>> m_unheld;
 };

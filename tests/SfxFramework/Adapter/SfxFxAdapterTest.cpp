@@ -22,6 +22,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "SfxFramework/SfxPassTestSupport.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
@@ -45,10 +46,8 @@ public:
         if (at != m_definitions.end()) return at->second;
         auto own = m_own.find(id);
         if (own != m_own.end()) return own->second.get();
-        auto definition = std::make_unique<FFX::FXObjectType>(id);
-        if (!definition->GetStates().Create(nullptr, 1)) return nullptr;
-        FFX::FXState* state = definition->GetStates().GetState(0);
-        if (state == nullptr || !state->Create(nullptr, 0, 0)) return nullptr;
+        std::unique_ptr<FFX::FXObjectType> definition = ZKTest::OneStateDefinition(id);
+        if (definition == nullptr) return nullptr;
         FFX::FXObjectType* made = definition.get();
         m_own.emplace(id, std::move(definition));
         return made;

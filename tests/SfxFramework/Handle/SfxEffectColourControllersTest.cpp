@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "Fixtures/SfxParamTableWriter.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "SfxFramework/Source/Handle/SfxEffectColourControllers.h"
@@ -71,6 +72,8 @@ protected:
         return static_cast<SfxFxObjectRoot*>(handle.GetInstance()->root);
     }
 
+    // The tests' effect ids come from no binder.
+    ZKTest::ScopedOneStateEffects oneStateEffects;
     std::unique_ptr<LitSystem> system;
     SfxEffectColourControllers* controllers = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Fixtures/SfxEffectResourceImages.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Resource/SfxEffectData.h"
@@ -153,6 +154,18 @@ TEST_F(SfxBinderTest, ResidentEffectsAreTheIdsFrom2000To2200) {
     EXPECT_EQ(system->hooks, (std::vector<zk_int32>{2000, 2200}));
 }
 
+TEST_F(SfxBinderTest, AnIdNoBinderHoldsIsAnsweredOnlyByTheUnheldEffectMaker) {
+    ASSERT_TRUE(Read(ZKTest::EffectBinder({{ZKTest::EffectEntryName(2000), ZKTest::OneStateEffectFile(2000)}})));
+    ZKTest::RemoveOneStateEffects();
+    EXPECT_EQ(Ids().FindResource(2001), nullptr) << "the running game has no effect for it";
+    ZKTest::ScopedOneStateEffects unheldIds;
+    FFX::FXCreatableEffect* made = Ids().FindResource(2001);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetKey(), 2001);
+    EXPECT_EQ(Ids().FindResource(2001), made) << "made once and kept";
+    EXPECT_EQ(Ids().FindResource(2000), Ids().FindEffect(2000)->GetEffect()) << "a held id is the binder's";
+}
+
 TEST_F(SfxBinderTest, TexturesShadersAndModelsBecomeTheirKinds) {
     const Bytes image = ZKTest::EffectBinder({
         {"N:\\FX\\tex\\s900019.tpf", ZKTest::TextureContainer("a")},
@@ -286,6 +299,23 @@ TEST_F(SfxBinderTest, EffectsOutsideTheResidentRangeComeAndGoById) {
     EXPECT_EQ(binder->GetResourceCount(), 0u);
     EXPECT_FALSE(binder->LoadEffect(400));
     EXPECT_NE(Ids().FindEffect(400), nullptr);
+}
+
+TEST_F(SfxBinderTest, UnloadingOneOfTwoEffectsOfAnIdLeavesTheOtherFound) {
+    // A resident effect loaded again by id: two resources of the id, and the unload takes the
+    // first the binder holds, the resident one.
+    ASSERT_TRUE(Read(ZKTest::EffectBinder({{ZKTest::EffectEntryName(2000), ZKTest::OneStateEffectFile(2000)}})));
+    SfxEffectData* resident = Ids().FindEffect(2000);
+    ASSERT_NE(resident, nullptr);
+    binder->LoadEffect(2000);
+    SfxEffectData* byId = Ids().FindEffect(2000);
+    ASSERT_NE(byId, nullptr);
+    ASSERT_NE(byId, resident);
+    binder->UnloadEffect(2000);
+    EXPECT_EQ(binder->GetResourceCount(), 1u);
+    EXPECT_EQ(Ids().FindEffect(2000), byId);
+    binder->UnloadEffect(2000);
+    EXPECT_EQ(Ids().FindEffect(2000), nullptr);
 }
 
 TEST_F(SfxBinderTest, ReleasingTheDataEmptiesTheTablesAndTheCopy) {

@@ -49,7 +49,7 @@ inline void KeepBinderLoading(SfxBinderResourceObject* binder) {
 
 // The effect ids the system tests create, held outside the binders.
 inline const std::vector<zk_int32>& HeldEffectIds() {
-    static const std::vector<zk_int32> ids = {1, 2, 3, 4, 5, 7, 100, 200, 201, 202, 300, 301};
+    static const std::vector<zk_int32> ids = {1, 2, 3, 4, 5, 7, 10, 11, 12, 100, 200, 201, 202, 300, 301};
     return ids;
 }
 

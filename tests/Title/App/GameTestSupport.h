@@ -14,6 +14,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Fixtures/MapAreasWithoutFiles.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
@@ -67,6 +68,8 @@ protected:
         plat::havok::testing::Reset();
         // Face binders build their contents as in the game.
         RegisterTitleFaceGenModule();
+        // The effects the tests create come from no binder.
+        ZKTest::InstallOneStateEffects();
         ASSERT_TRUE(memory.CreateHeaps(AppHeapSizeRecord::Game()));
     }
     void TearDown() override {
@@ -79,6 +82,7 @@ protected:
         memory.ReleaseHeaps();
         AppLog::SetEnabled(true);
         ZKKR::SetClock(nullptr);
+        ZKTest::RemoveOneStateEffects();
     }
 
     // The configuration of the flags with the three callbacks of target (on the global heap).
@@ -130,6 +134,7 @@ protected:
         AppTest::SetUp();
         ResetStandInControls();
         RegisterTitleFaceGenModule();
+        ZKTest::InstallOneStateEffects();
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
     }
@@ -140,6 +145,7 @@ protected:
         ResetStandInControls();
         AppFgContentHooks::SetOps(nullptr);
         AppTest::TearDown();
+        ZKTest::RemoveOneStateEffects();
     }
     GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
     // Runs application frames 16 ms apart until done() or the bound; answers whether done() held.

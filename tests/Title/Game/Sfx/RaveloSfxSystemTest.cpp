@@ -10,6 +10,7 @@
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
+#include "Fixtures/SfxOneStateEffects.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 
@@ -18,6 +19,7 @@ namespace RaveloSfxSystemTest {
 using namespace SfxEffectTestSupport;
 
 TEST(RaveloSfxSystem, EffectsAtAMatrixAreLibraryInstancesOfTheirIdAtItsPlacement) {
+    ZKTest::ScopedOneStateEffects unheldIds;
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     FX4CG::FXCGSfxCtrl held;
     EXPECT_FALSE(effects.CreateSfxAtMatrix(&held, 5, Matrix44::Identity(), 0, 255, false)) << "not started";
@@ -45,6 +47,7 @@ TEST(RaveloSfxSystem, EffectsAtAMatrixAreLibraryInstancesOfTheirIdAtItsPlacement
 }
 
 TEST(RaveloSfxSystem, EffectsNothingEndsFillTheManagerUntilCreationFailsWithAnEmptyHandle) {
+    ZKTest::ScopedOneStateEffects unheldIds;
     // The game's effect heap size.
     ZKTest::SharedBufferHeap heap(0x440000);
     RaveloSfxSystem effects(heap.get());
@@ -65,6 +68,7 @@ TEST(RaveloSfxSystem, EffectsNothingEndsFillTheManagerUntilCreationFailsWithAnEm
 }
 
 TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions) {
+    ZKTest::ScopedOneStateEffects unheldIds;
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
     effects.Tick();
@@ -78,6 +82,20 @@ TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions)
     effects.GetEffectManager()->DispatchAction(effect, 5, &none);
     EXPECT_NE(effect->GetDeleteLink(), 0u);
     made = FX4CG::FXCGSfxCtrl();
+    effects.Stop();
+}
+
+TEST(RaveloSfxSystem, AnEffectIdNoBinderHoldsMakesNoEffectAndLeavesTheHandleEmpty) {
+    ZKTest::RemoveOneStateEffects();
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
+    ASSERT_TRUE(effects.IsEffectLibraryStarted());
+    FX4CG::FXCGSfxCtrl held;
+    EXPECT_FALSE(effects.CreateSfxAtMatrix(&held, 5, Matrix44::Identity(), 2, 4, false));
+    EXPECT_TRUE(held.IsEmpty());
+    EXPECT_FALSE(effects.CreateSfxAtMatrix(nullptr, 6, Matrix44::Identity(), 0, 255, false));
+    EXPECT_TRUE(LiveEffects(&effects).empty());
     effects.Stop();
 }
 

@@ -1,6 +1,7 @@
 // Hit effects and sounds through a scripted resolver into an effect system of the test's own and
 // the sound library: kept and passing effects, the second pass for a player-class root owner, the
 // block effect, and the follow-up bullet request.
+#include "Fixtures/SfxOneStateEffects.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
@@ -39,6 +40,7 @@ public:
 
 TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASecondPass) {
     ResetStandInControls();
+    ZKTest::ScopedOneStateEffects unheldIds;
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
     effects.Tick();
