@@ -14,6 +14,7 @@
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
+#include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 

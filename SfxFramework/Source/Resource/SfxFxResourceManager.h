@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Resource/SfxFxResHashTable.h"
