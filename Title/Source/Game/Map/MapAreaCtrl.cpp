@@ -343,6 +343,23 @@ zk_int32 MapEntityTable::Add(MapEntity* entity) {
     return index;
 }
 
+bool MapEntityTable::ApplyDisplayGroups(const MapGroupMask& visible, MapGroupMask* applied, zk_uint8* reapply) {
+    if (visible == *applied && *reapply == 0) return true;
+    *applied = visible;
+    bool allLoaded = true;
+    for (MapEntity* entity : entries) {
+        if (entity == nullptr) continue;
+        if (entity->GetDisplayGroups().Meets(visible)) {
+            entity->SetPartState(2);
+            if (entity->TestPartState(-1) == 0) allLoaded = false;
+        } else {
+            entity->SetPartState(1);
+        }
+    }
+    *reapply = allLoaded ? 0 : 1;
+    return allLoaded;
+}
+
 void MapEntityTable::Clear() {
     std::vector<MapEntity*> dropped;
     dropped.swap(entries);

@@ -380,19 +380,5 @@ bool MapAreaObjectBuilder::IsSettled() const {
 
 bool MapAreaObjectBuilder::ApplyGroups() {
     if (m_area == nullptr) return true;
-    const MapGroupMask& visible = m_area->groupMasks[MapAreaInfo::kVisibleGroups];
-    if (visible == m_appliedMask && m_reapply == 0) return true;
-    m_appliedMask = visible;
-    bool allLoaded = true;
-    for (MapEntity* entity : m_objects.entries) {
-        if (entity == nullptr) continue;
-        if (entity->GetDisplayGroups().Meets(visible)) {
-            entity->SetPartState(2);
-            if (entity->TestPartState(-1) == 0) allLoaded = false;
-        } else {
-            entity->SetPartState(1);
-        }
-    }
-    m_reapply = allLoaded ? 0 : 1;
-    return allLoaded;
+    return m_objects.ApplyDisplayGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
 }
