@@ -343,13 +343,7 @@ zk_int32 MapEntityTable::Add(MapEntity* entity) {
     return index;
 }
 
-void MapEntityTable::Clear() {
-    std::vector<MapEntity*> dropped;
-    dropped.swap(entries);
-    for (MapEntity* entity : dropped) GameObject::ReleaseReference(entity);
-}
-
-bool MapEntityTable::ApplyVisibleGroups(const MapGroupMask& visible, MapGroupMask* applied, zk_uint8* reapply) const {
+bool MapEntityTable::ApplyDisplayGroups(const MapGroupMask& visible, MapGroupMask* applied, zk_uint8* reapply) {
     if (visible == *applied && *reapply == 0) return true;
     *applied = visible;
     bool allLoaded = true;
@@ -364,4 +358,10 @@ bool MapEntityTable::ApplyVisibleGroups(const MapGroupMask& visible, MapGroupMas
     }
     *reapply = allLoaded ? 0 : 1;
     return allLoaded;
+}
+
+void MapEntityTable::Clear() {
+    std::vector<MapEntity*> dropped;
+    dropped.swap(entries);
+    for (MapEntity* entity : dropped) GameObject::ReleaseReference(entity);
 }

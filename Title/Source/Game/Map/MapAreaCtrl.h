@@ -250,10 +250,11 @@ struct MapEntityTable {
     // position.
     zk_int32 Add(MapEntity* entity);
     void Clear();
-    // The visible groups reach the entities: shown (part state 2) when their display groups meet
-    // them, else hidden (1). Nothing while the groups equal the applied mask and no reapply is
-    // due. True when every shown entity has its level ready; a reapply stays due until then.
-    bool ApplyVisibleGroups(const MapGroupMask& visible, MapGroupMask* applied, zk_uint8* reapply) const;
+    // The area's visible groups to the entities shown by their display groups: unless the groups
+    // equal the applied mask and no reapply is due, each entity wants its level (ready with -1)
+    // when its display groups meet them and nothing otherwise; the applied mask takes the groups
+    // and reapply is due until every shown entity is ready. True when every shown entity is.
+    bool ApplyDisplayGroups(const MapGroupMask& visible, MapGroupMask* applied, zk_uint8* reapply);
 };
 
 struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {

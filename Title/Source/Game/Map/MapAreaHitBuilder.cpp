@@ -217,17 +217,10 @@ bool MapAreaHitBuilder::ApplyGroups(MapEntity* floor, zk_int32 floorArea, zk_uin
     bool ready = true;
     for (MapEntity* entity : m_hits.entries) {
         if (entity == nullptr) continue;
-        const MsbPartEntry* part = entity->GetLayoutPartRecord();
-        MapGroupMask navigation;
-        MapGroupMask floors;
-        if (part != nullptr) {
-            part->GetNavigationGroups(navigation.words);
-            part->GetFloorGroups(floors.words);
-        }
         zk_int32 drawState = 1;
-        if (playerFlag != 0 && (navigation.Meets(far) || entity == floor))
+        if (playerFlag != 0 && (entity->GetNavigationGroups().Meets(far) || entity == floor))
             drawState = 3;
-        else if (inFloorArea || entity->GetDisplayGroups().Meets(visible) || floors.Meets(visible))
+        else if (inFloorArea || entity->GetDisplayGroups().Meets(visible) || entity->GetFloorGroups().Meets(visible))
             drawState = 2;
         entity->SetPartState(drawState);
         // Active parts need their high-detail shape, visible ones the low-detail one.
@@ -242,13 +235,8 @@ void MapAreaHitBuilder::CollectGroups(const MapGroupMask& navigation, MapGroupMa
     if (navigation.IsZero()) return;
     MapGroupMask& into = masks[m_area->slot];
     for (const MapEntity* entity : m_hits.entries) {
-        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
-        if (part == nullptr) continue;
-        MapGroupMask groups;
-        part->GetNavigationGroups(groups.words);
-        if (!groups.Meets(navigation)) continue;
-        part->GetFloorGroups(groups.words);
-        into |= groups;
+        if (entity == nullptr || !entity->GetNavigationGroups().Meets(navigation)) continue;
+        into |= entity->GetFloorGroups();
         // The connected areas' groups come from the part's connect component, which adds none yet.
     }
 }

@@ -97,7 +97,7 @@ bool MapAreaHitLoader::FormatPath(zk_wchar* out, zk_size_t capacity) const {
 
 void MapAreaHitLoader::Request() {
     zk_wchar path[MapHitNames::kPathCapacity];
-    // A name that cannot stand in a path requests nothing: the loader waits as for a failed file.
+    // A name that cannot stand in a path requests nothing: the load fails as for a failed file.
     if (!FormatPath(path, MapHitNames::kPathCapacity)) return;
     AppResourceManager* resources = m_resources != nullptr ? m_resources : MapAreaResourceSet::GetGameResources();
     if (resources == nullptr) return;
@@ -108,6 +108,11 @@ void MapAreaHitLoader::Request() {
 bool MapAreaHitLoader::IsFileLoaded() const {
     const ResourceObject* file = m_file.Get();
     return file != nullptr && file->GetLoadState() == kResourceLoadLoaded;
+}
+
+bool MapAreaHitLoader::HasFileFailed() const {
+    const ResourceObject* file = m_file.Get();
+    return file == nullptr || file->GetLoadState() == kResourceLoadFailed;
 }
 
 void MapAreaHitLoader::ReleaseShapeData() { ZKUT::DropRef(m_shapeData); }
@@ -121,7 +126,7 @@ void MapAreaHitLoader::ResetFile() {
 
 void MapAreaHitLoader::Update() {
     // Each state stops the step unless it says the next one runs now; at most every state once.
-    for (zk_int32 guard = 0; guard <= kStateRelease && Step(); ++guard) {
+    for (zk_int32 guard = 0; guard <= kStateFailed && Step(); ++guard) {
     }
 }
 
@@ -147,8 +152,10 @@ bool MapAreaHitLoader::Step() {
                 m_state = kStateRelease;
                 return true;
             }
-            // A failed file (or none) holds the loader here until the wish goes.
-            if (IsFileLoaded()) m_state = kStateLoaded;
+            if (IsFileLoaded())
+                m_state = kStateLoaded;
+            else if (HasFileFailed())
+                m_state = kStateFailed;
             return false;
         case kStateLoaded:
             if (wanted) {
@@ -164,7 +171,11 @@ bool MapAreaHitLoader::Step() {
             }
             const HkxPhysFileCap* file = static_cast<const HkxPhysFileCap*>(m_file.Get());
             HavokPhysicsData* content = file != nullptr ? file->GetPhysicsData() : nullptr;
-            if (content == nullptr) return false;
+            // A file that loaded without shape data will not gain any.
+            if (content == nullptr) {
+                m_state = kStateFailed;
+                return false;
+            }
             ZKUT::HoldRef(m_shapeData, content);
             m_state = kStateAttach;
             return false;
@@ -194,6 +205,11 @@ bool MapAreaHitLoader::Step() {
             ReleaseShapeData();
             m_state = kStateRelease;
             return false;
+        case kStateFailed:
+            // Nothing is held but the failed file: it goes with the wish.
+            if (wanted) return false;
+            m_state = kStateRelease;
+            return true;
         case kStateRelease:
         default:
             // Another holder of the same file keeps it registered for itself.

@@ -8,8 +8,10 @@
 // that withdraws loses them at once while the others keep theirs.
 //
 // Update is O(1) but for attaching and detaching, which are O(parts wanting the shape); a path is
-// formatted once per request. A name that cannot stand in a path, or a file that fails to load,
-// keeps the loader waiting in state 3 until it is no longer wanted.
+// formatted once per request. A name that cannot stand in a path, a request with nowhere to go, a
+// file that fails to load or one that holds no shape data ends the load as failed (state 10): the
+// loader holds nothing, its parts get no bodies and count as settled, and once no longer wanted it
+// goes back to idle, so that a later wish requests the file again.
 // Main thread only.
 #pragma once
 
@@ -41,6 +43,7 @@ public:
         kStateAttached = 7,
         kStateDetach = 8,
         kStateRelease = 9,
+        kStateFailed = 10,
     };
     // Bits of the index-and-flags word; the model's position in the model section above them.
     static constexpr zk_uint16 kFlagUnregister = 0x1;
@@ -82,6 +85,8 @@ public:
     zk_uint8 GetState() const { return m_state; }
     // State 7: the shape is in place.
     bool IsAttached() const { return m_state == kStateAttached; }
+    // State 10: the shape will not come while this wish lasts.
+    bool IsFailed() const { return m_state == kStateFailed; }
     bool IsLowDetail() const { return (m_indexAndFlags & kFlagLowDetail) != 0; }
     zk_int32 GetModelPosition() const { return m_indexAndFlags >> kIndexShift; }
     zk_uint16 GetIndexAndFlags() const { return m_indexAndFlags; }
@@ -98,6 +103,8 @@ private:
     bool Step();
     void Request();
     bool IsFileLoaded() const;
+    // The request made no file, or its file failed to load.
+    bool HasFileFailed() const;
     void ReleaseShapeData();
     struct Part {
         MapHitBackreadComponent* backread;

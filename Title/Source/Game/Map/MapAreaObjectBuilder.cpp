@@ -380,5 +380,5 @@ bool MapAreaObjectBuilder::IsSettled() const {
 
 bool MapAreaObjectBuilder::ApplyGroups() {
     if (m_area == nullptr) return true;
-    return m_objects.ApplyVisibleGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
+    return m_objects.ApplyDisplayGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
 }

@@ -130,7 +130,7 @@ public:
     }
     zk_int32 GetLoaderCount() const { return m_loaderCount; }
     MapAreaObjectLoader* GetLoader(zk_int32 i) const { return i >= 0 && i < m_loaderCount ? &m_loaders[i] : nullptr; }
-    // The area's visible groups reach the entities (MapEntityTable::ApplyVisibleGroups); the
+    // The area's visible groups reach the entities (MapEntityTable::ApplyDisplayGroups); the
     // first application after a build always runs.
     bool ApplyGroups();
     bool ApplyGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag) override {

@@ -295,5 +295,5 @@ void MapAreaPieceBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>
 
 bool MapAreaPieceBuilder::ApplyGroups() {
     if (m_area == nullptr) return true;
-    return m_pieces.ApplyVisibleGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
+    return m_pieces.ApplyDisplayGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
 }

@@ -207,17 +207,25 @@ bool MapHitBackreadComponent::IsReady(zk_int32 level) const {
     return false;
 }
 
+bool MapHitBackreadComponent::HasFailed(const MapAreaHitLoader* loader) {
+    return loader == nullptr || loader->IsFailed();
+}
+
 bool MapHitBackreadComponent::IsSettled() const {
     const zk_uint8 load = GetLoadState();
     const zk_uint8 wanted = GetWantedState();
     if (load == 0) return wanted == 0;
+    // A shape that cannot come leaves the part settled without it.
+    if (load == 1 && wanted != 0) return HasFailed(Base());
     if (load == 3 && wanted != 0) return IsInPlace(Base());
+    if (load == 4 && wanted == 6) return HasFailed(m_high);
     if (load == 6 && wanted == 6) return IsInPlace(m_high);
     return false;
 }
 
 bool MapHitBackreadComponent::IsBaseSettled() const {
     const zk_uint8 wanted = GetWantedState();
+    if (GetLoadState() == 1 && wanted != 0) return HasFailed(Base());
     if (GetLoadState() >= 3 && wanted != 0) return IsInPlace(Base());
     return GetLoadState() == 0 && wanted == 0;
 }

@@ -36,6 +36,7 @@ public:
     void SetWantedLevel(zk_int32 request) override;
     // -1 and 0: the base shape is in place; 1: the high shape is.
     bool IsReady(zk_int32 level) const override;
+    // Settled also while a wanted shape has failed to load: the part stays without its bodies.
     bool IsSettled() const override;
     // Like IsSettled, for the base level only.
     bool IsBaseSettled() const;
@@ -56,6 +57,8 @@ public:
 private:
     MapAreaHitLoader* Base() const { return (m_flags & kBaseIsHigh) != 0 ? m_high : m_low; }
     static bool IsInPlace(const MapAreaHitLoader* loader);
+    // No loader, or one whose load failed: the shape will not come.
+    static bool HasFailed(const MapAreaHitLoader* loader);
     static const void* ShapeOf(const MapAreaHitLoader* loader);
     void HoldBase();
     void ReleaseBase();

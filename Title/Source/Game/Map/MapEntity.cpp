@@ -42,7 +42,7 @@ ZKRF::ZKRuntimeClass* MapEntity::GetRuntimeClass() const { return ZKRF::GetRunti
 
 bool MapEntity::Initialize(MapAreaCtrl* area, const MsbPartEntry& part, const MsbModelEntry& model) {
     m_area = area;
-    m_partRecord = part;
+    SetLayoutPartRecord(part);
     m_modelEntry = model;
     m_matrix = part.IsValid() ? part.GetMatrix() : Matrix44::Identity();
     MapGroupMask mask;
@@ -108,7 +108,7 @@ void MapEntity::Finalize() {
     ReleaseComponentArray();
     ReleaseCache();
     m_area = nullptr;
-    m_partRecord = MsbPartEntry();
+    SetLayoutPartRecord(MsbPartEntry());
     m_modelEntry = MsbModelEntry();
 }
 
@@ -140,10 +140,15 @@ void MapEntity::SetDrawMask(const MapGroupMask& mask) {
     if (m_changeCallback != nullptr) m_changeCallback(this, m_changeData);
 }
 
-MapGroupMask MapEntity::GetDisplayGroups() const {
-    MapGroupMask mask;
-    if (m_partRecord.IsValid()) m_partRecord.GetDisplayGroups(mask.words);
-    return mask;
+void MapEntity::SetLayoutPartRecord(const MsbPartEntry& part) {
+    m_partRecord = part;
+    m_displayGroups = MapGroupMask();
+    m_floorGroups = MapGroupMask();
+    m_navigationGroups = MapGroupMask();
+    if (!part.IsValid()) return;
+    part.GetDisplayGroups(m_displayGroups.words);
+    part.GetFloorGroups(m_floorGroups.words);
+    part.GetNavigationGroups(m_navigationGroups.words);
 }
 
 bool MapEntity::IsInAreaGroups() const {

@@ -93,7 +93,11 @@ public:
     void GetLayoutMatrix(Matrix44* out) const;
     const MapGroupMask& GetDrawMask() const { return m_drawMask; }
     // The display groups of the entity's layout part (its mask at 0x50); none without a part.
-    MapGroupMask GetDisplayGroups() const;
+    const MapGroupMask& GetDisplayGroups() const { return m_displayGroups; }
+    // The part entry's floor groups (0x40) and its navigation groups (collision and navigation-mesh
+    // parts); read once with the entry, as the groups are compared every frame.
+    const MapGroupMask& GetFloorGroups() const { return m_floorGroups; }
+    const MapGroupMask& GetNavigationGroups() const { return m_navigationGroups; }
     // Nothing when all four words equal the current mask; else the model component takes it, it
     // is stored, and the change callback (when set) is called once.
     void SetDrawMask(const MapGroupMask& mask);
@@ -115,7 +119,7 @@ public:
 
     // ---- Not yet answered by components.
     // The layout's part entry is given at set-up; null before (and for an empty entry).
-    void SetLayoutPartRecord(const MsbPartEntry& part) { m_partRecord = part; }
+    void SetLayoutPartRecord(const MsbPartEntry& part);
     const MsbPartEntry* GetLayoutPartRecord() const { return m_partRecord.IsValid() ? &m_partRecord : nullptr; }
     zk_uint16 GetBlockSlot() const { return m_blockSlot; }
     void SetBlockSlot(zk_uint16 slot) { m_blockSlot = slot; }
@@ -242,6 +246,9 @@ private:
     MapEntityComponentCache* m_cache = nullptr;
     zk_int32 m_mapValues[8] = {};
     MsbPartEntry m_partRecord;
+    MapGroupMask m_displayGroups;
+    MapGroupMask m_floorGroups;
+    MapGroupMask m_navigationGroups;
     zk_uint16 m_blockSlot = 0;
     zk_uint8 m_partType = 0;
     zk_uint8 m_areaSlot = 0;

@@ -10,6 +10,34 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 
+namespace MapSfxSlotCtrlDetail {
+
+// Keeps the world position of the first dummy polygon collected and the offsets from it of up to
+// four further ones.
+class TargetPointCollector : public ModelDummyPolyCollector {
+public:
+    explicit TargetPointCollector(SfxSlotTargetPoints* targets) : m_targets(targets) {}
+    void Add(const DummyPolyMatrixQuery& query) override {
+        if (query.IsEmpty()) return;
+        const Vector4 position = query.GetPosition();
+        if (!m_hasFirst) {
+            m_first = position;
+            m_hasFirst = true;
+            return;
+        }
+        if (m_targets->count >= 4) return;
+        m_targets->points[m_targets->count++] =
+            Vector4{position.x - m_first.x, position.y - m_first.y, position.z - m_first.z, 0.0f};
+    }
+
+private:
+    SfxSlotTargetPoints* m_targets;
+    Vector4 m_first{};
+    bool m_hasFirst = false;
+};
+
+}  // namespace MapSfxSlotCtrlDetail
+
 MapSfxSlotCtrl::MapSfxSlotCtrl(ZKKR::ZKAllocator* heap)
     : SfxSlotCtrl(heap != nullptr ? heap : ZKKR::GetDefaultHeap()) {}
 
@@ -46,8 +74,12 @@ void MapSfxSlotCtrl::GetModelPlacement(PosQuat* out, zk_int32 dummyId) {
 }
 
 void MapSfxSlotCtrl::GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) {
-    (void)targets;
     GetModelPlacement(out, dummyId);
+    if (targets == nullptr) return;
+    *targets = SfxSlotTargetPoints{};
+    if (dummyId == kObjectMatrix || dummyId == kModelCentre || m_model == nullptr) return;
+    MapSfxSlotCtrlDetail::TargetPointCollector collector(targets);
+    m_model->CollectDummyPolys(dummyId, &collector);
 }
 
 void MapSfxSlotCtrl::GetDefaultPlacement(PosQuat* out, zk_int32 dummyId, const Matrix44& matrix) {

@@ -30,8 +30,9 @@ public:
     // component the placements come from (not owned; null answers the object's matrix).
     bool Bind(MapModelComponent* model);
     // -1: the object's matrix; -2: the same with the model's box centre as its position; other
-    // ids: the first dummy polygon of the id, or the object's matrix without one.
-    // No target points.
+    // ids: the first dummy polygon of the id, or the object's matrix without one. The target
+    // points (when asked for) are the offsets from that first dummy polygon of up to four further
+    // ones of the id, and their number; none for -1, -2 or an id with at most one.
     void GetSlotPlacement(PosQuat* out, zk_int32 dummyId, SfxSlotTargetPoints* targets) override;
     void GetModelPlacement(PosQuat* out, zk_int32 dummyId) override;
     // A world slot's placement: its local matrix carried by the model's bone of the index (the

@@ -189,7 +189,7 @@ TEST_F(HitBuilderTest, TheReadyNoticeComesOncePerTransitionToAllLoaded) {
     DestroyGameManager(ZKKR::GetDefaultHeap());
 }
 
-TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesItsPartsUnsettled) {
+TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesItsPartsSettledWithoutIt) {
     ASSERT_NE(CreateGameManager(ZKKR::GetDefaultHeap()), nullptr);
     GameManager* game = GetGameManager();
     Build();
@@ -204,9 +204,10 @@ TEST_F(HitBuilderTest, VisiblePartsStreamTheirLowShapesInAndAFailedFileLeavesIts
         EXPECT_EQ(builder->GetHighLoader(1)->GetState(), MapAreaHitLoader::kStateIdle);
         EXPECT_EQ(builder->GetHit(0)->GetBackreadComponent()->GetLoadState(), 3);
         EXPECT_EQ(builder->IsAllLoaded(), !failSecondModel);
-        EXPECT_EQ(builder->IsSettled(), !failSecondModel);
+        // A failed shape does not come: the area settles without it.
+        EXPECT_TRUE(builder->IsSettled());
         EXPECT_EQ(builder->GetLowLoader(0)->GetState(),
-                  failSecondModel ? MapAreaHitLoader::kStateWait : MapAreaHitLoader::kStateAttached);
+                  failSecondModel ? MapAreaHitLoader::kStateFailed : MapAreaHitLoader::kStateAttached);
         EXPECT_EQ(game->GetCollisionReadyCount(), 1);
 
         // Hidden again: every shape goes and every loader is idle with its file released.

@@ -1,5 +1,5 @@
 // The collision shape loaders: which file each detail requests, the state walk from wanted to
-// attached and back, the shortcuts of a wish withdrawn early, a failed file, the detach order of
+// attached and back, the shortcuts of a wish withdrawn early, a failed file (and a later wish after it), the detach order of
 // the two bodies, and the parts sharing one loader (each attached while it wants the shape, and
 // neither side reaching the other once it has gone). Files are finished by hand in place of the
 // loading service.
@@ -126,7 +126,7 @@ TEST_F(HitLoaderTest, EachDetailRequestsItsFileFromItsMountWithTheShapeReadFlags
     EXPECT_FALSE(outside.Setup(nullptr, &area, &manager, Loader::kMaxModelPosition + 1, false, layout.GetModel(0)));
 }
 
-TEST_F(HitLoaderTest, AModelNameThatCannotStandInAPathRequestsNothingAndWaitsUntilWithdrawn) {
+TEST_F(HitLoaderTest, AModelNameThatCannotStandInAPathRequestsNothingAndFailsUntilWithdrawn) {
     for (const std::u16string name : {u"h..\\x", u"h01:2", u"h0/../x", u"."}) {
         SCOPED_TRACE(std::string(name.begin(), name.end()));
         LoadModels({name});
@@ -134,7 +134,8 @@ TEST_F(HitLoaderTest, AModelNameThatCannotStandInAPathRequestsNothingAndWaitsUnt
         SetUpLoader(&loader, 0, false);
         Request(&loader);
         EXPECT_EQ(loader.GetFile(), nullptr);
-        EXPECT_EQ(Run(&loader, 2), (std::vector<int>{3, 3}));
+        EXPECT_EQ(Run(&loader, 2), (std::vector<int>{10, 10}));
+        EXPECT_TRUE(loader.IsFailed());
         loader.RemoveWant();
         EXPECT_EQ(Run(&loader, 1), (std::vector<int>{0}));
     }
@@ -215,19 +216,27 @@ TEST_F(HitLoaderTest, WishesWithdrawnEarlyTakeTheShortWayBack) {
     }
 }
 
-TEST_F(HitLoaderTest, AFileThatFailsToLoadKeepsItsLoaderWaitingUntilItIsNoLongerWanted) {
+TEST_F(HitLoaderTest, AFileThatFailsToLoadEndsFailedAndALaterWishRequestsItAgain) {
     LoadModels({u"h0110B1"});
     Loader loader;
     SetUpLoader(&loader, 0, false);
     MapHitBackreadComponent* part = MakePart();
     Request(&loader, part);
     Finish(&loader, false);
-    EXPECT_EQ(Run(&loader, 3), (std::vector<int>{3, 3, 3}));
+    EXPECT_EQ(Run(&loader, 3), (std::vector<int>{10, 10, 10}));
+    EXPECT_TRUE(loader.IsFailed());
     EXPECT_EQ(loader.GetShapeData(), nullptr);
     EXPECT_FALSE(loader.IsAttachedTo(part));
     loader.RemoveWant(part);
     EXPECT_EQ(Run(&loader, 1), (std::vector<int>{0}));
     EXPECT_EQ(loader.GetFile(), nullptr);
+    // Wanted again, the file is asked for afresh and this time arrives.
+    Request(&loader, part);
+    ASSERT_NE(loader.GetFile(), nullptr);
+    Finish(&loader, true);
+    EXPECT_EQ(Run(&loader, 4), (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_TRUE(loader.IsAttachedTo(part));
+    loader.RemoveWant(part);
 }
 
 TEST_F(HitLoaderTest, DetachingTheLowShapeAlsoRemovesTheHighOneAndNotTheOtherWayRound) {

@@ -328,6 +328,46 @@ TEST_F(HitBackreadTest, TheLevelNumberComesFromTheNameAndANumberedPartUsesItsHig
     }
 }
 
+TEST_F(HitBackreadTest, AShapeThatFailsToLoadLeavesThePartSettledWithoutItAtEitherLevel) {
+    // Steps the loader until its file is requested, then fails the file as the loading service
+    // would.
+    const auto fail = [](MapAreaHitLoader* loader) {
+        for (int i = 0; i < 4 && loader->GetState() != MapAreaHitLoader::kStateWait; ++i) loader->Update();
+        ASSERT_NE(loader->GetFile(), nullptr);
+        loader->GetFile()->SetLoadState(kResourceLoadFailed);
+        loader->Update();
+        ASSERT_TRUE(loader->IsFailed());
+    };
+    MapHitBackreadComponent* hit = MakeHit(u"h0100B0");
+    hit->SetWantedLevel(2);
+    hit->Update(&frame);
+    EXPECT_FALSE(hit->IsSettled());
+    fail(low.get());
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 1);
+    EXPECT_FALSE(hit->IsReady(0));
+    EXPECT_TRUE(hit->IsSettled());
+    EXPECT_TRUE(hit->IsBaseSettled());
+    // Withdrawn, the failed file goes; wanted again, it is asked for afresh.
+    hit->SetWantedLevel(1);
+    hit->Update(&frame);
+    low->Update();
+    EXPECT_EQ(low->GetState(), MapAreaHitLoader::kStateIdle);
+    hit->SetWantedLevel(3);
+    hit->Update(&frame);
+    EXPECT_FALSE(hit->IsSettled());
+    BringIn(low.get());
+    hit->Update(&frame);
+    hit->Update(&frame);
+    ASSERT_EQ(hit->GetLoadState(), 4);
+    EXPECT_FALSE(hit->IsSettled());
+    fail(high.get());
+    hit->Update(&frame);
+    EXPECT_EQ(hit->GetLoadState(), 4);
+    EXPECT_TRUE(hit->IsSettled());
+    EXPECT_EQ(hit->GetHitResource(-1), low->GetShapeData());
+}
+
 TEST_F(HitBackreadTest, HoldBitZeroKeepsAnUnloadedPartFromWantingAndDestructionDropsTheWants) {
     MapHitBackreadComponent* hit = MakeHit(u"h0100B0");
     hit->hold = 1;

@@ -340,6 +340,17 @@ TEST_F(MapModelComponentTest, DrawParametersDrawMaskAndDummyQueriesWithAndWithou
     dummy.position[0] = 1.0f;
     dummy.referenceId = 120;
     withDummy.dummies.push_back(dummy);
+    // Five further dummy polygons of id 120 (one more than the target points hold) and a lone one
+    // of id 130.
+    for (int i = 2; i <= 6; ++i) {
+        ZKTest::FlverDummyDesc further = dummy;
+        further.position[0] = static_cast<float>(i);
+        further.position[1] = static_cast<float>(10 * i);
+        withDummy.dummies.push_back(further);
+    }
+    ZKTest::FlverDummyDesc lone = dummy;
+    lone.referenceId = 130;
+    withDummy.dummies.push_back(lone);
     AppFlverModelData* dummyData = Load(withDummy);
     ASSERT_NE(dummyData, nullptr);
     Matrix44 matrix = Matrix44::Identity();
@@ -358,6 +369,25 @@ TEST_F(MapModelComponentTest, DrawParametersDrawMaskAndDummyQueriesWithAndWithou
     PosQuat placement;
     SfxSlotTargetPoints targets;
     slots.GetSlotPlacement(&placement, 120, &targets);
+    EXPECT_FLOAT_EQ(placement.position.x, 11.0f);
+    // The target points: the offsets of the next four from the first, in the model's order.
+    ASSERT_EQ(targets.count, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(targets.points[i].x, static_cast<float>(i + 1)) << i;
+        EXPECT_FLOAT_EQ(targets.points[i].y, static_cast<float>(10 * (i + 2))) << i;
+        EXPECT_FLOAT_EQ(targets.points[i].z, 0.0f) << i;
+        EXPECT_FLOAT_EQ(targets.points[i].w, 0.0f) << i;
+    }
+    // A lone dummy polygon, the pseudo ids and an id without dummy polygons give none, whatever
+    // the record held.
+    for (zk_int32 id : {130, MapSfxSlotCtrl::kObjectMatrix, MapSfxSlotCtrl::kModelCentre, 121}) {
+        targets.count = 3;
+        targets.points[0] = Vector4{7.0f, 7.0f, 7.0f, 7.0f};
+        slots.GetSlotPlacement(&placement, id, &targets);
+        EXPECT_EQ(targets.count, 0) << id;
+        EXPECT_FLOAT_EQ(targets.points[0].x, 0.0f) << id;
+    }
+    slots.GetSlotPlacement(&placement, 120, nullptr);
     EXPECT_FLOAT_EQ(placement.position.x, 11.0f);
     slots.GetSlotPlacement(&placement, MapSfxSlotCtrl::kObjectMatrix, &targets);
     EXPECT_FLOAT_EQ(placement.position.x, 10.0f);

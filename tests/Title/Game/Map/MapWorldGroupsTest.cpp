@@ -115,11 +115,11 @@ protected:
     const MapGroupMask& Mask(zk_int32 area, zk_int32 which) const { return world.GetArea(area)->groupMasks[which]; }
     // A floor part of area 0 whose floor groups are group 40.
     MapEntity* MakeFloor() {
-        ZKTest::MsbLayoutSpec spec;
-        spec.parts.push_back(ZKTest::MsbPart(u"h0001", MsbPartEntry::kTypeCollision, 0, 0));
-        spec.parts[0].floorGroups[1] = 0x100;
-        spec.parts[0].typeData = ZKTest::MsbCollisionData({});
-        layoutBytes = ZKTest::WriteMsb(spec).bytes;
+        ZKTest::MsbLayoutSpec plan;
+        plan.parts.push_back(ZKTest::MsbPart(u"h0001", MsbPartEntry::kTypeCollision, 0, 0));
+        plan.parts[0].floorGroups[1] = 0x100;
+        plan.parts[0].typeData = ZKTest::MsbCollisionData({});
+        layoutBytes = ZKTest::WriteMsb(plan).bytes;
         EXPECT_EQ(layout.Load(layoutBytes.data(), static_cast<zk_uint32>(layoutBytes.size())), kMsbLoaded);
         floor.SetAreaSlot(0);
         floor.SetLayoutPartRecord(layout.GetPart(0));
