@@ -90,10 +90,10 @@ bool MapSnapDataManager::Store(zk_int32 mapId, const zk_uint8* block, zk_size_t 
         for (zk_int32 i = 0; i < kSlotCount && slot < 0; ++i)
             if (m_slots[i].mapId == -1) slot = i;
         if (slot < 0) return false;
-        if (mapId != -1) m_slots[slot].mapId = mapId;
     }
     zk_uint8* target = enemy ? m_slots[slot].buffers->enemy : m_slots[slot].buffers->object;
     if (target == nullptr) return false;
+    if (mapId != -1) m_slots[slot].mapId = mapId;
     std::memcpy(target, block, size);
     return true;
 }
