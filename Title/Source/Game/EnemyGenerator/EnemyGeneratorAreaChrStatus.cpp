@@ -110,9 +110,11 @@ void EnemyGeneratorAreaChrStatus::Clear() {
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     MapSnapDataManager* snaps = maps != nullptr ? maps->GetSnapDataManager() : nullptr;
     if (GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag() && snaps != nullptr && m_mapId != -1) {
+        // The stored entry fills the map's enemy snapshot; the rest of the block stays zero.
         std::vector<zk_uint8> entry;
         WriteStoredEntry(&entry);
-        snaps->Save(m_mapId, entry.data(), entry.size());
+        entry.resize(MapSnapDataManager::kEnemySnapshotSize, 0);
+        snaps->StoreEnemySnapshot(m_mapId, entry.data(), entry.size());
     }
     FreeRecords();
 }

@@ -528,12 +528,14 @@ void EnemyGeneratorManager::CreateBlock(zk_int32 slot) {
     // A slot keeps its block until it is destroyed: building over it would strand the old one's
     // generators in the lists.
     if (area == nullptr || m_areaCtrl[slot] != nullptr || m_chrStatus[slot] != nullptr) return;
-    std::vector<zk_uint8>* storedBytes = nullptr;
-    if (GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag())
-        storedBytes = maps->GetSnapDataManager()->Find(area->mapId);
+    zk_uint8* storedBytes = nullptr;
+    MapSnapDataManager* snaps = maps->GetSnapDataManager();
+    if (GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag() && snaps != nullptr)
+        storedBytes = snaps->GetEnemySnapshot(area->mapId);
     EnemyGeneratorStoredEntry stored;
-    const bool hasStored = storedBytes != nullptr &&
-                           EnemyGeneratorStoredEntry::Parse(storedBytes->data(), storedBytes->size(), &stored);
+    const bool hasStored =
+        storedBytes != nullptr &&
+        EnemyGeneratorStoredEntry::Parse(storedBytes, MapSnapDataManager::kEnemySnapshotSize, &stored);
 
     EnemyGeneratorAreaCtrl::CreateInfo info;
     info.heap = m_heap;
@@ -554,8 +556,7 @@ void EnemyGeneratorManager::CreateBlock(zk_int32 slot) {
     EnemyGeneratorAreaCtrl* block = m_areaCtrl[slot];
     for (zk_uint32 i = 0; i < block->GetCount(); ++i)
         if (EnemyGeneratorCtrl* g = block->GetGenerator(i)) PushHead(EnemyGeneratorState::Registered, g);
-    if (hasStored && storedBytes->size() > MapSnapDataManager::kResetByteOffset)
-        (*storedBytes)[MapSnapDataManager::kResetByteOffset] = 0;
+    if (hasStored) storedBytes[MapSnapDataManager::kEnemyFlagOffset] = 0;
 }
 
 void EnemyGeneratorManager::DeleteBlockObjects(zk_int32 slot) {

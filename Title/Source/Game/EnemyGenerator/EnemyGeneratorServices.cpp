@@ -30,7 +30,7 @@
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/Map/MapSnapDataStandIn.h"
+#include "Title/Source/Game/Map/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -541,7 +541,7 @@ void EnemyGeneratorManager::RestAll() {
         m_chrStatus[slot]->ResetAll();
     }
     if (MapManager* maps = EnemyGeneratorServicesDetail::Maps())
-        if (MapSnapDataManager* snaps = maps->GetSnapDataManager()) snaps->MarkAllForReset();
+        if (MapSnapDataManager* snaps = maps->GetSnapDataManager()) snaps->MarkEnemySnapshots();
     EnemyGeneratorCtrl* next = nullptr;
     for (EnemyGeneratorCtrl* g = GetStateHead(EnemyGeneratorState::Idle); g != nullptr; g = next) {
         next = g->next;

@@ -57,6 +57,12 @@ void MapAreaGameProviders::DestroyPart(MapAreaPart part, MapAreaComponent* compo
 }
 
 void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
+    if (notice == MapAreaNotice::SnapDataBegin) {
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        if (MapSnapDataManager* snaps = map != nullptr ? map->GetSnapDataManager() : nullptr) snaps->Reserve(area.mapId);
+        return;
+    }
     if (notice != MapAreaNotice::FilterSoundSfxAdded && notice != MapAreaNotice::FilterSoundSfxRemoved) return;
     GameManager* game = GetGameManager();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;

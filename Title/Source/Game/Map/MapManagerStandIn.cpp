@@ -99,11 +99,13 @@ void MapManager::CreateSubSystems() {
     m_tables.WaitAll();
     m_subSystemsCreated = true;
     // Sub-systems not built yet stay null; the ones kept here (wind, filter, item packs,
-    // chameleon, snap data, brightness) are members and only their slot is noted.
+    // chameleon, state acts, brightness) are members and only their slot is noted.
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
         if (slot == kEventMovementPointManager)
             m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
+        if (slot == kMapSnapDataManager)
+            m_snapData = MapManagerStandIn::MakeSubSystem<MapSnapDataManager>(allocator, allocator, this);
         if (slot == kPXThroughContactListener)
             m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
         if (slot == kMapSfxPointManager)
@@ -163,6 +165,7 @@ ZKKR::ZKAllocator* MapManager::GetAllocator() const {
 }
 
 bool MapManager::EnterWorld(zk_int32 startMapId) {
+    if (m_snapData != nullptr) m_snapData->OnTransition();
     ZKKR::ZKAllocator* heap = GetAllocator();
     if (m_world == nullptr && heap != nullptr) {
         void* block = heap->AllocateAligned(sizeof(MapWorld), alignof(MapWorld));
@@ -184,6 +187,7 @@ bool MapManager::LeaveWorld() {
 }
 
 void MapManager::FinishSnapAndEventPoints() {
+    if (m_snapData != nullptr) m_snapData->FlushAll();
     MapManagerStandIn::DestroySubSystem(GetAllocator(), m_eventPoints);
 }
 
@@ -193,6 +197,7 @@ void MapManager::DestroySubSystems() {
     for (SubSystem slot : kDestructionOrder) {
         if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
+        if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapPhysicsManager && m_physics != nullptr) {
             GameManager* game = GetGameManager();
@@ -346,7 +351,7 @@ void MapManager::PostUpdate(zk_float32 frame) {
 
 void MapManager::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) {
     (void)oldMapId;
-    (void)newMapId;
+    if (m_snapData != nullptr) m_snapData->Touch(newMapId);
     if (m_saveCooldown > 0.0f || m_host == nullptr || !m_host->IsInGame()) return;
     m_host->RequestSave(kMapChangeSaveCode);
     m_saveCooldown = kSaveCooldown;

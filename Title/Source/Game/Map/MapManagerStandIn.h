@@ -33,7 +33,8 @@
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/MapItemPackSystemStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapSnapDataStandIn.h"
+#include "Title/Source/Game/Map/MapSnapDataManager.h"
+#include "Title/Source/Game/Map/MapStateActManagerStandIn.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
@@ -102,6 +103,13 @@ public:
     virtual bool IsCutscenePlaying() const = 0;
     virtual void ShowAreaName(zk_int32 areaNameNumber) = 0;
     virtual void RequestSave(zk_int32 code) = 0;
+    // The game manager's area-release hook: its event and enemy-generator managers let go of the
+    // map's area.
+    virtual void ReleaseArea(zk_int32 mapId) { (void)mapId; }
+    // The game manager's transition code and the online context's state (0 while neither is
+    // known).
+    virtual zk_int32 GetTransitionCode() const { return 0; }
+    virtual zk_int32 GetOnlineContextState() const { return 0; }
 };
 
 class MapManager : public GameStandIn, public MapWorldHost {
@@ -260,11 +268,14 @@ public:
     // What the world's areas build with (not owned; null: every builder and set absent).
     MapAreaProviders* GetAreaProviders() const override { return m_areaProviders; }
     void SetAreaProviders(MapAreaProviders* providers) { m_areaProviders = providers; }
-    // Stand-in for: map item packs, map chameleon objects, map snap data, map wind, area sound sets
-    // (the sub-systems held here until theirs land)
+    // The snapshot data of the three most recent areas (null before CreateSubSystems, after its
+    // destruction, or when its allocation failed).
+    MapSnapDataManager* GetSnapDataManager() const { return m_snapData; }
+    // Stand-in for: map item packs, map chameleon objects, map state acts, map wind, area sound
+    // sets (the sub-systems held here until theirs land)
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
-    MapSnapDataManager* GetSnapDataManager() { return &m_snapData; }
+    MapStateActManager* GetStateActManager() { return &m_stateActs; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
     void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
@@ -530,7 +541,8 @@ private:
     MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
-    MapSnapDataManager m_snapData;
+    MapStateActManager m_stateActs;
+    MapSnapDataManager* m_snapData = nullptr;
     MapWindSystem* m_windSystem = nullptr;
     MapAreaProviders* m_areaProviders = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;

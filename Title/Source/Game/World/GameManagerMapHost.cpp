@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Map/MapNaviGroupTracker.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -72,6 +73,14 @@ bool GameManagerMapHost::IsCutscenePlaying() const {
 void GameManagerMapHost::ShowAreaName(zk_int32 areaNameNumber) {
     if (FeManager* fe = m_game->GetFeManager()) fe->ShowMapName(areaNameNumber);
 }
+zk_int32 GameManagerMapHost::GetTransitionCode() const { return m_game->GetStartRecord().transitionType; }
+
+zk_int32 GameManagerMapHost::GetOnlineContextState() const {
+    NetBasicManager* net = m_game->GetNetBasicManager();
+    NetContext* context = net != nullptr ? net->GetNetContext() : nullptr;
+    return context != nullptr ? context->multiplayState : 0;
+}
+
 void GameManagerMapHost::RequestSave(zk_int32 code) {
     if (SaveLoadSystem* save = m_game->GetSaveLoadSystem()) save->RequestSave(code);
 }

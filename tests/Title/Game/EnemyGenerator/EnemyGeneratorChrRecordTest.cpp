@@ -199,9 +199,11 @@ TEST_F(ChrRecordTest, AStoredEntryRestoresTheMatchingIdsOnly) {
 
     // Clear keeps the block's records in the map's snap data.
     status->Clear();
-    std::vector<zk_uint8>* kept = maps->GetSnapDataManager()->Find(kMapId);
+    MapSnapDataManager* snaps = maps->GetSnapDataManager();
+    ASSERT_NE(snaps, nullptr);
+    const zk_uint8* kept = snaps->GetEnemySnapshot(kMapId);
     ASSERT_NE(kept, nullptr);
-    ASSERT_TRUE(EnemyGeneratorStoredEntry::Parse(kept->data(), kept->size(), &stored));
+    ASSERT_TRUE(EnemyGeneratorStoredEntry::Parse(kept, MapSnapDataManager::kEnemySnapshotSize, &stored));
     EXPECT_EQ(stored.count, 3u);
     EXPECT_EQ(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(stored.Record(2))), 77);
     SetNetManagerRegistry(nullptr);
