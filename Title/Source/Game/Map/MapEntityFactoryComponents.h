@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -26,12 +27,6 @@ public:
 class MapActionOwnershipComponent : public MapEntityComponent {
 public:
     MapActionOwnershipComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-class MapObjEventTriggerComponent : public MapEntityComponent, public MapBackreadEventListener {
-public:
-    MapObjEventTriggerComponent() : MapEntityComponent(-1) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
