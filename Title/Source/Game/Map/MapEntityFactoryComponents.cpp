@@ -8,9 +8,6 @@ ZKRF::ZKRuntimeClass* MapClothComponent::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
 }
-ZKRF::ZKRuntimeClass* MapActionOwnershipComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapActionOwnershipComponent>();
-}
 ZKRF::ZKRuntimeClass* MapObjSvrEventTreasureBoxComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjSvrEventTreasureBoxComponent>();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Map/MapActionOwnershipComponent.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
@@ -21,12 +22,6 @@ public:
 class MapSoundComponent : public MapEntityComponent {
 public:
     MapSoundComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-class MapActionOwnershipComponent : public MapEntityComponent {
-public:
-    MapActionOwnershipComponent() : MapEntityComponent(-1) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
