@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"

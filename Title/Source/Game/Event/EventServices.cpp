@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -511,7 +512,7 @@ bool DoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
 void AttachActorToObject(zk_int32 type, GameEntity* object, GameEntity* actor) {
     if (object == nullptr || actor == nullptr || type == -1) return;
     if (MapObjChrOwnershipComponent* ownership = object->FindComponent<MapObjChrOwnershipComponent>())
-        ownership->RecordActor(actor);
+        ownership->TryAcquire(CastGameEntity<CharacterCtrlBase>(actor));
     if (MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object)) stateAct->OnActorNotice(actor);
 }
 

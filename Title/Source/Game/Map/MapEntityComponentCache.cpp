@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
 namespace MapEntityComponentCacheDetail {

@@ -411,7 +411,7 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     if (clothAndSound) AddComponent(Make<MapClothComponent>(heap));
     if (full) AddComponent(Make<MapSfxSlotComponent>(heap));
     if (clothAndSound) AddComponent(Make<MapSoundComponent>(heap));
-    AddComponent(Make<MapObjExtraComponent>(heap));
+    AddComponent(Make<MapObjExtraComponent>(heap, traits.instanceRow.data, traits.instanceRow.size));
     if (full) AddComponent(Make<MapTargetComponent>(heap));
     AddComponent(Make<MapDemoComponent>(heap));
     if (prefabPart) {

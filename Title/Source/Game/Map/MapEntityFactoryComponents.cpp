@@ -8,12 +8,6 @@ ZKRF::ZKRuntimeClass* MapClothComponent::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
 }
-ZKRF::ZKRuntimeClass* MapActionOwnershipComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapActionOwnershipComponent>();
-}
-ZKRF::ZKRuntimeClass* MapObjEventTriggerComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjEventTriggerComponent>();
-}
 ZKRF::ZKRuntimeClass* MapObjSvrEventTreasureBoxComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjSvrEventTreasureBoxComponent>();
 }
@@ -31,14 +25,13 @@ ZKRF::ZKRuntimeClass* MapHitDamageComponent::GetRuntimeClass() const {
 }
 
 void RegisterMapEntityFactoryComponents() {
+    RegisterMapObjSupportComponents();
     ZKRF::NameClass<MapClothComponent>(ZKRF_NAMES("MapClothComponent"));
     ZKRF::LinkBaseClass<MapClothComponent, MapEntityComponent>();
     ZKRF::NameClass<MapSoundComponent>(ZKRF_NAMES("MapSoundComponent"));
     ZKRF::LinkBaseClass<MapSoundComponent, MapEntityComponent>();
     ZKRF::NameClass<MapActionOwnershipComponent>(ZKRF_NAMES("MapActionOwnershipComponent"));
     ZKRF::LinkBaseClass<MapActionOwnershipComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjEventTriggerComponent>(ZKRF_NAMES("MapObjEventTriggerComponent"));
-    ZKRF::LinkBaseClass<MapObjEventTriggerComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjSvrEventTreasureBoxComponent>(ZKRF_NAMES("MapObjSvrEventTreasureBoxComponent"));
     ZKRF::LinkBaseClass<MapObjSvrEventTreasureBoxComponent, MapObjTreasureBoxComponent>();
     ZKRF::NameClass<MapObjRopeComponent>(ZKRF_NAMES("MapObjRopeComponent"));

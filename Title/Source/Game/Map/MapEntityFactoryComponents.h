@@ -5,9 +5,11 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Map/MapActionOwnershipComponent.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -20,18 +22,6 @@ public:
 class MapSoundComponent : public MapEntityComponent {
 public:
     MapSoundComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-class MapActionOwnershipComponent : public MapEntityComponent {
-public:
-    MapActionOwnershipComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-class MapObjEventTriggerComponent : public MapEntityComponent, public MapBackreadEventListener {
-public:
-    MapObjEventTriggerComponent() : MapEntityComponent(-1) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 

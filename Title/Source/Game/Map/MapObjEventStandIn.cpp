@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 void StateActCtrl::SetState(zk_uint8 value) {
@@ -45,7 +46,7 @@ MapObjTreasureBoxComponent* FindMapObjTreasureBoxComponent(const GameEntity* ent
 void SetExtraComponentFlag(GameEntity* entity, zk_int32 which, bool on) {
     MapObjExtraComponent* extra = entity != nullptr ? entity->FindComponent<MapObjExtraComponent>() : nullptr;
     if (extra == nullptr || which != 1) return;
-    extra->flags = on ? (extra->flags | 0x4u) : (extra->flags & ~0x4u);
+    extra->SetEnable(1, on);
 }
 
 void SetSfxSlotsOn(GameEntity* entity, bool on) {

@@ -93,7 +93,7 @@ MapObjPhysicsComponent* FindMapObjPhysicsComponent(const GameEntity* entity);
 MapObjItemDropComponent* FindMapObjItemDropComponent(const GameEntity* entity);
 MapObjTreasureBoxComponent* FindMapObjTreasureBoxComponent(const GameEntity* entity);
 
-// Switch 1 is the object-extra component's flag bit 2; other switches do nothing.
+// Switch 1 is the object-extra component's enable reason 1; other switches do nothing.
 void SetExtraComponentFlag(GameEntity* entity, zk_int32 which, bool on);
 // The effect-slot component's on bit (bit 1); a change shows or hides every effect of its slots.
 void SetSfxSlotsOn(GameEntity* entity, bool on);

@@ -32,9 +32,6 @@ ZKRF::ZKRuntimeClass* MapObjReactionComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjReactionComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapObjExtraComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjExtraComponent>();
-}
 
 
 ZKRF::ZKRuntimeClass* MapDemoComponent::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapDemoComponent>(); }
@@ -66,8 +63,6 @@ void RegisterMapComponentStandIns() {
     ZKRF::LinkBaseClass<MapObjStateActComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjReactionComponent>(ZKRF_NAMES("MapObjReactionComponent"));
     ZKRF::LinkBaseClass<MapObjReactionComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjExtraComponent>(ZKRF_NAMES("MapObjExtraComponent"));
-    ZKRF::LinkBaseClass<MapObjExtraComponent, MapEntityComponent>();
     ZKRF::NameClass<MapSfxSlotComponent>(ZKRF_NAMES("MapSfxSlotComponent"));
     ZKRF::LinkBaseClass<MapSfxSlotComponent, MapEntityComponent>();
     ZKRF::NameClass<MapDemoComponent>(ZKRF_NAMES("MapDemoComponent"));
@@ -101,9 +96,6 @@ ZKRF::ZKRuntimeClass* MapObjTorchComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjTorchComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapObjChrOwnershipComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjChrOwnershipComponent>();
-}
 
 void RegisterChrEventSubActionStandIns() {
     ZKRF::NameClass<MapObjDoorComponent>(ZKRF_NAMES("MapObjDoorComponent"));
@@ -116,8 +108,6 @@ void RegisterChrEventSubActionStandIns() {
     ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjTorchComponent>(ZKRF_NAMES("MapObjTorchComponent"));
     ZKRF::LinkBaseClass<MapObjTorchComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjChrOwnershipComponent>(ZKRF_NAMES("MapObjChrOwnershipComponent"));
-    ZKRF::LinkBaseClass<MapObjChrOwnershipComponent, MapEntityComponent>();
 }
 
 const ChrProxyMapPart* ChrProxyMapParts::Find(const GameEntity* entity) const {

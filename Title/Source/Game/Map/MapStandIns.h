@@ -1,7 +1,7 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
-// target, state-act, reaction, bullet-slot, object-extra and cut-scene link components). Delete
+// target, state-act, reaction, bullet-slot and cut-scene link components). Delete
 // each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
@@ -13,7 +13,7 @@
 //     restore of both hands, the event kind of a request and
 //     the network notices of rope and event-action changes; ChrMapActionServicesFake answers from
 //     public fields and keeps what it was handed;
-//   - the door, white-door, bonfire, torch and ownership components of a map object and what the
+//   - the door, white-door, bonfire and torch components of a map object and what the
 //     event actions ask of them and of its state-act and gimmick components (the answers tests
 //     set, and what they were told);
 //   - the ladder map object's gimmick component (its model, dummy polygons, parameter word, gimmick
@@ -151,6 +151,9 @@ public:
     virtual void Request(const MapObjReactionRequest& request);
     // Whether the object lets a character use it now (the field below).
     virtual bool Accepts() const { return accepts; }
+    // Whether the object has both of its reaction records (the drift check needs them).
+    virtual bool HasBothReactionRecords() const { return hasBothReactionRecords; }
+    bool hasBothReactionRecords = false;
 
     bool active = true;
     bool accepts = true;
@@ -186,13 +189,7 @@ public:
     ModelCtrl* model = nullptr;
 };
 
-// The object-extra and cut-scene link components of a map object, as the entity finders look
-// for them: their runtime classes and nothing else yet.
-class MapObjExtraComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    zk_uint32 flags = 0;
-};
+// The cut-scene link component of a map object, as the entity finders look for it.
 class MapDemoComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
@@ -311,14 +308,6 @@ public:
         return acceptsActor;
     }
     bool acceptsActor = true;
-};
-
-// The character a map object last took as its actor. Delete when the map-object components land.
-class MapObjChrOwnershipComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    void RecordActor(GameEntity* actor) { owner = actor; }
-    GameEntity* owner = nullptr;
 };
 
 // Names the stand-in components' runtime classes.

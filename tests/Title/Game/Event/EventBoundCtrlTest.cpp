@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
@@ -678,11 +679,14 @@ TEST_F(BoundObjectTest, ALocalPhantomAmongTheFirstRidersIsLeftOutForItsKind) {
 TEST_F(BoundObjectTest, TheSwitchSetsTheExtraSettingAndTheEffectSlots) {
     auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent();
     entity.AddComponent(extra);
+    Run(obj, 130701, {I(0)});
+    EXPECT_EQ(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, 0u);
+    EXPECT_EQ(slots->flags & 0x2u, 0u);
     Run(obj, 130701, {I(1)});
-    EXPECT_EQ(extra->flags, 0x4u);
+    EXPECT_EQ(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, MapObjExtraComponent::kEnableReason1);
     EXPECT_EQ(slots->flags & 0x2u, 0x2u);
     Run(obj, 130701, {I(0)});
-    EXPECT_EQ(extra->flags, 0u);
+    EXPECT_EQ(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, 0u);
     EXPECT_EQ(slots->flags & 0x2u, 0u);
 }
 

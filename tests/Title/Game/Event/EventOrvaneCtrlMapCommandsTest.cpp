@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -143,7 +144,7 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     object->SetKeptStateActComponent(stateActs);
 
     Run(130702, {I(10), I(1)});
-    EXPECT_EQ(extra->flags, 0x4u);
+    EXPECT_NE(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, 0u);
     EXPECT_EQ(slots->flags, 0x2u);
     EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{1, 1}));
     // The slots' effects change only with the on bit.
@@ -151,7 +152,7 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     Run(130702, {I(10), I(7)});
     EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 1}));
     Run(130702, {I(10), I(0)});
-    EXPECT_EQ(extra->flags, 0u);
+    EXPECT_EQ(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, 0u);
     EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 0}));
 
     Run(131622, {I(10), I(3)});
@@ -198,7 +199,7 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     // Nothing for an id the map does not hold.
     Run(130702, {I(12), I(1)});
     Run(131636, {I(12), I(1)});
-    EXPECT_EQ(extra->flags, 0u);
+    EXPECT_EQ(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, 0u);
 }
 
 TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides) {

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
@@ -202,11 +203,9 @@ TEST_F(EventServiceTest, EventActionsDispatchByTypeAndTellTheObjectsStateActEnti
     EXPECT_FALSE(CanDoEventAction(23, &object, &actor));
     EXPECT_TRUE(DoEventAction(24, &object, &actor));
     EXPECT_EQ(object.wall.owner, &actor);
-    // Attaching records the actor with the object's ownership.
+    // Only a character can own the object: this actor is none.
     AttachActorToObject(5, &object, &actor);
-    EXPECT_EQ(object.ownership.owner, &actor);
-    AttachActorToObject(-1, &object, nullptr);
-    EXPECT_EQ(object.ownership.owner, &actor);
+    EXPECT_FALSE(object.ownership.GetOwnerHandle().IsSet());
     // A player action of anything but the local player is no notice.
     EXPECT_FALSE(NotifyPlayerAction(&object, &actor));
 }

@@ -23,7 +23,9 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -452,6 +454,43 @@ TEST(MapModelComponentAtlasTest, OverrideUsesTheDefaultSamplerAndReordersThePlac
     EXPECT_FLOAT_EQ(entry.pixelConstant.w, 2.0f);
     const zk_uint32 words[5] = {0, 0, 0x253400D0u, 0x400000u, 0};
     for (zk_int32 i = 0; i < 5; ++i) EXPECT_EQ(entry.samplerState.words[i], words[i]) << i;
+}
+
+}  // namespace MapModelComponentTest
+
+namespace MapModelComponentTest {
+
+// The extra component listens after the model: each activation gives the object a fresh
+// environment-cube follower for its new model, each deactivation takes it away.
+TEST_F(MapModelComponentTest, AnObjectsExtraComponentFollowsTheModelWithAnEnvironmentCubeFollower) {
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent();
+    entity->AddComponent(extra);
+    ASSERT_TRUE(extra->Initialize());
+
+    extra->AttachCubeEnv();
+    EXPECT_EQ(entity->FindComponent<MapCubeEnvUpdateComponent>(), nullptr) << "no model control yet";
+    EXPECT_NE(extra->GetFlags() & MapObjExtraComponent::kCubeEnvAttached, 0);
+    extra->DetachCubeEnv();
+
+    backread->models[0] = data;
+    backread->NotifyActivate(0, 1);
+    MapCubeEnvUpdateComponent* follower = entity->FindComponent<MapCubeEnvUpdateComponent>();
+    ASSERT_NE(follower, nullptr);
+    backread->NotifyActivate(0, 0);
+    EXPECT_NE(entity->FindComponent<MapCubeEnvUpdateComponent>(), nullptr);
+    zk_int32 followers = 0;
+    for (GameEntityComponent* c = entity->GetFirstComponent(); c != nullptr; c = c->GetNext())
+        if (c->IsKindOf(ZKRF::GetRuntimeClassOf<MapCubeEnvUpdateComponent>())) ++followers;
+    EXPECT_EQ(followers, 1) << "a refresh replaces the follower";
+
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_EQ(entity->FindComponent<MapCubeEnvUpdateComponent>(), nullptr);
+    EXPECT_EQ(extra->GetFlags() & (MapObjExtraComponent::kCubeEnvAttached | MapObjExtraComponent::kCubeEnvExtra), 0);
+    extra->Finalize();
+    entity->RemoveComponent(extra, true);
 }
 
 }  // namespace MapModelComponentTest
