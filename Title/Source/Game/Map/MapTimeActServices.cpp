@@ -1,9 +1,11 @@
 // Stand-in for: map objects
 // The default services: the map sound, gimmick, bullet, instance-row, model-fade and snap-record
 // layers have not landed, so those answer "nothing there" and do nothing; the effect slots, the
-// entity's dummy polygons and the rumble manager are reached directly.
+// entity's dummy polygons, the AI manager and the rumble manager are reached directly.
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 
+#include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -87,7 +89,11 @@ bool MapTimeActServices::GetDummyPolyPosition(GameEntity* entity, zk_int32 dummy
 }
 void MapTimeActServices::UpdateSnapRecordEntry(MapObjExtraComponent*, zk_int32, zk_int32, zk_float32) {}
 
-void MapTimeActServices::PostAiSound(const Vector4&, zk_int32, zk_int32) {}
+void MapTimeActServices::PostAiSound(const Vector4& position, zk_int32 type, zk_float32 value) {
+    GameManager* game = GetGameManager();
+    AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
+    if (ai != nullptr) ai->AddSound(LocalPlayerCharacter(), position, type, value);
+}
 void MapTimeActServices::RequestRumble(zk_int32 rumbleId, zk_float32 duration, const Vector4& position, zk_float32 a,
                                        zk_float32 b, zk_int32 mode) {
     GameManager* game = GetGameManager();

@@ -2,8 +2,8 @@
 // its gimmick and damage control, its bullets, its model's fade value and dummy polygons, its
 // instance row and snap record, the AI noise list and the rumble manager. The tracks keep no
 // knowledge of those layers; they call through the installed services (SetMapTimeActServices),
-// whose default answers "nothing there" for what has not landed and reaches the effect slots and
-// the rumble manager directly. Main thread only.
+// whose default answers "nothing there" for what has not landed and reaches the effect slots, the
+// AI manager's noises and the rumble manager directly. Main thread only.
 #pragma once
 
 #include <vector>
@@ -71,8 +71,9 @@ public:
                                        zk_float32 time);
 
     // ---- World services.
-    // With an AI manager: a noise of the local player at the position.
-    virtual void PostAiSound(const Vector4& position, zk_int32 type, zk_int32 value);
+    // With an AI manager: a noise of the sound type, posted as the local player's, at the
+    // position with the range value.
+    virtual void PostAiSound(const Vector4& position, zk_int32 type, zk_float32 value);
     virtual void RequestRumble(zk_int32 rumbleId, zk_float32 duration, const Vector4& position, zk_float32 a,
                                zk_float32 b, zk_int32 mode);
 };

@@ -58,7 +58,7 @@ zk_uint16& NextSerial() {
 void MapTimeActTrackAi::OnEvent(const TimeActEventInfo& info) {
     using namespace MapTimeActTracks;
     if (info.type != 301 || !info.entered || !Fits(info, 8)) return;
-    GetMapTimeActServices()->PostAiSound(EntityPosition(m_entity), Read<zk_int32>(info, 0), Read<zk_int32>(info, 4));
+    GetMapTimeActServices()->PostAiSound(EntityPosition(m_entity), Read<zk_int32>(info, 0), Read<zk_float32>(info, 4));
 }
 
 // ---- Camera

@@ -77,8 +77,8 @@ public:
     void UpdateSnapRecordEntry(MapObjExtraComponent*, zk_int32 index, zk_int32 value, zk_float32 time) override {
         Log("snap " + Str(index) + " " + Str(value) + " " + std::to_string(time));
     }
-    void PostAiSound(const Vector4&, zk_int32 type, zk_int32 value) override {
-        Log("noise " + Str(type) + " " + Str(value));
+    void PostAiSound(const Vector4&, zk_int32 type, zk_float32 value) override {
+        Log("noise " + Str(type) + " " + std::to_string(value));
     }
     void RequestRumble(zk_int32 id, zk_float32 duration, const Vector4& position, zk_float32 a, zk_float32 b,
                        zk_int32 mode) override {
@@ -381,8 +381,8 @@ TEST_F(MapTimeActTracksTest, BulletsFireOnlyFromObjectsAndAiNoiseAndCameraRumble
 
     TimeActTrackRecord ai = Record(300);
     MapTimeActTrackAi noise(&ai, nullptr);
-    noise.OnEvent(Event(301, Params(8).At<zk_int32>(0, 4).At<zk_int32>(4, 60), 0.1f, true, false));
-    EXPECT_EQ(services.calls.back(), "noise 4 60");
+    noise.OnEvent(Event(301, Params(8).At<zk_int32>(0, 4).At<zk_float32>(4, 1.5f), 0.1f, true, false));
+    EXPECT_EQ(services.calls.back(), "noise 4 1.500000");
     TimeActTrackRecord camera = Record(1500);
     MapTimeActTrackCamera rumble(&camera, nullptr);
     rumble.OnEvent(Event(1502, Params(12).At<zk_int32>(0, 8).At<zk_float32>(4, 1.0f).At<zk_float32>(8, 5.0f), 0.1f,
