@@ -186,7 +186,7 @@ zk_uint16 MapTimeActTrackSound::TakeEmitterSerial() {
 
 MapTimeActTrackSound::~MapTimeActTrackSound() {
     MapTimeActTrackSound::BeginFrame();
-    if (m_playing != 0) GetMapTimeActServices()->StopSound(m_sound, m_playing);
+    if (m_kept && m_playing != 0) GetMapTimeActServices()->StopSound(m_sound, m_playing);
 }
 
 void MapTimeActTrackSound::BeginFrame() {

@@ -260,6 +260,18 @@ TEST_F(MapTimeActTracksTest, AKindSevenSoundSurvivesBeginFrameAndAKindThreeStops
     EXPECT_EQ(services.calls.back(), "stop 2");
     EXPECT_EQ(track.GetState(), MapTimeActTrackSound::kIdle);
     EXPECT_EQ(track.GetPlaying(), 0u);
+
+    // A sound that keeps playing past its event is neither stopped by BeginFrame nor by the
+    // track's end.
+    services.calls.clear();
+    {
+        MapTimeActTrackSound playsOn(&record, nullptr);
+        playsOn.OnEvent(Event(502000, SoundParams(5001, 2, 1), 0.1f, true, false));
+        playsOn.OnEvent(Event(502000, SoundParams(5001, 2, 1), 1.0f, false, true));
+        playsOn.BeginFrame();
+        EXPECT_EQ(playsOn.GetState(), MapTimeActTrackSound::kIdle);
+    }
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"play 2 0 12 1 -1", "emitter 12 5001 1"}));
 }
 
 TEST_F(MapTimeActTracksTest, SoundKindsChooseHowTheSoundPlays) {
