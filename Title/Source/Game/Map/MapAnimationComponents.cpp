@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
@@ -43,29 +44,33 @@ Matrix44 RootMatrix(const BoneTransform& root) {
 }  // namespace MapMdlAnimationComponentDetail
 
 TimeActTrack* MapTimeActEventHandlerList::CreateTrack(TimeActPlayerBase* player, const TimeActTrackRecord* track) {
-    for (TimeActEventHandler* handler : m_handlers)
+    for (MapTimeActEventHandler* handler : m_handlers)
         if (TimeActTrack* made = handler->CreateTrack(player, track)) return made;
     return nullptr;
 }
 
-void MapTimeActEventHandlerList::DestroyTrack(TimeActTrack* track) { ReleaseEventObject(track); }
+void MapTimeActEventHandlerList::DestroyTrack(TimeActTrack* track) {
+    if (track == nullptr) return;
+    for (MapTimeActEventHandler* handler : m_handlers) handler->DestroyTrack(track);
+    ReleaseEventObject(track);
+}
 
 bool MapTimeActEventHandlerList::IsEnabled(const TimeActAnimationRecord* animation) {
-    for (TimeActEventHandler* handler : m_handlers)
+    for (MapTimeActEventHandler* handler : m_handlers)
         if (!handler->IsEnabled(animation)) return false;
     return true;
 }
 
 void MapTimeActEventHandlerList::OnEvent(const TimeActAnimationRecord* animation) {
-    for (TimeActEventHandler* handler : m_handlers) handler->OnEvent(animation);
+    for (MapTimeActEventHandler* handler : m_handlers) handler->OnEvent(animation);
 }
 
-void MapTimeActEventHandlerList::Add(TimeActEventHandler* handler) {
+void MapTimeActEventHandlerList::Add(MapTimeActEventHandler* handler) {
     if (handler == nullptr || std::find(m_handlers.begin(), m_handlers.end(), handler) != m_handlers.end()) return;
     m_handlers.push_back(handler);
 }
 
-void MapTimeActEventHandlerList::Remove(TimeActEventHandler* handler) {
+void MapTimeActEventHandlerList::Remove(MapTimeActEventHandler* handler) {
     m_handlers.erase(std::remove(m_handlers.begin(), m_handlers.end(), handler), m_handlers.end());
 }
 

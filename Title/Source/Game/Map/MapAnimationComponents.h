@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
 
+class MapTimeActEventHandler;
 class MdlAnimationPlayer;
 class MdlSkeletalAnimationContainer;
 class MdlSkeleton;
@@ -28,7 +29,8 @@ public:
 };
 
 // The TimeAct event handlers of a map object: what the playing animations' TimeActs ask of it
-// goes to each registered handler in order (the first that makes a track keeps it).
+// goes to each registered handler in order (the first that makes a track keeps it; every handler
+// hears of a track destroyed, which is then freed to its heap).
 class MapTimeActEventHandlerList : public TimeActEventHandler {
 public:
     TimeActTrack* CreateTrack(TimeActPlayerBase* player, const TimeActTrackRecord* track) override;
@@ -37,12 +39,12 @@ public:
     bool IsEnabled(const TimeActAnimationRecord* animation) override;
     void OnEvent(const TimeActAnimationRecord* animation) override;
     // A handler already listed, or null, is ignored.
-    void Add(TimeActEventHandler* handler);
-    void Remove(TimeActEventHandler* handler);
-    const std::vector<TimeActEventHandler*>& GetHandlers() const { return m_handlers; }
+    void Add(MapTimeActEventHandler* handler);
+    void Remove(MapTimeActEventHandler* handler);
+    const std::vector<MapTimeActEventHandler*>& GetHandlers() const { return m_handlers; }
 
 private:
-    std::vector<TimeActEventHandler*> m_handlers;
+    std::vector<MapTimeActEventHandler*> m_handlers;
 };
 
 class MapMdlAnimationComponent : public MapPoseModifierComponent, public MapBackreadEventListener {
@@ -75,8 +77,8 @@ public:
     bool BuildAnimation(MdlSkeletalAnimationContainer* resource, TimeActData* data);
     void ReleaseAnimation();
 
-    void AddTimeActHandler(TimeActEventHandler* handler) { m_handlers.Add(handler); }
-    void RemoveTimeActHandler(TimeActEventHandler* handler) { m_handlers.Remove(handler); }
+    void AddTimeActHandler(MapTimeActEventHandler* handler) { m_handlers.Add(handler); }
+    void RemoveTimeActHandler(MapTimeActEventHandler* handler) { m_handlers.Remove(handler); }
     const MapTimeActEventHandlerList& GetTimeActHandlers() const { return m_handlers; }
 
     // The new animation's handle; kNoAnimation without a player or such an animation, and while

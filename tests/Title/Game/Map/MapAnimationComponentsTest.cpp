@@ -14,6 +14,7 @@
 #include "Fixtures/ScriptedAnimation.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
@@ -189,7 +190,7 @@ TEST_F(MapAnimationComponentsTest, DeactivatingALevelRebuildsFromTheHighestLower
 namespace MapAnimationComponentsTest {
 
 // Allows or refuses every animation and counts the events it hears.
-class Gate : public TimeActEventHandler {
+class Gate : public MapTimeActEventHandler {
 public:
     explicit Gate(bool allow) : m_allow(allow) {}
     TimeActTrack* CreateTrack(TimeActPlayerBase*, const TimeActTrackRecord*) override { return nullptr; }

@@ -1,0 +1,110 @@
+// Stand-in for: map objects
+// The default services: the map sound, gimmick, bullet, instance-row, model-fade and snap-record
+// layers have not landed, so those answer "nothing there" and do nothing; the effect slots, the
+// entity's dummy polygons, the AI manager and the rumble manager are reached directly.
+#include "Title/Source/Game/Map/MapTimeActServices.h"
+
+#include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+
+namespace MapTimeActServicesDefault {
+
+MapTimeActServices& Default() {
+    static MapTimeActServices services;
+    return services;
+}
+
+MapTimeActServices*& Installed() {
+    static MapTimeActServices* services = nullptr;
+    return services;
+}
+
+// Keeps the first dummy polygon handed over.
+class FirstDummyPoly : public ModelDummyPolyCollector {
+public:
+    void Add(const DummyPolyMatrixQuery& query) override {
+        if (found || query.IsEmpty()) return;
+        position = query.GetPosition();
+        found = true;
+    }
+    bool found = false;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+}  // namespace MapTimeActServicesDefault
+
+MapTimeActServices::~MapTimeActServices() {}
+
+zk_uint32 MapTimeActServices::PlaySound(MapSoundComponent*, zk_int32, zk_int32, zk_int32, zk_uint8, zk_int32) {
+    return 0;
+}
+zk_uint32 MapTimeActServices::PlaySoundDirect(MapSoundComponent*, zk_int32, zk_int32) { return 0; }
+void MapTimeActServices::StopSound(MapSoundComponent*, zk_uint32) {}
+void MapTimeActServices::SetSoundParameter(MapSoundComponent*, zk_uint32, zk_float32) {}
+bool MapTimeActServices::IsSoundLayerReady() const { return false; }
+zk_uint32 MapTimeActServices::CreateSoundEmitter(MapSoundComponent*, zk_uint16, zk_int32, zk_int32, zk_uint8) {
+    return 0;
+}
+void MapTimeActServices::UpdateSoundEmitter(MapSoundComponent*, zk_uint32) {}
+
+void MapTimeActServices::GetStateActAnimation(MapObjGimmickComponent*) {}
+void MapTimeActServices::RampAnimationSpeed(MapObjGimmickComponent*, zk_int32, zk_float32, zk_float32) {}
+void MapTimeActServices::SetAnimationSpeedLimit(MapObjGimmickComponent*, zk_int32) {}
+bool MapTimeActServices::CreateDamageAtDummyPolys(MapObjGimmickComponent*, zk_int32, zk_int32, zk_int32,
+                                                  std::vector<zk_uint32>*) {
+    return false;
+}
+void MapTimeActServices::MoveDamageToDummyPoly(MapObjGimmickComponent*, zk_uint32) {}
+void MapTimeActServices::EndDamage(MapObjGimmickComponent*, zk_uint32) {}
+
+void MapTimeActServices::FireBullet(MapBulletSlotComponent*, zk_int32, zk_int32, zk_int32) {}
+
+zk_int32 MapTimeActServices::CreateSlotSfx(MapSfxSlotComponent* sfx, zk_int32 slot, zk_int32 effectId,
+                                           zk_int32 dummyPoly) {
+    return sfx != nullptr ? sfx->GetSlots().CreateSlotSfx(slot, effectId, dummyPoly, false, 0.0f, 0) : -1;
+}
+bool MapTimeActServices::CreateSlotSfxAtDummyPolys(MapSfxSlotComponent* sfx, zk_int32 slot, zk_int32 effectId,
+                                                   zk_int32 dummyPoly) {
+    return sfx != nullptr && sfx->GetSlots().CreateSlotSfxAtDummyPolys(slot, effectId, dummyPoly, false, 0.0f, 0);
+}
+void MapTimeActServices::DeleteSlotSfx(MapSfxSlotComponent* sfx, zk_int32 slot) {
+    if (sfx != nullptr) sfx->GetSlots().DeleteSlotSfx(slot);
+}
+
+const zk_uint8* MapTimeActServices::GetInstanceRow(GameEntity*) { return nullptr; }
+bool MapTimeActServices::GetModelFade(GameEntity*, zk_float32*) { return false; }
+void MapTimeActServices::SetModelFade(GameEntity*, zk_float32) {}
+bool MapTimeActServices::GetDummyPolyPosition(GameEntity* entity, zk_int32 dummyPoly, Vector4* out) {
+    if (entity == nullptr) return false;
+    MapTimeActServicesDefault::FirstDummyPoly first;
+    entity->CollectDummyPolys(dummyPoly, &first);
+    if (!first.found) return false;
+    *out = first.position;
+    return true;
+}
+void MapTimeActServices::UpdateSnapRecordEntry(MapObjExtraComponent*, zk_int32, zk_int32, zk_float32) {}
+
+void MapTimeActServices::PostAiSound(const Vector4& position, zk_int32 type, zk_float32 value) {
+    GameManager* game = GetGameManager();
+    AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
+    if (ai != nullptr) ai->AddSound(LocalPlayerCharacter(), position, type, value);
+}
+void MapTimeActServices::RequestRumble(zk_int32 rumbleId, zk_float32 duration, const Vector4& position, zk_float32 a,
+                                       zk_float32 b, zk_int32 mode) {
+    GameManager* game = GetGameManager();
+    RumbleManager* rumble = game != nullptr ? game->GetRumbleManager() : nullptr;
+    if (rumble != nullptr)
+        (void)rumble->StartPadRumble(rumbleId, duration, position, a, b, static_cast<zk_uint8>(mode));
+}
+
+void SetMapTimeActServices(MapTimeActServices* services) { MapTimeActServicesDefault::Installed() = services; }
+
+MapTimeActServices* GetMapTimeActServices() {
+    MapTimeActServices* installed = MapTimeActServicesDefault::Installed();
+    return installed != nullptr ? installed : &MapTimeActServicesDefault::Default();
+}
