@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 #include "Title/Source/Game/Map/MapTimeActTracks.h"

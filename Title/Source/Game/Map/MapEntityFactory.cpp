@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjectParamQueries.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
-#include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
+#include "Title/Source/Game/Map/MapObjRigidBodyContactListener.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
@@ -90,7 +90,7 @@ bool MapObjPhysicsComponent::Initialize() {
     m_collideNotify = owner != nullptr ? owner->FindComponent<GameEntityCollideNotifyInterface>() : nullptr;
     if (m_contactListener == nullptr) {
         ZKKR::ZKAllocator* heap = GetHeap() != nullptr ? GetHeap() : ZKKR::GetDefaultHeap();
-        m_contactListener = new (heap) PXModelRigidBodyContactListener(heap);
+        m_contactListener = new (heap) MapObjRigidBodyContactListener(heap);
     }
     return true;
 }

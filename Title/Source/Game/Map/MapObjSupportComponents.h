@@ -97,6 +97,8 @@ public:
     void DetachCubeEnv();
 
     zk_uint16 GetFlags() const { return m_flags; }
+    // Sets flag bits (the TimeAct's extra event sets bit 4).
+    void SetFlagBits(zk_uint16 bits) { m_flags = static_cast<zk_uint16>(m_flags | bits); }
     zk_float32 GetDriftLimit() const { return m_driftLimit; }
 
 private:

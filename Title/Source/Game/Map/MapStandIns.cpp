@@ -48,6 +48,12 @@ const MapObjReactionData* GetMapObjReactionData(GameEntity* entity) {
     return component != nullptr ? &component->data : nullptr;
 }
 
+bool IsMapObjInMotionState5(const GameEntity* entity) {
+    const MapObjReactionComponent* component =
+        entity != nullptr ? entity->FindComponent<MapObjReactionComponent>() : nullptr;
+    return component != nullptr && component->motionState == 5;
+}
+
 void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {
     if (active) passedOn.push_back(request);
 }
@@ -69,10 +75,6 @@ void RegisterMapComponentStandIns() {
     ZKRF::LinkBaseClass<MapDemoComponent, MapEntityComponent>();
     RegisterMapObjEventStandIns();
     RegisterMapAreaEventStandIns();
-}
-
-ZKRF::ZKRuntimeClass* MapBulletSlotComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapBulletSlotComponent>();
 }
 
 

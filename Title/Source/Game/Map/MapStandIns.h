@@ -1,7 +1,7 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
-// target, state-act, reaction, bullet-slot and cut-scene link components). Delete
+// target, state-act, reaction and cut-scene link components). Delete
 // each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
@@ -175,19 +175,15 @@ public:
     zk_int32 breakRequests = 0;
     zk_int32 resets[2] = {0, 0};
     zk_int32 riderCounts[4] = {0, 0, 0, 0};
+    // How the object moves (5: a state whose contacts other objects switch off).
+    zk_uint8 motionState = 0;
 };
 
 // The data record of the entity's reaction component; null without one.
 const MapObjReactionData* GetMapObjReactionData(GameEntity* entity);
 
-// A map object's bullet-slot component: the 16-bit collision group of the bullets the object
-// fires and the object's model (not owned), or null.
-class MapBulletSlotComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    zk_uint16 collisionGroup = 0;
-    ModelCtrl* model = nullptr;
-};
+// The entity's reaction component is in motion state 5; false without one.
+bool IsMapObjInMotionState5(const GameEntity* entity);
 
 // The cut-scene link component of a map object, as the entity finders look for it.
 class MapDemoComponent : public MapEntityComponent {

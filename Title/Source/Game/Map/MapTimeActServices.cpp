@@ -1,11 +1,12 @@
 // Stand-in for: map objects
-// The default services: the map sound, gimmick, bullet, instance-row, model-fade and snap-record
-// layers have not landed, so those answer "nothing there" and do nothing; the effect slots, the
-// entity's dummy polygons, the AI manager and the rumble manager are reached directly.
+// The default services: the map sound, gimmick, instance-row, model-fade and snap-record layers
+// have not landed, so those answer "nothing there" and do nothing; the bullet slots, the effect
+// slots, the entity's dummy polygons, the AI manager and the rumble manager are reached directly.
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -62,7 +63,10 @@ bool MapTimeActServices::CreateDamageAtDummyPolys(MapObjGimmickComponent*, zk_in
 void MapTimeActServices::MoveDamageToDummyPoly(MapObjGimmickComponent*, zk_uint32) {}
 void MapTimeActServices::EndDamage(MapObjGimmickComponent*, zk_uint32) {}
 
-void MapTimeActServices::FireBullet(MapBulletSlotComponent*, zk_int32, zk_int32, zk_int32) {}
+void MapTimeActServices::FireBullet(MapBulletSlotComponent* bullets, zk_int32 attackId, zk_int32 bulletId,
+                                    zk_int32 mode) {
+    if (bullets != nullptr) bullets->Fire(attackId, bulletId, mode);
+}
 
 zk_int32 MapTimeActServices::CreateSlotSfx(MapSfxSlotComponent* sfx, zk_int32 slot, zk_int32 effectId,
                                            zk_int32 dummyPoly) {

@@ -5,6 +5,8 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -78,7 +80,7 @@ void MapTimeActTrackExtra::OnEvent(const TimeActEventInfo& info) {
     GameEntity* entity = m_extra != nullptr ? m_extra->GetOwner() : nullptr;
     switch (info.type) {
     case 503001:
-        if (info.entered && m_extra != nullptr) m_extra->flags |= kEventFlagBit;
+        if (info.entered && m_extra != nullptr) m_extra->SetFlagBits(static_cast<zk_uint16>(kEventFlagBit));
         return;
     case 503002: {
         if (!Fits(info, 4)) return;

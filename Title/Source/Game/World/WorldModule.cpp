@@ -1,6 +1,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"

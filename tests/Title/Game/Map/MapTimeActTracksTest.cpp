@@ -13,7 +13,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/Map/MapTimeActServices.h"
@@ -328,7 +330,7 @@ TEST_F(MapTimeActTracksTest, AFadeStaysAtItsTargetAfterItsEnd) {
     EXPECT_FLOAT_EQ(services.fade, 0.5f);
 
     track.OnEvent(Event(503001, Params(0), 0.1f, true, false));
-    EXPECT_EQ(extra.flags, MapTimeActTrackExtra::kEventFlagBit);
+    EXPECT_NE(extra.GetFlags() & MapTimeActTrackExtra::kEventFlagBit, 0u);
 }
 
 TEST_F(MapTimeActTracksTest, ExtraRumbleAndSnapRecordEvents) {

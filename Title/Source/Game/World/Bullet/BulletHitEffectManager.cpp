@@ -14,6 +14,7 @@
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletHitEffectManagerDetail {
@@ -85,7 +86,7 @@ ModelCtrl* BulletHitEffectManager::ModelOf(GameEntityHandle entity) {
     if (entity.GetKind() == kGameEntityHandleMapEntity) {
         MapEntity* map = entity.GetMapEntity();
         const MapBulletSlotComponent* slot = map ? map->FindComponent<MapBulletSlotComponent>() : nullptr;
-        return slot ? slot->model : nullptr;
+        return slot ? slot->GetModel() : nullptr;
     }
     return nullptr;
 }

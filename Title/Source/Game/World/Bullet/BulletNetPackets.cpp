@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetManager.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletNetPacketsDetail {
@@ -158,7 +159,7 @@ bool EncodeOwner(GameEntityHandle owner, zk_uint8* kind, zk_int32* id) {
 
 zk_int32 MapObjectGroup(MapEntity* map) {
     const MapBulletSlotComponent* slot = map ? map->FindComponent<MapBulletSlotComponent>() : nullptr;
-    return slot ? slot->collisionGroup : 0;
+    return slot ? slot->GetCollisionGroup() : 0;
 }
 
 // The owner entity of a received body and its collision group, when the sender may speak for it.

@@ -21,6 +21,8 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
 namespace BulletNetPacketsTest {
 
@@ -64,7 +66,9 @@ protected:
         registry.onlineIds.push_back({id, entity});
         session.driven.emplace_back(peer, entity);
     }
-    MapEntity* AddMapObject(zk_uint16 group) {
+    // The object fires bullets (bullet row word non-zero), so its physics takes a collision group
+    // of its own, which the slot hands its bullets.
+    MapEntity* AddMapObject() {
         auto map = std::make_unique<MapEntity>();
         map->SetPartType(1);
         map->SetAreaSlot(0);
@@ -73,9 +77,13 @@ protected:
         placed.row[3] = Vector4{30, 0, 0, 1};
         map->SetMatrix(placed);
         // Components go back to the heap they came from with their entity.
-        MapBulletSlotComponent* slot = new (ZKKR::GetDefaultHeap()) MapBulletSlotComponent();
-        slot->collisionGroup = group;
-        map->AddComponent(slot);
+        static const zk_uint8 kFiringRow[40] = {0, 0, 0, 0, 7};
+        auto* physics = new (ZKKR::GetDefaultHeap())
+            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, kFiringRow, sizeof(kFiringRow));
+        map->AddComponent(physics);
+        map->AddComponent(new (ZKKR::GetDefaultHeap()) MapBulletSlotComponent());
+        EXPECT_TRUE(physics->Initialize());
+        EXPECT_NE(physics->GetCollisionGroup(), 0);
         entityTable.entries.push_back(map.get());
         m_maps.push_back(std::move(map));
         return m_maps.back().get();
@@ -313,7 +321,9 @@ TEST_F(PacketTest, EmittersTravelWithTheirRequestAndPlacement) {
 }
 
 TEST_F(PacketTest, AMapObjectsEmitterTravelsAsItsRawHandleAndOnlyFromTheHost) {
-    MapEntity* map = AddMapObject(0x1234);
+    MapEntity* map = AddMapObject();
+    const zk_int32 group = map->FindComponent<MapBulletSlotComponent>()->GetCollisionGroup();
+    ASSERT_NE(group, 0);
     const GameEntityHandle handle = GameEntityHandle::FromMapEntity(map);
     ASSERT_EQ(handle.GetMapEntity(), map);
     BulletEmitRequest request = OwnersRequest();
@@ -325,7 +335,7 @@ TEST_F(PacketTest, AMapObjectsEmitterTravelsAsItsRawHandleAndOnlyFromTheHost) {
     ASSERT_EQ(emitters->GetEmitterCount(), 1);
     const BulletEmitRequest* got = emitters->FindRequest(emitters->GetNextId() - 1);
     EXPECT_EQ(got->owner, handle);
-    EXPECT_EQ(got->systemGroup, 0x1234);
+    EXPECT_EQ(got->systemGroup, group);
     // From a peer that is not the host, the same body is dropped.
     emitters->GetPacketReceiver()->OnReceivePacket(27, body.data(), body.size(), 3);
     EXPECT_EQ(emitters->GetEmitterCount(), 1);
@@ -412,7 +422,7 @@ TEST_F(PacketTest, LocalEmissionsTakeTheOwnersGroupTypeAndTheTargetsObject) {
     ASSERT_NE(remapped, team);
     shooter->GetAttributeRecord()->teamByte = team;
     shooter->GetAttributeRecord()->firstRemapFlag = 1;
-    MapEntity* map = AddMapObject(0x77);
+    MapEntity* map = AddMapObject();
     ZKTest::FakeMapTarget mapTarget(map);
     ZKTest::RegisterTarget(game->GetTargetManager(), &mapTarget);
     map->AddComponent(new (ZKKR::GetDefaultHeap()) MapTargetComponent(&mapTarget));
@@ -439,7 +449,7 @@ TEST_F(PacketTest, LocalEmissionsTakeTheOwnersGroupTypeAndTheTargetsObject) {
     const zk_uint32 fromObject = EmitBulletFromHandles(object, GameEntityHandle(), 10, 0, modifiers, 0);
     ASSERT_NE(fromObject, 0u);
     request = emitters->FindRequest(fromObject);
-    EXPECT_EQ(request->systemGroup, 0x77);
+    EXPECT_EQ(request->systemGroup, map->FindComponent<MapBulletSlotComponent>()->GetCollisionGroup());
     EXPECT_EQ(request->attribute, 25);
     EXPECT_EQ(request->target, 0u);
     EXPECT_FLOAT_EQ(request->modifiers.additive[1], 4.0f);
