@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Event/EventTaskObjCtrlStandIn.h"
 #include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -111,6 +112,8 @@ bool MapObjExtraComponent::Initialize() {
     if (entity == nullptr) return true;
     MapBackreadComponent* backread = entity->FindComponent<MapBackreadComponent>();
     if (backread != nullptr && !backread->HasListener(this)) backread->AddListener(this);
+    if (MapMdlAnimationComponent* animation = entity->FindComponent<MapMdlAnimationComponent>())
+        animation->AddTimeActHandler(&m_timeAct);
     const MapObjReactionComponent* reaction = entity->FindComponent<MapObjReactionComponent>();
     if (reaction != nullptr && reaction->HasBothReactionRecords()) m_flags |= kDriftCheck;
     return true;
@@ -120,6 +123,8 @@ void MapObjExtraComponent::Finalize() {
     GameEntity* owner = GetOwner();
     MapBackreadComponent* backread = owner != nullptr ? owner->FindComponent<MapBackreadComponent>() : nullptr;
     if (backread != nullptr) backread->RemoveListener(this);
+    if (MapMdlAnimationComponent* animation = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr)
+        animation->RemoveTimeActHandler(&m_timeAct);
     if ((m_flags & kCubeEnvAttached) != 0) DetachCubeEnv();
 }
 

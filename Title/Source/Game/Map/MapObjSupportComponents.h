@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
 class CharacterCtrlBase;
@@ -75,10 +76,12 @@ public:
     MapObjExtraComponent(const zk_uint8* instanceRow = nullptr, zk_size_t instanceRowSize = 0);
     ~MapObjExtraComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // Registers with the back-read component; turns the drift check on when the reaction
+    // Registers with the back-read component; adds its TimeAct handler (the AI, camera and extra
+    // tracks) to the animation component's list; turns the drift check on when the reaction
     // component has both reaction records. True.
     bool Initialize() override;
-    // Unregisters; lets the environment-cube follower go.
+    // Unregisters and leaves the animation component's list; lets the environment-cube follower
+    // go.
     void Finalize() override;
     // The drift check: a dynamic object moved farther than its drift limit horizontally from
     // its layout position asks its reaction component to react (id -1, value 0, zero vector).
@@ -104,6 +107,7 @@ public:
 private:
     zk_uint16 m_flags = kEnableReasons;
     zk_float32 m_driftLimit = -1.0f;
+    MapObjExtraTimeActEventHandler m_timeAct{nullptr, this};
 };
 
 // A map object's place on the navigation graph: tracks while its body moves, refreshing one

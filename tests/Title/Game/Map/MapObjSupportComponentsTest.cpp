@@ -12,9 +12,11 @@
 #include "Title/Game/Map/MapObjPhysicsTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Event/EventTaskObjCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
 
 namespace MapObjSupportComponentsTest {
 
@@ -145,6 +147,20 @@ TEST(MapObjExtraComponent, WithoutBothModelAndPhysicsOnlyTheBitsChange) {
     extra->SetEnable(2, false);
     EXPECT_FALSE(extra->IsEnabled());
     EXPECT_TRUE(model->IsVisible());
+}
+
+TEST(MapObjExtraComponent, ItsTimeActHandlerJoinsTheAnimationsListWhileItIsSetUp) {
+    SupportObject object;
+    auto* animation = object.New<MapMdlAnimationComponent>();
+    auto* extra = object.New<MapObjExtraComponent>();
+    object.Build({object.New<LevelBackread>(), animation, extra});
+    ASSERT_EQ(animation->GetTimeActHandlers().GetHandlers().size(), 1u);
+    TimeActTrackRecord record{503000, nullptr, 0, 0, nullptr};
+    TimeActTrack* track = animation->GetTimeActHandlers().GetHandlers()[0]->CreateTrack(nullptr, &record);
+    EXPECT_NE(track, nullptr);
+    animation->GetTimeActHandlers().GetHandlers()[0]->DestroyTrack(track);
+    extra->Finalize();
+    EXPECT_TRUE(animation->GetTimeActHandlers().GetHandlers().empty());
 }
 
 TEST(MapObjExtraComponent, ADynamicObjectThatDriftsHorizontallyPastItsLimitAsksForAReaction) {
