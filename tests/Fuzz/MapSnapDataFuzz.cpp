@@ -15,33 +15,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Fixtures/IdleMapManagerHost.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
 
 namespace MapSnapDataFuzzDetail {
 
-class Host : public MapManagerHost {
-public:
-    AppResourceManagerBase* GetMapResources() override { return nullptr; }
-    bool IsInGame() const override { return false; }
-    zk_int32 GetPhase() const override { return 0; }
-    bool IsCameraInMode6() const override { return false; }
-    MapEntity* GetPlayerFloor() override { return nullptr; }
-    bool GetPlayerPosition(Vector4*) const override { return false; }
-    zk_uint8 GetPlayerFlag() const override { return 0; }
-    void OnMapChanged(zk_int32, zk_int32) override {}
-    void OnFloorChanged(MapEntity*, MapEntity*) override {}
-    bool IsAreaNameSuppressed() const override { return false; }
-    bool IsCutscenePlaying() const override { return false; }
-    void ShowAreaName(zk_int32) override {}
-    void RequestSave(zk_int32) override {}
-    void ReleaseArea(zk_int32 mapId) override { released.push_back(mapId); }
-    zk_int32 GetTransitionCode() const override { return code; }
-    zk_int32 GetOnlineContextState() const override { return onlineState; }
-    std::vector<zk_int32> released;
-    zk_int32 code = 0;
-    zk_int32 onlineState = 0;
-};
+using Host = ZKTest::IdleMapManagerHost;
 
 zk_int32 PickId(zk_uint8 selector, const std::uint8_t* raw) {
     static const zk_int32 kIds[6] = {0x0A000000, 0x0A010000, 0x0B000000, 0x0C000000, 0, -1};
@@ -97,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case 5: snaps.FlushAll(); break;
                 case 6: snaps.MarkEnemySnapshots(); break;
                 case 7:
-                    host.code = static_cast<zk_int8>(op[2]);
+                    host.transitionCode = static_cast<zk_int8>(op[2]);
                     host.onlineState = op[3] % 8;
                     snaps.OnTransition();
                     break;

@@ -11,36 +11,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Fixtures/IdleMapManagerHost.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace MapSnapDataManagerTest {
 
 constexpr zk_int32 kM1 = 0x0A000000, kM2 = 0x0A010000, kM3 = 0x0A020000, kM4 = 0x0B000000;
 
-class Host : public MapManagerHost {
-public:
-    AppResourceManagerBase* GetMapResources() override { return nullptr; }
-    bool IsInGame() const override { return false; }
-    zk_int32 GetPhase() const override { return 0; }
-    bool IsCameraInMode6() const override { return false; }
-    MapEntity* GetPlayerFloor() override { return nullptr; }
-    bool GetPlayerPosition(Vector4*) const override { return false; }
-    zk_uint8 GetPlayerFlag() const override { return 0; }
-    void OnMapChanged(zk_int32, zk_int32) override {}
-    void OnFloorChanged(MapEntity*, MapEntity*) override {}
-    bool IsAreaNameSuppressed() const override { return false; }
-    bool IsCutscenePlaying() const override { return false; }
-    void ShowAreaName(zk_int32) override {}
-    void RequestSave(zk_int32) override {}
-    void ReleaseArea(zk_int32 mapId) override { released.push_back(mapId); }
-    zk_int32 GetTransitionCode() const override { return transitionCode; }
-    zk_int32 GetOnlineContextState() const override { return onlineState; }
-
-    std::vector<zk_int32> released;
-    zk_int32 transitionCode = 0;
-    zk_int32 onlineState = 0;
-};
+using Host = ZKTest::IdleMapManagerHost;
 
 std::vector<zk_uint8> ObjectBlock(zk_int32 mapId, zk_uint32 dataWord, zk_uint8 fill = 0x5A) {
     std::vector<zk_uint8> block(MapSnapDataManager::kObjectSnapshotSize, fill);
