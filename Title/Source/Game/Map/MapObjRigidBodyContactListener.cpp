@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Map/MapObjRigidBodyContactListener.h"
 
+#include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MsbData.h"
