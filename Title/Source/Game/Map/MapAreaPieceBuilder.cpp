@@ -213,7 +213,7 @@ void MapAreaPieceBuilder::Build() {
     const MapAreaLayout* layout = m_area != nullptr ? m_area->GetLayout() : nullptr;
     const MsbData* msb = layout != nullptr ? layout->GetMsbData() : nullptr;
     if (msb != nullptr) {
-        m_loaderSlots = layout->GetModelCount(MapAreaPieceBuilder::kPartType);
+        m_loaderSlots = layout->GetModelCount(MapAreaPieceBuilder::kPieceType);
         if (m_loaderSlots > 0) {
             void* block = m_allocator->AllocateAligned(sizeof(MapAreaPieceLoader) * static_cast<zk_size_t>(m_loaderSlots), 16);
             m_loaders = static_cast<MapAreaPieceLoader*>(block);
@@ -226,21 +226,21 @@ void MapAreaPieceBuilder::Build() {
         const zk_int32 models = msb->GetEntryCount(kMsbModels);
         for (zk_int32 i = 0; i < models && m_loaderCount < m_loaderSlots; ++i) {
             const MsbModelEntry model = msb->GetModel(i);
-            if (model.GetModelType() != MapAreaPieceBuilder::kPartType) continue;
+            if (model.GetModelType() != MapAreaPieceBuilder::kPieceType) continue;
             if (m_loaders[m_loaderCount].Setup(m_allocator, m_area, m_resources, i, model, config)) ++m_loaderCount;
         }
 
-        const zk_int32 parts = layout->GetPartCount(MapAreaPieceBuilder::kPartType);
+        const zk_int32 placed = layout->GetPartCount(MapAreaPieceBuilder::kPieceType);
         MapEntityFactory* factory = GetFactory();
-        m_pieces.entries.reserve(static_cast<zk_size_t>(parts > 0 ? parts : 0));
-        for (zk_int32 i = 0; i < parts && factory != nullptr; ++i) {
-            const MsbPartEntry part = layout->GetPart(MapAreaPieceBuilder::kPartType, i);
-            if (!part.IsValid()) continue;
+        m_pieces.entries.reserve(static_cast<zk_size_t>(placed > 0 ? placed : 0));
+        for (zk_int32 i = 0; i < placed && factory != nullptr; ++i) {
+            const MsbPartEntry entry = layout->GetPart(MapAreaPieceBuilder::kPieceType, i);
+            if (!entry.IsValid()) continue;
             MapAreaPieceLoader* loader = nullptr;
             for (zk_int32 j = 0; j < m_loaderCount && loader == nullptr; ++j)
-                if (m_loaders[j].GetModelPosition() == part.GetModelIndex()) loader = &m_loaders[j];
+                if (m_loaders[j].GetModelPosition() == entry.GetModelIndex()) loader = &m_loaders[j];
             if (loader == nullptr) continue;
-            MapEntity* entity = factory->CreateMapPiece(loader, part);
+            MapEntity* entity = factory->CreateMapPiece(loader, entry);
             if (entity == nullptr) continue;
             m_pieces.Add(entity);
             entity->SetChangeCallback(&MapAreaPieceBuilder::OnEntityChanged, this);
@@ -286,10 +286,10 @@ bool MapAreaPieceBuilder::IsSettled() const {
 void MapAreaPieceBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const {
     if (out == nullptr) return;
     for (MapEntity* entity : m_pieces.entries) {
-        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+        const MsbPartEntry* entry = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
         // A piece without piece data names no group.
-        if (part == nullptr || part->GetPartType() != kPartType || part->GetTypeDataOffset() == 0) continue;
-        if (part->GetPieceGroup() == group) out->push_back(entity);
+        if (entry == nullptr || entry->GetPartType() != kPieceType || entry->GetTypeDataOffset() == 0) continue;
+        if (entry->GetPieceGroup() == group) out->push_back(entity);
     }
 }
 

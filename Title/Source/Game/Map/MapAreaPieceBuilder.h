@@ -1,9 +1,9 @@
-// An area's map pieces (static scenery): one map entity per piece part of its layout, made by the
-// area's entity factory in one build step, and one model loader per piece model that every part
-// using the model shares. A loader loads while at least one of its entities' back-read components
+// An area's map pieces (static scenery): one map entity per piece the layout places, made by the
+// area's entity factory in one build step, and one model loader per piece model that every placed
+// piece using the model shares. A loader loads while at least one of its entities' back-read components
 // wants it and lets go a few updates after the last one stops.
 //
-// Build is O(models + parts); an update is O(loaders). An allocation failure leaves that array
+// Build is O(models + placed pieces); an update is O(loaders). An allocation failure leaves that array
 // empty and the area builds without it. Main thread only.
 #pragma once
 
@@ -85,8 +85,8 @@ private:
 
 class MapAreaPieceBuilder : public MapAreaComponent {
 public:
-    // Map pieces are the layout's part and model entries of type 0.
-    static constexpr zk_int32 kPartType = 0;
+    // Map pieces are the layout's placements and models of type 0.
+    static constexpr zk_int32 kPieceType = 0;
 
     // resources: where the loaders find their files (null: the game's); factory: the one that
     // makes the entities (null: the area's own).
@@ -100,7 +100,7 @@ public:
     void Update(zk_float32 frame, zk_int32 pass) override;
     bool IsSettled() const override;
 
-    // Clears, then makes a loader per piece model and an entity per piece part whose model has one.
+    // Clears, then makes a loader per piece model and an entity per placed piece whose model has one.
     void Build();
     // The entities first (they point at the loaders), then the loaders.
     void Clear();
