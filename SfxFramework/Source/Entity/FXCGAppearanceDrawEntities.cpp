@@ -101,6 +101,37 @@ void FXCGAppearanceDrawEntity::GetBounds(Vector4* box, Vector4* origin) const {
 
 zk_float32 FXCGAppearanceDrawEntity::GetSortValue() const { return 0.0f; }
 
+// ---- Both
+
+template <class Drawer, zk_int32 Kind>
+FXCGDrawerEntity<Drawer, Kind>::~FXCGDrawerEntity() {
+    if (drawer != nullptr) drawer->Release();
+    drawer = nullptr;
+}
+template <class Drawer, zk_int32 Kind>
+void FXCGDrawerEntity<Drawer, Kind>::Render(FXCGDrawContext* context) {
+    drawer->Draw(context);
+}
+template <class Drawer, zk_int32 Kind>
+void FXCGDrawerEntity<Drawer, Kind>::ApplyFrameRecord(const zk_uint8* record) {
+    drawer->Update(FXCGAppearanceDrawEntitiesDetail::ToUpdateRecord(record));
+}
+template <class Drawer, zk_int32 Kind>
+void FXCGDrawerEntity<Drawer, Kind>::ApplyMatrix(const Matrix34& m) {
+    drawer->Relocate(m);
+}
+template <class Drawer, zk_int32 Kind>
+const FFX::FXBounds* FXCGDrawerEntity<Drawer, Kind>::GetDrawerBounds() const {
+    return &drawer->GetData()->bounds;
+}
+template <class Drawer, zk_int32 Kind>
+const Matrix34* FXCGDrawerEntity<Drawer, Kind>::GetDrawerWorld() const {
+    return &drawer->GetData()->world;
+}
+
+template class FXCGDrawerEntity<FFX::FXParticleDrawObject, FXCGAppearanceDrawEntity::kParticleKind>;
+template class FXCGDrawerEntity<FFX::FXClusterDrawObject, FXCGAppearanceDrawEntity::kClusterKind>;
+
 // ---- Particle
 
 FXCGParticleDrawEntity* FXCGParticleDrawEntity::Create(FXCGEntityFactory* factory, FFX::FXEffectInstance* node,
@@ -113,22 +144,10 @@ FXCGParticleDrawEntity* FXCGParticleDrawEntity::Create(FXCGEntityFactory* factor
     return FXCGAppearanceDrawEntitiesDetail::Place<FXCGParticleDrawEntity>(factory, node, drawer);
 }
 
-FXCGParticleDrawEntity::~FXCGParticleDrawEntity() {
-    if (drawer != nullptr) drawer->Release();
-    drawer = nullptr;
-}
-
-void FXCGParticleDrawEntity::Render(FXCGDrawContext* context) { drawer->Draw(context); }
-void FXCGParticleDrawEntity::ApplyFrameRecord(const zk_uint8* record) {
-    drawer->Update(FXCGAppearanceDrawEntitiesDetail::ToUpdateRecord(record));
-}
 void FXCGParticleDrawEntity::ApplyEnd(zk_float32 endTime) { drawer->SetEndTime(endTime); }
-void FXCGParticleDrawEntity::ApplyMatrix(const Matrix34& m) { drawer->Relocate(m); }
 void FXCGParticleDrawEntity::ApplyCommand(zk_uint32 type, const void* payload) {
     drawer->Command(static_cast<zk_int32>(type), payload);
 }
-const FFX::FXBounds* FXCGParticleDrawEntity::GetDrawerBounds() const { return &drawer->GetData()->bounds; }
-const Matrix34* FXCGParticleDrawEntity::GetDrawerWorld() const { return &drawer->GetData()->world; }
 
 // ---- Cluster
 
@@ -148,27 +167,6 @@ FXCGClusterDrawEntity* FXCGClusterDrawEntity::Create(FXCGEntityFactory* factory,
     return FXCGAppearanceDrawEntitiesDetail::Place<FXCGClusterDrawEntity>(factory, node, drawer);
 }
 
-FXCGClusterDrawEntity::~FXCGClusterDrawEntity() {
-    if (drawer != nullptr) drawer->Release();
-    drawer = nullptr;
-}
-
-zk_int32 FXCGClusterDrawEntity::GetCount() const {
-    return drawer != nullptr ? drawer->GetData()->count : 0;
-}
-
-void FXCGClusterDrawEntity::Render(FXCGDrawContext* context) { drawer->Draw(context); }
-void FXCGClusterDrawEntity::ApplyFrameRecord(const zk_uint8* record) {
-    drawer->Update(FXCGAppearanceDrawEntitiesDetail::ToUpdateRecord(record));
-}
-// A cluster's particles age out by themselves: the end only stops the node's own bookkeeping.
-void FXCGClusterDrawEntity::ApplyEnd(zk_float32 endTime) { (void)endTime; }
-void FXCGClusterDrawEntity::ApplyMatrix(const Matrix34& m) { drawer->Relocate(m); }
-void FXCGClusterDrawEntity::ApplyCommand(zk_uint32 type, const void* payload) {
-    (void)type;
-    (void)payload;
-}
-const FFX::FXBounds* FXCGClusterDrawEntity::GetDrawerBounds() const { return &drawer->GetData()->bounds; }
-const Matrix34* FXCGClusterDrawEntity::GetDrawerWorld() const { return &drawer->GetData()->world; }
+zk_int32 FXCGClusterDrawEntity::GetCount() const { return drawer != nullptr ? drawer->GetData()->count : 0; }
 
 }  // namespace FX4CG

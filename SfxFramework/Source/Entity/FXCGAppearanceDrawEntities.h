@@ -77,54 +77,58 @@ protected:
     virtual const Matrix34* GetDrawerWorld() const = 0;
 };
 
-class FXCGParticleDrawEntity : public FXCGAppearanceDrawEntity {
+// An appearance entity over one library drawer (particle or cluster): it owns the drawer and
+// hands it the draw, the frame records and the world matrix; the drawer's data holds the bounds
+// and the world matrix they were computed for.
+template <class Drawer, zk_int32 Kind>
+class FXCGDrawerEntity : public FXCGAppearanceDrawEntity {
+public:
+    FXCGDrawerEntity(FFX::FXEffectInstance* node, ZKKR::ZKAllocator* owner, Drawer* drawer)
+        : FXCGAppearanceDrawEntity(node, owner), drawer(drawer) {}
+    // Destroys and frees the drawer.
+    ~FXCGDrawerEntity() override;
+    zk_int32 GetKind() const override { return Kind; }
+    bool HasDrawer() const override { return drawer != nullptr; }
+
+    Drawer* drawer;
+
+protected:
+    void Render(FXCGDrawContext* context) override;
+    void ApplyFrameRecord(const zk_uint8* record) override;
+    void ApplyMatrix(const Matrix34& m) override;
+    const FFX::FXBounds* GetDrawerBounds() const override;
+    const Matrix34* GetDrawerWorld() const override;
+};
+
+class FXCGParticleDrawEntity : public FXCGDrawerEntity<FFX::FXParticleDrawObject, FXCGAppearanceDrawEntity::kParticleKind> {
 public:
     // The entity and its drawer, made for the node with (parameters, scale) on the factory's
     // allocator; null when either cannot be made.
     static FXCGParticleDrawEntity* Create(FXCGEntityFactory* factory, FFX::FXEffectInstance* node, void* parameters,
                                           zk_float32 scale, zk_uint32 extra);
-    FXCGParticleDrawEntity(FFX::FXEffectInstance* node, ZKKR::ZKAllocator* owner, FFX::FXParticleDrawObject* drawer)
-        : FXCGAppearanceDrawEntity(node, owner), drawer(drawer) {}
-    // Destroys and frees the drawer.
-    ~FXCGParticleDrawEntity() override;
-    zk_int32 GetKind() const override { return kParticleKind; }
-    bool HasDrawer() const override { return drawer != nullptr; }
-
-    FFX::FXParticleDrawObject* drawer;
+    using FXCGDrawerEntity::FXCGDrawerEntity;
 
 protected:
-    void Render(FXCGDrawContext* context) override;
-    void ApplyFrameRecord(const zk_uint8* record) override;
     void ApplyEnd(zk_float32 endTime) override;
-    void ApplyMatrix(const Matrix34& m) override;
     void ApplyCommand(zk_uint32 type, const void* payload) override;
-    const FFX::FXBounds* GetDrawerBounds() const override;
-    const Matrix34* GetDrawerWorld() const override;
 };
 
-class FXCGClusterDrawEntity : public FXCGAppearanceDrawEntity {
+class FXCGClusterDrawEntity : public FXCGDrawerEntity<FFX::FXClusterDrawObject, FXCGAppearanceDrawEntity::kClusterKind> {
 public:
     // capacity: the cluster's particle limit (negative: the drawer's own).
     static FXCGClusterDrawEntity* Create(FXCGEntityFactory* factory, FFX::FXEffectInstance* node, void* parameters,
                                          zk_int32 capacity, zk_float32 scale, zk_uint32 extra);
-    FXCGClusterDrawEntity(FFX::FXEffectInstance* node, ZKKR::ZKAllocator* owner, FFX::FXClusterDrawObject* drawer)
-        : FXCGAppearanceDrawEntity(node, owner), drawer(drawer) {}
-    ~FXCGClusterDrawEntity() override;
-    zk_int32 GetKind() const override { return kClusterKind; }
-    bool HasDrawer() const override { return drawer != nullptr; }
+    using FXCGDrawerEntity::FXCGDrawerEntity;
     // The drawer's live particles.
     zk_int32 GetCount() const override;
 
-    FFX::FXClusterDrawObject* drawer;
-
 protected:
-    void Render(FXCGDrawContext* context) override;
-    void ApplyFrameRecord(const zk_uint8* record) override;
-    void ApplyEnd(zk_float32 endTime) override;
-    void ApplyMatrix(const Matrix34& m) override;
-    void ApplyCommand(zk_uint32 type, const void* payload) override;
-    const FFX::FXBounds* GetDrawerBounds() const override;
-    const Matrix34* GetDrawerWorld() const override;
+    // A cluster's particles age out by themselves: the end only stops the node's own bookkeeping.
+    void ApplyEnd(zk_float32 endTime) override { (void)endTime; }
+    void ApplyCommand(zk_uint32 type, const void* payload) override {
+        (void)type;
+        (void)payload;
+    }
 };
 
 }  // namespace FX4CG

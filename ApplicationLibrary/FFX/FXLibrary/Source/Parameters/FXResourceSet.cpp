@@ -4,6 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXBlockTransfer.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableConstructor.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
@@ -108,36 +109,12 @@ const Constants& GetConstants() {
     return constants;
 }
 
-// The reflected constructor: no arguments; on the context's heap, or without a context on the
-// application's default heap; a context that carries arguments gets an empty reference.
-template <class T>
-class Constructor : public ZKRF::ZKConcreteConstructor<T> {
-public:
-    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
-        ZKRF::ZKInstancePair made = {nullptr, nullptr};
-        if (context != nullptr && context->GetArgumentCount() != 0) return made;
-        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
-        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        constexpr zk_size_t alignment = alignof(T) < 4 ? 4 : alignof(T);
-        void* block = ZKKR::HeapNew(sizeof(T), alignment, heap);
-        made.runtimeClass = T::GetRuntimeClassStatic();
-        if (block == nullptr) return made;
-        try {
-            made.object = ::new (block) T();
-        } catch (...) {
-            ZKKR::HeapDelete(block, heap);
-            throw;
-        }
-        return made;
-    }
-};
-
 template <class T>
 void RegisterReflected(const char* name, const zk_wchar* wideName) {
     typedef void (T::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (T::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<T>(name, wideName);
-    static const Constructor<T> constructor;
+    static const FXSerializableConstructor<T> constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&T::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&T::_Serialize));
     ZKRF::RegisterMethodOf<T>(&load, ZKRF_NAMES("_Serialize"));

@@ -1,6 +1,6 @@
 // The reflected constructor the effect file's serialisable records register: no arguments, on the
-// construction context's heap (the default heap without a context or a heap); a context that
-// carries arguments gets an empty pair. One static instance per class, made where the class
+// construction context's heap (the default heap without a context or a heap), at least 4-byte
+// aligned; a context that carries arguments gets an empty pair. One static instance per class, made where the class
 // registers its runtime class.
 #pragma once
 
@@ -20,9 +20,16 @@ public:
         if (context != nullptr && context->GetArgumentCount() != 0) return made;
         ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
         if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
-        void* block = ZKKR::HeapNew(sizeof(T), alignof(T), heap);
-        made.runtimeClass = T::GetRuntimeClass();
-        if (block != nullptr) made.object = ::new (block) T();
+        constexpr zk_size_t alignment = alignof(T) < 4 ? 4 : alignof(T);
+        void* block = ZKKR::HeapNew(sizeof(T), alignment, heap);
+        made.runtimeClass = ZKRF::GetRuntimeClassOf<T>();
+        if (block == nullptr) return made;
+        try {
+            made.object = ::new (block) T();
+        } catch (...) {
+            ZKKR::HeapDelete(block, heap);
+            throw;
+        }
         return made;
     }
 };
