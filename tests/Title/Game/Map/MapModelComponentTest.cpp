@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
+#include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
@@ -568,6 +569,48 @@ TEST_F(MapModelComponentTest, TheSnapEventFadesTheModelsColourBytesThroughTheExt
     extra->Finalize();
     EXPECT_EQ(extra->GetSnapRecord(), nullptr);
     entity->RemoveComponent(extra, true);
+}
+
+// An object that shakes gets a rumble control with each model; the component forwards starts and
+// stops to it and runs it with its own update. Each model starts with the object's colour bytes.
+TEST_F(MapModelComponentTest, AShakingObjectsModelCarriesARumbleControl) {
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    backread->models[0] = data;
+    model->StartRumble(2.0f, 0.1f);  // nothing to forward to
+    backread->NotifyActivate(0, 1);
+    EXPECT_EQ(model->GetRumble(), nullptr) << "not asked to shake";
+    backread->NotifyDeactivate(0, 1);
+
+    model->SetShakesWhenHit(true);
+    model->SetInitialColourBytes(40, 200);
+    backread->NotifyActivate(0, 1);
+    MapModelRumbleCtrl* rumble = model->GetRumble();
+    ASSERT_NE(rumble, nullptr);
+    EXPECT_EQ(model->GetModel()->colourBytes[0], 40);
+    EXPECT_EQ(model->GetModel()->colourBytes[1], 200);
+    EXPECT_FALSE(rumble->IsActive());
+    model->StartRumble(2.0f, 0.1f);
+    EXPECT_TRUE(rumble->IsActive());
+    GameFrameRecord frame;
+    frame.frameTime = 0.5f;
+    model->Update(&frame);
+    EXPECT_FLOAT_EQ(rumble->GetElapsed(), 0.5f);
+    EXPECT_FLOAT_EQ(rumble->GetAmplitude(), 0.1f);
+    // While it runs the model takes the entity's matrix again once the shake is over.
+    model->UpdateModel(&frame);
+    model->StopRumble();
+    EXPECT_FALSE(rumble->IsActive());
+    Matrix44 moved = Matrix44::Identity();
+    moved.row[3] = Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    entity->SetMatrix(moved);
+    model->UpdateModel(&frame);
+    EXPECT_EQ(model->GetModel()->GetWorldMatrix().row[3].x, 4.0f);
+    EXPECT_EQ(model->GetModel()->GetWorldMatrix().row[3].z, 6.0f);
+
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_EQ(model->GetRumble(), nullptr) << "it goes with the model";
 }
 
 }  // namespace MapModelComponentTest
