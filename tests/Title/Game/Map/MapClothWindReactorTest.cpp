@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Physics/PXClothWindActions.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 
@@ -144,6 +147,26 @@ TEST(MapWindStrength, FallsOffLinearlyBetweenTheInnerAndOuterRadius) {
     EXPECT_FLOAT_EQ(segment.GetStrengthAt(Vector4{5.0f, 0.0f, 9.0f, 1.0f}), 0.0f);
     segment.flags = MapTargetDirectionalWind::kFlagGlobal;
     EXPECT_FLOAT_EQ(segment.GetStrengthAt(Vector4{5.0f, 0.0f, 9.0f, 1.0f}), 4.0f);
+}
+
+class MapClothWindReactorGameTest : public GameTestSupport::GameTest {};
+
+TEST_F(MapClothWindReactorGameTest, JoinsTheMapsWindSystemWhileAttached) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetMapManager(), nullptr);
+    MapWindSystem winds;
+    game->GetMapManager()->SetWindSystem(&winds);
+    ClothModelCtrl cloth(ZKKR::GetDefaultHeap());
+    {
+        MapClothWindReactor reactor;
+        EXPECT_TRUE(reactor.Attach(&cloth));
+        EXPECT_TRUE(reactor.Attach(&cloth));
+        ASSERT_EQ(winds.reactors.size(), 1u);
+        EXPECT_EQ(winds.reactors[0], &reactor);
+    }
+    EXPECT_TRUE(winds.reactors.empty()) << "the destructor detaches";
+    game->GetMapManager()->SetWindSystem(nullptr);
 }
 
 }  // namespace MapClothWindReactorTest
