@@ -210,8 +210,11 @@ void MapObjExtraComponent::SetEnable(zk_int32 reason, bool on) {
 }
 
 void MapObjExtraComponent::Update(const GameFrameRecord* frame) {
-    // The record runs whether or not the drift check does; the two touch nothing in common.
+    CheckDrift();
     AdvanceSnapRecord(frame);
+}
+
+void MapObjExtraComponent::CheckDrift() {
     if ((m_flags & kDriftCheck) == 0) return;
     MapEntity* entity = MapEntity::CastFrom(GetOwner());
     if (entity == nullptr) return;

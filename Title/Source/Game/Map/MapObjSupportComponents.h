@@ -85,9 +85,9 @@ public:
     // Frees the snap record; unregisters and leaves the animation component's list; lets the
     // environment-cube follower go.
     void Finalize() override;
-    // The snap record's frame (its fades written into the model instance's colour bytes), and
-    // the drift check: a dynamic object moved farther than its drift limit horizontally from
-    // its layout position asks its reaction component to react (id -1, value 0, zero vector).
+    // The drift check: a dynamic object moved farther than its drift limit horizontally from
+    // its layout position asks its reaction component to react (id -1, value 0, zero vector);
+    // then the snap record's frame (its fades written into the model instance's colour bytes).
     void Update(const GameFrameRecord* frame) override;
     void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
     void OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
@@ -115,6 +115,7 @@ public:
     void UpdateSnapRecordEntry(zk_int32 index, zk_float32 fadeInTime, zk_float32 fadeOutTime);
 
 private:
+    void CheckDrift();
     void AdvanceSnapRecord(const GameFrameRecord* frame);
     void FreeSnapRecord();
 
