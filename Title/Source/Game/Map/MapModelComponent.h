@@ -102,6 +102,9 @@ public:
         m_initialColours[0] = first;
         m_initialColours[1] = second;
     }
+    zk_uint8 GetInitialColourByte(zk_int32 index) const {
+        return index == 0 || index == 1 ? m_initialColours[index] : 0;
+    }
     // Forward to the rumble control; nothing without one.
     void StartRumble(zk_float32 duration, zk_float32 amplitude);
     void StopRumble();

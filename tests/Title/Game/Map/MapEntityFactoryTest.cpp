@@ -405,12 +405,19 @@ TEST_F(MapEntityFactoryTest, MovableObjectsSitALittleHigherAlongTheirOwnUpAxis) 
     EXPECT_EQ(plain->GetMatrix().row[3].z, layout.GetPart(1, 2).GetMatrix().row[3].z);
 }
 
-TEST_F(MapEntityFactoryTest, OnlyAnObjectWhoseInstanceTypeNamesARumbleShakesWhenHit) {
+TEST_F(MapEntityFactoryTest, OnlyAnObjectWhoseInstanceTypeNamesARumbleShakesWhenHitAndEachTakesItsGdColours) {
     Build({u"o1000"}, {1, 2, 0}, {{1, 0, 0, kShakeType, 0, 0}, {2, 0, 0, kLiftType, 0, 0}});
+    Bytes gd(16, 0);
+    gd[11] = 40;
+    gd[12] = 200;
+    tables.gdParam = KeepRows({MakeRow(0, gd)});
+    factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
     for (zk_int32 i = 0; i < 3; ++i) {
         const MapModelComponent* model = Object(i)->FindComponent<MapModelComponent>();
         ASSERT_NE(model, nullptr) << i;
         EXPECT_EQ(model->ShakesWhenHit(), i == 0) << i;
+        EXPECT_EQ(model->GetInitialColourByte(0), 40) << i;
+        EXPECT_EQ(model->GetInitialColourByte(1), 200) << i;
     }
 }
 
