@@ -18,6 +18,7 @@
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 
 namespace MapEntityDetail {
@@ -227,5 +228,6 @@ void RegisterTitleMapModule() {
     RegisterMapEntityComponentClasses();
     RegisterMapEntityFactoryComponents();
     RegisterMapObjCollideComponents();
+    RegisterMapObjBreakCtrlClasses();
     RegisterMapBackreadComponents();
 }

@@ -116,6 +116,33 @@ public:
     // (not owned).
     StateActCtrl* stateActCtrl = nullptr;
     EventKeyGuideCtrl* keyGuides[2] = {nullptr, nullptr};
+
+    // ---- What the break control reaches: whether the graph is in its broken state (a recording
+    // hook until the graph marks states), and the prefab events run on the graph (kept in order,
+    // with a copy of their argument blocks; positional ones with their position and parameter).
+    bool brokenState = false;
+    bool IsInBrokenState() const { return brokenState; }
+    struct PrefabEventRun {
+        zk_int32 eventId = 0;
+        bool positional = false;
+        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+        zk_float32 parameter = 1.0f;
+        std::vector<zk_uint8> arguments;
+    };
+    std::vector<PrefabEventRun> prefabEvents;
+    void RunPrefabEvent(zk_int32 eventId, const void* arguments, zk_size_t size) {
+        PrefabEventRun run;
+        run.eventId = eventId;
+        if (arguments != nullptr) run.arguments.assign(static_cast<const zk_uint8*>(arguments),
+                                                       static_cast<const zk_uint8*>(arguments) + size);
+        prefabEvents.push_back(std::move(run));
+    }
+    void RunPrefabEventAt(const Vector4& position, zk_float32 parameter, const void* arguments, zk_size_t size) {
+        RunPrefabEvent(3001, arguments, size);
+        prefabEvents.back().positional = true;
+        prefabEvents.back().position = position;
+        prefabEvents.back().parameter = parameter;
+    }
 };
 
 // The request a prefab action hands to a map object's reaction.
