@@ -17,10 +17,18 @@ public:
     void OnCollide(GameEntity* entityA, GameEntity* entityB, const Vector4* position, const Vector4* normal,
                    const Vector4* pointA, const Vector4* pointB, zk_int32 value) override;
 
+    MapObjChrCollideReactionCtrl* GetChrReaction() const { return m_chr; }
+    MapObjEntityCollideReactionCtrl* GetEntityReaction() const { return m_entity; }
+
 private:
     MapObjChrCollideReactionCtrl* m_chr;
     MapObjEntityCollideReactionCtrl* m_entity;
 };
+
+// The reaction record of a map object, reached through its collide-notify component; null
+// without one.
+class MapObjReactionCommon;
+MapObjReactionCommon* FindMapObjReactionCommon(const GameEntity* entity);
 
 // Names the collide-notify and damage components and links them to their bases.
 void RegisterMapObjCollideComponents();

@@ -14,12 +14,35 @@ class GameEntity;
 class MapObjReactionCommon;
 struct HitDamageInfo;
 
+// The effects a collision makes and the surface readings they need. The default plays effects in
+// the game's effect system; tests install a recording one.
+class MapObjCollideEffects {
+public:
+    virtual ~MapObjCollideEffects();
+    // The collision kind of a collision part (40: water that splashes); -1 for any other entity.
+    virtual zk_int32 GetHitType(const GameEntity* entity) const;
+    // The material effect of the first collision part below the point (2 units down, a 0.1 sphere);
+    // -1 when none gives one.
+    virtual zk_int32 ProbeSplashEffect(const Vector4& point) const;
+    // The hit effect of a material value; -1 when the material table has none.
+    virtual zk_int32 GetMaterialHitEffect(zk_int32 materialValue) const;
+    // Creates the effect at the point with no rotation.
+    virtual void CreateEffect(zk_int32 effectId, const Vector4& point);
+};
+
+// Null restores the default.
+void SetMapObjCollideEffects(MapObjCollideEffects* effects);
+MapObjCollideEffects& GetMapObjCollideEffects();
+
 class MapObjChrCollideReactionCtrl : public ZKUT::ZKNonCopyable {
 public:
     static constexpr zk_uint32 kTouchedThisFrame = 1u << 16;
     static constexpr zk_uint32 kTouchedLastFrame = 1u << 17;
 
     explicit MapObjChrCollideReactionCtrl(MapObjReactionCommon* common) : m_common(common) {}
+
+    // The rider word's fields: first bit and width.
+    enum Field : zk_int32 { kLocalHost = 0, kTypedPlayers, kOtherPlayers, kOthers, kKind4, kFieldCount };
 
     // Bit 17 takes bit 16, bit 16 clears.
     void BeginFrame();
@@ -33,8 +56,18 @@ public:
 
     zk_uint32 GetRiderWord() const { return m_riders; }
     MapObjReactionCommon* GetCommon() const { return m_common; }
+    // The impact of a character: weight factor x own velocity - size speed factor x other
+    // velocity, along the unit normal; 0 on an object of instance kind 37.
+    zk_float32 ComputeImpact(zk_int32 sizeClass, const Vector4& unitNormal, const Vector4& ownVelocity,
+                             const Vector4& otherVelocity) const;
 
 private:
+    // The field a character is counted in; -1 for one that is not counted.
+    zk_int32 FieldOf(CharacterCtrl* character) const;
+    // Adds step to the field (a one-bit field toggles); a count stays within its field.
+    void Count(zk_int32 field, zk_int32 step);
+    zk_int32 Read(zk_int32 field) const;
+
     MapObjReactionCommon* m_common;
     zk_uint32 m_riders = 0;
 };

@@ -30,7 +30,7 @@ public:
 
     // Refuses when already initialised or without an entity; fails (and keeps nothing) when the
     // entity has no physics component.
-    bool Initialize(MapEntity* entity, MapObjStatus* status, const void* instanceTypeRow,
+    bool Initialize(MapEntity* entity, MapObjStatus* status, const zk_uint8* instanceTypeRow,
                     MapObjTouchCtrl* touchCtrl, bool pushesBodies);
     // Ignored while the object is broken. One entry per entity and frame: a second push from the
     // same entity replaces its vector; pushes without an entity add up.
@@ -52,11 +52,14 @@ public:
     MapObjPhysicsComponent* GetPhysics() const { return m_physics; }
 
 private:
+    // The floor part's draw mask on this object, when the handle names a collision part.
+    void TakeDrawMaskOf(GameEntityHandle floorPart);
+
     zk_uint32 m_flags = 0;
     MapEntity* m_entity = nullptr;
     MapObjStatus* m_status = nullptr;
     MapObjPhysicsComponent* m_physics = nullptr;
-    const void* m_instanceTypeRow = nullptr;
+    const zk_uint8* m_instanceTypeRow = nullptr;
     std::vector<Push> m_pushes;
     MapObjTouchCtrl* m_touchCtrl = nullptr;
     GameEntityHandle m_floorPart;

@@ -16,6 +16,7 @@ class MapEntity;
 class MapObjMoveCtrl;
 class MapObjTouchCtrl;
 class MapParamContainer;
+struct ChrMapObjCollideState;
 
 // The status of one map object that its reaction parts, its break control and its touch control
 // share. Every field is zero at construction.
@@ -52,16 +53,21 @@ struct MapObjInstanceTypeFields {
     zk_float32 hitRumbleB = 0.0f;
 
     static constexpr zk_uint8 kWeightImmovable = 7;
-    static MapObjInstanceTypeFields Read(const void* row);
+    static MapObjInstanceTypeFields Read(const zk_uint8* row, zk_size_t size);
 };
 
-// The instance row's fields (its kind and its flag byte 28).
+// The instance row's fields (its kind at byte 24, the instance type id at 20 and the flag byte 28).
 struct MapObjInstanceFields {
     zk_uint8 kind = 0;
     zk_uint8 flags28 = 0;
     // The id of the instance type row.
     zk_uint32 instanceTypeId = 0;
-    static MapObjInstanceFields Read(const void* row);
+    static MapObjInstanceFields Read(const zk_uint8* row, zk_size_t size);
+    // For a row known to hold at least kMinimumBytes.
+    static constexpr zk_size_t kMinimumBytes = 29;
+    static MapObjInstanceFields Read(const void* row) {
+        return Read(static_cast<const zk_uint8*>(row), row != nullptr ? kMinimumBytes : 0);
+    }
     // Bit 4 of byte 28: only forced breaks break the object.
     bool OnlyForcedBreaks() const { return (flags28 & 0x10u) != 0; }
 };
@@ -75,15 +81,24 @@ public:
     AbstractMapObjBreakCtrl* breakCtrl = nullptr;
     MapObjMoveCtrl* moveCtrl = nullptr;
     MapObjTouchCtrl* touchCtrl = nullptr;
-    const void* gdRow = nullptr;
-    const void* instanceRow = nullptr;
-    const void* objectRow = nullptr;
+    // The rows and the bytes each holds (a row with size 0 reads as zeros).
+    const zk_uint8* gdRow = nullptr;
+    zk_size_t gdRowSize = 0;
+    const zk_uint8* instanceRow = nullptr;
+    zk_size_t instanceRowSize = 0;
+    const zk_uint8* objectRow = nullptr;
+    zk_size_t objectRowSize = 0;
     MapObjStatus status;
+    // The parameter tables the rows are read from; null: the map manager's.
+    const MapParamContainer* params = nullptr;
 
-    // The map manager's parameter tables; null without a map manager.
+    // The tables above, else the map manager's; null without either.
     const MapParamContainer* GetParamContainer() const;
     // The row the instance row names in the instance type table; null when either is missing.
-    const void* GetInstanceTypeRow() const;
+    // size (may be null) gets the bytes the row holds.
+    const zk_uint8* GetInstanceTypeRow(zk_size_t* size = nullptr) const;
+    MapObjInstanceTypeFields GetInstanceTypeFields() const;
+    MapObjInstanceFields GetInstanceFields() const;
     // The model's bounding-box centre in world space once the model has its bounding box, else the
     // entity's translation; the origin without an entity.
     Vector4 GetObjectCenter() const;
@@ -108,18 +123,8 @@ bool BreakActionAllows(const MapParamContainer* params, zk_int32 rowId, zk_int32
 // The break action row id of a sturdiness and a character size class: sturdiness - size + 3
 // clamped to 1..9 for sizes 1 to 6, 1 for size 7; sturdiness 0 and 10 give themselves.
 zk_int32 BreakActionRowId(zk_int32 sturdiness, zk_int32 sizeClass);
+// A character's collide class (0 to 7) from its action state.
+zk_int32 CharacterCollideClass(const ChrMapObjCollideState& state);
+// The size class of a size value: the value in 1 to 7, else 1.
+zk_int32 SizeClassOf(zk_int32 sizeValue);
 }  // namespace MapObjReactionRows
-
-// What decides a character's collide class (0 to 7), read from its action state.
-struct MapObjChrCollideInputs {
-    // The eight per-frame action flags F1 to F8.
-    bool flags[8] = {false, false, false, false, false, false, false, false};
-    zk_int32 actionWord = 0;
-    zk_uint8 stateByte = 0;
-    zk_int32 kind = 0;
-    // State flag 0x1000.
-    bool stateBit = false;
-
-    // The class the inputs give.
-    zk_int32 CollideClass() const;
-};
