@@ -526,4 +526,25 @@ TEST_F(MapObjCollideReactionTest, AStillCharacterBreaksWhatItsCollideClassMayBre
     EXPECT_EQ(breaks.breaks.size(), 1u);
 }
 
+TEST_F(MapObjCollideReactionTest, CollisionsReachTheCharacterOrTheEntityReactionWithTheVelocitiesInOrder) {
+    MovingObject object;
+    BreakLog breaks;
+    object.common.breakCtrl = &breaks;
+    CharacterCtrl* character = AddCharacter({});
+    MapEntity floor(ZKKR::GetDefaultHeap(), MapEntity::kKindCollision);
+    const Vector4 point{0.0f, 0.0f, 0.0f, 1.0f};
+    const Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
+    const Vector4 own{0.0f, 1.0f, 0.0f, 0.0f};
+    const Vector4 other{0.0f, 3.0f, 0.0f, 0.0f};
+    // A character: weight 2 x own 1 - speed factor 1 (size 1) x other 3 = -1.
+    object.notify->OnCollide(&object.entity, character, &point, &up, &own, &other, 0);
+    // A collision part carries no weight: 2 x own 1.
+    object.notify->OnCollide(&object.entity, &floor, &point, &up, &own, &other, 0);
+    object.notify->OnCollide(&object.entity, nullptr, &point, &up, &own, &other, 0);
+    object.notify->OnCollide(&object.entity, &floor, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(breaks.impacts, (std::vector<zk_float32>{1.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(FindMapObjReactionCommon(&object.entity), &object.common);
+    EXPECT_EQ(FindMapObjReactionCommon(&floor), nullptr);
+}
+
 }  // namespace MapObjCollideReactionTest
