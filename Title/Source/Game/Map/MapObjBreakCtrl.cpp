@@ -285,7 +285,7 @@ zk_int32 AbstractMapObjBreakCtrl::RowDurability() const {
 }
 
 bool AbstractMapObjBreakCtrl::OnlyForcedBreaks() const {
-    return instanceRow != nullptr && MapObjInstanceFields::Read(instanceRow).OnlyForcedBreaks();
+    return instanceRow != nullptr && (static_cast<const zk_uint8*>(instanceRow)[kInstanceFlagsAt] & kOnlyForcedBit) != 0;
 }
 
 bool AbstractMapObjBreakCtrl::IsGraphBroken() const { return GetMapObjBreakServices()->IsGraphBroken(entity); }

@@ -160,7 +160,8 @@ public:
     // Instance type row: the durability (signed 16-bit). Instance row: the flag byte whose bit 4
     // lets only forced breaks break the object.
     static constexpr zk_size_t kDurabilityAt = 4;
-    static constexpr zk_size_t kInstanceTypeRowSize = 6;
+    static constexpr zk_size_t kInstanceFlagsAt = 28;
+    static constexpr zk_uint8 kOnlyForcedBit = 0x10;
     // The model's dummy polygon the break sound plays at.
     static constexpr zk_int32 kBreakSoundDummyPoly = 250;
 
