@@ -159,7 +159,7 @@ void MapObjBreakServices::Touch(MapEntity* entity) {
     if (entity == nullptr) return;
     MapObjReactionComponent* reaction = entity->GetKeptReactionComponent();
     if (reaction == nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
-    if (reaction != nullptr) ++reaction->touches;
+    if (reaction != nullptr) reaction->Touch();
 }
 
 void SetMapObjBreakServices(MapObjBreakServices* services) { MapObjBreakCtrlDetail::Installed() = services; }

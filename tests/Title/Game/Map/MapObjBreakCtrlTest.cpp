@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace {
 
@@ -462,6 +463,30 @@ TEST_F(BreakCtrlTest, TheBreakModeChoosesTheControl) {
     EXPECT_FALSE(prefab->Damage(GameEntityHandle(), Hit(1), MapObjBreakAttack()));
     DestroyMapObjBreakCtrl(normal);
     DestroyMapObjBreakCtrl(prefab);
+}
+
+TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
+    MapEntity entity;
+    MapObjStateActComponent stateAct;
+    MapObjReactionComponent reaction;
+    entity.SetKeptStateActComponent(&stateAct);
+    entity.SetKeptReactionComponent(&reaction);
+    MapObjStatus status;
+    zk_uint8 typeRow[8] = {0, 0, 0, 0, 3, 0, 0, 0};
+    MapObjNormalBreakCtrl ctrl(&entity, typeRow, &status);
+    ASSERT_TRUE(ctrl.Setup());
+    MapObjBreakDamage damage;
+    damage.amount = 1;
+    EXPECT_FALSE(ctrl.Damage(GameEntityHandle(), damage, MapObjBreakAttack()));
+    ASSERT_EQ(stateAct.prefabEvents.size(), 1u);
+    EXPECT_EQ(stateAct.prefabEvents[0].eventId, 3001);
+    EXPECT_EQ(stateAct.prefabEvents[0].arguments.size(), sizeof(MapObjBreakHitPayload));
+    // The graph's broken state breaks the object on the next update, and it falls.
+    stateAct.brokenState = true;
+    ctrl.Update(0.0f);
+    EXPECT_TRUE(ctrl.IsBroken());
+    EXPECT_EQ(reaction.touches, 1);
+    EXPECT_EQ(stateAct.prefabEvents.size(), 1u);
 }
 
 }  // namespace
