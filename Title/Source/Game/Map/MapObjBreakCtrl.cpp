@@ -171,9 +171,15 @@ MapObjBreakServices* GetMapObjBreakServices() {
 
 // ---- AbstractMapObjBreakCtrl
 
-AbstractMapObjBreakCtrl::AbstractMapObjBreakCtrl(MapEntity* entity, const void* instanceTypeRow,
-                                                 MapObjStatus* status, const void* instanceRow)
-    : entity(entity), status(status), instanceTypeRow(instanceTypeRow), instanceRow(instanceRow) {}
+AbstractMapObjBreakCtrl::AbstractMapObjBreakCtrl(MapEntity* entity, const zk_uint8* instanceTypeRow,
+                                                 zk_size_t instanceTypeRowSize, MapObjStatus* status,
+                                                 const zk_uint8* instanceRow, zk_size_t instanceRowSize)
+    : entity(entity),
+      status(status),
+      instanceTypeRow(instanceTypeRow),
+      instanceTypeRowSize(instanceTypeRowSize),
+      instanceRow(instanceRow),
+      instanceRowSize(instanceRowSize) {}
 
 AbstractMapObjBreakCtrl::~AbstractMapObjBreakCtrl() {
     if (IsSetUp()) AbstractMapObjBreakCtrl::Release();
@@ -279,13 +285,14 @@ void AbstractMapObjBreakCtrl::SetProtected(bool on) {
 }
 
 zk_int32 AbstractMapObjBreakCtrl::RowDurability() const {
-    if (instanceTypeRow == nullptr) return 0;
-    const zk_uint8* row = static_cast<const zk_uint8*>(instanceTypeRow);
-    return static_cast<zk_int16>(static_cast<zk_uint16>(row[kDurabilityAt] | (row[kDurabilityAt + 1] << 8)));
+    if (instanceTypeRow == nullptr || instanceTypeRowSize < kDurabilityAt + 2) return 0;
+    const zk_uint8* at = instanceTypeRow + kDurabilityAt;
+    return static_cast<zk_int16>(static_cast<zk_uint16>(at[0] | (at[1] << 8)));
 }
 
 bool AbstractMapObjBreakCtrl::OnlyForcedBreaks() const {
-    return instanceRow != nullptr && (static_cast<const zk_uint8*>(instanceRow)[kInstanceFlagsAt] & kOnlyForcedBit) != 0;
+    return instanceRow != nullptr && instanceRowSize > kInstanceFlagsAt &&
+           (instanceRow[kInstanceFlagsAt] & kOnlyForcedBit) != 0;
 }
 
 bool AbstractMapObjBreakCtrl::IsGraphBroken() const { return GetMapObjBreakServices()->IsGraphBroken(entity); }
@@ -423,15 +430,18 @@ void MapObjPrefabBreakCtrl::OnDamaged(zk_float32 ratioBefore, const MapObjBreakR
 // ---- Creation
 
 AbstractMapObjBreakCtrl* CreateMapObjBreakCtrl(ZKKR::ZKAllocator* heap, MapEntity* entity,
-                                               const void* instanceTypeRow, MapObjStatus* status,
-                                               const void* instanceRow) {
+                                               const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
+                                               MapObjStatus* status, const zk_uint8* instanceRow,
+                                               zk_size_t instanceRowSize) {
     if (status == nullptr) return nullptr;
     ZKKR::ZKAllocator* on = heap != nullptr ? heap : ZKKR::GetDefaultHeap();
     switch (status->breakMode) {
         case kMapObjBreakModeNormal:
-            return new (on) MapObjNormalBreakCtrl(entity, instanceTypeRow, status, instanceRow);
+            return new (on) MapObjNormalBreakCtrl(entity, instanceTypeRow, instanceTypeRowSize, status, instanceRow,
+                                                 instanceRowSize);
         case kMapObjBreakModePrefab:
-            return new (on) MapObjPrefabBreakCtrl(entity, instanceTypeRow, status, instanceRow);
+            return new (on) MapObjPrefabBreakCtrl(entity, instanceTypeRow, instanceTypeRowSize, status, instanceRow,
+                                                 instanceRowSize);
         default:
             return nullptr;
     }

@@ -165,10 +165,12 @@ public:
     // The model's dummy polygon the break sound plays at.
     static constexpr zk_int32 kBreakSoundDummyPoly = 250;
 
-    // instanceTypeRow: the object's MapObjectInstanceTypeParam row (null: durability 1);
-    // instanceRow: its instance row (null: every hit may break it).
-    AbstractMapObjBreakCtrl(MapEntity* entity, const void* instanceTypeRow, MapObjStatus* status,
-                            const void* instanceRow = nullptr);
+    // instanceTypeRow: the object's MapObjectInstanceTypeParam row and the bytes it owns (null or
+    // too short for the durability: durability 1); instanceRow: its instance row (null or too short
+    // for the flag byte: every hit may break it).
+    AbstractMapObjBreakCtrl(MapEntity* entity, const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
+                            MapObjStatus* status, const zk_uint8* instanceRow = nullptr,
+                            zk_size_t instanceRowSize = 0);
     virtual ~AbstractMapObjBreakCtrl();
 
     // False when already set up or without an entity.
@@ -202,8 +204,10 @@ public:
     Vector4 lastHitPosition{0.0f, 0.0f, 0.0f, 1.0f};
     // Handed with positional hit events; the damage reaction writes a lethal hit's break impulse.
     zk_float32 eventScale = 1.0f;
-    const void* instanceTypeRow;
-    const void* instanceRow;
+    const zk_uint8* instanceTypeRow;
+    zk_size_t instanceTypeRowSize;
+    const zk_uint8* instanceRow;
+    zk_size_t instanceRowSize;
 
 protected:
     // The row's durability; 0 without a row.
@@ -254,8 +258,9 @@ constexpr zk_int32 kMapObjBreakModePrefab = 2;
 // null; made on the heap (null: the default heap), null when it cannot be allocated. Destroy with
 // DestroyMapObjBreakCtrl.
 AbstractMapObjBreakCtrl* CreateMapObjBreakCtrl(ZKKR::ZKAllocator* heap, MapEntity* entity,
-                                               const void* instanceTypeRow, MapObjStatus* status,
-                                               const void* instanceRow = nullptr);
+                                               const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
+                                               MapObjStatus* status, const zk_uint8* instanceRow = nullptr,
+                                               zk_size_t instanceRowSize = 0);
 void DestroyMapObjBreakCtrl(AbstractMapObjBreakCtrl* ctrl);
 
 // Logs a hit on an object that has no break control: durability before 0, the damage record's

@@ -97,7 +97,10 @@ protected:
     }
     template <class Ctrl = MapObjNormalBreakCtrl>
     Ctrl Make() {
-        return Ctrl(&entity, typeRow, &status, instanceRow);
+        return Ctrl(&entity, typeRow, sizeof(typeRow), &status, instanceRow, sizeof(instanceRow));
+    }
+    AbstractMapObjBreakCtrl* Create(MapObjStatus* on) {
+        return CreateMapObjBreakCtrl(nullptr, &entity, typeRow, sizeof(typeRow), on, instanceRow, sizeof(instanceRow));
     }
     static MapObjBreakDamage Hit(zk_uint32 amount, zk_uint8 damageFlags = 0) {
         MapObjBreakDamage damage;
@@ -128,12 +131,20 @@ TEST_F(BreakCtrlTest, SetupTakesTheRowDurabilityAndOneWhenItIsNotPositive) {
         EXPECT_EQ(status.currentDurability, c.expected) << c.row;
     }
     // Without an entity nothing is set up; a graph already broken starts the object broken.
-    MapObjNormalBreakCtrl orphan(nullptr, typeRow, &status, instanceRow);
+    MapObjNormalBreakCtrl orphan(nullptr, typeRow, sizeof(typeRow), &status, instanceRow, sizeof(instanceRow));
     EXPECT_FALSE(orphan.Setup());
     services.graphBroken = true;
     MapObjNormalBreakCtrl ctrl = Make();
     ASSERT_TRUE(ctrl.Setup());
     EXPECT_TRUE(ctrl.IsBroken());
+}
+
+TEST_F(BreakCtrlTest, RowsTooShortForTheirFieldsReadAsAbsent) {
+    SetRows(9, AbstractMapObjBreakCtrl::kOnlyForcedBit);
+    MapObjNormalBreakCtrl ctrl(&entity, typeRow, 5, &status, instanceRow, 28);
+    ASSERT_TRUE(ctrl.Setup());
+    EXPECT_EQ(status.maxDurability, 1);
+    EXPECT_TRUE(ctrl.Damage(GameEntityHandle(), Hit(1), attack));
 }
 
 TEST_F(BreakCtrlTest, AHitEqualToTheDurabilityIsLethalAndOneLessIsNot) {
@@ -198,7 +209,7 @@ public:
 
 TEST_F(BreakCtrlTest, OnDamagedGetsTheRatioBeforeTheHitAndTheGraphTheRatioAfter) {
     SetRows(8);
-    RatioRecorder ctrl(&entity, typeRow, &status, instanceRow);
+    RatioRecorder ctrl(&entity, typeRow, sizeof(typeRow), &status, instanceRow, sizeof(instanceRow));
     ASSERT_TRUE(ctrl.Setup());
     MapObjBreakDamage damage = Hit(2, 0xFC);
     damage.attributeFlags = 0x7F;
@@ -259,7 +270,7 @@ TEST_F(BreakCtrlTest, AnObjectOnlyScriptedBreaksBreakIgnoresUnforcedHitsButNotIt
     SetRows(5, AbstractMapObjBreakCtrl::kOnlyForcedBit);
     services.graphBroken = false;
     MapObjStatus other;
-    MapObjNormalBreakCtrl forced(&entity, typeRow, &other, instanceRow);
+    MapObjNormalBreakCtrl forced(&entity, typeRow, sizeof(typeRow), &other, instanceRow, sizeof(instanceRow));
     ASSERT_TRUE(forced.Setup());
     attack.forced = 1;
     EXPECT_TRUE(forced.Damage(GameEntityHandle(), Hit(5), attack));
@@ -366,7 +377,7 @@ TEST_F(BreakCtrlTest, TheFirstStepByteIsSetExactlyOncePerReset) {
     EXPECT_EQ(firstSteps, (std::vector<zk_uint8>{0, 1, 0, 1}));
     // The normal control keeps its mark across a reset.
     MapObjStatus other;
-    MapObjNormalBreakCtrl normal(&entity, typeRow, &other, instanceRow);
+    MapObjNormalBreakCtrl normal(&entity, typeRow, sizeof(typeRow), &other, instanceRow, sizeof(instanceRow));
     ASSERT_TRUE(normal.Setup());
     normal.OnSupportCountChanged(1, 0, 0, 0);
     normal.ResetDurability();
@@ -433,7 +444,7 @@ TEST_F(BreakCtrlTest, ABreakPlaysTheSoundAtDummyPolygon250AndMakesANoise) {
         services.areaRow = c.rows ? areaRow : nullptr;
         entity.SetModel(c.model ? reinterpret_cast<AppFlverModelCtrl*>(&objectRow) : nullptr);
         MapObjStatus other;
-        MapObjNormalBreakCtrl quiet(&entity, typeRow, &other, instanceRow);
+        MapObjNormalBreakCtrl quiet(&entity, typeRow, sizeof(typeRow), &other, instanceRow, sizeof(instanceRow));
         ASSERT_TRUE(quiet.Setup());
         if (c.silent) quiet.flags = static_cast<zk_uint8>(quiet.flags | AbstractMapObjBreakCtrl::kSilent);
         quiet.Break(attack);
@@ -447,15 +458,15 @@ TEST_F(BreakCtrlTest, ABreakPlaysTheSoundAtDummyPolygon250AndMakesANoise) {
 TEST_F(BreakCtrlTest, TheBreakModeChoosesTheControl) {
     SetRows(3);
     status.breakMode = 0;
-    EXPECT_EQ(CreateMapObjBreakCtrl(nullptr, &entity, typeRow, &status, instanceRow), nullptr);
+    EXPECT_EQ(Create(&status), nullptr);
     status.breakMode = 3;
-    EXPECT_EQ(CreateMapObjBreakCtrl(nullptr, &entity, typeRow, &status, instanceRow), nullptr);
-    EXPECT_EQ(CreateMapObjBreakCtrl(nullptr, &entity, typeRow, nullptr, instanceRow), nullptr);
+    EXPECT_EQ(Create(&status), nullptr);
+    EXPECT_EQ(Create(nullptr), nullptr);
     status.breakMode = kMapObjBreakModeNormal;
-    AbstractMapObjBreakCtrl* normal = CreateMapObjBreakCtrl(nullptr, &entity, typeRow, &status, instanceRow);
+    AbstractMapObjBreakCtrl* normal = Create(&status);
     EXPECT_NE(dynamic_cast<MapObjNormalBreakCtrl*>(normal), nullptr);
     status.breakMode = kMapObjBreakModePrefab;
-    AbstractMapObjBreakCtrl* prefab = CreateMapObjBreakCtrl(nullptr, &entity, typeRow, &status, instanceRow);
+    AbstractMapObjBreakCtrl* prefab = Create(&status);
     EXPECT_NE(dynamic_cast<MapObjPrefabBreakCtrl*>(prefab), nullptr);
     ASSERT_TRUE(prefab->Setup());
     prefab->Release();
@@ -473,7 +484,7 @@ TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     entity.SetKeptReactionComponent(&reaction);
     MapObjStatus status;
     zk_uint8 typeRow[8] = {0, 0, 0, 0, 3, 0, 0, 0};
-    MapObjNormalBreakCtrl ctrl(&entity, typeRow, &status);
+    MapObjNormalBreakCtrl ctrl(&entity, typeRow, sizeof(typeRow), &status);
     ASSERT_TRUE(ctrl.Setup());
     MapObjBreakDamage damage;
     damage.amount = 1;
