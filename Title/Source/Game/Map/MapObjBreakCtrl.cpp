@@ -465,6 +465,18 @@ void PostMapObjHitLog(const GameEntityHandle& attacker, const GameEntityHandle& 
     GetMapObjBreakServices()->AppendMapObjHit(entry);
 }
 
+MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_size_t instanceRowSize,
+                                             const MapObjStatus* status, bool hasBreakEntry) {
+    MapObjBreakPhysicsState state;
+    if (instanceRow != nullptr && instanceRowSize > MapObjBreakPhysicsState::kEntryAt)
+        state.entry = instanceRow[MapObjBreakPhysicsState::kEntryAt];
+    state.namesEntry = state.entry != MapObjBreakPhysicsState::kNoEntry ? 1 : 0;
+    const bool broken = status != nullptr && status->motionState == MapObjStatus::kMotionBroken;
+    state.applyEntry = broken && hasBreakEntry ? 1 : 0;
+    state.placeAtLayout = broken && state.namesEntry == 0 ? 1 : 0;
+    return state;
+}
+
 // ---- MapObjSupportNotifyComponent
 
 ZKRF::ZKRuntimeClass* MapObjSupportNotifyComponent::GetRuntimeClass() const {

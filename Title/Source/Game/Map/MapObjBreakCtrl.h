@@ -268,6 +268,25 @@ void DestroyMapObjBreakCtrl(AbstractMapObjBreakCtrl* ctrl);
 void PostMapObjHitLog(const GameEntityHandle& attacker, const GameEntityHandle& object, zk_int32 damageParamId,
                       const MapObjBreakDamage& damage);
 
+// How a broken object's physics is rebound.
+struct MapObjBreakPhysicsState {
+    static constexpr zk_size_t kEntryAt = 29;
+    static constexpr zk_uint8 kNoEntry = 255;
+    // The instance row names a broken-state physics entry (its byte 29 is not 255).
+    zk_uint8 namesEntry = 0;
+    // That byte.
+    zk_uint8 entry = kNoEntry;
+    // Broken (motionState 2) and the physics component holds a broken-state entry: the bodies are
+    // pushed by it.
+    zk_uint8 applyEntry = 0;
+    // Broken and the row names no entry: the object goes back to its layout.
+    zk_uint8 placeAtLayout = 0;
+};
+// From the object's instance row (a row too short for byte 29 names no entry), its status (null:
+// not broken) and whether its physics component holds a broken-state entry.
+MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_size_t instanceRowSize,
+                                             const MapObjStatus* status, bool hasBreakEntry);
+
 // Reports the characters that stand on a map object to its character-collide reaction.
 class MapObjSupportNotifyComponent : public GameEntitySupportNotifyInterface {
 public:

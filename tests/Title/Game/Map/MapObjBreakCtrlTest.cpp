@@ -500,4 +500,30 @@ TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     EXPECT_EQ(stateAct.prefabEvents.size(), 1u);
 }
 
+TEST(MapObjBreakPhysicsState, TellsWhetherABrokenObjectIsPushedOrPlacedBack) {
+    zk_uint8 row[30] = {};
+    MapObjStatus status;
+    const struct {
+        zk_uint8 entry;
+        zk_size_t size;
+        zk_int32 motionState;
+        bool hasBreakEntry;
+        MapObjBreakPhysicsState expected;
+    } cases[] = {
+        {3, 30, 0, true, {1, 3, 0, 0}},    {3, 30, 2, true, {1, 3, 1, 0}},
+        {3, 30, 2, false, {1, 3, 0, 0}},   {255, 30, 2, false, {0, 255, 0, 1}},
+        {255, 30, 1, false, {0, 255, 0, 0}}, {3, 29, 2, false, {0, 255, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        row[29] = c.entry;
+        status.motionState = c.motionState;
+        const MapObjBreakPhysicsState state = GetBreakPhysicsState(row, c.size, &status, c.hasBreakEntry);
+        EXPECT_EQ(state.namesEntry, c.expected.namesEntry) << int(c.entry) << " " << c.motionState;
+        EXPECT_EQ(state.entry, c.expected.entry) << int(c.entry) << " " << c.motionState;
+        EXPECT_EQ(state.applyEntry, c.expected.applyEntry) << int(c.entry) << " " << c.motionState;
+        EXPECT_EQ(state.placeAtLayout, c.expected.placeAtLayout) << int(c.entry) << " " << c.motionState;
+    }
+    EXPECT_EQ(GetBreakPhysicsState(nullptr, 0, nullptr, true).applyEntry, 0);
+}
+
 }  // namespace
