@@ -224,8 +224,10 @@ void AbstractMapObjBreakCtrl::OnImpact(zk_float32) {}
 
 void AbstractMapObjBreakCtrl::ResetDurability() {
     if (!IsSetUp()) return;
+    // As at set-up, a row without a positive durability gives durability 1: a reset object is
+    // intact, never left broken without having broken.
     const zk_int32 durability = RowDurability();
-    status->maxDurability = durability > 0 ? durability : 0;
+    status->maxDurability = durability > 0 ? durability : 1;
     status->currentDurability = status->maxDurability;
 }
 

@@ -375,6 +375,13 @@ TEST_F(BreakCtrlTest, TheFirstStepByteIsSetExactlyOncePerReset) {
         }
     }
     EXPECT_EQ(firstSteps, (std::vector<zk_uint8>{0, 1, 0, 1}));
+    // A reset refills a broken object; a row without a positive durability gives 1.
+    ctrl.Break(attack);
+    ASSERT_TRUE(ctrl.IsBroken());
+    SetRows(0);
+    ctrl.ResetDurability();
+    EXPECT_EQ(status.currentDurability, 1);
+    EXPECT_EQ(status.maxDurability, 1);
     // The normal control keeps its mark across a reset.
     MapObjStatus other;
     MapObjNormalBreakCtrl normal(&entity, typeRow, sizeof(typeRow), &other, instanceRow, sizeof(instanceRow));
