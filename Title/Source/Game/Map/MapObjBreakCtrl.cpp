@@ -159,7 +159,7 @@ void MapObjBreakServices::Touch(MapEntity* entity) {
     if (entity == nullptr) return;
     MapObjReactionComponent* reaction = entity->GetKeptReactionComponent();
     if (reaction == nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
-    if (reaction != nullptr) ++reaction->touches;
+    if (reaction != nullptr) reaction->Touch();
 }
 
 void SetMapObjBreakServices(MapObjBreakServices* services) { MapObjBreakCtrlDetail::Installed() = services; }
@@ -171,9 +171,15 @@ MapObjBreakServices* GetMapObjBreakServices() {
 
 // ---- AbstractMapObjBreakCtrl
 
-AbstractMapObjBreakCtrl::AbstractMapObjBreakCtrl(MapEntity* entity, const void* instanceTypeRow,
-                                                 MapObjStatus* status, const void* instanceRow)
-    : entity(entity), status(status), instanceTypeRow(instanceTypeRow), instanceRow(instanceRow) {}
+AbstractMapObjBreakCtrl::AbstractMapObjBreakCtrl(MapEntity* entity, const zk_uint8* instanceTypeRow,
+                                                 zk_size_t instanceTypeRowSize, MapObjStatus* status,
+                                                 const zk_uint8* instanceRow, zk_size_t instanceRowSize)
+    : entity(entity),
+      status(status),
+      instanceTypeRow(instanceTypeRow),
+      instanceTypeRowSize(instanceTypeRowSize),
+      instanceRow(instanceRow),
+      instanceRowSize(instanceRowSize) {}
 
 AbstractMapObjBreakCtrl::~AbstractMapObjBreakCtrl() {
     if (IsSetUp()) AbstractMapObjBreakCtrl::Release();
@@ -218,8 +224,10 @@ void AbstractMapObjBreakCtrl::OnImpact(zk_float32) {}
 
 void AbstractMapObjBreakCtrl::ResetDurability() {
     if (!IsSetUp()) return;
+    // As at set-up, a row without a positive durability gives durability 1: a reset object is
+    // intact, never left broken without having broken.
     const zk_int32 durability = RowDurability();
-    status->maxDurability = durability > 0 ? durability : 0;
+    status->maxDurability = durability > 0 ? durability : 1;
     status->currentDurability = status->maxDurability;
 }
 
@@ -279,13 +287,14 @@ void AbstractMapObjBreakCtrl::SetProtected(bool on) {
 }
 
 zk_int32 AbstractMapObjBreakCtrl::RowDurability() const {
-    if (instanceTypeRow == nullptr) return 0;
-    const zk_uint8* row = static_cast<const zk_uint8*>(instanceTypeRow);
-    return static_cast<zk_int16>(static_cast<zk_uint16>(row[kDurabilityAt] | (row[kDurabilityAt + 1] << 8)));
+    if (instanceTypeRow == nullptr || instanceTypeRowSize < kDurabilityAt + 2) return 0;
+    const zk_uint8* at = instanceTypeRow + kDurabilityAt;
+    return static_cast<zk_int16>(static_cast<zk_uint16>(at[0] | (at[1] << 8)));
 }
 
 bool AbstractMapObjBreakCtrl::OnlyForcedBreaks() const {
-    return instanceRow != nullptr && MapObjInstanceFields::Read(instanceRow).OnlyForcedBreaks();
+    return instanceRow != nullptr && instanceRowSize > kInstanceFlagsAt &&
+           (instanceRow[kInstanceFlagsAt] & kOnlyForcedBit) != 0;
 }
 
 bool AbstractMapObjBreakCtrl::IsGraphBroken() const { return GetMapObjBreakServices()->IsGraphBroken(entity); }
@@ -423,15 +432,18 @@ void MapObjPrefabBreakCtrl::OnDamaged(zk_float32 ratioBefore, const MapObjBreakR
 // ---- Creation
 
 AbstractMapObjBreakCtrl* CreateMapObjBreakCtrl(ZKKR::ZKAllocator* heap, MapEntity* entity,
-                                               const void* instanceTypeRow, MapObjStatus* status,
-                                               const void* instanceRow) {
+                                               const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
+                                               MapObjStatus* status, const zk_uint8* instanceRow,
+                                               zk_size_t instanceRowSize) {
     if (status == nullptr) return nullptr;
     ZKKR::ZKAllocator* on = heap != nullptr ? heap : ZKKR::GetDefaultHeap();
     switch (status->breakMode) {
         case kMapObjBreakModeNormal:
-            return new (on) MapObjNormalBreakCtrl(entity, instanceTypeRow, status, instanceRow);
+            return new (on) MapObjNormalBreakCtrl(entity, instanceTypeRow, instanceTypeRowSize, status, instanceRow,
+                                                 instanceRowSize);
         case kMapObjBreakModePrefab:
-            return new (on) MapObjPrefabBreakCtrl(entity, instanceTypeRow, status, instanceRow);
+            return new (on) MapObjPrefabBreakCtrl(entity, instanceTypeRow, instanceTypeRowSize, status, instanceRow,
+                                                 instanceRowSize);
         default:
             return nullptr;
     }
@@ -453,6 +465,18 @@ void PostMapObjHitLog(const GameEntityHandle& attacker, const GameEntityHandle& 
     entry.SetFlags(static_cast<zk_uint8>(damage.damageFlags & 0xFC), static_cast<zk_uint8>(damage.attributeFlags & 0x7F));
     entry.graphValue = damage.graphValue;
     GetMapObjBreakServices()->AppendMapObjHit(entry);
+}
+
+MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_size_t instanceRowSize,
+                                             const MapObjStatus* status, bool hasBreakEntry) {
+    MapObjBreakPhysicsState state;
+    if (instanceRow != nullptr && instanceRowSize > MapObjBreakPhysicsState::kEntryAt)
+        state.entry = instanceRow[MapObjBreakPhysicsState::kEntryAt];
+    state.namesEntry = state.entry != MapObjBreakPhysicsState::kNoEntry ? 1 : 0;
+    const bool broken = status != nullptr && status->motionState == MapObjStatus::kMotionBroken;
+    state.applyEntry = broken && hasBreakEntry ? 1 : 0;
+    state.placeAtLayout = broken && state.namesEntry == 0 ? 1 : 0;
+    return state;
 }
 
 // ---- MapObjSupportNotifyComponent

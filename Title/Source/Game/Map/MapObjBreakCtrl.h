@@ -160,14 +160,17 @@ public:
     // Instance type row: the durability (signed 16-bit). Instance row: the flag byte whose bit 4
     // lets only forced breaks break the object.
     static constexpr zk_size_t kDurabilityAt = 4;
-    static constexpr zk_size_t kInstanceTypeRowSize = 6;
+    static constexpr zk_size_t kInstanceFlagsAt = 28;
+    static constexpr zk_uint8 kOnlyForcedBit = 0x10;
     // The model's dummy polygon the break sound plays at.
     static constexpr zk_int32 kBreakSoundDummyPoly = 250;
 
-    // instanceTypeRow: the object's MapObjectInstanceTypeParam row (null: durability 1);
-    // instanceRow: its instance row (null: every hit may break it).
-    AbstractMapObjBreakCtrl(MapEntity* entity, const void* instanceTypeRow, MapObjStatus* status,
-                            const void* instanceRow = nullptr);
+    // instanceTypeRow: the object's MapObjectInstanceTypeParam row and the bytes it owns (null or
+    // too short for the durability: durability 1); instanceRow: its instance row (null or too short
+    // for the flag byte: every hit may break it).
+    AbstractMapObjBreakCtrl(MapEntity* entity, const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
+                            MapObjStatus* status, const zk_uint8* instanceRow = nullptr,
+                            zk_size_t instanceRowSize = 0);
     virtual ~AbstractMapObjBreakCtrl();
 
     // False when already set up or without an entity.
@@ -201,8 +204,10 @@ public:
     Vector4 lastHitPosition{0.0f, 0.0f, 0.0f, 1.0f};
     // Handed with positional hit events; the damage reaction writes a lethal hit's break impulse.
     zk_float32 eventScale = 1.0f;
-    const void* instanceTypeRow;
-    const void* instanceRow;
+    const zk_uint8* instanceTypeRow;
+    zk_size_t instanceTypeRowSize;
+    const zk_uint8* instanceRow;
+    zk_size_t instanceRowSize;
 
 protected:
     // The row's durability; 0 without a row.
@@ -253,14 +258,34 @@ constexpr zk_int32 kMapObjBreakModePrefab = 2;
 // null; made on the heap (null: the default heap), null when it cannot be allocated. Destroy with
 // DestroyMapObjBreakCtrl.
 AbstractMapObjBreakCtrl* CreateMapObjBreakCtrl(ZKKR::ZKAllocator* heap, MapEntity* entity,
-                                               const void* instanceTypeRow, MapObjStatus* status,
-                                               const void* instanceRow = nullptr);
+                                               const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
+                                               MapObjStatus* status, const zk_uint8* instanceRow = nullptr,
+                                               zk_size_t instanceRowSize = 0);
 void DestroyMapObjBreakCtrl(AbstractMapObjBreakCtrl* ctrl);
 
 // Logs a hit on an object that has no break control: durability before 0, the damage record's
 // flags and value.
 void PostMapObjHitLog(const GameEntityHandle& attacker, const GameEntityHandle& object, zk_int32 damageParamId,
                       const MapObjBreakDamage& damage);
+
+// How a broken object's physics is rebound.
+struct MapObjBreakPhysicsState {
+    static constexpr zk_size_t kEntryAt = 29;
+    static constexpr zk_uint8 kNoEntry = 255;
+    // The instance row names a broken-state physics entry (its byte 29 is not 255).
+    zk_uint8 namesEntry = 0;
+    // That byte.
+    zk_uint8 entry = kNoEntry;
+    // Broken (motionState 2) and the physics component holds a broken-state entry: the bodies are
+    // pushed by it.
+    zk_uint8 applyEntry = 0;
+    // Broken and the row names no entry: the object goes back to its layout.
+    zk_uint8 placeAtLayout = 0;
+};
+// From the object's instance row (a row too short for byte 29 names no entry), its status (null:
+// not broken) and whether its physics component holds a broken-state entry.
+MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_size_t instanceRowSize,
+                                             const MapObjStatus* status, bool hasBreakEntry);
 
 // Reports the characters that stand on a map object to its character-collide reaction.
 class MapObjSupportNotifyComponent : public GameEntitySupportNotifyInterface {

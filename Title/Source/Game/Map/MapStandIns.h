@@ -190,6 +190,8 @@ public:
     // reaction target (present or not, its request byte) and the placement resets.
     bool hasTouchCtrl = false;
     zk_int32 touches = 0;
+    // The object falls (counted).
+    void Touch() { ++touches; }
     bool hasReactionTarget = false;
     zk_uint8 targetRequest = 0;
     zk_int32 placementResets = 0;
