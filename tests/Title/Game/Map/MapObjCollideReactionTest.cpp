@@ -85,7 +85,7 @@ public:
 // Keeps what the reactions asked of the break control.
 class BreakLog : public AbstractMapObjBreakCtrl {
 public:
-    BreakLog() : AbstractMapObjBreakCtrl(nullptr, nullptr, nullptr) {}
+    BreakLog() : AbstractMapObjBreakCtrl(nullptr, nullptr, 0, nullptr) {}
     void OnSupportCountChanged(zk_int32 localPlayer, zk_int32 groupA, zk_int32 groupB, zk_int32 others) override {
         supports.push_back({localPlayer, groupA, groupB, others});
     }
