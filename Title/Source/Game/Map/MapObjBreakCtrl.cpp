@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Map/MapObjBreakCtrlHitListStandIn.h"
 #include "Title/Source/Game/Map/MapObjCollideReaction.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"

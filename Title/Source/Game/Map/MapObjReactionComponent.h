@@ -11,8 +11,10 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Map/MapActionComponent.h"
+#include "Title/Source/Game/Map/MapObjReactionCommon.h"
 
 class AbstractMapObjBreakCtrl;
+struct MapObjBreakAttack;
 class GameEntity;
 class MapObjChrCollideReactionCtrl;
 class MapObjCollideNotifyComponent;
@@ -20,8 +22,6 @@ class MapObjDamageComponent;
 class MapObjDmgCollideReactionCtrl;
 class MapObjEntityCollideReactionCtrl;
 class MapObjMoveCtrl;
-class MapObjReactionCommon;
-class MapObjStatus;
 class MapObjSupportNotifyComponent;
 class MapObjTouchCtrl;
 
@@ -103,8 +103,9 @@ public:
     void Touch();
     void SetBreakProtected(bool on);
     void SetTouchState(zk_int32 state);
-    // The character-collide reaction's support information; 0 without it or the support notice.
-    zk_uint32 GetSupportInfo(void* out) const;
+    // The character-collide reaction's rider counts (out may be null) and their sum; 0 without it
+    // or the support notice.
+    virtual zk_int32 GetSupportInfo(zk_int32 out[5]) const;
     bool IsMovable() const;
     bool SetMovable();
     void SetMoveFlags(zk_uint32 flags);
@@ -113,15 +114,21 @@ public:
     // Above the current durability: raised without an event; lower: the difference as a damage; 0
     // or less: broken.
     void SetDurability(zk_float32 value, zk_uint8 forced);
-    // Breaks the object at once (forced as given) and stops the model's rumble.
-    void BreakNow(zk_uint8 forced);
+    // Breaks the object at once with the attack.
+    void BreakNow(const MapObjBreakAttack& attack);
+    // The break control's durability back to its row's.
+    void ResetDurability();
     void ForceStateActState(zk_int32 state);
     // Back to its placement, intact and resting.
     void ResetObject();
 
-    // The reaction requests handed over, kept in order for the state-act side.
+    // The reaction requests handed over, kept in order for the state-act side, which empties the
+    // list; only the kRequestLimit most recent are kept, so an object that keeps asking (a drifting
+    // one asks every frame) never grows it.
+    static constexpr zk_size_t kRequestLimit = 16;
     void Request(const MapObjReactionRequest& request);
     const std::vector<MapObjReactionRequest>& GetRequests() const { return m_requests; }
+    void ClearRequests() { m_requests.clear(); }
     // Whether a character may use the object now: it is not broken.
     bool Accepts() const;
     // Both of the object's reaction records (its instance row and its MapObjectParam row).
@@ -133,8 +140,10 @@ public:
     const MapObjReactionRow& GetObjectRow() const { return m_objectRow; }
     const MapObjReactionRow& GetGdRow() const { return m_gdRow; }
     const MapObjReactionRow& GetTypeRow() const { return m_typeRow; }
-    MapObjReactionCommon* GetCommon() const { return m_common; }
-    MapObjStatus* GetStatus() const;
+    MapObjReactionCommon& GetCommon() { return m_common; }
+    const MapObjReactionCommon& GetCommon() const { return m_common; }
+    MapObjStatus& GetStatus() { return m_common.status; }
+    const MapObjStatus& GetStatus() const { return m_common.status; }
     // Null until built.
     MapObjCollideNotifyComponent* GetCollideNotify() const { return m_collideNotify; }
     MapObjDamageComponent* GetDamage() const { return m_damage; }
@@ -154,7 +163,7 @@ private:
     MapObjReactionRow m_gdRow;
     MapObjReactionRow m_typeRow;
     MapObjReactionData m_data;
-    MapObjReactionCommon* m_common = nullptr;
+    MapObjReactionCommon m_common;
     MapObjCollideNotifyComponent* m_collideNotify = nullptr;
     MapObjDamageComponent* m_damage = nullptr;
     MapObjSupportNotifyComponent* m_supportNotify = nullptr;

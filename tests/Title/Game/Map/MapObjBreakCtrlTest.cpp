@@ -6,7 +6,9 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
+#include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Game/Map/MapObjReactionTestSupport.h"
 
 namespace {
 
@@ -486,9 +488,10 @@ TEST_F(BreakCtrlTest, TheBreakModeChoosesTheControl) {
 TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     MapEntity entity;
     MapObjStateActComponent stateAct;
-    MapObjReactionComponent reaction;
+    const MapObjReactionTestSupport::Rows rows;
+    MapObjReactionComponent* reaction = MapObjReactionTestSupport::Attach(entity, rows);
     entity.SetKeptStateActComponent(&stateAct);
-    entity.SetKeptReactionComponent(&reaction);
+    entity.SetKeptReactionComponent(reaction);
     MapObjStatus status;
     zk_uint8 typeRow[8] = {0, 0, 0, 0, 3, 0, 0, 0};
     MapObjNormalBreakCtrl ctrl(&entity, typeRow, sizeof(typeRow), &status);
@@ -503,7 +506,7 @@ TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     stateAct.brokenState = true;
     ctrl.Update(0.0f);
     EXPECT_TRUE(ctrl.IsBroken());
-    EXPECT_EQ(reaction.touches, 1);
+    EXPECT_TRUE(reaction->GetTouchCtrl()->IsTouched());
     EXPECT_EQ(stateAct.prefabEvents.size(), 1u);
 }
 
