@@ -63,11 +63,6 @@ struct MapObjInstanceFields {
     // The id of the instance type row.
     zk_uint32 instanceTypeId = 0;
     static MapObjInstanceFields Read(const zk_uint8* row, zk_size_t size);
-    // For a row known to hold at least kMinimumBytes.
-    static constexpr zk_size_t kMinimumBytes = 29;
-    static MapObjInstanceFields Read(const void* row) {
-        return Read(static_cast<const zk_uint8*>(row), row != nullptr ? kMinimumBytes : 0);
-    }
     // Bit 4 of byte 28: only forced breaks break the object.
     bool OnlyForcedBreaks() const { return (flags28 & 0x10u) != 0; }
 };

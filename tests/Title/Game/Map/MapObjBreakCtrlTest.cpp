@@ -3,7 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapObjCollideReaction.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
@@ -534,6 +537,26 @@ TEST(MapObjBreakPhysicsState, TellsWhetherABrokenObjectIsPushedOrPlacedBack) {
         EXPECT_EQ(state.placeAtLayout, c.expected.placeAtLayout) << int(c.entry) << " " << c.motionState;
     }
     EXPECT_EQ(GetBreakPhysicsState(nullptr, 0, nullptr, true).applyEntry, 0);
+}
+
+TEST(MapObjSupportNotifyComponent, OnlyCharactersReachTheRiderReaction) {
+    MapObjChrCollideReactionCtrl riders(nullptr);
+    MapObjSupportNotifyComponent notify(&riders);
+    MapEntity other;
+    notify.OnSupportBegin(&other);
+    notify.OnSupportBegin(nullptr);
+    EXPECT_EQ(riders.GetRiderWord(), 0u);
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    CharacterCtrl* character = new (heap) CharacterCtrl(heap, 0u, 1u);
+    ASSERT_NE(character, nullptr);
+    notify.OnSupportBegin(character);
+    EXPECT_NE(riders.GetRiderWord(), 0u);
+    notify.OnSupportEnd(&other);
+    EXPECT_NE(riders.GetRiderWord(), 0u);
+    notify.OnSupportEnd(character);
+    EXPECT_EQ(riders.GetRiderWord(), 0u);
+    character->AddReference();
+    GameObject::ReleaseReference(character);
 }
 
 }  // namespace

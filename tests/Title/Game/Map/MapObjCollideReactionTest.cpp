@@ -199,6 +199,33 @@ TEST(MapObjReactionRowsTest, TheBreakActionRowFollowsSturdinessAndSizeClass) {
     EXPECT_EQ(MapObjReactionRows::SizeClassOf(7), 7);
 }
 
+TEST(MapObjReactionRowsTest, ShortRowsReadOnlyTheFieldsTheyHold) {
+    std::vector<zk_uint8> row(36, 0);
+    row[1] = 2;
+    row[2] = 5;
+    row[3] = 3;
+    PutFloat(row, 8, 4.5f);
+    PutFloat(row, 28, 0.25f);
+    PutFloat(row, 32, 2.0f);
+    const MapObjInstanceTypeFields whole = MapObjInstanceTypeFields::Read(row.data(), row.size());
+    EXPECT_EQ(whole.weightClass, 2);
+    EXPECT_EQ(whole.sturdiness, 5);
+    EXPECT_EQ(whole.riderSizeLimit, 3);
+    EXPECT_EQ(whole.impactThreshold, 4.5f);
+    EXPECT_EQ(whole.hitRumbleA, 0.25f);
+    EXPECT_EQ(whole.hitRumbleB, 2.0f);
+    const MapObjInstanceTypeFields cut = MapObjInstanceTypeFields::Read(row.data(), 11);
+    EXPECT_EQ(cut.riderSizeLimit, 3);
+    EXPECT_EQ(cut.impactThreshold, -1.0f) << "a threshold the row does not hold never reacts";
+    EXPECT_EQ(cut.hitRumbleB, 0.0f);
+    EXPECT_EQ(MapObjInstanceTypeFields::Read(nullptr, 36).weightClass, 0);
+    std::vector<zk_uint8> instance(25, 0);
+    instance[24] = 37;
+    EXPECT_EQ(MapObjInstanceFields::Read(instance.data(), instance.size()).kind, 37);
+    EXPECT_EQ(MapObjInstanceFields::Read(instance.data(), 24).kind, 0);
+    EXPECT_FALSE(MapObjInstanceFields::Read(instance.data(), instance.size()).OnlyForcedBreaks());
+}
+
 TEST(MapObjReactionRowsTest, TheCollideClassTakesTheFirstTestThatHolds) {
     struct Case {
         std::vector<zk_int32> flags;
