@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Map/MapObjMoveCtrl.h"
 
 #include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
@@ -57,8 +56,8 @@ void MapObjMoveCtrl::Apply() {
     }
     m_pushes.clear();
     if (sum.x == 0.0f && sum.y == 0.0f && sum.z == 0.0f) return;
-    // A push lets the object fall: the reaction component's touch reaches its touch control.
-    if (m_touchCtrl != nullptr) GetMapObjBreakServices()->Touch(m_entity);
+    // A push lets the object fall.
+    if (m_touchCtrl != nullptr) m_touchCtrl->Touch();
     if ((m_flags & kPushesBodies) == 0) return;
     if (m_status != nullptr && m_status->motionState == MapObjStatus::kMotionBroken) return;
     PXModelRigidBody* body = m_physics != nullptr ? m_physics->GetBody() : nullptr;

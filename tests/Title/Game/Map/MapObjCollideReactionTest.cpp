@@ -342,31 +342,19 @@ TEST_F(MapObjCollideReactionTest, PushesOfOneEntityInAFrameKeepTheLastAndUnnamed
     EXPECT_TRUE(object.move.GetPendingPushes().empty()) << "a broken object takes no pushes";
 }
 
-class TouchLog : public MapObjBreakServices {
-public:
-    void Touch(MapEntity* entity) override { touched.push_back(entity); }
-    std::vector<MapEntity*> touched;
-};
-
-TEST_F(MapObjCollideReactionTest, ANonZeroPushTouchesTheObjectOnlyWithATouchControl) {
-    TouchLog touches;
-    SetMapObjBreakServices(&touches);
+TEST_F(MapObjCollideReactionTest, ANonZeroPushTouchesTheObject) {
     MovingObject object;
+    std::vector<zk_uint8> typeRow(36, 0);
     MapObjTouchCtrl touch;
-    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, nullptr, &touch, true));
+    ASSERT_TRUE(touch.Setup(&object.entity, &object.common.status, typeRow.data(), typeRow.size(), true));
+    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, typeRow.data(), &touch, true));
     object.move.AddPush(nullptr, {1.0f, 0.0f, 0.0f, 0.0f});
     object.move.AddPush(nullptr, {-1.0f, 0.0f, 0.0f, 0.0f});
     object.move.Apply();
-    EXPECT_TRUE(touches.touched.empty()) << "pushes that cancel out do nothing";
+    EXPECT_FALSE(touch.IsTouched()) << "pushes that cancel out do nothing";
     object.move.AddPush(nullptr, {0.0f, 0.5f, 0.0f, 0.0f});
     object.move.Apply();
-    EXPECT_EQ(touches.touched, std::vector<MapEntity*>{&object.entity});
-    MovingObject untouchable;
-    ASSERT_TRUE(untouchable.move.Initialize(&untouchable.entity, &untouchable.common.status, nullptr, nullptr, true));
-    untouchable.move.AddPush(nullptr, {0.0f, 0.5f, 0.0f, 0.0f});
-    untouchable.move.Apply();
-    EXPECT_EQ(touches.touched.size(), 1u);
-    SetMapObjBreakServices(nullptr);
+    EXPECT_TRUE(touch.IsTouched());
 }
 
 TEST_F(MapObjCollideReactionTest, AMoveControlNeedsAnEntityWithPhysics) {
