@@ -32,6 +32,8 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Game/Map/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -72,7 +74,8 @@ struct World {
     CharacterCtrl* character = nullptr;
     MapEntity entity;
     MapObjStateActComponent stateAct;
-    MapObjReactionComponent reaction;
+    MapObjReactionTestSupport::Rows rows;
+    MapObjReactionTestSupport::RiderReaction reaction{rows};
     MapSfxSlotComponent sfx;
     MapObjDoorComponent door;
     MapGeneralLocation point;
@@ -127,11 +130,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
     world.entry.holdByte = 0;
     // The object's durability, riders and effects as this input starts; what a previous input
     // asked of them is dropped.
-    world.reaction.maxHitPoints = static_cast<zk_int32>(seed) * 4 - 200;
-    world.reaction.hitPoints = 50;
-    world.reaction.damageRequests.clear();
-    world.reaction.passedOn.clear();
-    for (zk_int32 i = 0; i < 4; ++i) world.reaction.riderCounts[i] = (seed >> i) & 3;
+    world.reaction.GetStatus().maxDurability = static_cast<zk_int32>(seed) * 4 - 200;
+    world.reaction.GetStatus().currentDurability = 50;
+    world.reaction.ClearRequests();
+    for (zk_int32 i = 0; i < 4; ++i) world.reaction.riders[i] = (seed >> i) & 3;
     {
         // A fresh slot control, so no slot effect of a previous input is still live.
         MapSfxSlotCtrl& slots = world.sfx.GetSlots();

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 struct ExFollowCameraOperator::Frame {
     zk_float32 dt = 0.0f;

@@ -39,6 +39,7 @@
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace EventOrvaneCtrlMapCommands {
 constexpr zk_float32 kPi = 3.14159265358979323846f;

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace EventOrvaneObjCtrlDetail {
 // The sub-id of the event action toward the bound object that 132302 asks for.

@@ -18,6 +18,8 @@
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
+#include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 
 namespace MapEntityDetail {
 
@@ -225,5 +227,7 @@ void RegisterTitleMapModule() {
     ZKRF::LinkBaseClass<MapPhysicsComponent, MapEntityComponent>();
     RegisterMapEntityComponentClasses();
     RegisterMapEntityFactoryComponents();
+    RegisterMapObjCollideComponents();
+    RegisterMapObjBreakCtrlClasses();
     RegisterMapBackreadComponents();
 }

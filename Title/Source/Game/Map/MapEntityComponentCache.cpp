@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace MapEntityComponentCacheDetail {
 

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace MapEntityFactoryDetail {
 
@@ -441,8 +442,11 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     const MapEntityFactoryRow& instance = traits.instanceRow;
     if (!instance.Exists()) return;
     if (full) AddComponent(Make<MapObjChrOwnershipComponent>(heap));
-    if (rows.instanceTypeRow.Exists() && rows.gdRow.Exists())
-        AddComponent(Make<MapObjReactionComponent>(heap));
+    if (rows.instanceTypeRow.Exists() && rows.gdRow.Exists()) {
+        const auto reactionRow = [](const MapEntityFactoryRow& row) { return MapObjReactionRow{row.data, row.size}; };
+        AddComponent(Make<MapObjReactionComponent>(heap, reactionRow(instance), reactionRow(rows.objectRow),
+                                                   reactionRow(rows.gdRow), reactionRow(rows.instanceTypeRow)));
+    }
     if (rows.objectRow.Exists() && (prefabPart || !lightweight) && rows.instanceId != 0)
         AddComponent(Make<MapObjEventTriggerComponent>(heap));
 

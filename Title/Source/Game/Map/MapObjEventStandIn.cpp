@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+
 #include <new>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -57,17 +59,16 @@ void SetSfxSlotsOn(GameEntity* entity, bool on) {
 }
 
 void TriggerObjTouch(GameEntity* entity) {
-    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
-    if (reaction != nullptr && reaction->hasTouchCtrl) ++reaction->touches;
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->Touch();
 }
 
 void RequestObjReactionTarget(GameEntity* entity) {
-    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
-    if (reaction != nullptr && reaction->hasReactionTarget) reaction->targetRequest = 1;
+    // The reaction component holds no reaction target, so there is nothing to raise.
+    (void)entity;
 }
 
 void ResetObjPlacement(GameEntity* entity) {
-    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) ++reaction->placementResets;
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->ResetObject();
 }
 
 void ItemDropFollow(GameEntity* entity) {
@@ -136,32 +137,44 @@ void SetEntityHitGroupRecord(MapEntity* entity, const MapEntityHitGroupRecord& r
 bool GetObjDurability(GameEntity* entity, zk_int32* current, zk_int32* maximum) {
     const MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
     if (reaction == nullptr) return false;
-    if (current != nullptr) *current = reaction->hitPoints;
-    if (maximum != nullptr) *maximum = reaction->maxHitPoints;
+    if (current != nullptr) *current = reaction->GetStatus().currentDurability;
+    if (maximum != nullptr) *maximum = reaction->GetStatus().maxDurability;
     return true;
 }
 
 void SetObjDurability(GameEntity* entity, zk_int32 value) {
-    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->hitPoints = value;
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity))
+        reaction->SetDurability(static_cast<zk_float32>(value), 0);
 }
 
 void RequestObjDamage(GameEntity* entity, zk_int32 amount) {
-    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity))
-        reaction->damageRequests.push_back(amount);
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction == nullptr || amount <= 0) return;
+    const zk_int64 left = static_cast<zk_int64>(reaction->GetStatus().currentDurability) - amount;
+    // A damage of the whole durability or more breaks the object.
+    reaction->SetDurability(left > 0 ? static_cast<zk_float32>(left) : 0.0f, 0);
 }
 
 void RequestObjBreak(GameEntity* entity) {
-    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) ++reaction->breakRequests;
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->SetDurability(0.0f, 0);
 }
 
 void ResetObjReaction(GameEntity* entity, zk_int32 which) {
     MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
-    if (reaction != nullptr && (which == 0 || which == 1)) ++reaction->resets[which];
+    if (reaction == nullptr) return;
+    if (which == 0) reaction->ResetObject();
+    if (which == 1) reaction->ResetDurability();
 }
 
 bool ReportObjRiders(GameEntity* entity, zk_int32 (&counts)[4]) {
     const MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
-    for (zk_int32 i = 0; i < 4; ++i) counts[i] = reaction != nullptr ? reaction->riderCounts[i] : 0;
+    zk_int32 riders[5] = {0, 0, 0, 0, 0};
+    if (reaction != nullptr) reaction->GetSupportInfo(riders);
+    // The local host, the typed players, the other players, and every other character.
+    counts[0] = riders[0];
+    counts[1] = riders[1];
+    counts[2] = riders[2];
+    counts[3] = riders[3] + riders[4];
     return reaction != nullptr;
 }
 

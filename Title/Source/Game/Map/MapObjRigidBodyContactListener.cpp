@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace MapObjRigidBodyContactListenerDetail {
 

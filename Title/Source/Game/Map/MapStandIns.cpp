@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -27,9 +28,6 @@ ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
 }
 ZKRF::ZKRuntimeClass* MapObjStateActComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjStateActComponent>();
-}
-ZKRF::ZKRuntimeClass* MapObjReactionComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjReactionComponent>();
 }
 
 
@@ -43,21 +41,6 @@ bool MapObjStateActComponent::RequestEnterState(zk_int32 stateId) {
     return true;
 }
 
-const MapObjReactionData* GetMapObjReactionData(GameEntity* entity) {
-    const MapObjReactionComponent* component = GetMapObjReactionComponent(entity);
-    return component != nullptr ? &component->data : nullptr;
-}
-
-bool IsMapObjInMotionState5(const GameEntity* entity) {
-    const MapObjReactionComponent* component =
-        entity != nullptr ? entity->FindComponent<MapObjReactionComponent>() : nullptr;
-    return component != nullptr && component->motionState == 5;
-}
-
-void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {
-    if (active) passedOn.push_back(request);
-}
-
 void RegisterMapComponentStandIns() {
     ZKRF::NameClass<MapEntityComponent>(ZKRF_NAMES("MapEntityComponent"));
     ZKRF::LinkBaseClass<MapEntityComponent, GameEntityComponent>();
@@ -67,8 +50,7 @@ void RegisterMapComponentStandIns() {
     ZKRF::LinkBaseClass<MapTargetComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjStateActComponent>(ZKRF_NAMES("MapObjStateActComponent"));
     ZKRF::LinkBaseClass<MapObjStateActComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjReactionComponent>(ZKRF_NAMES("MapObjReactionComponent"));
-    ZKRF::LinkBaseClass<MapObjReactionComponent, MapEntityComponent>();
+    RegisterMapObjReactionComponents();
     ZKRF::NameClass<MapSfxSlotComponent>(ZKRF_NAMES("MapSfxSlotComponent"));
     ZKRF::LinkBaseClass<MapSfxSlotComponent, MapEntityComponent>();
     ZKRF::NameClass<MapDemoComponent>(ZKRF_NAMES("MapDemoComponent"));

@@ -1,7 +1,7 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
-// target, state-act, reaction and cut-scene link components). Delete
+// target, state-act and cut-scene link components). Delete
 // each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
@@ -116,74 +116,45 @@ public:
     // (not owned).
     StateActCtrl* stateActCtrl = nullptr;
     EventKeyGuideCtrl* keyGuides[2] = {nullptr, nullptr};
+
+    // ---- What the break control reaches: whether the graph is in its broken state (a recording
+    // hook until the graph marks states), and the prefab events run on the graph (kept in order,
+    // with a copy of their argument blocks; positional ones with their position and parameter).
+    bool brokenState = false;
+    bool IsInBrokenState() const { return brokenState; }
+    struct PrefabEventRun {
+        zk_int32 eventId = 0;
+        bool positional = false;
+        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+        zk_float32 parameter = 1.0f;
+        std::vector<zk_uint8> arguments;
+    };
+    std::vector<PrefabEventRun> prefabEvents;
+    void RunPrefabEvent(zk_int32 eventId, const void* arguments, zk_size_t size) {
+        PrefabEventRun run;
+        run.eventId = eventId;
+        if (arguments != nullptr) run.arguments.assign(static_cast<const zk_uint8*>(arguments),
+                                                       static_cast<const zk_uint8*>(arguments) + size);
+        prefabEvents.push_back(std::move(run));
+    }
+    void RunPrefabEventAt(const Vector4& position, zk_float32 parameter, const void* arguments, zk_size_t size) {
+        RunPrefabEvent(3001, arguments, size);
+        prefabEvents.back().positional = true;
+        prefabEvents.back().position = position;
+        prefabEvents.back().parameter = parameter;
+    }
+    // ---- What the reaction component does to the graph (recorded): forcing a state, telling the
+    // entity side the state number after a forced break, and resetting the graph.
+    void ForceState(zk_int32 state) {
+        forcedStates.push_back(state);
+        currentState = state;
+    }
+    void NoticeState(zk_int32 state) { stateNotices.push_back(state); }
+    void ResetGraph() { ++graphResets; }
+    std::vector<zk_int32> forcedStates;
+    std::vector<zk_int32> stateNotices;
+    zk_int32 graphResets = 0;
 };
-
-// The request a prefab action hands to a map object's reaction.
-struct MapObjReactionRequest {
-    zk_int32 id = -1;
-    zk_int32 fields[4] = {0, 0, 0, 0};
-    zk_uint8 enable = 1;
-    // An event script's request: its kind byte and, when it has one, its position.
-    zk_uint8 kind = 0;
-    zk_uint8 hasPosition = 0;
-    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-};
-
-// The data record of a map object's reaction: its kind byte (11: a lift that carries characters,
-// 18: a ladder whose bottom exit ends the climb).
-struct MapObjReactionData {
-    zk_uint8 kind = 0;
-    // The first word of the record (non-zero on a lift that carries its rider), and the reaction's
-    // sub type (byte 24) and type (byte 25) by which an AI tells what use the object asks for.
-    zk_int32 firstWord = 0;
-    zk_uint8 subType = 0;
-    zk_uint8 reactionType = 0;
-    // The camera byte: 0 solid to the camera, 1 seen through, 2 seen through and hidden while
-    // the camera is inside it.
-    zk_uint8 cameraFlag = 0;
-};
-
-// A map object's reaction: passes requests on only while active. The stand-in records what it
-// passed on.
-class MapObjReactionComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    virtual void Request(const MapObjReactionRequest& request);
-    // Whether the object lets a character use it now (the field below).
-    virtual bool Accepts() const { return accepts; }
-    // Whether the object has both of its reaction records (the drift check needs them).
-    virtual bool HasBothReactionRecords() const { return hasBothReactionRecords; }
-    bool hasBothReactionRecords = false;
-
-    bool active = true;
-    bool accepts = true;
-    std::vector<MapObjReactionRequest> passedOn;
-    MapObjReactionData data;
-    // What event scripts reach: the touch control (present or not, how often it reacted), the
-    // reaction target (present or not, its request byte) and the placement resets.
-    bool hasTouchCtrl = false;
-    zk_int32 touches = 0;
-    bool hasReactionTarget = false;
-    zk_uint8 targetRequest = 0;
-    zk_int32 placementResets = 0;
-    // The object's durability (current and maximum), the damage amounts and break requests it
-    // was sent, how often each of its two reset operations ran, and the four rider counts its
-    // rider report gives.
-    zk_int32 hitPoints = 0;
-    zk_int32 maxHitPoints = 0;
-    std::vector<zk_int32> damageRequests;
-    zk_int32 breakRequests = 0;
-    zk_int32 resets[2] = {0, 0};
-    zk_int32 riderCounts[4] = {0, 0, 0, 0};
-    // How the object moves (5: a state whose contacts other objects switch off).
-    zk_uint8 motionState = 0;
-};
-
-// The data record of the entity's reaction component; null without one.
-const MapObjReactionData* GetMapObjReactionData(GameEntity* entity);
-
-// The entity's reaction component is in motion state 5; false without one.
-bool IsMapObjInMotionState5(const GameEntity* entity);
 
 // The cut-scene link component of a map object, as the entity finders look for it.
 class MapDemoComponent : public MapEntityComponent {

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 // --- PrefabOwnerComponent ---
 

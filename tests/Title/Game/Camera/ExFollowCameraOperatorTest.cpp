@@ -21,6 +21,7 @@
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -339,7 +340,7 @@ TEST_F(ExFollowSceneTest, ASeeThroughObjectClipsOnlyWhenTheCameraWouldEndInsideI
     // Solid with camera byte 0.
     ASSERT_TRUE(camera->CameraCast(character, &fraction, {0.0f, 1.0f, 17.0f, 1.0f}, {0.0f, 0.0f, -8.0f, 0.0f}));
     EXPECT_LT(fraction, 0.5f);
-    reaction.data.cameraFlag = 2;
+    reaction.GetData().cameraFlag = 2;
     // Through the object to z = 9: nothing solid behind it, the camera ends outside, no clip.
     EXPECT_FALSE(camera->CameraCast(character, &fraction, {0.0f, 1.0f, 17.0f, 1.0f}, {0.0f, 0.0f, -8.0f, 0.0f}));
     EXPECT_FLOAT_EQ(fraction, 1.0f);
@@ -370,7 +371,7 @@ TEST_F(ExFollowSceneTest, AFoundFloorSurfaceKeepsTheCameraTwoTenthsAboveIt) {
 // rigid-body library for a block.
 TEST_F(ExFollowSceneTest, SixHundredUpdatesWithEveryCastAtWorkAllocateNothing) {
     SetCameraWords(0u, 0x00000100u);  // word 1 byte 1: wall avoidance
-    reaction.data.cameraFlag = 2;
+    reaction.GetData().cameraFlag = 2;
     // Locked on ahead, the camera sits behind the character, in the see-through object.
     Place(0.0f, {0.0f, 0.0f, 17.0f});
     ASSERT_TRUE(camera->Setup(character, 0));

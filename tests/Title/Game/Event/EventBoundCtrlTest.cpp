@@ -39,6 +39,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Game/Map/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -541,9 +543,10 @@ protected:
         entity.SetIndex(0);
         maps->SetAreaCtrl(0, &area);
         objects.Bind(maps, EventFlagsTestSupport::kMap10_02);
-        reaction.maxHitPoints = 900;
-        reaction.hitPoints = 600;
-        entity.SetKeptReactionComponent(&reaction);
+        reaction = MapObjReactionTestSupport::Attach<MapObjReactionTestSupport::RiderReaction>(entity, rows);
+        // Durability 900, worn down to 600.
+        reaction->SetDurability(600.0f, 0);
+        entity.SetKeptReactionComponent(reaction);
         door = new (ZKKR::GetDefaultHeap()) MapObjDoorComponent();
         entity.AddComponent(door);
         slots = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
@@ -558,7 +561,8 @@ protected:
     MapEntityTable table;
     MapAreaCtrl area;
     MapObjectsTestSupport::TaskMapObjects objects;
-    MapObjReactionComponent reaction;
+    MapObjReactionTestSupport::Rows rows{900};
+    MapObjReactionTestSupport::RiderReaction* reaction = nullptr;
     MapObjDoorComponent* door = nullptr;
     MapSfxSlotComponent* slots = nullptr;
 };
@@ -578,25 +582,28 @@ TEST_F(BoundObjectTest, ARequestNamingAMapEntityTakesItsHandleAndTwoValues) {
 }
 
 TEST_F(BoundObjectTest, DurabilityRisesDirectlyFallsThroughDamageAndBreaksAtZero) {
+    const MapObjStatus& status = reaction->GetStatus();
+    ASSERT_EQ(status.currentDurability, 600);
     Run(obj, 130311, {I(800)});
-    EXPECT_EQ(reaction.hitPoints, 800);
+    EXPECT_EQ(status.currentDurability, 800);
+    const zk_size_t hits = stateAct.prefabEvents.size();
     Run(obj, 130312, {F(50.0f)});
-    EXPECT_EQ(reaction.damageRequests, std::vector<zk_int32>{350}) << "450 is reached by damage";
-    EXPECT_EQ(reaction.hitPoints, 800) << "the damage is the reaction's to apply";
-    Run(obj, 130311, {I(800)});
-    EXPECT_EQ(reaction.damageRequests.size(), 1u) << "the same value asks for nothing";
-    EXPECT_EQ(reaction.breakRequests, 0);
+    EXPECT_EQ(status.currentDurability, 450) << "450 is reached by a damage of 350";
+    EXPECT_EQ(stateAct.prefabEvents.size(), hits + 1) << "the damage is a hit the graph hears of";
+    Run(obj, 130311, {I(450)});
+    EXPECT_EQ(stateAct.prefabEvents.size(), hits + 1) << "the same value asks for nothing";
     for (zk_int32 value : {0, -5}) Run(obj, 130311, {I(value)});
-    EXPECT_EQ(reaction.breakRequests, 2);
-    reaction.hitPoints = -10;
+    EXPECT_EQ(status.currentDurability, 0);
     Run(obj, 130312, {F(-1.0f)});
-    EXPECT_EQ(reaction.hitPoints, 0) << "a rise never stores below 0";
+    EXPECT_EQ(status.currentDurability, 0) << "never below 0";
+    Run(obj, 130311, {I(700)});
+    EXPECT_EQ(status.currentDurability, 700) << "a rise is stored as it is";
 }
 
 TEST_F(BoundObjectTest, HitPointQueriesReadTheReactionAndAnswerZeroWithoutAMaximum) {
     EXPECT_EQ(Ask(obj, 130301).GetInt(), 600);
     EXPECT_FLOAT_EQ(Ask(obj, 130302).GetFloat(), 600.0f / 9.0f);
-    reaction.maxHitPoints = 0;
+    reaction->GetStatus().maxDurability = 0;
     const Orvane::OrvaneValue none = Ask(obj, 130302);
     ASSERT_TRUE(none.IsFloat());
     EXPECT_EQ(none.GetFloat(), 0.0f);
@@ -638,15 +645,17 @@ TEST_F(BoundObjectTest, TheDoorTakesSixValuesAndReportsOpenOrClosed) {
 }
 
 TEST_F(BoundObjectTest, ResetsRidersAndThePreviousStateReachTheirComponents) {
+    Run(obj, 131633);
+    EXPECT_EQ(reaction->GetStatus().currentDurability, 900) << "the second reset refills the durability";
+    reaction->SetDurability(100.0f, 0);
+    reaction->GetStatus().motionState = 1;
     Run(obj, 131631);
-    Run(obj, 131633);
-    Run(obj, 131633);
-    EXPECT_EQ(reaction.resets[0], 1);
-    EXPECT_EQ(reaction.resets[1], 2);
-    reaction.riderCounts[0] = 3;
-    reaction.riderCounts[1] = 2;
-    reaction.riderCounts[2] = 5;
-    reaction.riderCounts[3] = 7;
+    EXPECT_EQ(reaction->GetStatus().currentDurability, 900) << "the first puts the whole object back";
+    EXPECT_EQ(reaction->GetStatus().motionState, 0);
+    reaction->riders[0] = 3;
+    reaction->riders[1] = 2;
+    reaction->riders[2] = 5;
+    reaction->riders[3] = 7;
     EXPECT_EQ(Ask(obj, 131621).GetInt(), 3);
     EXPECT_EQ(Ask(obj, 131622, {I(1), I(0), I(0), I(1)}).GetInt(), 10);
     EXPECT_EQ(Ask(obj, 131622, {I(0), I(1), I(1), I(0)}).GetInt(), 7);
@@ -659,7 +668,7 @@ TEST_F(BoundObjectTest, ResetsRidersAndThePreviousStateReachTheirComponents) {
 
 TEST_F(BoundObjectTest, ALocalPhantomAmongTheFirstRidersIsLeftOutForItsKind) {
     const zk_int32 counts[4] = {3, 2, 5, 7};
-    for (zk_int32 i = 0; i < 4; ++i) reaction.riderCounts[i] = counts[i];
+    for (zk_int32 i = 0; i < 4; ++i) reaction->riders[i] = counts[i];
     RecordPlayer player;
     ASSERT_NE(player.GetAttributeRecord(), nullptr);
     player.GetAttributeRecord()->mode = 3;  // an ordinary phantom
@@ -771,16 +780,16 @@ TEST_F(BoundEntryTest, AReactionRequestTakesTheKindAndThePositionOfTheNamedChara
     Run(obj, 131611, {I(5)});
     Run(obj, 131612, {I(1001), I(1)});
     Run(obj, 131612, {I(1002)});
-    ASSERT_EQ(reaction.passedOn.size(), 4u);
-    EXPECT_EQ(reaction.passedOn[0].kind, 1);
-    EXPECT_EQ(reaction.passedOn[0].hasPosition, 0);
-    EXPECT_EQ(reaction.passedOn[1].kind, 0) << "other kinds are 0";
-    EXPECT_EQ(reaction.passedOn[2].id, -1);
-    EXPECT_EQ(reaction.passedOn[2].kind, 1);
-    EXPECT_EQ(reaction.passedOn[2].hasPosition, 1);
-    EXPECT_EQ(reaction.passedOn[2].position.x, 2.0f);
-    EXPECT_EQ(reaction.passedOn[2].position.z, 5.0f);
-    EXPECT_EQ(reaction.passedOn[3].hasPosition, 0) << "no character of that id";
+    ASSERT_EQ(reaction->GetRequests().size(), 4u);
+    EXPECT_EQ(reaction->GetRequests()[0].kind, 1);
+    EXPECT_EQ(reaction->GetRequests()[0].hasPosition, 0);
+    EXPECT_EQ(reaction->GetRequests()[1].kind, 0) << "other kinds are 0";
+    EXPECT_EQ(reaction->GetRequests()[2].id, -1);
+    EXPECT_EQ(reaction->GetRequests()[2].kind, 1);
+    EXPECT_EQ(reaction->GetRequests()[2].hasPosition, 1);
+    EXPECT_EQ(reaction->GetRequests()[2].position.x, 2.0f);
+    EXPECT_EQ(reaction->GetRequests()[2].position.z, 5.0f);
+    EXPECT_EQ(reaction->GetRequests()[3].hasPosition, 0) << "no character of that id";
 }
 
 // The game's event manager with a point manager that knows the locations the test gives it.

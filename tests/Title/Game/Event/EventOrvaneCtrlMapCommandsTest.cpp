@@ -48,6 +48,9 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjTouchCtrl.h"
+#include "Title/Game/Map/MapObjReactionTestSupport.h"
 
 namespace EventOrvaneCtrlMapCommandsTest {
 
@@ -135,7 +138,8 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     slots->flags = 0;
     slots->slotEffectsShown = {0, 0};
     auto* door = Give<MapObjWhiteDoorComponent>(object);
-    auto* reaction = Give<MapObjReactionComponent>(object);
+    static const MapObjReactionTestSupport::Rows kRows;
+    MapObjReactionComponent* reaction = MapObjReactionTestSupport::Attach(*object, kRows);
     auto* stateActs = Give<MapObjStateActComponent>(object);
     StateActCtrl stateAct;
     stateActs->stateActCtrl = &stateAct;
@@ -157,18 +161,16 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
 
     Run(131622, {I(10), I(3)});
     EXPECT_EQ(door->eventMark, 1);
-    // Touch and target need their part of the reaction component; the placement reset does not.
+    // The touch reaches the touch control, the target request finds no target to raise, and the
+    // placement reset puts the object back at rest and touchable again.
+    ASSERT_NE(reaction->GetTouchCtrl(), nullptr);
     Run(131632, {I(10)});
+    EXPECT_TRUE(reaction->GetTouchCtrl()->IsTouched());
     Run(131634, {I(10)});
+    reaction->GetStatus().motionState = MapObjTouchCtrl::kScripted4;
     Run(131652, {I(10)});
-    EXPECT_EQ(reaction->touches, 0);
-    EXPECT_EQ(reaction->targetRequest, 0);
-    EXPECT_EQ(reaction->placementResets, 1);
-    reaction->hasTouchCtrl = reaction->hasReactionTarget = true;
-    Run(131632, {I(10)});
-    Run(131634, {I(10)});
-    EXPECT_EQ(reaction->touches, 1);
-    EXPECT_EQ(reaction->targetRequest, 1);
+    EXPECT_FALSE(reaction->GetTouchCtrl()->IsTouched());
+    EXPECT_EQ(reaction->GetStatus().motionState, MapObjTouchCtrl::kResting);
 
     // The state byte takes the low 8 bits; only a different value sets the changed bit.
     Run(131636, {I(10), I(0x105)});
@@ -284,7 +286,7 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
         entity->SetKeptReactionComponent(members.back().reaction);
         table.entries.push_back(entity);
     }
-    auto requests = [&](zk_int32 i) { return members[static_cast<zk_size_t>(i)].reaction->passedOn.size(); };
+    auto requests = [&](zk_int32 i) { return members[static_cast<zk_size_t>(i)].reaction->GetRequests().size(); };
     // Before state 12 the area has no entity list.
     area.buildStep = 11;
     Run(131613, {I(0), I(200)});
@@ -297,13 +299,13 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
     ASSERT_EQ(requests(1), 1u);
     EXPECT_EQ(requests(2), 1u);
     EXPECT_EQ(requests(3), 0u);
-    const MapObjReactionRequest& request = members[1].reaction->passedOn[0];
+    const MapObjReactionRequest& request = members[1].reaction->GetRequests()[0];
     EXPECT_EQ(request.kind, 1);
     EXPECT_EQ(request.id, -1);
     EXPECT_EQ(request.hasPosition, 0);
     // Another kind is kind 0.
     Run(131613, {I(98), I(98), I(5)});
-    EXPECT_EQ(members[0].reaction->passedOn[0].kind, 0);
+    EXPECT_EQ(members[0].reaction->GetRequests()[0].kind, 0);
     maps->SetAreaCtrl(0, nullptr);
 }
 
@@ -343,9 +345,9 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
     Give<PrefabOwnerComponent>(notAPart, project, &factory)->Initialize();
     table.entries = {owner, part, notAPart};
     Run(131613, {I(100), I(101)});
-    EXPECT_EQ(ownerReaction->passedOn.size(), 1u);
-    EXPECT_TRUE(partReaction->passedOn.empty());
-    EXPECT_EQ(notAPartReaction->passedOn.size(), 1u) << "only a part of kind 4 hands it on";
+    EXPECT_EQ(ownerReaction->GetRequests().size(), 1u);
+    EXPECT_TRUE(partReaction->GetRequests().empty());
+    EXPECT_EQ(notAPartReaction->GetRequests().size(), 1u) << "only a part of kind 4 hands it on";
     // A part whose prefab names no owner takes the request itself.
     factory.owner = nullptr;
     MapEntity* orphan = Object(102, 4);
@@ -353,7 +355,7 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
     Give<PrefabOwnerComponent>(orphan, project, &factory)->Initialize();
     table.entries.push_back(orphan);
     Run(131613, {I(102), I(102)});
-    EXPECT_EQ(orphanReaction->passedOn.size(), 1u);
+    EXPECT_EQ(orphanReaction->GetRequests().size(), 1u);
     maps->SetAreaCtrl(0, nullptr);
 }
 

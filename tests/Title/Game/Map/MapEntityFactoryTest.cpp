@@ -40,6 +40,7 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace MapEntityFactoryTest {
 

@@ -13,6 +13,7 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -70,9 +71,9 @@ TEST(MapObjRigidBodyContactListener, ContactsWithHitKind40OrObjectsInMotionState
     EXPECT_FALSE(listener.ShouldDisableContact(&own.body, &toStill.body));
     EXPECT_FALSE(listener.ShouldDisableContact(&own.body, &toNothing.body));
     EXPECT_FALSE(listener.ShouldDisableContact(&own.body, &toMoving.body));
-    reaction->motionState = 5;
+    reaction->GetStatus().motionState = 5;
     EXPECT_TRUE(listener.ShouldDisableContact(&own.body, &toMoving.body));
-    reaction->motionState = 4;
+    reaction->GetStatus().motionState = 4;
     EXPECT_FALSE(listener.ShouldDisableContact(&own.body, &toMoving.body));
 
     listener.SetRecordContacts(0);

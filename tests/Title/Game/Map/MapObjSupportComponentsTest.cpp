@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Game/Map/MapObjReactionTestSupport.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 
 namespace MapObjSupportComponentsTest {
@@ -189,8 +191,10 @@ TEST(MapObjExtraComponent, ADynamicObjectThatDriftsHorizontallyPastItsLimitAsksF
         std::memcpy(row.data() + 16, &c.limit, 4);
         SupportObject object;
         auto* physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, nullptr, 0);
-        auto* reaction = object.New<MapObjReactionComponent>();
-        reaction->hasBothReactionRecords = c.bothRecords;
+        // Both records: the instance row and the MapObjectParam row.
+        const MapObjReactionTestSupport::Rows rows;
+        auto* reaction = new (ZKKR::GetDefaultHeap()) MapObjReactionComponent(
+            rows.Instance(), c.bothRecords ? rows.Object() : MapObjReactionRow(), rows.Gd(), rows.Type());
         auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent(row.data(), row.size());
         EXPECT_EQ(extra->GetUpdateGroup(), 5);
         object.Build({object.New<LevelBackread>(), physics, reaction, extra});
@@ -200,12 +204,12 @@ TEST(MapObjExtraComponent, ADynamicObjectThatDriftsHorizontallyPastItsLimitAsksF
         m.row[3] = c.at;
         object.entity.SetMatrix(m);
         extra->Update(nullptr);
-        ASSERT_EQ(reaction->passedOn.size(), c.reacts ? 1u : 0u);
+        ASSERT_EQ(reaction->GetRequests().size(), c.reacts ? 1u : 0u);
         if (c.reacts) {
-            EXPECT_EQ(reaction->passedOn[0].id, -1);
-            EXPECT_EQ(reaction->passedOn[0].fields[0], 0);
-            EXPECT_EQ(reaction->passedOn[0].position.x, 0.0f);
-            EXPECT_EQ(reaction->passedOn[0].position.w, 0.0f);
+            EXPECT_EQ(reaction->GetRequests()[0].id, -1);
+            EXPECT_EQ(reaction->GetRequests()[0].fields[0], 0);
+            EXPECT_EQ(reaction->GetRequests()[0].position.x, 0.0f);
+            EXPECT_EQ(reaction->GetRequests()[0].position.w, 0.0f);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -281,15 +282,12 @@ TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests)
         EXPECT_TRUE(handler.IsDone());
         EXPECT_EQ(stateAct->enteredState, 6);
 
-        // Requests need the first and the fourth word; an inactive reaction passes nothing on.
+        // Requests need the first and the fourth word.
         for (const PfPrefabAttribute* item : {&requestWithoutState, &state5, &state6WithRequest})
             handler.Action(EntityPrefabActionHandler::kRequestOperation, 0, item, 0, nullptr);
-        ASSERT_EQ(reaction->passedOn.size(), 1u);
-        EXPECT_EQ(reaction->passedOn[0].id, -1);
-        EXPECT_EQ(reaction->passedOn[0].enable, 1);
-        reaction->active = false;
-        handler.Action(EntityPrefabActionHandler::kRequestOperation, 0, &state6WithRequest, 0, nullptr);
-        EXPECT_EQ(reaction->passedOn.size(), 1u);
+        ASSERT_EQ(reaction->GetRequests().size(), 1u);
+        EXPECT_EQ(reaction->GetRequests()[0].id, -1);
+        EXPECT_EQ(reaction->GetRequests()[0].enable, 1);
         // Other operations do nothing.
         handler.Action(3, 0, &state6WithRequest, 0, nullptr);
         EXPECT_EQ(stateAct->requestedStates.size(), 2u);

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrLadderCtrlDetail {
 // Request counters.

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrAiMapObjectCtrlDetail {
 

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrNetworkManipulatorDetail {
 

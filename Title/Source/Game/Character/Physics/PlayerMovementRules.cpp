@@ -31,6 +31,7 @@
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace PlayerMovementRulesDetail {
 constexpr zk_float32 kEpsilon = 1.1920929e-7f;

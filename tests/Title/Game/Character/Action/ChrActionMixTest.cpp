@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrActionMixTestDetail {
 

@@ -27,6 +27,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrLadderCtrlTestDetail {
 
@@ -372,7 +373,7 @@ TEST_F(LadderTest, ClimbingDownToTheBottomAsksForTheBottomExit) {
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderEnd));
     EXPECT_EQ(chr.status.ladderEnd, ChrLadderCtrl::kExitBottom);
     // A ladder whose bottom ends the climb lets the character go instead.
-    reaction.data.kind = 18;
+    reaction.GetData().kind = 18;
     LadderCharacter other(1);
     ASSERT_TRUE(other.Ladder().Initialize(&other));
     other.MoveTo(3.0f);

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/Ai/AiSensorStandInControl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrAiMapObjectCtrlTest {
 
@@ -48,8 +49,8 @@ protected:
         ResetAiSensorStandIns();
     }
     void SetReaction(zk_uint8 type, zk_uint8 subType = 0, bool approach = false) {
-        reaction.data.reactionType = type;
-        reaction.data.subType = subType;
+        reaction.GetData().reactionType = type;
+        reaction.GetData().subType = subType;
         target.hasDummyPoly191 = approach;
     }
     // A use of kind 4 (reaction type 1), which nothing blocks.
@@ -155,7 +156,7 @@ TEST_F(MapObjectTest, ABeginPicksTheKindsActionAndMotionRequest) {
 TEST_F(MapObjectTest, SourceOneUsesTheSubControllersTarget) {
     GameEntity other;
     MapObjReactionComponent otherReaction;
-    otherReaction.data.reactionType = 3;
+    otherReaction.GetData().reactionType = 3;
     other.AddComponent(&otherReaction);
     ZKTest::FakeMapTarget route(&other);
     ai.subControllerTarget = &route;
@@ -249,7 +250,7 @@ TEST_F(MapObjectTest, OtherUsesAreBlockedByTheHoldByteTheReactionAnyLadderStateO
         EXPECT_FALSE(ctrl().IsBlocked()) << slot;
         chr.motion.nodeStates[slot] = 0;
     }
-    reaction.accepts = false;
+    reaction.GetStatus().motionState = MapObjStatus::kMotionBroken;
     EXPECT_TRUE(ctrl().IsBlocked());
     // Once the use has ended the object is no longer asked.
     ctrl().End(false);
@@ -396,9 +397,9 @@ TEST_F(MapObjectTest, TheSearchTargetTests) {
 
     SetReaction(0, 6);
     EXPECT_FALSE(ctrl().TargetStandsOnLift());
-    reaction.data.firstWord = 1;
+    reaction.GetData().firstWord = 1;
     EXPECT_TRUE(ctrl().TargetStandsOnLift());
-    reaction.data.subType = 5;
+    reaction.GetData().subType = 5;
     EXPECT_FALSE(ctrl().TargetStandsOnLift());
     ai.searchCtrl->currentTarget.Set(nullptr);
     EXPECT_FALSE(ctrl().TargetStandsOnLift());

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/RecordingPlayerAiCommandRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
@@ -373,7 +374,7 @@ protected:
     void SetUp() override {
         object.AddComponent(&reaction);
         ai.searchCtrl->currentTarget.Set(&target);
-        reaction.data.reactionType = 1;  // kind 4: nothing blocks it
+        reaction.GetData().reactionType = 1;  // kind 4: nothing blocks it
     }
     void TearDown() override { object.RemoveComponent(&reaction, false); }
 

@@ -15,6 +15,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrNetworkManipulatorTest {
 
@@ -253,7 +254,7 @@ TEST_F(NetworkManipulatorOnMapTest, OnALiftTheCharacterKeepsItsOwnHeight) {
     ChrProxyTestMapArea area(game->GetMapManager(), 5);
     MapEntity lift;
     MapObjReactionComponent reaction;
-    reaction.data.kind = 11;
+    reaction.GetData().kind = 11;
     lift.AddComponent(&reaction);
     const GameEntityHandle liftHandle = area.Add(lift);
     // A map object keeps its reaction component.
@@ -266,10 +267,10 @@ TEST_F(NetworkManipulatorOnMapTest, OnALiftTheCharacterKeepsItsOwnHeight) {
     EXPECT_EQ(M()->GetReceivedPosition().y, 2.0f);
     EXPECT_FLOAT_EQ(M()->GetVector(2).y, 7.0f);
     // Another reaction kind is not a lift; a handle that does not resolve names nothing.
-    reaction.data.kind = 18;
+    reaction.GetData().kind = 18;
     Frame(0.25f);
     EXPECT_EQ(M()->GetGroundPosition().y, 2.0f);
-    reaction.data.kind = 11;
+    reaction.GetData().kind = 11;
     ChrPhysicalProxyTestAccess::SetContact(character->proxy, GameEntityHandle::MakeMapHit(5, 9), 0, -1);
     Frame(0.25f);
     EXPECT_EQ(M()->GetGroundPosition().y, 2.0f);

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerDashStateRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
@@ -527,7 +528,7 @@ TEST_F(MovementWallTest, FloorsUnknownPointsAndPassableMapPartsAreNoWalls) {
     MapEntity passable;
     passable.SetPartType(1);
     MapObjReactionComponent reaction;
-    reaction.data.kind = 5;
+    reaction.GetData().kind = 5;
     passable.SetKeptReactionComponent(&reaction);
     Touch(WallNormal(0.0f), &passable);
     MapEntity hit;
@@ -549,7 +550,7 @@ TEST_F(MovementWallTest, FloorsUnknownPointsAndPassableMapPartsAreNoWalls) {
         wall.SetPartType(c.type);
         wall.SetPartData(0, c.partValue);
         MapObjReactionComponent kind;
-        kind.data.kind = c.reactionKind;
+        kind.GetData().kind = c.reactionKind;
         wall.SetKeptReactionComponent(&kind);
         Touch(WallNormal(0.0f), &wall);
         EXPECT_NEAR(Factor(), 0.0f, 1e-5f) << int(c.type);

@@ -1,0 +1,277 @@
+#include "Title/Source/Game/Map/MapObjCollideReaction.h"
+
+#include <cmath>
+
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/ChrMapObjCollideStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
+#include "Title/Source/Game/Map/MapObjMoveCtrl.h"
+#include "Title/Source/Game/Map/MapObjReactionCommon.h"
+#include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
+#include "Title/Source/Game/Map/MapObjTouchCtrl.h"
+#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+
+namespace MapObjCollideReactionDetail {
+constexpr zk_float32 kMinimumImpact = 0.01f;
+constexpr zk_float32 kSplashImpact = 3.0f;
+constexpr zk_float32 kHitEffectImpact = 5.0f;
+constexpr zk_int32 kSplashHitType = 40;
+constexpr zk_uint8 kKindIgnoresImpacts = 37;
+constexpr zk_uint8 kKindThatStillImpacts = 38;
+constexpr zk_uint16 kLocalHostId = 0x7F00;
+// First bit and width of each rider field.
+constexpr zk_int32 kFieldShift[MapObjChrCollideReactionCtrl::kFieldCount] = {0, 1, 4, 6, 11};
+constexpr zk_int32 kFieldWidth[MapObjChrCollideReactionCtrl::kFieldCount] = {1, 3, 2, 5, 5};
+
+zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector4 Scaled(const Vector4& v, zk_float32 s) { return {v.x * s, v.y * s, v.z * s, 0.0f}; }
+bool IsZero(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+// The normal without its fourth component, over its length (zero for a zero normal).
+Vector4 UnitNormal(const Vector4& normal) {
+    Vector4 unit{normal.x, normal.y, normal.z, 0.0f};
+    Vector4::Normalize3(&unit);
+    return unit;
+}
+Vector4 Position(const Vector4& point) { return {point.x, point.y, point.z, 1.0f}; }
+
+MapObjCollideEffects* g_effects = nullptr;
+
+// The break control's operations the reactions use: a break at a position (no damage parameter,
+// no flags), an impact and the rider counts.
+void Break(AbstractMapObjBreakCtrl* control, const Vector4& position) {
+    MapObjBreakAttack attack;
+    attack.damageParamId = -1;
+    attack.hasPosition = 1;
+    attack.position = position;
+    control->Break(attack);
+}
+void Impact(AbstractMapObjBreakCtrl* control, zk_float32 impact) { control->OnImpact(impact); }
+void RiderCounts(AbstractMapObjBreakCtrl* control, zk_int32 localHost, zk_int32 typed, zk_int32 others,
+                 zk_int32 characters) {
+    control->OnSupportCountChanged(localHost, typed, others, characters);
+}
+}  // namespace MapObjCollideReactionDetail
+
+// ---- Effects
+
+MapObjCollideEffects::~MapObjCollideEffects() = default;
+
+zk_int32 MapObjCollideEffects::GetHitType(const GameEntity* entity) const {
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    const MsbPartEntry* part = map != nullptr ? map->GetLayoutPartRecord() : nullptr;
+    if (part == nullptr || part->GetPartType() != MsbPartEntry::kTypeCollision) return -1;
+    return part->GetCollisionKind();
+}
+
+zk_int32 MapObjCollideEffects::ProbeSplashEffect(const Vector4& point) const {
+    // The collision parts keep no shape materials yet, so nothing below names an effect.
+    (void)point;
+    return -1;
+}
+
+zk_int32 MapObjCollideEffects::GetMaterialHitEffect(zk_int32 materialValue) const {
+    // The character manager's material table is not loaded yet.
+    (void)materialValue;
+    return -1;
+}
+
+void MapObjCollideEffects::CreateEffect(zk_int32 effectId, const Vector4& point) {
+    Matrix44 matrix = Matrix44::Identity();
+    matrix.row[3] = MapObjCollideReactionDetail::Position(point);
+    SpawnSfxAtMatrix(nullptr, effectId, matrix, -1);
+}
+
+void SetMapObjCollideEffects(MapObjCollideEffects* effects) { MapObjCollideReactionDetail::g_effects = effects; }
+
+MapObjCollideEffects& GetMapObjCollideEffects() {
+    static MapObjCollideEffects fallback;
+    return MapObjCollideReactionDetail::g_effects != nullptr ? *MapObjCollideReactionDetail::g_effects : fallback;
+}
+
+// ---- Characters
+
+void MapObjChrCollideReactionCtrl::BeginFrame() {
+    m_riders = (m_riders & ~(kTouchedThisFrame | kTouchedLastFrame)) |
+               ((m_riders & kTouchedThisFrame) != 0 ? kTouchedLastFrame : 0u);
+}
+
+zk_int32 MapObjChrCollideReactionCtrl::Read(zk_int32 field) const {
+    namespace D = MapObjCollideReactionDetail;
+    return static_cast<zk_int32>((m_riders >> D::kFieldShift[field]) & ((1u << D::kFieldWidth[field]) - 1u));
+}
+
+void MapObjChrCollideReactionCtrl::Count(zk_int32 field, zk_int32 step) {
+    namespace D = MapObjCollideReactionDetail;
+    const zk_uint32 mask = ((1u << D::kFieldWidth[field]) - 1u) << D::kFieldShift[field];
+    if (D::kFieldWidth[field] == 1) {
+        m_riders ^= mask;
+        return;
+    }
+    // A count never spills into its neighbour nor wraps below 0.
+    const zk_int32 limit = (1 << D::kFieldWidth[field]) - 1;
+    zk_int32 value = Read(field) + step;
+    value = value < 0 ? 0 : (value > limit ? limit : value);
+    m_riders = (m_riders & ~mask) | (static_cast<zk_uint32>(value) << D::kFieldShift[field]);
+}
+
+zk_int32 MapObjChrCollideReactionCtrl::GetRiderCounts(zk_int32 out[5]) const {
+    zk_int32 sum = 0;
+    for (zk_int32 field = 0; field < kFieldCount; ++field) {
+        const zk_int32 value = Read(field);
+        if (out != nullptr) out[field] = value;
+        sum += value;
+    }
+    return sum;
+}
+
+zk_int32 MapObjChrCollideReactionCtrl::FieldOf(CharacterCtrl* character) const {
+    namespace D = MapObjCollideReactionDetail;
+    if (character == nullptr) return -1;
+    if (character->IsKindOf<PlayerCtrl>()) {
+        if (character->IsModeSpecial()) return -1;
+        NetPlayerManager* players = NetIsOnlineSetUp() ? NetGetPlayerManager() : nullptr;
+        if (players != nullptr && players->FindCharacterById(D::kLocalHostId) == character) return kLocalHost;
+        const zk_int32 type = character->GetChrType();
+        return type >= 1 && type <= 5 ? kTypedPlayers : kOtherPlayers;
+    }
+    return GetChrMapObjCollideSource().Read(character).kind == 4 ? kKind4 : kOthers;
+}
+
+void MapObjChrCollideReactionCtrl::OnCharacterEnter(CharacterCtrl* character) {
+    const zk_int32 field = FieldOf(character);
+    if (field < 0) return;
+    Count(field, 1);
+    if (m_common == nullptr || m_common->breakCtrl == nullptr) return;
+    const zk_int32 sizeClass = MapObjReactionRows::SizeClassOf(GetChrMapObjCollideSource().Read(character).sizeValue);
+    if (sizeClass < m_common->GetInstanceTypeFields().riderSizeLimit) {
+        MapObjCollideReactionDetail::RiderCounts(m_common->breakCtrl, Read(kLocalHost), Read(kTypedPlayers),
+                                                 Read(kOtherPlayers), Read(kOthers));
+        return;
+    }
+    // Too heavy a rider: the break control reacts downwards; the vector stands in the position.
+    MapObjCollideReactionDetail::Break(m_common->breakCtrl, {0.0f, -1.0f, 0.0f, 0.0f});
+}
+
+void MapObjChrCollideReactionCtrl::OnCharacterLeave(CharacterCtrl* character) {
+    const zk_int32 field = FieldOf(character);
+    if (field >= 0) Count(field, -1);
+}
+
+zk_float32 MapObjChrCollideReactionCtrl::ComputeImpact(zk_int32 sizeClass, const Vector4& unitNormal,
+                                                       const Vector4& ownVelocity,
+                                                       const Vector4& otherVelocity) const {
+    namespace D = MapObjCollideReactionDetail;
+    if (m_common == nullptr || m_common->GetInstanceKind() == D::kKindIgnoresImpacts) return 0.0f;
+    const zk_float32 weight = m_common->GetWeightFactor();
+    const zk_float32 speed = MapObjReactionRows::SpeedFactor(m_common->GetParamContainer(), sizeClass);
+    const Vector4 v{weight * ownVelocity.x - speed * otherVelocity.x, weight * ownVelocity.y - speed * otherVelocity.y,
+                    weight * ownVelocity.z - speed * otherVelocity.z, 0.0f};
+    return std::fabs(D::Dot3(v, unitNormal));
+}
+
+void MapObjChrCollideReactionCtrl::OnCharacterCollide(CharacterCtrl* character, const Vector4& point,
+                                                      const Vector4& normal, const Vector4& otherVelocity,
+                                                      const Vector4& ownVelocity) {
+    namespace D = MapObjCollideReactionDetail;
+    m_riders |= kTouchedThisFrame;
+    if (m_common == nullptr) return;
+    const ChrMapObjCollideState state =
+        character != nullptr ? GetChrMapObjCollideSource().Read(character) : ChrMapObjCollideState();
+    const zk_int32 sizeClass = character != nullptr ? MapObjReactionRows::SizeClassOf(state.sizeValue) : 0;
+    const Vector4 unit = D::UnitNormal(normal);
+    const MapObjInstanceTypeFields type = m_common->GetInstanceTypeFields();
+    AbstractMapObjBreakCtrl* breakCtrl = m_common->breakCtrl;
+    zk_float32 impact = 0.0f;
+    if (D::IsZero(otherVelocity) && D::IsZero(ownVelocity)) {
+        // The character pushes with its own motion.
+        if (m_common->status.motionState == MapObjStatus::kMotionResting)
+            impact = ComputeImpact(sizeClass, unit, ownVelocity, state.velocity);
+        if (m_common->moveCtrl != nullptr) {
+            const zk_float32 factor = MapObjReactionRows::SpeedFactor(m_common->GetParamContainer(), sizeClass);
+            m_common->moveCtrl->AddPush(character, D::Scaled(unit, state.speed * factor));
+        }
+        if (breakCtrl != nullptr) {
+            const zk_int32 row = MapObjReactionRows::BreakActionRowId(type.sturdiness, sizeClass);
+            if (MapObjReactionRows::BreakActionAllows(m_common->GetParamContainer(), row,
+                                                      MapObjReactionRows::CharacterCollideClass(state)))
+                D::Break(breakCtrl, D::Position(point));
+        }
+    } else {
+        impact = ComputeImpact(sizeClass, unit, ownVelocity, otherVelocity);
+    }
+    if (impact > D::kMinimumImpact && breakCtrl != nullptr && type.impactThreshold >= 0.0f &&
+        impact > type.impactThreshold)
+        D::Break(breakCtrl, D::Position(point));
+    if (breakCtrl != nullptr) D::Impact(breakCtrl, impact);
+}
+
+// ---- Hits
+
+void MapObjDmgCollideReactionCtrl::OnDamage(const HitDamageInfo* info) {
+    (void)info;
+    m_result = MapObjDamageResult();
+}
+
+// ---- Other entities
+
+void MapObjEntityCollideReactionCtrl::Tick(zk_float32 frameTime) {
+    m_impactCooldown -= frameTime;
+    m_splashCooldown -= frameTime;
+}
+
+void MapObjEntityCollideReactionCtrl::OnEntityCollide(GameEntity* other, const Vector4& point, const Vector4& normal,
+                                                      const Vector4& ownVelocity, const Vector4& otherVelocity,
+                                                      zk_int32 materialValue) {
+    namespace D = MapObjCollideReactionDetail;
+    MapEntity* otherMap = MapEntity::CastFrom(other);
+    if (m_common == nullptr || otherMap == nullptr) return;
+    const zk_uint8 otherKind = otherMap->GetKind();
+    if (otherKind != MapEntity::kKindObject && otherKind != MapEntity::kKindCollision &&
+        otherKind != MapEntity::kKindPrefabPart)
+        return;
+    const bool otherIsObject = otherKind == MapEntity::kKindObject || otherKind == MapEntity::kKindPrefabPart;
+    const Vector4 unit = D::UnitNormal(normal);
+    const MapObjReactionCommon* otherCommon = otherIsObject ? FindMapObjReactionCommon(otherMap) : nullptr;
+    const zk_float32 ownWeight = m_common->GetWeightFactor();
+    const zk_float32 otherWeight = otherCommon != nullptr ? otherCommon->GetWeightFactor() : 0.0f;
+    const Vector4 relative{ownWeight * ownVelocity.x - otherWeight * otherVelocity.x,
+                           ownWeight * ownVelocity.y - otherWeight * otherVelocity.y,
+                           ownWeight * ownVelocity.z - otherWeight * otherVelocity.z, 0.0f};
+    zk_float32 impact = std::fabs(D::Dot3(relative, unit));
+    MapObjCollideEffects& effects = GetMapObjCollideEffects();
+
+    if (effects.GetHitType(other) == D::kSplashHitType) {
+        if (materialValue != 0 && m_splashCooldown <= 0.0f && impact >= D::kSplashImpact &&
+            (otherKind == MapEntity::kKindObject || otherKind == MapEntity::kKindCollision)) {
+            const zk_int32 probed = effects.ProbeSplashEffect(point);
+            effects.CreateEffect(probed >= 0 ? probed : kDefaultSplashEffect, point);
+            m_splashCooldown = kEffectCooldown;
+        }
+        return;
+    }
+
+    MapObjMoveCtrl* move = m_common->moveCtrl;
+    if (move != nullptr) move->TakeFloorDrawMask(other);
+    if (materialValue != 0 && m_impactCooldown <= 0.0f && impact >= D::kHitEffectImpact &&
+        otherKind == MapEntity::kKindCollision) {
+        const zk_int32 effect = effects.GetMaterialHitEffect(materialValue);
+        if (effect >= 0) effects.CreateEffect(effect, point);
+        m_impactCooldown = kEffectCooldown;
+    }
+    const bool counts = m_common->GetInstanceKind() != D::kKindIgnoresImpacts ||
+                        (otherCommon != nullptr && otherCommon->GetInstanceKind() == D::kKindThatStillImpacts);
+    if (!counts) impact = 0.0f;
+    AbstractMapObjBreakCtrl* breakCtrl = m_common->breakCtrl;
+    if (impact > D::kMinimumImpact) {
+        const MapObjInstanceTypeFields type = m_common->GetInstanceTypeFields();
+        if (breakCtrl != nullptr && type.impactThreshold >= 0.0f && impact > type.impactThreshold)
+            D::Break(breakCtrl, D::Position(point));
+        if (move != nullptr && m_common->touchCtrl != nullptr) move->AddPush(other, D::Scaled(unit, impact));
+    }
+    if (breakCtrl != nullptr) D::Impact(breakCtrl, impact);
+}

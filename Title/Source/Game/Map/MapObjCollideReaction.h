@@ -1,0 +1,120 @@
+// A map object's reactions to characters touching and standing on it, to hits and to other
+// entities colliding with it. Each holds the object's shared reaction record; what breaks, pushes
+// or only sounds is decided here, the break control carries it out.
+//
+// Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+class CharacterCtrl;
+class GameEntity;
+class MapObjReactionCommon;
+struct HitDamageInfo;
+
+// The effects a collision makes and the surface readings they need. The default plays effects in
+// the game's effect system; tests install a recording one.
+class MapObjCollideEffects {
+public:
+    virtual ~MapObjCollideEffects();
+    // The collision kind of a collision part (40: water that splashes); -1 for any other entity.
+    virtual zk_int32 GetHitType(const GameEntity* entity) const;
+    // The material effect of the first collision part below the point (2 units down, a 0.1 sphere);
+    // -1 when none gives one.
+    virtual zk_int32 ProbeSplashEffect(const Vector4& point) const;
+    // The hit effect of a material value; -1 when the material table has none.
+    virtual zk_int32 GetMaterialHitEffect(zk_int32 materialValue) const;
+    // Creates the effect at the point with no rotation.
+    virtual void CreateEffect(zk_int32 effectId, const Vector4& point);
+};
+
+// Null restores the default.
+void SetMapObjCollideEffects(MapObjCollideEffects* effects);
+MapObjCollideEffects& GetMapObjCollideEffects();
+
+class MapObjChrCollideReactionCtrl : public ZKUT::ZKNonCopyable {
+public:
+    static constexpr zk_uint32 kTouchedThisFrame = 1u << 16;
+    static constexpr zk_uint32 kTouchedLastFrame = 1u << 17;
+
+    explicit MapObjChrCollideReactionCtrl(MapObjReactionCommon* common) : m_common(common) {}
+
+    // The rider word's fields: first bit and width.
+    enum Field : zk_int32 { kLocalHost = 0, kTypedPlayers, kOtherPlayers, kOthers, kKind4, kFieldCount };
+
+    // Bit 17 takes bit 16, bit 16 clears.
+    void BeginFrame();
+    // The counts of the local host player (0 or 1), players of types 1 to 5, other players,
+    // non-player characters and kind-4 characters; returns their sum. out may be null.
+    zk_int32 GetRiderCounts(zk_int32 out[5]) const;
+    void OnCharacterEnter(CharacterCtrl* character);
+    void OnCharacterLeave(CharacterCtrl* character);
+    void OnCharacterCollide(CharacterCtrl* character, const Vector4& point, const Vector4& normal,
+                            const Vector4& otherVelocity, const Vector4& ownVelocity);
+
+    zk_uint32 GetRiderWord() const { return m_riders; }
+    MapObjReactionCommon* GetCommon() const { return m_common; }
+    // The impact of a character: weight factor x own velocity - size speed factor x other
+    // velocity, along the unit normal; 0 on an object of instance kind 37.
+    zk_float32 ComputeImpact(zk_int32 sizeClass, const Vector4& unitNormal, const Vector4& ownVelocity,
+                             const Vector4& otherVelocity) const;
+
+private:
+    // The field a character is counted in; -1 for one that is not counted.
+    zk_int32 FieldOf(CharacterCtrl* character) const;
+    // Adds step to the field (a one-bit field toggles); a count stays within its field.
+    void Count(zk_int32 field, zk_int32 step);
+    zk_int32 Read(zk_int32 field) const;
+
+    MapObjReactionCommon* m_common;
+    zk_uint32 m_riders = 0;
+};
+
+// What a hit did to the object.
+struct MapObjDamageResult {
+    enum Kind : zk_int32 { kNothing = 0, kHandled = 1, kRefused = 2, kTooWeak = 3 };
+    zk_int32 kind = kNothing;
+    // The amount that reached the break control; 0 when the hit was not applied.
+    zk_int32 amount = 0;
+    // The break control reported a lethal hit.
+    zk_uint8 broke = 0;
+    zk_int32 reactionKind5 = 0;
+};
+
+class MapObjDmgCollideReactionCtrl : public ZKUT::ZKNonCopyable {
+public:
+    explicit MapObjDmgCollideReactionCtrl(MapObjReactionCommon* common) : m_common(common) {}
+
+    void OnDamage(const HitDamageInfo* info);
+    const MapObjDamageResult& GetResult() const { return m_result; }
+    MapObjReactionCommon* GetCommon() const { return m_common; }
+
+private:
+    MapObjReactionCommon* m_common;
+    MapObjDamageResult m_result;
+};
+
+class MapObjEntityCollideReactionCtrl : public ZKUT::ZKNonCopyable {
+public:
+    static constexpr zk_float32 kInitialCooldown = 3.0f;
+    static constexpr zk_float32 kEffectCooldown = 5.0f;
+    static constexpr zk_int32 kDefaultSplashEffect = 331;
+
+    explicit MapObjEntityCollideReactionCtrl(MapObjReactionCommon* common) : m_common(common) {}
+
+    // Both cooldowns fall by the frame time.
+    void Tick(zk_float32 frameTime);
+    void OnEntityCollide(GameEntity* other, const Vector4& point, const Vector4& normal, const Vector4& ownVelocity,
+                         const Vector4& otherVelocity, zk_int32 materialValue);
+
+    zk_float32 GetImpactCooldown() const { return m_impactCooldown; }
+    zk_float32 GetSplashCooldown() const { return m_splashCooldown; }
+    MapObjReactionCommon* GetCommon() const { return m_common; }
+
+private:
+    MapObjReactionCommon* m_common;
+    zk_float32 m_impactCooldown = kInitialCooldown;
+    zk_float32 m_splashCooldown = kInitialCooldown;
+};

@@ -1,0 +1,185 @@
+// The reaction component of every map object that can be hit, pushed, stood on, broken or moved.
+// It is an action component (a handle for map actions and a second update in task slot 5); when
+// attached it builds the object's reaction parts (the collide, damage and support reactions and
+// the move control), its break control and its touch control, and it gives the event system, the
+// state-act side and the network code the operations on the object as a whole: touch it, force a
+// state, set its durability, read and write its move flags, put it back. Main thread.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/MapActionComponent.h"
+#include "Title/Source/Game/Map/MapObjReactionCommon.h"
+
+class AbstractMapObjBreakCtrl;
+struct MapObjBreakAttack;
+class GameEntity;
+class MapObjChrCollideReactionCtrl;
+class MapObjCollideNotifyComponent;
+class MapObjDamageComponent;
+class MapObjDmgCollideReactionCtrl;
+class MapObjEntityCollideReactionCtrl;
+class MapObjMoveCtrl;
+class MapObjSupportNotifyComponent;
+class MapObjTouchCtrl;
+
+// A request a prefab action, an event script or the drift check hands to a map object's reaction:
+// its id (-1: none), its words, its kind byte and, when it has one, its position.
+struct MapObjReactionRequest {
+    zk_int32 id = -1;
+    zk_int32 fields[4] = {0, 0, 0, 0};
+    zk_uint8 enable = 1;
+    zk_uint8 kind = 0;
+    zk_uint8 hasPosition = 0;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// What other subsystems read of an object's instance row (the row its reaction component holds).
+struct MapObjReactionData {
+    // The object kind (byte 24: 11 a lift that carries characters, 18 a ladder whose bottom exit
+    // ends the climb); the AI reads the same byte as its sub type.
+    zk_uint8 kind = 0;
+    // The row's first word (non-zero on a lift that carries its rider).
+    zk_int32 firstWord = 0;
+    zk_uint8 subType = 0;
+    // Byte 25: the use an AI tells the object asks for.
+    zk_uint8 reactionType = 0;
+    // The camera byte: 0 solid to the camera, 1 seen through, 2 seen through and hidden while the
+    // camera is inside it. The instance row holds none, so it stays 0 unless set.
+    zk_uint8 cameraFlag = 0;
+};
+
+// One parameter row the component keeps (not owned): its bytes and how many belong to it (0: every
+// field reads as absent).
+struct MapObjReactionRow {
+    const zk_uint8* data = nullptr;
+    zk_size_t size = 0;
+
+    bool Exists() const { return data != nullptr; }
+    zk_uint8 U8(zk_size_t at) const;
+    zk_uint32 U32(zk_size_t at) const;
+    zk_float32 F32(zk_size_t at) const;
+};
+
+class MapObjReactionComponent : public MapActionComponent {
+public:
+    // The priority of the reaction's action handle.
+    static constexpr zk_int32 kActionPriority = 2;
+    static constexpr zk_size_t kObjectKindAt = 24;
+    static constexpr zk_size_t kReactionTypeAt = 25;
+    // GD row: the flag byte (bit 0: the object has a break control).
+    static constexpr zk_size_t kGdFlagsAt = 9;
+    // Instance type row: the weight class (7: immovable, no move control) and the movement class
+    // (0 or 1: movable).
+    static constexpr zk_size_t kTypeMoveClassAt = 0;
+    static constexpr zk_size_t kTypeWeightClassAt = 1;
+    static constexpr zk_uint8 kImmovableWeightClass = 7;
+    static constexpr zk_uint8 kFallingKind = 15;
+    // How far a reset object is lifted along its up axis so it settles on its floor.
+    static constexpr zk_float32 kResetLift = 0.05f;
+
+    // instanceRow: the object's map-specific instance row or its default instance row; objectRow:
+    // its MapObjectParam row; gdRow: its MapObjectGDParam row; typeRow: its instance type row.
+    MapObjReactionComponent(const MapObjReactionRow& instanceRow = MapObjReactionRow(),
+                            const MapObjReactionRow& objectRow = MapObjReactionRow(),
+                            const MapObjReactionRow& gdRow = MapObjReactionRow(),
+                            const MapObjReactionRow& typeRow = MapObjReactionRow());
+    ~MapObjReactionComponent() override;
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The base's set-up, then the touch, break and move controls' set-ups; false when one fails.
+    bool Initialize() override;
+    // Builds the parts, stopping at the first that cannot be made.
+    void OnAttached() override;
+    // Frees every part that exists, then the base's.
+    void OnDetach() override;
+    // The reaction update (task slot 5).
+    void UpdateProxy(const GameFrameRecord* frame) override;
+    void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
+    void OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
+
+    // ---- Operations on the object as a whole (the missing part: nothing, false or null).
+    void Touch();
+    void SetBreakProtected(bool on);
+    void SetTouchState(zk_int32 state);
+    // The character-collide reaction's rider counts (out may be null) and their sum; 0 without it
+    // or the support notice.
+    virtual zk_int32 GetSupportInfo(zk_int32 out[5]) const;
+    bool IsMovable() const;
+    bool SetMovable();
+    void SetMoveFlags(zk_uint32 flags);
+    // False (out 0) without a move control.
+    bool GetMoveFlags(zk_uint32* out) const;
+    // Above the current durability: raised without an event; lower: the difference as a damage; 0
+    // or less: broken.
+    void SetDurability(zk_float32 value, zk_uint8 forced);
+    // Breaks the object at once with the attack.
+    void BreakNow(const MapObjBreakAttack& attack);
+    // The break control's durability back to its row's.
+    void ResetDurability();
+    void ForceStateActState(zk_int32 state);
+    // Back to its placement, intact and resting.
+    void ResetObject();
+
+    // The reaction requests handed over, kept in order for the state-act side, which empties the
+    // list; only the kRequestLimit most recent are kept, so an object that keeps asking (a drifting
+    // one asks every frame) never grows it.
+    static constexpr zk_size_t kRequestLimit = 16;
+    void Request(const MapObjReactionRequest& request);
+    const std::vector<MapObjReactionRequest>& GetRequests() const { return m_requests; }
+    void ClearRequests() { m_requests.clear(); }
+    // Whether a character may use the object now: it is not broken.
+    bool Accepts() const;
+    // Both of the object's reaction records (its instance row and its MapObjectParam row).
+    bool HasBothReactionRecords() const { return m_instanceRow.Exists() && m_objectRow.Exists(); }
+    const MapObjReactionData& GetData() const { return m_data; }
+    MapObjReactionData& GetData() { return m_data; }
+
+    const MapObjReactionRow& GetInstanceRow() const { return m_instanceRow; }
+    const MapObjReactionRow& GetObjectRow() const { return m_objectRow; }
+    const MapObjReactionRow& GetGdRow() const { return m_gdRow; }
+    const MapObjReactionRow& GetTypeRow() const { return m_typeRow; }
+    MapObjReactionCommon& GetCommon() { return m_common; }
+    const MapObjReactionCommon& GetCommon() const { return m_common; }
+    MapObjStatus& GetStatus() { return m_common.status; }
+    const MapObjStatus& GetStatus() const { return m_common.status; }
+    // Null until built.
+    MapObjCollideNotifyComponent* GetCollideNotify() const { return m_collideNotify; }
+    MapObjDamageComponent* GetDamage() const { return m_damage; }
+    MapObjSupportNotifyComponent* GetSupportNotify() const { return m_supportNotify; }
+    MapObjChrCollideReactionCtrl* GetChrCollide() const { return m_chrCollide; }
+    MapObjDmgCollideReactionCtrl* GetDmgCollide() const { return m_dmgCollide; }
+    MapObjEntityCollideReactionCtrl* GetEntityCollide() const { return m_entityCollide; }
+    AbstractMapObjBreakCtrl* GetBreakCtrl() const { return m_breakCtrl; }
+    MapObjMoveCtrl* GetMoveCtrl() const { return m_moveCtrl; }
+    MapObjTouchCtrl* GetTouchCtrl() const { return m_touchCtrl; }
+
+private:
+    void FreeParts();
+
+    MapObjReactionRow m_instanceRow;
+    MapObjReactionRow m_objectRow;
+    MapObjReactionRow m_gdRow;
+    MapObjReactionRow m_typeRow;
+    MapObjReactionData m_data;
+    MapObjReactionCommon m_common;
+    MapObjCollideNotifyComponent* m_collideNotify = nullptr;
+    MapObjDamageComponent* m_damage = nullptr;
+    MapObjSupportNotifyComponent* m_supportNotify = nullptr;
+    MapObjChrCollideReactionCtrl* m_chrCollide = nullptr;
+    MapObjDmgCollideReactionCtrl* m_dmgCollide = nullptr;
+    MapObjEntityCollideReactionCtrl* m_entityCollide = nullptr;
+    AbstractMapObjBreakCtrl* m_breakCtrl = nullptr;
+    MapObjMoveCtrl* m_moveCtrl = nullptr;
+    MapObjTouchCtrl* m_touchCtrl = nullptr;
+    std::vector<MapObjReactionRequest> m_requests;
+};
+
+// The instance row data of the entity's reaction component; null without one.
+const MapObjReactionData* GetMapObjReactionData(GameEntity* entity);
+// The entity's reaction component is in motion state 5; false without one.
+bool IsMapObjInMotionState5(const GameEntity* entity);
+
+// Names the action and reaction components and links them to their bases.
+void RegisterMapObjReactionComponents();
