@@ -47,11 +47,16 @@ struct Reader {
 
 FFX::FXParam* MakeEntry(Reader& in) {
     switch (in.Byte() % 7) {
-        case 0: return nullptr;
-        case 1: return new FFX::FXIntParamReal(in.Int());
-        case 2: return new FFX::FXFloatParamReal(in.Float());
-        case 3: return new FFX::FXRGBAParamReal(in.Vector());
-        case 4: return new FFX::FXTickParamReal(in.Float());
+        case 0:
+            return nullptr;
+        case 1:
+            return new FFX::FXIntParamReal(in.Int());
+        case 2:
+            return new FFX::FXFloatParamReal(in.Float());
+        case 3:
+            return new FFX::FXRGBAParamReal(in.Vector());
+        case 4:
+            return new FFX::FXTickParamReal(in.Float());
         default: {
             auto* curve = new FFX::FXRGBALinearSequenceParamReal();
             const zk_int32 keys = in.Byte() % 4;

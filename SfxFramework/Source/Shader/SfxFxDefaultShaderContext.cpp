@@ -18,7 +18,8 @@ struct Rewrite {
 
 // Soft-edge programs to their hard-edged forms (second view).
 constexpr Rewrite kHardEdge[] = {{2, 0}, {3, 1}, {14, 13}, {16, 15}, {19, 17}, {20, 18}, {22, 21}};
-constexpr Rewrite kOverlay[] = {{0, 23}, {1, 24}, {2, 25}, {3, 26}, {12, 51}, {13, 31}, {14, 34}, {15, 43}, {16, 45}};
+constexpr Rewrite kOverlay[] = {{0, 23},  {1, 24},  {2, 25},  {3, 26}, {12, 51},
+                                {13, 31}, {14, 34}, {15, 43}, {16, 45}};
 constexpr Rewrite kVolume[] = {{2, 27}, {3, 28}, {14, 37}, {16, 47}, {25, 29}, {26, 30}, {34, 40}, {45, 49}};
 // Colour from the second sampler's alpha.
 constexpr Rewrite kSecondSamplerAlpha[] = {{15, 21}, {16, 22}, {43, 44}, {45, 46}, {47, 48}, {49, 50},
@@ -36,7 +37,9 @@ zk_int32 Apply(const Rewrite (&rules)[N], zk_int32 program) {
     return program;
 }
 
-zk_float32 Clamp01(zk_float32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+zk_float32 Clamp01(zk_float32 v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 // The multi-texture programs: 13-16 and 64-93.
 bool IsMultiTextureProgram(zk_int32 program) {
@@ -66,7 +69,8 @@ struct BlendSet {
     zk_uint32 source, destination, sourceAlpha, destinationAlpha;
 };
 constexpr BlendSet kOpaqueSet{kBlendOne, kBlendZero, kBlendZero, kBlendZero};
-constexpr BlendSet kAlphaSet{kBlendSourceAlpha, kBlendInverseSourceAlpha, kBlendZero, kBlendInverseSourceAlpha};
+constexpr BlendSet kAlphaSet{kBlendSourceAlpha, kBlendInverseSourceAlpha, kBlendZero,
+                             kBlendInverseSourceAlpha};
 constexpr BlendSet kAdditiveSet{kBlendSourceAlpha, kBlendOne, kBlendZero, kBlendOne};
 
 // The light record's pixel-register form: 0 for a negative word, the bit pattern of +infinity
@@ -78,8 +82,6 @@ zk_float32 InverseOfWord(zk_float32 v) {
 }
 
 }  // namespace SfxFxDefaultShaderContextDetail
-
-using namespace SfxFxDefaultShaderContextDetail;
 
 void SfxFxDefaultShaderContext::SetVertexVector(zk_int32 reg, const Vector4& v) {
     SetVertexConstant(reg, v.x, v.y, v.z, v.w);
@@ -117,6 +119,7 @@ void SfxFxDefaultShaderContext::SetAuxMatrix(const Matrix44& matrix) {
 
 zk_int32 SfxFxDefaultShaderContext::SelectProgramVariant(zk_int32 program, const ClusterDrawParams& params,
                                                          const ClusterSwitchPair& pair) const {
+    using namespace SfxFxDefaultShaderContextDetail;
     if (m_drawArgument != 0) program = Apply(kHardEdge, program);
     if (params.overlay == 1) program = Apply(kOverlay, program);
     if (params.volume == 1) program = Apply(kVolume, program);
@@ -130,15 +133,18 @@ zk_int32 SfxFxDefaultShaderContext::SelectProgramVariant(zk_int32 program, const
 
 zk_float32 SfxFxDefaultShaderContext::ComputeDistanceFade(const FX4CG::FXCGShaderDrawItem* item,
                                                           const ClusterDrawParams& params) {
+    using namespace SfxFxDefaultShaderContextDetail;
     const Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
-    const Vector4& camera = (item != nullptr && item->cameraPosition != nullptr) ? *item->cameraPosition : origin;
+    const Vector4& camera =
+        (item != nullptr && item->cameraPosition != nullptr) ? *item->cameraPosition : origin;
     const Vector4& position = item != nullptr ? item->position : origin;
     const zk_float32 dx = position.x - camera.x, dy = position.y - camera.y, dz = position.z - camera.z;
     const zk_float32 d = dx * dx + dy * dy + dz * dz;
     zk_float32 f = 1.0f;
     const zk_float32 farStart = params.farStart;
     if (farStart >= 0.0f && d > farStart * farStart) {
-        const zk_float32 range = params.farEnd < 0.0f ? 1.0f : params.farEnd * params.farEnd - farStart * farStart;
+        const zk_float32 range =
+            params.farEnd < 0.0f ? 1.0f : params.farEnd * params.farEnd - farStart * farStart;
         f = 1.0f - Clamp01((d - farStart * farStart) / range);
     }
     const zk_float32 nearStart = params.nearStart;
@@ -286,7 +292,8 @@ void SfxFxDefaultShaderContext::SelectSpriteProgram(const FX4CG::FXCGProgramRequ
         if (program == 3) program = 2;
     }
     ClusterDrawParams params;
-    if (request.item != nullptr && request.item->HasParams()) ReadSpriteParams(request.item, request.time, &params);
+    if (request.item != nullptr && request.item->HasParams())
+        ReadSpriteParams(request.item, request.time, &params);
     SetDistanceFade(request.item, params);
     SetSoftEdgeRange(params);
     program = SelectProgramVariant(program, params, ClusterSwitchPair{});
@@ -296,6 +303,7 @@ void SfxFxDefaultShaderContext::SelectSpriteProgram(const FX4CG::FXCGProgramRequ
 }
 
 void SfxFxDefaultShaderContext::SelectClusterProgram(const FX4CG::FXCGProgramRequest& request) {
+    using namespace SfxFxDefaultShaderContextDetail;
     zk_int32 program = request.program;
     if (request.light == -1 && program < kFirstFixedProgram) {
         if (program == 1) program = 0;
@@ -325,7 +333,8 @@ void SfxFxDefaultShaderContext::SelectBasicProgram(const FX4CG::FXCGProgramReque
         if (program == 3) program = 2;
     }
     ClusterDrawParams params;
-    if (request.item != nullptr && request.item->HasParams()) ReadSpriteParams(request.item, request.time, &params);
+    if (request.item != nullptr && request.item->HasParams())
+        ReadSpriteParams(request.item, request.time, &params);
     SetDistanceFade(request.item, params);
     program = SelectProgramVariant(program, params, ClusterSwitchPair{});
     BindEntry(program);
@@ -334,11 +343,13 @@ void SfxFxDefaultShaderContext::SelectBasicProgram(const FX4CG::FXCGProgramReque
 
 void SfxFxDefaultShaderContext::BindProgram(const FX4CG::FXCGProgramRequest& request) {
     ClusterDrawParams params;
-    if (request.item != nullptr && request.item->HasParams()) ReadSpriteParams(request.item, request.time, &params);
+    if (request.item != nullptr && request.item->HasParams())
+        ReadSpriteParams(request.item, request.time, &params);
     BindEntry(request.program);
 }
 
 void SfxFxDefaultShaderContext::SelectPointSpriteProgram(const FX4CG::FXCGPointSpriteRequest& request) {
+    using namespace SfxFxDefaultShaderContextDetail;
     zk_int32 program = request.program;
     ClusterDrawParams params;
     if (request.item != nullptr && request.item->HasParams() && m_drawContext != nullptr &&
@@ -371,6 +382,7 @@ void SfxFxDefaultShaderContext::SetTargetValue(zk_int32 value, const FX4CG::FXCG
 }
 
 void SfxFxDefaultShaderContext::SetLightRecord(const zk_float32* record, const Vector4& position) {
+    using namespace SfxFxDefaultShaderContextDetail;
     if (record == nullptr) return;
     // Words are counted from 1.
     auto word = [record](zk_int32 n) { return record[n - 1]; };
@@ -390,8 +402,8 @@ void SfxFxDefaultShaderContext::SetVertexSwitch(zk_uint8 on) {
     SetVertexConstant(26, v, v, v, v);
 }
 
-bool SfxFxDefaultShaderContext::GetLightTerms(zk_int32 light, zk_int32 unused, Vector4* position, Vector4* colour,
-                                              Vector4* terms) {
+bool SfxFxDefaultShaderContext::GetLightTerms(zk_int32 light, zk_int32 unused, Vector4* position,
+                                              Vector4* colour, Vector4* terms) {
     (void)unused;
     if (m_system == nullptr) return false;
     Vector4 record[2] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
@@ -418,6 +430,7 @@ void SfxFxDefaultShaderContext::CommitConstants() {
 }
 
 void SfxFxDefaultShaderContext::ApplyBlendMode(zk_int32 mode, const FX4CG::FXCGDrawContext* target) {
+    using namespace SfxFxDefaultShaderContextDetail;
     if (m_drawContext == nullptr) return;
     IDrawContext* dc = m_drawContext;
     dc->SetRenderState(kStateSceneSampling, 1);
@@ -429,8 +442,8 @@ void SfxFxDefaultShaderContext::ApplyBlendMode(zk_int32 mode, const FX4CG::FXCGD
     dc->SetSamplerState(2, 1, 2);
     dc->SetSamplerState(2, 2, 2);
 
-    const bool groupFour = m_system != nullptr && target != nullptr &&
-                           target->drawGroupId == m_system->GetDrawGroupIds()[4];
+    const bool groupFour =
+        m_system != nullptr && target != nullptr && target->drawGroupId == m_system->GetDrawGroupIds()[4];
     if (groupFour) {
         const BlendSet& set = mode == 1 ? kAlphaSet : ((mode >= 2 && mode <= 4) ? kAdditiveSet : kOpaqueSet);
         dc->SetRenderState(kStateAlphaBlend, 1);

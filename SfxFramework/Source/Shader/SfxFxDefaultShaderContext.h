@@ -18,7 +18,8 @@ public:
     // Program indices from which the cluster programs leave variants and light fallbacks alone.
     static constexpr zk_int32 kFirstFixedProgram = 52;
 
-    SfxFxDefaultShaderContext(SfxSystem* system, SfxFxShaderManager* shaders) : m_system(system), m_shaders(shaders) {}
+    SfxFxDefaultShaderContext(SfxSystem* system, SfxFxShaderManager* shaders)
+        : m_system(system), m_shaders(shaders) {}
 
     SfxSystem* GetSystem() const { return m_system; }
     SfxFxShaderManager* GetShaderManager() const { return m_shaders; }
@@ -42,7 +43,8 @@ public:
     void SetLightRecord(const zk_float32* record, const Vector4& position) override;
     void SetExtraPixelVectors(const Vector4* vectors) override;
     void SetVertexSwitch(zk_uint8 on) override;
-    bool GetLightTerms(zk_int32 light, zk_int32 unused, Vector4* position, Vector4* colour, Vector4* terms) override;
+    bool GetLightTerms(zk_int32 light, zk_int32 unused, Vector4* position, Vector4* colour,
+                       Vector4* terms) override;
     void CommitConstants() override;
 
     // One vertex-program (pixel-program) register of four floats.
@@ -55,16 +57,18 @@ public:
     zk_int32 SelectProgramVariant(zk_int32 program, const ClusterDrawParams& params,
                                   const ClusterSwitchPair& pair) const;
     // The fade factor of the item for the distances: 1 outside both ranges; the near fade wins.
-    static zk_float32 ComputeDistanceFade(const FX4CG::FXCGShaderDrawItem* item, const ClusterDrawParams& params);
+    static zk_float32 ComputeDistanceFade(const FX4CG::FXCGShaderDrawItem* item,
+                                          const ClusterDrawParams& params);
 
 private:
     void SetVertexVector(zk_int32 reg, const Vector4& v);
     void SetPixelVector(zk_int32 reg, const Vector4& v);
     // The readers fill params (and pair) from the item's list and set PS 201 and PS 217-219.
     void ReadSpriteParams(const FX4CG::FXCGShaderDrawItem* item, zk_float32 time, ClusterDrawParams* params);
-    void ReadPointSpriteParams(const FX4CG::FXCGShaderDrawItem* item, zk_float32 time, ClusterDrawParams* params);
-    void ReadMultiTextureParams(const FX4CG::FXCGShaderDrawItem* item, zk_float32 time, ClusterDrawParams* params,
-                                ClusterSwitchPair* pair);
+    void ReadPointSpriteParams(const FX4CG::FXCGShaderDrawItem* item, zk_float32 time,
+                               ClusterDrawParams* params);
+    void ReadMultiTextureParams(const FX4CG::FXCGShaderDrawItem* item, zk_float32 time,
+                                ClusterDrawParams* params, ClusterSwitchPair* pair);
     void ReadLineParams(const FX4CG::FXCGShaderDrawItem* item);
     // PS 201 = the environment's vector 2 times colour unless noEnvironment; PS 217-219.
     void SetEnvironmentConstants(const FX4CG::FXCGShaderDrawItem* item, Vector4 colour, bool noEnvironment);

@@ -39,11 +39,13 @@ std::ostream& operator<<(std::ostream& out, const Reg& r) {
 class RecordingDrawContext : public IDrawContext {
 public:
     void SetVertexShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override {
-        for (zk_uint32 i = 0; i < count; ++i) vs[start + i] = Reg{data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]};
+        for (zk_uint32 i = 0; i < count; ++i)
+            vs[start + i] = Reg{data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]};
         log.push_back("vs " + std::to_string(start) + "x" + std::to_string(count));
     }
     void SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override {
-        for (zk_uint32 i = 0; i < count; ++i) ps[start + i] = Reg{data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]};
+        for (zk_uint32 i = 0; i < count; ++i)
+            ps[start + i] = Reg{data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]};
         log.push_back("ps " + std::to_string(start));
     }
     void SetRenderState(zk_int32 index, zk_uint32 value) override {
@@ -51,10 +53,12 @@ public:
         log.push_back("rs " + std::to_string(index) + "," + std::to_string(value));
     }
     void SetSamplerState(zk_int32 sampler, zk_int32 index, zk_uint32 value) override {
-        log.push_back("ss" + std::to_string(sampler) + " " + std::to_string(index) + "," + std::to_string(value));
+        log.push_back("ss" + std::to_string(sampler) + " " + std::to_string(index) + "," +
+                      std::to_string(value));
     }
     bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override {
-        log.push_back("tex" + std::to_string(sampler) + " " + std::to_string(reinterpret_cast<zk_uintptr>(texture)));
+        log.push_back("tex" + std::to_string(sampler) + " " +
+                      std::to_string(reinterpret_cast<zk_uintptr>(texture)));
         return true;
     }
     void SetVertexShader(ZKGR::ZKVertexShader* shader) override {
@@ -100,7 +104,9 @@ public:
         std::memcpy(record, terms, sizeof(terms));
         return found;
     }
-    ZKGR::ZKTextureBase* GetSceneTextureObject() override { return reinterpret_cast<ZKGR::ZKTextureBase*>(77); }
+    ZKGR::ZKTextureBase* GetSceneTextureObject() override {
+        return reinterpret_cast<ZKGR::ZKTextureBase*>(77);
+    }
     const zk_int32* GetDrawGroupIds() const override { return groups; }
 
     zk_int32 groups[8] = {39, 40, 54, 38, 44, 49, 27, 34};
@@ -133,7 +139,9 @@ protected:
         item.params = ClusterDrawParamList::Of(store().List(entries));
         return item;
     }
-    std::vector<FFX::FXParam*> Nones(zk_int32 n) { return std::vector<FFX::FXParam*>(static_cast<zk_size_t>(n)); }
+    std::vector<FFX::FXParam*> Nones(zk_int32 n) {
+        return std::vector<FFX::FXParam*>(static_cast<zk_size_t>(n));
+    }
     Reg PS(zk_uint32 r) { return dc.ps.at(r); }
     Reg VS(zk_uint32 r) { return dc.vs.at(r); }
 
@@ -150,9 +158,10 @@ TEST_F(ShaderContextTest, VariantsFollowDrawArgumentSwitchesAndPair) {
         zk_int32 expected;
     };
     const Case cases[] = {
-        {14, 0, 1, 1, {0, 0}, 40}, {14, 0, 1, 1, {1, 1}, 42}, {14, 0, 1, 1, {1, 0}, 41}, {14, 0, 1, 1, {0, 1}, 40},
-        {12, 0, 1, 0, {0, 0}, 51}, {3, 1, 0, 1, {0, 0}, 1},   {16, 0, 1, 1, {1, 0}, 50}, {13, 0, 0, 0, {1, 2}, 13},
-        {2, 1, 1, 0, {0, 0}, 23},  {22, 1, 0, 0, {0, 0}, 21}, {92, 0, 0, 0, {1, 5}, 93}, {79, 0, 0, 0, {1, 0}, 80},
+        {14, 0, 1, 1, {0, 0}, 40}, {14, 0, 1, 1, {1, 1}, 42}, {14, 0, 1, 1, {1, 0}, 41},
+        {14, 0, 1, 1, {0, 1}, 40}, {12, 0, 1, 0, {0, 0}, 51}, {3, 1, 0, 1, {0, 0}, 1},
+        {16, 0, 1, 1, {1, 0}, 50}, {13, 0, 0, 0, {1, 2}, 13}, {2, 1, 1, 0, {0, 0}, 23},
+        {22, 1, 0, 0, {0, 0}, 21}, {92, 0, 0, 0, {1, 5}, 93}, {79, 0, 0, 0, {1, 0}, 80},
         {60, 1, 1, 1, {1, 1}, 60}, {13, 0, 0, 0, {0, 1}, 13},
     };
     for (const Case& c : cases) {
@@ -246,15 +255,15 @@ TEST_F(ShaderContextTest, DistanceFadeCases) {
         zk_float32 nearStart, farStart, nearEnd, farEnd, distance, expected;
     };
     const Case cases[] = {
-        {-1.0f, 4.0f, -1.0f, 8.0f, 5.0f, 0.8125f},   // far 4/8 at D = 25
-        {-1.0f, 4.0f, -1.0f, -1.0f, 4.2f, 0.0f},     // negative far end: a range of 1 (D - 16 = 1.64)
-        {-1.0f, 4.0f, -1.0f, 8.0f, 4.0f, 1.0f},      // exactly at the far start keeps it
-        {3.0f, -1.0f, 1.0f, -1.0f, 2.0f, 0.375f},    // near 3/1 at D = 4
-        {3.0f, -1.0f, 3.0f, -1.0f, 2.0f, 0.0f},      // equal near start and end
-        {3.0f, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f},      // exactly at the near start keeps it
-        {-1.0f, 0.0f, -1.0f, -1.0f, 1.0f, 0.0f},     // a far start of 0 fades beyond 0
+        {-1.0f, 4.0f, -1.0f, 8.0f, 5.0f, 0.8125f},  // far 4/8 at D = 25
+        {-1.0f, 4.0f, -1.0f, -1.0f, 4.2f, 0.0f},    // negative far end: a range of 1 (D - 16 = 1.64)
+        {-1.0f, 4.0f, -1.0f, 8.0f, 4.0f, 1.0f},     // exactly at the far start keeps it
+        {3.0f, -1.0f, 1.0f, -1.0f, 2.0f, 0.375f},   // near 3/1 at D = 4
+        {3.0f, -1.0f, 3.0f, -1.0f, 2.0f, 0.0f},     // equal near start and end
+        {3.0f, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f},     // exactly at the near start keeps it
+        {-1.0f, 0.0f, -1.0f, -1.0f, 1.0f, 0.0f},    // a far start of 0 fades beyond 0
         {-1.0f, 0.0f, -1.0f, -1.0f, 0.5f, 0.75f},
-        {-1.0f, -1.0f, -1.0f, -1.0f, 1000.0f, 1.0f}, // nothing set
+        {-1.0f, -1.0f, -1.0f, -1.0f, 1000.0f, 1.0f},  // nothing set
     };
     const Vector4 camera{1.0f, 1.0f, 1.0f, 1.0f};
     for (const Case& c : cases) {
@@ -266,11 +275,13 @@ TEST_F(ShaderContextTest, DistanceFadeCases) {
         params.farStart = c.farStart;
         params.nearEnd = c.nearEnd;
         params.farEnd = c.farEnd;
-        EXPECT_NEAR(SfxFxDefaultShaderContext::ComputeDistanceFade(&item, params), c.expected, 1e-5f) << c.distance;
+        EXPECT_NEAR(SfxFxDefaultShaderContext::ComputeDistanceFade(&item, params), c.expected, 1e-5f)
+            << c.distance;
     }
     // Without a camera the item's distance is from the origin; it reaches PS 213 (far 4/8 at 5).
-    FX4CG::FXCGShaderDrawItem item = Item({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, store().Float(4.0f),
-                                           nullptr, nullptr, nullptr, store().Float(8.0f)});
+    FX4CG::FXCGShaderDrawItem item =
+        Item({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, store().Float(4.0f), nullptr, nullptr,
+              nullptr, store().Float(8.0f)});
     item.position = Vector4{0.0f, 3.0f, 4.0f, 1.0f};
     FX4CG::FXCGProgramRequest request;
     request.item = &item;
@@ -357,7 +368,8 @@ TEST_F(ShaderContextTest, MultiTextureBlock) {
     }
     // Scalars 10-15 fill 211 and 212.
     std::vector<FFX::FXParam*> entries = Nones(16);
-    for (zk_int32 i = 10; i < 16; ++i) entries[static_cast<zk_size_t>(i)] = store().Float(static_cast<zk_float32>(i));
+    for (zk_int32 i = 10; i < 16; ++i)
+        entries[static_cast<zk_size_t>(i)] = store().Float(static_cast<zk_float32>(i));
     FX4CG::FXCGShaderDrawItem item = Item(entries);
     FX4CG::FXCGProgramRequest request;
     request.program = 13;
@@ -420,7 +432,8 @@ TEST_F(ShaderContextTest, BlendSetUpByDrawGroup) {
     FX4CG::FXCGDrawContext target;
     target.drawGroupId = 44;
     context->ApplyBlendMode(2, &target);
-    const Log prefix = {"rs 66,1", "tex2 77", "ss2 4,0", "ss2 5,1", "ss2 6,1", "ss2 0,2", "ss2 1,2", "ss2 2,2"};
+    const Log prefix = {"rs 66,1", "tex2 77", "ss2 4,0", "ss2 5,1",
+                        "ss2 6,1", "ss2 0,2", "ss2 1,2", "ss2 2,2"};
     EXPECT_EQ(Log(dc.log.begin(), dc.log.begin() + 8), prefix);
     EXPECT_EQ(PS(216), (Reg{1, 0, 0, 0}));
     struct Case {
@@ -478,7 +491,8 @@ TEST(ShaderContextBinding, SelectionsBindTheVariantsEntry) {
         return dc.vertexShader == e->vertexProgram.Get() && dc.pixelShader == e->fragmentProgram.Get() &&
                dc.vertexDeclaration == e->vertexDeclaration.Get();
     };
-    ASSERT_NE(manager.GetProgramEntry(23)->vertexProgram.Get(), manager.GetProgramEntry(2)->vertexProgram.Get());
+    ASSERT_NE(manager.GetProgramEntry(23)->vertexProgram.Get(),
+              manager.GetProgramEntry(2)->vertexProgram.Get());
     {
         // Program 3 without a light, second view, overlay: 3 -> 2 -> 0 -> 23.
         ParamStore store;
