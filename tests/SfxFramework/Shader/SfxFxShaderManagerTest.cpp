@@ -164,4 +164,18 @@ TEST(SfxFxShaderManager, WithoutAResourceAllocatorTheSlotsStayEmpty) {
     EXPECT_EQ(manager.GetBoundProgramCount(), 0);
 }
 
+TEST(SfxFxShaderManager, TheSfxSystemMakesItAndBindsItsRowsOnceTheBindersSettle) {
+    ShaderWorld world;
+    ASSERT_TRUE(world.ready);
+    world.system->Step(0.0f);
+    ASSERT_EQ(world.system->GetStateNumber(), 5);
+    const SfxFxShaderManager* shaders = world.system->GetManager()->GetShaderManager();
+    ASSERT_NE(shaders, nullptr);
+    EXPECT_EQ(shaders->GetResourceManager(), world.Resources());
+    EXPECT_EQ(shaders->GetBuiltDeclarationCount(), 10);
+    EXPECT_EQ(shaders->GetBoundProgramCount(), 96);
+    EXPECT_EQ(static_cast<ZKGR::ZKShader*>(shaders->GetProgramEntry(12)->fragmentProgram.Get()),
+              world.Find("SfxPointSprite_fpo"));
+}
+
 }  // namespace SfxFxShaderManagerTestLocal
