@@ -230,7 +230,9 @@ ZKGR::ZKVertexDeclaration* SfxFxShaderManager::GetVertexDeclaration(zk_int32 slo
 zk_int32 SfxFxShaderManager::GetBoundProgramCount() const {
     zk_int32 count = 0;
     for (const SfxFxProgramEntry& entry : m_entries)
-        if (entry.vertexProgram && entry.fragmentProgram && entry.vertexDeclaration) ++count;
+        if (entry.vertexProgram && entry.fragmentProgram && entry.vertexDeclaration &&
+            entry.vertexDeclaration->IsValid())
+            ++count;
     return count;
 }
 

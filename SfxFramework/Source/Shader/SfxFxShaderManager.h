@@ -88,7 +88,7 @@ public:
     ZKGR::ZKVertexDeclaration* GetVertexDeclaration(zk_int32 slot) const;
     SfxFxResourceManager* GetResourceManager() const { return m_resources; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-    // Entries holding both programs and a declaration.
+    // Entries holding both programs and a built declaration.
     zk_int32 GetBoundProgramCount() const;
     // Declaration slots holding a built declaration.
     zk_int32 GetBuiltDeclarationCount() const;
