@@ -570,25 +570,31 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
     ASSERT_GE(m_manager.GetMergedCount(), RaveloDrawSystem::kLargeFrameEntries);
     EXPECT_EQ(m_system.GetLastFrameReport().sceneCallTasks, 0);
     m_system.parallelPasses = 1;
-    for (int frame = 0; frame < 20; ++frame) {
-        m_context.tags.clear();
-        many.draws.clear();
-        m_system.DrawView(&m_context, m_view, &scene, state);
-        ASSERT_TRUE(m_system.GetLastFrameReport().largeFrame) << "frame " << frame;
-        ASSERT_EQ(m_system.GetLastFrameReport().sceneCallTasks, 1) << "frame " << frame;
-        // The calling thread draws the first call before anything else; the second is drawn once,
-        // by whichever thread took its task.
-        const std::vector<zk_uint32> byCaller = many.SceneCalls(true);
-        ASSERT_FALSE(byCaller.empty()) << "frame " << frame;
-        ASSERT_EQ(byCaller[0], RaveloDrawSystem::kStageSceneFirst) << "frame " << frame;
-        std::vector<zk_uint32> calls = many.SceneCalls(false);
-        std::sort(calls.begin(), calls.end());
-        ASSERT_EQ(calls, (std::vector<zk_uint32>{RaveloDrawSystem::kStageSceneSecond, RaveloDrawSystem::kStageSceneFirst}))
-            << "frame " << frame;
-        ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
-        ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
-        ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
-        ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
+    // With no worker at all the calling thread records the listed call after its own.
+    for (zk_int32 workers : {4, 1, 0}) {
+        UsePool(workers);
+        for (int frame = 0; frame < 20; ++frame) {
+            SCOPED_TRACE(testing::Message() << workers << " workers");
+            m_context.tags.clear();
+            many.draws.clear();
+            m_system.DrawView(&m_context, m_view, &scene, state);
+            ASSERT_TRUE(m_system.GetLastFrameReport().largeFrame) << "frame " << frame;
+            ASSERT_EQ(m_system.GetLastFrameReport().sceneCallTasks, 1) << "frame " << frame;
+            // The calling thread draws the first call before anything else; the second is drawn once,
+            // by whichever thread took its task.
+            const std::vector<zk_uint32> byCaller = many.SceneCalls(true);
+            ASSERT_FALSE(byCaller.empty()) << "frame " << frame;
+            ASSERT_EQ(byCaller[0], RaveloDrawSystem::kStageSceneFirst) << "frame " << frame;
+            std::vector<zk_uint32> calls = many.SceneCalls(false);
+            std::sort(calls.begin(), calls.end());
+            ASSERT_EQ(calls, (std::vector<zk_uint32>{RaveloDrawSystem::kStageSceneSecond,
+                                                     RaveloDrawSystem::kStageSceneFirst}))
+                << "frame " << frame;
+            ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
+            ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+            ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
+            ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
+        }
     }
 }
 
