@@ -214,6 +214,9 @@ void MtTaskWorkerPool::Stop() {
     }
     m_workerCount = 0;
     m_runningCount = 0;
+    // The next workers start without having seen the last wake-ahead: the count it left is
+    // cleared so that, passed on by them, it wakes no one.
+    m_aheadCount.store(0, std::memory_order_relaxed);
     if (m_semaphore != nullptr) {
         ZKKR::DeleteObject(m_semaphore, m_allocator);
         m_semaphore = nullptr;
@@ -354,7 +357,9 @@ void MtTaskWorkerPool::PassWakeAhead(MtTaskWorkerThread* worker, zk_uint32* last
     const zk_uint32 ahead = m_aheadSequence.load(std::memory_order_acquire);
     if (ahead == *lastAhead) return;
     *lastAhead = ahead;
-    const zk_int32 count = m_aheadCount.load(std::memory_order_relaxed);
+    // Never past the workers there are: a count can outlast a smaller configuration's start.
+    const zk_int32 asked = m_aheadCount.load(std::memory_order_relaxed);
+    const zk_int32 count = asked < m_workerCount ? asked : m_workerCount;
     const zk_int32 position = static_cast<zk_int32>(worker - m_workers);
     for (zk_int32 i = 2 * position + 1; i <= 2 * position + 2 && i < count; ++i) m_workers[i].Wake();
 }

@@ -770,15 +770,17 @@ void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawSc
     }
 }
 
-// The scene's own two draw calls of a frame, recorded into the main thread's buffer, whose keys
-// then go to the manager.
+// The scene's own two draw calls of a frame (or the first alone, when the second is a task of
+// the list), recorded into the main thread's buffer, whose keys then go to the manager.
 class RaveloDrawSystem::SceneCalls final : public MtTaskCallerWork {
 public:
     SceneCalls(RaveloDrawSystem* system, GXDrawCommandBuffer* buffer, zk_uint32 layer, const IDrawScene* scene,
-               RaveloDrawScene* drawState)
-        : m_system(system), m_buffer(buffer), m_layer(layer), m_scene(scene), m_drawState(drawState) {}
+               RaveloDrawScene* drawState, bool withSecond)
+        : m_system(system), m_buffer(buffer), m_layer(layer), m_scene(scene), m_drawState(drawState),
+          m_withSecond(withSecond) {}
     void Run() override {
         for (zk_uint32 stage : {kStageSceneFirst, kStageSceneSecond}) {
+            if (stage == kStageSceneSecond && !m_withSecond) break;
             RaveloDrawPassContext* pass = m_system->OpenPass(m_buffer, m_layer, stage, m_drawState, 0);
             if (pass == nullptr) continue;
             if (m_scene != nullptr) m_scene->Draw(pass, 0xFFFFFFFFu);
@@ -793,7 +795,15 @@ private:
     zk_uint32 m_layer;
     const IDrawScene* m_scene;
     RaveloDrawScene* m_drawState;
+    bool m_withSecond;
 };
+
+// A large frame's second scene call, recorded by whichever thread takes it into its own buffer:
+// stage 1 holds its commands alone, so the merged frame is the same whoever records it.
+void RaveloDrawSystem::RunSceneCall(MtTaskContext* context, SCENE_CALL_PASS_INFO* info) {
+    RecordScene(context, info->scene, info->drawState, static_cast<zk_uint32>(info->layer),
+                static_cast<zk_uint32>(info->stage), 0, 0xFFFFFFFFu);
+}
 
 void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers) {
     MtTaskWorkerPool* pool = m_services.workerPool;
@@ -995,6 +1005,20 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     };
     const zk_int32 layer = 0;
 
+    // A large frame on the workers lists the scene's second call first, so a worker records it
+    // while the calling thread records the first: the calling thread then joins the passes one
+    // call sooner. Without room in the list the calling thread records both, as in a small frame.
+    m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
+    bool secondSceneCallListed = false;
+    if (listReady && m_report.passesOnWorkers && m_largeFrame) {
+        auto* item = list.NewItem<TMtTaskItem1<RaveloDrawSystem, SCENE_CALL_PASS_INFO>>(
+            this, &RaveloDrawSystem::RunSceneCall,
+            SCENE_CALL_PASS_INFO{layer, static_cast<zk_int32>(kStageSceneSecond), scene, drawState});
+        secondSceneCallListed = item != nullptr && list.Append(item, 0);
+        if (item != nullptr && !secondSceneCallListed) item->~TMtTaskItem1();
+        if (secondSceneCallListed) ++m_report.sceneCallTasks;
+    }
+
     // 7. The scene pass by render mode.
     if (drawState->renderMode == 0) {
         if (listReady &&
@@ -1088,12 +1112,12 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // 13 and 14. The scene's own two draw calls on the main thread (stage 36, then stage 1), and
     // the pass tasks. The main stage's keys go to the manager first, so they stay ahead of the
     // filter task's in stage 34 whoever submits next; stages 36 and 1 are the scene calls' alone,
-    // so the merged frame is the same whenever they are submitted. A large frame's passes start
-    // on the workers while the main thread records the two calls, then it joins them; otherwise
-    // the two calls come first, as their recording is all the main thread does before the run.
+    // so the merged frame is the same whenever and wherever they are recorded. A large frame's
+    // passes (its second scene call among them) start on the workers while the main thread
+    // records the first call, then it joins them; otherwise the two calls come first, as their
+    // recording is all the main thread does before the run.
     mainBuffer.FlushKeys();
-    SceneCalls sceneCalls(this, &mainBuffer, layer, scene, drawState);
-    m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
+    SceneCalls sceneCalls(this, &mainBuffer, layer, scene, drawState, !secondSceneCallListed);
     const bool beside = listReady && m_report.passesOnWorkers && m_largeFrame &&
                         m_services.workerPool->ExecuteBeside(&list, &handler, INT_MAX, true, &sceneCalls);
     if (!beside) {

@@ -163,6 +163,13 @@ public:
     static constexpr zk_uint32 kCubeCaptureSceneMask = 23;
 
     // Pass-info records, copied by value into their task items.
+    // The second of the scene's own two draw calls, as a task of a large frame's list.
+    struct SCENE_CALL_PASS_INFO {
+        zk_int32 layer;
+        zk_int32 stage;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+    };
     struct FORWARD_SCENE_PASS_INFO {
         zk_int32 layer;
         const IDrawScene* scene;
@@ -243,6 +250,8 @@ public:
     // What the last DrawView did, for the application's statistics and for tests.
     struct FrameReport {
         zk_int32 forwardSceneTasks = 0;
+        // The scene's own calls recorded as tasks of the list rather than by the calling thread.
+        zk_int32 sceneCallTasks = 0;
         zk_int32 lightPrePassSceneTasks = 0;
         zk_int32 lightAccumulations = 0;
         zk_int32 shadowTasks = 0;
@@ -415,6 +424,7 @@ private:
     struct Frame;
 
     void RunForwardScene(MtTaskContext* context, FORWARD_SCENE_PASS_INFO* info);
+    void RunSceneCall(MtTaskContext* context, SCENE_CALL_PASS_INFO* info);
     void RunLightPrePassScene(MtTaskContext* context, LIGHTPREPASS_SCENE_PASS_INFO* info);
     void RunShadow(MtTaskContext* context, SHADOW_PASS_INFO* info);
     void RunDynamicShadow(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);

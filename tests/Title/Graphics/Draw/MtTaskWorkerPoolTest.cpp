@@ -264,10 +264,18 @@ TEST(MtTaskWorkerPool, ReconfiguringReplacesTheWorkersAndKeepsThePerWorkerValue)
     ASSERT_TRUE(pool.Configure(settings));
     ASSERT_NE(pool.GetWorker(2), nullptr);
     EXPECT_EQ(pool.GetWorker(2)->GetPerWorkerValue(), 0x1234u);
+    // A wake-ahead of all three is the last the new worker has not seen: passing it on wakes no
+    // worker past the one there is now.
+    pool.WakeAhead(3);
     ASSERT_TRUE(pool.Configure(Settings(1, true)));
     EXPECT_EQ(pool.GetRunningCount(), 1);
     EXPECT_EQ(pool.GetWorker(1), nullptr);
     EXPECT_EQ(pool.GetWorker(0)->GetIndex(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        IndexRecorder recorder;
+        ASSERT_TRUE(pool.Broadcast(&recorder, 1));
+        EXPECT_EQ(recorder.Indices(), (std::multiset<uint32_t>{1}));
+    }
     pool.Stop();
     EXPECT_EQ(pool.GetRunningCount(), 0);
 }

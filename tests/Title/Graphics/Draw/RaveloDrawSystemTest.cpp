@@ -527,8 +527,8 @@ TEST_F(DrawSystemFixture, AGroupWhoseRunnerContextCannotBeMadeOnAWorkerIsLeftOut
 
 // A frame as large as a game's (more key entries than kLargeFrameEntries) makes the next frames
 // wake the workers as each list starts, for the passes, the merge's parts and the replay, and
-// start the passes on them while the calling thread records the scene's own two calls: their
-// commands and order stay those of the calling thread.
+// start the passes on them, the scene's second call first among them, while the calling thread
+// records the scene's first call: their commands and order stay those of the calling thread.
 TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThreadDoes) {
     struct ManyCommandsScene {
         void Draw(RaveloDrawPassContext* pass) const {
@@ -542,11 +542,12 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
             std::lock_guard<std::mutex> lock(mutex);
             draws.push_back({stage, std::this_thread::get_id()});
         }
-        // The stages of the scene's own two calls, in the order the calling thread drew them.
-        std::vector<zk_uint32> CallerSceneCalls() const {
+        // The stages of the scene's own two calls, in the order they were drawn, by any thread
+        // (callerOnly: by the calling thread).
+        std::vector<zk_uint32> SceneCalls(bool callerOnly) const {
             std::vector<zk_uint32> calls;
             for (const auto& draw : draws)
-                if (draw.second == std::this_thread::get_id() &&
+                if ((!callerOnly || draw.second == std::this_thread::get_id()) &&
                     (draw.first == RaveloDrawSystem::kStageSceneFirst || draw.first == RaveloDrawSystem::kStageSceneSecond))
                     calls.push_back(draw.first);
             return calls;
@@ -567,19 +568,33 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
     EXPECT_FALSE(m_system.GetLastFrameReport().largeFrame);
     const std::vector<zk_uint32> reference = m_context.tags;
     ASSERT_GE(m_manager.GetMergedCount(), RaveloDrawSystem::kLargeFrameEntries);
+    EXPECT_EQ(m_system.GetLastFrameReport().sceneCallTasks, 0);
     m_system.parallelPasses = 1;
-    for (int frame = 0; frame < 5; ++frame) {
-        m_context.tags.clear();
-        many.draws.clear();
-        m_system.DrawView(&m_context, m_view, &scene, state);
-        ASSERT_TRUE(m_system.GetLastFrameReport().largeFrame) << "frame " << frame;
-        ASSERT_EQ(many.CallerSceneCalls(),
-                  (std::vector<zk_uint32>{RaveloDrawSystem::kStageSceneFirst, RaveloDrawSystem::kStageSceneSecond}))
-            << "frame " << frame;
-        ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
-        ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
-        ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
-        ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
+    // With no worker at all the calling thread records the listed call after its own.
+    for (zk_int32 workers : {4, 1, 0}) {
+        UsePool(workers);
+        for (int frame = 0; frame < 20; ++frame) {
+            SCOPED_TRACE(testing::Message() << workers << " workers");
+            m_context.tags.clear();
+            many.draws.clear();
+            m_system.DrawView(&m_context, m_view, &scene, state);
+            ASSERT_TRUE(m_system.GetLastFrameReport().largeFrame) << "frame " << frame;
+            ASSERT_EQ(m_system.GetLastFrameReport().sceneCallTasks, 1) << "frame " << frame;
+            // The calling thread draws the first call before anything else; the second is drawn once,
+            // by whichever thread took its task.
+            const std::vector<zk_uint32> byCaller = many.SceneCalls(true);
+            ASSERT_FALSE(byCaller.empty()) << "frame " << frame;
+            ASSERT_EQ(byCaller[0], RaveloDrawSystem::kStageSceneFirst) << "frame " << frame;
+            std::vector<zk_uint32> calls = many.SceneCalls(false);
+            std::sort(calls.begin(), calls.end());
+            ASSERT_EQ(calls, (std::vector<zk_uint32>{RaveloDrawSystem::kStageSceneSecond,
+                                                     RaveloDrawSystem::kStageSceneFirst}))
+                << "frame " << frame;
+            ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
+            ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+            ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
+            ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
+        }
     }
 }
 
