@@ -44,6 +44,7 @@
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
+#include "Fixtures/ShaderBinderWriter.h"
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/TpfWriter.h"
@@ -776,14 +777,10 @@ std::vector<SampleSfxBinder> SampleSfxBinders() {
             binders.push_back({path, compressed ? writer.BuildDcx() : writer.Build()});
         }
     }
-    // The shader binder: placeholder programs the device accepts, of the default sprite's four
-    // forms and the point sprite.
+    // The shader binder: placeholder programs the device accepts, both of every stem the effect
+    // shader manager binds.
     SfxBinderWriter shaders;
-    for (const char* stem : {"SfxSimpleSprite_Default", "SfxSimpleSprite_Default_Bump", "SfxSimpleSprite_Default_ZFeather",
-                             "SfxSimpleSprite_Default_ZFeather_Bump", "SfxPointSprite"}) {
-        shaders.AddProgram(stem, false);
-        shaders.AddProgram(stem, true);
-    }
+    AddSfxShaderPrograms(shaders);
     const zk_wchar* const* shaderPaths = ModelTestSceneImpl::ShaderArchives();
     for (zk_int32 i = 0; i < ModelTestSceneImpl::kShaderArchiveCount; ++i)
         binders.push_back({Narrow(shaderPaths[i]), shaders.Build()});

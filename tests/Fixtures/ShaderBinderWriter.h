@@ -1,9 +1,13 @@
 // Builds model shader binders: BND4 archives of our own program files named
-// "Shader\<kind>\<name>.fpo" / ".vpo", plus a program factory that records what it creates.
+// "Shader\<kind>\<name>.fpo" / ".vpo", plus a program factory that records what it creates. Also
+// the effect framework's shader binder as the game ships it: the full program-name table (entries
+// 0-120) and two placeholder programs per stem ("shader\<stem>.vpo" and ".fpo") that the headless
+// device accepts.
 #pragma once
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,5 +44,27 @@ private:
     mutable std::mutex m_lock;
     std::vector<std::pair<const void*, std::string>> m_made;
 };
+
+class SfxBinderWriter;
+
+// One program entry: its own stem and the stem of the vertex program it binds (the same stem except
+// where entries share one vertex program). Resource names are the stems plus "_vpo" / "_fpo".
+struct SfxProgramName {
+    const char* stem;
+    const char* vertexStem;
+    zk_int32 declaration;
+};
+
+inline constexpr zk_int32 kSfxProgramNameCount = 121;
+
+// Entries 0-120 in order.
+const SfxProgramName* SfxProgramNameTable();
+std::string SfxVertexProgramName(zk_int32 index);
+std::string SfxFragmentProgramName(zk_int32 index);
+
+// Both programs of every stem, in entry order, leaving out the file names in skip
+// (for example "SfxLine.fpo").
+void AddSfxShaderPrograms(SfxBinderWriter& writer, const std::set<std::string>& skip = {});
+Bytes WriteSfxShaderBinder(const std::set<std::string>& skip = {});
 
 }  // namespace ZKTest

@@ -175,6 +175,8 @@ for field in requested:4 loaded:4 failed:0; do
     || fail "sfxBinders.${field%%:*} is $(report "sfxBinders.${field%%:*}"), ${field##*:} expected"
 done
 [ "$(report sfxResidentEffects)" = 3 ] || fail "$(report sfxResidentEffects) effects loaded with the binders, 3 expected"
+[ "$(report sfxProgramEntries)" = 121 ] || fail "$(report sfxProgramEntries) effect program entries bound, 121 expected"
+[ "$(report sfxVertexDeclarations)" = 15 ] || fail "$(report sfxVertexDeclarations) effect vertex declarations, 15 expected"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

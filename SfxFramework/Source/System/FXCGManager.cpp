@@ -15,6 +15,7 @@
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
+#include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -188,7 +189,7 @@ SfxFxManagerBase::~SfxFxManagerBase() { Finalize(); }
 
 bool SfxFxManagerBase::InitializeForSystem(ZKKR::ZKAllocator* allocator) {
     m_shaderManager = m_system->CreateShaderManager(allocator);
-    if (m_shaderManager != nullptr) m_shaderManager->SetResourceManager(m_system->GetFxResourceManager());
+    if (m_shaderManager != nullptr) m_shaderManager->Initialize(m_system->GetFxResourceManager());
     if (!Initialize(allocator)) return false;
     m_actionHandler = m_system->CreateActionHandler(allocator, m_libraryManager, m_adapter, m_defaultShaderContext);
     if (m_actionHandler != nullptr) m_libraryManager->AddActionHandler(m_actionHandler, -1);

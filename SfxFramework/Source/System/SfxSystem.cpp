@@ -29,6 +29,7 @@
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/Resource/SfxResourceManager.h"
 #include "SfxFramework/Source/Resource/SfxResourceObject.h"
+#include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxActionRoutines.h"
@@ -485,8 +486,7 @@ zk_int32 SfxSystem::GetTextureSlot(const zk_wchar* parameterName, zk_int32* kind
 }
 
 SfxFxShaderManager* SfxSystem::CreateShaderManager(ZKKR::ZKAllocator* allocator) {
-    (void)allocator;
-    return new SfxFxShaderManager();
+    return new SfxFxShaderManager(allocator);
 }
 
 SfxWindControl* SfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle,

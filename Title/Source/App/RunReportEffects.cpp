@@ -1,10 +1,12 @@
 // The run report's effect fields: whether the effect library runs and how many effect instances
 // its manager holds, the Sfx system's set-up state, ready byte and binders (requested, ended
-// loaded, ended failed) and the effects loaded with them; read while the play's effect system
-// stands.
+// loaded, ended failed), the effects loaded with them and the shader manager's bound programs and
+// declarations; read while the play's effect system stands.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
+#include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
+#include "SfxFramework/Source/System/FXCGManager.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -29,6 +31,12 @@ void SampleEffects(RunReport::Phase phase) {
     for (zk_int32 i = 0; i < system.GetBinderCount(); ++i)
         resident += static_cast<zk_int32>(system.GetBinder(i)->GetResidentEffectCount());
     RunReport::SetInt("sfxResidentEffects", resident);
+    // The shader manager's bound program entries and built vertex declarations.
+    const SfxFxShaderManager* shaders =
+        system.GetManager() != nullptr ? system.GetManager()->GetShaderManager() : nullptr;
+    if (shaders == nullptr) return;
+    RunReport::SetInt("sfxProgramEntries", shaders->GetBoundProgramCount());
+    RunReport::SetInt("sfxVertexDeclarations", shaders->GetBuiltDeclarationCount());
 }
 
 }  // namespace RunReportSamplers

@@ -129,10 +129,10 @@ TEST_F(SfxSampleBinders, TheShaderBinderHoldsBothProgramsOfEachStemAsTheDeviceTa
     const ZKTest::SampleSfxBinder& shaders = binders.back();
     EXPECT_EQ(shaders.path, "title:/shader/SfxShader.bnd");
     const std::vector<Entry> entries = Entries(shaders.bytes);
-    ASSERT_EQ(entries.size(), 10u);
+    ASSERT_EQ(entries.size(), 242u);
     EXPECT_EQ(entries[0].name, "shader\\SfxSimpleSprite_Default.vpo");
     EXPECT_EQ(entries[1].name, "shader\\SfxSimpleSprite_Default.fpo");
-    EXPECT_EQ(entries[9].name, "shader\\SfxPointSprite.fpo");
+    EXPECT_EQ(entries[241].name, "shader\\SfxRadialBlur.fpo");
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.name);
         ASSERT_EQ(entry.bytes.size(), 8u);

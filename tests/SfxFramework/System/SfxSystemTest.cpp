@@ -18,6 +18,7 @@
 #include "Fixtures/SfxParamTableWriter.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
@@ -124,7 +125,10 @@ TEST_F(SfxSystemTest, StateThreeWaitsUntilEveryBinderSettles) {
     EXPECT_TRUE(system->IsReady());
     EXPECT_EQ(system->CountBindersInState(kResourceLoadLoaded), 2);
     EXPECT_EQ(system->CountBindersInState(kResourceLoadFailed), 2);
-    EXPECT_EQ(system->GetManager()->GetShaderManager()->GetLoads(), 1);
+    // The shader manager was given the system's resources and walked its rows.
+    const SfxFxShaderManager* shaders = system->GetManager()->GetShaderManager();
+    EXPECT_EQ(shaders->GetResourceManager(), system->GetFxResourceManager());
+    EXPECT_EQ(shaders->GetProgramEntry(0)->vertexDeclaration.Get(), shaders->GetVertexDeclaration(0));
 }
 
 TEST_F(SfxSystemTest, ABinderWhoseReadCannotStartFails) {

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjectParamQueries.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
@@ -42,6 +43,8 @@ constexpr zk_uint8 kLadderKinds[] = {4, 18, 26};
 constexpr zk_uint8 kStatueKind = 35;
 // The GD row's flag byte; bit 0 makes a category-0 object take category 1's default row.
 constexpr zk_size_t kGdFlagsAt = 9;
+// Bytes 11 and 12: the two colour bytes an object's model instance starts with.
+constexpr zk_size_t kGdColourAt = 11;
 
 template <zk_size_t N>
 bool IsOneOf(zk_uint8 kind, const zk_uint8 (&kinds)[N]) {
@@ -407,7 +410,13 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
         AddComponent(Make<MapPrefabPartsBackreadComponent>(heap, loader));
     else
         AddComponent(Make<MapObjBackreadComponent>(heap, heap, loader));
-    AddComponent(Make<MapModelComponent>(heap));
+    MapModelComponent* model = Make<MapModelComponent>(heap);
+    if (model != nullptr) {
+        model->SetShakesWhenHit(MapModelRumbleCtrl::HasRumbleParameters(rows.instanceTypeRow.data,
+                                                                        rows.instanceTypeRow.size, nullptr, nullptr));
+        model->SetInitialColourBytes(rows.gdRow.U8(kGdColourAt), rows.gdRow.U8(kGdColourAt + 1));
+    }
+    AddComponent(model);
     if (!lightweight) AddComponent(Make<MapMdlAnimationComponent>(heap));
     AddComponent(Make<MapObjPhysicsComponent>(heap, heap, traits.objectId, traits.instanceRow.data, traits.instanceRow.size));
     if (clothAndSound) AddComponent(Make<MapClothComponent>(heap));

@@ -41,6 +41,10 @@ public:
     zk_float32 GetOpacity() const { return m_opacity; }
     bool IsFading() const { return m_fading != 0; }
 
+    // The instance's two colour bytes, which the object's shaders read as tint levels; a map
+    // object's snap record fades them in and out.
+    zk_uint8 colourBytes[2] = {0, 0};
+
 private:
     const MapAreaInfo* m_areaInfo;
     MapGroupMask m_drawGroups = MapGroupMask::All();

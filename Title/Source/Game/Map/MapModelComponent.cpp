@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -99,7 +100,17 @@ void MapModelComponent::DetachProxy() {
 }
 
 void MapModelComponent::Update(const GameFrameRecord* frame) {
-    if (m_model != nullptr) m_model->Update(MapModelComponentDetail::FrameTimeOf(frame));
+    const zk_float32 frameTime = MapModelComponentDetail::FrameTimeOf(frame);
+    if (m_model != nullptr) m_model->Update(frameTime);
+    if (m_rumble != nullptr) m_rumble->Update(frameTime);
+}
+
+void MapModelComponent::StartRumble(zk_float32 duration, zk_float32 amplitude) {
+    if (m_rumble != nullptr) m_rumble->Start(duration, amplitude);
+}
+
+void MapModelComponent::StopRumble() {
+    if (m_rumble != nullptr) m_rumble->Stop();
 }
 
 void MapModelComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
@@ -170,6 +181,10 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
     // The first model update pushes the matrix and takes the bounds the draw registration needs.
     m_flags = static_cast<zk_uint16>(m_flags | kFlagPushMatrix);
 
+    if (m_shakesWhenHit && m_rumble == nullptr) m_rumble = new (heap) MapModelRumbleCtrl();
+    m_model->colourBytes[0] = m_initialColours[0];
+    m_model->colourBytes[1] = m_initialColours[1];
+
     if (streaming == 0 && m_syncBone != nullptr) {
         const zk_int32 bone = FindSyncBone(modelData);
         ModelBonePose& pose = m_model->GetPose();
@@ -194,6 +209,10 @@ void MapModelComponent::HandOverModelSource() {
 
 void MapModelComponent::ReleaseModel(bool all) {
     ZKKR::ZKAllocator* heap = Heap();
+    if (m_rumble != nullptr) {
+        ZKKR::DeleteObject(m_rumble, heap);
+        m_rumble = nullptr;
+    }
     if (m_model != nullptr) {
         if (!all && m_syncBone != nullptr) {
             const zk_int32 bone = FindSyncBone(m_modelData);
@@ -231,11 +250,23 @@ void MapModelComponent::UpdateModel(const GameFrameRecord* frame) {
         else
             RegisterForDrawing();
     }
+    bool pushed = false;
+    const MapEntity* entity = MapEntity::CastFrom(GetOwner());
     if ((m_flags & kFlagPushMatrix) != 0) {
-        if (const MapEntity* entity = MapEntity::CastFrom(GetOwner())) m_model->SetWorldMatrix(entity->GetMatrix());
+        if (entity != nullptr) m_model->SetWorldMatrix(entity->GetMatrix());
         m_flags = static_cast<zk_uint16>(m_flags & ~kFlagPushMatrix);
-        m_model->UpdateBounds();
+        pushed = true;
     }
+    // While it shakes the model is drawn at the entity's matrix with a fresh offset each frame;
+    // the plain matrix goes back the frame after, so a shake that ends leaves no offset behind.
+    if (m_rumble != nullptr && m_rumble->IsActive() && entity != nullptr) {
+        Matrix44 shaken = entity->GetMatrix();
+        m_rumble->Apply(&shaken);
+        m_model->SetWorldMatrix(shaken);
+        m_flags = static_cast<zk_uint16>(m_flags | kFlagPushMatrix);
+        pushed = true;
+    }
+    if (pushed) m_model->UpdateBounds();
     m_model->UpdateMatrices(MapModelComponentDetail::FrameTimeOf(frame));
 }
 

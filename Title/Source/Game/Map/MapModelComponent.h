@@ -21,6 +21,7 @@ class ZKAllocator;
 }
 class AppFlverModelData;
 class MapFlverModelCtrl;
+class MapModelRumbleCtrl;
 class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
 
@@ -51,7 +52,7 @@ public:
     void Finalize() override;
     // Takes the proxy out of the entity.
     void OnDetach() override;
-    // The control's own update with the frame time.
+    // The control's own update with the frame time, then the rumble's.
     void Update(const GameFrameRecord* frame) override;
 
     // A level became usable: its model data (when it has some) replaces the model; streaming 1
@@ -91,6 +92,25 @@ public:
     // Back to the model's reference pose; the matrix is pushed at the next model update.
     void ResetModelPose();
 
+    // Whether the object shakes when hit (its instance-type row names a rumble): the rumble
+    // control is then made with each model. Set by the entity factory before the first build.
+    void SetShakesWhenHit(bool shakes) { m_shakesWhenHit = shakes; }
+    bool ShakesWhenHit() const { return m_shakesWhenHit; }
+    // The colour bytes each new model instance of an object starts with (its GD row's bytes 11
+    // and 12). Set by the entity factory.
+    void SetInitialColourBytes(zk_uint8 first, zk_uint8 second) {
+        m_initialColours[0] = first;
+        m_initialColours[1] = second;
+    }
+    zk_uint8 GetInitialColourByte(zk_int32 index) const {
+        return index == 0 || index == 1 ? m_initialColours[index] : 0;
+    }
+    // Forward to the rumble control; nothing without one.
+    void StartRumble(zk_float32 duration, zk_float32 amplitude);
+    void StopRumble();
+    // The rumble control, made with the model of an object that shakes (null otherwise).
+    MapModelRumbleCtrl* GetRumble() const { return m_rumble; }
+
     MapFlverModelCtrl* GetModel() const { return m_model; }
     AppFlverModelData* GetModelData() const { return m_modelData; }
     zk_uint16 GetFlags() const { return m_flags; }
@@ -118,6 +138,9 @@ private:
     AppFlverModelData* m_modelData = nullptr;
     MapProxyComponent<MapModelComponent> m_proxy;
     BoneTransform* m_syncBone = nullptr;
+    MapModelRumbleCtrl* m_rumble = nullptr;
+    bool m_shakesWhenHit = false;
+    zk_uint8 m_initialColours[2] = {0, 0};
     Vector4 m_drawVector{0.0f, 0.0f, 0.0f, 0.0f};
     zk_uint32 m_drawParams[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     zk_uint8 m_drawParamSwitch = 0;

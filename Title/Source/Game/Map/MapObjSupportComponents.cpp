@@ -1,15 +1,19 @@
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Event/EventTaskObjCtrlStandIn.h"
 #include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapSnapDataRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 #include <cstring>
 
@@ -102,7 +106,7 @@ MapObjExtraComponent::MapObjExtraComponent(const zk_uint8* instanceRow, zk_size_
     if (instanceRow != nullptr && instanceRowSize >= 20) std::memcpy(&m_driftLimit, instanceRow + 16, 4);
 }
 
-MapObjExtraComponent::~MapObjExtraComponent() = default;
+MapObjExtraComponent::~MapObjExtraComponent() { FreeSnapRecord(); }
 
 ZKRF::ZKRuntimeClass* MapObjExtraComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjExtraComponent>();
@@ -113,14 +117,41 @@ bool MapObjExtraComponent::Initialize() {
     if (entity == nullptr) return true;
     MapBackreadComponent* backread = entity->FindComponent<MapBackreadComponent>();
     if (backread != nullptr && !backread->HasListener(this)) backread->AddListener(this);
-    if (MapMdlAnimationComponent* animation = entity->FindComponent<MapMdlAnimationComponent>())
-        animation->AddTimeActHandler(&m_timeAct);
+    MapMdlAnimationComponent* animation = entity->FindComponent<MapMdlAnimationComponent>();
+    if (animation != nullptr) animation->AddTimeActHandler(&m_timeAct);
     const MapObjReactionComponent* reaction = entity->FindComponent<MapObjReactionComponent>();
     if (reaction != nullptr && reaction->HasBothReactionRecords()) m_flags |= kDriftCheck;
+    // Only an animated object plays the TimeAct that drives the record.
+    if (animation != nullptr && m_snapRecord == nullptr) {
+        m_snapRecord = new (ZKKR::GetDefaultHeap()) MapSnapDataRecord();
+        if (m_snapRecord != nullptr) m_snapRecord->Clear();
+    }
     return true;
 }
 
+void MapObjExtraComponent::FreeSnapRecord() {
+    if (m_snapRecord == nullptr) return;
+    ZKKR::DeleteObject(m_snapRecord, ZKKR::GetDefaultHeap());
+    m_snapRecord = nullptr;
+}
+
+void MapObjExtraComponent::UpdateSnapRecordEntry(zk_int32 index, zk_float32 fadeInTime, zk_float32 fadeOutTime) {
+    if (m_snapRecord == nullptr) return;
+    if (!m_snapRecord->IsActive(index)) m_snapRecord->SetUp(index, fadeInTime, fadeOutTime);
+    m_snapRecord->Refresh(index, fadeOutTime);
+}
+
+void MapObjExtraComponent::AdvanceSnapRecord(const GameFrameRecord* frame) {
+    if (m_snapRecord == nullptr) return;
+    const GameEntity* entity = GetOwner();
+    const MapModelComponent* model = entity != nullptr ? entity->FindComponent<MapModelComponent>() : nullptr;
+    MapFlverModelCtrl* instance = model != nullptr ? model->GetModel() : nullptr;
+    m_snapRecord->Advance(frame != nullptr ? frame->frameTime : 0.0f,
+                          instance != nullptr ? instance->colourBytes : nullptr);
+}
+
 void MapObjExtraComponent::Finalize() {
+    FreeSnapRecord();
     GameEntity* owner = GetOwner();
     MapBackreadComponent* backread = owner != nullptr ? owner->FindComponent<MapBackreadComponent>() : nullptr;
     if (backread != nullptr) backread->RemoveListener(this);
@@ -179,7 +210,12 @@ void MapObjExtraComponent::SetEnable(zk_int32 reason, bool on) {
     physics->SetEnabled(enabled);
 }
 
-void MapObjExtraComponent::Update(const GameFrameRecord*) {
+void MapObjExtraComponent::Update(const GameFrameRecord* frame) {
+    CheckDrift();
+    AdvanceSnapRecord(frame);
+}
+
+void MapObjExtraComponent::CheckDrift() {
     if ((m_flags & kDriftCheck) == 0) return;
     MapEntity* entity = MapEntity::CastFrom(GetOwner());
     if (entity == nullptr) return;

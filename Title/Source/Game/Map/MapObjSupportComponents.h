@@ -16,6 +16,7 @@
 
 class CharacterCtrlBase;
 class EventTaskObjCtrl;
+class MapSnapDataRecord;
 
 // Which character, if any, holds the object (doors, fog gates and events use the pair). Holds a
 // handle only: a destroyed owner stops counting.
@@ -78,13 +79,15 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // Registers with the back-read component; adds its TimeAct handler (the AI, camera and extra
     // tracks) to the animation component's list; turns the drift check on when the reaction
-    // component has both reaction records. True.
+    // component has both reaction records; with an animation component, makes a cleared snap
+    // record (none when that allocation fails). True.
     bool Initialize() override;
-    // Unregisters and leaves the animation component's list; lets the environment-cube follower
-    // go.
+    // Frees the snap record; unregisters and leaves the animation component's list; lets the
+    // environment-cube follower go.
     void Finalize() override;
     // The drift check: a dynamic object moved farther than its drift limit horizontally from
-    // its layout position asks its reaction component to react (id -1, value 0, zero vector).
+    // its layout position asks its reaction component to react (id -1, value 0, zero vector);
+    // then the snap record's frame (its fades written into the model instance's colour bytes).
     void Update(const GameFrameRecord* frame) override;
     void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
     void OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
@@ -104,7 +107,19 @@ public:
     void SetFlagBits(zk_uint16 bits) { m_flags = static_cast<zk_uint16>(m_flags | bits); }
     zk_float32 GetDriftLimit() const { return m_driftLimit; }
 
+    // The snap record (null without one).
+    MapSnapDataRecord* GetSnapRecord() const { return m_snapRecord; }
+    // A step of the objects' TimeAct snap event: the entry (0 or 1) is set up with the two fade
+    // times unless it is already running, then refreshed with the fade-out time, so it holds
+    // while the event runs. Nothing without a snap record or for another index.
+    void UpdateSnapRecordEntry(zk_int32 index, zk_float32 fadeInTime, zk_float32 fadeOutTime);
+
 private:
+    void CheckDrift();
+    void AdvanceSnapRecord(const GameFrameRecord* frame);
+    void FreeSnapRecord();
+
+    MapSnapDataRecord* m_snapRecord = nullptr;
     zk_uint16 m_flags = kEnableReasons;
     zk_float32 m_driftLimit = -1.0f;
     MapObjExtraTimeActEventHandler m_timeAct{nullptr, this};

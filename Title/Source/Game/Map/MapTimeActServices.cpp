@@ -1,7 +1,7 @@
 // Stand-in for: map objects
-// The default services: the map sound, gimmick, instance-row, model-fade and snap-record layers
-// have not landed, so those answer "nothing there" and do nothing; the bullet slots, the effect
-// slots, the entity's dummy polygons, the AI manager and the rumble manager are reached directly.
+// The default services: the map sound, gimmick, instance-row and model-fade layers have not
+// landed, so those answer "nothing there" and do nothing; the bullet slots, the effect slots, the
+// entity's dummy polygons, the AI manager and the rumble manager are reached directly.
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -91,7 +91,6 @@ bool MapTimeActServices::GetDummyPolyPosition(GameEntity* entity, zk_int32 dummy
     *out = first.position;
     return true;
 }
-void MapTimeActServices::UpdateSnapRecordEntry(MapObjExtraComponent*, zk_int32, zk_int32, zk_float32) {}
 
 void MapTimeActServices::PostAiSound(const Vector4& position, zk_int32 type, zk_float32 value) {
     GameManager* game = GetGameManager();

@@ -1,7 +1,7 @@
 // What the map TimeAct tracks ask of the object they play on: its sound component and sound slots,
 // its gimmick and damage control, its bullets, its model's fade value and dummy polygons, its
-// instance row and snap record, the AI noise list and the rumble manager. The tracks keep no
-// knowledge of those layers; they call through the installed services (SetMapTimeActServices),
+// instance row, the AI noise list and the rumble manager. The tracks keep no knowledge of those
+// layers; they call through the installed services (SetMapTimeActServices),
 // whose default answers "nothing there" for what has not landed and reaches the effect slots, the
 // AI manager's noises and the rumble manager directly. Main thread only.
 #pragma once
@@ -13,7 +13,6 @@
 
 class GameEntity;
 class MapBulletSlotComponent;
-class MapObjExtraComponent;
 class MapObjGimmickComponent;
 class MapSfxSlotComponent;
 class MapSoundComponent;
@@ -66,9 +65,6 @@ public:
     // The world position of the first dummy polygon of the id on the entity's model; false (out
     // untouched) when there is none.
     virtual bool GetDummyPolyPosition(GameEntity* entity, zk_int32 dummyPoly, Vector4* out);
-    // Sets up the snap record's entry (index, value, time) when it is not yet, then sets its time.
-    virtual void UpdateSnapRecordEntry(MapObjExtraComponent* extra, zk_int32 index, zk_int32 value,
-                                       zk_float32 time);
 
     // ---- World services.
     // With an AI manager: a noise of the sound type, posted as the local player's, at the

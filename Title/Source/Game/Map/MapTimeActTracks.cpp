@@ -104,8 +104,8 @@ void MapTimeActTrackExtra::OnEvent(const TimeActEventInfo& info) {
     }
     case 503004:
         if (!Fits(info, 12) || m_extra == nullptr) return;
-        services->UpdateSnapRecordEntry(m_extra, Read<zk_int32>(info, 0), Read<zk_int32>(info, 4),
-                                        Read<zk_float32>(info, 8));
+        // The entry index, then the fade-in and fade-out times in seconds.
+        m_extra->UpdateSnapRecordEntry(Read<zk_int32>(info, 0), Read<zk_float32>(info, 4), Read<zk_float32>(info, 8));
         return;
     default:
         return;

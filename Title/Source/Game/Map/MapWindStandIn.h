@@ -1,13 +1,7 @@
 // Stand-in for: map wind
-// The map's wind system and its point winds as the attack hits make them. Delete when the map
-// wind system lands. Main thread only.
-//
-// Recording stand-in for the map's cloth wind reactor, which turns the map winds near a cloth into
-// wind actions of that cloth. The character's cloth control makes one, binds it to its cloth and
-// hands it the character's two wind settings. Records its calls in the shared GameCallLog as
-// "MapClothWindReactor.<Hook>" and keeps what it was given in public fields.
-//
-// Delete when the real one lands. Main thread only.
+// The map's wind system and its point winds as the attack hits make them, the directional winds
+// and the wind reactor interface the cloth reactor builds on, with only what their users read.
+// Delete when the map wind system lands. Main thread only.
 
 #pragma once
 
@@ -16,11 +10,25 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+// A wind of the map's wind system, as a reactor asks it: its kind and its position (w 1).
+class MapWind {
+public:
+    enum Kind : zk_int32 { kPoint = 0, kDirectional = 1 };
+    virtual ~MapWind();
+    virtual zk_int32 GetKind() const = 0;
+    virtual Vector4 GetPosition() const = 0;
+};
+
 // A point wind of the map's wind system: reference counted, in the system's list from its
 // creation until it is removed. Delete when the map wind system lands.
-class MapPointWind {
+class MapPointWind : public MapWind {
 public:
     static constexpr zk_uint32 kFlagRemove = 0x1;
+
+    zk_int32 GetKind() const override { return kPoint; }
+    Vector4 GetPosition() const override { return Vector4{position.x, position.y, position.z, 1.0f}; }
+    // Full strength within the inner radius, falling linearly to 0 at the outer radius (radius).
+    zk_float32 GetStrengthAt(const Vector4& at) const;
 
     void AddReference() { ++referenceCount; }
     // Drops one reference; the last one deletes the wind.
@@ -57,6 +65,46 @@ public:
     Vector4 orientation[3] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
     zk_int32 strength = 0;
     zk_float32 sourceFields[8] = {};
+    // What a reactor reads: the inner radius and the strength the wind blows with now.
+    zk_float32 innerRadius = 0.0f;
+    zk_float32 currentStrength = 0.0f;
+};
+
+// A wind along the segment from origin to origin + direction, within radius of it, or everywhere
+// when global; a global wind reaches only the reactors of its two group ids.
+class MapTargetDirectionalWind : public MapWind {
+public:
+    static constexpr zk_uint8 kFlagGlobal = 1 << 1;
+
+    zk_int32 GetKind() const override { return kDirectional; }
+    Vector4 GetPosition() const override { return Vector4{origin.x, origin.y, origin.z, 1.0f}; }
+    // Global: the current strength; else full within the inner radius of the segment, falling
+    // linearly to 0 at the radius.
+    zk_float32 GetStrengthAt(const Vector4& at) const;
+
+    Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 radius = 0.0f;
+    zk_float32 innerRadius = 0.0f;
+    zk_float32 currentStrength = 0.0f;
+    zk_uint8 flags = 0;
+    zk_uint16 groupIds[2] = {0, 0};
+};
+
+// What reacts to the winds near it. The wind system hands each reactor the winds that reach it,
+// by descending priority, and then lets it apply them once per frame.
+class MapWindReactor {
+public:
+    virtual ~MapWindReactor();
+    virtual zk_int32 GetKind() const = 0;
+    // The centre of the reactor's world box (w 1).
+    virtual void GetBounds(Vector4* centre) const = 0;
+    virtual bool IsEnabled() const = 0;
+    virtual void UpdateWind(MapWind* const* winds, zk_int32 count) = 0;
+    virtual void UpdateWindSecondary(zk_float32 frameTime) = 0;
+
+    // The two group ids a global directional wind must carry to reach the reactor.
+    zk_uint16 groupIds[2] = {0, 0xFFFF};
 };
 
 // The map's wind system: the point winds it made, each holding the system's own reference.
@@ -70,26 +118,10 @@ public:
     MapPointWind* CreatePointWind();
     // The owner is done with its wind: the remove request is set and the owner's reference goes.
     void ReleasePointWind(MapPointWind* wind);
+    // Reactors join on attach and leave on detach; a reactor joins once.
+    void AddReactor(MapWindReactor* reactor);
+    void RemoveReactor(MapWindReactor* reactor);
 
     std::vector<MapPointWind*> winds;
-};
-
-
-class ClothModelCtrl;
-
-class MapClothWindReactor {
-public:
-    MapClothWindReactor() = default;
-    virtual ~MapClothWindReactor();
-    MapClothWindReactor(const MapClothWindReactor&) = delete;
-    MapClothWindReactor& operator=(const MapClothWindReactor&) = delete;
-
-    // Stores the cloth the map winds act on.
-    virtual void Attach(ClothModelCtrl* cloth);
-    // The two 16-bit wind settings of the owner.
-    virtual void SetWind(zk_uint16 first, zk_uint16 second);
-
-    ClothModelCtrl* cloth = nullptr;
-    zk_uint16 windSettings[2] = {0, 0};
-    zk_int32 windWrites = 0;
+    std::vector<MapWindReactor*> reactors;
 };

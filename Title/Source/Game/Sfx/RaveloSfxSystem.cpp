@@ -8,6 +8,7 @@
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Title/Source/Game/Sfx/RaveloSfxFxShaderManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"  // the lights the system still keeps in the stand-in
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
@@ -72,6 +73,10 @@ SfxWindControl* RaveloSfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator,
 }
 
 void* RaveloSfxSystem::GetSamplerState() { return &RaveloSfxSystemDetail::samplerHandles[m_samplerSelector & 3]; }
+
+SfxFxShaderManager* RaveloSfxSystem::CreateShaderManager(ZKKR::ZKAllocator* allocator) {
+    return new RaveloSfxFxShaderManager(allocator);
+}
 
 FFX::FXActionHandler* RaveloSfxSystem::CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
                                                            SfxFxAdapterLink* adapter,

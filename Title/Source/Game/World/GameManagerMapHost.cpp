@@ -4,6 +4,8 @@
 #include "Framework/Source/Resource/ResourceHooks.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Map/MapNaviGroupTracker.h"
@@ -64,6 +66,11 @@ void GameManagerMapHost::SetPlayerFloorValue(zk_int32 value) {
 void GameManagerMapHost::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) { m_game->OnMapChanged(oldMapId, newMapId); }
 void GameManagerMapHost::OnFloorChanged(MapEntity* previous, MapEntity* floor) {
     m_game->OnFloorChanged(previous, floor);
+}
+void GameManagerMapHost::ReleaseArea(zk_int32 mapId) {
+    if (mapId == -1) return;
+    if (EventManager* events = m_game->GetEventManager()) events->OnMapUnloaded(mapId);
+    if (EnemyGeneratorManager* generators = m_game->GetEnemyGeneratorManager()) generators->ClearTransientBits(mapId);
 }
 bool GameManagerMapHost::IsAreaNameSuppressed() const { return areaNameSuppressed; }
 bool GameManagerMapHost::IsCutscenePlaying() const {

@@ -34,6 +34,10 @@ public:
     bool IsCutscenePlaying() const override;
     void ShowAreaName(zk_int32 areaNameNumber) override;
     void RequestSave(zk_int32 code) override;
+    // The map's area is let go for good (its snapshot slot was flushed): the event manager drops
+    // the map's area flags and values, and the enemy generators' dead counter forgets the
+    // transient bits of the map's item packs.
+    void ReleaseArea(zk_int32 mapId) override;
     // The start record's transition type; the network manager's context state (0 without one).
     zk_int32 GetTransitionCode() const override;
     zk_int32 GetOnlineContextState() const override;

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -156,6 +158,8 @@ protected:
     // Instance type 1 lifts (weight class 3), type 2 does not (7). Door row 5, treasure row 6.
     static constexpr zk_uint32 kLiftType = 1;
     static constexpr zk_uint32 kFixedType = 2;
+    // Type 3 shakes when hit: amplitude 0.1 (float at 28), duration 2 s (float at 32).
+    static constexpr zk_uint32 kShakeType = 3;
     static constexpr zk_uint32 kDoorRow = 5;
     static constexpr zk_uint32 kTreasureRow = 6;
     static constexpr zk_uint32 kWhiteDoorRow = 8;
@@ -210,11 +214,21 @@ protected:
         tables.objectParam = KeepRows({MakeRow(0, Bytes(8, 0))});
         tables.gdParam = KeepRows({MakeRow(0, Bytes(16, 0))});
         tables.instanceTypeParam =
-            KeepRows({MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0})});
+            KeepRows({MakeRow(kLiftType, Bytes{0, 3, 0, 0}), MakeRow(kFixedType, Bytes{0, 7, 0, 0}),
+                      MakeRow(kShakeType, ShakeTypeRow())});
         tables.doorParam = KeepRows({MakeRow(kDoorRow, Bytes(8, 0))});
         tables.whiteDoorParam = KeepRows({MakeRow(kWhiteDoorRow, Bytes(8, 0))});
         factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
         for (zk_int32 i = 0; i < layout.GetModelCount(1); ++i) loaders.emplace_back().model = layout.GetModel(1, i);
+    }
+
+    static Bytes ShakeTypeRow() {
+        Bytes row(36, 0);
+        row[1] = 7;
+        const zk_float32 amplitude = 0.1f, duration = 2.0f;
+        std::memcpy(row.data() + 28, &amplitude, 4);
+        std::memcpy(row.data() + 32, &duration, 4);
+        return row;
     }
 
     MapEntity* Object(zk_int32 i) {
@@ -390,6 +404,22 @@ TEST_F(MapEntityFactoryTest, MovableObjectsSitALittleHigherAlongTheirOwnUpAxis) 
     for (int r = 0; r < 3; ++r) EXPECT_EQ(lifted->GetMatrix().row[r].y, placed.row[r].y);
     EXPECT_EQ(fixed->GetMatrix().row[3].z, layout.GetPart(1, 1).GetMatrix().row[3].z);
     EXPECT_EQ(plain->GetMatrix().row[3].z, layout.GetPart(1, 2).GetMatrix().row[3].z);
+}
+
+TEST_F(MapEntityFactoryTest, OnlyAnObjectWhoseInstanceTypeNamesARumbleShakesWhenHitAndEachTakesItsGdColours) {
+    Build({u"o1000"}, {1, 2, 0}, {{1, 0, 0, kShakeType, 0, 0}, {2, 0, 0, kLiftType, 0, 0}});
+    Bytes gd(16, 0);
+    gd[11] = 40;
+    gd[12] = 200;
+    tables.gdParam = KeepRows({MakeRow(0, gd)});
+    factory = std::make_unique<MapEntityFactory>(nullptr, &area, &layout, debris, tables);
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const MapModelComponent* model = Object(i)->FindComponent<MapModelComponent>();
+        ASSERT_NE(model, nullptr) << i;
+        EXPECT_EQ(model->ShakesWhenHit(), i == 0) << i;
+        EXPECT_EQ(model->GetInitialColourByte(0), 40) << i;
+        EXPECT_EQ(model->GetInitialColourByte(1), 200) << i;
+    }
 }
 
 TEST_F(MapEntityFactoryTest, NoEntityWithoutMemoryAndABareButLiftedOneWhenItsInitialisationFails) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,13 @@
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
+#include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
+#include "Title/Source/Game/Map/MapSnapDataRecord.h"
+#include "Title/Source/Game/Map/MapTimeActTracks.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -491,6 +496,121 @@ TEST_F(MapModelComponentTest, AnObjectsExtraComponentFollowsTheModelWithAnEnviro
     EXPECT_EQ(extra->GetFlags() & (MapObjExtraComponent::kCubeEnvAttached | MapObjExtraComponent::kCubeEnvExtra), 0);
     extra->Finalize();
     entity->RemoveComponent(extra, true);
+}
+
+// The objects' TimeAct snap event drives the extra component's snap record, whose fades reach the
+// model instance's colour bytes once per frame of 1/8 s: parameters entry index, fade-in and
+// fade-out times (floats, seconds).
+TEST_F(MapModelComponentTest, TheSnapEventFadesTheModelsColourBytesThroughTheExtraComponent) {
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    auto* animation = new (ZKKR::GetDefaultHeap()) MapMdlAnimationComponent();
+    auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent();
+    entity->AddComponent(animation);
+    entity->AddComponent(extra);
+    ASSERT_TRUE(animation->Initialize());
+    ASSERT_TRUE(extra->Initialize());
+    ASSERT_NE(extra->GetSnapRecord(), nullptr);
+    backread->models[0] = data;
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    zk_uint8* colours = model->GetModel()->colourBytes;
+
+    TimeActTrackRecord record{MapTimeActTrackExtra::kTrackType, nullptr, 0, 0, nullptr};
+    MapTimeActTrackExtra track(&record, extra);
+    GameFrameRecord frame;
+    frame.frameTime = 0.125f;
+    // One frame: with a refresh, the event's step for the entry, then the component's update.
+    auto run = [&](zk_int32 index, bool refresh, zk_int32 frames) {
+        std::vector<zk_int32> values;
+        zk_uint8 params[12];
+        const zk_float32 fadeIn = 0.5f, fadeOut = 1.0f;
+        std::memcpy(params, &index, 4);
+        std::memcpy(params + 4, &fadeIn, 4);
+        std::memcpy(params + 8, &fadeOut, 4);
+        for (zk_int32 i = 0; i < frames; ++i) {
+            if (refresh) {
+                TimeActEventInfo info{};
+                info.type = 503004;
+                info.parameters = params;
+                info.parameterBytes = sizeof params;
+                info.entered = i == 0 ? 1 : 0;
+                info.end = 10.0f;
+                track.OnEvent(info);
+            }
+            extra->Update(&frame);
+            values.push_back(index == 1 ? colours[1] : colours[0]);
+        }
+        return values;
+    };
+
+    // Refreshed every frame: full at 0.5 s, and held.
+    EXPECT_EQ(run(0, true, 6), (std::vector<zk_int32>{0, 64, 128, 191, 255, 255}));
+    // One frame without the event: from 255 down to 0 over 1.0 s, then inactive.
+    EXPECT_EQ(run(0, false, 9), (std::vector<zk_int32>{255, 223, 191, 159, 128, 96, 64, 32, 0}));
+    EXPECT_FALSE(extra->GetSnapRecord()->IsActive(0));
+
+    // Entry 1 (the second byte) stopped half-way through its fade-in jumps to full, then fades.
+    EXPECT_EQ(run(1, true, 2), (std::vector<zk_int32>{0, 64}));
+    EXPECT_EQ(run(1, false, 2), (std::vector<zk_int32>{255, 223}));
+    EXPECT_EQ(colours[0], 0);
+    run(1, false, 8);
+    EXPECT_FALSE(extra->GetSnapRecord()->IsActive(1));
+
+    // An entry index of 2 changes nothing.
+    colours[0] = colours[1] = 7;
+    run(2, true, 3);
+    EXPECT_EQ(colours[0], 7);
+    EXPECT_EQ(colours[1], 7);
+    EXPECT_FALSE(extra->GetSnapRecord()->IsActive(0));
+    EXPECT_FALSE(extra->GetSnapRecord()->IsActive(1));
+
+    extra->Finalize();
+    EXPECT_EQ(extra->GetSnapRecord(), nullptr);
+    entity->RemoveComponent(extra, true);
+}
+
+// An object that shakes gets a rumble control with each model; the component forwards starts and
+// stops to it and runs it with its own update. Each model starts with the object's colour bytes.
+TEST_F(MapModelComponentTest, AShakingObjectsModelCarriesARumbleControl) {
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    backread->models[0] = data;
+    model->StartRumble(2.0f, 0.1f);  // nothing to forward to
+    backread->NotifyActivate(0, 1);
+    EXPECT_EQ(model->GetRumble(), nullptr) << "not asked to shake";
+    backread->NotifyDeactivate(0, 1);
+
+    model->SetShakesWhenHit(true);
+    model->SetInitialColourBytes(40, 200);
+    backread->NotifyActivate(0, 1);
+    MapModelRumbleCtrl* rumble = model->GetRumble();
+    ASSERT_NE(rumble, nullptr);
+    EXPECT_EQ(model->GetModel()->colourBytes[0], 40);
+    EXPECT_EQ(model->GetModel()->colourBytes[1], 200);
+    EXPECT_FALSE(rumble->IsActive());
+    model->StartRumble(2.0f, 0.1f);
+    EXPECT_TRUE(rumble->IsActive());
+    GameFrameRecord frame;
+    frame.frameTime = 0.5f;
+    model->Update(&frame);
+    EXPECT_FLOAT_EQ(rumble->GetElapsed(), 0.5f);
+    EXPECT_FLOAT_EQ(rumble->GetAmplitude(), 0.1f);
+    // While it runs the model takes the entity's matrix again once the shake is over.
+    model->UpdateModel(&frame);
+    model->StopRumble();
+    EXPECT_FALSE(rumble->IsActive());
+    Matrix44 moved = Matrix44::Identity();
+    moved.row[3] = Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    entity->SetMatrix(moved);
+    model->UpdateModel(&frame);
+    EXPECT_EQ(model->GetModel()->GetWorldMatrix().row[3].x, 4.0f);
+    EXPECT_EQ(model->GetModel()->GetWorldMatrix().row[3].z, 6.0f);
+
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_EQ(model->GetRumble(), nullptr) << "it goes with the model";
 }
 
 }  // namespace MapModelComponentTest

@@ -76,9 +76,6 @@ public:
         *out = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
         return true;
     }
-    void UpdateSnapRecordEntry(MapObjExtraComponent*, zk_int32 index, zk_int32 value, zk_float32 time) override {
-        Log("snap " + Str(index) + " " + Str(value) + " " + std::to_string(time));
-    }
     void PostAiSound(const Vector4&, zk_int32 type, zk_float32 value) override {
         Log("noise " + Str(type) + " " + std::to_string(value));
     }
@@ -333,7 +330,7 @@ TEST_F(MapTimeActTracksTest, AFadeStaysAtItsTargetAfterItsEnd) {
     EXPECT_NE(extra.GetFlags() & MapTimeActTrackExtra::kEventFlagBit, 0u);
 }
 
-TEST_F(MapTimeActTracksTest, ExtraRumbleAndSnapRecordEvents) {
+TEST_F(MapTimeActTracksTest, ExtraRumbleEvents) {
     MapObjExtraComponent extra;
     TimeActTrackRecord record = Record(503000);
     MapTimeActTrackExtra track(&record, &extra);
@@ -345,9 +342,10 @@ TEST_F(MapTimeActTracksTest, ExtraRumbleAndSnapRecordEvents) {
     track.OnEvent(Event(503003, Params(20).At<zk_int32>(0, -1).At<zk_int32>(4, 30).At<zk_float32>(8, 3.0f), 0.1f,
                         true, false));
     EXPECT_EQ(services.calls.back(), "rumble 30 3.000000 0.000000 0.000000 0.000000 2");
-    track.OnEvent(Event(503004, Params(12).At<zk_int32>(0, 1).At<zk_int32>(4, 9).At<zk_float32>(8, 0.5f), 0.2f, false,
-                        false));
-    EXPECT_EQ(services.calls.back(), "snap 1 9 0.500000");
+    // An object without an animation has no snap record: the event changes nothing.
+    track.OnEvent(Event(503004, Params(12).At<zk_int32>(0, 1).At<zk_float32>(4, 0.5f).At<zk_float32>(8, 1.0f), 0.2f,
+                        true, false));
+    EXPECT_EQ(extra.GetSnapRecord(), nullptr);
 }
 
 TEST_F(MapTimeActTracksTest, EffectEventsPassTheLow16BitsOfTheirSlotAndDummyPolygon) {

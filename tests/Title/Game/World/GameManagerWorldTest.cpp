@@ -2,6 +2,12 @@
 #include <memory>
 
 #include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapSnapDataManager.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
@@ -537,6 +543,49 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     }
     EXPECT_GT(made, 30);
     EXPECT_EQ(destroyed, made);
+}
+
+// A flushed snapshot slot lets the map's area go through the game manager: the event manager
+// drops the map's area flags, so the area starts afresh when it loads again, and the enemy
+// generators' dead counter forgets the transient bits of the map's item packs.
+TEST_F(GameTest, AFlushedSnapshotSlotLetsTheMapsAreaFlagsAndTransientBitsGo) {
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    for (int i = 0; i < 20 && manager->GetState() != kGameStateIdle; ++i) manager->Step(Frame(0.016f));
+    manager->RequestStart(manager->GetStartRecord(), 2);
+    for (int i = 0; i < 200 && !manager->IsInGame(); ++i) manager->Step(Frame(0.016f));
+    ASSERT_TRUE(manager->IsInGame());
+    ASSERT_NE(manager->GetMapManager(), nullptr);
+    MapSnapDataManager* snaps = manager->GetMapManager()->GetSnapDataManager();
+    EventManager* events = manager->GetEventManager();
+    ASSERT_NE(snaps, nullptr);
+    ASSERT_NE(events, nullptr);
+    EventFlagManager* flags = events->GetFlagManager();
+    ASSERT_NE(flags, nullptr);
+    const zk_int32 released = 0x0B010000;  // m11_01_00_00
+    const zk_uint32 flag = (EventFlagManager::AreaBlockOf(released) + 1) * EventFlagManager::kFlagsPerBlock + 5;
+    flags->OnAreaLoaded(released);
+    ASSERT_TRUE(flags->SetFlagRaw(flag, true));
+    ASSERT_NE(manager->GetEnemyGeneratorManager(), nullptr);
+    EnemyGeneratorDeadCounter* dead = manager->GetEnemyGeneratorManager()->GetDeadCounter();
+    ASSERT_NE(dead, nullptr);
+    EnemyGeneratorDeadCounter::Block* block = dead->GetBlock(EnemyGeneratorDeadCounter::kSlotCount - 1);
+    ASSERT_NE(block, nullptr);
+    block->mapId = released;
+    block->wordsB[0] = (1u << 10) | 1u;
+    block->wordsB[1] = EnemyGeneratorDeadCounter::kKeptWordBit | (1u << 10);
+
+    // The map is the least recent of four: its slot is flushed when the fourth arrives.
+    snaps->FlushAll();
+    for (zk_int32 map : {released, 0x0B020000, 0x0B030000}) snaps->Touch(map);
+    EXPECT_TRUE(flags->GetFlag(flag)) << "still one of the three kept";
+    EXPECT_EQ(block->wordsB[0], (1u << 10) | 1u);
+    snaps->Touch(0x0B040000);
+    EXPECT_FALSE(flags->GetFlag(flag));
+    EXPECT_EQ(block->wordsB[0], 1u) << "the item pack's transient bits go";
+    EXPECT_EQ(block->wordsB[1], EnemyGeneratorDeadCounter::kKeptWordBit | (1u << 10)) << "a kept word stays";
+    flags->OnAreaLoaded(released);
+    EXPECT_FALSE(flags->GetFlag(flag)) << "the area's flags start afresh";
 }
 
 }  // namespace GameManagerWorldTest

@@ -13,7 +13,7 @@
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapClothWindReactor.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXCloth.h"
 #include "Title/Source/Game/Physics/PXClothCollidableSet.h"

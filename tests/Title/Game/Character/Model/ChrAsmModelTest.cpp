@@ -40,7 +40,7 @@
 #include "Fixtures/ClothModelFixture.h"
 #include "Fixtures/PhysicsFileWriter.h"
 #include "Platform/Havok/hclWorld.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapClothWindReactor.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXCloth.h"
@@ -1098,11 +1098,11 @@ TEST_F(ChrAsmModelPartsCloth, APartWithClothStepsItAndLosesItWhenSwappedForOneWi
     ASSERT_NE(cloth->GetCloth(), nullptr);
     EXPECT_EQ(cloth->GetCloth()->GetSimulatedClothCount(), 1u);  // "cape" alone is on mask bit 0
     ASSERT_NE(part.GetWindReactor(), nullptr);
-    EXPECT_EQ(part.GetWindReactor()->cloth, cloth);
+    EXPECT_EQ(part.GetWindReactor()->GetCloth(), cloth);
     part.SetWindValueA(3);
     part.SetWindValueB(4);
-    EXPECT_EQ(part.GetWindReactor()->windSettings[0], 3);
-    EXPECT_EQ(part.GetWindReactor()->windSettings[1], 4);
+    EXPECT_EQ(part.GetWindReactor()->groupIds[0], 3);
+    EXPECT_EQ(part.GetWindReactor()->groupIds[1], 4);
     EXPECT_EQ(part.GetClothCollidable(), nullptr);  // no cloth collision set given
     cloth->RequestRegistration(false, true);
     Frame(part);

@@ -13,7 +13,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrBitMask.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapClothWindReactor.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
@@ -105,13 +105,13 @@ TEST_F(ChrClothCtrlTest, InitialiseMakesTheClothAndAWindReactorBoundToIt) {
     EXPECT_TRUE(cloth.Initialise(nullptr, nullptr, nullptr, -1));
     ASSERT_NE(cloth.GetClothModelCtrl(), nullptr);
     ASSERT_NE(cloth.GetWindReactor(), nullptr);
-    EXPECT_EQ(cloth.GetWindReactor()->cloth, cloth.GetClothModelCtrl());
+    EXPECT_EQ(cloth.GetWindReactor()->GetCloth(), cloth.GetClothModelCtrl());
     EXPECT_EQ(cloth.GetCollisionMask(), 1 | Bit(12));
     EXPECT_EQ(cloth.GetClothModelCtrl()->GetFlags() & ChrClothCtrl::kStiffFlags, 0);
 
     cloth.SetWind(3, 4);
-    EXPECT_EQ(cloth.GetWindReactor()->windSettings[0], 3);
-    EXPECT_EQ(cloth.GetWindReactor()->windSettings[1], 4);
+    EXPECT_EQ(cloth.GetWindReactor()->groupIds[0], 3);
+    EXPECT_EQ(cloth.GetWindReactor()->groupIds[1], 4);
     // Skipped, the cloth steps but writes no vertices back.
     cloth.SetSkip(true);
     EXPECT_NE(cloth.GetClothModelCtrl()->GetFlags() & ClothModelCtrl::kHidden, 0);
@@ -125,7 +125,6 @@ TEST_F(ChrClothCtrlTest, InitialiseMakesTheClothAndAWindReactorBoundToIt) {
     cloth.Finalise();
     EXPECT_EQ(cloth.GetClothModelCtrl(), nullptr);
     EXPECT_EQ(cloth.GetWindReactor(), nullptr);
-    EXPECT_EQ(GameCallLog::Lines().back(), "MapClothWindReactor.Destroy");
     // After it every call is a no-op.
     cloth.SetSkip(true);
     cloth.Simulate(0.1f);
