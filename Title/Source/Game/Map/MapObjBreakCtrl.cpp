@@ -480,6 +480,14 @@ MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_siz
     return state;
 }
 
+MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity) {
+    MapObjReactionComponent* reaction = entity != nullptr ? entity->GetKeptReactionComponent() : nullptr;
+    if (reaction == nullptr && entity != nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
+    if (reaction == nullptr) return GetBreakPhysicsState(nullptr, 0, nullptr, false);
+    const MapObjReactionRow& row = reaction->GetInstanceRow();
+    return GetBreakPhysicsState(row.data, row.size, &reaction->GetStatus(), false);
+}
+
 // ---- MapObjSupportNotifyComponent
 
 ZKRF::ZKRuntimeClass* MapObjSupportNotifyComponent::GetRuntimeClass() const {

@@ -286,6 +286,9 @@ struct MapObjBreakPhysicsState {
 // not broken) and whether its physics component holds a broken-state entry.
 MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_size_t instanceRowSize,
                                              const MapObjStatus* status, bool hasBreakEntry);
+// The same for a map object, from its reaction component's instance row and status (nothing
+// without one). The physics component holds no broken-state entry yet, so applyEntry stays 0.
+MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity);
 
 // Reports the characters that stand on a map object to its character-collide reaction.
 class MapObjSupportNotifyComponent : public GameEntitySupportNotifyInterface {

@@ -539,6 +539,18 @@ TEST(MapObjBreakPhysicsState, TellsWhetherABrokenObjectIsPushedOrPlacedBack) {
     EXPECT_EQ(GetBreakPhysicsState(nullptr, 0, nullptr, true).applyEntry, 0);
 }
 
+TEST(MapObjBreakPhysicsState, AnObjectAnswersFromItsReactionComponent) {
+    MapEntity entity;
+    EXPECT_EQ(GetBreakPhysicsState(&entity).placeAtLayout, 0);
+    EXPECT_EQ(GetBreakPhysicsState(nullptr).namesEntry, 0);
+    const MapObjReactionTestSupport::Rows rows;
+    MapObjReactionComponent* reaction = MapObjReactionTestSupport::Attach(entity, rows);
+    reaction->GetStatus().motionState = MapObjStatus::kMotionBroken;
+    const MapObjBreakPhysicsState state = GetBreakPhysicsState(&entity);
+    EXPECT_EQ(state.namesEntry, 0);
+    EXPECT_EQ(state.placeAtLayout, 1);
+}
+
 TEST(MapObjSupportNotifyComponent, OnlyCharactersReachTheRiderReaction) {
     MapObjChrCollideReactionCtrl riders(nullptr);
     MapObjSupportNotifyComponent notify(&riders);

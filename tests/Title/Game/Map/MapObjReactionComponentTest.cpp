@@ -253,6 +253,14 @@ TEST(MapObjReactionComponent, AnOnlyForcedObjectBreaksOnlyForAForcedDurabilityOf
     EXPECT_EQ(reaction->GetStatus().currentDurability, 4);
     reaction->SetDurability(0.0f, 1);
     EXPECT_EQ(reaction->GetStatus().currentDurability, 0);
+    // An immediate break follows the same rule.
+    reaction->ResetDurability();
+    MapObjBreakAttack attack;
+    reaction->BreakNow(attack);
+    EXPECT_EQ(reaction->GetStatus().currentDurability, 10);
+    attack.forced = 1;
+    reaction->BreakNow(attack);
+    EXPECT_EQ(reaction->GetStatus().currentDurability, 0);
 }
 
 TEST(MapObjReactionComponent, ATouchOnAKind15ObjectMakesItFallOnLayer22Once) {
