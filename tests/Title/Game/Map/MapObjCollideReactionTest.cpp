@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/AreaParamWriter.h"
+#include "Fixtures/DamageParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -28,6 +29,8 @@
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 
 namespace MapObjCollideReactionTest {
 
@@ -873,6 +876,49 @@ TEST_F(MapObjDamageReactionTest, AHitWithoutDamageRowsDoesNothing) {
     reaction.OnDamage(nullptr);
     EXPECT_EQ(reaction.GetResult().kind, MapObjDamageResult::kNothing);
     EXPECT_TRUE(control.calls.empty());
+}
+
+TEST_F(MapObjDamageReactionTest, TheGameSourceReadsTheRowsItKnowsAndLetsNoRowReachObjectsYet) {
+    AttackHitManager* hits = game->GetAttackHitManager();
+    ASSERT_NE(hits, nullptr);
+    ZKTest::DamageTableLoader tables;
+    tables.Attach(hits);
+    ASSERT_TRUE(tables.Deliver(DamageParamContainer::kPlayerDamageParam,
+                               {ZKTest::ChrParamRow(1234, ZKTest::kDamageParamRowSize)
+                                    .Set(DamageParamRow::kControlId, 55)
+                                    .Set(DamageParamRow::kDefenderDirectionKind, zk_uint8{2})
+                                    .Set(DamageParamRow::kAttackerDirectionKind, zk_uint8{1})
+                                    .Set(DamageParamRow::kDirectionYaw, zk_int16{-90})
+                                    .Set(DamageParamRow::kDirectionPitch, zk_int8{-30})}));
+    ASSERT_TRUE(tables.Deliver(DamageParamContainer::kDamageCtrlParam,
+                               {ZKTest::ChrParamRow(55, ZKTest::kDamageCtrlParamRowSize)
+                                    .Set(DamageCtrlParamRow::kLevel, zk_uint8{6})}));
+    ObjectFixture object;
+    DamageLog control;
+    object.common.breakCtrl = &control;
+    HitDamageInfo info = Info();
+    info.record.desc.damageParamId = 1234;
+    info.record.desc.layer = 27;
+    MapObjDamageHit hit;
+    ASSERT_TRUE(log.Describe(info, object.common, &hit));
+    EXPECT_EQ(hit.damageParamId, 1234);
+    EXPECT_EQ(hit.damageType, 27) << "the hit's layer is its damage type";
+    EXPECT_EQ(hit.directionKind, 2) << "the object is pushed as a defender";
+    EXPECT_EQ(hit.yawDegrees, -90.0f);
+    EXPECT_EQ(hit.pitchDegrees, -30.0f);
+    EXPECT_EQ(hit.subDamageLevel, 6);
+    EXPECT_EQ(hit.affectsObjects, 0);
+
+    // The game's reaction therefore leaves the object alone; a missing control row fails.
+    SetMapObjDamageSource(nullptr);
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    reaction.OnDamage(&info);
+    EXPECT_EQ(reaction.GetResult().kind, MapObjDamageResult::kNothing);
+    EXPECT_TRUE(control.calls.empty());
+    ASSERT_TRUE(tables.Deliver(DamageParamContainer::kDamageCtrlParam,
+                               {ZKTest::ChrParamRow(56, ZKTest::kDamageCtrlParamRowSize)}));
+    EXPECT_FALSE(log.Describe(info, object.common, &hit));
+    tables.Shutdown();
 }
 
 }  // namespace MapObjCollideReactionTest
