@@ -319,12 +319,10 @@ void MapObjDmgCollideReactionCtrl::Decide(const HitDamageInfo& info, const MapOb
 
     if (attacker.GetKind() == kGameEntityHandleBullet) source.RegisterBulletHit(info, object);
     const MapObjInstanceTypeFields type = m_common->GetInstanceTypeFields();
+    AbstractMapObjBreakCtrl* breakCtrl = m_common->breakCtrl;
     if (D::IsTreasureKind(m_common->GetInstanceKind()) && hit.closedAgainstAttacker != 0) {
         m_result.kind = MapObjDamageResult::kRefused;
-        return;
-    }
-    AbstractMapObjBreakCtrl* breakCtrl = m_common->breakCtrl;
-    if (breakCtrl == nullptr) {
+    } else if (breakCtrl == nullptr) {
         source.PostHitLog(attacker, object, hit.damageParamId, hit.damage);
         m_result.kind = MapObjDamageResult::kHandled;
     } else {

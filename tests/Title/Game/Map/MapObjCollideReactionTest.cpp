@@ -695,7 +695,7 @@ TEST_F(MapObjDamageReactionTest, APhysicalHitTakesOneOfThreeWaysToTheBreakContro
     }
 }
 
-TEST_F(MapObjDamageReactionTest, HitsThatDoNotReachTheObjectOrAClosedTreasureChangeNothing) {
+TEST_F(MapObjDamageReactionTest, HitsThatDoNotReachObjectsDoNothingAndAClosedTreasureRefusesPhysicalHits) {
     ObjectFixture object;
     DamageLog control;
     object.common.breakCtrl = &control;
@@ -721,7 +721,7 @@ TEST_F(MapObjDamageReactionTest, HitsThatDoNotReachTheObjectOrAClosedTreasureCha
         EXPECT_EQ(guarded.GetResult().kind, MapObjDamageResult::kRefused) << int(kind);
         EXPECT_TRUE(shut.calls.empty()) << int(kind);
     }
-    EXPECT_TRUE(log.sounds.empty()) << "a refused hit makes no sound";
+    EXPECT_EQ(log.sounds, (std::vector<zk_int32>(4, 0))) << "a refused hit still sounds";
     // Only treasure kinds are shielded by a closed gimmick.
     ObjectFixture crate(2);
     DamageLog open;
