@@ -366,21 +366,21 @@ void MapObjDmgCollideReactionCtrl::Decide(const HitDamageInfo& info, const MapOb
             MapObjReactionRows::MomentumFactor(m_common->GetParamContainer(), static_cast<zk_uint32>(hit.momentumId),
                                                D::kMomentumFactorSet, type.weightClass) *
             hit.hitFactor;
-        move->AddPush(nullptr, D::Scaled(PushDirection(info, hit), magnitude));
+        GameEntity* hitter = attacker.GetEntity();
+        GameEntity* owner = hitter;
+        if (BulletObject* bullet = BulletObject::CastFrom(hitter)) owner = bullet->GetOwner().GetEntity();
+        move->AddPush(nullptr, D::Scaled(PushDirection(info, hit, hitter, owner), magnitude));
     }
 }
 
-Vector4 MapObjDmgCollideReactionCtrl::PushDirection(const HitDamageInfo& info, const MapObjDamageHit& hit) const {
+Vector4 MapObjDmgCollideReactionCtrl::PushDirection(const HitDamageInfo& info, const MapObjDamageHit& hit,
+                                                    GameEntity* attacker, GameEntity* owner) const {
     namespace D = MapObjCollideReactionDetail;
     const Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
-    GameEntity* attacker = info.record.desc.owner.GetEntity();
     switch (hit.directionKind) {
         case 0:
         case 1: {
-            GameEntity* from = attacker;
-            if (hit.directionKind == 0 && attacker != nullptr) {
-                if (BulletObject* bullet = BulletObject::CastFrom(attacker)) from = bullet->GetOwner().GetEntity();
-            }
+            GameEntity* from = hit.directionKind == 0 ? owner : attacker;
             if (from == nullptr || m_common == nullptr) return forward;
             Matrix44 matrix;
             GetEntityWorldMatrix(&matrix, from);

@@ -167,8 +167,10 @@ public:
     // the attacker's owner and 1 from the attacker to the object centre (horizontal); 2 the
     // attacker's facing turned by the row's yaw plus 180 degrees and its pitch; 3 the contact's
     // displacement when it has one, else its negated normal; otherwise (and when what a kind needs
-    // is missing) (0, 0, 1).
-    Vector4 PushDirection(const HitDamageInfo& info, const MapObjDamageHit& hit) const;
+    // is missing) (0, 0, 1). attacker: the hit's owner entity; owner: the one that stands behind
+    // it (a bullet's shooter, else the attacker itself); either may be null.
+    Vector4 PushDirection(const HitDamageInfo& info, const MapObjDamageHit& hit, GameEntity* attacker,
+                          GameEntity* owner) const;
 
 private:
     void Decide(const HitDamageInfo& info, const MapObjDamageHit& hit);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -919,6 +920,45 @@ TEST_F(MapObjDamageReactionTest, TheGameSourceReadsTheRowsItKnowsAndLetsNoRowRea
                                {ZKTest::ChrParamRow(56, ZKTest::kDamageCtrlParamRowSize)}));
     EXPECT_FALSE(log.Describe(info, object.common, &hit));
     tables.Shutdown();
+}
+
+TEST_F(MapObjDamageReactionTest, PushesFromTheAttackerOrItsOwnerAreHorizontalAndAFacingPushTurnsByTheRow) {
+    ObjectFixture object;
+    Matrix44 placed = Matrix44::Identity();
+    placed.row[3] = {0.0f, 5.0f, 0.0f, 1.0f};
+    object.entity.SetMatrix(placed);
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    MapEntity attacker(ZKKR::GetDefaultHeap(), MapEntity::kKindObject);
+    MapEntity owner(ZKKR::GetDefaultHeap(), MapEntity::kKindObject);
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {-3.0f, 0.0f, 0.0f, 1.0f};
+    attacker.SetMatrix(at);
+    at.row[3] = {0.0f, 9.0f, 4.0f, 1.0f};
+    owner.SetMatrix(at);
+    const HitDamageInfo info = Info();
+    MapObjDamageHit hit = Hit();
+    auto near = [](const Vector4& v, zk_float32 x, zk_float32 y, zk_float32 z) {
+        return std::fabs(v.x - x) < 1e-5f && std::fabs(v.y - y) < 1e-5f && std::fabs(v.z - z) < 1e-5f;
+    };
+    hit.directionKind = 1;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 1.0f, 0.0f, 0.0f));
+    hit.directionKind = 0;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 0.0f, 0.0f, -1.0f))
+        << "from the owner, height ignored";
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, nullptr), 0.0f, 0.0f, 1.0f));
+    // Facing +z: yaw 0 turns it around; yaw 90 (270 in all) to -x, as the characters' attack
+    // directions turn; pitch -30 lifts it by 30 degrees, and a pitch beyond the limit stops at
+    // 1.5550884 radians.
+    hit.directionKind = 2;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 0.0f, 0.0f, -1.0f));
+    hit.yawDegrees = 90.0f;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), -1.0f, 0.0f, 0.0f));
+    hit.yawDegrees = 0.0f;
+    hit.pitchDegrees = -30.0f;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 0.0f, 0.5f, -std::sqrt(0.75f)));
+    hit.pitchDegrees = -120.0f;
+    const Vector4 steep = reaction.PushDirection(info, hit, &attacker, &owner);
+    EXPECT_NEAR(steep.y, std::sin(1.5550884f), 1e-5f);
 }
 
 }  // namespace MapObjCollideReactionTest
