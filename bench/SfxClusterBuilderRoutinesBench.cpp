@@ -26,8 +26,9 @@ constexpr zk_float32 kFarStart = 40.0f;
 constexpr zk_float32 kFarRange = 60.0f * 60.0f - 40.0f * 40.0f;
 constexpr zk_float32 kNearEndSquared = 1.0f;
 
-// Alpha 1 faded into a second array (so repeated runs fade the same values), positions from 0 to about 70 units from the eye, so every particle takes one of the far fade,
-// the near fade or none; angles over [-pi, pi].
+// Alpha 1 faded into a second array (so repeated runs fade the same values), positions from 0 to
+// about 70 units from the eye, so every particle takes one of the far fade, the near fade or none;
+// angles over [-pi, pi].
 struct Particles {
     std::vector<zk_float32> x, y, z, alpha, faded;
     Particles() : x(kParticles), y(kParticles), z(kParticles), alpha(kParticles), faded(kParticles) {
@@ -74,8 +75,8 @@ void FadeGroups(Particles& p) {
     for (int g = 0; g < kGroups; ++g) {
         const int at = 4 * g;
         __m128 alpha = _mm_loadu_ps(&p.alpha[at]);
-        ApplyDistanceFade4(&alpha, _mm_loadu_ps(&p.x[at]), _mm_loadu_ps(&p.y[at]), _mm_loadu_ps(&p.z[at]), kEye,
-                           kNearStart, kFarStart, kFarRange, kNearEndSquared);
+        ApplyDistanceFade4(&alpha, _mm_loadu_ps(&p.x[at]), _mm_loadu_ps(&p.y[at]), _mm_loadu_ps(&p.z[at]),
+                           kEye, kNearStart, kFarStart, kFarRange, kNearEndSquared);
         _mm_storeu_ps(&p.faded[at], alpha);
     }
 }
@@ -142,8 +143,8 @@ zk_float32 RotateGroups(const Angles& angles) {
     for (int g = 0; g < kGroups; ++g) {
         const int at = 4 * g;
         __m128 out[9];
-        BuildEulerRotation4(out, _mm_loadu_ps(&angles.a[at]), _mm_loadu_ps(&angles.b[at]), _mm_loadu_ps(&angles.c[at]),
-                            _mm_setzero_ps());
+        BuildEulerRotation4(out, _mm_loadu_ps(&angles.a[at]), _mm_loadu_ps(&angles.b[at]),
+                            _mm_loadu_ps(&angles.c[at]), _mm_setzero_ps());
         for (const __m128& e : out) sum = _mm_add_ps(sum, e);
     }
     alignas(16) zk_float32 lanes[4];
@@ -164,8 +165,8 @@ zk_float32 RotateParticles(const Angles& angles) {
 // The first group's rotations agree between both forms, and they are not the identity.
 void CheckRotations(const Angles& angles) {
     __m128 out[9];
-    BuildEulerRotation4(out, _mm_loadu_ps(&angles.a[4]), _mm_loadu_ps(&angles.b[4]), _mm_loadu_ps(&angles.c[4]),
-                        _mm_setzero_ps());
+    BuildEulerRotation4(out, _mm_loadu_ps(&angles.a[4]), _mm_loadu_ps(&angles.b[4]),
+                        _mm_loadu_ps(&angles.c[4]), _mm_setzero_ps());
     bool same = true, turned = false;
     for (int k = 0; k < 4; ++k) {
         zk_float32 one[9];

@@ -44,7 +44,6 @@
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
-#include "Fixtures/ShaderBinderWriter.h"
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/TpfWriter.h"

@@ -3,9 +3,9 @@
 #include <smmintrin.h>
 
 #include <cstring>
-#include <limits>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
+#include "ClassLibrary/Core/Math/ZKLaneMath.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
 namespace SfxClusterBuilderRoutinesDetail {
@@ -35,7 +35,7 @@ inline zk_float32 Clamp01(zk_float32 v) { return MinLikeLanes(MaxLikeLanes(v, 0.
 // 1 / sqrt(lengthSquared), 0 where that is infinite (a zero vector).
 inline __m128 InverseLength(__m128 lengthSquared) {
     const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(lengthSquared));
-    return _mm_andnot_ps(_mm_cmpeq_ps(inverse, _mm_set1_ps(std::numeric_limits<zk_float32>::infinity())), inverse);
+    return AndNot4(InfinityMask4(inverse), inverse);
 }
 
 inline void Normalize(__m128* x, __m128* y, __m128* z) {

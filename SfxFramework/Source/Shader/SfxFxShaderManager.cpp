@@ -9,21 +9,7 @@
 
 namespace SfxFxShaderManagerDetail {
 
-// The class library's element type codes and the usage codes of the declarations below.
-constexpr zk_uint32 kFloat1 = 0;
-constexpr zk_uint32 kFloat2 = 1;
-constexpr zk_uint32 kFloat3 = 2;
-constexpr zk_uint32 kFloat4 = 3;
-constexpr zk_uint32 kColor = 16;
-constexpr zk_uint32 kUByte4N = 19;
-constexpr zk_uint32 kHalf2 = 45;
-constexpr zk_uint32 kHalf4 = 46;
-constexpr zk_uint32 kPosition = 0;
-constexpr zk_uint32 kNormal = 3;
-constexpr zk_uint32 kTexCoord = 5;
-constexpr zk_uint32 kTangent = 6;
-constexpr zk_uint32 kBinormal = 7;
-constexpr zk_uint32 kColour = 10;
+using namespace SfxFxVertexElementCode;
 
 // Slot 0: the sprite vertex; slot 6 extends it with the custom-sprite extras.
 constexpr ZKGR::ZKVertexElement kSlot6[] = {
@@ -244,7 +230,9 @@ ZKGR::ZKVertexDeclaration* SfxFxShaderManager::GetVertexDeclaration(zk_int32 slo
 zk_int32 SfxFxShaderManager::GetBoundProgramCount() const {
     zk_int32 count = 0;
     for (const SfxFxProgramEntry& entry : m_entries)
-        if (entry.vertexProgram && entry.fragmentProgram && entry.vertexDeclaration) ++count;
+        if (entry.vertexProgram && entry.fragmentProgram && entry.vertexDeclaration &&
+            entry.vertexDeclaration->IsValid())
+            ++count;
     return count;
 }
 

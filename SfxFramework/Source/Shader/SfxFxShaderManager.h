@@ -38,6 +38,24 @@ struct SfxFxProgramRow {
     zk_int32 declaration;
 };
 
+// The class library's element type and usage codes that the declaration tables use.
+namespace SfxFxVertexElementCode {
+constexpr zk_uint32 kFloat1 = 0;
+constexpr zk_uint32 kFloat2 = 1;
+constexpr zk_uint32 kFloat3 = 2;
+constexpr zk_uint32 kFloat4 = 3;
+constexpr zk_uint32 kColor = 16;
+constexpr zk_uint32 kUByte4N = 19;
+constexpr zk_uint32 kHalf2 = 45;
+constexpr zk_uint32 kHalf4 = 46;
+constexpr zk_uint32 kPosition = 0;
+constexpr zk_uint32 kNormal = 3;
+constexpr zk_uint32 kTexCoord = 5;
+constexpr zk_uint32 kTangent = 6;
+constexpr zk_uint32 kBinormal = 7;
+constexpr zk_uint32 kColour = 10;
+}  // namespace SfxFxVertexElementCode
+
 // One declaration slot's element table.
 struct SfxFxDeclarationTable {
     const ZKGR::ZKVertexElement* elements;
@@ -70,7 +88,7 @@ public:
     ZKGR::ZKVertexDeclaration* GetVertexDeclaration(zk_int32 slot) const;
     SfxFxResourceManager* GetResourceManager() const { return m_resources; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-    // Entries holding both programs and a declaration.
+    // Entries holding both programs and a built declaration.
     zk_int32 GetBoundProgramCount() const;
     // Declaration slots holding a built declaration.
     zk_int32 GetBuiltDeclarationCount() const;

@@ -164,4 +164,34 @@ TEST(SfxFxShaderManager, WithoutAResourceAllocatorTheSlotsStayEmpty) {
     EXPECT_EQ(manager.GetBoundProgramCount(), 0);
 }
 
+TEST(SfxFxShaderManager, AnEntryWhoseDeclarationDidNotBuildIsNotCountedBound) {
+    ShaderWorld world;
+    ASSERT_TRUE(world.ready);
+    SfxFxShaderManager manager(ZKKR::GetDefaultHeap());
+    // No current device: the declaration objects are made but cannot build.
+    ZKGR::SetCurrentDrawDevice(nullptr);
+    EXPECT_TRUE(manager.Initialize(world.Resources()));
+    ZKGR::SetCurrentDrawDevice(world.device.Get());
+    ASSERT_NE(manager.GetVertexDeclaration(0), nullptr);
+    EXPECT_EQ(manager.GetBuiltDeclarationCount(), 0);
+    manager.LoadPrograms();
+    EXPECT_TRUE(manager.GetProgramEntry(0)->vertexProgram);
+    EXPECT_EQ(manager.GetProgramEntry(0)->vertexDeclaration.Get(), manager.GetVertexDeclaration(0));
+    EXPECT_EQ(manager.GetBoundProgramCount(), 0);
+}
+
+TEST(SfxFxShaderManager, TheSfxSystemMakesItAndBindsItsRowsOnceTheBindersSettle) {
+    ShaderWorld world;
+    ASSERT_TRUE(world.ready);
+    world.system->Step(0.0f);
+    ASSERT_EQ(world.system->GetStateNumber(), 5);
+    const SfxFxShaderManager* shaders = world.system->GetManager()->GetShaderManager();
+    ASSERT_NE(shaders, nullptr);
+    EXPECT_EQ(shaders->GetResourceManager(), world.Resources());
+    EXPECT_EQ(shaders->GetBuiltDeclarationCount(), 10);
+    EXPECT_EQ(shaders->GetBoundProgramCount(), 96);
+    EXPECT_EQ(static_cast<ZKGR::ZKShader*>(shaders->GetProgramEntry(12)->fragmentProgram.Get()),
+              world.Find("SfxPointSprite_fpo"));
+}
+
 }  // namespace SfxFxShaderManagerTestLocal

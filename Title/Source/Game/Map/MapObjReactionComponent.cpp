@@ -72,8 +72,11 @@ MapObjReactionComponent::MapObjReactionComponent(const MapObjReactionRow& instan
     m_data.reactionType = instanceRow.U8(kReactionTypeAt);
     m_data.firstWord = static_cast<zk_int32>(instanceRow.U32(0));
     m_common.gdRow = gdRow.data;
+    m_common.gdRowSize = gdRow.size;
     m_common.instanceRow = instanceRow.data;
+    m_common.instanceRowSize = instanceRow.size;
     m_common.objectRow = objectRow.data;
+    m_common.objectRowSize = objectRow.size;
 }
 
 MapObjReactionComponent::~MapObjReactionComponent() {

@@ -4,15 +4,7 @@
 
 namespace RaveloSfxFxShaderManagerDetail {
 
-// The class library's element type codes and the usage codes of the declarations below.
-constexpr zk_uint32 kFloat1 = 0;
-constexpr zk_uint32 kFloat2 = 1;
-constexpr zk_uint32 kFloat3 = 2;
-constexpr zk_uint32 kFloat4 = 3;
-constexpr zk_uint32 kColor = 16;
-constexpr zk_uint32 kPosition = 0;
-constexpr zk_uint32 kTexCoord = 5;
-constexpr zk_uint32 kColour = 10;
+using namespace SfxFxVertexElementCode;
 
 constexpr ZKGR::ZKVertexElement kSlot10[] = {{0, 0, kFloat4, kPosition, 0},
                                              {0, 16, kFloat4, kTexCoord, 0},
