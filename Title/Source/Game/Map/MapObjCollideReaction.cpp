@@ -14,7 +14,14 @@
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace MapObjCollideReactionDetail {
 constexpr zk_float32 kMinimumImpact = 0.01f;
@@ -40,6 +47,19 @@ Vector4 UnitNormal(const Vector4& normal) {
 Vector4 Position(const Vector4& point) { return {point.x, point.y, point.z, 1.0f}; }
 
 MapObjCollideEffects* g_effects = nullptr;
+MapObjDamageSource* g_damageSource = nullptr;
+
+// Damage types of physical hits (a character's and a bullet's), the sound value of a hit too weak
+// to matter, the two factor sets of a damage momentum row, and the facing direction's turn.
+constexpr zk_int32 kPhysicalDamage = 26;
+constexpr zk_int32 kPhysicalBulletDamage = 27;
+constexpr zk_int32 kWeakHitSoundValue = 2;
+constexpr zk_int32 kMomentumFactorSet = 0;
+constexpr zk_int32 kBreakFactorSet = 1;
+constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
+constexpr zk_float32 kPitchLimit = 1.5550884f;
+// Treasure-type objects, which a closed gimmick shields from hits.
+bool IsTreasureKind(zk_uint8 kind) { return kind == 1 || kind == 28 || kind == 29 || kind == 36; }
 
 // The break control's operations the reactions use: a break at a position (no damage parameter,
 // no flags), an impact and the rider counts.
@@ -212,9 +232,194 @@ void MapObjChrCollideReactionCtrl::OnCharacterCollide(CharacterCtrl* character, 
 
 // ---- Hits
 
-void MapObjDmgCollideReactionCtrl::OnDamage(const HitDamageInfo* info) {
+MapObjDamageSource::~MapObjDamageSource() = default;
+
+bool MapObjDamageSource::Describe(const HitDamageInfo& info, const MapObjReactionCommon& common,
+                                  MapObjDamageHit* out) {
+    (void)common;
+    const void* row = FindDamageParamRow(info.record.desc.damageParamId);
+    const void* control = row != nullptr ? FindDamageSubParamRow(ReadRow(row, DamageParamRow::kControlId)) : nullptr;
+    if (row == nullptr || control == nullptr) return false;
+    *out = MapObjDamageHit();
+    out->damageParamId = info.record.desc.damageParamId;
+    out->damageType = info.record.desc.layer;
+    // The object is the defender: it is pushed the way the defender's direction kind points.
+    out->directionKind = ReadRow(row, DamageParamRow::kDefenderDirectionKind);
+    out->yawDegrees = static_cast<zk_float32>(ReadRow(row, DamageParamRow::kDirectionYaw));
+    out->pitchDegrees = static_cast<zk_float32>(ReadRow(row, DamageParamRow::kDirectionPitch));
+    out->subDamageLevel = ReadRow(control, DamageCtrlParamRow::kLevel);
+    // The rows do not say yet whether they reach map objects, so no hit does: affectsObjects
+    // stays 0 and the object is left alone.
+    return true;
+}
+
+void MapObjDamageSource::RegisterBulletHit(const HitDamageInfo& info, MapEntity* object) {
     (void)info;
+    (void)object;
+}
+
+void MapObjDamageSource::PlayHitSound(const HitDamageInfo& info, const MapObjDamageHit& hit, zk_int32 secondValue) {
+    const void* row = FindDamageParamRow(hit.damageParamId);
+    const void* control = row != nullptr ? FindDamageSubParamRow(ReadRow(row, DamageParamRow::kControlId)) : nullptr;
+    if (row == nullptr || control == nullptr) return;
+    DispatchMapHitSound(row, control, info, hit.soundKind, 1, secondValue, 0,
+                        MapObjDmgCollideReactionCtrl::kHitSoundRange);
+}
+
+void MapObjDamageSource::PostHitLog(const GameEntityHandle& attacker, MapEntity* object, zk_int32 damageParamId,
+                                    const MapObjBreakDamage& damage) {
+    PostMapObjHitLog(attacker, GameEntityHandle::FromMapEntity(object), damageParamId, damage);
+}
+
+void MapObjDamageSource::StartRumble(MapEntity* object, zk_float32 duration, zk_float32 amplitude) {
+    if (MapModelComponent* model = GetMapModelComponent(object)) model->StartRumble(duration, amplitude);
+}
+
+void MapObjDamageSource::StopRumble(MapEntity* object) {
+    if (MapModelComponent* model = GetMapModelComponent(object)) model->StopRumble();
+}
+
+void SetMapObjDamageSource(MapObjDamageSource* source) { MapObjCollideReactionDetail::g_damageSource = source; }
+
+MapObjDamageSource& GetMapObjDamageSource() {
+    static MapObjDamageSource fallback;
+    MapObjDamageSource* source = MapObjCollideReactionDetail::g_damageSource;
+    return source != nullptr ? *source : fallback;
+}
+
+void MapObjDmgCollideReactionCtrl::OnDamage(const HitDamageInfo* info) {
     m_result = MapObjDamageResult();
+    if (info == nullptr || m_common == nullptr) return;
+    MapObjDamageHit hit;
+    if (!GetMapObjDamageSource().Describe(*info, *m_common, &hit)) return;
+    Decide(*info, hit);
+}
+
+void MapObjDmgCollideReactionCtrl::OnDamage(const HitDamageInfo& info, const MapObjDamageHit& hit) {
+    m_result = MapObjDamageResult();
+    if (m_common == nullptr) return;
+    Decide(info, hit);
+}
+
+void MapObjDmgCollideReactionCtrl::Decide(const HitDamageInfo& info, const MapObjDamageHit& hit) {
+    namespace D = MapObjCollideReactionDetail;
+    if (hit.affectsObjects == 0 || hit.bulletRefuses != 0) return;
+    MapObjDamageSource& source = GetMapObjDamageSource();
+    MapEntity* object = m_common->entity;
+    const GameEntityHandle attacker = info.record.desc.owner;
+
+    if (hit.damageType != D::kPhysicalDamage && hit.damageType != D::kPhysicalBulletDamage) {
+        if (hit.noObjectFlag != 0) return;
+        if (hit.subDamageLevel < hit.thresholdByte) {
+            m_result.kind = MapObjDamageResult::kTooWeak;
+            if (hit.asksHitSound != 0) source.PlayHitSound(info, hit, D::kWeakHitSoundValue);
+        }
+        return;
+    }
+
+    if (attacker.GetKind() == kGameEntityHandleBullet) source.RegisterBulletHit(info, object);
+    const MapObjInstanceTypeFields type = m_common->GetInstanceTypeFields();
+    AbstractMapObjBreakCtrl* breakCtrl = m_common->breakCtrl;
+    if (D::IsTreasureKind(m_common->GetInstanceKind()) && hit.closedAgainstAttacker != 0) {
+        m_result.kind = MapObjDamageResult::kRefused;
+    } else if (breakCtrl == nullptr) {
+        source.PostHitLog(attacker, object, hit.damageParamId, hit.damage);
+        m_result.kind = MapObjDamageResult::kHandled;
+    } else {
+        MapObjBreakAttack attack;
+        attack.damageParamId = hit.damageParamId;
+        attack.forced = hit.breakFlag;
+        attack.hasPosition = 1;
+        attack.position = D::Position(info.contact.position);
+        MapObjBreakDamage unapplied = hit.damage;
+        unapplied.amount = 0;
+        const bool onlyForced = m_common->GetInstanceFields().OnlyForcedBreaks();
+        if (hit.breakSwitch == 0) {
+            m_result.kind = MapObjDamageResult::kHandled;
+            breakCtrl->Damage(attacker, unapplied, attack);
+        } else if (hit.resistanceLevel <= hit.damageLevel || (onlyForced && hit.breakFlag != 0)) {
+            m_result.kind = MapObjDamageResult::kHandled;
+            m_result.broke = breakCtrl->Damage(attacker, hit.damage, attack) ? 1 : 0;
+            m_result.amount = static_cast<zk_int32>(hit.damage.amount);
+            if (m_result.broke != 0) {
+                source.StopRumble(object);
+                // Read by the graph's next positional hit event, so only once Damage is done.
+                breakCtrl->eventScale =
+                    MapObjReactionRows::MomentumFactor(m_common->GetParamContainer(), static_cast<zk_uint32>(hit.momentumId),
+                                                       D::kBreakFactorSet, type.weightClass) *
+                    hit.hitFactor;
+            } else if (m_common->status.currentDurability != 0 && hit.damage.amount != 0) {
+                source.StartRumble(object, type.hitRumbleB, type.hitRumbleA);
+            }
+        } else {
+            m_result.kind = MapObjDamageResult::kRefused;
+            breakCtrl->Damage(attacker, unapplied, attack);
+        }
+    }
+
+    if (m_result.broke == 0 && hit.asksHitSound != 0 &&
+        !(hit.objectId == MapObjDamageSource::kSilentObjectId && hit.damageValue != 0))
+        source.PlayHitSound(info, hit, 0);
+    m_result.reactionKind5 = hit.reactionKind5;
+    if (MapObjMoveCtrl* move = m_common->moveCtrl) {
+        const zk_float32 magnitude =
+            MapObjReactionRows::MomentumFactor(m_common->GetParamContainer(), static_cast<zk_uint32>(hit.momentumId),
+                                               D::kMomentumFactorSet, type.weightClass) *
+            hit.hitFactor;
+        GameEntity* hitter = attacker.GetEntity();
+        GameEntity* owner = hitter;
+        if (BulletObject* bullet = BulletObject::CastFrom(hitter)) owner = bullet->GetOwner().GetEntity();
+        move->AddPush(nullptr, D::Scaled(PushDirection(info, hit, hitter, owner), magnitude));
+    }
+}
+
+Vector4 MapObjDmgCollideReactionCtrl::PushDirection(const HitDamageInfo& info, const MapObjDamageHit& hit,
+                                                    GameEntity* attacker, GameEntity* owner) const {
+    namespace D = MapObjCollideReactionDetail;
+    const Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+    switch (hit.directionKind) {
+        case 0:
+        case 1: {
+            GameEntity* from = hit.directionKind == 0 ? owner : attacker;
+            if (from == nullptr || m_common == nullptr) return forward;
+            Matrix44 matrix;
+            GetEntityWorldMatrix(&matrix, from);
+            const Vector4 centre = m_common->GetObjectCenter();
+            Vector4 d{centre.x - matrix.row[3].x, 0.0f, centre.z - matrix.row[3].z, 0.0f};
+            if (D::IsZero(d)) return forward;
+            Vector4::Normalize3(&d);
+            return d;
+        }
+        case 2: {
+            if (attacker == nullptr) return forward;
+            Matrix44 matrix;
+            GetEntityWorldMatrix(&matrix, attacker);
+            const Vector4& f = matrix.row[2];
+            const zk_float32 yaw = (hit.yawDegrees + 180.0f) * D::kRadiansPerDegree;
+            zk_float32 pitch = -hit.pitchDegrees * D::kRadiansPerDegree;
+            if (pitch > D::kPitchLimit) pitch = D::kPitchLimit;
+            if (pitch < -D::kPitchLimit) pitch = -D::kPitchLimit;
+            const zk_float32 c = std::cos(yaw);
+            const zk_float32 s = std::sin(yaw);
+            Vector4 h{f.x * c + f.z * s, 0.0f, f.z * c - f.x * s, 0.0f};
+            if (D::IsZero(h)) return forward;
+            Vector4::Normalize3(&h);
+            return {h.x * std::cos(pitch), std::sin(pitch), h.z * std::cos(pitch), 0.0f};
+        }
+        case 3: {
+            const PXBulletHitEvent& contact = info.contact;
+            Vector4 d{0.0f, 0.0f, 0.0f, 0.0f};
+            if ((contact.flags & PXBulletHitEvent::kHasDisplacement) != 0 && !D::IsZero(contact.displacement))
+                d = {contact.displacement.x, contact.displacement.y, contact.displacement.z, 0.0f};
+            else if ((contact.flags & PXBulletHitEvent::kHasNormal) != 0)
+                d = {-contact.normal.x, -contact.normal.y, -contact.normal.z, 0.0f};
+            if (D::IsZero(d)) return forward;
+            Vector4::Normalize3(&d);
+            return d;
+        }
+        default:
+            return forward;
+    }
 }
 
 // ---- Other entities

@@ -8,9 +8,11 @@
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 
 class CharacterCtrl;
 class GameEntity;
+class MapEntity;
 class MapObjReactionCommon;
 struct HitDamageInfo;
 
@@ -72,6 +74,71 @@ private:
     zk_uint32 m_riders = 0;
 };
 
+// What a hit's damage rows, its record and the struck object tell the damage reaction.
+struct MapObjDamageHit {
+    // The hit's damage parameter, and the damage type (the hit's layer: 26 and 27 are physical).
+    zk_int32 damageParamId = -1;
+    zk_int32 damageType = 0;
+    // The damage row lets the hit affect map objects.
+    zk_uint8 affectsObjects = 0;
+    // The attacker is a bullet that may not damage this object.
+    zk_uint8 bulletRefuses = 0;
+    // The treasure object is closed against this attacker (a character in an active mode).
+    zk_uint8 closedAgainstAttacker = 0;
+    // The damage row: its push direction kind, yaw (degrees) and pitch (degrees), momentum id, the
+    // product of its three hit factors, its break and no-object flags, and its value that keeps
+    // object 102110 silent.
+    zk_uint8 directionKind = 0;
+    zk_float32 yawDegrees = 0.0f;
+    zk_float32 pitchDegrees = 0.0f;
+    zk_int32 momentumId = 0;
+    zk_float32 hitFactor = 0.0f;
+    zk_uint8 breakFlag = 0;
+    zk_uint8 noObjectFlag = 0;
+    zk_int32 damageValue = 0;
+    // The control row: its damage level and break switch (0: hits never reduce the durability).
+    zk_uint8 subDamageLevel = 0;
+    zk_uint8 breakSwitch = 1;
+    // The hit's damage level and the object's resistance level, from the hit level table.
+    zk_int32 damageLevel = 0;
+    zk_int32 resistanceLevel = 0;
+    // Weaker hits of other types than 26 and 27 leave the object alone.
+    zk_uint8 thresholdByte = 0;
+    // The record asks for a hit sound; the object row's sound kind; the object's id.
+    zk_uint8 asksHitSound = 0;
+    zk_int32 soundKind = 0;
+    zk_int32 objectId = 0;
+    // Stored into the result.
+    zk_int32 reactionKind5 = 0;
+    // What the break control's Damage receives.
+    MapObjBreakDamage damage;
+};
+
+// Where the damage reaction reads a hit and what it does outside the object. The default reads the
+// game's damage tables and reaches the game's sounds, hit log and model rumble; tests install a
+// recording one.
+class MapObjDamageSource {
+public:
+    static constexpr zk_int32 kSilentObjectId = 102110;
+
+    virtual ~MapObjDamageSource();
+    // False when the damage row or its control row is missing.
+    virtual bool Describe(const HitDamageInfo& info, const MapObjReactionCommon& common, MapObjDamageHit* out);
+    // A bullet attacker's hit registered at the object.
+    virtual void RegisterBulletHit(const HitDamageInfo& info, MapEntity* object);
+    // The hit sound of a map hit (second value 0 for a handled hit, 2 for a too weak one).
+    virtual void PlayHitSound(const HitDamageInfo& info, const MapObjDamageHit& hit, zk_int32 secondValue);
+    // Logs a hit on an object without a break control.
+    virtual void PostHitLog(const GameEntityHandle& attacker, MapEntity* object, zk_int32 damageParamId,
+                            const MapObjBreakDamage& damage);
+    virtual void StartRumble(MapEntity* object, zk_float32 duration, zk_float32 amplitude);
+    virtual void StopRumble(MapEntity* object);
+};
+
+// Null restores the default.
+void SetMapObjDamageSource(MapObjDamageSource* source);
+MapObjDamageSource& GetMapObjDamageSource();
+
 // What a hit did to the object.
 struct MapObjDamageResult {
     enum Kind : zk_int32 { kNothing = 0, kHandled = 1, kRefused = 2, kTooWeak = 3 };
@@ -87,11 +154,27 @@ class MapObjDmgCollideReactionCtrl : public ZKUT::ZKNonCopyable {
 public:
     explicit MapObjDmgCollideReactionCtrl(MapObjReactionCommon* common) : m_common(common) {}
 
+    static constexpr zk_float32 kHitSoundRange = 20.0f;
+
+    // The hit as the damage source describes it.
     void OnDamage(const HitDamageInfo* info);
+    // The hit already described: the break decision, the sound and the push.
+    void OnDamage(const HitDamageInfo& info, const MapObjDamageHit& hit);
     const MapObjDamageResult& GetResult() const { return m_result; }
     MapObjReactionCommon* GetCommon() const { return m_common; }
 
+    // The unit direction a hit pushes the object in, by the damage row's direction kind: 0 from
+    // the attacker's owner and 1 from the attacker to the object centre (horizontal); 2 the
+    // attacker's facing turned by the row's yaw plus 180 degrees and its pitch; 3 the contact's
+    // displacement when it has one, else its negated normal; otherwise (and when what a kind needs
+    // is missing) (0, 0, 1). attacker: the hit's owner entity; owner: the one that stands behind
+    // it (a bullet's shooter, else the attacker itself); either may be null.
+    Vector4 PushDirection(const HitDamageInfo& info, const MapObjDamageHit& hit, GameEntity* attacker,
+                          GameEntity* owner) const;
+
 private:
+    void Decide(const HitDamageInfo& info, const MapObjDamageHit& hit);
+
     MapObjReactionCommon* m_common;
     MapObjDamageResult m_result;
 };

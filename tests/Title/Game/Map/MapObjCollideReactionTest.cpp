@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/AreaParamWriter.h"
+#include "Fixtures/DamageParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -27,6 +29,9 @@
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 
 namespace MapObjCollideReactionTest {
 
@@ -560,6 +565,400 @@ TEST_F(MapObjCollideReactionTest, CollisionsReachTheCharacterOrTheEntityReaction
     EXPECT_EQ(breaks.impacts, (std::vector<zk_float32>{1.0f, 2.0f, 0.0f}));
     EXPECT_EQ(FindMapObjReactionCommon(&object.entity), &object.common);
     EXPECT_EQ(FindMapObjReactionCommon(&floor), nullptr);
+}
+
+// ---- Hits
+
+// Keeps each Damage call with the event scale it saw, and answers the scripted lethality.
+class DamageLog : public BreakLog {
+public:
+    struct Call {
+        GameEntityHandle attacker;
+        MapObjBreakDamage damage;
+        MapObjBreakAttack attack;
+        zk_float32 scaleSeen;
+    };
+    bool Damage(const GameEntityHandle& attacker, const MapObjBreakDamage& damage,
+                const MapObjBreakAttack& attack) override {
+        calls.push_back({attacker, damage, attack, eventScale});
+        return lethal;
+    }
+    bool lethal = false;
+    std::vector<Call> calls;
+};
+
+// Records what the damage reaction does outside the object.
+class DamageSourceLog : public MapObjDamageSource {
+public:
+    void RegisterBulletHit(const HitDamageInfo&, MapEntity*) override { ++bulletHits; }
+    void PlayHitSound(const HitDamageInfo&, const MapObjDamageHit&, zk_int32 secondValue) override {
+        sounds.push_back(secondValue);
+    }
+    void PostHitLog(const GameEntityHandle&, MapEntity*, zk_int32 damageParamId, const MapObjBreakDamage&) override {
+        logged.push_back(damageParamId);
+    }
+    void StartRumble(MapEntity*, zk_float32 duration, zk_float32 amplitude) override {
+        rumbles.push_back({duration, amplitude});
+    }
+    void StopRumble(MapEntity*) override { ++stops; }
+    zk_int32 bulletHits = 0;
+    std::vector<zk_int32> sounds;
+    std::vector<zk_int32> logged;
+    std::vector<std::pair<zk_float32, zk_float32>> rumbles;
+    zk_int32 stops = 0;
+};
+
+class MapObjDamageReactionTest : public MapObjCollideReactionTest {
+protected:
+    void SetUp() override {
+        MapObjCollideReactionTest::SetUp();
+        SetMapObjDamageSource(&log);
+        // Type row 100: weight class 2, hit rumble 0.25 at +28 and 2.0 at +32.
+        std::vector<zk_uint8> type(36, 0);
+        type[1] = 2;
+        PutFloat(type, 8, -1.0f);
+        PutFloat(type, 28, 0.25f);
+        PutFloat(type, 32, 2.0f);
+        Install(R::kMapObjectInstanceTypeParam, {Row(100, type, 36)});
+        // Momentum row 7: weight class 2 has momentum factor 3 and break factor 5.
+        std::vector<zk_uint8> momentum(64, 0);
+        PutFloat(momentum, 8, 3.0f);
+        PutFloat(momentum, 32 + 8, 5.0f);
+        Install(R::kMapObjectDamageMomentumScaleParam, {Row(7, momentum, 64)});
+    }
+    void TearDown() override {
+        SetMapObjDamageSource(nullptr);
+        MapObjCollideReactionTest::TearDown();
+    }
+    // A physical hit that reaches map objects with 7 points of damage at level 3.
+    static MapObjDamageHit Hit(zk_int32 type = 26) {
+        MapObjDamageHit hit;
+        hit.damageParamId = 1234;
+        hit.damageType = type;
+        hit.affectsObjects = 1;
+        hit.damageLevel = 3;
+        hit.resistanceLevel = 3;
+        hit.momentumId = 7;
+        hit.hitFactor = 2.0f;
+        hit.damage.amount = 7;
+        return hit;
+    }
+    static HitDamageInfo Info() {
+        HitDamageInfo info;
+        info.contact.position = {1.0f, 2.0f, 3.0f, 0.0f};
+        return info;
+    }
+    DamageSourceLog log;
+};
+
+TEST_F(MapObjDamageReactionTest, APhysicalHitTakesOneOfThreeWaysToTheBreakControl) {
+    struct Case {
+        const char* name;
+        zk_int32 type;
+        zk_uint8 breakSwitch;
+        zk_int32 resistance;
+        zk_uint8 onlyForced;
+        zk_uint8 breakFlag;
+        zk_int32 kind;
+        zk_uint32 amountToControl;
+        zk_int32 resultAmount;
+    };
+    const Case cases[] = {
+        {"break switch 0: the graph hears of it", 26, 0, 3, 0, 0, MapObjDamageResult::kHandled, 0, 0},
+        {"resistance at the damage level", 26, 1, 3, 0, 0, MapObjDamageResult::kHandled, 7, 7},
+        {"a bullet's physical hit", 27, 1, 2, 0, 0, MapObjDamageResult::kHandled, 7, 7},
+        {"resistance above the damage level", 26, 1, 4, 0, 0, MapObjDamageResult::kRefused, 0, 0},
+        {"only forced breaks, a forcing row", 26, 1, 4, 1, 1, MapObjDamageResult::kHandled, 7, 7},
+        {"only forced breaks, a row that does not force", 26, 1, 4, 1, 0, MapObjDamageResult::kRefused, 0, 0},
+        {"a forcing row on an ordinary object", 26, 1, 4, 0, 1, MapObjDamageResult::kRefused, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ObjectFixture object;
+        object.instanceRow[28] = c.onlyForced ? 0x10 : 0;
+        DamageLog control;
+        object.common.breakCtrl = &control;
+        MapObjDmgCollideReactionCtrl reaction(&object.common);
+        MapObjDamageHit hit = Hit(c.type);
+        hit.breakSwitch = c.breakSwitch;
+        hit.resistanceLevel = c.resistance;
+        hit.breakFlag = c.breakFlag;
+        reaction.OnDamage(Info(), hit);
+        EXPECT_EQ(reaction.GetResult().kind, c.kind) << c.name;
+        EXPECT_EQ(reaction.GetResult().amount, c.resultAmount) << c.name;
+        ASSERT_EQ(control.calls.size(), 1u) << c.name;
+        const DamageLog::Call& call = control.calls[0];
+        EXPECT_EQ(call.damage.amount, c.amountToControl) << c.name;
+        EXPECT_EQ(call.attack.damageParamId, 1234) << c.name;
+        EXPECT_EQ(call.attack.forced, c.breakFlag) << c.name;
+        EXPECT_EQ(call.attack.hasPosition, 1) << c.name;
+        EXPECT_EQ(call.attack.position.z, 3.0f) << c.name;
+        EXPECT_EQ(call.attack.position.w, 1.0f) << c.name;
+    }
+}
+
+TEST_F(MapObjDamageReactionTest, HitsThatDoNotReachObjectsDoNothingAndAClosedTreasureRefusesPhysicalHits) {
+    ObjectFixture object;
+    DamageLog control;
+    object.common.breakCtrl = &control;
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    MapObjDamageHit hit = Hit();
+    hit.affectsObjects = 0;
+    reaction.OnDamage(Info(), hit);
+    hit = Hit();
+    hit.bulletRefuses = 1;
+    reaction.OnDamage(Info(), hit);
+    EXPECT_EQ(reaction.GetResult().kind, MapObjDamageResult::kNothing);
+    EXPECT_TRUE(control.calls.empty());
+
+    for (zk_uint8 kind : {1, 28, 29, 36}) {
+        ObjectFixture treasure(kind);
+        DamageLog shut;
+        treasure.common.breakCtrl = &shut;
+        MapObjDmgCollideReactionCtrl guarded(&treasure.common);
+        hit = Hit();
+        hit.closedAgainstAttacker = 1;
+        hit.asksHitSound = 1;
+        guarded.OnDamage(Info(), hit);
+        EXPECT_EQ(guarded.GetResult().kind, MapObjDamageResult::kRefused) << int(kind);
+        EXPECT_TRUE(shut.calls.empty()) << int(kind);
+    }
+    EXPECT_EQ(log.sounds, (std::vector<zk_int32>(4, 0))) << "a refused hit still sounds";
+    // Only treasure kinds are shielded by a closed gimmick.
+    ObjectFixture crate(2);
+    DamageLog open;
+    crate.common.breakCtrl = &open;
+    MapObjDmgCollideReactionCtrl plain(&crate.common);
+    hit = Hit();
+    hit.closedAgainstAttacker = 1;
+    plain.OnDamage(Info(), hit);
+    EXPECT_EQ(plain.GetResult().kind, MapObjDamageResult::kHandled);
+    EXPECT_EQ(open.calls.size(), 1u);
+}
+
+TEST_F(MapObjDamageReactionTest, WithoutABreakControlAPhysicalHitIsLoggedAndSounds) {
+    ObjectFixture object;
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    MapObjDamageHit hit = Hit();
+    hit.asksHitSound = 1;
+    hit.reactionKind5 = 1;
+    reaction.OnDamage(Info(), hit);
+    EXPECT_EQ(reaction.GetResult().kind, MapObjDamageResult::kHandled);
+    EXPECT_EQ(reaction.GetResult().amount, 0);
+    EXPECT_EQ(reaction.GetResult().reactionKind5, 1);
+    EXPECT_EQ(log.logged, (std::vector<zk_int32>{1234}));
+    EXPECT_EQ(log.sounds, (std::vector<zk_int32>{0}));
+
+    // Object 102110 keeps quiet under rows with a value.
+    hit.objectId = MapObjDamageSource::kSilentObjectId;
+    hit.damageValue = 1;
+    reaction.OnDamage(Info(), hit);
+    hit.damageValue = 0;
+    reaction.OnDamage(Info(), hit);
+    EXPECT_EQ(log.sounds.size(), 2u);
+}
+
+TEST_F(MapObjDamageReactionTest, OtherTypesAreTooWeakBelowTheThresholdOrIgnoredByNoObjectRows) {
+    struct Case {
+        zk_uint8 level, threshold, noObject;
+        zk_int32 kind;
+        std::size_t sounds;
+    };
+    const Case cases[] = {{2, 3, 0, MapObjDamageResult::kTooWeak, 1},
+                          {3, 3, 0, MapObjDamageResult::kNothing, 0},
+                          {2, 3, 1, MapObjDamageResult::kNothing, 0}};
+    for (const Case& c : cases) {
+        ObjectFixture object;
+        DamageLog control;
+        object.common.breakCtrl = &control;
+        DamageSourceLog sounds;
+        SetMapObjDamageSource(&sounds);
+        MapObjDmgCollideReactionCtrl reaction(&object.common);
+        MapObjDamageHit hit = Hit(5);
+        hit.subDamageLevel = c.level;
+        hit.thresholdByte = c.threshold;
+        hit.noObjectFlag = c.noObject;
+        hit.asksHitSound = 1;
+        reaction.OnDamage(Info(), hit);
+        EXPECT_EQ(reaction.GetResult().kind, c.kind) << int(c.level) << "/" << int(c.noObject);
+        ASSERT_EQ(sounds.sounds.size(), c.sounds);
+        if (c.sounds != 0) EXPECT_EQ(sounds.sounds[0], 2) << "a too weak hit sounds with value 2";
+        EXPECT_TRUE(control.calls.empty());
+        SetMapObjDamageSource(&log);
+    }
+}
+
+TEST_F(MapObjDamageReactionTest, ABreakStopsTheRumbleAndSetsTheEventScaleAfterDamageAnIntactHitShakes) {
+    ObjectFixture object;
+    DamageLog control;
+    control.eventScale = 1.0f;
+    control.lethal = true;
+    object.common.breakCtrl = &control;
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    MapObjDamageHit hit = Hit();
+    hit.asksHitSound = 1;
+    reaction.OnDamage(Info(), hit);
+    EXPECT_EQ(reaction.GetResult().broke, 1);
+    EXPECT_EQ(log.stops, 1);
+    EXPECT_TRUE(log.rumbles.empty());
+    ASSERT_EQ(control.calls.size(), 1u);
+    EXPECT_EQ(control.calls[0].scaleSeen, 1.0f) << "Damage runs with the scale of before";
+    EXPECT_FLOAT_EQ(control.eventScale, 10.0f) << "break factor 5 x hit factors 2";
+    EXPECT_TRUE(log.sounds.empty()) << "a break makes no hit sound";
+
+    // Not lethal: the model shakes with the +32 value as duration and the +28 value as amplitude,
+    // but only while durability is left and the hit carried damage.
+    control.lethal = false;
+    object.common.status.currentDurability = 4;
+    reaction.OnDamage(Info(), hit);
+    ASSERT_EQ(log.rumbles.size(), 1u);
+    EXPECT_EQ(log.rumbles[0], std::make_pair(2.0f, 0.25f));
+    EXPECT_EQ(log.sounds, (std::vector<zk_int32>{0}));
+    hit.damage.amount = 0;
+    reaction.OnDamage(Info(), hit);
+    object.common.status.currentDurability = 0;
+    hit.damage.amount = 7;
+    reaction.OnDamage(Info(), hit);
+    EXPECT_EQ(log.rumbles.size(), 1u);
+    EXPECT_EQ(log.stops, 1);
+}
+
+TEST_F(MapObjDamageReactionTest, APhysicalHitPushesByTheDirectionKindWithTheMomentumOfTheWeightClass) {
+    struct Case {
+        const char* name;
+        zk_uint8 kind;
+        zk_uint32 flags;
+        Vector4 displacement, normal, direction;
+    };
+    const Case cases[] = {
+        {"the contact's displacement", 3, PXBulletHitEvent::kHasDisplacement | PXBulletHitEvent::kHasNormal,
+         {0.0f, 0.0f, -2.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}},
+        {"a zero displacement falls back to the negated normal", 3,
+         PXBulletHitEvent::kHasDisplacement | PXBulletHitEvent::kHasNormal, {0.0f, 0.0f, 0.0f, 0.0f},
+         {0.0f, 3.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f, 0.0f}},
+        {"neither", 3, 0, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {"no attacker to push from", 1, 0, {}, {}, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {"no attacker to face", 2, 0, {}, {}, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {"an unknown kind", 9, PXBulletHitEvent::kHasNormal, {}, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        MovingObject object;
+        ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, nullptr, nullptr, true));
+        MapObjDmgCollideReactionCtrl reaction(&object.common);
+        MapObjDamageHit hit = Hit();
+        hit.directionKind = c.kind;
+        HitDamageInfo info = Info();
+        info.contact.flags = c.flags;
+        info.contact.displacement = c.displacement;
+        info.contact.normal = c.normal;
+        reaction.OnDamage(info, hit);
+        ASSERT_EQ(object.move.GetPendingPushes().size(), 1u) << c.name;
+        const Vector4& push = object.move.GetPendingPushes()[0].vector;
+        // Momentum factor 3 of weight class 2 x hit factors 2.
+        EXPECT_FLOAT_EQ(push.x, 6.0f * c.direction.x) << c.name;
+        EXPECT_FLOAT_EQ(push.y, 6.0f * c.direction.y) << c.name;
+        EXPECT_FLOAT_EQ(push.z, 6.0f * c.direction.z) << c.name;
+    }
+    // Hits of other types do not push.
+    MovingObject still;
+    ASSERT_TRUE(still.move.Initialize(&still.entity, &still.common.status, nullptr, nullptr, true));
+    MapObjDmgCollideReactionCtrl other(&still.common);
+    other.OnDamage(Info(), Hit(5));
+    EXPECT_TRUE(still.move.GetPendingPushes().empty());
+}
+
+TEST_F(MapObjDamageReactionTest, AHitWithoutDamageRowsDoesNothing) {
+    ObjectFixture object;
+    DamageLog control;
+    object.common.breakCtrl = &control;
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    HitDamageInfo info = Info();
+    info.record.desc.damageParamId = 0;
+    reaction.OnDamage(&info);
+    reaction.OnDamage(nullptr);
+    EXPECT_EQ(reaction.GetResult().kind, MapObjDamageResult::kNothing);
+    EXPECT_TRUE(control.calls.empty());
+}
+
+TEST_F(MapObjDamageReactionTest, TheGameSourceReadsTheRowsItKnowsAndLetsNoRowReachObjectsYet) {
+    AttackHitManager* hits = game->GetAttackHitManager();
+    ASSERT_NE(hits, nullptr);
+    ZKTest::DamageTableLoader tables;
+    tables.Attach(hits);
+    ASSERT_TRUE(tables.Deliver(DamageParamContainer::kPlayerDamageParam,
+                               {ZKTest::ChrParamRow(1234, ZKTest::kDamageParamRowSize)
+                                    .Set(DamageParamRow::kControlId, 55)
+                                    .Set(DamageParamRow::kDefenderDirectionKind, zk_uint8{2})
+                                    .Set(DamageParamRow::kAttackerDirectionKind, zk_uint8{1})
+                                    .Set(DamageParamRow::kDirectionYaw, zk_int16{-90})
+                                    .Set(DamageParamRow::kDirectionPitch, zk_int8{-30})}));
+    ASSERT_TRUE(tables.Deliver(DamageParamContainer::kDamageCtrlParam,
+                               {ZKTest::ChrParamRow(55, ZKTest::kDamageCtrlParamRowSize)
+                                    .Set(DamageCtrlParamRow::kLevel, zk_uint8{6})}));
+    ObjectFixture object;
+    DamageLog control;
+    object.common.breakCtrl = &control;
+    HitDamageInfo info = Info();
+    info.record.desc.damageParamId = 1234;
+    info.record.desc.layer = 27;
+    MapObjDamageHit hit;
+    ASSERT_TRUE(log.Describe(info, object.common, &hit));
+    EXPECT_EQ(hit.damageParamId, 1234);
+    EXPECT_EQ(hit.damageType, 27) << "the hit's layer is its damage type";
+    EXPECT_EQ(hit.directionKind, 2) << "the object is pushed as a defender";
+    EXPECT_EQ(hit.yawDegrees, -90.0f);
+    EXPECT_EQ(hit.pitchDegrees, -30.0f);
+    EXPECT_EQ(hit.subDamageLevel, 6);
+    EXPECT_EQ(hit.affectsObjects, 0);
+
+    // The game's reaction therefore leaves the object alone; a missing control row fails.
+    SetMapObjDamageSource(nullptr);
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    reaction.OnDamage(&info);
+    EXPECT_EQ(reaction.GetResult().kind, MapObjDamageResult::kNothing);
+    EXPECT_TRUE(control.calls.empty());
+    ASSERT_TRUE(tables.Deliver(DamageParamContainer::kDamageCtrlParam,
+                               {ZKTest::ChrParamRow(56, ZKTest::kDamageCtrlParamRowSize)}));
+    EXPECT_FALSE(log.Describe(info, object.common, &hit));
+    tables.Shutdown();
+}
+
+TEST_F(MapObjDamageReactionTest, PushesFromTheAttackerOrItsOwnerAreHorizontalAndAFacingPushTurnsByTheRow) {
+    ObjectFixture object;
+    Matrix44 placed = Matrix44::Identity();
+    placed.row[3] = {0.0f, 5.0f, 0.0f, 1.0f};
+    object.entity.SetMatrix(placed);
+    MapObjDmgCollideReactionCtrl reaction(&object.common);
+    MapEntity attacker(ZKKR::GetDefaultHeap(), MapEntity::kKindObject);
+    MapEntity owner(ZKKR::GetDefaultHeap(), MapEntity::kKindObject);
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {-3.0f, 0.0f, 0.0f, 1.0f};
+    attacker.SetMatrix(at);
+    at.row[3] = {0.0f, 9.0f, 4.0f, 1.0f};
+    owner.SetMatrix(at);
+    const HitDamageInfo info = Info();
+    MapObjDamageHit hit = Hit();
+    auto near = [](const Vector4& v, zk_float32 x, zk_float32 y, zk_float32 z) {
+        return std::fabs(v.x - x) < 1e-5f && std::fabs(v.y - y) < 1e-5f && std::fabs(v.z - z) < 1e-5f;
+    };
+    hit.directionKind = 1;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 1.0f, 0.0f, 0.0f));
+    hit.directionKind = 0;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 0.0f, 0.0f, -1.0f))
+        << "from the owner, height ignored";
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, nullptr), 0.0f, 0.0f, 1.0f));
+    // Facing +z: yaw 0 turns it around; yaw 90 (270 in all) to -x, as the characters' attack
+    // directions turn; pitch -30 lifts it by 30 degrees, and a pitch beyond the limit stops at
+    // 1.5550884 radians.
+    hit.directionKind = 2;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 0.0f, 0.0f, -1.0f));
+    hit.yawDegrees = 90.0f;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), -1.0f, 0.0f, 0.0f));
+    hit.yawDegrees = 0.0f;
+    hit.pitchDegrees = -30.0f;
+    EXPECT_TRUE(near(reaction.PushDirection(info, hit, &attacker, &owner), 0.0f, 0.5f, -std::sqrt(0.75f)));
+    hit.pitchDegrees = -120.0f;
+    const Vector4 steep = reaction.PushDirection(info, hit, &attacker, &owner);
+    EXPECT_NEAR(steep.y, std::sin(1.5550884f), 1e-5f);
 }
 
 }  // namespace MapObjCollideReactionTest

@@ -35,6 +35,9 @@ inline constexpr zk_uint8 kHitFlagAllied = 0x10;
 // The direction kinds of the attack as the defender and as the attacker see it.
 inline constexpr ParamRowField<zk_uint8> kDefenderDirectionKind{65};
 inline constexpr ParamRowField<zk_uint8> kAttackerDirectionKind{66};
+// The turn of a facing direction kind: yaw (degrees, 180 added) and pitch (degrees, negated).
+inline constexpr ParamRowField<zk_int16> kDirectionYaw{68};
+inline constexpr ParamRowField<zk_int8> kDirectionPitch{70};
 // 1: the hit slows the reaction; 2: only below the defender's low hit height.
 inline constexpr ParamRowField<zk_uint8> kSpeedKind{67};
 // Bits 0 to 2: the volume kinds the hit does not take (the hit's kind mask is their complement).
