@@ -61,7 +61,10 @@ public:
         entity.SetKeptStateActComponent(nullptr);
         if (reaction != nullptr) reaction->Finalize();
     }
-    MapObjReactionComponent* Add(const Rows& rows) {
+    // The component reads its rows for as long as it lives (as it does the game's parameter
+    // tables), so the object keeps its own copy.
+    MapObjReactionComponent* Add(const Rows& given) {
+        rows = given;
         reaction = new (ZKKR::GetDefaultHeap())
             MapObjReactionComponent(rows.Instance(), rows.Object(), rows.Gd(), rows.Type());
         entity.AddComponent(reaction);
@@ -70,6 +73,8 @@ public:
     void StreamIn() { reaction->OnBackreadActivate(backread, 0, 1); }
     void StreamOut() { reaction->OnBackreadDeactivate(backread, 0, 1); }
 
+    // Declared first: it outlives the entity's components.
+    Rows rows;
     MapEntity entity;
     Backread* backread = nullptr;
     MapObjPhysicsComponent* physics = nullptr;
