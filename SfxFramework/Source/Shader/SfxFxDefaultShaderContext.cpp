@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "SfxFramework/Source/Cluster/SfxClusterBuilderRoutines.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
@@ -35,10 +36,6 @@ zk_int32 Apply(const Rewrite (&rules)[N], zk_int32 program) {
     for (const Rewrite& rule : rules)
         if (rule.from == program) return rule.to;
     return program;
-}
-
-zk_float32 Clamp01(zk_float32 v) {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
 // The multi-texture programs: 13-16 and 64-93.
@@ -133,27 +130,14 @@ zk_int32 SfxFxDefaultShaderContext::SelectProgramVariant(zk_int32 program, const
 
 zk_float32 SfxFxDefaultShaderContext::ComputeDistanceFade(const FX4CG::FXCGShaderDrawItem* item,
                                                           const ClusterDrawParams& params) {
-    using namespace SfxFxDefaultShaderContextDetail;
     const Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
     const Vector4& camera =
         (item != nullptr && item->cameraPosition != nullptr) ? *item->cameraPosition : origin;
     const Vector4& position = item != nullptr ? item->position : origin;
-    const zk_float32 dx = position.x - camera.x, dy = position.y - camera.y, dz = position.z - camera.z;
-    const zk_float32 d = dx * dx + dy * dy + dz * dz;
+    // One item: the particles' scalar fade, except that a start of 0 already fades.
     zk_float32 f = 1.0f;
-    const zk_float32 farStart = params.farStart;
-    if (farStart >= 0.0f && d > farStart * farStart) {
-        const zk_float32 range =
-            params.farEnd < 0.0f ? 1.0f : params.farEnd * params.farEnd - farStart * farStart;
-        f = 1.0f - Clamp01((d - farStart * farStart) / range);
-    }
-    const zk_float32 nearStart = params.nearStart;
-    if (nearStart >= 0.0f && nearStart * nearStart > d) {
-        const zk_float32 e = params.nearEnd < 0.0f ? 1.0f : params.nearEnd * params.nearEnd;
-        const zk_float32 a = d - e > 0.0f ? d - e : 0.0f;
-        const zk_float32 b = nearStart * nearStart - e > 0.0f ? nearStart * nearStart - e : 0.0f;
-        f = b == 0.0f ? 0.0f : Clamp01(a / b);
-    }
+    ApplyDistanceFade(&f, position.x, position.y, position.z, camera, params.nearStart, params.farStart,
+                      params.FarRange(), params.NearEndSquared(), true);
     return f;
 }
 
