@@ -7,6 +7,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/Cluster/SfxClusterBuilderRoutines.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 
@@ -418,13 +419,8 @@ void SfxFxDefaultShaderContext::ApplyBlendMode(zk_int32 mode, const FX4CG::FXCGD
     if (m_drawContext == nullptr) return;
     IDrawContext* dc = m_drawContext;
     dc->SetRenderState(kStateSceneSampling, 1);
-    dc->SetTexture(2, m_system != nullptr ? m_system->GetSceneTextureObject() : nullptr);
-    dc->SetSamplerState(2, 4, 0);
-    dc->SetSamplerState(2, 5, 1);
-    dc->SetSamplerState(2, 6, 1);
-    dc->SetSamplerState(2, 0, 2);
-    dc->SetSamplerState(2, 1, 2);
-    dc->SetSamplerState(2, 2, 2);
+    // The scene texture on stage 2, point-sampled and clamped.
+    SfxDrawHolder::SetTextureStage2Clamped(dc, m_system != nullptr ? m_system->GetSceneTextureObject() : nullptr);
 
     const bool groupFour =
         m_system != nullptr && target != nullptr && target->drawGroupId == m_system->GetDrawGroupIds()[4];
