@@ -21,6 +21,8 @@ struct SfxDrawPair {
 
 namespace FX4CG {
 
+class FXCGShaderContextEntity;
+
 class alignas(16) FXCGDrawContext : public FFX::FXDrawContext {
 public:
     FXCGDrawContext();
@@ -41,6 +43,9 @@ public:
     zk_int32 drawGroupId = 0;
     zk_int32 value = 0;
     SfxDrawPair* pair = nullptr;
+    // The shader context of the entity draw being replayed, on the draw pass's stack for that one
+    // draw; none while updating, and an entity then draws with its own.
+    FXCGShaderContextEntity* shaderContext = nullptr;
 };
 
 }  // namespace FX4CG
