@@ -39,6 +39,12 @@ zk_int32 Apply(const Rewrite (&rules)[N], zk_int32 program) {
     return program;
 }
 
+// Without a light (-1) the bump programs 1 and 3 fall back to their unlit forms 0 and 2.
+zk_int32 WithoutLight(zk_int32 program, zk_int32 light) {
+    if (light != -1) return program;
+    return program == 1 ? 0 : (program == 3 ? 2 : program);
+}
+
 // The multi-texture programs: 13-16 and 64-93.
 bool IsMultiTextureProgram(zk_int32 program) {
     return (program >= 13 && program <= 16) || (program >= 64 && program <= 93);
@@ -271,11 +277,7 @@ void SfxFxDefaultShaderContext::BindEntry(zk_int32 program) {
 }
 
 void SfxFxDefaultShaderContext::SelectSpriteProgram(const FX4CG::FXCGProgramRequest& request) {
-    zk_int32 program = request.program;
-    if (request.light == -1) {
-        if (program == 1) program = 0;
-        if (program == 3) program = 2;
-    }
+    zk_int32 program = SfxFxDefaultShaderContextDetail::WithoutLight(request.program, request.light);
     ClusterDrawParams params;
     if (request.item != nullptr && request.item->HasParams())
         ReadSpriteParams(request.item, request.time, &params);
@@ -290,10 +292,7 @@ void SfxFxDefaultShaderContext::SelectSpriteProgram(const FX4CG::FXCGProgramRequ
 void SfxFxDefaultShaderContext::SelectClusterProgram(const FX4CG::FXCGProgramRequest& request) {
     using namespace SfxFxDefaultShaderContextDetail;
     zk_int32 program = request.program;
-    if (request.light == -1 && program < kFirstFixedProgram) {
-        if (program == 1) program = 0;
-        if (program == 3) program = 2;
-    }
+    if (program < kFirstFixedProgram) program = WithoutLight(program, request.light);
     ClusterDrawParams params;
     ClusterSwitchPair pair;
     if (request.item != nullptr && request.item->HasParams()) {
@@ -312,11 +311,7 @@ void SfxFxDefaultShaderContext::SelectClusterProgram(const FX4CG::FXCGProgramReq
 }
 
 void SfxFxDefaultShaderContext::SelectBasicProgram(const FX4CG::FXCGProgramRequest& request) {
-    zk_int32 program = request.program;
-    if (request.light == -1) {
-        if (program == 1) program = 0;
-        if (program == 3) program = 2;
-    }
+    zk_int32 program = SfxFxDefaultShaderContextDetail::WithoutLight(request.program, request.light);
     ClusterDrawParams params;
     if (request.item != nullptr && request.item->HasParams())
         ReadSpriteParams(request.item, request.time, &params);
