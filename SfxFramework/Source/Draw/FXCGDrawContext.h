@@ -1,8 +1,8 @@
 // The effect framework's draw context: what the library's draw code, the appearances and the
 // draw entities read while an effect updates or draws. It carries the holder record (whose
 // shader-context record is none during updates), the camera, view and projection matrices, the
-// current draw-group id and the {system, render context} pair of the current walk. Plain data;
-// Set is O(1).
+// current draw-group id, the {system, render context} pair of the current walk and, while a draw
+// is replayed, that draw's shader context. Plain data; Set is O(1).
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDrawContext.h"
