@@ -34,6 +34,7 @@ public:
         resolvedFor = context;
         return resolvedTexture;
     }
+    SfxFxDefaultShaderContext* GetDefaultShaderContext() const override { return defaultShaderContext; }
 
     // The game's ids.
     zk_int32 groupIds[8] = {39, 40, 54, 38, 44, 49, 27, 34};
@@ -46,6 +47,7 @@ public:
     ZKGR::ZKTextureBase* sceneTexture = reinterpret_cast<ZKGR::ZKTextureBase*>(0x7E0);
     ZKGR::ZKTextureBase* resolvedTexture = reinterpret_cast<ZKGR::ZKTextureBase*>(0x7F0);
     IDrawContext* resolvedFor = nullptr;
+    SfxFxDefaultShaderContext* defaultShaderContext = nullptr;
 };
 
 // One call of an entity's work routine.

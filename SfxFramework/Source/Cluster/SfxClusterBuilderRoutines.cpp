@@ -268,18 +268,19 @@ void ApplyDistanceFade4(__m128* alpha, __m128 worldX, __m128 worldY, __m128 worl
 }
 
 void ApplyDistanceFade(zk_float32* alpha, zk_float32 worldX, zk_float32 worldY, zk_float32 worldZ, const Vector4& eye,
-                       zk_float32 nearStart, zk_float32 farStart, zk_float32 farRange, zk_float32 nearEndSquared) {
+                       zk_float32 nearStart, zk_float32 farStart, zk_float32 farRange, zk_float32 nearEndSquared,
+                       bool zeroStartFades) {
     using namespace SfxClusterBuilderRoutinesDetail;
     const zk_float32 ex = eye.x - worldX;
     const zk_float32 ey = eye.y - worldY;
     const zk_float32 ez = eye.z - worldZ;
     const zk_float32 d = (ex * ex + ey * ey) + ez * ez;
     zk_float32 f = 1.0f;
-    if (farStart > 0.0f) {
+    if (farStart > 0.0f || (zeroStartFades && farStart == 0.0f)) {
         const zk_float32 f2 = farStart * farStart;
         if (d > f2) f = 1.0f - Clamp01((d - f2) / farRange);
     }
-    if (nearStart > 0.0f) {
+    if (nearStart > 0.0f || (zeroStartFades && nearStart == 0.0f)) {
         const zk_float32 n2 = nearStart * nearStart;
         if (d < n2) {
             const zk_float32 denominator = MaxLikeLanes(n2 - nearEndSquared, 0.0f);

@@ -83,6 +83,9 @@ void BuildDirectionalBillboardBasis4(__m128 out[9], const Vector4& eye, __m128 w
 // its alpha.
 void ApplyDistanceFade4(__m128* alpha, __m128 worldX, __m128 worldY, __m128 worldZ, const Vector4& eye,
                         zk_float32 nearStart, zk_float32 farStart, zk_float32 farRange, zk_float32 nearEndSquared);
-// The same for one particle; gives the bits the four-lane form gives its lane.
+// The same for one particle; gives the bits the four-lane form gives its lane. With
+// zeroStartFades a start of 0 also switches its fade on (the shader context's per-item fade, where
+// a far start of 0 fades everything beyond the eye).
 void ApplyDistanceFade(zk_float32* alpha, zk_float32 worldX, zk_float32 worldY, zk_float32 worldZ, const Vector4& eye,
-                       zk_float32 nearStart, zk_float32 farStart, zk_float32 farRange, zk_float32 nearEndSquared);
+                       zk_float32 nearStart, zk_float32 farStart, zk_float32 farRange, zk_float32 nearEndSquared,
+                       bool zeroStartFades = false);

@@ -23,6 +23,11 @@ struct ClusterDrawParams {
     zk_float32 nearEnd = -1.0f;
     zk_float32 farEnd = -1.0f;
     zk_float32 softRange = -1.0f;
+
+    // What the distance fades take: the far fade's squared range (1 when the far end is not set)
+    // and the near end squared (1 when it is not set).
+    zk_float32 FarRange() const { return farEnd < 0.0f ? 1.0f : farEnd * farEnd - farStart * farStart; }
+    zk_float32 NearEndSquared() const { return nearEnd < 0.0f ? 1.0f : nearEnd * nearEnd; }
 };
 
 // The two program switches a multi-texture list chooses: switch 0 takes the second sampler's

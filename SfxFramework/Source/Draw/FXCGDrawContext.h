@@ -1,8 +1,8 @@
 // The effect framework's draw context: what the library's draw code, the appearances and the
 // draw entities read while an effect updates or draws. It carries the holder record (whose
 // shader-context record is none during updates), the camera, view and projection matrices, the
-// current draw-group id and the {system, render context} pair of the current walk. Plain data;
-// Set is O(1).
+// current draw-group id, the {system, render context} pair of the current walk and, while a draw
+// is replayed, that draw's shader context. Plain data; Set is O(1).
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDrawContext.h"
@@ -20,6 +20,8 @@ struct SfxDrawPair {
 };
 
 namespace FX4CG {
+
+class FXCGShaderContextEntity;
 
 class alignas(16) FXCGDrawContext : public FFX::FXDrawContext {
 public:
@@ -41,6 +43,9 @@ public:
     zk_int32 drawGroupId = 0;
     zk_int32 value = 0;
     SfxDrawPair* pair = nullptr;
+    // The shader context of the entity draw being replayed, on the draw pass's stack for that one
+    // draw; none while updating, and an entity then draws with its own.
+    FXCGShaderContextEntity* shaderContext = nullptr;
 };
 
 }  // namespace FX4CG

@@ -44,7 +44,10 @@ void SfxDrawHolder::SetTextures013(ZKGR::ZKTextureBase* texture0, ZKGR::ZKTextur
 void SfxDrawHolder::SetSceneTextureStage2() { SetStageTexture(2, record->system->GetSceneTextureObject()); }
 
 void SfxDrawHolder::SetTextureStage2Clamped(ZKGR::ZKTextureBase* texture) {
-    IDrawContext* context = record->drawContext;
+    SetTextureStage2Clamped(record->drawContext, texture);
+}
+
+void SfxDrawHolder::SetTextureStage2Clamped(IDrawContext* context, ZKGR::ZKTextureBase* texture) {
     for (const auto& pair : SfxDrawHolderDetail::kStage2Clamped)
         context->SetSamplerState(2, static_cast<zk_int32>(pair[0]), pair[1]);
     context->SetTexture(2, texture);

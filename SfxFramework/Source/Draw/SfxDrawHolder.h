@@ -36,6 +36,8 @@ struct SfxDrawHolder {
     void SetSceneTextureStage2();
     // Stage 2 clamped, point-filtered: sampler states (5,1), (6,1), (4,0), (0,2), (1,2), (2,2).
     void SetTextureStage2Clamped(ZKGR::ZKTextureBase* texture);
+    // The same on a draw context of the caller's (the shader context's blend set-up).
+    static void SetTextureStage2Clamped(IDrawContext* context, ZKGR::ZKTextureBase* texture);
     // Stage 0 wrapped; with no texture, the system's copy of the current scene. Answers true.
     bool SetTextureStage0Wrapped(ZKGR::ZKTextureBase* texture);
     // Mode 7: additive-style states (3,0), (4,0), (5,7), (6,1), (7,3), (8,1), (25,0), (26,0);

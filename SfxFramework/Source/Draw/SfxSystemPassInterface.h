@@ -11,6 +11,7 @@ class ZKTextureBase;
 }
 class IDrawContext;
 class SamplerStateDesc;
+class SfxFxDefaultShaderContext;
 
 class SfxSystemPassInterface {
 public:
@@ -37,4 +38,7 @@ public:
     virtual ZKGR::ZKTextureBase* GetSceneTextureObject() = 0;
     // A copy of the renderer's current scene for this draw context, or none.
     virtual ZKGR::ZKTextureBase* ResolveSceneTextureFor(IDrawContext* drawContext) = 0;
+    // The effect manager's long-lived shader context, whose system and shader manager every
+    // entity draw's own context shares; none without a manager.
+    virtual SfxFxDefaultShaderContext* GetDefaultShaderContext() const { return nullptr; }
 };

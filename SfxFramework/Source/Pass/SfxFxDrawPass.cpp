@@ -8,6 +8,7 @@
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Draw/SfxSystemPassInterface.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 
 namespace SfxFxDrawPassDetail {
 
@@ -160,10 +161,19 @@ void SfxFxDrawPass::DrawEntityCallback(GXDrawExecContext* context, zk_uintptr en
     SfxShaderContextRecord record{shaderSetup, parameters->system, context->drawContext};
     SfxDrawHolder holder{0, &record};
     SfxDrawPair pair{parameters->system, context};
+    // This draw's own shader context: the manager's system and programs, the replaying draw
+    // context and the pass's draw argument. It lives only for the entity's Draw.
+    const SfxFxDefaultShaderContext* shared =
+        parameters->system != nullptr ? parameters->system->GetDefaultShaderContext() : nullptr;
+    SfxFxDefaultShaderContext shaderContext(shared != nullptr ? shared->GetSystem() : nullptr,
+                                            shared != nullptr ? shared->GetShaderManager() : nullptr);
+    shaderContext.SetDrawContext(context->drawContext);
+    shaderContext.SetDrawArgument(parameters->drawArgument);
     FX4CG::FXCGDrawContext drawContext;
     drawContext.Set(&holder, context->cameraMatrix, context->viewMatrix, context->projectionMatrix, 0,
                     static_cast<zk_int32>(context->pass), static_cast<zk_int32>(context->subKey));
     drawContext.SetPair(&pair);
+    drawContext.shaderContext = &shaderContext;
     if (parameters->groupId != kNoGroup)
         static_cast<FX4CG::FXCGDrawEntity*>(target)->currentGroup = parameters->groupId;
     target->Draw(&drawContext, parameters->data, &pair);

@@ -48,8 +48,8 @@ public:
                                zk_float32 depth, zk_uint32 size);
     static zk_float32 GetNoDepthValue() { return -1000000.0f; }
 
-    // The callback the render list replays: builds the entity's draw context on the stack from
-    // the replay state and calls the entity's Draw.
+    // The callback the render list replays: builds the entity's draw context and its own shader
+    // context on the stack from the replay state and calls the entity's Draw.
     static void DrawEntityCallback(GXDrawExecContext* context, zk_uintptr entity, zk_uintptr block);
 
 private:

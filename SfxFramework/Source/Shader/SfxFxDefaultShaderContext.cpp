@@ -5,7 +5,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "SfxFramework/Source/Cluster/SfxClusterBuilderRoutines.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 
@@ -37,8 +39,10 @@ zk_int32 Apply(const Rewrite (&rules)[N], zk_int32 program) {
     return program;
 }
 
-zk_float32 Clamp01(zk_float32 v) {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+// Without a light (-1) the bump programs 1 and 3 fall back to their unlit forms 0 and 2.
+zk_int32 WithoutLight(zk_int32 program, zk_int32 light) {
+    if (light != -1) return program;
+    return program == 1 ? 0 : (program == 3 ? 2 : program);
 }
 
 // The multi-texture programs: 13-16 and 64-93.
@@ -133,27 +137,14 @@ zk_int32 SfxFxDefaultShaderContext::SelectProgramVariant(zk_int32 program, const
 
 zk_float32 SfxFxDefaultShaderContext::ComputeDistanceFade(const FX4CG::FXCGShaderDrawItem* item,
                                                           const ClusterDrawParams& params) {
-    using namespace SfxFxDefaultShaderContextDetail;
     const Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
     const Vector4& camera =
         (item != nullptr && item->cameraPosition != nullptr) ? *item->cameraPosition : origin;
     const Vector4& position = item != nullptr ? item->position : origin;
-    const zk_float32 dx = position.x - camera.x, dy = position.y - camera.y, dz = position.z - camera.z;
-    const zk_float32 d = dx * dx + dy * dy + dz * dz;
+    // One item: the particles' scalar fade, except that a start of 0 already fades.
     zk_float32 f = 1.0f;
-    const zk_float32 farStart = params.farStart;
-    if (farStart >= 0.0f && d > farStart * farStart) {
-        const zk_float32 range =
-            params.farEnd < 0.0f ? 1.0f : params.farEnd * params.farEnd - farStart * farStart;
-        f = 1.0f - Clamp01((d - farStart * farStart) / range);
-    }
-    const zk_float32 nearStart = params.nearStart;
-    if (nearStart >= 0.0f && nearStart * nearStart > d) {
-        const zk_float32 e = params.nearEnd < 0.0f ? 1.0f : params.nearEnd * params.nearEnd;
-        const zk_float32 a = d - e > 0.0f ? d - e : 0.0f;
-        const zk_float32 b = nearStart * nearStart - e > 0.0f ? nearStart * nearStart - e : 0.0f;
-        f = b == 0.0f ? 0.0f : Clamp01(a / b);
-    }
+    ApplyDistanceFade(&f, position.x, position.y, position.z, camera, params.nearStart, params.farStart,
+                      params.FarRange(), params.NearEndSquared(), true);
     return f;
 }
 
@@ -286,11 +277,7 @@ void SfxFxDefaultShaderContext::BindEntry(zk_int32 program) {
 }
 
 void SfxFxDefaultShaderContext::SelectSpriteProgram(const FX4CG::FXCGProgramRequest& request) {
-    zk_int32 program = request.program;
-    if (request.light == -1) {
-        if (program == 1) program = 0;
-        if (program == 3) program = 2;
-    }
+    zk_int32 program = SfxFxDefaultShaderContextDetail::WithoutLight(request.program, request.light);
     ClusterDrawParams params;
     if (request.item != nullptr && request.item->HasParams())
         ReadSpriteParams(request.item, request.time, &params);
@@ -305,10 +292,7 @@ void SfxFxDefaultShaderContext::SelectSpriteProgram(const FX4CG::FXCGProgramRequ
 void SfxFxDefaultShaderContext::SelectClusterProgram(const FX4CG::FXCGProgramRequest& request) {
     using namespace SfxFxDefaultShaderContextDetail;
     zk_int32 program = request.program;
-    if (request.light == -1 && program < kFirstFixedProgram) {
-        if (program == 1) program = 0;
-        if (program == 3) program = 2;
-    }
+    if (program < kFirstFixedProgram) program = WithoutLight(program, request.light);
     ClusterDrawParams params;
     ClusterSwitchPair pair;
     if (request.item != nullptr && request.item->HasParams()) {
@@ -327,11 +311,7 @@ void SfxFxDefaultShaderContext::SelectClusterProgram(const FX4CG::FXCGProgramReq
 }
 
 void SfxFxDefaultShaderContext::SelectBasicProgram(const FX4CG::FXCGProgramRequest& request) {
-    zk_int32 program = request.program;
-    if (request.light == -1) {
-        if (program == 1) program = 0;
-        if (program == 3) program = 2;
-    }
+    zk_int32 program = SfxFxDefaultShaderContextDetail::WithoutLight(request.program, request.light);
     ClusterDrawParams params;
     if (request.item != nullptr && request.item->HasParams())
         ReadSpriteParams(request.item, request.time, &params);
@@ -434,13 +414,8 @@ void SfxFxDefaultShaderContext::ApplyBlendMode(zk_int32 mode, const FX4CG::FXCGD
     if (m_drawContext == nullptr) return;
     IDrawContext* dc = m_drawContext;
     dc->SetRenderState(kStateSceneSampling, 1);
-    dc->SetTexture(2, m_system != nullptr ? m_system->GetSceneTextureObject() : nullptr);
-    dc->SetSamplerState(2, 4, 0);
-    dc->SetSamplerState(2, 5, 1);
-    dc->SetSamplerState(2, 6, 1);
-    dc->SetSamplerState(2, 0, 2);
-    dc->SetSamplerState(2, 1, 2);
-    dc->SetSamplerState(2, 2, 2);
+    // The scene texture on stage 2, point-sampled and clamped.
+    SfxDrawHolder::SetTextureStage2Clamped(dc, m_system != nullptr ? m_system->GetSceneTextureObject() : nullptr);
 
     const bool groupFour =
         m_system != nullptr && target != nullptr && target->drawGroupId == m_system->GetDrawGroupIds()[4];

@@ -522,6 +522,10 @@ const SamplerStateDesc* const* SfxSystem::GetSamplerHandle() {
 
 ZKGR::ZKTextureBase* SfxSystem::GetSceneTextureObject() { return static_cast<ZKGR::ZKTextureBase*>(GetSceneTexture()); }
 
+SfxFxDefaultShaderContext* SfxSystem::GetDefaultShaderContext() const {
+    return m_manager != nullptr ? m_manager->GetDefaultShaderContext() : nullptr;
+}
+
 ZKGR::ZKTextureBase* SfxSystem::ResolveSceneTextureFor(IDrawContext* drawContext) {
     return static_cast<ZKGR::ZKTextureBase*>(ResolveSceneTexture(drawContext));
 }

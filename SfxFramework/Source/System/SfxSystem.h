@@ -216,6 +216,7 @@ public:
     // GetSamplerState's handle, GetSceneTexture's and ResolveSceneTexture's textures.
     const SamplerStateDesc* const* GetSamplerHandle() override;
     ZKGR::ZKTextureBase* GetSceneTextureObject() override;
+    SfxFxDefaultShaderContext* GetDefaultShaderContext() const override;
     ZKGR::ZKTextureBase* ResolveSceneTextureFor(IDrawContext* drawContext) override;
 
     // The draw context the update's commands and the draw's entities read (made in state 1).

@@ -15,6 +15,7 @@
 #include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "SfxFramework/Source/Pass/SfxFxMtUpdatePass.h"
 #include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 
 namespace SfxFxPassTestDetail {
 
@@ -214,6 +215,70 @@ TEST(SfxFxDrawPass, FrameParamsReachTheEntityThatWasRecorded) {
     walk.Replay();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].headerValue, 1234u);
+}
+
+// What an entity's Draw finds in its draw context's shader context.
+struct ShaderContextSeen {
+    const SfxFxDefaultShaderContext* context;
+    SfxSystem* system;
+    SfxFxShaderManager* shaders;
+    IDrawContext* drawContext;
+    IDrawContext* replayDrawContext;
+    zk_int32 drawArgument;
+};
+
+class ShaderContextEntity : public FX4CG::FXCGDrawEntity {
+public:
+    explicit ShaderContextEntity(std::vector<ShaderContextSeen>* seen)
+        : FX4CG::FXCGDrawEntity(nullptr, nullptr), m_seen(seen) {}
+    void Draw(FX4CG::FXCGDrawContext* context, void* data, SfxDrawPair* pair) override {
+        (void)data;
+        const auto* shader = static_cast<const SfxFxDefaultShaderContext*>(context->shaderContext);
+        ASSERT_NE(shader, nullptr);
+        m_seen->push_back(ShaderContextSeen{shader, shader->GetSystem(), shader->GetShaderManager(),
+                                            shader->GetDrawContext(), pair->renderContext->drawContext,
+                                            shader->GetDrawArgument()});
+    }
+
+private:
+    std::vector<ShaderContextSeen>* m_seen;
+};
+
+TEST(SfxFxDrawPass, EachReplayedDrawGetsItsOwnShaderContextOnTheManagersPrograms) {
+    // The manager's context: its system and programs are shared, its (absent) draw context is not.
+    auto* shaders = reinterpret_cast<SfxFxShaderManager*>(0x520);
+    SfxFxDefaultShaderContext managers(nullptr, shaders);
+    for (zk_int32 drawArgument : {0, 1}) {
+        std::vector<ShaderContextSeen> seen;
+        ShaderContextEntity entity(&seen);
+        DrawWalk walk(1u << 20, drawArgument);
+        walk.system.defaultShaderContext = &managers;
+        walk.pass->Begin();
+        ASSERT_NE(walk.pass->PushEntity(&entity, 1, 4), nullptr);
+        walk.pass->End();
+        walk.Keys();
+        walk.Replay();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].context, &managers);
+        EXPECT_EQ(seen[0].system, nullptr);
+        EXPECT_EQ(seen[0].shaders, shaders);
+        EXPECT_NE(seen[0].drawContext, nullptr);
+        EXPECT_EQ(seen[0].drawContext, seen[0].replayDrawContext);
+        EXPECT_EQ(seen[0].drawArgument, drawArgument);
+        EXPECT_EQ(managers.GetDrawContext(), nullptr);
+    }
+    // Without a manager the draw still gets a context on the replaying draw context.
+    std::vector<ShaderContextSeen> seen;
+    ShaderContextEntity entity(&seen);
+    DrawWalk walk;
+    walk.pass->Begin();
+    walk.pass->PushEntity(&entity, 1, 4);
+    walk.pass->End();
+    walk.Keys();
+    walk.Replay();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].shaders, nullptr);
+    EXPECT_EQ(seen[0].drawContext, seen[0].replayDrawContext);
 }
 
 TEST(SfxFxDrawPass, VisibilityIsTheRenderContextsViewVolumeTest) {

@@ -432,8 +432,8 @@ TEST_F(ShaderContextTest, BlendSetUpByDrawGroup) {
     FX4CG::FXCGDrawContext target;
     target.drawGroupId = 44;
     context->ApplyBlendMode(2, &target);
-    const Log prefix = {"rs 66,1", "tex2 77", "ss2 4,0", "ss2 5,1",
-                        "ss2 6,1", "ss2 0,2", "ss2 1,2", "ss2 2,2"};
+    const Log prefix = {"rs 66,1", "ss2 5,1", "ss2 6,1", "ss2 4,0",
+                        "ss2 0,2", "ss2 1,2", "ss2 2,2", "tex2 77"};
     EXPECT_EQ(Log(dc.log.begin(), dc.log.begin() + 8), prefix);
     EXPECT_EQ(PS(216), (Reg{1, 0, 0, 0}));
     struct Case {

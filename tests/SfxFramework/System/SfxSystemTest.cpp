@@ -18,6 +18,7 @@
 #include "Fixtures/SfxParamTableWriter.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
@@ -128,6 +129,12 @@ TEST_F(SfxSystemTest, StateThreeWaitsUntilEveryBinderSettles) {
     const SfxFxShaderManager* shaders = system->GetManager()->GetShaderManager();
     EXPECT_EQ(shaders->GetResourceManager(), system->GetFxResourceManager());
     EXPECT_EQ(shaders->GetProgramEntry(0)->vertexDeclaration.Get(), shaders->GetVertexDeclaration(0));
+    // The draw pass's per-draw contexts share the manager's context's system and programs.
+    const SfxFxDefaultShaderContext* shared = system->GetDefaultShaderContext();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, system->GetManager()->GetDefaultShaderContext());
+    EXPECT_EQ(shared->GetShaderManager(), shaders);
+    EXPECT_EQ(shared->GetSystem(), system.get());
 }
 
 TEST_F(SfxSystemTest, ABinderWhoseReadCannotStartFails) {
