@@ -32,6 +32,22 @@ struct Accepting : ZKNW::ZKSocketEventListener {
     std::atomic<int> connected{0};
 };
 
+// The test's manual clock, moved only by the test's own thread. The viewer appender's thread
+// sleeps a second before its first pass and a frame after each; a manual clock moves on every
+// sleep, so on a loaded machine that thread alone could carry the clock past the datagram
+// connection's connect timeout before the test's thread had run the handshake once. Its sleeps
+// here only yield.
+class TestThreadClock : public ZKKR::ZKManualClock {
+public:
+    void SleepMilliseconds(zk_uint32 milliseconds) override {
+        if (std::this_thread::get_id() == m_owner) ZKKR::ZKManualClock::SleepMilliseconds(milliseconds);
+        else std::this_thread::yield();
+    }
+
+private:
+    const std::thread::id m_owner = std::this_thread::get_id();
+};
+
 // Both network appenders of one process, each with a UTF-8 "%m%n" layout, on the service the
 // application sets up: the reliable maker installed, the service started by its first user.
 class BothAppenders : public ::testing::Test {
@@ -79,13 +95,16 @@ protected:
         ZKLG::DestroyLoggingEvent(event);
     }
     // Runs the datagram appender's passes and the peer's updates until at least bytes have
-    // arrived at the peer (or a bounded number of rounds has passed).
+    // arrived at the peer. The datagrams cross the loopback device in the kernel, which may finish
+    // delivering one after the send has returned, so the rounds go on until the bytes are there
+    // (or a generous real-time limit passes) rather than for a count of rounds. The clock stays:
+    // neither the handshake nor the data waits on a timer.
     std::string ReceiveAtPeer(size_t bytes) {
         std::string received;
-        for (int round = 0; round < 200 && received.size() < bytes; ++round) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (received.size() < bytes && std::chrono::steady_clock::now() < limit) {
             datagram->GetImplementation()->RunPass();
             peer->Update();
-            clock.AdvanceMilliseconds(10);
             for (zk_int32 index = 0; index < 8; ++index) {
                 ZKIO::ZKInputStream* in = peer->GetInputStream(index);
                 if (in == nullptr) continue;
@@ -93,6 +112,7 @@ protected:
                 for (zk_int32 got = in->Read(buffer, sizeof(buffer)); got > 0; got = in->Read(buffer, sizeof(buffer)))
                     received.append(buffer, static_cast<size_t>(got));
             }
+            std::this_thread::yield();
         }
         return received;
     }
@@ -106,7 +126,7 @@ protected:
     }
 
     ZKTest::LoggingSession session;
-    ZKKR::ZKManualClock clock;
+    TestThreadClock clock;
     ZKTest::SharedBufferHeap heap{4 << 20};
     ZKNWD::KWDPSocket* peer = nullptr;
     Accepting accepting;

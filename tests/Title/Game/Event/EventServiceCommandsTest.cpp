@@ -244,11 +244,16 @@ TEST_F(ServiceCommandTest, TheBannerOfKindTwentyTwoAlsoPlaysTheSystemSound) {
     EXPECT_EQ(frontEnd->lastAnnouncement, 21);
     EXPECT_EQ(sound.manager.GetEventsPlayed(), played);
     EXPECT_TRUE(sound.manager.GetEventMusic().IsEmpty());
+    // No bank defines the system sound, so the sound thread's next cycle releases its cue: the
+    // library is held while the cue is read as the command made it.
+    SoundPlaybackTestSupport::LibraryHold hold;
+    hold.Freeze();
     Run(130471, {I(22)});
     EXPECT_EQ(frontEnd->lastAnnouncement, 22);
     EXPECT_EQ(sound.manager.GetEventsPlayed(), played + 1);
     EXPECT_EQ(SoundPlaybackTestSupport::SoundLibrary::Cue(sound.manager.GetEventMusic().GetCueHandle()).name,
               "m000000015");
+    hold.Thaw();
 }
 
 TEST_F(ServiceCommandTest, PositionalRumbleCoversThePointsRegionScaledAndClamped) {

@@ -159,6 +159,7 @@ protected:
         saves.SetUserTag(kTag);
     }
     ~SaveSessionTest() override {
+        LetSessionGo();
         saves.Shutdown();
         SaveLoad2::SetFreeSpaceQuery(nullptr);
         ZKKR::SetClock(nullptr);
@@ -194,6 +195,19 @@ protected:
         });
     }
     static inline std::atomic<zk_uint64> s_holdUntil{0};
+    // A free-space answer that holds the session on the library's thread until the test lets it
+    // go, then reports plenty of space: what the test does meanwhile happens before the session
+    // can end, however the threads are scheduled.
+    static void HoldSessionUntilLetGo() {
+        s_holding = true;
+        SaveLoad2::SetFreeSpaceQuery([](const ZKTX::ZKWString&, zk_uint64* freeBytes) {
+            while (s_holding.load()) std::this_thread::yield();
+            *freeBytes = 1ull << 40;
+            return true;
+        });
+    }
+    static void LetSessionGo() { s_holding = false; }
+    static inline std::atomic<bool> s_holding{false};
 
     MainThreadSleepClock clock;
     ZKTest::ScopedEnv configHome{"XDG_CONFIG_HOME", folder.Native("config").c_str()};
@@ -364,17 +378,22 @@ TEST_F(SaveSessionTest, SessionResultsMapToPollResults) {
     EXPECT_EQ(FinishSave(), 0);
     EXPECT_EQ(saves.GetSaveCount(), 1);
 
-    // Cancelled and the new start refused (nobody signed in): the save ends as failed.
+    // Cancelled and the new start refused (nobody signed in): the save ends as failed. The folder
+    // is known now, so nothing would wait for the main thread: the session is held at the new
+    // file's free-space question until it has been cancelled.
+    ASSERT_EQ(std::remove(SavePath().c_str()), 0);
+    HoldSessionUntilLetGo();
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     ZKUP::ZKUserPreferenceService::GetInstance()->DestroyAllUsers();
     SaveLoad2::CancelAndPoll(true);
+    LetSessionGo();
     EXPECT_EQ(FinishSave(), 10);
     EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
     EXPECT_EQ(saves.PollSave(), 4);
+    EXPECT_FALSE(SaveFileExists());  // cancelled before it wrote
     user = users.Add();
 
     // No space for a new file (3): 7, the cool-down starts all the same.
-    ASSERT_EQ(std::remove(SavePath().c_str()), 0);
     SaveLoad2::SetFreeSpaceQuery([](const ZKTX::ZKWString&, zk_uint64* freeBytes) {
         *freeBytes = 0;
         return true;

@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/SharedBufferHeap.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -26,12 +27,16 @@ namespace GameDataManagerTest {
 using GameTestSupport::Frame;
 using GameTestSupport::Lines;
 
-// The default heap, refusing the allocations whose numbers (from 1) are listed; keeps the live
-// blocks and the alignment of every request.
+// A heap of the test's own, refusing the allocations whose numbers (from 1) are listed; keeps the
+// live blocks and the alignment of every request. Not the default heap: the inventory alone takes
+// nearly a quarter of its megabyte, which the rest of the process (threads of other tests among
+// it) shares, so whether such a block fitted would depend on what else ran at the time.
 class ScriptedHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     explicit ScriptedHeap(std::set<int> refused = {})
-        : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()), m_refused(std::move(refused)) {}
+        : m_refused(std::move(refused)) {
+        SetTarget(m_own.get());
+    }
     // Plain allocations count as 8-byte aligned ones.
     void* Allocate(zk_size_t size) override { return AllocateAligned(size, 8); }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
@@ -49,6 +54,7 @@ public:
     std::vector<zk_size_t> alignments;
 
 private:
+    ZKTest::SharedBufferHeap m_own{4u << 20};
     std::set<int> m_refused;
     int m_requests = 0;
 };
