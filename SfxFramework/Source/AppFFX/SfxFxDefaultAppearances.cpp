@@ -51,8 +51,11 @@ constexpr zk_uint32 kDistortionBlend = FFX::FXDistortionParams::kSetting24;
 constexpr zk_uint32 kDistortionShape = FFX::FXDistortionParams::kSetting48;
 constexpr zk_uint32 kDistortionMatrixKind = FFX::FXDistortionParams::kSetting52;
 constexpr zk_uint32 kRadialBlurBlend = FFX::FXRadialBlurParams::kSetting24;
-constexpr zk_uint32 kClusterBlend = 40;
-constexpr zk_uint32 kQuadLineBlend = FFX::FXQuadLineParams::kRenderState;
+constexpr zk_uint32 kPointSpriteBlend = FFX::FXClusterPointSpriteParams::kParam16;
+constexpr zk_uint32 kClusterBillboardBlend = FFX::FXClusterBillboardParams::kRenderState;
+constexpr zk_uint32 kMultiTextureBlend = FFX::FXMultiTextureBillboardParams::kRenderState;
+// The quad line's render state sits where the line keeps it.
+constexpr zk_uint32 kLineBlend = FFX::FXQuadLineParams::kRenderState;
 
 const FXParamBlock* Block(const void* block) { return static_cast<const FXParamBlock*>(block); }
 zk_int32 Word(const void* block, zk_uint32 offset) { return Block(block)->WordAt(offset); }
@@ -119,7 +122,7 @@ zk_int32 ClusterBillboardSetup(void* block, void* manager, void* record, void* b
     auto* m = static_cast<FXGraphicsResourceManager*>(manager);
     using P = FFX::FXClusterBillboardParams;
     const zk_int32 setting = SpriteResources(block, m, static_cast<SfxFxSpriteResources*>(record), P::kColourTexture,
-                                             P::kNormalTexture, P::kShaderVariant, kClusterBlend);
+                                             P::kNormalTexture, P::kShaderVariant, kClusterBillboardBlend);
     WriteOutputs(m, setting, blendOut, valueOut);
     return sizeof(SfxFxSpriteResources);
 }
@@ -132,7 +135,7 @@ zk_int32 PointSpriteSetup(void* block, void* manager, void* record, void* blendO
     out->texture[1] = nullptr;
     out->program = m->GetProgramIndex(11);
     out->programClass = 11;
-    const zk_int32 setting = Word(block, kClusterBlend);
+    const zk_int32 setting = Word(block, kPointSpriteBlend);
     out->blend = m->GetBlendCode(setting, 2);
     WriteOutputs(m, setting, blendOut, valueOut);
     return sizeof(SfxFxSpriteResources);
@@ -167,7 +170,7 @@ zk_int32 MultiTextureSetup(void* block, void* manager, void* record, void* blend
         out->program = m->GetProgramIndex(flagged ? 9 : 8);
         out->programClass = 8;
     }
-    const zk_int32 setting = Word(block, kClusterBlend);
+    const zk_int32 setting = Word(block, kMultiTextureBlend);
     out->blend = m->GetBlendCode(setting, 2);
     WriteOutputs(m, setting, blendOut, valueOut);
     return sizeof(SfxFxMultiTextureResources);
@@ -262,10 +265,7 @@ zk_int32 LineSetupAt(zk_uint32 blendAt, void* block, void* manager, void* record
     return sizeof(SfxFxLineResources);
 }
 zk_int32 LineSetup(void* block, void* manager, void* record, void* blendOut, void* valueOut) {
-    return LineSetupAt(kClusterBlend, block, manager, record, blendOut, valueOut);
-}
-zk_int32 QuadLineSetup(void* block, void* manager, void* record, void* blendOut, void* valueOut) {
-    return LineSetupAt(kQuadLineBlend, block, manager, record, blendOut, valueOut);
+    return LineSetupAt(kLineBlend, block, manager, record, blendOut, valueOut);
 }
 
 // ---- Creators: (parameter block, resource block, draw data, allocator).
@@ -400,7 +400,7 @@ void RegisterAppearanceActionHandlers(ZKKR::ZKAllocator*) {
         FXRegisterClusterAppearance(82, &FXClusterAppearance_Line::CreateParamBlock, &CreateLine, &LineSetup,
                                     nullptr) &&
         FXRegisterClusterAppearance(66, &FXClusterAppearance_QuadLine::CreateParamBlock, &CreateQuadLine,
-                                    &QuadLineSetup, nullptr);
+                                    &LineSetup, nullptr);
     (void)all;
 }
 
