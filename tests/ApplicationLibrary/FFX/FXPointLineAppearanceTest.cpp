@@ -16,7 +16,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceLine.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearancePointSprite.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceQuadLine.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterDrawBuffersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -24,6 +23,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/PanicText.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXPointLineAppearanceTest {
@@ -702,19 +702,19 @@ TEST_F(FXPointLineAppearance, TheDrawWritesBackTurnedVelocitiesAndChoosesTheTrac
     Drawn<FXClusterAppearance_Line> a(b);
     ASSERT_TRUE(a.Initialize(cluster.Get(), &heap));
     zk_float32* const directions[3] = {a.GetDirection(0), a.GetDirection(1), a.GetDirection(2)};
-    FXWriteBackClusterDirections(cluster.Get(), directions);
+    SfxFxWriteBackClusterDirections(cluster.Get(), directions);
     EXPECT_EQ(a.GetDirection(0)[1], 0.0f);
     EXPECT_EQ(a.GetDirection(1)[1], 2.0f);
     EXPECT_EQ(a.GetDirection(2)[1], 0.0f);
     EXPECT_EQ(a.GetDirection(0)[0], 0.0f);
 
     zk_int32 modes[2] = {-1, -1};
-    EXPECT_EQ(FXTracerDrawModes(4, modes), 2);
+    EXPECT_EQ(SfxFxParticleTracer::DrawModes(4, modes), 2);
     EXPECT_EQ(modes[0], 3);
     EXPECT_EQ(modes[1], 2);
-    EXPECT_EQ(FXTracerDrawModes(1, modes), 1);
+    EXPECT_EQ(SfxFxParticleTracer::DrawModes(1, modes), 1);
     EXPECT_EQ(modes[0], 1);
-    EXPECT_EQ(FXTracerDrawModes(5, modes), 0);
+    EXPECT_EQ(SfxFxParticleTracer::DrawModes(5, modes), 0);
 }
 
 }  // namespace FXPointLineAppearanceTest

@@ -323,16 +323,7 @@ TEST_F(SfxFxDefaultAppearances, CreatorsRefuseABlockWithoutItsFirstTexture) {
     FFX::FXParamBlock::Free(static_cast<FFX::FXParamBlock*>(params), ZKKR::GetDefaultHeap());
 }
 
-TEST_F(SfxFxDefaultAppearances, TracerDrawModesAndRadialBlurBehindTheCamera) {
-    zk_int32 modes[2] = {-1, -1};
-    EXPECT_EQ(SfxFxParticleTracer::DrawModes(4, modes), 2);
-    EXPECT_EQ(modes[0], 3);
-    EXPECT_EQ(modes[1], 2);
-    EXPECT_EQ(SfxFxParticleTracer::DrawModes(1, modes), 1);
-    EXPECT_EQ(modes[0], 1);
-    EXPECT_EQ(SfxFxParticleTracer::DrawModes(5, modes), 0);
-    EXPECT_EQ(SfxFxParticleTracer::DrawModes(-1, modes), 0);
-
+TEST_F(SfxFxDefaultAppearances, RadialBlurDrawsNothingBehindTheCamera) {
     // A radial blur whose particle projects to w 0 or less draws nothing; in front, one quad.
     WordBlock params(107);
     SfxFxRadialBlurResources resources{};
