@@ -1,9 +1,10 @@
 // Runs the effect draw-parameter readers over lists as effect files can make them: any length,
 // entries of any kind or none (integers, floats, colour constants and curves, ticks), numbers that
 // may be NaN, infinite or huge, and a view window whose start and end may be anywhere, then the
-// colour-source readers over sources with and without their vectors, and last the default
-// appearance kinds' parameter readers and resource callbacks over the same list. Nothing crashes,
-// nothing reads outside the list, and every record comes back filled.
+// colour-source readers over sources with and without their vectors. Nothing crashes, nothing reads
+// outside the list, and every record comes back filled. The shader context's selections then read
+// the same lists for programs of any index, with or without a light, and last the default
+// appearance kinds' parameter readers and resource callbacks take the same list.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,9 +19,11 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 
 namespace SfxDrawParamFuzzDetail {
 
@@ -50,11 +53,16 @@ struct Reader {
 
 FFX::FXParam* MakeEntry(Reader& in) {
     switch (in.Byte() % 7) {
-        case 0: return nullptr;
-        case 1: return new FFX::FXIntParamReal(in.Int());
-        case 2: return new FFX::FXFloatParamReal(in.Float());
-        case 3: return new FFX::FXRGBAParamReal(in.Vector());
-        case 4: return new FFX::FXTickParamReal(in.Float());
+        case 0:
+            return nullptr;
+        case 1:
+            return new FFX::FXIntParamReal(in.Int());
+        case 2:
+            return new FFX::FXFloatParamReal(in.Float());
+        case 3:
+            return new FFX::FXRGBAParamReal(in.Vector());
+        case 4:
+            return new FFX::FXTickParamReal(in.Float());
         default: {
             auto* curve = new FFX::FXRGBALinearSequenceParamReal();
             const zk_int32 keys = in.Byte() % 4;
@@ -151,6 +159,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zk_float32 modelValue = 0.0f;
     FetchClusterShaderEnvironment(&v1, &v2, &v3, &value, (present & 8) != 0 ? nullptr : &source);
     FetchModelShaderEnvironment(&v1, &v2, &v3, &modelValue, (present & 16) != 0 ? nullptr : &source);
+
+    // The context's selections on a draw context that takes every call and has no target.
+    IDrawContext drawContext;
+    SfxFxDefaultShaderContext context(nullptr, nullptr);
+    context.SetDrawContext(&drawContext);
+    context.SetDrawArgument(in.Byte() & 1);
+    for (const ClusterDrawParamList& view : views) {
+        FX4CG::FXCGShaderDrawItem item;
+        item.params = view;
+        item.environment = (present & 32) != 0 ? nullptr : &source;
+        item.cameraPosition = (present & 64) != 0 ? nullptr : &vectors[0];
+        item.position = in.Vector();
+        FX4CG::FXCGProgramRequest request;
+        request.program = in.Int();
+        request.light = (present & 128) != 0 ? -1 : in.Int();
+        request.time = time;
+        request.item = &item;
+        context.SelectSpriteProgram(request);
+        context.SelectClusterProgram(request);
+        context.SelectBasicProgram(request);
+        context.BindProgram(request);
+        FX4CG::FXCGPointSpriteRequest points;
+        points.program = request.program;
+        points.time = time;
+        points.item = &item;
+        context.SelectPointSpriteProgram(points);
+        context.SelectSimpleProgram(4, &item);
+    }
     RunAppearanceCallbacks(&list);
     list.Clear();
     return 0;

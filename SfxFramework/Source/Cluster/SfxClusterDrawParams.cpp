@@ -84,8 +84,8 @@ void ReadPointSpriteDrawParams(ClusterDrawParams* out, const ClusterDrawParamLis
     SfxClusterDrawParamsDetail::Read(out, list, context, {3, 4, 7, 8, 10, 11, -1});
 }
 
-void ReadMultiTextureDrawParams(ClusterDrawParams* out, ClusterSwitchPair* pair, const ClusterDrawParamList& list,
-                                const FFX::FXEffectInstance* context) {
+void ReadMultiTextureDrawParams(ClusterDrawParams* out, ClusterSwitchPair* pair,
+                                const ClusterDrawParamList& list, const FFX::FXEffectInstance* context) {
     SfxClusterDrawParamsDetail::Read(out, list, context, {3, 16, 17, 18, 21, 22, 19});
     *pair = ClusterSwitchPair{};
     zk_int32 mode = 0;

@@ -41,7 +41,9 @@ struct ClusterDrawParamList {
 
     // The whole of a library list (start 0, end its count); an empty view for none.
     static ClusterDrawParamList Of(const FFX::FXParamList* list);
-    zk_int32 GetItemCount() const { return (entries != nullptr && start >= 0 && end > start) ? end - start : 0; }
+    zk_int32 GetItemCount() const {
+        return (entries != nullptr && start >= 0 && end > start) ? end - start : 0;
+    }
     // Item n, or none when it does not exist.
     FFX::FXParam* GetItem(zk_int32 n) const {
         return (n >= 0 && n < GetItemCount()) ? entries[start + n] : nullptr;
@@ -80,8 +82,8 @@ void ReadPointSpriteDrawParams(ClusterDrawParams* out, const ClusterDrawParamLis
                                const FFX::FXEffectInstance* context);
 // Switches from items 3 and 16; near start 17, far start 18, near end 21, far end 22, soft range
 // 19; the pair from item 4: 0 (0, 0), 1 (1, 1), 2 (1, 0), anything else (0, 0).
-void ReadMultiTextureDrawParams(ClusterDrawParams* out, ClusterSwitchPair* pair, const ClusterDrawParamList& list,
-                                const FFX::FXEffectInstance* context);
+void ReadMultiTextureDrawParams(ClusterDrawParams* out, ClusterSwitchPair* pair,
+                                const ClusterDrawParamList& list, const FFX::FXEffectInstance* context);
 
 // Vector 1 and 3 from the source's inline vectors, vector 2 through its pointer ((1, 1, 1, 1)
 // when none), the value into lane 0 of value (zeros elsewhere). Without a source: zeros, vector 2

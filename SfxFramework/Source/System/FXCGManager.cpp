@@ -16,7 +16,7 @@
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
-#include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"

@@ -31,7 +31,6 @@
 #include "SfxFramework/Source/Resource/SfxResourceManager.h"
 #include "SfxFramework/Source/Resource/SfxResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
-#include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxActionRoutines.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"

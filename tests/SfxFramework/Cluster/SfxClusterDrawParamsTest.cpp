@@ -27,9 +27,11 @@ protected:
     }
     // A list of n items, each a float 100 + position (so a reader's positions show in its record),
     // with the given overrides.
-    ClusterDrawParamList FloatList(zk_int32 n, std::vector<std::pair<zk_int32, FFX::FXParam*>> overrides = {}) {
+    ClusterDrawParamList FloatList(zk_int32 n,
+                                   std::vector<std::pair<zk_int32, FFX::FXParam*>> overrides = {}) {
         std::vector<FFX::FXParam*> entries;
-        for (zk_int32 i = 0; i < n; ++i) entries.push_back(store().Float(100.0f + static_cast<zk_float32>(i)));
+        for (zk_int32 i = 0; i < n; ++i)
+            entries.push_back(store().Float(100.0f + static_cast<zk_float32>(i)));
         for (auto& [i, p] : overrides) entries[static_cast<zk_size_t>(i)] = p;
         return ClusterDrawParamList::Of(store().List(entries));
     }
@@ -48,7 +50,8 @@ void ExpectDefaults(const ClusterDrawParams& p) {
 }
 
 TEST_F(ClusterDrawParamsTest, EachReaderTakesItsOwnPositions) {
-    ClusterDrawParamList list = FloatList(24, {{3, store().Int(1)}, {4, store().Int(2)}, {16, store().Int(3)}});
+    ClusterDrawParamList list =
+        FloatList(24, {{3, store().Int(1)}, {4, store().Int(2)}, {16, store().Int(3)}});
     ClusterDrawParams p;
     p.overlay = 9;
     ReadBillboardDrawParams(&p, list, nullptr);
@@ -84,8 +87,8 @@ TEST_F(ClusterDrawParamsTest, EachReaderTakesItsOwnPositions) {
 TEST_F(ClusterDrawParamsTest, ShortEmptyAndMistypedItemsKeepTheirDefaults) {
     ClusterDrawParams p;
     // Items 3 and 4 floats instead of integers, 5 an integer, 6 none; the list ends before 9.
-    ClusterDrawParamList list = FloatList(8, {{3, store().Float(1.0f)}, {4, store().Float(1.0f)}, {5, store().Int(7)},
-                                              {6, nullptr}});
+    ClusterDrawParamList list =
+        FloatList(8, {{3, store().Float(1.0f)}, {4, store().Float(1.0f)}, {5, store().Int(7)}, {6, nullptr}});
     ReadBillboardDrawParams(&p, list, nullptr);
     EXPECT_EQ(p.overlay, 0);
     EXPECT_EQ(p.volume, 0);
@@ -116,7 +119,8 @@ TEST_F(ClusterDrawParamsTest, MultiTexturePairFollowsItemFour) {
         zk_int32 mode;
         ClusterSwitchPair pair;
     };
-    for (const Case& c : {Case{0, {0, 0}}, Case{1, {1, 1}}, Case{2, {1, 0}}, Case{3, {0, 0}}, Case{-1, {0, 0}}}) {
+    for (const Case& c :
+         {Case{0, {0, 0}}, Case{1, {1, 1}}, Case{2, {1, 0}}, Case{3, {0, 0}}, Case{-1, {0, 0}}}) {
         ClusterDrawParams p;
         ClusterSwitchPair pair{7, 7};
         ReadMultiTextureDrawParams(&p, &pair, FloatList(5, {{4, store().Int(c.mode)}}), nullptr);
@@ -131,8 +135,10 @@ TEST_F(ClusterDrawParamsTest, ColoursAreConstantsOrCurvesAtTheTime) {
     curve->SetKey(0, 0.0f, Vector4{1.0f, 0.0f, 0.0f, 1.0f});
     curve->SetKey(1, 1.0f, Vector4{0.0f, 1.0f, 0.0f, 0.5f});
     store().Keep(std::unique_ptr<FFX::FXParam>(curve));
-    FFX::FXParam* constant = store().Keep(std::make_unique<FFX::FXRGBAParamReal>(Vector4{0.5f, 0.5f, 0.5f, 0.5f}));
-    ClusterDrawParamList list = ClusterDrawParamList::Of(store().List({curve, constant, store().Float(1.0f)}));
+    FFX::FXParam* constant =
+        store().Keep(std::make_unique<FFX::FXRGBAParamReal>(Vector4{0.5f, 0.5f, 0.5f, 0.5f}));
+    ClusterDrawParamList list =
+        ClusterDrawParamList::Of(store().List({curve, constant, store().Float(1.0f)}));
     Vector4 out{9.0f, 9.0f, 9.0f, 9.0f};
     ASSERT_TRUE(ReadDrawParamColour(list, 0, nullptr, 2.0f, &out));
     EXPECT_EQ(out.y, 1.0f);

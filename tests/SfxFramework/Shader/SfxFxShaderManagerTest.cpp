@@ -94,7 +94,8 @@ TEST(SfxFxShaderManager, LoadProgramsBindsRowsZeroTo95ByName) {
         SCOPED_TRACE(i);
         const SfxFxProgramEntry& entry = *manager.GetProgramEntry(i);
         ASSERT_TRUE(entry.vertexProgram);
-        EXPECT_EQ(static_cast<ZKGR::ZKShader*>(entry.vertexProgram.Get()), world.Find(ZKTest::SfxVertexProgramName(i)));
+        EXPECT_EQ(static_cast<ZKGR::ZKShader*>(entry.vertexProgram.Get()),
+                  world.Find(ZKTest::SfxVertexProgramName(i)));
         EXPECT_EQ(static_cast<ZKGR::ZKShader*>(entry.fragmentProgram.Get()),
                   world.Find(ZKTest::SfxFragmentProgramName(i)));
         EXPECT_NE(entry.fragmentProgram.Get(), nullptr);
@@ -109,7 +110,8 @@ TEST(SfxFxShaderManager, LoadProgramsBindsRowsZeroTo95ByName) {
 
     // Entries 5-10 share one vertex program object, each holding a reference.
     for (zk_int32 i = 5; i <= 10; ++i)
-        EXPECT_EQ(static_cast<ZKGR::ZKShader*>(manager.GetProgramEntry(i)->vertexProgram.Get()), distortion) << i;
+        EXPECT_EQ(static_cast<ZKGR::ZKShader*>(manager.GetProgramEntry(i)->vertexProgram.Get()), distortion)
+            << i;
     EXPECT_EQ(distortion->GetRefCount(), before + 6);
     // A second load replaces rather than adds.
     manager.LoadPrograms();

@@ -30,7 +30,8 @@ public:
         ready = device.Ready() && system->Initialize(record);
         if (!ready) return;
         ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
-        auto* binder = new (heap) SfxBinderResourceObject(system.get(), nullptr, u"title:/shader/SfxShader.bnd", heap);
+        auto* binder =
+            new (heap) SfxBinderResourceObject(system.get(), nullptr, u"title:/shader/SfxShader.bnd", heap);
         hold.Assign(binder);
         image = ZKTest::WriteSfxShaderBinder(skip);
         ready = binder->OnFileRead(image.data(), static_cast<zk_uint32>(image.size()));
@@ -63,12 +64,25 @@ inline zk_uint32 DeclarationSize(ZKGR::ZKVertexDeclaration* declaration, UINT* e
     for (UINT i = 0; i < count && elements[i].Stream != 0xFF; ++i, ++used) {
         zk_uint32 size = 0;
         switch (elements[i].Type) {
-            case D3DDECLTYPE_FLOAT1: case D3DDECLTYPE_D3DCOLOR: case D3DDECLTYPE_UBYTE4N: case D3DDECLTYPE_FLOAT16_2:
-                size = 4; break;
-            case D3DDECLTYPE_FLOAT2: case D3DDECLTYPE_FLOAT16_4: size = 8; break;
-            case D3DDECLTYPE_FLOAT3: size = 12; break;
-            case D3DDECLTYPE_FLOAT4: size = 16; break;
-            default: size = 0; break;
+            case D3DDECLTYPE_FLOAT1:
+            case D3DDECLTYPE_D3DCOLOR:
+            case D3DDECLTYPE_UBYTE4N:
+            case D3DDECLTYPE_FLOAT16_2:
+                size = 4;
+                break;
+            case D3DDECLTYPE_FLOAT2:
+            case D3DDECLTYPE_FLOAT16_4:
+                size = 8;
+                break;
+            case D3DDECLTYPE_FLOAT3:
+                size = 12;
+                break;
+            case D3DDECLTYPE_FLOAT4:
+                size = 16;
+                break;
+            default:
+                size = 0;
+                break;
         }
         if (elements[i].Offset + size > end) end = elements[i].Offset + size;
     }

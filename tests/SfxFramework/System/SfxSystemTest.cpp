@@ -19,7 +19,6 @@
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
-#include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"

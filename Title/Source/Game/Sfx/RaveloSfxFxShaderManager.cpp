@@ -18,10 +18,10 @@ constexpr ZKGR::ZKVertexElement kSlot10[] = {{0, 0, kFloat4, kPosition, 0},
                                              {0, 16, kFloat4, kTexCoord, 0},
                                              {0, 32, kColor, kColour, 0},
                                              {0, 36, kColor, kColour, 1}};
-constexpr ZKGR::ZKVertexElement kSlot11[] = {
-    {0, 0, kFloat4, kPosition, 0},  {0, 16, kFloat4, kTexCoord, 0}, {0, 32, kFloat4, kTexCoord, 1},
-    {0, 48, kFloat4, kTexCoord, 2}, {0, 64, kFloat4, kTexCoord, 3}, {0, 80, kFloat1, kTexCoord, 4},
-    {0, 84, kFloat3, kTexCoord, 5}};
+constexpr ZKGR::ZKVertexElement kSlot11[] = {{0, 0, kFloat4, kPosition, 0},  {0, 16, kFloat4, kTexCoord, 0},
+                                             {0, 32, kFloat4, kTexCoord, 1}, {0, 48, kFloat4, kTexCoord, 2},
+                                             {0, 64, kFloat4, kTexCoord, 3}, {0, 80, kFloat1, kTexCoord, 4},
+                                             {0, 84, kFloat3, kTexCoord, 5}};
 constexpr ZKGR::ZKVertexElement kSlot12[] = {{0, 0, kFloat4, kPosition, 0},
                                              {0, 16, kFloat4, kTexCoord, 0},
                                              {0, 32, kFloat4, kTexCoord, 1},
@@ -48,7 +48,8 @@ constexpr SfxFxProgramRow kRows[RaveloSfxFxShaderManager::kRowCount] = {
     {105, u"SfxFlicker_ZFeather_PixelCalc_vpo", u"SfxFlicker_ZFeather_PixelCalc_fpo", 11},
     {106, u"SfxFlicker_ZFeather_Volume_PixelCalc_vpo", u"SfxFlicker_ZFeather_Volume_PixelCalc_fpo", 11},
     {107, u"SfxFlicker_ZFeather_Overlay_PixelCalc_vpo", u"SfxFlicker_ZFeather_Overlay_PixelCalc_fpo", 11},
-    {108, u"SfxFlicker_ZFeather_Overlay_Volume_PixelCalc_vpo", u"SfxFlicker_ZFeather_Overlay_Volume_PixelCalc_fpo", 11},
+    {108, u"SfxFlicker_ZFeather_Overlay_Volume_PixelCalc_vpo",
+     u"SfxFlicker_ZFeather_Overlay_Volume_PixelCalc_fpo", 11},
     {109, u"SfxBlink_vpo", u"SfxBlink_fpo", 12},
     {110, u"SfxBlink_ZFeather_vpo", u"SfxBlink_ZFeather_fpo", 12},
     {111, u"SfxBlink_ZFeather_Volume_vpo", u"SfxBlink_ZFeather_Volume_fpo", 12},
@@ -58,14 +59,17 @@ constexpr SfxFxProgramRow kRows[RaveloSfxFxShaderManager::kRowCount] = {
     {115, u"SfxBlink_ZFeather_PixelCalc_vpo", u"SfxBlink_ZFeather_PixelCalc_fpo", 12},
     {116, u"SfxBlink_ZFeather_Volume_PixelCalc_vpo", u"SfxBlink_ZFeather_Volume_PixelCalc_fpo", 12},
     {117, u"SfxBlink_ZFeather_Overlay_PixelCalc_vpo", u"SfxBlink_ZFeather_Overlay_PixelCalc_fpo", 12},
-    {118, u"SfxBlink_ZFeather_Overlay_Volume_PixelCalc_vpo", u"SfxBlink_ZFeather_Overlay_Volume_PixelCalc_fpo", 12},
+    {118, u"SfxBlink_ZFeather_Overlay_Volume_PixelCalc_vpo",
+     u"SfxBlink_ZFeather_Overlay_Volume_PixelCalc_fpo", 12},
     {119, u"SfxTracer_vpo", u"SfxTracer_fpo", 13},
     {120, u"SfxRadialBlur_vpo", u"SfxRadialBlur_fpo", 14},
 };
 
 }  // namespace RaveloSfxFxShaderManagerDetail
 
-RaveloSfxFxShaderManager::~RaveloSfxFxShaderManager() { ReleasePrograms(); }
+RaveloSfxFxShaderManager::~RaveloSfxFxShaderManager() {
+    ReleasePrograms();
+}
 
 bool RaveloSfxFxShaderManager::Initialize(SfxFxResourceManager* resources) {
     if (!SfxFxShaderManager::Initialize(resources)) return false;
@@ -79,7 +83,9 @@ void RaveloSfxFxShaderManager::LoadPrograms() {
     LoadRows(RaveloSfxFxShaderManagerDetail::kRows, kRowCount);
 }
 
-const SfxFxProgramRow* RaveloSfxFxShaderManager::GetRows() { return RaveloSfxFxShaderManagerDetail::kRows; }
+const SfxFxProgramRow* RaveloSfxFxShaderManager::GetRows() {
+    return RaveloSfxFxShaderManagerDetail::kRows;
+}
 
 const SfxFxDeclarationTable* RaveloSfxFxShaderManager::GetDeclarations() {
     return RaveloSfxFxShaderManagerDetail::kDeclarations;

@@ -30,7 +30,8 @@ TEST(RaveloSfxFxShaderManager, AddsSlotsTenToFourteenAndRows96To120) {
     for (zk_int32 i = 0; i < ZKTest::kSfxProgramNameCount; ++i) {
         SCOPED_TRACE(i);
         const SfxFxProgramEntry& entry = *manager.GetProgramEntry(i);
-        EXPECT_EQ(static_cast<ZKGR::ZKShader*>(entry.vertexProgram.Get()), world.Find(ZKTest::SfxVertexProgramName(i)));
+        EXPECT_EQ(static_cast<ZKGR::ZKShader*>(entry.vertexProgram.Get()),
+                  world.Find(ZKTest::SfxVertexProgramName(i)));
         EXPECT_EQ(static_cast<ZKGR::ZKShader*>(entry.fragmentProgram.Get()),
                   world.Find(ZKTest::SfxFragmentProgramName(i)));
         EXPECT_EQ(entry.vertexDeclaration.Get(), manager.GetVertexDeclaration(names[i].declaration));
