@@ -101,6 +101,7 @@ class SfxFxClusterMultiTextureBillboard final
     : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_MultiTextureBillboard, SfxFxMultiTextureResources, 70> {
 public:
     using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    bool HasFirstTexture() const { return m_resources.texture[0] != nullptr; }
     void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
 };
 

@@ -321,7 +321,7 @@ void* CreateClusterBillboard(void* block, void* resources, void* data, void* all
 void* CreateMultiTexture(void* block, void* resources, void* data, void* allocator) {
     SfxFxClusterMultiTextureBillboard* a =
         Construct<SfxFxClusterMultiTextureBillboard>(block, resources, Heap(allocator));
-    return Finish(a, a != nullptr &&
+    return Finish(a, a != nullptr && a->HasFirstTexture() &&
                          a->AllocateChannels(static_cast<FFX::FXClusterDrawData*>(data), Heap(allocator)));
 }
 void* CreateLine(void* block, void* resources, void* data, void* allocator) {

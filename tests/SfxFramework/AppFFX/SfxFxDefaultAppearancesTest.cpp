@@ -344,4 +344,61 @@ TEST_F(SfxFxDefaultAppearances, RadialBlurDrawsNothingBehindTheCamera) {
     EXPECT_EQ(scene.Draws(), (Log{"up 4 4 28"}));
 }
 
+TEST_F(SfxFxDefaultAppearances, TracerDrawsOnlyATrailOfTwoPointsAndOrientationFourTwice) {
+    for (const zk_int32 orientation : {0, 4}) {
+        // Interval 0.25, point life 10, no key limit, one subdivision.
+        FXTestSupport::ParamEntries e(34);
+        e.Set(9, 0.25f).Set(10, 10.0f).Set(11, -1).Set(12, 1).Set(5, static_cast<zk_float32>(orientation));
+        e.Set(4, 100).Set(2, 1).Set(3, 0).Set(13, 0).Set(14, 0);
+        void* params = FFX::FXBuildTracerParameterBlock(e.List(), ZKKR::GetDefaultHeap());
+        ASSERT_NE(params, nullptr);
+        auto* heap = ZKKR::GetDefaultHeap();
+        {
+            SfxFxParticleTracer tracer(static_cast<const FFX::FXParamBlock*>(params), SfxFxTracerResources{}, heap);
+            FFX::FXParticleDrawData particle{};
+            particle.world.row[0] = {1, 0, 0, 0};
+            particle.world.row[1] = {0, 1, 0, 0};
+            particle.world.row[2] = {0, 0, 1, 0};
+            particle.scale[0] = particle.scale[1] = particle.scale[2] = 1.0f;
+            particle.colour = 0xFFFFFFFFu;
+            ASSERT_TRUE(tracer.Initialize(&particle, heap));
+            DrawScene scene;
+            tracer.Draw(&scene.draw, &particle, nullptr);
+            EXPECT_EQ(scene.Draws(), Log{}) << "one point";
+            particle.localTime = 0.1f;
+            particle.world.row[0].w = 2.0f;
+            tracer.Update(&particle, nullptr);
+            ASSERT_EQ(tracer.GetPointCount(), 3u);
+            tracer.Draw(&scene.draw, &particle, nullptr);
+            EXPECT_EQ(scene.Draws(), orientation == 4 ? (Log{"up 4 6 48", "up 4 6 48"}) : (Log{"up 4 6 48"}));
+        }
+        FFX::FXParamBlock::Free(static_cast<FFX::FXParamBlock*>(params), heap);
+    }
+}
+
+TEST_F(SfxFxDefaultAppearances, DistortionDrawsItsPreparedGeometryOnlyForTheThreeMatrixKinds) {
+    ZKGR::ZKVertexBuffer* vertices = SfxCreateVertexBuffer(nullptr);
+    ZKGR::ZKIndexBuffer* indices = SfxCreateIndexBuffer(nullptr);
+    SfxFxDistortionResources resources{};
+    resources.vertices = vertices;
+    resources.indices = indices;
+    resources.vertexCount = 4;
+    resources.indexCount = 6;
+    for (const zk_int32 matrixKind : {0, 2, 3, -1}) {
+        WordBlock params(43);
+        params.Set(FFX::FXDistortionParams::kSetting52, matrixKind);
+        SfxFxParticleDistortion distortion(reinterpret_cast<const FFX::FXParamBlock*>(params.bytes), resources,
+                                           ZKKR::GetDefaultHeap());
+        EXPECT_EQ(vertices->GetRefCount(), 2);
+        FFX::FXParticleDrawData particle{};
+        DrawScene scene;
+        distortion.Draw(&scene.draw, &particle, nullptr);
+        const bool drawn = matrixKind >= 0 && matrixKind <= 2;
+        EXPECT_EQ(!scene.context.log.empty(), drawn) << matrixKind;
+    }
+    EXPECT_EQ(vertices->GetRefCount(), 1);
+    vertices->Unref();
+    indices->Unref();
+}
+
 }  // namespace SfxFxDefaultAppearancesTestDetail
