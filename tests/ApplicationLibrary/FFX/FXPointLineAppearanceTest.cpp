@@ -22,6 +22,7 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/FXClusterTestRecord.h"
+#include "Fixtures/FXRecordingDrawContext.h"
 #include "Fixtures/PanicText.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -691,18 +692,25 @@ TEST_F(FXPointLineAppearance, TheDrawWritesBackTurnedVelocitiesAndChoosesTheTrac
     FXParamBlock* b = Line(e, c);
     ASSERT_NE(b, nullptr);
     ZKTest::FXClusterTestRecord cluster(4);
-    cluster->count = 2;
+    Fill(cluster, 2);
     Matrix44 turn = Matrix44::Identity();  // a quarter turn about z, moved away
     turn.row[0] = {0, 1, 0, 0};
     turn.row[1] = {-1, 0, 0, 0};
     turn.row[3] = {7, 8, 9, 1};
     cluster.SetParticleSpace(turn);
     cluster.Array(FXClusterDrawData::kVelocityX)[1] = 2.0f;
-    CountingHeap heap;
-    Drawn<FXClusterAppearance_Line> a(b);
-    ASSERT_TRUE(a.Initialize(cluster.Get(), &heap));
-    zk_float32* const directions[3] = {a.GetDirection(0), a.GetDirection(1), a.GetDirection(2)};
-    SfxFxWriteBackClusterDirections(cluster.Get(), directions);
+    // The framework's line draw: one line list of two 16-byte vertices per particle, then the
+    // write-back.
+    ZKTest::FXRecordingDrawContext context;
+    SfxFxClusterLine a(b, SfxFxLineResources{}, &context.allocator);
+    ASSERT_TRUE(a.Initialize(cluster.Get(), &context.allocator));
+    a.Draw(context.Context(), cluster.Get(), nullptr);
+    ASSERT_EQ(context.draws.size(), 1u);
+    EXPECT_EQ(context.draws[0].primitiveKind, 1);
+    EXPECT_EQ(context.draws[0].vertexCount, 4u);
+    EXPECT_EQ(context.draws[0].stride, 16u);
+    EXPECT_FALSE(context.draws[0].hadIndices);
+    EXPECT_EQ(context.allocator.live, 1);  // only the line's own arrays
     EXPECT_EQ(a.GetDirection(0)[1], 0.0f);
     EXPECT_EQ(a.GetDirection(1)[1], 2.0f);
     EXPECT_EQ(a.GetDirection(2)[1], 0.0f);
