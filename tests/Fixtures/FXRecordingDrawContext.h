@@ -1,33 +1,35 @@
-// A cluster draw context that records every draw with a copy of its vertices and indices, answers
-// the light sets a test gives it, and takes its buffers from the C library's heap block by block,
-// exactly sized, so the address sanitizer sees any write past a buffer as the draw sized it.
-// refuseFrom makes the buffer allocations fail from the n-th one on (0: all).
+// A draw context that records every draw from memory with a copy of its vertices and indices,
+// and the effect draw context around it (holder, shader-context record and a fake Sfx system) as
+// an appearance's Draw receives it. Its allocator takes blocks from the C library's heap one by
+// one, exactly sized, so the address sanitizer sees any write past a block as the draw sized it;
+// refuseFrom makes the allocations fail from the n-th one on (0: all).
 #pragma once
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterDrawBuffersStandIn.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/SfxPassTestSupport.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 
 namespace ZKTest {
 
-class FXRecordingDrawContext final : public FFX::FXClusterDrawContext {
+class FXRecordingDrawContext final : public IDrawContext {
 public:
     struct DrawRecord {
         zk_int32 primitiveKind;
         zk_uint32 vertexCount;
+        zk_uint32 stride;
         std::vector<unsigned char> vertices;
         std::vector<zk_uint16> indices;
         bool hadIndices;
     };
 
-    // Exact-size blocks from the C library; the other slots go to the system heap and are not used
-    // by the draw.
+    // Exact-size blocks from the C library; the other slots go to the system heap.
     class ExactAllocator final : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
     public:
         ExactAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
@@ -50,27 +52,39 @@ public:
         zk_int32 live = 0;
     };
 
-    ZKKR::ZKAllocator* GetBufferAllocator() override { return &allocator; }
-    const Matrix44* GetViewMatrix() override { return &view; }
-    bool GetLightSet(zk_int32 lightSet, FFX::FXDrawLightSet* out) override {
-        const auto found = lightSets.find(lightSet);
-        if (found == lightSets.end()) return false;
-        *out = found->second;
+    FXRecordingDrawContext() { draw.holder = &holder; }
+    FXRecordingDrawContext(const FXRecordingDrawContext&) = delete;
+    FXRecordingDrawContext& operator=(const FXRecordingDrawContext&) = delete;
+
+    bool DrawPrimitiveUP(zk_int32 type, zk_uint32 count, const void* data, zk_uint32 stride) override {
+        Record(type, count, stride, data, nullptr, 0);
         return true;
     }
-    void Draw(zk_int32 primitiveKind, const void* vertices, zk_uint32 vertexCount, const zk_uint16* indices,
-              zk_uint32 indexCount) override {
-        DrawRecord record{primitiveKind, vertexCount, {}, {}, indices != nullptr};
-        const auto* bytes = static_cast<const unsigned char*>(vertices);
-        record.vertices.assign(bytes, bytes + static_cast<zk_size_t>(vertexCount) * FFX::kFXClusterVertexSize);
-        if (indices != nullptr) record.indices.assign(indices, indices + indexCount);
-        draws.push_back(std::move(record));
+    bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32, zk_uint32 maxVertex, zk_uint32 indexCount,
+                                const void* indexData, zk_int32, const void* vertexData, zk_uint32 stride) override {
+        Record(type, maxVertex + 1, stride, vertexData, static_cast<const zk_uint16*>(indexData), indexCount);
+        return true;
     }
 
+    // What an appearance's Draw is given.
+    FX4CG::FXCGDrawContext* Context() { return &draw; }
+
     ExactAllocator allocator;
-    Matrix44 view = Matrix44::Identity();
-    std::map<zk_int32, FFX::FXDrawLightSet> lightSets;
     std::vector<DrawRecord> draws;
+    SfxPassTestSupport::FakeSystem system;
+    SfxShaderContextRecord record{nullptr, &system, this};
+    SfxDrawHolder holder{0, &record};
+    FX4CG::FXCGDrawContext draw;
+
+private:
+    void Record(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride, const void* vertices,
+                const zk_uint16* indices, zk_uint32 indexCount) {
+        DrawRecord r{type, vertexCount, stride, {}, {}, indices != nullptr};
+        const auto* bytes = static_cast<const unsigned char*>(vertices);
+        r.vertices.assign(bytes, bytes + static_cast<zk_size_t>(vertexCount) * stride);
+        if (indices != nullptr) r.indices.assign(indices, indices + indexCount);
+        draws.push_back(std::move(r));
+    }
 };
 
 }  // namespace ZKTest

@@ -3,7 +3,8 @@
 // may be NaN, infinite or huge, and a view window whose start and end may be anywhere, then the
 // colour-source readers over sources with and without their vectors. Nothing crashes, nothing reads
 // outside the list, and every record comes back filled. The shader context's selections then read
-// the same lists for programs of any index, with or without a light.
+// the same lists for programs of any index, with or without a light, and last the default
+// appearance kinds' parameter readers and resource callbacks take the same list.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,10 +14,15 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
+#include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 #include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 
 namespace SfxDrawParamFuzzDetail {
@@ -67,6 +73,36 @@ FFX::FXParam* MakeEntry(Reader& in) {
     }
 }
 
+// Each default kind's block for the list (when its reader takes it), then its resource callback
+// with the framework's manager (no textures) and the block's references given back.
+void RunAppearanceCallbacks(FFX::FXParamList* list) {
+    static FX4CG::FXCGGraphicsResourceManager manager;
+    FFX::FXFloatSequenceParamRandomSingleBase width(1.0f, 1.0f);
+    FFX::FXFloatSequenceParamRandomSingleBase height(1.0f, 1.0f);
+    FFX::FXRGBASequenceParamRandomSingleBase colour(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    FFX::FXClusterCommonParams common{&width, &height, nullptr, &colour, 0};
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    for (zk_int32 i = 0; i < kSfxFxDefaultAppearanceKindCount; ++i) {
+        const zk_int32 kind = SfxFxDefaultAppearanceKinds()[i];
+        const bool particle = SfxFxIsDefaultParticleAppearanceKind(kind);
+        void* block = particle ? FFX::FXBuildParticleAppearanceParam(kind, list, heap)
+                               : FFX::FXBuildClusterAppearanceParam(kind, list, &common, heap);
+        if (block == nullptr) continue;
+        alignas(16) unsigned char record[128] = {};
+        static_assert(sizeof record >= sizeof(SfxFxDistortionResources), "room for the largest block");
+        zk_int32 blend = 0;
+        zk_int32 value = 0;
+        if (particle)
+            FFX::FXSetupParticleAppearanceDraw(block, &manager, record, &blend, &value);
+        else
+            FFX::FXSetupClusterAppearanceDraw(block, &manager, record, &blend, &value);
+        zk_int32 type = 0;
+        std::memcpy(&type, block, sizeof type);
+        SfxFxReleaseAppearanceResources(type, record);
+        FFX::FXParamBlock::Free(static_cast<FFX::FXParamBlock*>(block), heap);
+    }
+}
+
 }  // namespace SfxDrawParamFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         FFX::RegisterEffectLibraryModule();
         FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        RegisterAppearanceActionHandlers(nullptr);
         return true;
     }();
     (void)ready;
@@ -150,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         context.SelectPointSpriteProgram(points);
         context.SelectSimpleProgram(4, &item);
     }
+    RunAppearanceCallbacks(&list);
     list.Clear();
     return 0;
 }

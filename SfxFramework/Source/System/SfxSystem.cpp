@@ -11,6 +11,7 @@
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
@@ -74,6 +75,8 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
     if (m_libraryStarted == 0) {
         FFX::FXSystemStartup(m_allocator, kSmallObjectSize, nullptr, nullptr);
         m_libraryStarted = 1;
+        // Once, before the framework's own appearance kinds.
+        RegisterAppearanceActionHandlers(m_allocator);
     }
     // Every node the library builds from now on carries the framework's extension.
     FX4CG::FXCGNodeExtension::Register();

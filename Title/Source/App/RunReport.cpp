@@ -166,6 +166,12 @@ void SetStrings(const char* field, const std::vector<std::string>& values) {
     RunReportDetail::SetScalar(field, text + "]");
 }
 
+void SetInts(const char* field, const std::vector<long long>& values) {
+    std::string text = "[";
+    for (size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + std::to_string(values[i]);
+    RunReportDetail::SetScalar(field, text + "]");
+}
+
 void Sample(Phase phase) {
     for (RunReportDetail::Sampler sampler : RunReportDetail::kSamplers) sampler(phase);
 }

@@ -28,6 +28,7 @@ void SetDouble(const char* field, double value);
 void SetBool(const char* field, bool value);
 void SetString(const char* field, const std::string& value);
 void SetStrings(const char* field, const std::vector<std::string>& values);
+void SetInts(const char* field, const std::vector<long long>& values);
 
 // Runs every sampler once.
 void Sample(Phase phase);

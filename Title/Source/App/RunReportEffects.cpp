@@ -1,9 +1,14 @@
 // The run report's effect fields: whether the effect library runs and how many effect instances
 // its manager holds, the Sfx system's set-up state, ready byte and binders (requested, ended
 // loaded, ended failed), the effects loaded with them and the shader manager's bound programs and
-// declarations; read while the play's effect system stands.
+// declarations, and the default appearance kinds registered; read while the play's effect system stands.
 #include "Title/Source/App/RunReportSamplers.h"
+#include <algorithm>
+#include <vector>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
@@ -21,6 +26,18 @@ void SampleEffects(RunReport::Phase phase) {
     RunReport::SetInt("effects", effects->GetEffectCount());
     const SfxSystem& system = effects->GetSfxSystem();
     RunReport::SetInt("sfxState", system.GetStateNumber());
+    // The framework's default appearance kinds that their tables hold, ascending.
+    if (effects->IsEffectLibraryStarted()) {
+        std::vector<long long> kinds;
+        for (zk_int32 i = 0; i < kSfxFxDefaultAppearanceKindCount; ++i) {
+            const zk_int32 kind = SfxFxDefaultAppearanceKinds()[i];
+            if (SfxFxIsDefaultParticleAppearanceKind(kind) ? FFX::FXIsParticleAppearanceType(kind)
+                                                           : FFX::FXIsClusterAppearanceType(kind))
+                kinds.push_back(kind);
+        }
+        std::sort(kinds.begin(), kinds.end());
+        RunReport::SetInts("sfxAppearanceKinds", kinds);
+    }
     RunReport::SetBool("sfxReady", system.IsReady());
     // The play's end releases the binders: the fields keep what the system showed while it held them.
     if (system.GetBinderCount() == 0) return;

@@ -19,7 +19,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardVertexBuilders.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterDrawBuffersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
@@ -28,6 +27,7 @@
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/FXParamRecordFixture.h"
 #include "Fixtures/FXRecordingDrawContext.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
 #include "Fixtures/TemporaryHeapFiller.h"
 #include "Fixtures/PanicText.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -658,70 +658,51 @@ TEST_F(FXBillboardAppearance, MultiTextureDrawCarriesItsVertexValueAndPanicsOnAB
               "invalid orientationType.");
 }
 
-// The framework's draw of a billboard as the draw harness runs it: the appearance builds into the
-// harness's exact-size buffers (a sanitizer build sees any write past them).
-template <class Appearance>
-struct HarnessSource final : FXClusterDrawSource {
-    HarnessSource(Appearance* a, FXClusterDrawData* d, ZKKR::ZKAllocator* heap) : a(a), d(d), heap(heap) {}
-    void BuildVertices(void* vertices, const FXDrawLightSet* light) override {
-        if constexpr (std::is_same_v<Appearance, Drawn<FXClusterAppearance_Billboard>>) {
-            const zk_float32 direction[3] = {light ? light->direction.x : 0, light ? light->direction.y : 0,
-                                             light ? light->direction.z : 0};
-            a->BuildVertices(vertices, d, nullptr, Matrix44::Identity(), direction, light ? light->colours : nullptr);
-        } else {
-            a->BuildVertices(vertices, d, nullptr, Matrix44::Identity());
-        }
-    }
-    void BuildIndices(zk_uint16* indices) override { a->BuildIndices(indices, d); }
-    void BuildSortedIndices(zk_uint16* indices, const Matrix44* view) override {
-        a->BuildSortedIndices(indices, d, *view, heap);
-    }
-    Appearance* a;
-    FXClusterDrawData* d;
-    ZKKR::ZKAllocator* heap;
-};
-
-TEST_F(FXBillboardAppearance, BothAppearancesDrawThroughTheHarnessBuffers) {
+// The framework's draw of both billboards: the appearance builds into exact-size blocks of the
+// draw's allocator (a sanitizer build sees any write past them), sorted back to front.
+TEST_F(FXBillboardAppearance, BothAppearancesDrawThroughTheFrameworkBuffers) {
     for (const bool multi : {false, true}) {
         for (const zk_uint32 count : {1u, 5u, 6u}) {
             DrawCase d;
             Entries multiEntries(45);
             multiEntries.Set(19, 1).Set(20, 1).Set(22, 1).Range(23, 1, 1).Set(39, 1).Set(40, 1);
-            d.entries.Set(30, 0.0f).Set(25, 3).Set(28, 1);  // lit, light set 3, sorted
+            d.entries.Set(28, 1);  // unlit, sorted
             void* b = multi ? Multi(multiEntries, d.common) : Billboard(d.entries, d.common);
             ASSERT_NE(b, nullptr);
-            FailingHeap heap(8);
             ZKTest::FXRecordingDrawContext context;
-            context.lightSets[3] = FXDrawLightSet{{0, 0, -1, 0}, {{0, 0, 0, 0}, {1, 1, 1, 0}, {0, 0, 0, 0}}};
             d.cluster->count = static_cast<zk_int32>(count);
             zk_int32 vertices = 0;
             zk_int32 indexCount = 0;
             zk_int32 kind = 0;
             auto run = [&](auto& a) {
-                ASSERT_TRUE(a.AllocateChannels(d.cluster.Get(), &heap));
+                ASSERT_TRUE(a.AllocateChannels(d.cluster.Get(), &context.allocator));
                 vertices = a.GetVertexCount();
                 FXParameterUtility::GetShapeIndices(vertices, &indexCount, &kind);
-                HarnessSource<std::remove_reference_t<decltype(a)>> source(&a, d.cluster.Get(), &heap);
-                const FXClusterDrawRequest request{count, static_cast<zk_uint32>(vertices),
-                                                   static_cast<zk_uint32>(indexCount), kind, true, multi ? -1 : 3};
-                ASSERT_TRUE(FXDrawClusterBuffers(&context, &source, request));
+                const zk_int32 held = context.allocator.live;
+                a.Draw(context.Context(), d.cluster.Get(), nullptr);
+                EXPECT_EQ(context.allocator.live, held);  // the draw's blocks went back at once
+                EXPECT_GT(context.allocator.taken, held);
             };
             if (multi) {
-                Drawn<FXClusterAppearance_MultiTextureBillboard> a(static_cast<FXParamBlock*>(b));
+                SfxFxClusterMultiTextureBillboard a(static_cast<FXParamBlock*>(b), SfxFxMultiTextureResources{},
+                                                    &context.allocator);
                 run(a);
             } else {
-                Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+                SfxFxClusterBillboard a(static_cast<FXParamBlock*>(b), SfxFxSpriteResources{}, &context.allocator);
                 run(a);
             }
-            EXPECT_EQ(vertices, multi ? 8 : 5);
+            EXPECT_EQ(vertices, multi ? 8 : 4);
             ASSERT_EQ(context.draws.size(), 1u);
             const auto& draw = context.draws[0];
+            EXPECT_EQ(draw.primitiveKind, kind);
+            EXPECT_EQ(draw.stride, 48u);
             EXPECT_EQ(draw.vertexCount, (count + 3) / 4 * 4 * static_cast<zk_uint32>(vertices));
             ASSERT_EQ(draw.indices.size(), count * static_cast<zk_uint32>(indexCount));
             for (const zk_uint16 index : draw.indices) EXPECT_LT(index, count * static_cast<zk_uint32>(vertices));
+            // With the appearance gone its channels went back too.
             EXPECT_EQ(context.allocator.live, 0);
             if (!multi) {
-                // White lit by the ambient colour only.
+                // Unlit white.
                 EXPECT_EQ(ZKTest::DecodeVertex<ZKTest::FXBillboardVertexView>(draw.vertices.data(), 0).colour,
                           0xFFFFFFFFu);
             }

@@ -16,14 +16,15 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceLine.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearancePointSprite.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceQuadLine.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterDrawBuffersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/FXClusterTestRecord.h"
+#include "Fixtures/FXRecordingDrawContext.h"
 #include "Fixtures/PanicText.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXPointLineAppearanceTest {
@@ -691,30 +692,37 @@ TEST_F(FXPointLineAppearance, TheDrawWritesBackTurnedVelocitiesAndChoosesTheTrac
     FXParamBlock* b = Line(e, c);
     ASSERT_NE(b, nullptr);
     ZKTest::FXClusterTestRecord cluster(4);
-    cluster->count = 2;
+    Fill(cluster, 2);
     Matrix44 turn = Matrix44::Identity();  // a quarter turn about z, moved away
     turn.row[0] = {0, 1, 0, 0};
     turn.row[1] = {-1, 0, 0, 0};
     turn.row[3] = {7, 8, 9, 1};
     cluster.SetParticleSpace(turn);
     cluster.Array(FXClusterDrawData::kVelocityX)[1] = 2.0f;
-    CountingHeap heap;
-    Drawn<FXClusterAppearance_Line> a(b);
-    ASSERT_TRUE(a.Initialize(cluster.Get(), &heap));
-    zk_float32* const directions[3] = {a.GetDirection(0), a.GetDirection(1), a.GetDirection(2)};
-    FXWriteBackClusterDirections(cluster.Get(), directions);
+    // The framework's line draw: one line list of two 16-byte vertices per particle, then the
+    // write-back.
+    ZKTest::FXRecordingDrawContext context;
+    SfxFxClusterLine a(b, SfxFxLineResources{}, &context.allocator);
+    ASSERT_TRUE(a.Initialize(cluster.Get(), &context.allocator));
+    a.Draw(context.Context(), cluster.Get(), nullptr);
+    ASSERT_EQ(context.draws.size(), 1u);
+    EXPECT_EQ(context.draws[0].primitiveKind, 1);
+    EXPECT_EQ(context.draws[0].vertexCount, 4u);
+    EXPECT_EQ(context.draws[0].stride, 16u);
+    EXPECT_FALSE(context.draws[0].hadIndices);
+    EXPECT_EQ(context.allocator.live, 1);  // only the line's own arrays
     EXPECT_EQ(a.GetDirection(0)[1], 0.0f);
     EXPECT_EQ(a.GetDirection(1)[1], 2.0f);
     EXPECT_EQ(a.GetDirection(2)[1], 0.0f);
     EXPECT_EQ(a.GetDirection(0)[0], 0.0f);
 
     zk_int32 modes[2] = {-1, -1};
-    EXPECT_EQ(FXTracerDrawModes(4, modes), 2);
+    EXPECT_EQ(SfxFxParticleTracer::DrawModes(4, modes), 2);
     EXPECT_EQ(modes[0], 3);
     EXPECT_EQ(modes[1], 2);
-    EXPECT_EQ(FXTracerDrawModes(1, modes), 1);
+    EXPECT_EQ(SfxFxParticleTracer::DrawModes(1, modes), 1);
     EXPECT_EQ(modes[0], 1);
-    EXPECT_EQ(FXTracerDrawModes(5, modes), 0);
+    EXPECT_EQ(SfxFxParticleTracer::DrawModes(5, modes), 0);
 }
 
 }  // namespace FXPointLineAppearanceTest

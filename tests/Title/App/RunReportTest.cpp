@@ -20,6 +20,7 @@ TEST(RunReport, DottedFieldsNestSortedAndValuesAreWrittenAsJsonHoldsThem) {
     RunReport::SetBool("alpha.done", true);
     RunReport::SetString("alpha.name", "a \"quoted\"\\path\n\x01");
     RunReport::SetStrings("alpha.paths", {"one", "two"});
+    RunReport::SetInts("alpha.kinds", {20, -1});
     RunReport::SetDouble("beta.x", 1.5);
     RunReport::SetDouble("beta.nan", std::numeric_limits<double>::quiet_NaN());
     RunReport::SetStrings("empty", {});
@@ -28,6 +29,7 @@ TEST(RunReport, DottedFieldsNestSortedAndValuesAreWrittenAsJsonHoldsThem) {
               "  \"alpha\": {\n"
               "    \"count\": 7,\n"
               "    \"done\": true,\n"
+              "    \"kinds\": [20, -1],\n"
               "    \"name\": \"a \\\"quoted\\\"\\\\path\\n\\u0001\",\n"
               "    \"paths\": [\"one\", \"two\"]\n"
               "  },\n"

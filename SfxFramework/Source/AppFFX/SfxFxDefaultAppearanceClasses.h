@@ -1,0 +1,127 @@
+// The framework's classes over the library's appearances of the ten default kinds: each keeps
+// its kind's resource block (with references of its own, dropped at destruction) and the
+// allocator its draws stage their buffers in, and adds the draw through the effect draw context.
+// A draw outside a draw walk (no shader-context record) does nothing.
+#pragma once
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceLine.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearancePointSprite.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceQuadLine.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceDistortion.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceRadialBlur.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceTracer.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
+
+// Takes one reference of each object in a resource block of the kind.
+void SfxFxRetainAppearanceResources(zk_int32 kind, void* block);
+
+template <class Base, class Res, zk_int32 Kind>
+class SfxFxAppearanceRenderer : public Base {
+public:
+    using Resources = Res;
+    SfxFxAppearanceRenderer(const FFX::FXParamBlock* block, const Res& resources, ZKKR::ZKAllocator* allocator)
+        : Base(block), m_resources(resources), m_allocator(allocator) {
+        SfxFxRetainAppearanceResources(Kind, &m_resources);
+    }
+    ~SfxFxAppearanceRenderer() override { SfxFxReleaseAppearanceResources(Kind, &m_resources); }
+    SfxFxAppearanceRenderer(const SfxFxAppearanceRenderer&) = delete;
+    SfxFxAppearanceRenderer& operator=(const SfxFxAppearanceRenderer&) = delete;
+
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+    const Res& GetResources() const { return m_resources; }
+
+protected:
+    Res m_resources;
+    ZKKR::ZKAllocator* m_allocator;
+};
+
+// Kinds 20 and 59: a fan of 5 vertices over the indices 0, 1, 2, 4, 3, 1 for the lit centre
+// form, else a strip of 4 (8 for the octagon); nothing for a transparent particle when blending.
+class SfxFxParticleBillboard final
+    : public SfxFxAppearanceRenderer<FFX::FXParticleAppearance_Billboard, SfxFxSpriteResources, 59> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    bool HasFirstTexture() const { return m_resources.texture[0] != nullptr; }
+    void Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) override;
+};
+
+// Kind 40: a strip of two vertices per trail point, only with two or more points; orientation 4
+// draws twice (world X, then world Y).
+class SfxFxParticleTracer final
+    : public SfxFxAppearanceRenderer<FFX::FXParticleAppearance_Tracer, SfxFxTracerResources, 40> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    bool HasFirstTexture() const { return m_resources.texture[0] != nullptr; }
+    void Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) override;
+    // The ribbon passes for an orientation: 4 gives 3 then 2; 0 to 3 draw once in their own mode;
+    // anything else draws nothing. Answers the number of passes written to modes.
+    static zk_int32 DrawModes(zk_int32 orientation, zk_int32 modes[2]);
+};
+
+// Kind 43: the prepared geometry set of its shape, 20-byte vertices, a triangle list (indexed
+// when the set has indices); matrix kinds other than 0 to 2 draw nothing.
+class SfxFxParticleDistortion final
+    : public SfxFxAppearanceRenderer<FFX::FXParticleAppearance_Distortion, SfxFxDistortionResources, 43> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    void Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) override;
+};
+
+// Kind 107: one screen-space quad of 4 vertices of 28 bytes around the projected particle;
+// nothing behind the camera (projected w of 0 or less).
+class SfxFxParticleRadialBlur final
+    : public SfxFxAppearanceRenderer<FFX::FXParticleAppearance_RadialBlur, SfxFxRadialBlurResources, 107> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    void Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) override;
+};
+
+// Kind 27: one 20-byte point per particle, back to front through indices when sorted.
+class SfxFxClusterPointSprite final
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_PointSprite, SfxFxSpriteResources, 27> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
+};
+
+// Kind 71: the shape's vertices (48 bytes) and indices per particle, in one draw.
+class SfxFxClusterBillboard final
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_Billboard, SfxFxSpriteResources, 71> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    bool HasFirstTexture() const { return m_resources.texture[0] != nullptr; }
+    void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
+};
+
+// Kind 70: as kind 71, with three textures and no light.
+class SfxFxClusterMultiTextureBillboard final
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_MultiTextureBillboard, SfxFxMultiTextureResources, 70> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    bool HasFirstTexture() const { return m_resources.texture[0] != nullptr; }
+    void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
+};
+
+// Kind 82: a line list of two 16-byte vertices per particle; afterwards each particle's velocity,
+// turned into world space, becomes its stored direction, so the next draw trails this motion.
+class SfxFxClusterLine final : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_Line, SfxFxLineResources, 82> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
+};
+
+// Kind 66: an indexed triangle list of four 16-byte vertices and six indices per particle; the
+// directions are written back as for the line.
+class SfxFxClusterQuadLine final
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_QuadLine, SfxFxLineResources, 66> {
+public:
+    using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
+    void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
+};
+
+// The velocity of every particle, turned by the 3×3 part of the cluster's particle-to-world
+// matrix, written as its stored direction.
+void SfxFxWriteBackClusterDirections(const FFX::FXClusterDrawData* data, zk_float32* const direction[3]);
