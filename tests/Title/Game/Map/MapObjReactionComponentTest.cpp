@@ -40,7 +40,7 @@ class Object {
 public:
     Object() : entity(nullptr, MapEntity::kKindObject) {
         backread = new (ZKKR::GetDefaultHeap()) Backread();
-        physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, nullptr, 0);
+        physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000);
         ownership = new (ZKKR::GetDefaultHeap()) MapActionOwnershipComponent();
         stateAct = new (ZKKR::GetDefaultHeap()) MapObjStateActComponent();
         // The back-read component goes first, where the entity's cache looks for it; the cache
@@ -192,7 +192,7 @@ TEST(MapObjReactionComponent, ASetUpThatFailsRefusesTheAttachment) {
     MapObjReactionComponent* reaction = object.entity.FindComponent<MapObjReactionComponent>();
     EXPECT_EQ(reaction, nullptr);
     reaction = new (ZKKR::GetDefaultHeap())
-        MapObjReactionComponent(rows.Instance(), rows.Object(), rows.Gd(), MapObjReactionRow());
+        MapObjReactionComponent(rows.Instance(), rows.Object(), rows.Gd(), MapParamRow());
     object.entity.AddComponent(reaction);
     object.reaction = reaction;
     EXPECT_FALSE(reaction->Initialize());
@@ -371,15 +371,15 @@ TEST(MapObjTouchCtrl, ScriptedStatesThatDoNotApplyAreIgnored) {
     MapObjTouchCtrl touch;
     MapObjStatus other;
     const zk_uint8 typeRow[24] = {};
-    EXPECT_FALSE(touch.Setup(nullptr, &other, typeRow, sizeof(typeRow), true));
-    EXPECT_FALSE(touch.Setup(&object.entity, nullptr, typeRow, sizeof(typeRow), true));
-    EXPECT_FALSE(touch.Setup(&object.entity, &other, nullptr, 0, true));
+    EXPECT_FALSE(touch.Setup(nullptr, &other, {typeRow, sizeof(typeRow)}, true));
+    EXPECT_FALSE(touch.Setup(&object.entity, nullptr, {typeRow, sizeof(typeRow)}, true));
+    EXPECT_FALSE(touch.Setup(&object.entity, &other, MapParamRow(), true));
     touch.Touch();
     touch.SetTouchState(4);
     EXPECT_EQ(other.motionState, 0) << "nothing before set-up";
-    EXPECT_TRUE(touch.Setup(&object.entity, &other, typeRow, sizeof(typeRow), false));
+    EXPECT_TRUE(touch.Setup(&object.entity, &other, {typeRow, sizeof(typeRow)}, false));
     EXPECT_EQ(touch.GetFlags(), MapObjTouchCtrl::kSetUp) << "kind 15";
-    EXPECT_FALSE(touch.Setup(&object.entity, &other, typeRow, sizeof(typeRow), true)) << "set up once";
+    EXPECT_FALSE(touch.Setup(&object.entity, &other, {typeRow, sizeof(typeRow)}, true)) << "set up once";
 }
 
 TEST(MapObjReactionComponent, TheReactionUpdateLetsAnObjectTouchedByItsPushesFall) {
