@@ -231,11 +231,13 @@ void MapObjReactionComponent::SetDurability(zk_float32 value, zk_uint8 forced) {
         // Values beyond what an int holds stay at its largest.
         status.currentDurability = value >= 2147483520.0f ? 0x7FFFFF80 : static_cast<zk_int32>(value);
     }
+    if (status.currentDurability == 0) GetMapObjDamageSource().StopRumble(m_common.entity);
 }
 
 void MapObjReactionComponent::BreakNow(const MapObjBreakAttack& attack) {
     if (m_breakCtrl == nullptr) return;
     m_breakCtrl->Break(attack);
+    GetMapObjDamageSource().StopRumble(m_common.entity);
 }
 
 void MapObjReactionComponent::ResetDurability() {

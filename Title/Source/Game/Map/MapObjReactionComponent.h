@@ -101,9 +101,9 @@ public:
     // False (out 0) without a move control.
     bool GetMoveFlags(zk_uint32* out) const;
     // Above the current durability: raised without an event; lower: the difference as a damage; 0
-    // or less: broken.
+    // or less: broken. A durability that ends at 0 stops the model's rumble.
     void SetDurability(zk_float32 value, zk_uint8 forced);
-    // Breaks the object at once with the attack.
+    // Breaks the object at once with the attack and stops the model's rumble.
     void BreakNow(const MapObjBreakAttack& attack);
     // The break control's durability back to its row's.
     void ResetDurability();

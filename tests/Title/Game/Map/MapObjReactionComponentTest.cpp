@@ -203,7 +203,17 @@ TEST(MapObjReactionComponent, ASetUpThatFailsRefusesTheAttachment) {
     EXPECT_FALSE(unmoved->Initialize());
 }
 
+// Counts the rumble stops a reaction asks of the object's model.
+class RumbleStops : public MapObjDamageSource {
+public:
+    RumbleStops() { SetMapObjDamageSource(this); }
+    ~RumbleStops() override { SetMapObjDamageSource(nullptr); }
+    void StopRumble(MapEntity* object) override { stopped.push_back(object); }
+    std::vector<MapEntity*> stopped;
+};
+
 TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBreaksAtZero) {
+    RumbleStops rumble;
     Object object;
     MapObjReactionComponent* reaction = object.Add(Rows(100));
     ASSERT_TRUE(reaction->Initialize());
@@ -212,6 +222,7 @@ TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBrea
 
     reaction->SetDurability(60.9f, 0);
     EXPECT_EQ(status.currentDurability, 61) << "a damage of 39 (100 - 60.9 truncated)";
+    EXPECT_TRUE(rumble.stopped.empty()) << "the model shakes on while the object stands";
     ASSERT_EQ(object.stateAct->prefabEvents.size(), 1u);
     EXPECT_EQ(object.stateAct->prefabEvents[0].eventId, MapObjBreakServices::kEventHit);
 
@@ -223,6 +234,7 @@ TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBrea
     reaction->SetDurability(0.0f, 0);
     EXPECT_EQ(status.currentDurability, 0);
     EXPECT_TRUE(reaction->GetBreakCtrl()->IsBroken());
+    EXPECT_EQ(rumble.stopped, std::vector<MapEntity*>{&object.entity}) << "a broken object stops shaking";
     EXPECT_FALSE(reaction->Accepts() && status.motionState == MapObjStatus::kMotionBroken);
 
     reaction->ResetDurability();
@@ -238,6 +250,7 @@ TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBrea
     unbreakable->SetDurability(50.0f, 1);
     EXPECT_EQ(unbreakable->GetStatus().currentDurability, 0);
     EXPECT_TRUE(plain.stateAct->prefabEvents.empty());
+    EXPECT_EQ(rumble.stopped.size(), 1u);
 }
 
 TEST(MapObjReactionComponent, AnOnlyForcedObjectBreaksOnlyForAForcedDurabilityOfZero) {
@@ -255,8 +268,10 @@ TEST(MapObjReactionComponent, AnOnlyForcedObjectBreaksOnlyForAForcedDurabilityOf
     EXPECT_EQ(reaction->GetStatus().currentDurability, 0);
     // An immediate break follows the same rule.
     reaction->ResetDurability();
+    RumbleStops rumble;
     MapObjBreakAttack attack;
     reaction->BreakNow(attack);
+    EXPECT_EQ(rumble.stopped.size(), 1u) << "an immediate break stops the model's rumble";
     EXPECT_EQ(reaction->GetStatus().currentDurability, 10);
     attack.forced = 1;
     reaction->BreakNow(attack);
