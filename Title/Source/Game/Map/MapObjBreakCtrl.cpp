@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace MapObjBreakCtrlDetail {
@@ -157,10 +158,7 @@ const zk_uint8* MapObjBreakServices::FindAreaParamRow(MapEntity* entity) {
 }
 
 void MapObjBreakServices::Touch(MapEntity* entity) {
-    if (entity == nullptr) return;
-    MapObjReactionComponent* reaction = entity->GetKeptReactionComponent();
-    if (reaction == nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
-    if (reaction != nullptr) reaction->Touch();
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->Touch();
 }
 
 void SetMapObjBreakServices(MapObjBreakServices* services) { MapObjBreakCtrlDetail::Installed() = services; }
@@ -471,8 +469,7 @@ MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, con
 }
 
 MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity) {
-    MapObjReactionComponent* reaction = entity != nullptr ? entity->GetKeptReactionComponent() : nullptr;
-    if (reaction == nullptr && entity != nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
     if (reaction == nullptr) return GetBreakPhysicsState(MapParamRow(), nullptr, false);
     return GetBreakPhysicsState(reaction->GetInstanceRow(), &reaction->GetStatus(), false);
 }
