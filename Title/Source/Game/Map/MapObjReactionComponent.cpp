@@ -263,7 +263,7 @@ void MapObjReactionComponent::ResetObject() {
     if (entity == nullptr) return;
     Matrix44 placement;
     if (const PrefabPartsComponent* part = entity->FindComponent<PrefabPartsComponent>())
-        part->ComputeWorldMatrix(&placement);
+        part->GetPlacementMatrix(&placement);
     else
         entity->GetLayoutMatrix(&placement);
     if (m_typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
