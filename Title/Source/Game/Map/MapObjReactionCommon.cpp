@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/Core/ChrMapObjCollideStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -55,9 +56,10 @@ MapObjInstanceTypeFields MapObjReactionCommon::GetInstanceTypeFields() const {
 MapObjInstanceFields MapObjReactionCommon::GetInstanceFields() const { return MapObjInstanceFields::Read(instanceRow); }
 
 Vector4 MapObjReactionCommon::GetObjectCenter() const {
-    // The model keeps no bounding box of its own yet, so the centre is the entity's placement.
     if (entity == nullptr) return {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 centre = entity->GetMatrix().row[3];
+    // The model box is centred on the model's bounding box once the model has one.
+    const MapObjOrientedBox box = MapObjTouch::MakeModelBox(entity);
+    Vector4 centre = box.halfExtents.x >= 0.0f ? box.matrix.row[3] : entity->GetMatrix().row[3];
     centre.w = 1.0f;
     return centre;
 }
