@@ -44,6 +44,7 @@ const MapParamContainer* MapObjReactionCommon::GetParamContainer() const {
 }
 
 MapParamRow MapObjReactionCommon::GetInstanceTypeRow() const {
+    if (typeRow.Exists()) return typeRow;
     if (!instanceRow.Holds(MapObjInstanceFields::kTypeIdAt, 4)) return MapParamRow();
     return MapObjReactionCommonDetail::Find(GetParamContainer(), MapParamContainer::kMapObjectInstanceTypeParam,
                                             GetInstanceFields().instanceTypeId);

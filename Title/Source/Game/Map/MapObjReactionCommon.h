@@ -78,17 +78,20 @@ public:
     AbstractMapObjBreakCtrl* breakCtrl = nullptr;
     MapObjMoveCtrl* moveCtrl = nullptr;
     MapObjTouchCtrl* touchCtrl = nullptr;
-    // The object's rows (an absent or short row reads as zeros).
+    // The object's rows (an absent or short row reads as zeros). typeRow: the instance type row
+    // the instance row names, when the creator found it.
     MapParamRow gdRow;
     MapParamRow instanceRow;
     MapParamRow objectRow;
+    MapParamRow typeRow;
     MapObjStatus status;
     // The parameter tables the rows are read from; null: the map manager's.
     const MapParamContainer* params = nullptr;
 
     // The tables above, else the map manager's; null without either.
     const MapParamContainer* GetParamContainer() const;
-    // The row the instance row names in the instance type table; absent when either is missing.
+    // typeRow when given, else the row the instance row names in the instance type table; absent
+    // when either is missing.
     MapParamRow GetInstanceTypeRow() const;
     MapObjInstanceTypeFields GetInstanceTypeFields() const;
     MapObjInstanceFields GetInstanceFields() const;

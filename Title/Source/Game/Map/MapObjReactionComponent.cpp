@@ -46,8 +46,7 @@ void RemoveComponent(GameEntity* entity, T*& component) {
 MapObjReactionComponent::MapObjReactionComponent(const MapParamRow& instanceRow,
                                                  const MapParamRow& objectRow, const MapParamRow& gdRow,
                                                  const MapParamRow& typeRow)
-    : MapActionComponent(kActionPriority, instanceRow.U8(kObjectKindAt)),
-      m_typeRow(typeRow) {
+    : MapActionComponent(kActionPriority, instanceRow.U8(kObjectKindAt)) {
     m_data.kind = instanceRow.U8(kObjectKindAt);
     m_data.subType = m_data.kind;
     m_data.reactionType = instanceRow.U8(kReactionTypeAt);
@@ -55,6 +54,7 @@ MapObjReactionComponent::MapObjReactionComponent(const MapParamRow& instanceRow,
     m_common.gdRow = gdRow;
     m_common.instanceRow = instanceRow;
     m_common.objectRow = objectRow;
+    m_common.typeRow = typeRow;
 }
 
 MapObjReactionComponent::~MapObjReactionComponent() {
@@ -70,11 +70,11 @@ bool MapObjReactionComponent::Initialize() {
     if (!MapActionComponent::Initialize()) return false;
     GameEntity* owner = GetOwner();
     const bool kindNot15 = GetObjectKind() != kFallingKind;
-    if (m_touchCtrl != nullptr && !m_touchCtrl->Setup(owner, &m_common.status, m_typeRow, kindNot15))
+    if (m_touchCtrl != nullptr && !m_touchCtrl->Setup(owner, &m_common.status, m_common.typeRow, kindNot15))
         return false;
     if (m_breakCtrl != nullptr && !m_breakCtrl->Setup()) return false;
     if (m_moveCtrl != nullptr &&
-        !m_moveCtrl->Initialize(MapEntity::CastFrom(owner), &m_common.status, m_typeRow, m_touchCtrl, kindNot15))
+        !m_moveCtrl->Initialize(MapEntity::CastFrom(owner), &m_common.status, m_common.typeRow, m_touchCtrl, kindNot15))
         return false;
     return true;
 }
@@ -89,16 +89,16 @@ void MapObjReactionComponent::OnAttached() {
     m_common.touchCtrl = m_touchCtrl;
     if ((m_common.gdRow.U8(kGdFlagsAt) & 1u) != 0) {
         m_common.status.breakMode = MapObjRigidBodyContactListener::GetReactionContactMode(m_common.gdRow.U8(kGdFlagsAt), owner);
-        m_breakCtrl = CreateMapObjBreakCtrl(heap, m_common.entity, m_typeRow, &m_common.status,
+        m_breakCtrl = CreateMapObjBreakCtrl(heap, m_common.entity, m_common.typeRow, &m_common.status,
                                             m_common.instanceRow);
         if (m_breakCtrl == nullptr) return;
         m_common.breakCtrl = m_breakCtrl;
     }
-    if (m_typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
+    if (m_common.typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
         m_moveCtrl = new (heap) MapObjMoveCtrl();
         if (m_moveCtrl == nullptr) return;
         m_common.moveCtrl = m_moveCtrl;
-        const zk_uint8 moveClass = m_typeRow.U8(kTypeMoveClassAt);
+        const zk_uint8 moveClass = m_common.typeRow.U8(kTypeMoveClassAt);
         if (moveClass == 0 || moveClass == 1) m_common.status.movable = 1;
     }
     m_chrCollide = new (heap) MapObjChrCollideReactionCtrl(&m_common);
@@ -266,7 +266,7 @@ void MapObjReactionComponent::ResetObject() {
         part->GetPlacementMatrix(&placement);
     else
         entity->GetLayoutMatrix(&placement);
-    if (m_typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
+    if (m_common.typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
         placement.row[3].x += placement.row[1].x * kResetLift;
         placement.row[3].y += placement.row[1].y * kResetLift;
         placement.row[3].z += placement.row[1].z * kResetLift;

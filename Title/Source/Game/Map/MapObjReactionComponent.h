@@ -128,7 +128,7 @@ public:
     const MapParamRow& GetInstanceRow() const { return m_common.instanceRow; }
     const MapParamRow& GetObjectRow() const { return m_common.objectRow; }
     const MapParamRow& GetGdRow() const { return m_common.gdRow; }
-    const MapParamRow& GetTypeRow() const { return m_typeRow; }
+    const MapParamRow& GetTypeRow() const { return m_common.typeRow; }
     MapObjReactionCommon& GetCommon() { return m_common; }
     const MapObjReactionCommon& GetCommon() const { return m_common; }
     MapObjStatus& GetStatus() { return m_common.status; }
@@ -147,7 +147,6 @@ public:
 private:
     void FreeParts();
 
-    MapParamRow m_typeRow;
     MapObjReactionData m_data;
     MapObjReactionCommon m_common;
     MapObjCollideNotifyComponent* m_collideNotify = nullptr;
