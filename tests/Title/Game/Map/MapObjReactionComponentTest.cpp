@@ -167,7 +167,7 @@ TEST(MapObjReactionComponent, AttachingBuildsThePartsTheRowsAskForAndDetachingFr
         EXPECT_EQ(common.breakCtrl, reaction->GetBreakCtrl());
         EXPECT_EQ(common.moveCtrl, reaction->GetMoveCtrl());
         // The reactions read the type row the component was given, with no table to look it up in.
-        EXPECT_EQ(common.GetInstanceTypeRow().data, c.rows.type);
+        EXPECT_EQ(common.GetInstanceTypeRow().data, object.rows.type);
         EXPECT_EQ(common.GetInstanceTypeFields().weightClass, c.rows.type[MapObjReactionComponent::kTypeWeightClassAt]);
         EXPECT_EQ(object.entity.FindComponent<MapObjCollideNotifyComponent>(), reaction->GetCollideNotify());
         EXPECT_EQ(object.entity.FindComponent<MapObjDamageComponent>(), reaction->GetDamage());
