@@ -107,6 +107,8 @@ public:
     // What GetDrawContext answers (the system's draw context).
     void SetDrawContext(void* drawContext) { m_drawContext = drawContext; }
     DrawEntityReleaseList& GetReleaseList() { return m_releaseList; }
+    // Where draw entities and sound hosts take their memory (none before SetUp).
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     FX4CG::FXCGEntityFactory* GetEntityFactory() const { return m_entityFactory; }
     ZKGR::ZKVertexBuffer* GetQuadVertexBuffer() const { return m_quadVertices; }
     ZKGR::ZKIndexBuffer* GetQuadIndexBuffer() const { return m_quadIndices; }
@@ -141,7 +143,8 @@ public:
     bool LoadCreatableEffect(ZKKR::ZKAllocator* allocator, zk_int32 key, FFX::FXCreatableEffect** entryOut,
                              bool* failOut) override;
     void ReleaseCreatableEffect(zk_int32 key) override;
-    void CreatePointLight(FFX::FXInstanceEntity*, const FFX::FXPointLightRecord*) override {}
+    // Builds the library's point-light host in the node's reserve and joins it to the chain.
+    void CreatePointLight(FFX::FXInstanceEntity* entity, const FFX::FXPointLightRecord* record) override;
     bool OnTimedAction(FFX::FXInstanceEntity*, const FFX::FXTimedActionRecord*) override { return false; }
     // No sound until the game's sound manager is reachable from the framework.
     void PlaySound(const FFX::FXSoundActionRecord*, const Vector4&) override {}
@@ -154,7 +157,24 @@ public:
     void ReleaseEffectRoot(FFX::FXObjectRoot* root) override;
     // Action 49: nothing. Action 104: nothing.
     void OnQuadAction(FFX::FXInstanceEntity*, const FFX::FXQuadActionRecord*, bool) override {}
-    void PlayInstanceSound(FFX::FXInstanceEntity*, const FFX::FXSoundActionRecord*) override {}
+    // Starts the sound at the node's position; with a handle a sound host heads the node's chain
+    // (no memory for it: the sound stops at once).
+    void PlayInstanceSound(FFX::FXInstanceEntity* entity, const FFX::FXSoundActionRecord* record) override;
+
+    // The sounds of effect nodes. No sound until the game's sound manager is reachable from the
+    // framework: every start answers the handle 0 (none).
+    virtual zk_uint64 StartSound(const FFX::FXSoundActionRecord* record, const Vector4& position) {
+        (void)record;
+        (void)position;
+        return 0;
+    }
+    virtual void SetSoundPosition(const Vector4& position, zk_uint64 handle) {
+        (void)position;
+        (void)handle;
+    }
+    virtual void PauseSound(zk_uint64 handle) { (void)handle; }
+    virtual void ResumeSound(zk_uint64 handle) { (void)handle; }
+    virtual void StopSound(zk_uint64 handle) { (void)handle; }
     zk_int32 GetDefaultRootValue() override { return 0; }
     // The framework's node takes the matrix (its points, its appearance) into the current pass.
     void OnWorldTransform(FFX::FXInstanceEntity* entity, const Matrix34& m) override;

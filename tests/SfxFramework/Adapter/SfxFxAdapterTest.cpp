@@ -24,7 +24,6 @@
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "Fixtures/SfxOneStateEffects.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
-#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
@@ -358,24 +357,43 @@ private:
     zk_int32* m_destroyed;
 };
 
-TEST(DrawEntityReleaseList, ReleasedEntitiesLiveThroughTheFrameTheyWereReleasedIn) {
+TEST(DrawEntityReleaseList, AnEntityQueuedBetweenTwoDrainsGoesAtTheDrainAfterTheNext) {
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
     zk_int32 destroyed = 0;
     auto make = [&] { return new (heap->Allocate(sizeof(CountedEntity))) CountedEntity(heap, &destroyed); };
     DrawEntityReleaseList list;
+    FlipReleaseList(&list);  // the drain of frame N
     list.Append(make());
     list.Append(make());
-    EXPECT_EQ(list.GetCount(1), 2);
-    FlipReleaseList(&list);  // the next frame: the last frame's releases go
+    EXPECT_EQ(list.GetCount(0), 2);
+    FlipReleaseList(&list);  // N + 1: the frame that released them may still be replayed
+    EXPECT_EQ(destroyed, 0);
+    list.Append(make());
+    EXPECT_EQ(list.GetCount(1), 1);
+    FlipReleaseList(&list);  // N + 2
     EXPECT_EQ(destroyed, 2);
-    list.Append(make());
-    EXPECT_EQ(list.GetCount(0), 1);
+    EXPECT_EQ(list.GetCount(0), 0);
     list.Clear();
     EXPECT_EQ(destroyed, 3);
+    // Without a list an entity goes at once.
+    ReleaseDrawEntity(nullptr, make());
+    EXPECT_EQ(destroyed, 4);
 }
 
+// Counts the hosts asked for by id, and the owner they were asked with.
+class RecordingHosts : public SfxFxHostBuilder {
+public:
+    bool BuildHost(zk_uint32 actionId, FFX::FXEffectInstance*, FFX::FXParamList*, void* owner) override {
+        ++built[actionId];
+        lastOwner = owner;
+        return true;
+    }
+    std::map<zk_uint32, zk_int32> built;
+    void* lastOwner = nullptr;
+};
+
 TEST(SfxFxActionHandler, TheBaseHandlerBuildsLightsAndTheGameHandlerItsHosts) {
-    SfxFxHostBuilderStandIn hosts;
+    RecordingHosts hosts;
     SfxFxActionHandler base(nullptr, nullptr, nullptr, &hosts);
     RaveloSfxFxActionHandler game(nullptr, nullptr, nullptr, &hosts);
     for (zk_uint32 id : {11000u, 11001u, 18000u}) EXPECT_TRUE(base.HandleAction(&id, nullptr, nullptr)) << id;
