@@ -59,6 +59,9 @@ public:
     // The ribbon passes for an orientation: 4 gives 3 then 2; 0 to 3 draw once in their own mode;
     // anything else draws nothing. Answers the number of passes written to modes.
     static zk_int32 DrawModes(zk_int32 orientation, zk_int32 modes[2]);
+    // The trail's overall alpha: the alpha curve's value times 1 - clamp((time - end) / fade-out
+    // time, 0, 1); a particle that has not reached its end time keeps the curve's value.
+    static zk_float32 Intensity(zk_float32 curve, zk_float32 time, zk_float32 endTime, zk_float32 fadeOutTime);
 };
 
 // Kind 43: the prepared geometry set of its shape, 20-byte vertices, a triangle list (indexed
@@ -68,6 +71,9 @@ class SfxFxParticleDistortion final
 public:
     using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
     void Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) override;
+    // The particle's frame by matrix kind: 0 its world matrix, 1 facing the camera's position, 2
+    // along the camera's forward axis (both at the particle's position); false for other kinds.
+    static bool DistortionMatrix(zk_int32 kind, const Matrix34& world, const Matrix44& camera, Matrix44* out);
 };
 
 // Kind 107: one screen-space quad of 4 vertices of 28 bytes around the projected particle;
