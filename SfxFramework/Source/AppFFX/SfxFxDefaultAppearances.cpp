@@ -48,12 +48,16 @@ constexpr zk_int32 kTriangleFan = 5;
 
 // Where each kind's block keeps the words its resource callback reads.
 constexpr zk_uint32 kBillboardBlend = FFX::FXParticleBillboardParams::kRenderState;
-constexpr zk_uint32 kTracerBlend = FFX::FXTracerParams::kParam21;
+// The tracer's setting at 44 is the integer it hands the framework for its states; 24 is a float.
+constexpr zk_uint32 kTracerBlend = FFX::FXTracerParams::kShader;
+// The distortion and the radial blur keep their blend setting as a float (their first setting).
 constexpr zk_uint32 kDistortionBlend = FFX::FXDistortionParams::kSetting24;
 constexpr zk_uint32 kDistortionShape = FFX::FXDistortionParams::kSetting48;
 constexpr zk_uint32 kDistortionMatrixKind = FFX::FXDistortionParams::kSetting52;
 constexpr zk_uint32 kRadialBlurBlend = FFX::FXRadialBlurParams::kSetting24;
-constexpr zk_uint32 kPointSpriteBlend = FFX::FXClusterPointSpriteParams::kParam16;
+// Where the framework's own point sprite keeps its blend setting, which this callback serves too
+// (40 is a float).
+constexpr zk_uint32 kPointSpriteBlend = FFX::FXClusterPointSpriteParams::kParam3;
 constexpr zk_uint32 kClusterBillboardBlend = FFX::FXClusterBillboardParams::kRenderState;
 constexpr zk_uint32 kMultiTextureBlend = FFX::FXMultiTextureBillboardParams::kRenderState;
 // The quad line's render state sits where the line keeps it.
@@ -61,6 +65,12 @@ constexpr zk_uint32 kLineBlend = FFX::FXQuadLineParams::kRenderState;
 
 const FXParamBlock* Block(const void* block) { return static_cast<const FXParamBlock*>(block); }
 zk_int32 Word(const void* block, zk_uint32 offset) { return Block(block)->WordAt(offset); }
+// A setting stored as a float, as the whole number it holds; out-of-range values give -1, which
+// no blend table knows.
+zk_int32 FloatSetting(const void* block, zk_uint32 offset) {
+    const zk_float32 value = Block(block)->FloatAt(offset);
+    return value > -2147483648.0f && value < 2147483648.0f ? static_cast<zk_int32>(value) : -1;
+}
 
 // A texture with one reference for the caller, or none.
 ZKGR::ZKTexture2D* Texture(FXGraphicsResourceManager* manager, zk_int32 id) {
@@ -186,7 +196,7 @@ zk_int32 RadialBlurSetup(void* block, void* manager, void* record, void* blendOu
     out->texture = Texture(m, Word(block, P::kSetting32));
     out->program = m->GetProgramIndex(18);
     out->value = m->GetValue(1);
-    out->blend = m->GetBlendCode(Word(block, kRadialBlurBlend), 0);
+    out->blend = m->GetBlendCode(FloatSetting(block, kRadialBlurBlend), 0);
     *static_cast<zk_int32*>(blendOut) = m->GetDrawGroup(2);
     *static_cast<zk_int32*>(valueOut) = m->GetValue(0);
     return sizeof(SfxFxRadialBlurResources);
@@ -248,7 +258,7 @@ zk_int32 DistortionSetup(void* block, void* manager, void* record, void* blendOu
     Take(out->vertices);
     Take(out->indices);
     out->value = m->GetValue(1);
-    const zk_int32 setting = Word(block, kDistortionBlend);
+    const zk_int32 setting = FloatSetting(block, kDistortionBlend);
     out->blend = m->GetBlendCode(setting, 0);
     *static_cast<zk_int32*>(blendOut) =
         Word(block, P::kTexture32) != 0 ? m->GetDrawGroupForBlend(setting, 0) : m->GetDrawGroup(2);

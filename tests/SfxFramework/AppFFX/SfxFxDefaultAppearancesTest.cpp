@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <new>
 #include <string>
@@ -155,6 +156,47 @@ TEST_F(SfxFxDefaultAppearances, ResourceCallbacksAnswerTheirBlockSizeAndFillOnly
         EXPECT_EQ(RunSetup(params, &manager, nullptr, nullptr, nullptr), c.size) << c.type;
         EXPECT_EQ(blend, -7) << c.type;
         for (unsigned char b : untouched) ASSERT_EQ(b, 0xAB) << c.type;
+    }
+}
+
+TEST_F(SfxFxDefaultAppearances, EachKindReadsItsBlendSettingFromItsOwnLayout) {
+    RegisterAppearanceActionHandlers(nullptr);
+    TextureManager manager;
+    manager.Add(1);
+    // Setting 2 gives blend code 1 whatever the value; the distortion and the radial blur keep
+    // the setting as a float.
+    const struct {
+        zk_int32 type;
+        zk_uint32 at;
+        bool isFloat;
+        zk_size_t blendField;
+    } cases[] = {
+        {20, FFX::FXParticleBillboardParams::kRenderState, false, offsetof(SfxFxSpriteResources, blend)},
+        {40, FFX::FXTracerParams::kShader, false, offsetof(SfxFxTracerResources, blend)},
+        {43, FFX::FXDistortionParams::kSetting24, true, offsetof(SfxFxDistortionResources, blend)},
+        {107, FFX::FXRadialBlurParams::kSetting24, true, offsetof(SfxFxRadialBlurResources, blend)},
+        {27, FFX::FXClusterPointSpriteParams::kParam3, false, offsetof(SfxFxSpriteResources, blend)},
+        {71, FFX::FXClusterBillboardParams::kRenderState, false, offsetof(SfxFxSpriteResources, blend)},
+        {70, FFX::FXMultiTextureBillboardParams::kRenderState, false, offsetof(SfxFxMultiTextureResources, blend)},
+        {82, FFX::FXQuadLineParams::kRenderState, false, offsetof(SfxFxLineResources, blend)},
+        {66, FFX::FXQuadLineParams::kRenderState, false, offsetof(SfxFxLineResources, blend)},
+    };
+    for (const auto& c : cases) {
+        WordBlock params(c.type);
+        if (c.isFloat) {
+            const zk_float32 two = 2.0f;
+            std::memcpy(params.bytes + c.at, &two, 4);
+        } else {
+            params.Set(c.at, 2);
+        }
+        alignas(16) unsigned char block[sizeof(SfxFxDistortionResources)] = {};
+        zk_int32 group = 0;
+        zk_int32 value = 0;
+        RunSetup(params, &manager, block, &group, &value);
+        zk_int32 blend = 0;
+        std::memcpy(&blend, block + c.blendField, 4);
+        EXPECT_EQ(blend, 1) << c.type;
+        SfxFxReleaseAppearanceResources(c.type, block);
     }
 }
 
