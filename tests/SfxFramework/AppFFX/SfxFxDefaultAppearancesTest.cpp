@@ -571,6 +571,110 @@ TEST_F(SfxFxDefaultAppearances, TracerDrawsOnlyATrailOfTwoPointsAndOrientationFo
     }
 }
 
+// Four particles one unit apart along x, born at 0, moving along y.
+struct ClusterScene {
+    ClusterScene() {
+        data.params = &params;
+        data.capacity = 4;
+        data.count = 4;
+        data.localTime = 0.5f;
+        data.world.row[0] = data.reference.row[0] = {1, 0, 0, 0};
+        data.world.row[1] = data.reference.row[1] = {0, 1, 0, 0};
+        data.world.row[2] = data.reference.row[2] = {0, 0, 1, 0};
+        data.colour = 0xFFFFFFFFu;
+        data.scale[0] = data.scale[1] = data.scale[2] = 1.0f;
+        for (int a = 0; a < FFX::FXClusterDrawData::kArrayCount; ++a) data.arrays[a] = arrays[a];
+        for (int i = 0; i < 4; ++i) {
+            arrays[FFX::FXClusterDrawData::kX][i] = static_cast<zk_float32>(i);
+            arrays[FFX::FXClusterDrawData::kVelocityY][i] = 1.0f;
+        }
+        data.seeds = seeds;
+    }
+    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
+    alignas(16) zk_float32 arrays[FFX::FXClusterDrawData::kArrayCount][4] = {};
+    alignas(16) zk_uint32 seeds[4] = {1, 2, 3, 4};
+    FFX::FXClusterDrawData data{};
+};
+
+TEST_F(SfxFxDefaultAppearances, EachClusterDrawSelectsItsProgramAndBlendsOnceForTheWholeCluster) {
+    auto* heap = ZKKR::GetDefaultHeap();
+    ClusterScene cluster;
+    {
+        // The point sprite: its run-time words go with the request; one point per particle.
+        WordBlock params(27);
+        params.Set(FFX::FXClusterPointSpriteParams::kParam11, 7);
+        SfxFxSpriteResources resources{{nullptr, nullptr}, 12, 11, 2};
+        SfxFxClusterPointSprite sprite(reinterpret_cast<const FFX::FXParamBlock*>(params.bytes), resources, heap);
+        ASSERT_TRUE(sprite.Initialize(&cluster.data, heap));
+        DrawScene scene;
+        ShaderLog shader;
+        scene.draw.shaderContext = &shader;
+        sprite.Draw(&scene.draw, &cluster.data, nullptr);
+        EXPECT_EQ(shader.log, (Log{"point 12 7", "vp", "blend 2", "commit"}));
+        EXPECT_EQ(scene.Draws(), (Log{"up 0 4 20"}));
+    }
+    {
+        // Lines bind their program as it stands.
+        WordBlock params(82);
+        SfxFxClusterLine line(reinterpret_cast<const FFX::FXParamBlock*>(params.bytes), SfxFxLineResources{4, 3},
+                              heap);
+        ASSERT_TRUE(line.Initialize(&cluster.data, heap));
+        DrawScene scene;
+        ShaderLog shader;
+        scene.draw.shaderContext = &shader;
+        line.Draw(&scene.draw, &cluster.data, nullptr);
+        EXPECT_EQ(shader.log, (Log{"simple 4", "vp", "blend 3", "commit"}));
+        EXPECT_EQ(scene.Draws(), (Log{"up 1 8 16"}));
+    }
+    {
+        WordBlock params(66);
+        SfxFxClusterQuadLine quad(reinterpret_cast<const FFX::FXParamBlock*>(params.bytes), SfxFxLineResources{4, 1},
+                                  heap);
+        ASSERT_TRUE(quad.AllocateChannels(&cluster.data, heap));
+        DrawScene scene;
+        ShaderLog shader;
+        scene.draw.shaderContext = &shader;
+        quad.Draw(&scene.draw, &cluster.data, nullptr);
+        EXPECT_EQ(shader.log, (Log{"simple 4", "vp", "blend 1", "commit"}));
+        EXPECT_EQ(scene.Draws(), (Log{"indexed 3 0-15 24 16"}));
+    }
+    {
+        // The cluster billboard without a normal texture and with a light wrap of 0 is lit by the
+        // block's light set.
+        using P = FFX::FXClusterBillboardParams;
+        WordBlock params(71);
+        params.Set(P::kLightSet, 5).Set(P::kVertexCount, 4);
+        SfxFxSpriteResources resources{{nullptr, nullptr}, 2, 2, 1};
+        SfxFxClusterBillboard billboard(reinterpret_cast<const FFX::FXParamBlock*>(params.bytes), resources, heap);
+        ASSERT_TRUE(billboard.AllocateChannels(&cluster.data, heap));
+        DrawScene scene;
+        ShaderLog shader;
+        scene.draw.shaderContext = &shader;
+        billboard.Draw(&scene.draw, &cluster.data, nullptr);
+        EXPECT_EQ(shader.log, (Log{"light 5", "cluster 2 5", "vp", "blend 1", "commit"}));
+        // A negative light wrap: unlit, no light asked for.
+        const zk_float32 unlit = -1.0f;
+        std::memcpy(params.bytes + P::kLightWrap, &unlit, 4);
+        shader.log.clear();
+        billboard.Draw(&scene.draw, &cluster.data, nullptr);
+        EXPECT_EQ(shader.log, (Log{"cluster 2 -1", "vp", "blend 1", "commit"}));
+    }
+    {
+        WordBlock params(70);
+        params.Set(FFX::FXMultiTextureBillboardParams::kVertexCount, 4);
+        SfxFxMultiTextureResources resources{{nullptr, nullptr, nullptr}, 8, 8, 4};
+        SfxFxClusterMultiTextureBillboard multi(reinterpret_cast<const FFX::FXParamBlock*>(params.bytes), resources,
+                                                heap);
+        ASSERT_TRUE(multi.AllocateChannels(&cluster.data, heap));
+        DrawScene scene;
+        ShaderLog shader;
+        scene.draw.shaderContext = &shader;
+        multi.Draw(&scene.draw, &cluster.data, nullptr);
+        EXPECT_EQ(shader.log, (Log{"cluster 8 -1", "vp", "blend 4", "commit"}));
+        EXPECT_EQ(scene.Draws().size(), 1u);
+    }
+}
+
 TEST_F(SfxFxDefaultAppearances, TracerPassesAndAlphaFollowOrientationAndFadeOut) {
     zk_int32 modes[2] = {};
     EXPECT_EQ(SfxFxParticleTracer::DrawModes(4, modes), 2);
