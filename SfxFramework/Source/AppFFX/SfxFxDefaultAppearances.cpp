@@ -20,6 +20,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceTracer.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXTracerStripBuilders.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXVertexLanes.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
@@ -471,16 +472,6 @@ const FFX::FXParamRecord* RecordIn(const FXParamBlock* block, zk_uint32 offset) 
     return reinterpret_cast<const FFX::FXParamRecord*>(block->Bytes() + offset);
 }
 
-zk_uint32 PackColour(const zk_float32 c[4]) {
-    zk_uint32 out = 0;
-    const int shift[4] = {16, 8, 0, 24};  // red, green, blue, alpha into A8R8G8B8
-    for (int i = 0; i < 4; ++i) {
-        zk_float32 v = c[i] < 0.0f ? 0.0f : (c[i] > 1.0f ? 1.0f : c[i]);
-        out |= static_cast<zk_uint32>(v * 255.0f + 0.5f) << shift[i];
-    }
-    return out;
-}
-
 // The screen-space vertex of the radial blur: position in normalised device coordinates, colour,
 // texture coordinates and the quad's centre as seen by the pass texture.
 struct RadialBlurVertex {
@@ -765,7 +756,7 @@ void SfxFxParticleRadialBlur::Draw(void* context, FFX::FXParticleDrawData* parti
     const zk_float32 cy = clip[1] * inverse;
     const zk_float32 hx = width * 0.5f * inverse;
     const zk_float32 hy = height * 0.5f * inverse;
-    const zk_uint32 packed = PackColour(colour);
+    const zk_uint32 packed = FFX::PackColorScalar(&colour[0], &colour[1], &colour[2], &colour[3]);
     RadialBlurVertex quad[4] = {
         {cx - hx, cy + hy, 0.0f, packed, 0.0f, 0.0f, 1.0f}, {cx + hx, cy + hy, 0.0f, packed, 1.0f, 0.0f, 1.0f},
         {cx - hx, cy - hy, 0.0f, packed, 0.0f, 1.0f, 1.0f}, {cx + hx, cy - hy, 0.0f, packed, 1.0f, 1.0f, 1.0f}};
