@@ -1,7 +1,9 @@
 // The framework's classes over the library's appearances of the ten default kinds: each keeps
 // its kind's resource block (with references of its own, dropped at destruction) and the
-// allocator its draws stage their buffers in, and adds the draw through the effect draw context.
-// A draw outside a draw walk (no shader-context record) does nothing.
+// allocator its draws stage their buffers in, and adds the draw: program, matrices, blend and the
+// system's constants through the draw's shader context (the replayed draw's own, else the effect
+// manager's), then the geometry through the effect draw context. A draw outside a draw walk (no
+// shader-context record) does nothing.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
