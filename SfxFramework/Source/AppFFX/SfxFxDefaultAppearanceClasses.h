@@ -1,7 +1,9 @@
 // The framework's classes over the library's appearances of the ten default kinds: each keeps
 // its kind's resource block (with references of its own, dropped at destruction) and the
-// allocator its draws stage their buffers in, and adds the draw through the effect draw context.
-// A draw outside a draw walk (no shader-context record) does nothing.
+// allocator its draws stage their buffers in, and adds the draw: program, matrices, blend and the
+// system's constants through the draw's shader context (the replayed draw's own, else the effect
+// manager's), then the geometry through the effect draw context. A draw outside a draw walk (no
+// shader-context record) does nothing.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
@@ -59,6 +61,9 @@ public:
     // The ribbon passes for an orientation: 4 gives 3 then 2; 0 to 3 draw once in their own mode;
     // anything else draws nothing. Answers the number of passes written to modes.
     static zk_int32 DrawModes(zk_int32 orientation, zk_int32 modes[2]);
+    // The trail's overall alpha: the alpha curve's value times 1 - clamp((time - end) / fade-out
+    // time, 0, 1); a particle that has not reached its end time keeps the curve's value.
+    static zk_float32 Intensity(zk_float32 curve, zk_float32 time, zk_float32 endTime, zk_float32 fadeOutTime);
 };
 
 // Kind 43: the prepared geometry set of its shape, 20-byte vertices, a triangle list (indexed
@@ -68,6 +73,9 @@ class SfxFxParticleDistortion final
 public:
     using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
     void Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) override;
+    // The particle's frame by matrix kind: 0 its world matrix, 1 facing the camera's position, 2
+    // along the camera's forward axis (both at the particle's position); false for other kinds.
+    static bool DistortionMatrix(zk_int32 kind, const Matrix34& world, const Matrix44& camera, Matrix44* out);
 };
 
 // Kind 107: one screen-space quad of 4 vertices of 28 bytes around the projected particle;

@@ -20,6 +20,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceTracer.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXTracerStripBuilders.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXVertexLanes.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
@@ -28,6 +29,8 @@
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Draw/SfxFxDrawBuffers.h"
+#include "SfxFramework/Source/Draw/SfxSystemPassInterface.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 
 namespace SfxFxDefaultAppearancesDetail {
 
@@ -46,12 +49,16 @@ constexpr zk_int32 kTriangleFan = 5;
 
 // Where each kind's block keeps the words its resource callback reads.
 constexpr zk_uint32 kBillboardBlend = FFX::FXParticleBillboardParams::kRenderState;
-constexpr zk_uint32 kTracerBlend = FFX::FXTracerParams::kParam21;
+// The tracer's setting at 44 is the integer it hands the framework for its states; 24 is a float.
+constexpr zk_uint32 kTracerBlend = FFX::FXTracerParams::kShader;
+// The distortion and the radial blur keep their blend setting as a float (their first setting).
 constexpr zk_uint32 kDistortionBlend = FFX::FXDistortionParams::kSetting24;
 constexpr zk_uint32 kDistortionShape = FFX::FXDistortionParams::kSetting48;
 constexpr zk_uint32 kDistortionMatrixKind = FFX::FXDistortionParams::kSetting52;
 constexpr zk_uint32 kRadialBlurBlend = FFX::FXRadialBlurParams::kSetting24;
-constexpr zk_uint32 kPointSpriteBlend = FFX::FXClusterPointSpriteParams::kParam16;
+// Where the framework's own point sprite keeps its blend setting, which this callback serves too
+// (40 is a float).
+constexpr zk_uint32 kPointSpriteBlend = FFX::FXClusterPointSpriteParams::kParam3;
 constexpr zk_uint32 kClusterBillboardBlend = FFX::FXClusterBillboardParams::kRenderState;
 constexpr zk_uint32 kMultiTextureBlend = FFX::FXMultiTextureBillboardParams::kRenderState;
 // The quad line's render state sits where the line keeps it.
@@ -59,6 +66,12 @@ constexpr zk_uint32 kLineBlend = FFX::FXQuadLineParams::kRenderState;
 
 const FXParamBlock* Block(const void* block) { return static_cast<const FXParamBlock*>(block); }
 zk_int32 Word(const void* block, zk_uint32 offset) { return Block(block)->WordAt(offset); }
+// A setting stored as a float, as the whole number it holds; out-of-range values give -1, which
+// no blend table knows.
+zk_int32 FloatSetting(const void* block, zk_uint32 offset) {
+    const zk_float32 value = Block(block)->FloatAt(offset);
+    return value > -2147483648.0f && value < 2147483648.0f ? static_cast<zk_int32>(value) : -1;
+}
 
 // A texture with one reference for the caller, or none.
 ZKGR::ZKTexture2D* Texture(FXGraphicsResourceManager* manager, zk_int32 id) {
@@ -184,7 +197,7 @@ zk_int32 RadialBlurSetup(void* block, void* manager, void* record, void* blendOu
     out->texture = Texture(m, Word(block, P::kSetting32));
     out->program = m->GetProgramIndex(18);
     out->value = m->GetValue(1);
-    out->blend = m->GetBlendCode(Word(block, kRadialBlurBlend), 0);
+    out->blend = m->GetBlendCode(FloatSetting(block, kRadialBlurBlend), 0);
     *static_cast<zk_int32*>(blendOut) = m->GetDrawGroup(2);
     *static_cast<zk_int32*>(valueOut) = m->GetValue(0);
     return sizeof(SfxFxRadialBlurResources);
@@ -246,7 +259,7 @@ zk_int32 DistortionSetup(void* block, void* manager, void* record, void* blendOu
     Take(out->vertices);
     Take(out->indices);
     out->value = m->GetValue(1);
-    const zk_int32 setting = Word(block, kDistortionBlend);
+    const zk_int32 setting = FloatSetting(block, kDistortionBlend);
     out->blend = m->GetBlendCode(setting, 0);
     *static_cast<zk_int32*>(blendOut) =
         Word(block, P::kTexture32) != 0 ? m->GetDrawGroupForBlend(setting, 0) : m->GetDrawGroup(2);
@@ -459,16 +472,6 @@ const FFX::FXParamRecord* RecordIn(const FXParamBlock* block, zk_uint32 offset) 
     return reinterpret_cast<const FFX::FXParamRecord*>(block->Bytes() + offset);
 }
 
-zk_uint32 PackColour(const zk_float32 c[4]) {
-    zk_uint32 out = 0;
-    const int shift[4] = {16, 8, 0, 24};  // red, green, blue, alpha into A8R8G8B8
-    for (int i = 0; i < 4; ++i) {
-        zk_float32 v = c[i] < 0.0f ? 0.0f : (c[i] > 1.0f ? 1.0f : c[i]);
-        out |= static_cast<zk_uint32>(v * 255.0f + 0.5f) << shift[i];
-    }
-    return out;
-}
-
 // The screen-space vertex of the radial blur: position in normalised device coordinates, colour,
 // texture coordinates and the quad's centre as seen by the pass texture.
 struct RadialBlurVertex {
@@ -490,21 +493,117 @@ void DrawClusterUnindexed(SfxDrawHolder* holder, zk_int32 primitive, zk_int32 ve
     DrawAndReleaseDrawBuffers(holder, primitive, 0, vertexCount, stride, nullptr, &vertices, allocator);
 }
 
+// The shader context a draw goes through: the replayed draw's own, else the effect manager's,
+// pointed at this draw's device context. None when neither exists: the draw then goes out with
+// the programs and states already on the device.
+FX4CG::FXCGShaderContextEntity* ShaderContext(FX4CG::FXCGDrawContext* draw) {
+    if (draw->shaderContext != nullptr) return draw->shaderContext;
+    const SfxShaderContextRecord* record = draw->holder->record;
+    SfxFxDefaultShaderContext* shared =
+        record->system != nullptr ? record->system->GetDefaultShaderContext() : nullptr;
+    if (shared != nullptr && record->drawContext != nullptr) shared->SetDrawContext(record->drawContext);
+    return shared;
+}
+
+// What a program request describes of one draw: where the item and the camera are. The default
+// appearances carry no draw parameter list, so the request's readers keep their defaults.
+struct ShaderItem {
+    ShaderItem(const FX4CG::FXCGDrawContext* draw, const Matrix34& world, const FFX::FXEffectInstance* instance)
+        : camera(draw->camera.row[3]) {
+        item.instance = instance;
+        item.cameraPosition = &camera;
+        item.position = Vector4{world.row[0].w, world.row[1].w, world.row[2].w, 1.0f};
+    }
+    ShaderItem(const ShaderItem&) = delete;
+    ShaderItem& operator=(const ShaderItem&) = delete;
+
+    FX4CG::FXCGProgramRequest Request(zk_int32 program, zk_int32 light, zk_float32 time) const {
+        FX4CG::FXCGProgramRequest request;
+        request.program = program;
+        request.light = light;
+        request.time = time;
+        request.item = &item;
+        return request;
+    }
+
+    Vector4 camera;
+    FX4CG::FXCGShaderDrawItem item;
+};
+
+// The camera's near and far distances, read back from a perspective projection (z' = z·a + b,
+// w' = z): n = -b/a, f = b/(1 - a). False for any other projection.
+bool DepthRange(const Matrix44& projection, zk_float32* nearDistance, zk_float32* farDistance) {
+    const zk_float32 a = projection.row[2].z;
+    const zk_float32 b = projection.row[3].z;
+    if (projection.row[2].w != 1.0f || projection.row[3].w != 0.0f || a == 0.0f || a == 1.0f) return false;
+    *nearDistance = -b / a;
+    *farDistance = b / (1.0f - a);
+    return true;
+}
+
+// Soft-edged programs compare against the scene's depth: they read the camera's depth range and
+// sample the scene on stage 2.
+void SetUpSoftEdge(FX4CG::FXCGShaderContextEntity* shader, SfxDrawHolder* holder,
+                   const FX4CG::FXCGDrawContext* draw) {
+    zk_float32 nearDistance = 0.0f;
+    zk_float32 farDistance = 0.0f;
+    if (DepthRange(draw->projection, &nearDistance, &farDistance)) shader->SetDepthRange(nearDistance, farDistance);
+    holder->SetSceneTextureStage2();
+}
+
+// After the program: the view-projection matrix. After the textures: the blend and the system's
+// own constants.
+void SetViewProjection(FX4CG::FXCGShaderContextEntity* shader, const FX4CG::FXCGDrawContext* draw) {
+    shader->SetViewProjectionMatrix(draw->GetViewProjection());
+}
+void FinishShaderSetUp(FX4CG::FXCGShaderContextEntity* shader, zk_int32 blend, const FX4CG::FXCGDrawContext* draw) {
+    shader->ApplyBlendMode(blend, draw);
+    shader->CommitConstants();
+}
+
+// The light set the lit billboards build with: the light's direction, the sky and ambient terms
+// of its hemisphere and its direct colour. Unlit (all zero) when the scene has no such light.
+FFX::FXDrawLightSet LightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 light) {
+    FFX::FXDrawLightSet set{};
+    if (shader == nullptr) return set;
+    Vector4 direction{};
+    Vector4 colour{};
+    Vector4 terms[2] = {};
+    if (!shader->GetLightTerms(light, 0, &direction, &colour, terms)) return FFX::FXDrawLightSet{};
+    set.direction = direction;
+    set.colours[0] = terms[0];
+    set.colours[1] = terms[1];
+    set.colours[2] = colour;
+    return set;
+}
+
 }  // namespace SfxFxDefaultAppearancesDetail
 
 void SfxFxParticleBillboard::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
+    using P = FFX::FXParticleBillboardParams;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || particle == nullptr) return;
     if (m_resources.blend != 0 && (particle->colour >> 24) == 0) return;
-    BindTextures(holder, m_resources.texture, 2);
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
     const zk_int32 vertexCount = GetVertexCount();
+    // The lit centre form: no normal texture and a light wrap of 0 or more.
     const bool fan = vertexCount == 5;
-    const Matrix44& camera = static_cast<FX4CG::FXCGDrawContext*>(context)->camera;
-    const FFX::FXDrawLightSet light{};
+    const bool lit = m_block->FloatAt(P::kLightWrap) >= 0.0f;
+    const zk_int32 light = lit ? m_block->WordAt(P::kLightSet) : -1;
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    const ShaderItem item(draw, particle->world, particle->instance);
+    if (shader != nullptr) {
+        if (m_block->WordAt(P::kShaderFlag) != 0) SetUpSoftEdge(shader, holder, draw);
+        shader->SelectSpriteProgram(item.Request(m_resources.program, light, particle->localTime));
+        SetViewProjection(shader, draw);
+    }
+    BindTextures(holder, m_resources.texture, 2);
+    if (shader != nullptr) FinishShaderSetUp(shader, m_resources.blend, draw);
+    const FFX::FXDrawLightSet lightSet = fan ? LightSet(shader, light) : FFX::FXDrawLightSet{};
     DrawStaged(holder, fan ? kTriangleFan : kTriangleStrip, fan ? 6 : 0, vertexCount, kVertexSize, m_allocator,
                [&](void* vertices, zk_uint16* indices) {
-                   BuildVertices(vertices, particle, values, camera, light);
+                   BuildVertices(vertices, particle, values, draw->camera, lightSet);
                    if (fan) std::memcpy(indices, kFanIndices, sizeof kFanIndices);
                });
 }
@@ -520,34 +619,80 @@ zk_int32 SfxFxParticleTracer::DrawModes(zk_int32 orientation, zk_int32 modes[2])
     return 1;
 }
 
+zk_float32 SfxFxParticleTracer::Intensity(zk_float32 curve, zk_float32 time, zk_float32 endTime,
+                                          zk_float32 fadeOutTime) {
+    zk_float32 fade = 0.0f;
+    if (time >= endTime) {
+        // Past the end with no fade-out duration the trail is gone at once.
+        fade = fadeOutTime > 0.0f ? (time - endTime) / fadeOutTime : 1.0f;
+        if (fade > 1.0f) fade = 1.0f;
+    }
+    return curve * (1.0f - fade);
+}
+
 void SfxFxParticleTracer::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
+    using P = FFX::FXTracerParams;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || particle == nullptr) return;
     const zk_uint32 points = GetPointCount();
     if (points < 2) return;
     zk_int32 modes[2] = {};
-    const zk_int32 passes = DrawModes(m_block->WordAt(FFX::FXTracerParams::kOrientation), modes);
+    const zk_int32 passes = DrawModes(m_block->WordAt(P::kOrientation), modes);
     if (passes == 0) return;
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    zk_uint32 seed = particle->seed;
+    const zk_float32 curve =
+        FFX::FXEvaluateParam(RecordIn(m_block, P::kColourCurves + 24u), particle->localTime, values, &seed);
+    const zk_float32 alpha =
+        Intensity(curve, particle->localTime, particle->endTime, m_block->FloatAt(P::kFadeOutTime));
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    const ShaderItem item(draw, particle->world, particle->instance);
+    if (shader != nullptr) {
+        shader->SelectSpriteProgram(item.Request(m_resources.program, -1, particle->localTime));
+        SetViewProjection(shader, draw);
+    }
     BindTextures(holder, m_resources.texture, 2);
-    const Matrix44& camera = static_cast<FX4CG::FXCGDrawContext*>(context)->camera;
+    if (shader != nullptr) FinishShaderSetUp(shader, m_resources.blend, draw);
     const zk_int32 vertexCount = static_cast<zk_int32>(points * 2);
     for (zk_int32 pass = 0; pass < passes; ++pass)
         DrawStaged(holder, kTriangleStrip, 0, vertexCount, sizeof(FFX::FXTracerVertex), m_allocator,
                    [&](void* vertices, zk_uint16*) {
-                       BuildVertices(static_cast<FFX::FXTracerVertex*>(vertices), particle, values, camera, 1.0f,
-                                     modes[pass]);
+                       BuildVertices(static_cast<FFX::FXTracerVertex*>(vertices), particle, values, draw->camera,
+                                     alpha, modes[pass]);
                    });
 }
 
-void SfxFxParticleDistortion::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32*) {
+void SfxFxParticleDistortion::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
+    using P = FFX::FXDistortionParams;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || particle == nullptr || m_resources.vertices == nullptr) return;
-    const zk_int32 matrixKind = m_block->WordAt(kDistortionMatrixKind);
-    if (matrixKind < 0 || matrixKind > 2) return;
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    Matrix44 matrix;
+    if (!DistortionMatrix(m_block->WordAt(kDistortionMatrixKind), particle->world, draw->camera, &matrix)) return;
+    const zk_float32 time = particle->localTime;
+    zk_uint32 seed = particle->seed;
+    const zk_uint32 sizes[3] = {P::kSizeX, P::kSizeY, P::kSizeZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        const zk_float32 size = FFX::FXEvaluateParam(RecordIn(m_block, sizes[axis]), time, values, &seed) *
+                                particle->scale[axis];
+        matrix.row[axis].x *= size;
+        matrix.row[axis].y *= size;
+        matrix.row[axis].z *= size;
+    }
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    const ShaderItem item(draw, particle->world, particle->instance);
+    if (shader != nullptr) {
+        // The program was chosen by the distortion mode: bound as it stands.
+        shader->BindProgram(item.Request(m_resources.program, -1, time));
+        shader->SetAuxMatrix(matrix);
+        SetViewProjection(shader, draw);
+        shader->SetTargetValue(m_resources.value, draw);
+    }
     holder->SetTextures013(m_resources.texture[0], m_resources.texture[1], m_resources.texture[2]);
     holder->SetSceneTextureStage2();
+    if (shader != nullptr) FinishShaderSetUp(shader, m_resources.blend, draw);
     holder->SetStreamSource(0, m_resources.vertices, 0, 20);
     if (m_resources.indices != nullptr && m_resources.indexCount > 0 && m_resources.vertexCount > 0) {
         holder->SetIndices(m_resources.indices);
@@ -557,18 +702,43 @@ void SfxFxParticleDistortion::Draw(void* context, FFX::FXParticleDrawData* parti
     }
 }
 
+bool SfxFxParticleDistortion::DistortionMatrix(zk_int32 kind, const Matrix34& world, const Matrix44& camera,
+                                               Matrix44* out) {
+    const Vector4 position{world.row[0].w, world.row[1].w, world.row[2].w, 1.0f};
+    switch (kind) {
+        case 0:
+            Matrix44::FromMatrix34(out, &world);
+            return true;
+        case 1: {
+            // Faces the eye: z from the particle towards the camera's position.
+            const Vector4 toEye{camera.row[3].x - position.x, camera.row[3].y - position.y,
+                                camera.row[3].z - position.z, 0.0f};
+            Matrix44::FromPositionDirection(out, &position, &toEye);
+            return true;
+        }
+        case 2: {
+            const Vector4 forward{camera.row[2].x, camera.row[2].y, camera.row[2].z, 0.0f};
+            Matrix44::FromPositionDirection(out, &position, &forward);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 void SfxFxParticleRadialBlur::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
     using P = FFX::FXRadialBlurParams;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || particle == nullptr) return;
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
     const zk_float32 time = particle->localTime;
     zk_uint32 seed = particle->seed;
     const zk_float32 width = FFX::FXEvaluateParam(RecordIn(m_block, P::kSizeX), time, values, &seed);
     const zk_float32 height = FFX::FXEvaluateParam(RecordIn(m_block, P::kSizeY), time, values, &seed);
     zk_float32 colour[4];
     for (int i = 0; i < 4; ++i) colour[i] = FFX::FXEvaluateParam(RecordIn(m_block, P::kColour + 8u * i), time, values, &seed);
-    const Matrix44 viewProjection = static_cast<FX4CG::FXCGDrawContext*>(context)->GetViewProjection();
+    const Matrix44 viewProjection = draw->GetViewProjection();
     const Matrix34& world = particle->world;
     const zk_float32 p[4] = {world.row[0].w, world.row[1].w, world.row[2].w, 1.0f};
     zk_float32 clip[4] = {};
@@ -586,81 +756,146 @@ void SfxFxParticleRadialBlur::Draw(void* context, FFX::FXParticleDrawData* parti
     const zk_float32 cy = clip[1] * inverse;
     const zk_float32 hx = width * 0.5f * inverse;
     const zk_float32 hy = height * 0.5f * inverse;
-    const zk_uint32 packed = PackColour(colour);
+    const zk_uint32 packed = FFX::PackColorScalar(&colour[0], &colour[1], &colour[2], &colour[3]);
     RadialBlurVertex quad[4] = {
         {cx - hx, cy + hy, 0.0f, packed, 0.0f, 0.0f, 1.0f}, {cx + hx, cy + hy, 0.0f, packed, 1.0f, 0.0f, 1.0f},
         {cx - hx, cy - hy, 0.0f, packed, 0.0f, 1.0f, 1.0f}, {cx + hx, cy - hy, 0.0f, packed, 1.0f, 1.0f, 1.0f}};
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    const ShaderItem item(draw, world, particle->instance);
+    if (shader != nullptr) {
+        shader->BindProgram(item.Request(m_resources.program, -1, time));
+        shader->SetTargetValue(m_resources.value, draw);
+    }
     if (m_resources.texture != nullptr) holder->SetTextureStage0(m_resources.texture);
     holder->SetSceneTextureStage2();
+    if (shader != nullptr) FinishShaderSetUp(shader, m_resources.blend, draw);
     holder->DrawPrimitiveUp(kTriangleStrip, 4, quad, sizeof(RadialBlurVertex));
 }
 
 void SfxFxClusterPointSprite::Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
+    using P = FFX::FXClusterPointSpriteParams;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || data == nullptr || data->count <= 0) return;
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    const ShaderItem item(draw, data->world, data->instance);
+    if (shader != nullptr) {
+        FX4CG::FXCGPointSpriteRequest request;
+        request.program = m_resources.program;
+        // The block's three run-time words for the shader context.
+        request.values[0] = static_cast<zk_uint32>(m_block->WordAt(P::kParam10));
+        request.values[1] = static_cast<zk_uint32>(m_block->WordAt(P::kParam11));
+        request.values[2] = static_cast<zk_uint32>(m_block->WordAt(P::kParam12));
+        request.time = data->localTime;
+        request.item = &item.item;
+        shader->SelectPointSpriteProgram(request);
+        SetViewProjection(shader, draw);
+    }
     BindTextures(holder, m_resources.texture, 1);
+    if (shader != nullptr) FinishShaderSetUp(shader, m_resources.blend, draw);
     const zk_int32 count = data->count;
     if (!IsSorted()) {
         DrawClusterUnindexed(holder, kPointList, count, Rounded(count), 20, m_allocator,
                              [&](void* vertices) { BuildVertices(vertices, data, values); });
         return;
     }
-    const Matrix44& view = static_cast<FX4CG::FXCGDrawContext*>(context)->view;
     DrawStaged(holder, kPointList, count, Rounded(count), 20, m_allocator, [&](void* vertices, zk_uint16* indices) {
         BuildVertices(vertices, data, values);
-        BuildSortedIndices(indices, data, view, m_allocator);
+        BuildSortedIndices(indices, data, draw->view, m_allocator);
     });
 }
 
-void SfxFxClusterBillboard::Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) {
-    using namespace SfxFxDefaultAppearancesDetail;
-    SfxDrawHolder* holder = DrawHolder(context);
-    if (holder == nullptr || data == nullptr || data->count <= 0) return;
-    BindTextures(holder, m_resources.texture, 2);
-    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
-    const zk_int32 perParticle = GetVertexCount();
+namespace SfxFxDefaultAppearancesDetail {
+
+// The shared frame of the two cluster billboards: program, view-projection, textures, blend and
+// constants, then one indexed draw of the shape's vertices and indices for every particle.
+template <class Build>
+void DrawClusterBillboard(SfxDrawHolder* holder, FX4CG::FXCGDrawContext* draw, FX4CG::FXCGShaderContextEntity* shader,
+                          const FX4CG::FXCGProgramRequest& request, zk_int32 blend,
+                          ZKGR::ZKTexture2D* const* textures, zk_int32 textureCount, const FFX::FXClusterDrawData* data, zk_int32 perParticle, ZKKR::ZKAllocator* allocator,
+                          Build build) {
+    if (shader != nullptr) {
+        shader->SelectClusterProgram(request);
+        SetViewProjection(shader, draw);
+    }
+    BindTextures(holder, textures, textureCount);
+    if (shader != nullptr) FinishShaderSetUp(shader, blend, draw);
     zk_int32 indicesPerParticle = 0;
     zk_int32 primitive = kTriangleList;
     FFX::FXParameterUtility::GetShapeIndices(perParticle, &indicesPerParticle, &primitive);
-    const bool sorted = m_block->WordAt(FFX::FXClusterBillboardParams::kSorted) != 0;
-    const zk_float32 lightDirection[3] = {0.0f, 0.0f, 0.0f};
-    const Vector4 lightColours[3] = {};
     DrawStaged(holder, primitive, data->count * indicesPerParticle, Rounded(data->count) * perParticle, 48,
-               m_allocator, [&](void* vertices, zk_uint16* indices) {
-                   BuildVertices(vertices, data, values, draw->camera, lightDirection, lightColours);
-                   if (sorted)
-                       BuildSortedIndices(indices, data, draw->view, m_allocator);
-                   else
-                       BuildIndices(indices, data);
-               });
+               allocator, build);
+}
+
+}  // namespace SfxFxDefaultAppearancesDetail
+
+void SfxFxClusterBillboard::Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) {
+    using namespace SfxFxDefaultAppearancesDetail;
+    using P = FFX::FXClusterBillboardParams;
+    SfxDrawHolder* holder = DrawHolder(context);
+    if (holder == nullptr || data == nullptr || data->count <= 0) return;
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    const ShaderItem item(draw, data->world, data->instance);
+    // Lit when there is no normal texture and the light wrap is 0 or more.
+    const bool lit = m_resources.texture[1] == nullptr && m_block->FloatAt(P::kLightWrap) >= 0.0f;
+    const zk_int32 light = m_block->FloatAt(P::kLightWrap) >= 0.0f ? m_block->WordAt(P::kLightSet) : -1;
+    if (shader != nullptr && m_block->WordAt(P::kShaderVariant) != 0) SetUpSoftEdge(shader, holder, draw);
+    const FFX::FXDrawLightSet lightSet = lit ? LightSet(shader, light) : FFX::FXDrawLightSet{};
+    const zk_float32 lightDirection[3] = {lightSet.direction.x, lightSet.direction.y, lightSet.direction.z};
+    const bool sorted = m_block->WordAt(P::kSorted) != 0;
+    DrawClusterBillboard(holder, draw, shader, item.Request(m_resources.program, light, data->localTime),
+                         m_resources.blend, m_resources.texture, 2, data, GetVertexCount(), m_allocator,
+                         [&](void* vertices, zk_uint16* indices) {
+                             BuildVertices(vertices, data, values, draw->camera, lightDirection, lightSet.colours);
+                             if (sorted)
+                                 BuildSortedIndices(indices, data, draw->view, m_allocator);
+                             else
+                                 BuildIndices(indices, data);
+                         });
 }
 
 void SfxFxClusterMultiTextureBillboard::Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || data == nullptr || data->count <= 0) return;
-    BindTextures(holder, m_resources.texture, 3);
     auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
-    const zk_int32 perParticle = GetVertexCount();
-    zk_int32 indicesPerParticle = 0;
-    zk_int32 primitive = kTriangleList;
-    FFX::FXParameterUtility::GetShapeIndices(perParticle, &indicesPerParticle, &primitive);
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    const ShaderItem item(draw, data->world, data->instance);
     const bool sorted = m_block->WordAt(FFX::FXMultiTextureBillboardParams::kSorted) != 0;
-    DrawStaged(holder, primitive, data->count * indicesPerParticle, Rounded(data->count) * perParticle, 48,
-               m_allocator, [&](void* vertices, zk_uint16* indices) {
-                   BuildVertices(vertices, data, values, draw->camera);
-                   if (sorted)
-                       BuildSortedIndices(indices, data, draw->view, m_allocator);
-                   else
-                       BuildIndices(indices, data);
-               });
+    DrawClusterBillboard(holder, draw, shader, item.Request(m_resources.program, -1, data->localTime),
+                         m_resources.blend, m_resources.texture, 3, data, GetVertexCount(), m_allocator,
+                         [&](void* vertices, zk_uint16* indices) {
+                             BuildVertices(vertices, data, values, draw->camera);
+                             if (sorted)
+                                 BuildSortedIndices(indices, data, draw->view, m_allocator);
+                             else
+                                 BuildIndices(indices, data);
+                         });
 }
+
+namespace SfxFxDefaultAppearancesDetail {
+
+// The lines' program is bound as it stands, with the line reader's colour constants.
+FX4CG::FXCGShaderContextEntity* SetUpLineShader(FX4CG::FXCGDrawContext* draw, const FFX::FXClusterDrawData* data,
+                                                 zk_int32 program, zk_int32 blend) {
+    FX4CG::FXCGShaderContextEntity* shader = ShaderContext(draw);
+    if (shader == nullptr) return nullptr;
+    const ShaderItem item(draw, data->world, data->instance);
+    shader->SelectSimpleProgram(program, &item.item);
+    SetViewProjection(shader, draw);
+    FinishShaderSetUp(shader, blend, draw);
+    return shader;
+}
+
+}  // namespace SfxFxDefaultAppearancesDetail
 
 void SfxFxClusterLine::Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || data == nullptr || data->count <= 0) return;
+    SetUpLineShader(static_cast<FX4CG::FXCGDrawContext*>(context), data, m_resources.program, m_resources.blend);
     DrawClusterUnindexed(holder, kLineList, data->count * 2, Rounded(data->count) * 2, 16, m_allocator,
                          [&](void* vertices) { BuildVertices(vertices, data, values); });
     zk_float32* const direction[3] = {GetDirection(0), GetDirection(1), GetDirection(2)};
@@ -671,10 +906,11 @@ void SfxFxClusterQuadLine::Draw(void* context, FFX::FXClusterDrawData* data, con
     using namespace SfxFxDefaultAppearancesDetail;
     SfxDrawHolder* holder = DrawHolder(context);
     if (holder == nullptr || data == nullptr || data->count <= 0) return;
-    const Matrix44& camera = static_cast<FX4CG::FXCGDrawContext*>(context)->camera;
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    SetUpLineShader(draw, data, m_resources.program, m_resources.blend);
     DrawStaged(holder, kTriangleList, data->count * kIndicesPerParticle, Rounded(data->count) * kVerticesPerParticle,
                16, m_allocator, [&](void* vertices, zk_uint16* indices) {
-                   BuildVertices(vertices, data, values, camera);
+                   BuildVertices(vertices, data, values, draw->camera);
                    BuildIndices(indices, data);
                });
     zk_float32* const direction[3] = {GetDirection(0), GetDirection(1), GetDirection(2)};
