@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
@@ -64,6 +68,45 @@ bool Normalise(Vector4* v) {
 }
 
 }  // namespace Detail
+
+zk_int32 ReadInt(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance,
+                 zk_int32 otherwise) {
+    const auto* param = FFX::GetActionParam<FFX::FXIntParam>(params, index);
+    return param != nullptr ? param->GetValue(instance) : otherwise;
+}
+
+zk_float32 ReadFloat(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance,
+                     zk_float32 otherwise) {
+    const auto* param = FFX::GetActionParam<FFX::FXFloatParam>(params, index);
+    return param != nullptr ? param->GetValue(instance) : otherwise;
+}
+
+zk_int32 ReadResourceId(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance) {
+    const auto* param = FFX::GetActionParam<FFX::FXBillboardParam>(params, index);
+    return param != nullptr ? param->GetValue(instance) : 0;
+}
+
+const FFX::FXFloatSequenceParam* ReadCurve(const FFX::FXParamList* params, zk_int32 index) {
+    return FFX::GetActionParam<FFX::FXFloatSequenceParam>(params, index);
+}
+
+const FFX::FXRGBASequenceParam* ReadColourCurve(const FFX::FXParamList* params, zk_int32 index) {
+    return FFX::GetActionParam<FFX::FXRGBASequenceParam>(params, index);
+}
+
+bool EvaluateCurve(const FFX::FXFloatSequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
+                   zk_float32* out) {
+    if (curve == nullptr) return false;
+    *out = curve->GetValue(instance, time);
+    return true;
+}
+
+bool EvaluateColour(const FFX::FXRGBASequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
+                    Vector4* out) {
+    if (curve == nullptr) return false;
+    curve->GetValue(out, instance, time);
+    return true;
+}
 
 bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair* pair, DrawInputs* out) {
     if (drawContext == nullptr || drawContext->holder == nullptr || drawContext->holder->record == nullptr ||
