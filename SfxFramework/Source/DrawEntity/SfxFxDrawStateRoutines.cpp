@@ -108,6 +108,34 @@ bool EvaluateColour(const FFX::FXRGBASequenceParam* curve, const FFX::FXEffectIn
     return true;
 }
 
+QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectInstance* instance) {
+    QuadParams q;
+    q.frameMode = ReadInt(params, 1, instance);
+    q.blendMode = ReadInt(params, 2, instance);
+    q.depthFeather = ReadInt(params, 3, instance) != 0;
+    q.volumeFeather = ReadInt(params, 4, instance) != 0;
+    q.nearEnd = ReadFloat(params, 5, instance);
+    q.farStart = ReadFloat(params, 6, instance);
+    q.overlay = ReadInt(params, 7, instance) != 0;
+    q.colourA = ReadColourCurve(params, 8);
+    q.colourB = ReadColourCurve(params, 9);
+    q.width = ReadCurve(params, 10);
+    q.height = ReadCurve(params, 11);
+    return q;
+}
+
+Vector4 RootColour(const FFX::FXEffectInstance* instance) {
+    if (instance == nullptr || instance->root == nullptr) return Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+    const zk_uint32 argb = instance->root->colourMultiplier;
+    auto channel = [argb](zk_int32 shift) { return static_cast<zk_float32>((argb >> shift) & 0xFFu) / 255.0f; };
+    return Vector4{channel(16), channel(8), channel(0), channel(24)};
+}
+
+Vector4 InstancePosition(const FFX::FXEffectInstance* instance) {
+    const Matrix34& world = instance->world;
+    return Vector4{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
+}
+
 bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair* pair, DrawInputs* out) {
     if (drawContext == nullptr || drawContext->holder == nullptr || drawContext->holder->record == nullptr ||
         drawContext->holder->record->drawContext == nullptr)

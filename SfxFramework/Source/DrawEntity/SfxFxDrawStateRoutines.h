@@ -73,6 +73,27 @@ bool EvaluateCurve(const FFX::FXFloatSequenceParam* curve, const FFX::FXEffectIn
 bool EvaluateColour(const FFX::FXRGBASequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
                     Vector4* out);
 
+// Parameters 1 to 11 the blink and flicker hosts share.
+struct QuadParams {
+    zk_int32 frameMode = 0;
+    zk_int32 blendMode = 0;
+    bool depthFeather = false;
+    bool volumeFeather = false;
+    zk_float32 nearEnd = 0.0f;
+    zk_float32 farStart = 0.0f;
+    bool overlay = false;
+    const FFX::FXRGBASequenceParam* colourA = nullptr;
+    const FFX::FXRGBASequenceParam* colourB = nullptr;
+    const FFX::FXFloatSequenceParam* width = nullptr;
+    const FFX::FXFloatSequenceParam* height = nullptr;
+};
+QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectInstance* instance);
+// The effect root's colour multiplier (packed A, R, G, B) as (r, g, b, a); (1, 1, 1, 1) without a
+// root.
+Vector4 RootColour(const FFX::FXEffectInstance* instance);
+// The instance's translation (w = 0).
+Vector4 InstancePosition(const FFX::FXEffectInstance* instance);
+
 // Render-state numbers and values of the renderer the routines send.
 namespace State {
 inline constexpr zk_int32 kCull = 0;
