@@ -124,6 +124,13 @@ TEST_F(HostTest, BlinkAndFlickerHostsNeedTheirCurvesAndRecordTheTime) {
     EXPECT_FLOAT_EQ(blink.GetPreviousTime(), 0.75f);
     EXPECT_TRUE(flicker.Draw(walk.pass.get()));
     EXPECT_FLOAT_EQ(flicker.GetPreviousTime(), 0.75f);
+    // Hidden, neither draws nor moves its time on.
+    node.totalTick = 1.0f;
+    blink.visible = 0;
+    flicker.visible = 0;
+    EXPECT_FALSE(blink.Draw(walk.pass.get()));
+    EXPECT_FALSE(flicker.Draw(walk.pass.get()));
+    EXPECT_FLOAT_EQ(flicker.GetPreviousTime(), 0.75f);
     // Without the width curve neither draws.
     entries[10] = nullptr;
     SfxFxDrawEntityHostBlink noWidth(nullptr, store->List(entries), &start, &node, ZKKR::GetDefaultHeap(), &releases,
