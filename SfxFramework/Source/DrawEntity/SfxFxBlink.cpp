@@ -325,7 +325,7 @@ SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FX
     if (sfx != nullptr) {
         const SfxParamRecord* record =
             node != nullptr && node->root != nullptr ? sfx->FindSfxParam(node->root->definitionKey) : nullptr;
-        releaseWhenFaded = record != nullptr && record->GetWindFlag() == 0;
+        releaseWhenFaded = record != nullptr && record->GetWindFadeFlag() == 0;
         if (sfx->GetFxResourceManager() != nullptr) texture = sfx->GetFxResourceManager()->FindTexture(textureId);
     }
     if (allocator == nullptr) return;
