@@ -84,6 +84,12 @@ TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBu
     for (zk_uint32 id : {SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink, SfxFxHostAction::kRadialBlur}) {
         EXPECT_GT(builder.GetHostSize(id), 0u) << id;
         EXPECT_GE(builder.GetLargestHostSize(), builder.GetHostSize(id)) << id;
+        alignas(16) zk_uint8 place[512];
+        ASSERT_LE(builder.GetHostSize(id), sizeof(place));
+        FX4CG::FXCGDrawEntityHost* quad = builder.BuildAt(id, place, store->List({}));
+        ASSERT_NE(quad, nullptr) << id;
+        EXPECT_EQ(quad->GetKind(), 2);
+        FX4CG::FXCGDrawEntityHost::Destroy(quad);
     }
     alignas(16) zk_uint8 reserve[sizeof(SfxFxDrawEntityHostDirectionalLight)];
     FX4CG::FXCGDrawEntityHost* host =
