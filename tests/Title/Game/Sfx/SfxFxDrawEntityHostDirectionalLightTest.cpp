@@ -79,8 +79,18 @@ TEST_F(DirectionalLightTest, TheActionsIntegersBecomeTheTargetAndTwoTimesInSecon
 TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBuiltYet) {
     TestBuilder builder(&filters);
     EXPECT_GE(builder.GetLargestHostSize(), sizeof(SfxFxDrawEntityHostDirectionalLight));
-    for (zk_uint32 id = SfxFxHostAction::kSwordTracer; id < SfxFxHostAction::kDirectionalLight; ++id)
+    for (zk_uint32 id : {SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer, SfxFxHostAction::kPointWind})
         EXPECT_EQ(builder.GetHostSize(id), 0u) << id;
+    for (zk_uint32 id : {SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink, SfxFxHostAction::kRadialBlur}) {
+        EXPECT_GT(builder.GetHostSize(id), 0u) << id;
+        EXPECT_GE(builder.GetLargestHostSize(), builder.GetHostSize(id)) << id;
+        alignas(16) zk_uint8 place[512];
+        ASSERT_LE(builder.GetHostSize(id), sizeof(place));
+        FX4CG::FXCGDrawEntityHost* quad = builder.BuildAt(id, place, store->List({}));
+        ASSERT_NE(quad, nullptr) << id;
+        EXPECT_EQ(quad->GetKind(), 2);
+        FX4CG::FXCGDrawEntityHost::Destroy(quad);
+    }
     alignas(16) zk_uint8 reserve[sizeof(SfxFxDrawEntityHostDirectionalLight)];
     FX4CG::FXCGDrawEntityHost* host =
         builder.BuildAt(SfxFxHostAction::kDirectionalLight, reserve, store->List({store->Int(2)}));
