@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 #include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
 #include "SfxFramework/Source/Util/SfxFxBuilderRoutines.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
@@ -116,7 +118,7 @@ TEST(SfxFxBuilderRoutinesTest, EvaluateCurveScalarStoresTheCurveValue) {
     EXPECT_EQ(out, 0.0f);
 }
 
-class ReadExtraIntParamTest : public FXTestSupport::EnvironmentTest {
+class ParamListReadTest : public FXTestSupport::EnvironmentTest {
 protected:
     void SetUp() override {
         EnvironmentTest::SetUp();
@@ -129,7 +131,7 @@ protected:
     std::unique_ptr<FXActionTestSupport::ParamStore> storage;
 };
 
-TEST_F(ReadExtraIntParamTest, ReadsOnlyIntegersBelowTheExtensionCount) {
+TEST_F(ParamListReadTest, ReadsOnlyIntegersBelowTheExtensionCount) {
     ClusterDrawParamList list = ClusterDrawParamList::Of(
         storage->List({storage->Int(4), storage->Float(2.0f), nullptr, storage->Int(9)}));
     struct Case {
@@ -147,6 +149,29 @@ TEST_F(ReadExtraIntParamTest, ReadsOnlyIntegersBelowTheExtensionCount) {
         zk_int32 result = -5;
         ReadExtraIntParam(&result, list, c.count, c.k, nullptr);
         EXPECT_EQ(result, c.expected) << c.count << " " << c.k;
+    }
+}
+
+TEST_F(ParamListReadTest, GetColorOrTakesColoursAndCurvesAtTimeZeroAndFallsBackOtherwise) {
+    auto* curve = new FFX::FXRGBASequenceParamReal();
+    ASSERT_TRUE(curve->SetKeyCount(2, nullptr));
+    curve->SetKey(0, 0.0f, Vector4{1.0f, 0.0f, 0.0f, 1.0f});
+    curve->SetKey(1, 1.0f, Vector4{0.0f, 1.0f, 0.0f, 0.5f});
+    storage->Keep(std::unique_ptr<FFX::FXParam>(curve));
+    FFX::FXParam* constant = storage->Keep(std::make_unique<FFX::FXRGBAParamReal>(Vector4{0.5f, 0.25f, 0.5f, 0.5f}));
+    const FFX::FXParamList* list = storage->List({curve, constant, storage->Float(1.0f), nullptr});
+    const Vector4 fallback{9.0f, 8.0f, 7.0f, 6.0f};
+    Vector4 out{};
+    FFX::FXParamListValues::GetColorOr(list, 0, &out, fallback);
+    EXPECT_EQ(out.x, 1.0f);
+    EXPECT_EQ(out.w, 1.0f);
+    FFX::FXParamListValues::GetColorOr(list, 1, &out, fallback);
+    EXPECT_EQ(out.y, 0.25f);
+    for (zk_int32 i : {2, 3, 4, -1}) {
+        out = Vector4{};
+        FFX::FXParamListValues::GetColorOr(list, i, &out, fallback);
+        EXPECT_EQ(out.x, 9.0f) << i;
+        EXPECT_EQ(out.w, 6.0f) << i;
     }
 }
 
