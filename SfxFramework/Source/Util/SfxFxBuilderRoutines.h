@@ -42,6 +42,22 @@ void EvaluateCurveScalar(zk_float32* out, zk_float32 x, const FFX::FXParamRecord
 void ReadExtraIntParam(zk_int32* result, const ClusterDrawParamList& extensions, zk_int32 extensionCount,
                        zk_int32 k, const FFX::FXEffectInstance* context);
 
+// The larger of two unsigned values by pointer; the second when they are equal.
+inline const zk_uint32* MaxUnsignedRef(const zk_uint32* a, const zk_uint32* b) { return *a > *b ? a : b; }
+// Arithmetic on floats given by address, each result rounded to float: a + b, a - b, a b,
+// a b + c, -(a b - c).
+inline zk_float32 FloatAdd(const zk_float32* a, const zk_float32* b) { return *a + *b; }
+inline zk_float32 FloatSub(const zk_float32* a, const zk_float32* b) { return *a - *b; }
+inline zk_float32 FloatMul(const zk_float32* a, const zk_float32* b) { return *a * *b; }
+inline zk_float32 FloatMulAdd(const zk_float32* a, const zk_float32* b, const zk_float32* c) {
+    const zk_float32 product = *a * *b;
+    return product + *c;
+}
+inline zk_float32 FloatNegMulSub(const zk_float32* a, const zk_float32* b, const zk_float32* c) {
+    const zk_float32 product = *a * *b;
+    return -(product - *c);
+}
+
 // Scalar helpers of the vertex builders.
 zk_float32 FModScalar(zk_float32 x, zk_float32 y);  // x - trunc(x / y) * y
 zk_float32 ReciprocalScalar(zk_float32 x);          // 1 / x

@@ -98,6 +98,13 @@ TEST(SfxFxBuilderRoutinesTest, ScalarHelpers) {
     EXPECT_EQ(FloatHermite(1.0f, 5.0f, 3.0f, -7.0f, 1.0f), 3.0f);
     EXPECT_FLOAT_EQ(FloatHermite(1.0f, 0.0f, 3.0f, 0.0f, 0.5f), 2.0f);
     EXPECT_FLOAT_EQ(FloatHermite(0.0f, 1.0f, 0.0f, 0.0f, 0.5f), 0.125f);
+    const zk_uint32 one = 1, two = 2, otherTwo = 2;
+    EXPECT_EQ(MaxUnsignedRef(&two, &one), &two);
+    EXPECT_EQ(MaxUnsignedRef(&two, &otherTwo), &otherTwo);  // the second when equal
+    // The product is rounded to float before the add: its 2^-24 term is lost.
+    const zk_float32 a = 1.0f + std::ldexp(1.0f, -12), b = 1.0f + std::ldexp(1.0f, -12), c = -1.0f;
+    EXPECT_EQ(FloatMulAdd(&a, &b, &c), std::ldexp(1.0f, -11));
+    EXPECT_EQ(FloatNegMulSub(&a, &b, &c), -(std::ldexp(1.0f, -11) + 2.0f));
 }
 
 TEST(SfxFxBuilderRoutinesTest, EvaluateCurveScalarStoresTheCurveValue) {
