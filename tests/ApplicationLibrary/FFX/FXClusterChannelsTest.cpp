@@ -22,9 +22,9 @@ constexpr zk_float32 kUnset = -777.0f;
 //   channel 1: initial value r'', rate r''' (both random, drawn after channel 0's);
 //   channel 2: initial value 3, rate zero (type 28).
 struct Cluster {
-    alignas(16) zk_float32 channel[3][8];
-    alignas(16) zk_float32 birth[8] = {0.0f, 0.25f, 0.5f, 0.75f, 0.9f, 1.05f, 1.1f, 0.0f};
-    alignas(16) zk_uint32 seed[8] = {11, 22, 33, 44, 55, 66, 77, 88};
+    alignas(16) zk_float32 channel[3][12];
+    alignas(16) zk_float32 birth[12] = {0.0f, 0.25f, 0.5f, 0.75f, 0.9f, 1.05f, 1.1f, 0.0f, 1.15f, 0.0f, 0.0f, 0.0f};
+    alignas(16) zk_uint32 seed[12] = {11, 22, 33, 44, 55, 66, 77, 88, 99, 111, 122, 133};
     FXRecordBuffer init0{25, {1.0f, 0.0f, 1.0f}}, rate0{25, {2.0f, 1.0f, 1.0f}};
     FXRecordBuffer init1{25, {1.0f, 0.0f, 1.0f}}, rate1{25, {1.0f, 0.0f, 1.0f}};
     FXRecordBuffer init2{24, {3.0f}}, rate2;  // default: the zero record
@@ -34,7 +34,7 @@ struct Cluster {
 
     Cluster() {
         for (int k = 0; k < 3; ++k)
-            for (int i = 0; i < 8; ++i) channel[k][i] = 10.0f * static_cast<zk_float32>(k + 1) + static_cast<zk_float32>(i);
+            for (int i = 0; i < 12; ++i) channel[k][i] = 10.0f * static_cast<zk_float32>(k + 1) + static_cast<zk_float32>(i);
     }
     void Run(zk_uint32 oldCount, zk_uint32 newCount, zk_uint32 channels, const zk_uint32* seeds, zk_float32 now,
              zk_float32 previous, const zk_float32* rateScales = nullptr, zk_float32 factor = 0.0f) {
@@ -131,16 +131,42 @@ TEST(FXClusterChannelsTest, WithoutSeedsTheBirthTimesBitsServeAsSeeds) {
     EXPECT_EQ(c.channel[2][1], 31.0f);  // only two channels asked for
 }
 
+TEST(FXClusterChannelsTest, NewbornsAfterAFullerSharedGroupAndIntoTheNextGroup) {
+    // Seven particles existed: 4-6 share group 1 with newborn 7, newborn 8 opens group 2.
+    Cluster c;
+    c.birth[7] = 1.12f;
+    const zk_float32 now = 1.25f, previous = 1.125f;
+    std::vector<Reference> expected;
+    for (int i = 0; i < 7; ++i) expected.push_back(Integrated(c, i, c.seed[i], now, now - previous));
+    for (int i = 7; i < 9; ++i) expected.push_back(Born(c, i, c.seed[i]));
+    c.Run(7, 2, 3, c.seed, now, previous);
+    for (int i = 0; i < 9; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(c.channel[k][i], expected[i].value[k]) << "particle " << i << " channel " << k;
+    EXPECT_EQ(c.channel[2][7], 3.0f);
+    EXPECT_EQ(c.channel[2][8], 3.0f);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(c.table[k], c.channel[k] + 4);
+}
+
 TEST(FXClusterChannelsTest, ARateScaleOfMinusOneStopsAParticle) {
     Cluster c;
-    alignas(16) zk_float32 scales[8] = {-1.0f, 0.0f, 1.0f, 0.5f, 0, 0, 0, 0};
+    alignas(16) zk_float32 scales[8] = {-1.0f, 0.0f, 1.0f, -0.5f, 0, 0, 0, 0};
     const Reference plain = Integrated(c, 1, c.seed[1], 2.0f, 0.5f);
     const Reference twice = Integrated(c, 2, c.seed[2], 2.0f, 0.5f, 2.0f);
+    const Reference half = Integrated(c, 3, c.seed[3], 2.0f, 0.5f, 0.5f);
     c.Run(4, 0, 2, c.seed, 2.0f, 1.5f, scales, 1.0f);
     EXPECT_EQ(c.channel[0][0], 10.0f);
     EXPECT_EQ(c.channel[1][0], 20.0f);
     EXPECT_FLOAT_EQ(c.channel[0][1], plain.value[0]);
     EXPECT_FLOAT_EQ(c.channel[1][2], twice.value[1]);
+    EXPECT_FLOAT_EQ(c.channel[0][3], half.value[0]);
+    EXPECT_FLOAT_EQ(c.channel[1][3], half.value[1]);
+    // The set hands the scale on too.
+    Cluster viaSet;
+    FXClusterChannelSet set;
+    set.Add(viaSet.channel[0], viaSet.inits[0], viaSet.rates[0]);
+    set.Integrate(4, 0, viaSet.birth, nullptr, viaSet.seed, 2.0f, 1.5f, scales, 1.0f);
+    EXPECT_EQ(viaSet.channel[0][0], 10.0f);
+    EXPECT_FLOAT_EQ(viaSet.channel[0][3], half.value[0]);
 }
 
 TEST(FXClusterChannelsTest, NoChannelsTouchesNothingAndAFailedAllocationLeavesTheNewbornsAlone) {

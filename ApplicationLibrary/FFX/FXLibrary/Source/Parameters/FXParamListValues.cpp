@@ -1,5 +1,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
@@ -58,6 +59,23 @@ zk_float32 FXParamListValues::GetFloatOr(const FXParamList* list, zk_int32 index
 FXParam* FXParamListValues::GetValueObjectOr(const FXParamList* list, zk_int32 index, FXParam* fallback) {
     const FXParam* entry = list != nullptr ? list->Get(index) : nullptr;
     return entry != nullptr ? ValueObjectOf(entry) : fallback;
+}
+
+void FXParamListValues::GetColorOr(const FXParamList* list, zk_int32 index, Vector4* out, const Vector4& fallback) {
+    const FXParam* entry = list != nullptr ? list->Get(index) : nullptr;
+    const zk_int32 type = entry != nullptr ? entry->GetParamType() : 0;
+    if (type == 7) {
+        if (const FXRGBAParam* colour = CastParam<FXRGBAParam>(entry)) {
+            *out = colour->Evaluate(nullptr);
+            return;
+        }
+    } else if (type == 9) {
+        if (const FXRGBASequenceParam* curve = CastParam<FXRGBASequenceParam>(entry)) {
+            curve->Evaluate(out, nullptr, 0.0f);
+            return;
+        }
+    }
+    *out = fallback;
 }
 
 }  // namespace FFX

@@ -8,6 +8,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+struct Vector4;
+
 namespace FFX {
 
 class FXParam;
@@ -27,6 +29,9 @@ public:
     static zk_int32 GetIntOr(const FXParamList* list, zk_int32 index, zk_int32 fallback);
     static zk_float32 GetFloatOr(const FXParamList* list, zk_int32 index, zk_float32 fallback);
     static FXParam* GetValueObjectOr(const FXParamList* list, zk_int32 index, FXParam* fallback);
+    // *out = the colour of a colour entry (type 7) or a colour curve (type 9) at time 0, without
+    // an instance; the fallback for an absent entry or one of another type.
+    static void GetColorOr(const FXParamList* list, zk_int32 index, Vector4* out, const Vector4& fallback);
 
     // The same of one entry (null: 0 or null), for builders that keep the entries themselves.
     static zk_int32 IntOf(const FXParam* entry);

@@ -51,12 +51,15 @@ struct FXClusterChannelSet {
         rateParams[count] = rate;
         ++count;
     }
-    // FXIntegrateClusterChannels over the gathered channels; nothing without any.
+    // FXIntegrateClusterChannels over the gathered channels, with the optional per-particle rate
+    // scale; nothing without any.
     void Integrate(zk_int32 oldCount, zk_int32 newCount, const zk_float32* birthTimes, const zk_float32* runtimeValues,
-                   const zk_uint32* seeds, zk_float32 timeNow, zk_float32 timePrev) {
+                   const zk_uint32* seeds, zk_float32 timeNow, zk_float32 timePrev,
+                   const zk_float32* rateScales = nullptr, zk_float32 rateScaleFactor = 0.0f) {
         if (count == 0) return;
         FXIntegrateClusterChannels(static_cast<zk_uint32>(oldCount), static_cast<zk_uint32>(newCount), count, channels,
-                                   birthTimes, runtimeValues, seeds, timeNow, timePrev, initParams, rateParams);
+                                   birthTimes, runtimeValues, seeds, timeNow, timePrev, initParams, rateParams,
+                                   rateScales, rateScaleFactor);
     }
 };
 
