@@ -11,7 +11,7 @@
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Draw/SfxSystemPassInterface.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
 
 namespace SfxPassTestSupport {
 

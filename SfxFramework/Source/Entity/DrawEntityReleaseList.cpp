@@ -1,6 +1,6 @@
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 
-#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
 #include "SfxFramework/Source/Util/SfxFxRoutines.inl"
 
 namespace DrawEntityReleaseListDetail {
@@ -41,8 +41,17 @@ zk_int32 DrawEntityReleaseList::GetCount(zk_int32 list) const {
 }
 
 void FlipReleaseList(DrawEntityReleaseList* list) {
-    // The list that received until now is the other one after the switch.
-    const zk_int32 received = list->current == 0 ? 1 : 0;
+    // The list that receives from now on was filled before the previous flip: the frames that
+    // could still read its entities have been replayed.
     list->current ^= 1;
-    DrawEntityReleaseListDetail::DestroyList(list, received);
+    DrawEntityReleaseListDetail::DestroyList(list, list->current == 0 ? 1 : 0);
+}
+
+void ReleaseDrawEntity(DrawEntityReleaseList* list, FX4CG::FXCGDrawEntity* entity) {
+    if (entity == nullptr) return;
+    if (list != nullptr) {
+        list->Append(entity);
+    } else {
+        SfxFxRoutines::DestroyAndFreeTo(entity, entity->allocator);
+    }
 }

@@ -1,8 +1,8 @@
 // Draw entities released while their last frame may still be replayed: two singly linked lists
 // through the entities' next field and a byte that selects the receiving list (list 1 while it is
-// 0, list 0 otherwise). Flip, once per frame, switches the receiving list and destroys what the
-// other one held, so a released entity lives through the frame it was released in. O(1) per
-// entity.
+// 0, list 0 otherwise). Flip, once per frame, switches the receiving list and empties the list that
+// now receives, which holds what was queued before the previous flip: an entity queued between two
+// flips lives until the flip after the next. O(1) per entity.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -22,5 +22,7 @@ struct DrawEntityReleaseList {
     zk_int32 GetCount(zk_int32 list) const;
 };
 
-// Switches the receiving list and destroys and frees every entity queued in the other, emptying it.
+// Switches the receiving list, then destroys and frees every entity of the list that receives now.
 void FlipReleaseList(DrawEntityReleaseList* list);
+// Queues entity on list; without a list it is destroyed and freed at once.
+void ReleaseDrawEntity(DrawEntityReleaseList* list, FX4CG::FXCGDrawEntity* entity);

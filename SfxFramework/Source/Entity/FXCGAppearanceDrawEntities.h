@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
 
 namespace FFX {
 class FXClusterDrawObject;

@@ -12,7 +12,8 @@
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
@@ -67,14 +68,6 @@ FXCGEntityFactory* FactoryOf(const FFX::FXEffectInstance* node) {
     return adapter != nullptr ? adapter->GetEntityFactory() : nullptr;
 }
 
-void DestroyHost(FXCGDrawEntityHost* host) {
-    if (host->IsHeapAllocated()) {
-        delete host;
-    } else {
-        // Built in the node's reserve: only its destructor runs.
-        host->~FXCGDrawEntityHost();
-    }
-}
 
 }  // namespace FXCGNodeExtensionDetail
 
@@ -123,14 +116,15 @@ void FXCGNodeExtension::Release(DrawEntityReleaseList* releaseList) {
         if (factory != nullptr && factory->GetAllocator() != nullptr) factory->GetAllocator()->Free(parameterObject);
         parameterObject = nullptr;
     }
-    ReleaseHostChain();
+    ReleaseHostChain(releaseList);
     frameCounter = 0;
     appearanceData = nullptr;
     FFX::FXInstanceEntity::Release();
 }
 
 void FXCGNodeExtension::SetVisible(bool on) {
-    for (FXCGDrawEntityHost* host = hostChain; host != nullptr; host = host->child) host->SetVisible(on);
+    // The head passes the switch down its chain.
+    if (hostChain != nullptr) hostChain->SetVisible(on);
     flags = on ? (flags | kVisible) : (flags & ~kVisible);
 }
 
@@ -250,7 +244,7 @@ void FXCGNodeExtension::Update(void* libraryContext, FXCGDrawPass* pass) {
     Matrix34::FromPosQuat(&local, &node->local);
     Matrix34::Multiply(&node->world, &local, &parent);
     const Matrix34 top = GetTopMatrix();
-    for (FXCGDrawEntityHost* host = hostChain; host != nullptr; host = host->child) host->Update(pass);
+    if (hostChain != nullptr) hostChain->Update(pass);
     if (entity != nullptr) {
         alignas(16) zk_uint8 record[kFrameRecordSize] = {};
         std::memcpy(record, &node->world, sizeof(Matrix34));
@@ -319,7 +313,7 @@ void FXCGNodeExtension::SetWorldMatrix(const Matrix34& matrix, FXCGDrawPass* pas
 
 void FXCGNodeExtension::Draw(FXCGDrawPass* pass) {
     if (pass == nullptr) return;
-    for (FXCGDrawEntityHost* host = hostChain; host != nullptr; host = host->child) host->Draw(pass);
+    if (hostChain != nullptr) hostChain->Draw(pass);
     const FFX::FXEffectInstance* node = Node();
     if (entity == nullptr || (flags & kVisible) == 0 || node->IsDead()) return;
     Vector4 box[2];
@@ -338,42 +332,37 @@ void FXCGNodeExtension::Draw(FXCGDrawPass* pass) {
 // ---- Host chain
 
 FXCGDrawEntityHost* FXCGNodeExtension::GetHostLeaf() const {
-    FXCGDrawEntityHost* leaf = hostChain;
-    while (leaf != nullptr && leaf->child != nullptr) leaf = leaf->child;
-    return leaf;
+    return hostChain != nullptr ? hostChain->GetLeaf() : nullptr;
 }
 
 void FXCGNodeExtension::BeforeHostConstruction() {
+    // A placed host at the leaf occupies the reserve the next host is built in.
     FXCGDrawEntityHost* leaf = GetHostLeaf();
-    if (leaf != nullptr && !leaf->IsAttached()) ReleaseHostChain();
+    if (leaf != nullptr && !leaf->IsHeapAllocated()) ReleaseHostChain();
 }
 
 void FXCGNodeExtension::AfterHostConstruction(FXCGDrawEntityHost* host) {
     if (host == nullptr) return;
     // Every host of the chain ends in the same leaf: it is the one offer to make.
     FXCGDrawEntityHost* leaf = GetHostLeaf();
-    if (leaf != nullptr && leaf->AttachChild(host)) {
-        if (leaf->child == nullptr) leaf->child = host;
-        return;
-    }
-    host->child = hostChain;
+    if (leaf != nullptr && leaf->AttachChild(host)) return;
+    // Refused: a chain the new host cannot hold is let go rather than lost.
+    if (hostChain != nullptr) ReleaseHostChain();
     hostChain = host;
 }
 
 void FXCGNodeExtension::ReleaseHostChain() {
+    SfxFxAdapterBase* adapter = FXCGNodeExtensionDetail::AdapterOf(Node());
+    ReleaseHostChain(adapter != nullptr ? &adapter->GetReleaseList() : nullptr);
+}
+
+void FXCGNodeExtension::ReleaseHostChain(DrawEntityReleaseList* releaseList) {
     FXCGDrawEntityHost* head = hostChain;
     hostChain = nullptr;
     if (head == nullptr) return;
-    head->ReleaseEntity();
     // The hosts below first, then the head.
-    FXCGDrawEntityHost* below = head->child;
-    while (below != nullptr) {
-        FXCGDrawEntityHost* next = below->child;
-        below->ReleaseEntity();
-        FXCGNodeExtensionDetail::DestroyHost(below);
-        below = next;
-    }
-    FXCGNodeExtensionDetail::DestroyHost(head);
+    head->ReleaseChildren(releaseList);
+    FXCGDrawEntityHost::Destroy(head);
 }
 
 // ---- The library's hooks

@@ -101,11 +101,15 @@ public:
     void Draw(FXCGDrawPass* pass);
 
     // ---- The host chain built in the node's reserve.
-    // Before a host is built: a chain whose leaf is not attached is released whole.
+    // Before a host is built: a chain whose leaf was built in the reserve is released whole.
     void BeforeHostConstruction();
-    // After: the new host is offered to the chain's leaf; refused, it becomes the head.
+    // After: the new host is offered to the chain's leaf; refused, it becomes the head (a chain it
+    // cannot hold is released first).
     void AfterHostConstruction(FXCGDrawEntityHost* host);
+    // Draw entities go to the adapter's release list (none: destroyed at once), the hosts below
+    // the head first.
     void ReleaseHostChain();
+    void ReleaseHostChain(DrawEntityReleaseList* releaseList);
 
     // ---- The library's entity hooks.
     bool CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord) override;

@@ -6,7 +6,7 @@
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
 
 namespace SfxFxMtUpdatePassDetail {
 

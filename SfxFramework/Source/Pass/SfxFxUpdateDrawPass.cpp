@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
 
 namespace SfxFxUpdateDrawPassDetail {
 

@@ -358,20 +358,27 @@ private:
     zk_int32* m_destroyed;
 };
 
-TEST(DrawEntityReleaseList, ReleasedEntitiesLiveThroughTheFrameTheyWereReleasedIn) {
+TEST(DrawEntityReleaseList, AnEntityQueuedBetweenTwoDrainsGoesAtTheDrainAfterTheNext) {
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
     zk_int32 destroyed = 0;
     auto make = [&] { return new (heap->Allocate(sizeof(CountedEntity))) CountedEntity(heap, &destroyed); };
     DrawEntityReleaseList list;
+    FlipReleaseList(&list);  // the drain of frame N
     list.Append(make());
     list.Append(make());
-    EXPECT_EQ(list.GetCount(1), 2);
-    FlipReleaseList(&list);  // the next frame: the last frame's releases go
+    EXPECT_EQ(list.GetCount(0), 2);
+    FlipReleaseList(&list);  // N + 1: the frame that released them may still be replayed
+    EXPECT_EQ(destroyed, 0);
+    list.Append(make());
+    EXPECT_EQ(list.GetCount(1), 1);
+    FlipReleaseList(&list);  // N + 2
     EXPECT_EQ(destroyed, 2);
-    list.Append(make());
-    EXPECT_EQ(list.GetCount(0), 1);
+    EXPECT_EQ(list.GetCount(0), 0);
     list.Clear();
     EXPECT_EQ(destroyed, 3);
+    // Without a list an entity goes at once.
+    ReleaseDrawEntity(nullptr, make());
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST(SfxFxActionHandler, TheBaseHandlerBuildsLightsAndTheGameHandlerItsHosts) {

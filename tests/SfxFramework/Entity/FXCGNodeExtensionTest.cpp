@@ -16,7 +16,8 @@
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityStandIn.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -82,23 +83,46 @@ public:
     Vector4 testedBox[2] = {};
 };
 
-// A host that takes a child when asked to, and counts its destruction.
+// A host that counts its calls and destruction; a heap host takes one child when asked to and
+// forwards to it, as the sound host does.
 class TestHost : public FX4CG::FXCGDrawEntityHost {
 public:
-    TestHost(zk_int32* destroyed, bool accepts, bool attached = true)
-        : m_destroyed(destroyed), m_accepts(accepts), m_attached(attached) {}
+    TestHost(zk_int32* destroyed, bool heap)
+        : FX4CG::FXCGDrawEntityHost(nullptr, nullptr, nullptr), m_destroyed(destroyed), m_heap(heap) {}
     ~TestHost() override { ++*m_destroyed; }
-    bool AttachChild(FX4CG::FXCGDrawEntityHost* host) override {
-        if (m_accepts) child = host;
-        return m_accepts;
+    void Update(FX4CG::FXCGDrawPass* pass) override {
+        ++updates;
+        if (child != nullptr) child->Update(pass);
     }
+    bool Draw(FX4CG::FXCGDrawPass* pass) override {
+        ++draws;
+        if (child != nullptr) child->Draw(pass);
+        return true;
+    }
+    zk_int32 GetKind() const override { return 10; }
+    bool AttachChild(FX4CG::FXCGDrawEntityHost* host) override {
+        if (!m_heap) return false;
+        child = host;
+        return true;
+    }
+    FX4CG::FXCGDrawEntityHost* GetChild() const override { return child; }
+    FX4CG::FXCGDrawEntityHost* GetLeaf() override { return child != nullptr ? child->GetLeaf() : this; }
     bool IsHeapAllocated() const override { return true; }
-    bool IsAttached() const override { return m_attached; }
+
+    FX4CG::FXCGDrawEntityHost* child = nullptr;
+    zk_int32 updates = 0;
+    zk_int32 draws = 0;
 
 private:
     zk_int32* m_destroyed;
-    bool m_accepts;
-    bool m_attached;
+    bool m_heap;
+};
+
+// A host built in place, as in a node's reserve: only its destructor runs at the end.
+class PlacedHost : public TestHost {
+public:
+    using TestHost::TestHost;
+    bool IsHeapAllocated() const override { return false; }
 };
 
 // A parameter record: the floats at 24, 28 and 32 are a cluster's life, life scale and spread
@@ -390,7 +414,7 @@ TEST_F(NodeExtensionTest, ANodeWithoutEntityStillUpdatesAndDrawsItsHostChain) {
     EXPECT_EQ(extension->hostChain, nullptr);
 }
 
-TEST_F(NodeExtensionTest, HostsJoinTheChainOrHeadItAndAnUnattachedChainGoesBeforeTheNext) {
+TEST_F(NodeExtensionTest, HostsJoinTheChainOrHeadItAndAPlacedLeafGoesBeforeTheNext) {
     FXCGNodeExtension* extension = Extension(Root(Vector4{0.0f, 0.0f, 0.0f, 1.0f}));
     zk_int32 destroyed = 0;
     auto* taker = new TestHost(&destroyed, true);
@@ -399,19 +423,26 @@ TEST_F(NodeExtensionTest, HostsJoinTheChainOrHeadItAndAnUnattachedChainGoesBefor
     extension->AfterHostConstruction(taken);
     EXPECT_EQ(extension->hostChain, taker);
     EXPECT_EQ(taker->child, taken);
-    // Every leaf refuses: the new host heads the chain.
+    // The head forwards to the chain.
+    extension->Update(nullptr, &pass);
+    extension->Draw(&pass);
+    EXPECT_EQ(taken->updates, 1);
+    EXPECT_EQ(taken->draws, 1);
+    // The leaf refuses: the chain it cannot hold goes, the new host heads.
     auto* head = new TestHost(&destroyed, false);
     extension->AfterHostConstruction(head);
+    EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(extension->hostChain, head);
-    EXPECT_EQ(head->child, taker);
-    // An attached leaf keeps the chain.
+    // A heap leaf keeps the chain.
     extension->BeforeHostConstruction();
-    EXPECT_EQ(destroyed, 0);
-    extension->ReleaseHostChain();
+    EXPECT_EQ(destroyed, 2);
+    extension->ReleaseHostChain(&releaseList);
     EXPECT_EQ(destroyed, 3);
 
-    // A chain whose leaf is not attached is dropped whole before the next host.
-    extension->AfterHostConstruction(new TestHost(&destroyed, false, false));
+    // A chain whose leaf was built in the reserve is dropped whole before the next host.
+    alignas(16) zk_uint8 reserve[sizeof(PlacedHost)];
+    auto* placed = new (reserve) PlacedHost(&destroyed, false);
+    extension->AfterHostConstruction(placed);
     extension->BeforeHostConstruction();
     EXPECT_EQ(destroyed, 4);
     EXPECT_EQ(extension->hostChain, nullptr);
