@@ -1,0 +1,283 @@
+#include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ClassLibrary/Graphics/ZKSurface.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
+
+namespace SfxFxDrawStateRoutines {
+
+namespace Detail {
+
+void SetPreset(IDrawContext* context, zk_uint32 src, zk_uint32 dest, zk_uint32 srcAlpha, zk_uint32 destAlpha) {
+    using namespace State;
+    context->SetRenderState(kAlphaBlend, 1);
+    context->SetRenderState(kSeparateAlpha, 1);
+    context->SetRenderState(kBlendOp, kOpAdd);
+    context->SetRenderState(kBlendOpAlpha, kOpAdd);
+    context->SetRenderState(kSrcBlend, src);
+    context->SetRenderState(kDestBlend, dest);
+    context->SetRenderState(kSrcBlendAlpha, srcAlpha);
+    context->SetRenderState(kDestBlendAlpha, destAlpha);
+}
+
+void SetBlend(IDrawContext* context, zk_uint32 op, zk_uint32 src, zk_uint32 dest) {
+    using namespace State;
+    context->SetRenderState(kAlphaBlend, 1);
+    context->SetRenderState(kBlendOp, op);
+    context->SetRenderState(kSrcBlend, src);
+    context->SetRenderState(kDestBlend, dest);
+}
+
+void SetVector(IDrawContext* context, bool pixel, zk_uint32 reg, zk_float32 x, zk_float32 y, zk_float32 z,
+               zk_float32 w) {
+    const zk_float32 v[4] = {x, y, z, w};
+    if (pixel)
+        context->SetPixelShaderConstantF(reg, 1, v);
+    else
+        context->SetVertexShaderConstantF(reg, 1, v);
+}
+
+zk_float32 Clamp01(zk_float32 v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+Vector4 Cross(const Vector4& a, const Vector4& b) {
+    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+zk_float32 Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+zk_float32 Lane(const Vector4& v, zk_int32 i) { return i == 0 ? v.x : (i == 1 ? v.y : (i == 2 ? v.z : v.w)); }
+
+// v scaled to unit length; false (v unchanged) for a vector without length.
+bool Normalise(Vector4* v) {
+    const zk_float32 length = std::sqrt(Dot(*v, *v));
+    if (!(length > 1e-12f)) return false;
+    v->x /= length, v->y /= length, v->z /= length;
+    return true;
+}
+
+}  // namespace Detail
+
+void SetBlendAlphaPreset(IDrawContext* context) {
+    using namespace State;
+    Detail::SetPreset(context, kFactorSrcAlpha, kFactorInvSrcAlpha, kFactorZero, kFactorInvSrcAlpha);
+}
+
+void SetBlendAddPreset(IDrawContext* context) {
+    using namespace State;
+    Detail::SetPreset(context, kFactorSrcAlpha, kFactorOne, kFactorZero, kFactorOne);
+}
+
+void SetBlendReplacePreset(IDrawContext* context) {
+    using namespace State;
+    Detail::SetPreset(context, kFactorOne, kFactorZero, kFactorZero, kFactorZero);
+}
+
+void SetQuadStates(IDrawContext* context, bool depthTest) {
+    using namespace State;
+    context->SetRenderState(kDepthWrite, 0);
+    context->SetRenderState(kDepthTest, depthTest ? 1u : 0u);
+    context->SetRenderState(kCull, kCullNone);
+    context->SetRenderState(kAlphaTest, 0);
+}
+
+void SetLinearSampler(IDrawContext* context, zk_int32 sampler, bool clamp) {
+    using namespace State;
+    context->SetSamplerState(sampler, kMinFilter, kFilterLinear);
+    context->SetSamplerState(sampler, kMagFilter, kFilterLinear);
+    context->SetSamplerState(sampler, kMipFilter, kFilterLinear);
+    const zk_uint32 address = clamp ? kAddressClamp : kAddressWrap;
+    context->SetSamplerState(sampler, kAddressU, address);
+    context->SetSamplerState(sampler, kAddressV, address);
+    context->SetSamplerState(sampler, kAddressW, address);
+}
+
+void SetSceneTexture(IDrawContext* context, ZKGR::ZKTextureBase* scene) {
+    using namespace State;
+    context->SetTexture(2, scene);
+    context->SetSamplerState(2, kMinFilter, kFilterPoint);
+    context->SetSamplerState(2, kMagFilter, kFilterPoint);
+    context->SetSamplerState(2, kMipFilter, kFilterPoint);
+    context->SetSamplerState(2, kAddressU, kAddressClamp);
+    context->SetSamplerState(2, kAddressV, kAddressClamp);
+    context->SetSamplerState(2, kAddressW, kAddressClamp);
+}
+
+void CameraDepthRange(const Matrix44& projection, zk_float32* nearDistance, zk_float32* farDistance) {
+    const zk_float32 q = projection.row[2].z;
+    const zk_float32 offset = projection.row[3].z;
+    *nearDistance = 0.0f;
+    *farDistance = 0.0f;
+    // An orthographic or degenerate projection has no perspective depth range.
+    if (q == 0.0f || q == 1.0f || !std::isfinite(q) || !std::isfinite(offset)) return;
+    const zk_float32 n = -offset / q;
+    *nearDistance = n;
+    *farDistance = q * n / (q - 1.0f);
+}
+
+void SetDepthConstants(IDrawContext* context, zk_float32 nearDistance, zk_float32 farDistance) {
+    const zk_float32 n = nearDistance, f = farDistance;
+    Detail::SetVector(context, false, 0, n * f, f - n, f, n);
+    Detail::SetVector(context, true, 0, n * f, f - n, f, n);
+}
+
+void SetColourConstant(IDrawContext* context, const Vector4& colour) {
+    Detail::SetVector(context, true, 201, colour.x, colour.y, colour.z, colour.w);
+}
+
+void SetupBlend(IDrawContext* context, zk_int32 mode, zk_int32 drawGroup, zk_int32 addGroup,
+                ZKGR::ZKTextureBase* scene) {
+    using namespace State;
+    context->SetRenderState(kEffectMark, 1);
+    context->SetTexture(2, scene);
+    const bool additive = mode == 0 || mode == 4;
+    if (drawGroup == addGroup) {
+        if (mode == 2)
+            SetBlendAlphaPreset(context);
+        else if (additive || mode == 3 || mode == 5)
+            SetBlendAddPreset(context);
+        else
+            SetBlendReplacePreset(context);
+    } else if (additive || mode == 3) {
+        Detail::SetBlend(context, kOpAdd, kFactorSrcAlpha, kFactorOne);
+    } else if (mode == 2) {
+        Detail::SetBlend(context, kOpAdd, kFactorSrcAlpha, kFactorInvSrcAlpha);
+    } else if (mode == 5) {
+        Detail::SetBlend(context, kOpReverseSubtract, kFactorSrcAlpha, kFactorOne);
+    } else {
+        context->SetRenderState(kAlphaBlend, 0);
+    }
+    Detail::SetVector(context, true, 216, additive ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void SetShaderConstantTable(IDrawContext* context, const SfxSystem* system) {
+    if (system == nullptr) return;
+    const zk_int32 count = system->GetShaderConstantCount();
+    for (zk_int32 i = 0; i < count; ++i) {
+        zk_uint8 stage = 0, reg = 0;
+        Vector4 value{};
+        if (!system->GetShaderConstant(i, &stage, &reg, &value)) break;
+        if (stage > 1) continue;
+        Detail::SetVector(context, stage == 1, reg, value.x, value.y, value.z, value.w);
+    }
+}
+
+zk_float32 DistanceAttenuation(const Vector4& centre, const Vector4& point, zk_float32 nearEnd,
+                               zk_float32 farStart, zk_float32 nearStart, zk_float32 farEnd) {
+    const zk_float32 dx = centre.x - point.x, dy = centre.y - point.y, dz = centre.z - point.z;
+    const zk_float32 d2 = dx * dx + dy * dy + dz * dz;
+    zk_float32 a = 1.0f;
+    if (farStart >= 0.0f && d2 > farStart * farStart) {
+        const zk_float32 range = farEnd >= 0.0f ? farEnd * farEnd - farStart * farStart : 1.0f;
+        a = 1.0f - Detail::Clamp01((d2 - farStart * farStart) / range);
+    }
+    if (nearEnd >= 0.0f && nearEnd > d2) {
+        const zk_float32 u = nearStart >= 0.0f ? nearStart * nearStart : 1.0f;
+        const zk_float32 divisor = std::max(nearEnd * nearEnd - u, 0.0f);
+        a = divisor == 0.0f ? 0.0f : Detail::Clamp01(std::max(d2 - u, 0.0f) / divisor);
+    }
+    // A far range that ends where it starts divides by zero; it counts as fully faded.
+    return std::isnan(a) ? 0.0f : a;
+}
+
+void SetDistanceAttenuation(IDrawContext* context, const Vector4& centre, const Vector4& point,
+                            zk_float32 nearEnd, zk_float32 farStart, zk_float32 nearStart, zk_float32 farEnd) {
+    const zk_float32 a = DistanceAttenuation(centre, point, nearEnd, farStart, nearStart, farEnd);
+    Detail::SetVector(context, true, 213, a, 0.0f, 0.0f, 0.0f);
+}
+
+Matrix34 BuildFrame(zk_int32 mode, const Matrix34& instance, const Matrix44& camera) {
+    Matrix34 frame{};
+    if (mode == 0) {
+        frame.row[0] = {1, 0, 0, 0};
+        frame.row[1] = {0, 1, 0, 0};
+        frame.row[2] = {0, 0, 1, 0};
+        return frame;
+    }
+    if (mode != 1 && mode != 3 && mode != 4 && mode != 5) return instance;
+    // Axes as columns: axis[k] is where the local axis k goes.
+    Vector4 axis[3] = {camera.row[0], camera.row[1], camera.row[2]};
+    if (mode != 1) {
+        const zk_int32 k = mode - 3;
+        Vector4 kept{Detail::Lane(instance.row[0], k), Detail::Lane(instance.row[1], k), Detail::Lane(instance.row[2], k), 0.0f};
+        if (Detail::Normalise(&kept)) {
+            // The facing axis is the camera's view direction without its part along the kept axis.
+            const Vector4& view = camera.row[2];
+            const zk_float32 along = Detail::Dot(view, kept);
+            Vector4 facing{view.x - along * kept.x, view.y - along * kept.y, view.z - along * kept.z, 0.0f};
+            if (!Detail::Normalise(&facing)) facing = camera.row[(k + 2) % 3];
+            axis[k] = kept;
+            axis[(k + 2) % 3] = facing;
+            axis[(k + 1) % 3] = Detail::Cross(facing, kept);
+        }
+    }
+    for (zk_int32 r = 0; r < 3; ++r)
+        frame.row[r] = Vector4{Detail::Lane(axis[0], r), Detail::Lane(axis[1], r), Detail::Lane(axis[2], r), instance.row[r].w};
+    return frame;
+}
+
+Vector4 Apply(const Matrix34& frame, zk_float32 x, zk_float32 y, zk_float32 z) {
+    Vector4 out{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32* lanes[3] = {&out.x, &out.y, &out.z};
+    for (zk_int32 r = 0; r < 3; ++r) {
+        const Vector4& row = frame.row[r];
+        *lanes[r] = row.x * x + row.y * y + row.z * z + row.w;
+    }
+    return out;
+}
+
+void BuildCorners(const Matrix34& frame, zk_float32 width, zk_float32 height, bool anchoredLeft, Vector4 out[4]) {
+    const zk_float32 w = width * 0.5f, h = height * 0.5f;
+    const zk_float32 left = anchoredLeft ? 0.0f : -w;
+    const zk_float32 right = anchoredLeft ? 2.0f * w : w;
+    out[0] = Apply(frame, left, h, 0.0f);
+    out[1] = Apply(frame, right, h, 0.0f);
+    out[2] = Apply(frame, left, -h, 0.0f);
+    out[3] = Apply(frame, right, -h, 0.0f);
+}
+
+void BoundingBox(const Vector4* points, zk_int32 count, Vector4 box[2]) {
+    box[0] = points[0];
+    box[1] = points[0];
+    for (zk_int32 i = 1; i < count; ++i) {
+        box[0] = Vector4{std::min(box[0].x, points[i].x), std::min(box[0].y, points[i].y),
+                         std::min(box[0].z, points[i].z), 1.0f};
+        box[1] = Vector4{std::max(box[1].x, points[i].x), std::max(box[1].y, points[i].y),
+                         std::max(box[1].z, points[i].z), 1.0f};
+    }
+}
+
+Feather FeatherOf(bool depth, bool volume) {
+    if (!depth) return kFeatherOff;
+    return volume ? kFeatherVolume : kFeatherOn;
+}
+
+zk_int32 SelectQuadProgram(zk_int32 base, Feather feather, bool overlay, bool pixel) {
+    // Offsets from the plain program: 0 plain, 1 ZFeather, 2 ZFeather_Volume, 3 Overlay,
+    // 4 ZFeather_Overlay, 5 ZFeather_Overlay_Volume, 6 ZFeather_PixelCalc,
+    // 7 ZFeather_Volume_PixelCalc, 8 ZFeather_Overlay_PixelCalc, 9 ZFeather_Overlay_Volume_PixelCalc.
+    if (feather == kFeatherOff) return base + (overlay ? 3 : 0);
+    const bool volume = feather == kFeatherVolume;
+    if (!pixel) return base + (overlay ? (volume ? 5 : 4) : (volume ? 2 : 1));
+    return base + (overlay ? (volume ? 9 : 8) : (volume ? 7 : 6));
+}
+
+void SetFeatherConstant(IDrawContext* context, zk_float32 distance) {
+    if (distance < 0.0f)
+        Detail::SetVector(context, false, 241, 1.0f, 0.0f, 0.0f, 0.0f);
+    else
+        Detail::SetVector(context, false, 241, 0.0f, distance, 0.0f, 0.0f);
+}
+
+void SetTargetSize(IDrawContext* context) {
+    const ZKGR::ZKSurface* target = context->GetRenderTarget(0);
+    if (target == nullptr) return;
+    const zk_float32 w = static_cast<zk_float32>(target->GetWidth());
+    const zk_float32 h = static_cast<zk_float32>(target->GetHeight());
+    // A target without a size gives zeros, not infinities, to the programs.
+    Detail::SetVector(context, true, 215, w, h, w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f);
+}
+
+}  // namespace SfxFxDrawStateRoutines

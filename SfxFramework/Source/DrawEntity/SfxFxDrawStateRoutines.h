@@ -1,0 +1,115 @@
+// The draw-state routines the custom draw entities (blink, flicker, radial blur, tracers) share:
+// each turns one call into a fixed sequence of draw-context calls in the renderer's own
+// numbering, plus the few pure helpers those draws need (the quad frame, its corners, the distance
+// attenuation and the program choice). Every routine is a bounded handful of calls; nothing
+// allocates. Used by the thread that replays the draw list.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+
+class IDrawContext;
+class SfxSystem;
+namespace ZKGR {
+class ZKTextureBase;
+}
+
+namespace SfxFxDrawStateRoutines {
+
+// Render-state numbers and values of the renderer the routines send.
+namespace State {
+inline constexpr zk_int32 kCull = 0;
+inline constexpr zk_int32 kAlphaTest = 3;
+inline constexpr zk_int32 kDepthTest = 6;
+inline constexpr zk_int32 kDepthWrite = 8;
+inline constexpr zk_int32 kAlphaBlend = 25;
+inline constexpr zk_int32 kSeparateAlpha = 26;
+inline constexpr zk_int32 kBlendOp = 27;
+inline constexpr zk_int32 kSrcBlend = 29;
+inline constexpr zk_int32 kDestBlend = 30;
+inline constexpr zk_int32 kSrcBlendAlpha = 31;
+inline constexpr zk_int32 kDestBlendAlpha = 32;
+inline constexpr zk_int32 kBlendOpAlpha = 33;
+inline constexpr zk_int32 kEffectMark = 66;
+
+inline constexpr zk_uint32 kCullNone = 0;
+inline constexpr zk_uint32 kOpAdd = 0;
+inline constexpr zk_uint32 kOpReverseSubtract = 2;
+inline constexpr zk_uint32 kFactorZero = 0;
+inline constexpr zk_uint32 kFactorOne = 1;
+inline constexpr zk_uint32 kFactorSrcAlpha = 4;
+inline constexpr zk_uint32 kFactorInvSrcAlpha = 5;
+
+inline constexpr zk_int32 kAddressU = 0;
+inline constexpr zk_int32 kAddressV = 1;
+inline constexpr zk_int32 kAddressW = 2;
+inline constexpr zk_int32 kMagFilter = 4;
+inline constexpr zk_int32 kMinFilter = 5;
+inline constexpr zk_int32 kMipFilter = 6;
+inline constexpr zk_uint32 kAddressWrap = 0;
+inline constexpr zk_uint32 kAddressClamp = 2;
+inline constexpr zk_uint32 kFilterPoint = 1;
+inline constexpr zk_uint32 kFilterLinear = 2;
+}  // namespace State
+
+// The blend presets: blending and separate alpha blending on, operation add for both, and the
+// colour / alpha factors: alpha src-alpha / inv-src-alpha and zero / inv-src-alpha; add
+// src-alpha / one and zero / one; replace one / zero and zero / zero.
+void SetBlendAlphaPreset(IDrawContext* context);
+void SetBlendAddPreset(IDrawContext* context);
+void SetBlendReplacePreset(IDrawContext* context);
+
+// Depth writes off, depth test on (or off), no culling, alpha test off.
+void SetQuadStates(IDrawContext* context, bool depthTest);
+// Linear minification, magnification and mip filtering; wrap or clamp in U, V and W.
+void SetLinearSampler(IDrawContext* context, zk_int32 sampler, bool clamp);
+
+// Stage 2 = the scene texture, point filtered and clamped.
+void SetSceneTexture(IDrawContext* context, ZKGR::ZKTextureBase* scene);
+// The camera's near and far distances of a perspective projection (q = far / (far - near) in
+// row 2, -q near in row 3); zeros for a projection without depth range.
+void CameraDepthRange(const Matrix44& projection, zk_float32* nearDistance, zk_float32* farDistance);
+// Register 0 of both vertex and pixel constants = (near x far, far - near, far, near).
+void SetDepthConstants(IDrawContext* context, zk_float32 nearDistance, zk_float32 farDistance);
+// Pixel register 201.
+void SetColourConstant(IDrawContext* context, const Vector4& colour);
+// The blend of a draw-entity mode (0 to 5) for the pass's draw group: presets in the system's
+// additive group (addGroup), plain blend states elsewhere; pixel register 216 = (s, 0, 0, 0).
+void SetupBlend(IDrawContext* context, zk_int32 mode, zk_int32 drawGroup, zk_int32 addGroup,
+                ZKGR::ZKTextureBase* scene);
+// Every entry of the system's shader constant table: kind 0 a vertex register, 1 a pixel one.
+void SetShaderConstantTable(IDrawContext* context, const SfxSystem* system);
+
+// The distance attenuation factor (see SetDistanceAttenuation); the near branch compares the
+// near end P itself with the squared distance, as the effect data is authored against.
+zk_float32 DistanceAttenuation(const Vector4& centre, const Vector4& point, zk_float32 nearEnd,
+                               zk_float32 farStart, zk_float32 nearStart, zk_float32 farEnd);
+// Pixel register 213 = (DistanceAttenuation, 0, 0, 0).
+void SetDistanceAttenuation(IDrawContext* context, const Vector4& centre, const Vector4& point,
+                            zk_float32 nearEnd, zk_float32 farStart, zk_float32 nearStart, zk_float32 farEnd);
+
+// The quad frame of a frame mode: 0 identity; 1 the camera's axes at the instance's translation;
+// 3, 4 and 5 camera-facing about the instance's x, y or z axis; any other value the instance's
+// own matrix. camera: rows 0..2 its axes, row 3 its position.
+Matrix34 BuildFrame(zk_int32 mode, const Matrix34& instance, const Matrix44& camera);
+// The frame applied to a local point.
+Vector4 Apply(const Matrix34& frame, zk_float32 x, zk_float32 y, zk_float32 z);
+// The quad's corners in world space: (-w, +h), (+w, +h), (-w, -h), (+w, -h) with w and h the half
+// extents (x from 0 to the full width when anchoredLeft).
+void BuildCorners(const Matrix34& frame, zk_float32 width, zk_float32 height, bool anchoredLeft, Vector4 out[4]);
+// The box about four points: minimum and maximum.
+void BoundingBox(const Vector4* points, zk_int32 count, Vector4 box[2]);
+
+// Feathering of the quad programs.
+enum Feather : zk_int32 { kFeatherOff = 0, kFeatherOn = 1, kFeatherVolume = 2 };
+// The feathering of the depth and volume switches (volume counts only with depth).
+Feather FeatherOf(bool depth, bool volume);
+// The program of the blink (base 109) or flicker (base 99) table: plain, overlay, then the
+// feathered variants; PixelCalc only when pixel.
+zk_int32 SelectQuadProgram(zk_int32 base, Feather feather, bool overlay, bool pixel);
+// Vertex register 241: (1, 0, 0, 0) for a negative feather distance, else (0, distance, 0, 0).
+void SetFeatherConstant(IDrawContext* context, zk_float32 distance);
+// Pixel register 215 = (width, height, 1/width, 1/height) of render target 0, when there is one.
+void SetTargetSize(IDrawContext* context);
+
+}  // namespace SfxFxDrawStateRoutines
