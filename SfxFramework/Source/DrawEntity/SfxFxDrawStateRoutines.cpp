@@ -5,6 +5,11 @@
 
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
+#include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 
 namespace SfxFxDrawStateRoutines {
@@ -59,6 +64,57 @@ bool Normalise(Vector4* v) {
 }
 
 }  // namespace Detail
+
+bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair* pair, DrawInputs* out) {
+    if (drawContext == nullptr || drawContext->holder == nullptr || drawContext->holder->record == nullptr ||
+        drawContext->holder->record->drawContext == nullptr)
+        return false;
+    out->context = drawContext->holder->record->drawContext;
+    out->camera = drawContext->camera;
+    out->viewProjection = drawContext->GetViewProjection();
+    CameraDepthRange(drawContext->projection, &out->nearDistance, &out->farDistance);
+    out->drawGroup = drawContext->drawGroupId;
+    SfxSystemPassInterface* system = pair != nullptr ? pair->system : nullptr;
+    if (system == nullptr && drawContext->holder->record->system != nullptr) system = drawContext->holder->record->system;
+    if (system != nullptr) {
+        const zk_int32* groups = system->GetDrawGroupIds();
+        out->additiveGroup = groups != nullptr ? groups[4] : -1;
+        out->sceneTexture = system->GetSceneTextureObject();
+        out->system = dynamic_cast<const SfxSystem*>(system);
+    }
+    return true;
+}
+
+const SfxUserDataRecord* FindAttachmentRecord(const FFX::FXEffectInstance* instance) {
+    if (instance == nullptr) return nullptr;
+    const auto* root = dynamic_cast<const FX4CG::FXCGObjectRoot*>(instance->root);
+    if (root == nullptr || root->userData == nullptr || root->userData->data == nullptr) return nullptr;
+    // A shorter block than a whole record is not one the handles send.
+    if (root->userData->size < sizeof(SfxUserDataRecord)) return nullptr;
+    return static_cast<const SfxUserDataRecord*>(root->userData->data);
+}
+
+Vector4 AttachmentCentre(const SfxUserDataRecord& record) {
+    if (record.referencePosition == nullptr) return Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    return *record.referencePosition;
+}
+
+void PrepareShaderContext(FX4CG::FXCGShaderContextEntity* shaderContext, IDrawContext* context) {
+    if (auto* framework = dynamic_cast<SfxFxDefaultShaderContext*>(shaderContext)) framework->SetDrawContext(context);
+}
+
+bool IsBoxInView(const IDrawContext* context, const Vector4 box[2]) {
+    const Vector4* planes = context->GetWorldFrustumPlanes();
+    for (zk_int32 p = 0; p < 6; ++p) {
+        const Vector4& plane = planes[p];
+        // The box corner farthest along the plane's normal decides.
+        const zk_float32 x = plane.x >= 0.0f ? box[1].x : box[0].x;
+        const zk_float32 y = plane.y >= 0.0f ? box[1].y : box[0].y;
+        const zk_float32 z = plane.z >= 0.0f ? box[1].z : box[0].z;
+        if (plane.x * x + plane.y * y + plane.z * z + plane.w < 0.0f) return false;
+    }
+    return true;
+}
 
 void SetBlendAlphaPreset(IDrawContext* context) {
     using namespace State;

@@ -10,11 +10,48 @@
 
 class IDrawContext;
 class SfxSystem;
+struct SfxDrawPair;
+struct SfxUserDataRecord;
 namespace ZKGR {
 class ZKTextureBase;
 }
+namespace FFX {
+class FXEffectInstance;
+}
+namespace FX4CG {
+class FXCGDrawContext;
+class FXCGShaderContextEntity;
+}  // namespace FX4CG
 
 namespace SfxFxDrawStateRoutines {
+
+// What an entity draw reads of the pass besides its frame record.
+struct DrawInputs {
+    IDrawContext* context = nullptr;
+    Matrix44 camera = Matrix44::Identity();
+    Matrix44 viewProjection = Matrix44::Identity();
+    zk_float32 nearDistance = 0.0f;
+    zk_float32 farDistance = 0.0f;
+    zk_int32 drawGroup = 0;
+    // The system's draw group 4, where the blend presets apply (-1: none).
+    zk_int32 additiveGroup = -1;
+    ZKGR::ZKTextureBase* sceneTexture = nullptr;
+    // The shader constant table's owner (none: no table).
+    const SfxSystem* system = nullptr;
+};
+// The inputs of the draw context an entity's Draw is handed; false when it carries no device
+// draw context (an entity then draws nothing).
+bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair* pair, DrawInputs* out);
+// The record of the instance's object root the draw entities read (points, count, end request,
+// reference position and target position), or none when the instance, its root or a whole record
+// is missing.
+const SfxUserDataRecord* FindAttachmentRecord(const FFX::FXEffectInstance* instance);
+// The record's reference position as the attenuation centre (the origin when it has none).
+Vector4 AttachmentCentre(const SfxUserDataRecord& record);
+// Points the framework's shader context at the device context the entity draws on.
+void PrepareShaderContext(FX4CG::FXCGShaderContextEntity* shaderContext, IDrawContext* context);
+// False when the box (minimum, maximum) lies wholly outside one of the context's view planes.
+bool IsBoxInView(const IDrawContext* context, const Vector4 box[2]);
 
 // Render-state numbers and values of the renderer the routines send.
 namespace State {

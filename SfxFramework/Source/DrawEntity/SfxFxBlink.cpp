@@ -1,0 +1,258 @@
+#include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+
+namespace SfxFxBlinkDetail {
+
+struct Vertex {
+    zk_float32 position[4];
+    zk_float32 colour[4];
+    zk_float32 uv[4];
+    zk_float32 size[4];
+};
+static_assert(sizeof(Vertex) == SfxFxDrawEntityBlink::kVertexSize, "blink vertices are 64 bytes");
+
+// A float in [0.5, 1.0) from the mantissa of a 32-bit draw.
+zk_float32 FadeFactor(zk_uint32 number) {
+    const zk_uint32 bits = 0x3F800000u | (number >> 9);
+    zk_float32 x;
+    std::memcpy(&x, &bits, sizeof(x));
+    return (x - 1.0f) * 0.5f + 0.5f;
+}
+
+void SetVertex(Vertex* v, const Vector4& p, const Vector4& colour, zk_float32 u, zk_float32 t, zk_float32 size) {
+    *v = Vertex{{p.x, p.y, p.z, 1.0f}, {colour.x, colour.y, colour.z, colour.w}, {u, t, 0.0f, 0.0f},
+                {size, 0.0f, 0.0f, 0.0f}};
+}
+
+}  // namespace SfxFxBlinkDetail
+
+SfxFxDrawEntityBlink::SfxFxDrawEntityBlink(void* instanceNode, ZKKR::ZKAllocator* owner,
+                                           FX4CG::FXCGShaderContextEntity* shaderContext, ZKGR::ZKTextureBase* texture,
+                                           const SfxFxBlinkSettings& settings, XorShiftRandom* random,
+                                           bool worldPresent, bool releaseWhenFaded)
+    : FX4CG::FXCGDrawEntity(instanceNode, owner),
+      m_shaderContext(shaderContext),
+      m_texture(texture),
+      m_settings(settings),
+      m_random(random),
+      m_releaseWhenFaded(releaseWhenFaded) {
+    if (m_texture != nullptr) m_texture->AddRef();
+    if (m_settings.featherDistance == 0.0f) m_settings.featherDistance = 0.001f;
+    // Atlas schedule. Effect data with fewer than one column still has one.
+    const zk_int32 n = m_settings.frameCount;
+    const zk_int32 columns = std::max(m_settings.columns, 1);
+    m_rows = n > 0 ? (n + columns - 1) / columns : 0;
+    const zk_int32 s = m_settings.loopStart, f = m_settings.fadeStart;
+    const bool disabled = s >= 0 && f >= 0 && s >= f;
+    if (!disabled && f >= 0 && f < n) {
+        m_fadeFirst = f;
+        m_fadeRangeFrames = n - f;
+    }
+    if (!disabled && s >= 0 && m_settings.repetitions >= 1) {
+        const zk_int32 last = f > 0 ? f - 1 : n - 1;
+        if (last >= s) {
+            m_loopFirst = s;
+            m_loopFrames = m_settings.repetitions * (last - s + 1);
+        }
+    }
+    const zk_float32 fadeSeconds = static_cast<zk_float32>(m_settings.fadeFrames) / 30.0f;
+    for (Channel& channel : m_channels) {
+        channel.fadeLength = fadeSeconds;
+        if (worldPresent && m_random != nullptr) channel.fadeLength *= SfxFxBlinkDetail::FadeFactor(m_random->Next());
+        const zk_int32 total = m_loopFrames + m_fadeRangeFrames;
+        if (total > 0)
+            channel.loopLength = channel.fadeLength * static_cast<zk_float32>(m_loopFrames) /
+                                 static_cast<zk_float32>(total) * 30.0f;
+    }
+}
+
+SfxFxDrawEntityBlink::~SfxFxDrawEntityBlink() {
+    if (m_texture != nullptr) m_texture->Unref();
+}
+
+zk_float32 SfxFxDrawEntityBlink::CycleIntensity(zk_uint32 d, zk_uint32 w, zk_uint32 h, zk_float32 minimum,
+                                                zk_float32 t, zk_float32* factor) {
+    const zk_float32 half = static_cast<zk_float32>(d) * 0.5f;
+    const zk_float32 wait = static_cast<zk_float32>(w), hold = static_cast<zk_float32>(h);
+    zk_float32 f = 1.0f;
+    if (d == 0 || t < wait) {
+        *factor = 1.0f;
+        return 1.0f;
+    }
+    if (t < wait + half) {
+        f = (half - (t - wait)) / half;
+    } else if (t < wait + half + hold) {
+        *factor = 0.0f;
+        return minimum;
+    } else {
+        f = (t - (wait + half + hold)) / half;
+    }
+    *factor = f;
+    return (1.0f - minimum) * f + minimum;
+}
+
+zk_int32 SfxFxDrawEntityBlink::SelectProgram() const {
+    namespace R = SfxFxDrawStateRoutines;
+    return R::SelectQuadProgram(kProgramBase, R::FeatherOf(m_settings.depthFeather, m_settings.volumeFeather),
+                                m_settings.overlay, m_settings.frameMode != 1);
+}
+
+void SfxFxDrawEntityBlink::StepCycle(Channel& channel, zk_float32 elapsed, zk_float32* intensity,
+                                     zk_float32* factor) {
+    *intensity = m_maximum;
+    if (m_settings.dimLongest <= 0) return;
+    const zk_float32 length = channel.flash != 0 ? channel.loopLength
+                                                 : static_cast<zk_float32>(channel.dim + channel.wait + channel.hold);
+    if (channel.cycleTime > length) {
+        const SfxFxBlinkSettings& s = m_settings;
+        if (m_random != nullptr) {
+            channel.dim = m_random->NextInRange(static_cast<zk_uint32>(s.dimShortest), static_cast<zk_uint32>(s.dimLongest));
+            channel.wait =
+                m_random->NextInRange(static_cast<zk_uint32>(s.waitShortest), static_cast<zk_uint32>(s.waitLongest));
+            channel.hold =
+                m_random->NextInRange(static_cast<zk_uint32>(s.holdShortest), static_cast<zk_uint32>(s.holdLongest));
+            channel.flash = static_cast<zk_int64>(m_random->Next() % 100u) < s.flashPercentage ? 1 : 0;
+        } else {
+            channel.dim = static_cast<zk_uint32>(s.dimShortest);
+            channel.wait = static_cast<zk_uint32>(s.waitShortest);
+            channel.hold = static_cast<zk_uint32>(s.holdShortest);
+            channel.flash = 0;
+        }
+        channel.cycleTime = 0.0f;
+    }
+    zk_float32 f = 1.0f;
+    *intensity = CycleIntensity(channel.dim, channel.wait, channel.hold, m_settings.minimum, channel.cycleTime, &f);
+    if (m_settings.cycleUse == 1 || m_settings.cycleUse == 2) *factor *= f;
+    channel.cycleTime += elapsed * 30.0f;
+}
+
+void SfxFxDrawEntityBlink::CellOf(const Channel& channel, zk_float32 factor, zk_float32 fade,
+                                  zk_float32 cell[4]) const {
+    cell[0] = 0.0f, cell[1] = 0.0f, cell[2] = 1.0f, cell[3] = 1.0f;
+    const zk_int32 n = m_settings.frameCount;
+    if (m_settings.cycleUse != 2 || m_settings.columns <= 0 || n <= 0 || m_rows <= 0) return;
+    zk_int32 index = 0;
+    if (channel.flash != 0 && m_loopFrames > 0 && channel.loopLength > 0.0f) {
+        const zk_float32 progress = (1.0f - (channel.loopLength - channel.cycleTime) / channel.loopLength) *
+                                    static_cast<zk_float32>(m_loopFrames);
+        const zk_int32 loopSize = m_loopFrames / std::max(m_settings.repetitions, 1);
+        const zk_int32 step = std::max(static_cast<zk_int32>(progress), 0);
+        index = m_loopFirst + step % std::max(loopSize, 1);
+    } else if (m_fadeRangeFrames > 0) {
+        index = m_fadeFirst + static_cast<zk_int32>((1.0f - fade) * static_cast<zk_float32>(m_fadeRangeFrames));
+    } else {
+        index = static_cast<zk_int32>((1.0f - factor) * static_cast<zk_float32>(n));
+    }
+    index = std::min(std::max(index, 0), n - 1);
+    const zk_int32 columns = m_settings.columns;
+    const zk_int32 column = index % columns, row = (index / columns) % m_rows;
+    cell[0] = static_cast<zk_float32>(column) / static_cast<zk_float32>(columns);
+    cell[1] = static_cast<zk_float32>(row) / static_cast<zk_float32>(m_rows);
+    cell[2] = static_cast<zk_float32>(column + 1) / static_cast<zk_float32>(columns);
+    cell[3] = static_cast<zk_float32>(row + 1) / static_cast<zk_float32>(m_rows);
+}
+
+void SfxFxDrawEntityBlink::Draw(FX4CG::FXCGDrawContext* context, void* data, SfxDrawPair* pair) {
+    SfxFxDrawStateRoutines::DrawInputs inputs;
+    if (data == nullptr || !SfxFxDrawStateRoutines::ReadDrawInputs(context, pair, &inputs)) return;
+    const auto* node = static_cast<const FFX::FXEffectInstance*>(instance);
+    DrawWith(inputs, *static_cast<const SfxFxBlinkFrameParams*>(data), SfxFxDrawStateRoutines::FindAttachmentRecord(node));
+}
+
+void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& inputs,
+                                    const SfxFxBlinkFrameParams& frame, const SfxUserDataRecord* attachment) {
+    namespace R = SfxFxDrawStateRoutines;
+    using SfxFxBlinkDetail::Vertex;
+    if (attachment == nullptr || inputs.context == nullptr) return;
+    IDrawContext* dc = inputs.context;
+    // Step 1: the points and channels; an ending effect keeps the points it had.
+    const bool frozen = attachment->endRequest != 0;
+    if (!frozen) {
+        m_pointCount = std::min<zk_uint8>(attachment->pointCount, 4);
+        for (zk_int32 i = 0; i < m_pointCount; ++i) {
+            const SfxUserDataPoint& p = const_cast<SfxUserDataRecord*>(attachment)->Point(i);
+            m_points[i] = Vector4{p.x, p.y, p.z, 0.0f};
+        }
+    }
+    const zk_int32 n = m_pointCount;
+    const zk_int32 k = n + 1;
+    if (frozen)
+        for (Channel& channel : m_channels) channel.active = 1;
+    // Step 2: the cycles.
+    zk_float32 factor[kChannels] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    for (zk_int32 i = 0; i < k; ++i) StepCycle(m_channels[i], frame.elapsed, &m_intensity[i], &factor[i]);
+    // Steps 3 and 4: states and the shared routines.
+    R::SetQuadStates(dc, true);
+    R::SetLinearSampler(dc, 0, false);
+    dc->SetTexture(0, m_texture);
+    R::SetSceneTexture(dc, inputs.sceneTexture);
+    R::SetDepthConstants(dc, inputs.nearDistance, inputs.farDistance);
+    R::SetupBlend(dc, m_settings.blendMode, inputs.drawGroup, inputs.additiveGroup, inputs.sceneTexture);
+    R::SetColourConstant(dc, frame.colourB);
+    R::SetDistanceAttenuation(dc, R::AttachmentCentre(*attachment), frame.placement.position, m_settings.nearEnd,
+                              m_settings.farStart, -1.0f, -1.0f);
+    // Steps 5 to 7: frame, program and constants.
+    const Matrix34 quadFrame = R::BuildFrame(m_settings.frameMode, frame.world, inputs.camera);
+    R::PrepareShaderContext(m_shaderContext, dc);
+    if (m_shaderContext != nullptr) m_shaderContext->SelectSimpleProgram(SelectProgram(), nullptr);
+    if (m_settings.depthFeather) R::SetFeatherConstant(dc, m_settings.featherDistance);
+    R::SetTargetSize(dc);
+    R::SetShaderConstantTable(dc, inputs.system);
+    if (m_shaderContext != nullptr) m_shaderContext->SetViewProjectionMatrix(inputs.viewProjection);
+    // Step 8: geometry. At most five quads of six vertices: a fixed array is enough.
+    Vector4 corners[4];
+    R::BuildCorners(quadFrame, frame.width, frame.height, m_settings.anchoredLeft, corners);
+    const zk_float32 size = (frame.width + frame.height) * 0.5f;
+    Vertex vertices[kChannels * 6];
+    zk_int32 count = 0;
+    for (zk_int32 i = 0; i < k; ++i) {
+        Channel& channel = m_channels[i];
+        // Step 9: the channel's fade.
+        zk_float32 fade = 1.0f;
+        if (channel.fadeLength > 0.0f)
+            fade = std::min(std::max((channel.fadeLength - channel.shown) / channel.fadeLength, 0.0f), 1.0f);
+        if (!m_settings.keepAlpha && fade > 0.0f) fade = 1.0f;
+        if (fade <= 0.0f && m_releaseWhenFaded) {
+            channel.active = 0;
+            channel.shown = 0.0f;
+        }
+        const Vector4 offset = i == 0 ? Vector4{0.0f, 0.0f, 0.0f, 0.0f} : m_points[i - 1];
+        Vector4 at[4];
+        for (zk_int32 c = 0; c < 4; ++c)
+            at[c] = Vector4{corners[c].x + offset.x, corners[c].y + offset.y, corners[c].z + offset.z, 1.0f};
+        Vector4 box[2];
+        R::BoundingBox(at, 4, box);
+        if (!R::IsBoxInView(dc, box)) continue;
+        // Step 10: the cell.
+        zk_float32 cell[4];
+        CellOf(channel, factor[i], fade, cell);
+        Vector4 colour = frame.colourA;
+        if (m_settings.cycleUse == 1) colour = Vector4{colour.x * factor[i], colour.y * factor[i], colour.z * factor[i], colour.w};
+        colour.w = frame.colourA.w * m_intensity[i] * fade;
+        const zk_float32 u[4] = {cell[0], cell[2], cell[0], cell[2]};
+        const zk_float32 v[4] = {cell[1], cell[1], cell[3], cell[3]};
+        static constexpr zk_int32 kStrip[4] = {0, 1, 2, 3};
+        static constexpr zk_int32 kList[6] = {0, 1, 2, 2, 1, 3};
+        const zk_int32* order = n == 0 ? kStrip : kList;
+        const zk_int32 cornerCount = n == 0 ? 4 : 6;
+        for (zk_int32 c = 0; c < cornerCount; ++c)
+            SfxFxBlinkDetail::SetVertex(&vertices[count++], at[order[c]], colour, u[order[c]], v[order[c]], size);
+    }
+    if (count > 0)
+        dc->DrawPrimitiveUP(n == 0 ? DrawContextEnums::kTriangleStrip : DrawContextEnums::kTriangleList,
+                            static_cast<zk_uint32>(count), vertices, sizeof(Vertex));
+    // Step 11: the fades of active channels advance.
+    for (Channel& channel : m_channels)
+        if (channel.active != 0 && channel.shown < channel.fadeLength)
+            channel.shown = std::min(channel.shown + frame.elapsed, channel.fadeLength);
+}

@@ -1,0 +1,193 @@
+// The blink draw entity: the intensity over one cycle, the flash chance, the program table, the
+// behaviour without a game manager or world, the feather constant and the 64-byte vertices.
+#include <gtest/gtest.h>
+
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "SfxFramework/DrawEntity/SfxFxDrawEntityTestSupport.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+
+namespace SfxFxBlinkTestDetail {
+
+using SfxFxDrawEntityTestSupport::RecordingContext;
+
+class ProgramLog : public FX4CG::FXCGShaderContextEntity {
+public:
+    std::vector<zk_int32> programs;
+    void SetViewProjectionMatrix(const Matrix44&) override { ++viewProjections; }
+    void SetAuxMatrix(const Matrix44&) override {}
+    void ApplyBlendMode(zk_int32, const FX4CG::FXCGDrawContext*) override {}
+    void SelectSpriteProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void SelectClusterProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void SelectBasicProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void BindProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void SelectPointSpriteProgram(const FX4CG::FXCGPointSpriteRequest&) override {}
+    void SelectSimpleProgram(zk_int32 program, const FX4CG::FXCGShaderDrawItem*) override { programs.push_back(program); }
+    void SetDepthRange(zk_float32, zk_float32) override {}
+    void SetTargetValue(zk_int32, const FX4CG::FXCGDrawContext*) override {}
+    void SetLightRecord(const zk_float32*, const Vector4&) override {}
+    bool GetLightTerms(zk_int32, zk_int32, Vector4*, Vector4*, Vector4*) override { return false; }
+    zk_int32 viewProjections = 0;
+};
+
+SfxFxBlinkFrameParams Frame(zk_float32 elapsed) {
+    SfxFxBlinkFrameParams frame{};
+    frame.elapsed = elapsed;
+    frame.placement.rotation = Vector4{0, 0, 0, 1};
+    frame.world.row[0] = {1, 0, 0, 0};
+    frame.world.row[1] = {0, 1, 0, 0};
+    frame.world.row[2] = {0, 0, 1, 0};
+    frame.width = 2.0f;
+    frame.height = 4.0f;
+    frame.colourA = Vector4{0.5f, 0.25f, 1.0f, 0.8f};
+    frame.colourB = Vector4{1, 1, 1, 1};
+    return frame;
+}
+
+struct Rig {
+    RecordingContext context;
+    ProgramLog programs;
+    SfxFxDrawStateRoutines::DrawInputs inputs;
+    SfxUserDataRecord record;
+    Rig() { inputs.context = &context; }
+};
+
+TEST(SfxFxBlink, IntensityOverOneCycle) {
+    // D 8, W 2, H 3, minimum 0.5.
+    const zk_float32 expected[][2] = {{1, 1.0f}, {4, 0.75f}, {7, 0.5f}, {11, 0.75f}};
+    for (const auto& [t, intensity] : expected) {
+        zk_float32 factor = -1.0f;
+        EXPECT_FLOAT_EQ(SfxFxDrawEntityBlink::CycleIntensity(8, 2, 3, 0.5f, t, &factor), intensity) << t;
+    }
+    zk_float32 factor = -1.0f;
+    SfxFxDrawEntityBlink::CycleIntensity(8, 2, 3, 0.5f, 7, &factor);
+    EXPECT_EQ(factor, 0.0f);
+    EXPECT_FLOAT_EQ(SfxFxDrawEntityBlink::CycleIntensity(0, 2, 3, 0.5f, 5, &factor), 1.0f);
+}
+
+TEST(SfxFxBlink, FlashChanceAndTheCycleWithoutAGameManager) {
+    SfxFxBlinkSettings settings;
+    settings.dimShortest = 2, settings.dimLongest = 6;
+    settings.waitShortest = 1, settings.waitLongest = 3;
+    settings.holdShortest = 4, settings.holdLongest = 4;
+    settings.minimum = 0.25f;
+    for (const auto& [percentage, flashes] : {std::pair{0, false}, std::pair{100, true}}) {
+        settings.flashPercentage = percentage;
+        XorShiftRandom random(77);
+        SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, &random, true, false);
+        Rig rig;
+        for (zk_int32 frame = 0; frame < 40; ++frame) {
+            blink.DrawWith(rig.inputs, Frame(1.0f), &rig.record);
+            EXPECT_EQ(blink.GetChannel(0).flash != 0, flashes) << percentage << " frame " << frame;
+        }
+    }
+    // Without the game manager: the shortest durations, never a flash.
+    settings.flashPercentage = 100;
+    SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, true, false);
+    Rig rig;
+    blink.DrawWith(rig.inputs, Frame(1.0f / 30.0f), &rig.record);
+    EXPECT_EQ(blink.GetChannel(0).dim, 2u);
+    EXPECT_EQ(blink.GetChannel(0).wait, 1u);
+    EXPECT_EQ(blink.GetChannel(0).hold, 4u);
+    EXPECT_EQ(blink.GetChannel(0).flash, 0);
+    EXPECT_FLOAT_EQ(blink.GetChannel(0).cycleTime, 1.0f);
+}
+
+TEST(SfxFxBlink, LongestDimmingZeroKeepsFullIntensityAndFadeFactorsNeedTheWorld) {
+    SfxFxBlinkSettings settings;
+    settings.dimShortest = 3, settings.dimLongest = 0;
+    settings.fadeFrames = 30;
+    XorShiftRandom random(5);
+    SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, &random, false, false);
+    Rig rig;
+    rig.record.pointCount = 4;
+    for (zk_int32 frame = 0; frame < 20; ++frame) blink.DrawWith(rig.inputs, Frame(0.2f), &rig.record);
+    for (zk_int32 i = 0; i < 5; ++i) {
+        EXPECT_EQ(blink.GetIntensity(i), 1.0f);
+        EXPECT_FLOAT_EQ(blink.GetChannel(i).fadeLength, 1.0f);
+    }
+    SfxFxDrawEntityBlink varied(nullptr, nullptr, nullptr, nullptr, settings, &random, true, false);
+    for (zk_int32 i = 0; i < 5; ++i) {
+        EXPECT_GE(varied.GetChannel(i).fadeLength, 0.5f);
+        EXPECT_LT(varied.GetChannel(i).fadeLength, 1.0f);
+    }
+}
+
+TEST(SfxFxBlink, ProgramChoiceNeverPixelCalcInFrameModeOne) {
+    for (zk_int32 mode : {0, 1, 2}) {
+        for (zk_int32 bits = 0; bits < 8; ++bits) {
+            SfxFxBlinkSettings settings;
+            settings.frameMode = mode;
+            settings.depthFeather = (bits & 1) != 0;
+            settings.volumeFeather = (bits & 2) != 0;
+            settings.overlay = (bits & 4) != 0;
+            SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
+            const zk_int32 program = blink.SelectProgram();
+            const bool pixelCalc = program >= 115;
+            EXPECT_EQ(pixelCalc, mode != 1 && settings.depthFeather) << mode << " " << bits;
+        }
+    }
+}
+
+TEST(SfxFxBlink, DrawsOneStripOfSixtyFourByteVerticesWithTheFeatherConstant) {
+    SfxFxBlinkSettings settings;
+    settings.frameMode = 0;
+    settings.depthFeather = true;
+    settings.featherDistance = -1.0f;
+    settings.blendMode = 1;
+    Rig rig;
+    SfxFxDrawEntityBlink blink(nullptr, nullptr, &rig.programs, nullptr, settings, nullptr, false, false);
+    blink.DrawWith(rig.inputs, Frame(0.0f), nullptr);
+    EXPECT_TRUE(rig.context.draws.empty());
+    EXPECT_TRUE(rig.programs.programs.empty());
+    blink.DrawWith(rig.inputs, Frame(0.0f), &rig.record);
+    ASSERT_EQ(rig.context.draws.size(), 1u);
+    const auto& strip = rig.context.draws[0];
+    EXPECT_EQ(strip.type, DrawContextEnums::kTriangleStrip);
+    EXPECT_EQ(strip.vertexCount, 4u);
+    EXPECT_EQ(strip.stride, 64u);
+    // (-w, +h) with u, v (0, 0); alpha = colour A's alpha x intensity x fade; size (w + h) / 2.
+    EXPECT_FLOAT_EQ(strip.Lane(0, 0), -1.0f);
+    EXPECT_FLOAT_EQ(strip.Lane(0, 4), 2.0f);
+    EXPECT_FLOAT_EQ(strip.Lane(0, 16), 0.5f);
+    EXPECT_FLOAT_EQ(strip.Lane(0, 28), 0.8f);
+    EXPECT_FLOAT_EQ(strip.Lane(3, 32), 1.0f);
+    EXPECT_FLOAT_EQ(strip.Lane(3, 36), 1.0f);
+    EXPECT_FLOAT_EQ(strip.Lane(0, 48), 3.0f);
+    EXPECT_EQ(rig.programs.programs, std::vector<zk_int32>{115});
+    EXPECT_EQ(rig.context.vertexRegisters[241].x, 1.0f);
+    EXPECT_EQ(rig.context.pixelRegisters[201].w, 1.0f);
+    EXPECT_EQ(rig.context.LastState(8), 0);
+    EXPECT_EQ(rig.context.LastState(6), 1);
+    // Two attachment points: three quads in one list.
+    rig.record.pointCount = 2;
+    rig.record.point1 = SfxUserDataPoint{10.0f, 0.0f, 0.0f};
+    blink.DrawWith(rig.inputs, Frame(0.0f), &rig.record);
+    ASSERT_EQ(rig.context.draws.size(), 2u);
+    EXPECT_EQ(rig.context.draws[1].type, DrawContextEnums::kTriangleList);
+    EXPECT_EQ(rig.context.draws[1].vertexCount, 18u);
+    EXPECT_FLOAT_EQ(rig.context.draws[1].Lane(12, 0), 9.0f);
+}
+
+TEST(SfxFxBlink, AnEndingEffectFadesItsChannelsOutAndReleasesThem) {
+    SfxFxBlinkSettings settings;
+    settings.fadeFrames = 30;
+    settings.keepAlpha = true;
+    Rig rig;
+    SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, true);
+    rig.record.endRequest = 1;
+    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 28), 0.8f);
+    blink.DrawWith(rig.inputs, Frame(0.25f), &rig.record);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 28), 0.4f);
+    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
+    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 28), 0.0f);
+    // Faded out with the release flag: the channel is released and its time shown cleared.
+    EXPECT_EQ(blink.GetChannel(0).active, 0);
+    EXPECT_EQ(blink.GetChannel(0).shown, 0.0f);
+}
+
+}  // namespace SfxFxBlinkTestDetail
