@@ -18,5 +18,7 @@ public:
     const GXLightFlicker& GetFlicker() const { return flicker; }
 
     Vector4 positionAndRadius;
+    // Set for radii the renderer treats as wide range.
+    zk_uint8 wideRange = 0;
     GXLightFlicker flicker;
 };
