@@ -120,6 +120,17 @@ zk_uint32 LerpColour(zk_uint32 a, zk_uint32 b, zk_float32 s) {
     return out;
 }
 
+Vector4 InstancePosition(const PosQuat& placement, const Matrix34& world) {
+    const Vector4& p = placement.position;
+    Vector4 out{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32* lanes[3] = {&out.x, &out.y, &out.z};
+    for (zk_int32 r = 0; r < 3; ++r) {
+        const Vector4& row = world.row[r];
+        *lanes[r] = row.x * p.x + row.y * p.y + row.z * p.z + row.w;
+    }
+    return out;
+}
+
 void BuildRecords(const Ring& ring, const Shape& shape, const Matrix44& viewProjection, Record* records) {
     using namespace TrailCoreDetail;
     const zk_int32 count = ring.GetCount();
@@ -242,9 +253,9 @@ zk_int32 Subdivide(const Record* records, zk_int32 count, const Shape& shape, zk
     return made;
 }
 
-Scratch::Scratch(zk_int32 sampleCount, zk_size_t size) {
+Scratch::Scratch(bool small, zk_size_t size) {
     if (size == 0) return;
-    if (sampleCount <= kSmallTrail) {
+    if (small) {
         m_allocator = ZKKR::GetTemporaryAllocator();
         m_block = m_allocator != nullptr ? m_allocator->AllocateAligned(size, 16) : nullptr;
         if (m_block != nullptr) return;

@@ -115,16 +115,19 @@ struct Shape {
 // Fills records[0 .. count - 1] from the ring (oldest first) with the view-projection matrix:
 // positions, screen positions, blade coordinates, distances and trail coordinates. Coincident
 // blade points or a trail that never moves give coordinates of 0.
+// The instance position of a frame record: the placement's translation moved by the world matrix.
+Vector4 InstancePosition(const PosQuat& placement, const Matrix34& world);
+
 void BuildRecords(const Ring& ring, const Shape& shape, const Matrix44& viewProjection, Record* records);
 // The trail points of count records into points (room for count x 101); answers how many.
 zk_int32 Subdivide(const Record* records, zk_int32 count, const Shape& shape, zk_float32 density,
                    const Matrix44& viewProjection, TrailPoint* points);
 
-// Scratch memory of a draw: the thread's temporary allocator for small trails, the temporary heap
-// otherwise; none when neither can give it.
+// Scratch memory of a draw: the thread's temporary allocator when small (the temporary heap when
+// that one is full), the temporary heap otherwise; none when neither can give it.
 class Scratch {
 public:
-    Scratch(zk_int32 sampleCount, zk_size_t size);
+    Scratch(bool small, zk_size_t size);
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     ~Scratch();
