@@ -30,8 +30,8 @@ struct alignas(16) SfxFxSwordTracerFrameParams {
     zk_uint32 colour2 = 0;
     zk_float32 width = 0.0f;
     zk_float32 life = 0.0f;
-    PosQuat placement;
-    Matrix34 world;
+    PosQuat placement{};
+    Matrix34 world{};
     // 0, 1 or 2: programs 96, 97, 98.
     zk_uint8 variant = 0;
 };
