@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/Handle/SfxParamTableList.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 
 namespace SfxFxBlinkDetail {
@@ -255,4 +262,114 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
     for (Channel& channel : m_channels)
         if (channel.active != 0 && channel.shown < channel.fadeLength)
             channel.shown = std::min(channel.shown + frame.elapsed, channel.fadeLength);
+}
+
+SfxFxBlinkSettings SfxFxDrawEntityHostBlink::ReadSettings(const FFX::FXParamList* params,
+                                                          const FFX::FXEffectInstance* node,
+                                                          const SfxFxDrawStateRoutines::QuadParams& quad,
+                                                          zk_int32* textureId) {
+    namespace R = SfxFxDrawStateRoutines;
+    SfxFxBlinkSettings s;
+    s.frameMode = quad.frameMode;
+    s.blendMode = quad.blendMode;
+    s.depthFeather = quad.depthFeather;
+    s.volumeFeather = quad.volumeFeather;
+    s.nearEnd = quad.nearEnd;
+    s.farStart = quad.farStart;
+    s.overlay = quad.overlay;
+    *textureId = R::ReadResourceId(params, 12, node);
+    s.dimShortest = R::ReadInt(params, 13, node);
+    s.dimLongest = R::ReadInt(params, 14, node);
+    s.waitShortest = R::ReadInt(params, 15, node);
+    s.waitLongest = R::ReadInt(params, 16, node);
+    s.holdShortest = R::ReadInt(params, 17, node);
+    s.holdLongest = R::ReadInt(params, 18, node);
+    s.minimum = R::ReadFloat(params, 19, node);
+    s.cycleUse = R::ReadInt(params, 20, node);
+    s.columns = R::ReadInt(params, 21, node);
+    s.frameCount = R::ReadInt(params, 22, node);
+    s.featherDistance = R::ReadFloat(params, 23, node, -1.0f);
+    s.loopStart = R::ReadInt(params, 24, node, -1);
+    s.fadeStart = R::ReadInt(params, 25, node, -1);
+    s.repetitions = R::ReadInt(params, 26, node);
+    s.fadeFrames = R::ReadInt(params, 27, node);
+    s.keepAlpha = R::ReadInt(params, 28, node) != 0;
+    s.anchoredLeft = R::ReadInt(params, 29, node) != 0;
+    s.flashPercentage = R::ReadInt(params, 30, node);
+    return s;
+}
+
+SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FXParamList* params,
+                                                   const zk_float32* start, FFX::FXEffectInstance* node,
+                                                   ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
+                                                   FX4CG::FXCGShaderContextEntity* shaderContext,
+                                                   XorShiftRandom* random, bool worldPresent)
+    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    m_quad = SfxFxDrawStateRoutines::ReadQuadParams(params, node);
+    zk_int32 textureId = 0;
+    const SfxFxBlinkSettings settings = ReadSettings(params, node, m_quad, &textureId);
+    m_anchoredLeft = settings.anchoredLeft;
+    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
+    bool releaseWhenFaded = false;
+    ZKGR::ZKTextureBase* texture = nullptr;
+    if (sfx != nullptr) {
+        const SfxParamRecord* record =
+            node != nullptr && node->root != nullptr ? sfx->FindSfxParam(node->root->definitionKey) : nullptr;
+        releaseWhenFaded = record != nullptr && record->GetWindFlag() == 0;
+        if (sfx->GetFxResourceManager() != nullptr) texture = sfx->GetFxResourceManager()->FindTexture(textureId);
+    }
+    if (allocator == nullptr) return;
+    // Pointers need more than the 4-byte alignment a 32-bit build asks for.
+    void* block =
+        allocator->AllocateAligned(sizeof(SfxFxDrawEntityBlink), std::max<zk_size_t>(4, alignof(SfxFxDrawEntityBlink)));
+    if (block == nullptr) return;
+    auto* entity = new (block) SfxFxDrawEntityBlink(node, allocator, shaderContext, texture, settings, random,
+                                                    worldPresent, releaseWhenFaded);
+    entity->paramList = const_cast<FFX::FXParamList*>(params);
+    SetDrawEntity(entity, releaseList);
+}
+
+bool SfxFxDrawEntityHostBlink::Draw(FX4CG::FXCGDrawPass* pass) {
+    namespace R = SfxFxDrawStateRoutines;
+    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
+    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    if (drawPass == nullptr) return false;
+    const Vector4 position = R::InstancePosition(instance);
+    Matrix44 camera = Matrix44::Identity();
+    if (system != nullptr) {
+        camera = system->GetCameraMatrix();
+        const SfxParamRecord* record =
+            instance->root != nullptr ? system->FindSfxParam(instance->root->definitionKey) : nullptr;
+        const zk_float32 limit = record != nullptr ? record->GetDrawDistance() : 0.0f;
+        const Vector4& eye = camera.row[3];
+        const zk_float32 dx = eye.x - position.x, dy = eye.y - position.y, dz = eye.z - position.z;
+        if (limit > 0.0f && dx * dx + dy * dy + dz * dz > limit * limit) return false;
+    }
+    const zk_float32 now = instance->totalTick;
+    // An action without its curves draws nothing rather than reading curves it was not given.
+    zk_float32 width = 0.0f, height = 0.0f;
+    Vector4 colourA{}, colourB{};
+    if (!R::EvaluateCurve(m_quad.width, instance, now, &width) || !R::EvaluateCurve(m_quad.height, instance, now, &height) ||
+        !R::EvaluateColour(m_quad.colourA, instance, now, &colourA) ||
+        !R::EvaluateColour(m_quad.colourB, instance, now, &colourB))
+        return false;
+    Vector4 corners[4];
+    R::BuildCorners(R::BuildFrame(m_quad.frameMode, instance->world, camera), width, height, m_anchoredLeft, corners);
+    Vector4 box[2];
+    R::BoundingBox(corners, 4, box);
+    if (!drawPass->IsVisible(box)) return false;
+    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[m_quad.blendMode == 1 ? 0 : 1] : 0;
+    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxBlinkFrameParams));
+    if (block == nullptr) return false;
+    const Vector4 root = R::RootColour(instance);
+    auto* frame = new (block) SfxFxBlinkFrameParams{};
+    frame->elapsed = now - m_previousTime;
+    frame->placement = instance->local;
+    frame->world = instance->world;
+    frame->width = width;
+    frame->height = height;
+    frame->colourA = colourA;
+    frame->colourB = Vector4{colourB.x * root.x, colourB.y * root.y, colourB.z * root.z, colourB.w * root.w};
+    m_previousTime = now;
+    return true;
 }

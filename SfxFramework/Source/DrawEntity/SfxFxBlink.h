@@ -6,7 +6,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 
 class XorShiftRandom;
 namespace ZKGR {
@@ -15,9 +17,7 @@ class ZKTextureBase;
 namespace FX4CG {
 class FXCGShaderContextEntity;
 }
-namespace SfxFxDrawStateRoutines {
-struct DrawInputs;
-}
+struct DrawEntityReleaseList;
 struct SfxUserDataRecord;
 
 // The blink's once-read action parameters.
@@ -121,4 +121,29 @@ private:
     zk_float32 m_intensity[kChannels] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     Vector4 m_points[4] = {};
     zk_uint8 m_pointCount = 0;
+};
+
+// Action 20002's host.
+class SfxFxDrawEntityHostBlink : public FX4CG::FXCGDrawEntityHost {
+public:
+    // random and worldPresent as for the entity; allocator: where the entity is made (none made
+    // leaves the host without one, and its Draw then draws nothing).
+    SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FXParamList* params, const zk_float32* start,
+                             FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
+                             DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext,
+                             XorShiftRandom* random, bool worldPresent);
+
+    zk_int32 GetKind() const override { return 2; }
+    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
+    bool Draw(FX4CG::FXCGDrawPass* pass) override;
+
+    // The action's parameters 12 to 30 (the texture id returned apart).
+    static SfxFxBlinkSettings ReadSettings(const FFX::FXParamList* params, const FFX::FXEffectInstance* node,
+                                           const SfxFxDrawStateRoutines::QuadParams& quad, zk_int32* textureId);
+    zk_float32 GetPreviousTime() const { return m_previousTime; }
+
+private:
+    SfxFxDrawStateRoutines::QuadParams m_quad;
+    bool m_anchoredLeft = false;
+    zk_float32 m_previousTime = 0.0f;
 };

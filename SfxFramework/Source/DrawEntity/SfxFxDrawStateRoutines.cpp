@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
@@ -64,6 +68,73 @@ bool Normalise(Vector4* v) {
 }
 
 }  // namespace Detail
+
+zk_int32 ReadInt(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance,
+                 zk_int32 otherwise) {
+    const auto* param = FFX::GetActionParam<FFX::FXIntParam>(params, index);
+    return param != nullptr ? param->GetValue(instance) : otherwise;
+}
+
+zk_float32 ReadFloat(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance,
+                     zk_float32 otherwise) {
+    const auto* param = FFX::GetActionParam<FFX::FXFloatParam>(params, index);
+    return param != nullptr ? param->GetValue(instance) : otherwise;
+}
+
+zk_int32 ReadResourceId(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance) {
+    const auto* param = FFX::GetActionParam<FFX::FXBillboardParam>(params, index);
+    return param != nullptr ? param->GetValue(instance) : 0;
+}
+
+const FFX::FXFloatSequenceParam* ReadCurve(const FFX::FXParamList* params, zk_int32 index) {
+    return FFX::GetActionParam<FFX::FXFloatSequenceParam>(params, index);
+}
+
+const FFX::FXRGBASequenceParam* ReadColourCurve(const FFX::FXParamList* params, zk_int32 index) {
+    return FFX::GetActionParam<FFX::FXRGBASequenceParam>(params, index);
+}
+
+bool EvaluateCurve(const FFX::FXFloatSequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
+                   zk_float32* out) {
+    if (curve == nullptr) return false;
+    *out = curve->GetValue(instance, time);
+    return true;
+}
+
+bool EvaluateColour(const FFX::FXRGBASequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
+                    Vector4* out) {
+    if (curve == nullptr) return false;
+    curve->GetValue(out, instance, time);
+    return true;
+}
+
+QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectInstance* instance) {
+    QuadParams q;
+    q.frameMode = ReadInt(params, 1, instance);
+    q.blendMode = ReadInt(params, 2, instance);
+    q.depthFeather = ReadInt(params, 3, instance) != 0;
+    q.volumeFeather = ReadInt(params, 4, instance) != 0;
+    q.nearEnd = ReadFloat(params, 5, instance);
+    q.farStart = ReadFloat(params, 6, instance);
+    q.overlay = ReadInt(params, 7, instance) != 0;
+    q.colourA = ReadColourCurve(params, 8);
+    q.colourB = ReadColourCurve(params, 9);
+    q.width = ReadCurve(params, 10);
+    q.height = ReadCurve(params, 11);
+    return q;
+}
+
+Vector4 RootColour(const FFX::FXEffectInstance* instance) {
+    if (instance == nullptr || instance->root == nullptr) return Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+    const zk_uint32 argb = instance->root->colourMultiplier;
+    auto channel = [argb](zk_int32 shift) { return static_cast<zk_float32>((argb >> shift) & 0xFFu) / 255.0f; };
+    return Vector4{channel(16), channel(8), channel(0), channel(24)};
+}
+
+Vector4 InstancePosition(const FFX::FXEffectInstance* instance) {
+    const Matrix34& world = instance->world;
+    return Vector4{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
+}
 
 bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair* pair, DrawInputs* out) {
     if (drawContext == nullptr || drawContext->holder == nullptr || drawContext->holder->record == nullptr ||

@@ -17,7 +17,10 @@ class ZKTextureBase;
 }
 namespace FFX {
 class FXEffectInstance;
-}
+class FXFloatSequenceParam;
+class FXRGBASequenceParam;
+struct FXParamList;
+}  // namespace FFX
 namespace FX4CG {
 class FXCGDrawContext;
 class FXCGShaderContextEntity;
@@ -52,6 +55,44 @@ Vector4 AttachmentCentre(const SfxUserDataRecord& record);
 void PrepareShaderContext(FX4CG::FXCGShaderContextEntity* shaderContext, IDrawContext* context);
 // False when the box (minimum, maximum) lies wholly outside one of the context's view planes.
 bool IsBoxInView(const IDrawContext* context, const Vector4 box[2]);
+
+// Action parameters of the hosts, each taken only when its index is below the list's count and
+// the entry is of the kind asked for; otherwise the default.
+zk_int32 ReadInt(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance,
+                 zk_int32 otherwise = 0);
+zk_float32 ReadFloat(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance,
+                     zk_float32 otherwise = 0.0f);
+// A resource id (type code 25), 0 when absent.
+zk_int32 ReadResourceId(const FFX::FXParamList* params, zk_int32 index, const FFX::FXEffectInstance* instance);
+// A float curve (type code 6) or a colour curve, none when absent or of another kind.
+const FFX::FXFloatSequenceParam* ReadCurve(const FFX::FXParamList* params, zk_int32 index);
+const FFX::FXRGBASequenceParam* ReadColourCurve(const FFX::FXParamList* params, zk_int32 index);
+// The curve's value for the instance at time; false for no curve (the host then skips the frame).
+bool EvaluateCurve(const FFX::FXFloatSequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
+                   zk_float32* out);
+bool EvaluateColour(const FFX::FXRGBASequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
+                    Vector4* out);
+
+// Parameters 1 to 11 the blink and flicker hosts share.
+struct QuadParams {
+    zk_int32 frameMode = 0;
+    zk_int32 blendMode = 0;
+    bool depthFeather = false;
+    bool volumeFeather = false;
+    zk_float32 nearEnd = 0.0f;
+    zk_float32 farStart = 0.0f;
+    bool overlay = false;
+    const FFX::FXRGBASequenceParam* colourA = nullptr;
+    const FFX::FXRGBASequenceParam* colourB = nullptr;
+    const FFX::FXFloatSequenceParam* width = nullptr;
+    const FFX::FXFloatSequenceParam* height = nullptr;
+};
+QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectInstance* instance);
+// The effect root's colour multiplier (packed A, R, G, B) as (r, g, b, a); (1, 1, 1, 1) without a
+// root.
+Vector4 RootColour(const FFX::FXEffectInstance* instance);
+// The instance's translation (w = 0).
+Vector4 InstancePosition(const FFX::FXEffectInstance* instance);
 
 // Render-state numbers and values of the renderer the routines send.
 namespace State {
