@@ -3,6 +3,8 @@
 #include <new>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandlerPreprocessor.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPointLightRecord.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
@@ -13,6 +15,8 @@
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
+#include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/Util/SfxFxRoutines.h"
@@ -318,4 +322,33 @@ void SfxFxAdapterBase::UpdateEffects(zk_uint32 frameValue, FFX::FXObjectRoot* fi
 
 void SfxFxAdapterBase::OnWorldTransform(FFX::FXInstanceEntity* entity, const Matrix34& m) {
     if (auto* extension = dynamic_cast<FX4CG::FXCGNodeExtension*>(entity)) extension->SetWorldMatrix(m, m_currentPass);
+}
+
+void SfxFxAdapterBase::CreatePointLight(FFX::FXInstanceEntity* entity, const FFX::FXPointLightRecord* record) {
+    auto* extension = dynamic_cast<FX4CG::FXCGNodeExtension*>(entity);
+    if (extension == nullptr || record == nullptr) return;
+    extension->BeforeHostConstruction();
+    void* place = extension->GetHostReserve(sizeof(SfxFxDrawEntityHostMarnPointLight));
+    if (place == nullptr) return;
+    auto* link = dynamic_cast<SfxFxAdapterLink*>(this);
+    auto* host = new (place) SfxFxDrawEntityHostMarnPointLight(link != nullptr ? link->GetSystem() : nullptr, record,
+                                                               &record->startTick, extension->GetInstance());
+    extension->AfterHostConstruction(host);
+}
+
+void SfxFxAdapterBase::PlayInstanceSound(FFX::FXInstanceEntity* entity, const FFX::FXSoundActionRecord* record) {
+    auto* extension = dynamic_cast<FX4CG::FXCGNodeExtension*>(entity);
+    if (extension == nullptr || record == nullptr) return;
+    FFX::FXEffectInstance* node = extension->GetInstance();
+    const Vector4 position{node->world.row[0].w, node->world.row[1].w, node->world.row[2].w, 1.0f};
+    const zk_uint64 handle = StartSound(record, position);
+    if (handle == 0) return;
+    auto* host = new (m_allocator) FX4CG::FXCGSoundEntityHost(&node->totalTick, node, handle, this, record->flag != 0);
+    if (host == nullptr) {
+        StopSound(handle);
+        return;
+    }
+    // The sound host heads the chain and holds what was there.
+    if (extension->hostChain != nullptr) host->AttachChild(extension->hostChain);
+    extension->hostChain = host;
 }

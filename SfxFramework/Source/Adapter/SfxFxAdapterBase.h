@@ -141,7 +141,8 @@ public:
     bool LoadCreatableEffect(ZKKR::ZKAllocator* allocator, zk_int32 key, FFX::FXCreatableEffect** entryOut,
                              bool* failOut) override;
     void ReleaseCreatableEffect(zk_int32 key) override;
-    void CreatePointLight(FFX::FXInstanceEntity*, const FFX::FXPointLightRecord*) override {}
+    // Builds the library's point-light host in the node's reserve and joins it to the chain.
+    void CreatePointLight(FFX::FXInstanceEntity* entity, const FFX::FXPointLightRecord* record) override;
     bool OnTimedAction(FFX::FXInstanceEntity*, const FFX::FXTimedActionRecord*) override { return false; }
     // No sound until the game's sound manager is reachable from the framework.
     void PlaySound(const FFX::FXSoundActionRecord*, const Vector4&) override {}
@@ -154,7 +155,24 @@ public:
     void ReleaseEffectRoot(FFX::FXObjectRoot* root) override;
     // Action 49: nothing. Action 104: nothing.
     void OnQuadAction(FFX::FXInstanceEntity*, const FFX::FXQuadActionRecord*, bool) override {}
-    void PlayInstanceSound(FFX::FXInstanceEntity*, const FFX::FXSoundActionRecord*) override {}
+    // Starts the sound at the node's position; with a handle a sound host heads the node's chain
+    // (no memory for it: the sound stops at once).
+    void PlayInstanceSound(FFX::FXInstanceEntity* entity, const FFX::FXSoundActionRecord* record) override;
+
+    // The sounds of effect nodes. No sound until the game's sound manager is reachable from the
+    // framework: every start answers the handle 0 (none).
+    virtual zk_uint64 StartSound(const FFX::FXSoundActionRecord* record, const Vector4& position) {
+        (void)record;
+        (void)position;
+        return 0;
+    }
+    virtual void SetSoundPosition(const Vector4& position, zk_uint64 handle) {
+        (void)position;
+        (void)handle;
+    }
+    virtual void PauseSound(zk_uint64 handle) { (void)handle; }
+    virtual void ResumeSound(zk_uint64 handle) { (void)handle; }
+    virtual void StopSound(zk_uint64 handle) { (void)handle; }
     zk_int32 GetDefaultRootValue() override { return 0; }
     // The framework's node takes the matrix (its points, its appearance) into the current pass.
     void OnWorldTransform(FFX::FXInstanceEntity* entity, const Matrix34& m) override;

@@ -356,6 +356,10 @@ void FXCGNodeExtension::ReleaseHostChain() {
     ReleaseHostChain(adapter != nullptr ? &adapter->GetReleaseList() : nullptr);
 }
 
+void* FXCGNodeExtension::GetHostReserve(zk_size_t size) const {
+    return size <= FFX::GetExtensionASize() ? GetExtensionA() : nullptr;
+}
+
 void FXCGNodeExtension::ReleaseHostChain(DrawEntityReleaseList* releaseList) {
     FXCGDrawEntityHost* head = hostChain;
     hostChain = nullptr;

@@ -110,6 +110,9 @@ public:
     // the head first.
     void ReleaseHostChain();
     void ReleaseHostChain(DrawEntityReleaseList* releaseList);
+    // Where a host of size bytes is built in place (the node's reserve, after the library object
+    // when there is one); none when the node has no reserve or it is smaller.
+    void* GetHostReserve(zk_size_t size) const;
 
     // ---- The library's entity hooks.
     bool CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord) override;

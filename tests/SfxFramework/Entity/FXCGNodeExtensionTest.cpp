@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXTestSupport.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
@@ -446,6 +448,31 @@ TEST_F(NodeExtensionTest, HostsJoinTheChainOrHeadItAndAPlacedLeafGoesBeforeTheNe
     extension->BeforeHostConstruction();
     EXPECT_EQ(destroyed, 4);
     EXPECT_EQ(extension->hostChain, nullptr);
+}
+
+// An adapter whose sounds start with a chosen handle; it is never set up, so it has no memory
+// for a sound host unless the test gives it an allocator.
+class SoundAdapter : public SfxFxAdapterBase {
+public:
+    SoundAdapter() : SfxFxAdapterBase(nullptr) {}
+    zk_uint64 StartSound(const FFX::FXSoundActionRecord*, const Vector4&) override { return handle; }
+    void StopSound(zk_uint64 stoppedHandle) override { stopped.push_back(stoppedHandle); }
+    zk_uint64 handle = 0;
+    std::vector<zk_uint64> stopped;
+};
+
+TEST_F(NodeExtensionTest, ANodesSoundHostNeedsAHandleAndMemoryOrTheSoundStops) {
+    FXCGNodeExtension* extension = Extension(Root(Vector4{0.0f, 0.0f, 0.0f, 1.0f}));
+    SoundAdapter adapter;
+    FFX::FXSoundActionRecord record;
+    record.flag = 1;
+    adapter.PlayInstanceSound(extension, &record);
+    EXPECT_EQ(extension->hostChain, nullptr);
+    EXPECT_TRUE(adapter.stopped.empty());
+    adapter.handle = 5;
+    adapter.PlayInstanceSound(extension, &record);
+    EXPECT_EQ(extension->hostChain, nullptr);
+    EXPECT_EQ(adapter.stopped, (std::vector<zk_uint64>{5}));
 }
 
 TEST_F(NodeExtensionTest, AnEntityWithoutDrawerHasAnInvertedBoxThatThePassRejects) {
