@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <new>
+
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
@@ -156,4 +162,77 @@ void SfxFxDrawEntitySwordTracer::DrawWith(const SfxFxDrawStateRoutines::DrawInpu
         dc->DrawPrimitiveUP(DrawContextEnums::kTriangleStrip, static_cast<zk_uint32>(2 * made), vertices,
                             sizeof(SfxFxSwordTracerVertex));
     }
+}
+
+SfxFxDrawEntityHostSwordTracer::SfxFxDrawEntityHostSwordTracer(SfxSystem* sfx, const FFX::FXParamList* params,
+                                                               const zk_float32* start, FFX::FXEffectInstance* node,
+                                                               ZKKR::ZKAllocator* allocator,
+                                                               DrawEntityReleaseList* releaseList,
+                                                               FX4CG::FXCGShaderContextEntity* shaderContext)
+    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    namespace R = SfxFxDrawStateRoutines;
+    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
+    const zk_int32 textureId1 = R::ReadResourceId(params, 0, node);
+    const zk_int32 textureId2 = R::ReadResourceId(params, 1, node);
+    const zk_int32 capacity = R::ReadInt(params, 2, node);
+    m_life = R::ReadCurve(params, 3);
+    const zk_float32 density = R::ReadFloat(params, 4, node);
+    const zk_float32 keptFloat = R::ReadFloat(params, 5, node);
+    m_colour1 = R::ReadColourCurve(params, 6);
+    m_colour2 = R::ReadColourCurve(params, 7);
+    m_width = R::ReadCurve(params, 8);
+    const zk_int32 keptFlag = R::ReadInt(params, 9, node);
+    ZKGR::ZKTextureBase* texture1 = nullptr;
+    ZKGR::ZKTextureBase* texture2 = nullptr;
+    if (sfx != nullptr && sfx->GetFxResourceManager() != nullptr) {
+        texture1 = sfx->GetFxResourceManager()->FindTexture(textureId1);
+        if (textureId2 > 0) texture2 = sfx->GetFxResourceManager()->FindTexture(textureId2);
+    }
+    if (allocator == nullptr) return;
+    void* block = allocator->AllocateAligned(sizeof(SfxFxDrawEntitySwordTracer),
+                                             std::max<zk_size_t>(4, alignof(SfxFxDrawEntitySwordTracer)));
+    if (block == nullptr) return;
+    auto* entity = new (block) SfxFxDrawEntitySwordTracer(node, allocator, shaderContext, texture1, texture2, capacity,
+                                                          density, keptFloat, static_cast<zk_uint8>(keptFlag));
+    entity->paramList = const_cast<FFX::FXParamList*>(params);
+    SetDrawEntity(entity, releaseList);
+}
+
+bool SfxFxDrawEntityHostSwordTracer::FillFrame(zk_float32 elapsed, SfxFxSwordTracerFrameParams* frame) const {
+    namespace R = SfxFxDrawStateRoutines;
+    Vector4 colour1, colour2;
+    zk_float32 life = 0.0f, width = 0.0f;
+    // An action without its curves draws nothing rather than reading curves it was not given.
+    if (!R::EvaluateCurve(m_life, instance, elapsed, &life) || !R::EvaluateColour(m_colour1, instance, elapsed, &colour1) ||
+        !R::EvaluateColour(m_colour2, instance, elapsed, &colour2) || !R::EvaluateCurve(m_width, instance, elapsed, &width))
+        return false;
+    frame->elapsed = elapsed;
+    frame->colour1 = SfxFxTrailCore::PackColour(colour1);
+    frame->colour2 = SfxFxTrailCore::PackColour(colour2);
+    frame->width = width;
+    frame->life = life;
+    if (instance != nullptr) {
+        frame->placement = instance->local;
+        frame->world = instance->world;
+    }
+    frame->variant = 0;
+    return true;
+}
+
+bool SfxFxDrawEntityHostSwordTracer::Draw(FX4CG::FXCGDrawPass* pass) {
+    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
+    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    if (drawPass == nullptr) return false;
+    const zk_float32 now = instance->totalTick;
+    SfxFxSwordTracerFrameParams values;
+    if (!FillFrame(now - m_previousTime, &values)) return false;
+    const Matrix34& world = instance->world;
+    const Vector4 position{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
+    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[2] : 0;
+    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxSwordTracerFrameParams));
+    // A refused record keeps the previous time: the next frame's elapsed time spans both.
+    if (block == nullptr) return false;
+    new (block) SfxFxSwordTracerFrameParams(values);
+    m_previousTime = now;
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxTrailCore.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 
 namespace ZKGR {
 class ZKTextureBase;
@@ -17,6 +18,12 @@ class ZKTextureBase;
 namespace FX4CG {
 class FXCGShaderContextEntity;
 }
+namespace FFX {
+class FXFloatSequenceParam;
+class FXRGBASequenceParam;
+struct FXParamList;
+}  // namespace FFX
+struct DrawEntityReleaseList;
 namespace SfxFxDrawStateRoutines {
 struct DrawInputs;
 }
@@ -79,4 +86,30 @@ private:
     zk_uint8 m_keptFlag;
     SfxFxTrailCore::Ring m_ring;
     zk_uint8 m_bladePoints = 0;
+};
+
+// Action 20000's host: reads the parameters once, makes the entity and writes its frame record
+// each frame from the life, colour and width curves evaluated at the time since the last one.
+class SfxFxDrawEntityHostSwordTracer : public FX4CG::FXCGDrawEntityHost {
+public:
+    // allocator: where the entity is made; none made leaves the host without one (it then never
+    // draws).
+    SfxFxDrawEntityHostSwordTracer(SfxSystem* sfx, const FFX::FXParamList* params, const zk_float32* start,
+                                   FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
+                                   DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext);
+
+    zk_int32 GetKind() const override { return 6; }
+    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
+    bool Draw(FX4CG::FXCGDrawPass* pass) override;
+
+    zk_float32 GetPreviousTime() const { return m_previousTime; }
+    // The record of one frame from the curves at elapsed; false when a curve is missing.
+    bool FillFrame(zk_float32 elapsed, SfxFxSwordTracerFrameParams* frame) const;
+
+private:
+    const FFX::FXFloatSequenceParam* m_life = nullptr;
+    const FFX::FXRGBASequenceParam* m_colour1 = nullptr;
+    const FFX::FXRGBASequenceParam* m_colour2 = nullptr;
+    const FFX::FXFloatSequenceParam* m_width = nullptr;
+    zk_float32 m_previousTime = 0.0f;
 };

@@ -1,6 +1,13 @@
 #include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 
+#include <algorithm>
+#include <new>
+
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
@@ -96,4 +103,68 @@ void SfxFxDrawEntityTracer::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& i
     }
     dc->DrawPrimitiveUP(DrawContextEnums::kTriangleStrip, static_cast<zk_uint32>(2 * made), vertices,
                         sizeof(SfxFxTracerVertex));
+}
+
+SfxFxDrawEntityHostTracer::SfxFxDrawEntityHostTracer(SfxSystem* sfx, const FFX::FXParamList* params,
+                                                     const zk_float32* start, FFX::FXEffectInstance* node,
+                                                     ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
+                                                     FX4CG::FXCGShaderContextEntity* shaderContext)
+    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    namespace R = SfxFxDrawStateRoutines;
+    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
+    const zk_int32 textureId = R::ReadResourceId(params, 0, node);
+    const zk_int32 capacity = R::ReadInt(params, 1, node);
+    m_life = R::ReadCurve(params, 2);
+    const zk_float32 density = R::ReadFloat(params, 3, node);
+    m_colour = R::ReadColourCurve(params, 4);
+    m_width = R::ReadCurve(params, 5);
+    const bool alphaFade = R::ReadInt(params, 6, node) != 0;
+    ZKGR::ZKTextureBase* texture = nullptr;
+    if (sfx != nullptr && sfx->GetFxResourceManager() != nullptr)
+        texture = sfx->GetFxResourceManager()->FindTexture(textureId);
+    if (allocator == nullptr) return;
+    void* block = allocator->AllocateAligned(sizeof(SfxFxDrawEntityTracer),
+                                             std::max<zk_size_t>(4, alignof(SfxFxDrawEntityTracer)));
+    if (block == nullptr) return;
+    auto* entity =
+        new (block) SfxFxDrawEntityTracer(node, allocator, shaderContext, texture, capacity, density, alphaFade);
+    entity->paramList = const_cast<FFX::FXParamList*>(params);
+    SetDrawEntity(entity, releaseList);
+}
+
+bool SfxFxDrawEntityHostTracer::FillFrame(zk_float32 elapsed, SfxFxTracerFrameParams* frame) const {
+    namespace R = SfxFxDrawStateRoutines;
+    Vector4 colour;
+    zk_float32 life = 0.0f, width = 0.0f;
+    // An action without its curves draws nothing rather than reading curves it was not given.
+    if (!R::EvaluateCurve(m_life, instance, elapsed, &life) || !R::EvaluateColour(m_colour, instance, elapsed, &colour) ||
+        !R::EvaluateCurve(m_width, instance, elapsed, &width))
+        return false;
+    frame->elapsed = elapsed;
+    frame->colour = SfxFxTrailCore::PackColour(colour);
+    frame->width = width;
+    frame->life = life;
+    if (instance != nullptr) {
+        frame->placement = instance->local;
+        frame->world = instance->world;
+    }
+    return true;
+}
+
+bool SfxFxDrawEntityHostTracer::Draw(FX4CG::FXCGDrawPass* pass) {
+    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
+    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    if (drawPass == nullptr) return false;
+    const zk_float32 now = instance->totalTick;
+    SfxFxTracerFrameParams values;
+    if (!FillFrame(now - m_previousTime, &values)) return false;
+    const Matrix34& world = instance->world;
+    const Vector4 position{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
+    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[2] : 0;
+    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxTracerFrameParams));
+    // A refused record keeps the previous time: the next frame's elapsed time spans both.
+    if (block == nullptr) return false;
+    new (block) SfxFxTracerFrameParams(values);
+    m_previousTime = now;
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "SfxFramework/Shader/SfxShaderManagerTestSupport.h"
+#include "SfxFramework/Source/System/FXCGManager.h"
 
 namespace SfxFxShaderManagerTestLocal {
 
