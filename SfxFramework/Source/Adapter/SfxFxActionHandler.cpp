@@ -7,7 +7,7 @@ SfxFxActionHandler::SfxFxActionHandler(FFX::FXManager* manager, SfxFxAdapterBase
     : FFX::FXActionHandler(manager, adapter), m_owner(owner), m_hosts(hosts) {}
 
 bool SfxFxActionHandler::Build(zk_uint32 actionId, FFX::FXEffectInstance* instance, FFX::FXParamList* params) {
-    return m_hosts != nullptr && m_hosts->BuildHost(actionId, instance, params);
+    return m_hosts != nullptr && m_hosts->BuildHost(actionId, instance, params, m_owner);
 }
 
 bool SfxFxActionHandler::HandleAction(const zk_uint32* actionId, FFX::FXEffectInstance* instance,

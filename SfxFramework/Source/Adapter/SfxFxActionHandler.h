@@ -23,11 +23,13 @@ constexpr zk_uint32 kRadialBlur = 20005;
 constexpr zk_uint32 kDirectionalLight = 20006;
 }  // namespace SfxFxHostAction
 
-// Builds the host of an action for a node; true when it was built.
+// Builds the host of an action for a node; true when it was built. owner: the handler's shader
+// context.
 class SfxFxHostBuilder {
 public:
     virtual ~SfxFxHostBuilder() = default;
-    virtual bool BuildHost(zk_uint32 actionId, FFX::FXEffectInstance* node, FFX::FXParamList* params) = 0;
+    virtual bool BuildHost(zk_uint32 actionId, FFX::FXEffectInstance* node, FFX::FXParamList* params,
+                           void* owner) = 0;
 };
 
 class SfxFxActionHandler : public FFX::FXActionHandler {

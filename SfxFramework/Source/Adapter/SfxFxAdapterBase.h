@@ -107,6 +107,8 @@ public:
     // What GetDrawContext answers (the system's draw context).
     void SetDrawContext(void* drawContext) { m_drawContext = drawContext; }
     DrawEntityReleaseList& GetReleaseList() { return m_releaseList; }
+    // Where draw entities and sound hosts take their memory (none before SetUp).
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     FX4CG::FXCGEntityFactory* GetEntityFactory() const { return m_entityFactory; }
     ZKGR::ZKVertexBuffer* GetQuadVertexBuffer() const { return m_quadVertices; }
     ZKGR::ZKIndexBuffer* GetQuadIndexBuffer() const { return m_quadIndices; }

@@ -13,7 +13,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
-#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
@@ -266,7 +266,11 @@ void SfxSystem::SetUpManager() {
         m_pair = SfxDrawPair{this, nullptr};
         m_drawContext->SetPair(&m_pair);
     }
-    if (m_hosts == nullptr) m_hosts = new SfxFxHostBuilderStandIn();
+    if (m_hosts == nullptr) m_hosts = CreateHostBuilder();
+    // Every node with entity actions reserves room for the largest host (64-bit sizes included).
+    zk_size_t reserve = static_cast<zk_size_t>(GetDrawEntitySize() > 0 ? GetDrawEntitySize() : 0);
+    if (m_hosts != nullptr && m_hosts->GetLargestHostSize() > reserve) reserve = m_hosts->GetLargestHostSize();
+    FFX::SetExtensionSizes(reserve, FFX::GetExtensionBSize());
     SfxFxManagerBase* manager = new SfxFxManagerBase(this);
     m_windField = new SfxFxWindField();
     if (!manager->InitializeForSystem(m_allocator)) {
@@ -434,6 +438,8 @@ bool SfxSystem::QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4*
     (void)vector;
     return false;
 }
+
+SfxFxDrawEntityHostBuilder* SfxSystem::CreateHostBuilder() { return new SfxFxDrawEntityHostBuilder(this); }
 
 FFX::FXActionHandler* SfxSystem::CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
                                                      SfxFxAdapterLink* adapter, SfxFxDefaultShaderContext* owner) {

@@ -42,6 +42,7 @@ class SfxEffectColourControllers;
 class SfxFlverModelRenderer;
 class SfxFxActionHandlerPreprocessor;
 class SfxFxHostBuilder;
+class SfxFxDrawEntityHostBuilder;
 class SfxFxAdapterLink;
 class SfxFxDefaultShaderContext;
 class SfxFxManagerBase;
@@ -220,9 +221,11 @@ public:
 
     // The draw context the update's commands and the draw's entities read (made in state 1).
     const FX4CG::FXCGDrawContext* GetDrawContext() const { return m_drawContext; }
-    SfxFxHostBuilder* GetHostBuilder() const { return m_hosts; }
+    SfxFxDrawEntityHostBuilder* GetHostBuilder() const { return m_hosts; }
 
 protected:
+    // The builder of the hosts the action handlers ask for (made once, at set-up).
+    virtual SfxFxDrawEntityHostBuilder* CreateHostBuilder();
     // One state's handler; may change the state number and set the run-again byte.
     virtual void RunStateHandler(zk_int32 state, zk_float32 dt);
     void Advance() {
@@ -260,7 +263,7 @@ private:
     SfxDrawPair m_pair;
     SfxFxActionHandlerPreprocessor* m_preprocessor = nullptr;
     // What the action handlers build the nodes' draw-entity hosts with.
-    SfxFxHostBuilder* m_hosts = nullptr;
+    SfxFxDrawEntityHostBuilder* m_hosts = nullptr;
     FFX::FXActionHandlerPreprocessor* m_previousPreprocessor = nullptr;
     zk_uint8 m_suspended = 1;
     SfxFxWindField* m_windField = nullptr;

@@ -24,7 +24,6 @@
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "Fixtures/SfxOneStateEffects.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
-#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
@@ -381,8 +380,20 @@ TEST(DrawEntityReleaseList, AnEntityQueuedBetweenTwoDrainsGoesAtTheDrainAfterThe
     EXPECT_EQ(destroyed, 4);
 }
 
+// Counts the hosts asked for by id, and the owner they were asked with.
+class RecordingHosts : public SfxFxHostBuilder {
+public:
+    bool BuildHost(zk_uint32 actionId, FFX::FXEffectInstance*, FFX::FXParamList*, void* owner) override {
+        ++built[actionId];
+        lastOwner = owner;
+        return true;
+    }
+    std::map<zk_uint32, zk_int32> built;
+    void* lastOwner = nullptr;
+};
+
 TEST(SfxFxActionHandler, TheBaseHandlerBuildsLightsAndTheGameHandlerItsHosts) {
-    SfxFxHostBuilderStandIn hosts;
+    RecordingHosts hosts;
     SfxFxActionHandler base(nullptr, nullptr, nullptr, &hosts);
     RaveloSfxFxActionHandler game(nullptr, nullptr, nullptr, &hosts);
     for (zk_uint32 id : {11000u, 11001u, 18000u}) EXPECT_TRUE(base.HandleAction(&id, nullptr, nullptr)) << id;

@@ -13,7 +13,7 @@
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/GX/GXDrawCommand.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
-#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "Fixtures/SfxParamTableWriter.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
@@ -239,13 +239,16 @@ TEST_F(SfxSystemTest, TheFrameworksActionHandlerBuildsLightsButLeavesTheGamesHos
     std::unique_ptr<FFX::FXActionHandler> handler(system->CreateActionHandler(
         nullptr, system->GetManager()->GetLibraryManager(), system->GetManager()->GetAdapter(), nullptr));
     ASSERT_NE(dynamic_cast<SfxFxActionHandler*>(handler.get()), nullptr);
-    auto* hosts = static_cast<SfxFxHostBuilderStandIn*>(system->GetHostBuilder());
+    SfxFxDrawEntityHostBuilder* hosts = system->GetHostBuilder();
+    ASSERT_NE(hosts, nullptr);
     const zk_uint32 light = SfxFxHostAction::kPointLight;
     const zk_uint32 tracer = SfxFxHostAction::kTracer;
     EXPECT_TRUE(handler->HandleAction(&light, nullptr, nullptr));
     EXPECT_FALSE(handler->HandleAction(&tracer, nullptr, nullptr));
-    EXPECT_EQ(hosts->built[light], 1);
-    EXPECT_EQ(hosts->built.count(tracer), 0u);
+    EXPECT_GT(hosts->GetHostSize(light), 0u);
+    EXPECT_EQ(hosts->GetHostSize(tracer), 0u);
+    // Every node's reserve holds the largest host.
+    EXPECT_GE(FFX::GetExtensionASize(), hosts->GetLargestHostSize());
 }
 
 TEST(SfxStartUp, TheFrameworksPreprocessorIsCurrentWhileTheSystemLives) {

@@ -8,6 +8,7 @@
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Title/Source/Game/Sfx/RaveloSfxFxHostBuilder.h"
 #include "Title/Source/Game/Sfx/RaveloSfxFxShaderManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"  // the lights the system still keeps in the stand-in
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
@@ -47,6 +48,8 @@ void RaveloSfxSystem::Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) {
     LogValue("Draw", drawArg);
     DrawWithFlag(renderContext, drawArg, false);
 }
+
+SfxFxDrawEntityHostBuilder* RaveloSfxSystem::CreateHostBuilder() { return new RaveloSfxFxHostBuilder(this); }
 
 zk_int32 RaveloSfxSystem::GetDrawEntitySize() const {
     zk_int32 largest = 0;

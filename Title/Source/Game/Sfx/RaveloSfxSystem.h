@@ -50,6 +50,8 @@ public:
     FFX::FXActionHandler* CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
                                               SfxFxAdapterLink* adapter, SfxFxDefaultShaderContext* owner) override;
     zk_uint8 GetSceneTextureByte() const { return m_sceneTexture; }
+    // The game's host kinds with the framework's.
+    SfxFxDrawEntityHostBuilder* CreateHostBuilder() override;
     zk_int32 GetSamplerSelector() const { return m_samplerSelector; }
     // The wind mode a new wind control is made with.
     static zk_uint8 WindControlMode(zk_uint8 mode) { return (mode & 0x80) != 0 ? 3 : mode; }

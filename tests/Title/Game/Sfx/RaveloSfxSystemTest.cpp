@@ -6,7 +6,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
@@ -125,12 +126,12 @@ TEST(RaveloSfxSystemHooks, TheApplicationsActionHandlerBuildsTheGamesHostsThroug
     std::unique_ptr<FFX::FXActionHandler> handler(effects.CreateActionHandler(
         nullptr, effects.GetEffectManager(), effects.GetManager()->GetAdapter(), nullptr));
     ASSERT_NE(dynamic_cast<RaveloSfxFxActionHandler*>(handler.get()), nullptr);
-    auto* hosts = static_cast<SfxFxHostBuilderStandIn*>(effects.GetHostBuilder());
+    SfxFxDrawEntityHostBuilder* hosts = effects.GetHostBuilder();
     ASSERT_NE(hosts, nullptr);
-    for (zk_uint32 id : {SfxFxHostAction::kTracer, SfxFxHostAction::kPointLight}) {
+    for (zk_uint32 id : {SfxFxHostAction::kTracer, SfxFxHostAction::kPointLight, SfxFxHostAction::kDirectionalLight})
         EXPECT_TRUE(handler->HandleAction(&id, nullptr, nullptr)) << id;
-        EXPECT_EQ(hosts->built[id], 1) << id;
-    }
+    EXPECT_GT(hosts->GetHostSize(SfxFxHostAction::kDirectionalLight), 0u);
+    EXPECT_GE(FFX::GetExtensionASize(), hosts->GetLargestHostSize());
     effects.Stop();
 }
 

@@ -1,0 +1,20 @@
+// The game's host builder: the framework's lights and the game's own host kinds. The sword tracer,
+// flicker, blink, tracer, point wind and radial blur ids build nothing yet.
+#pragma once
+
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
+
+class MapFilterManager;
+
+class RaveloSfxFxHostBuilder : public SfxFxDrawEntityHostBuilder {
+public:
+    using SfxFxDrawEntityHostBuilder::SfxFxDrawEntityHostBuilder;
+    zk_size_t GetHostSize(zk_uint32 actionId) const override;
+    zk_size_t GetLargestHostSize() const override;
+    // The map's filter manager, which the directional light switches. The game manager does not
+    // lead to it yet: none.
+    virtual MapFilterManager* FindMapFilterManager() const { return nullptr; }
+
+protected:
+    FX4CG::FXCGDrawEntityHost* Construct(zk_uint32 actionId, void* place, const SfxFxHostArgs& args) override;
+};

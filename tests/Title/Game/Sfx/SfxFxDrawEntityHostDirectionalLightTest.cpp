@@ -1,0 +1,95 @@
+// The directional-light host: the filter manager's change from the action's integers (frames to
+// seconds, missing or mistyped entries 0), nothing without a filter manager, and the game builder
+// building it in place.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+
+#include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "Title/Source/Game/Map/MapFilterManagerStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxFxHostBuilder.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
+#include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
+
+namespace SfxFxDrawEntityHostDirectionalLightTestDetail {
+
+using FXActionTestSupport::ParamStore;
+
+// A game builder that finds the test's filter manager and builds where it is told.
+class TestBuilder : public RaveloSfxFxHostBuilder {
+public:
+    explicit TestBuilder(MapFilterManager* filters) : RaveloSfxFxHostBuilder(nullptr), m_filters(filters) {}
+    MapFilterManager* FindMapFilterManager() const override { return m_filters; }
+    FX4CG::FXCGDrawEntityHost* BuildAt(zk_uint32 id, void* place, FFX::FXParamList* params) {
+        SfxFxHostArgs args;
+        args.params = params;
+        return Construct(id, place, args);
+    }
+
+private:
+    MapFilterManager* m_filters;
+};
+
+class DirectionalLightTest : public FXTestSupport::EnvironmentTest {
+protected:
+    void SetUp() override {
+        EnvironmentTest::SetUp();
+        store = std::make_unique<ParamStore>();
+    }
+    void TearDown() override {
+        store.reset();
+        EnvironmentTest::TearDown();
+    }
+    std::unique_ptr<ParamStore> store;
+    MapFilterManager filters{nullptr};
+};
+
+TEST_F(DirectionalLightTest, TheActionsIntegersBecomeTheTargetAndTwoTimesInSeconds) {
+    struct Case {
+        FFX::FXParamList* params;
+        zk_int32 target;
+        zk_float32 first, second;
+    };
+    const Case cases[] = {
+        {store->List({store->Int(5), store->Int(60), store->Int(45)}), 5, 2.0f, 1.5f},
+        {store->List({store->Int(7), store->Int(30)}), 7, 1.0f, 0.0f},
+        {store->List({store->Int(8), store->Float(60.0f), store->Int(3)}), 8, 0.0f, 0.1f},
+        {nullptr, 0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SfxFxDrawEntityHostDirectionalLight host(nullptr, c.params, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                 &filters);
+        ASSERT_FALSE(filters.GetLightChanges().empty());
+        const MapFilterManager::LightChange& change = filters.GetLightChanges().back();
+        EXPECT_EQ(change.targetId, c.target);
+        EXPECT_FLOAT_EQ(change.firstTime, c.first);
+        EXPECT_FLOAT_EQ(change.secondTime, c.second);
+        EXPECT_TRUE(host.Draw(nullptr));
+        host.SetVisible(false);
+        EXPECT_FALSE(host.Draw(nullptr));
+        EXPECT_EQ(host.GetKind(), 11);
+    }
+    EXPECT_EQ(filters.GetLightChanges().size(), 4u);
+    SfxFxDrawEntityHostDirectionalLight alone(nullptr, cases[0].params, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr);
+    EXPECT_EQ(filters.GetLightChanges().size(), 4u);
+}
+
+TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBuiltYet) {
+    TestBuilder builder(&filters);
+    EXPECT_GE(builder.GetLargestHostSize(), sizeof(SfxFxDrawEntityHostDirectionalLight));
+    for (zk_uint32 id = SfxFxHostAction::kSwordTracer; id < SfxFxHostAction::kDirectionalLight; ++id)
+        EXPECT_EQ(builder.GetHostSize(id), 0u) << id;
+    alignas(16) zk_uint8 reserve[sizeof(SfxFxDrawEntityHostDirectionalLight)];
+    FX4CG::FXCGDrawEntityHost* host =
+        builder.BuildAt(SfxFxHostAction::kDirectionalLight, reserve, store->List({store->Int(2)}));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(filters.GetLightChanges().size(), 1u);
+    EXPECT_FALSE(host->IsHeapAllocated());
+    FX4CG::FXCGDrawEntityHost::Destroy(host);
+    // A node that is not the framework's builds nothing.
+    EXPECT_FALSE(builder.BuildHost(SfxFxHostAction::kDirectionalLight, nullptr, nullptr, nullptr));
+}
+
+}  // namespace SfxFxDrawEntityHostDirectionalLightTestDetail
