@@ -1,9 +1,19 @@
 #include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
 
+#include <algorithm>
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
+#include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 
 namespace SfxFxFlickerDetail {
 
@@ -142,4 +152,97 @@ void SfxFxDrawEntityFlicker::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& 
     }
     dc->DrawPrimitiveUP(DrawContextEnums::kTriangleStrip, 4, vertices, sizeof(Vertex));
     m_time += frame.elapsed;
+}
+
+SfxFxDrawEntityHostFlicker::SfxFxDrawEntityHostFlicker(SfxSystem* sfx, const FFX::FXParamList* params,
+                                                       const zk_float32* start, FFX::FXEffectInstance* node,
+                                                       ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
+                                                       FX4CG::FXCGShaderContextEntity* shaderContext)
+    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    namespace R = SfxFxDrawStateRoutines;
+    m_quad = R::ReadQuadParams(params, node);
+    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
+    SfxFxFlickerSettings settings;
+    settings.frameMode = m_quad.frameMode;
+    settings.blendMode = m_quad.blendMode;
+    settings.depthFeather = m_quad.depthFeather;
+    settings.volumeFeather = m_quad.volumeFeather;
+    settings.nearEnd = m_quad.nearEnd;
+    settings.farStart = m_quad.farStart;
+    settings.overlay = m_quad.overlay;
+    zk_int32 ids[4];
+    for (zk_int32 i = 0; i < 4; ++i) ids[i] = R::ReadResourceId(params, 12 + i, node);
+    settings.textureId1 = ids[1];
+    settings.textureId2 = ids[2];
+    for (zk_int32 i = 0; i < 3; ++i) {
+        settings.combineModes[i] = R::ReadInt(params, 16 + i, node);
+        m_colours[i] = FFX::GetActionParam<FFX::FXRGBAParam>(params, 19 + i);
+    }
+    for (zk_int32 i = 0; i < 6; ++i) settings.values[i] = R::ReadFloat(params, 22 + i, node);
+    for (zk_int32 i = 0; i < 12; ++i) m_layerCurves[i] = R::ReadCurve(params, 28 + i);
+    m_layerCurves[12] = R::ReadCurve(params, 41);
+    m_layerCurves[13] = R::ReadCurve(params, 42);
+    m_register40[0] = R::ReadFloat(params, 40, node);
+    m_register40[1] = R::ReadFloat(params, 43, node);
+    m_signSwitch = R::ReadInt(params, 44, node);
+    for (zk_int32 i = 0; i < 4; ++i) m_register42[i] = R::ReadFloat(params, 45 + i, node);
+    settings.noScroll = R::ReadInt(params, 49, node) == 0;
+    settings.featherDistance = R::ReadFloat(params, 50, node, -1.0f);
+    m_layerCount = SfxFxDrawEntityFlicker::LayerCount(settings.textureId1, settings.textureId2);
+    ZKGR::ZKTextureBase* textures[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (sfx != nullptr && sfx->GetFxResourceManager() != nullptr)
+        for (zk_int32 i = 0; i < 4; ++i) textures[i] = sfx->GetFxResourceManager()->FindTexture(ids[i]);
+    if (allocator == nullptr) return;
+    // Pointers need more than the 4-byte alignment a 32-bit build asks for.
+    void* block = allocator->AllocateAligned(sizeof(SfxFxDrawEntityFlicker),
+                                             std::max<zk_size_t>(4, alignof(SfxFxDrawEntityFlicker)));
+    if (block == nullptr) return;
+    auto* entity = new (block) SfxFxDrawEntityFlicker(node, allocator, shaderContext, textures, settings);
+    entity->paramList = const_cast<FFX::FXParamList*>(params);
+    SetDrawEntity(entity, releaseList);
+}
+
+bool SfxFxDrawEntityHostFlicker::Draw(FX4CG::FXCGDrawPass* pass) {
+    namespace R = SfxFxDrawStateRoutines;
+    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
+    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    if (drawPass == nullptr) return false;
+    const zk_float32 now = instance->totalTick;
+    // The quad's size, colours and the first layer's curves are needed; an action without them
+    // draws nothing. Curves of layers beyond the layer count may be left out and read 0.
+    zk_float32 width = 0.0f, height = 0.0f;
+    Vector4 colourA{}, colourB{};
+    if (!R::EvaluateCurve(m_quad.width, instance, now, &width) || !R::EvaluateCurve(m_quad.height, instance, now, &height) ||
+        !R::EvaluateColour(m_quad.colourA, instance, now, &colourA) ||
+        !R::EvaluateColour(m_quad.colourB, instance, now, &colourB))
+        return false;
+    zk_float32 layers[14] = {};
+    for (zk_int32 i = 0; i < 14; ++i) {
+        const bool needed = i < 4 || (i < 8 && m_layerCount >= 2) || (i < 12 && m_layerCount >= 3);
+        if (!R::EvaluateCurve(m_layerCurves[i], instance, now, &layers[i]) && needed) return false;
+    }
+    const Vector4 position = R::InstancePosition(instance);
+    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[m_quad.blendMode == 1 ? 0 : 1] : 0;
+    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxFlickerFrameParams));
+    if (block == nullptr) return false;
+    const Vector4 root = R::RootColour(instance);
+    auto* frame = new (block) SfxFxFlickerFrameParams{};
+    frame->elapsed = now - m_previousTime;
+    frame->placement = instance->local;
+    frame->world = instance->world;
+    frame->width = width;
+    frame->height = height;
+    frame->colourA = colourA;
+    for (zk_int32 i = 0; i < 3; ++i)
+        frame->colours[i] = m_colours[i] != nullptr ? m_colours[i]->GetValue(instance) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    std::copy(layers, layers + 12, frame->layers);
+    frame->layer3Speed[0] = layers[12];
+    frame->layer3Speed[1] = layers[13];
+    frame->register40[0] = m_register40[0];
+    frame->register40[1] = m_register40[1];
+    frame->colourB = Vector4{colourB.x * root.x, colourB.y * root.y, colourB.z * root.z, colourB.w * root.w};
+    frame->signSwitch = m_signSwitch;
+    std::copy(m_register42, m_register42 + 4, frame->register42);
+    m_previousTime = now;
+    return true;
 }

@@ -5,7 +5,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 
 struct SfxUserDataRecord;
 namespace ZKGR {
@@ -14,8 +16,9 @@ class ZKTextureBase;
 namespace FX4CG {
 class FXCGShaderContextEntity;
 }
-namespace SfxFxDrawStateRoutines {
-struct DrawInputs;
+struct DrawEntityReleaseList;
+namespace FFX {
+class FXRGBAParam;
 }
 
 // The flicker's once-read action parameters (the entity squares the attenuation distances).
@@ -83,4 +86,31 @@ private:
     SfxFxFlickerSettings m_settings;
     zk_int32 m_layerCount;
     zk_float32 m_time = 0.0f;
+};
+
+// Action 20001's host.
+class SfxFxDrawEntityHostFlicker : public FX4CG::FXCGDrawEntityHost {
+public:
+    // allocator: where the entity is made (none made leaves the host without one, and its Draw
+    // then draws nothing).
+    SfxFxDrawEntityHostFlicker(SfxSystem* sfx, const FFX::FXParamList* params, const zk_float32* start,
+                               FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
+                               DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext);
+
+    zk_int32 GetKind() const override { return 2; }
+    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
+    bool Draw(FX4CG::FXCGDrawPass* pass) override;
+
+    zk_float32 GetPreviousTime() const { return m_previousTime; }
+
+private:
+    SfxFxDrawStateRoutines::QuadParams m_quad;
+    const FFX::FXRGBAParam* m_colours[3] = {nullptr, nullptr, nullptr};
+    // Parameters 28 to 39, then 41 and 42.
+    const FFX::FXFloatSequenceParam* m_layerCurves[14] = {};
+    zk_int32 m_layerCount = 1;
+    zk_float32 m_register40[2] = {0.0f, 0.0f};
+    zk_int32 m_signSwitch = 0;
+    zk_float32 m_register42[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 m_previousTime = 0.0f;
 };
