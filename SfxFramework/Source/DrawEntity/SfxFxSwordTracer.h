@@ -73,6 +73,9 @@ public:
 
     const SfxFxTrailCore::Ring& GetRing() const { return m_ring; }
     zk_int32 GetBladePoints() const { return m_bladePoints; }
+    // Parameters 5 and 9 of the action: kept with the entity, not used for drawing.
+    zk_float32 GetKeptFloat() const { return m_keptFloat; }
+    zk_uint8 GetKeptFlag() const { return m_keptFlag; }
 
 private:
     // Steps of one frame with time passing: push a sample (when the frame gives life), then age.

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "Framework/Draw/GX/GXDrawPassTestSupport.h"
+#include "SfxFramework/SfxPassTestSupport.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
@@ -61,6 +64,8 @@ TEST_F(TracerHostTest, SwordTracerHostReadsItsParametersAndFillsTheFrame) {
     auto* entity = dynamic_cast<SfxFxDrawEntitySwordTracer*>(host.drawEntity);
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(entity->GetRing().GetCapacity(), 100);
+    EXPECT_EQ(entity->GetKeptFloat(), 0.5f);
+    EXPECT_EQ(entity->GetKeptFlag(), 1);
     SfxFxSwordTracerFrameParams frame;
     ASSERT_TRUE(host.FillFrame(0.25f, &frame));
     EXPECT_EQ(frame.elapsed, 0.25f);
@@ -114,6 +119,49 @@ TEST_F(TracerHostTest, TracerHostFillsItsFrame) {
     EXPECT_EQ(frame.life, 4.0f);
     EXPECT_EQ(frame.width, 1.5f);
     EXPECT_EQ(frame.colour, 0x8000FF00u);
+    End<SfxFxDrawEntityTracer>(host);
+}
+
+// A draw pass over one frame's render context of size bytes.
+struct PassRig {
+    explicit PassRig(zk_uint32 size) : frame(size), buffer(&frame.manager, &frame.linear) {
+        view.world = Matrix44::Identity();
+        view.fieldOfView = 0.75f;
+        view.nearDistance = 0.1f;
+        view.farDistance = 1000.0f;
+        view.width = 1280;
+        view.height = 720;
+        list.Begin(&buffer, 0, 1, &view);
+        pass = std::make_unique<SfxFxDrawPass>(&list, &drawContext, system.groupIds, 0, &system, true, true);
+    }
+    SfxPassTestSupport::FakeSystem system;
+    GXDrawPassTestSupport::Frame frame;
+    GXDrawCommandBuffer buffer;
+    GXViewRecord view{};
+    GXDrawCommandList list;
+    FX4CG::FXCGDrawContext drawContext;
+    std::unique_ptr<SfxFxDrawPass> pass;
+};
+
+TEST_F(TracerHostTest, ARefusedRecordKeepsThePreviousTime) {
+    const zk_float32 start = 0.0f;
+    FFX::FXParamList* list = store->List({nullptr, store->Int(8), Floats(4.0f), store->Float(1.0f),
+                                          Colour({0.0f, 1.0f, 0.0f, 0.5f}), Floats(1.5f), store->Int(1)});
+    SfxFxDrawEntityHostTracer host(nullptr, list, &start, &node, &allocator, nullptr, nullptr);
+    node.totalTick = 2.5f;
+    {
+        PassRig full(4096);
+        while (full.list.CopyToData(nullptr, 256, 16) != nullptr) {
+        }
+        EXPECT_FALSE(host.Draw(full.pass.get()));
+        EXPECT_EQ(host.GetPreviousTime(), 2.0f);
+    }
+    node.totalTick = 3.0f;
+    PassRig rig(1u << 20);
+    EXPECT_TRUE(host.Draw(rig.pass.get()));
+    EXPECT_EQ(host.GetPreviousTime(), 3.0f);
+    host.visible = 0;
+    EXPECT_FALSE(host.Draw(rig.pass.get()));
     End<SfxFxDrawEntityTracer>(host);
 }
 
