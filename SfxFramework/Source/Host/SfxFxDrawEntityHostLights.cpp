@@ -31,8 +31,11 @@ void SfxFxLightFlicker::Configure(zk_int32 shortest, zk_int32 longest, zk_float3
 
 zk_float32 SfxFxLightFlicker::Update(zk_float32 elapsed) {
     if (enabled == 0) return maximumIntensity;
-    const zk_int32 now = static_cast<zk_int32>(std::round(elapsed * 60.0f) * 0.5f);
-    const zk_int32 delta = now - ticks;
+    // Times come from effect data: one that is not finite or beyond the tick range counts as 0.
+    const zk_float32 half60 = std::round(elapsed * 60.0f) * 0.5f;
+    const zk_int32 now = std::isfinite(half60) && std::fabs(half60) < 2.0e9f ? static_cast<zk_int32>(half60) : 0;
+    // Tick counts wrap rather than overflow.
+    const zk_int32 delta = static_cast<zk_int32>(static_cast<zk_uint32>(now) - static_cast<zk_uint32>(ticks));
     if (period < position) {
         period = static_cast<zk_int32>(
             random.NextInRange(static_cast<zk_uint32>(shortestPeriod), static_cast<zk_uint32>(longestPeriod)));
@@ -45,8 +48,8 @@ zk_float32 SfxFxLightFlicker::Update(zk_float32 elapsed) {
         const zk_float32 tri = at < half ? at : half - (at - half);
         intensity = ((half - std::trunc(tri)) / half) * (1.0f - minimumIntensity) + minimumIntensity;
     }
-    position += delta;
-    ticks += delta;
+    position = static_cast<zk_int32>(static_cast<zk_uint32>(position) + static_cast<zk_uint32>(delta));
+    ticks = now;
     return intensity;
 }
 

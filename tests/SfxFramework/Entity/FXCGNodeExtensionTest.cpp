@@ -10,6 +10,7 @@
 
 #include "ApplicationLibrary/FFX/FXTestSupport.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
@@ -20,6 +21,8 @@
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -473,6 +476,36 @@ TEST_F(NodeExtensionTest, ANodesSoundHostNeedsAHandleAndMemoryOrTheSoundStops) {
     adapter.PlayInstanceSound(extension, &record);
     EXPECT_EQ(extension->hostChain, nullptr);
     EXPECT_EQ(adapter.stopped, (std::vector<zk_uint64>{5}));
+}
+
+TEST_F(NodeExtensionTest, TheBuilderPutsAHostInTheNodesReserveAndTheNextOneReplacesIt) {
+    const zk_size_t sizeBefore = FFX::GetExtensionASize();
+    SfxFxDrawEntityHostBuilder builder(nullptr);
+    FFX::SetExtensionSizes(builder.GetLargestHostSize(), FFX::GetExtensionBSize());
+    definitions[0]->flags |= FFX::FXObjectType::kFlagEntityActions;
+    FFX::FXEffectInstance* node = Root(Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    FXCGNodeExtension* extension = Extension(node);
+    ASSERT_NE(extension->GetHostReserve(builder.GetLargestHostSize()), nullptr);
+    EXPECT_EQ(extension->GetHostReserve(FFX::GetExtensionASize() + 1), nullptr);
+    EXPECT_FALSE(builder.BuildHost(SfxFxHostAction::kTracer, node, nullptr, nullptr));
+    ASSERT_TRUE(builder.BuildHost(SfxFxHostAction::kPointLight, node, nullptr, nullptr));
+    FX4CG::FXCGDrawEntityHost* first = extension->hostChain;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<void*>(first), extension->GetHostReserve(1));
+    EXPECT_NE(dynamic_cast<SfxFxDrawEntityHostPointLight*>(first), nullptr);
+    ASSERT_TRUE(builder.BuildHost(SfxFxHostAction::kSpotLight, node, nullptr, nullptr));
+    EXPECT_NE(dynamic_cast<SfxFxDrawEntityHostSpotLight*>(extension->hostChain), nullptr);
+    EXPECT_EQ(extension->hostChain->GetChild(), nullptr);
+    extension->Update(nullptr, &pass);
+    extension->Release(&releaseList);
+    EXPECT_EQ(extension->hostChain, nullptr);
+    manager->DeleteAll();
+    for (zk_int32 i = 0; i < 4; ++i) {
+        manager->EndUpdate();
+        manager->Update(0);
+    }
+    definitions[0]->flags &= ~FFX::FXObjectType::kFlagEntityActions;
+    FFX::SetExtensionSizes(sizeBefore, FFX::GetExtensionBSize());
 }
 
 TEST_F(NodeExtensionTest, AnEntityWithoutDrawerHasAnInvertedBoxThatThePassRejects) {

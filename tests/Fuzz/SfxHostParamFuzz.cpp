@@ -1,0 +1,194 @@
+// Builds the framework's draw-entity hosts over parameter lists as effect files can make them:
+// any length, entries of any kind or none (integers, floats, colour and float constants and
+// curves), numbers that may be NaN, infinite or huge; the library's point light over a record of
+// random curves; the sound host over a random switch sequence. Each host then runs a few frames
+// of updates, draws and visibility switches at random times and node placements, and ends. Nothing
+// crashes, nothing reads outside a list, and every light a host took is released.
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPointLightRecord.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
+#include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
+#include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
+#include "Title/Source/Game/Map/MapFilterManagerStandIn.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
+
+namespace SfxHostParamFuzzDetail {
+
+constexpr int kMaxEntries = 24;
+constexpr int kMaxFrames = 8;
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
+    std::uint32_t Word() {
+        std::uint32_t w = 0;
+        for (int i = 0; i < 4; ++i) w |= static_cast<std::uint32_t>(Byte()) << (8 * i);
+        return w;
+    }
+    // Mostly small values, sometimes any bit pattern (NaN, infinities, huge).
+    zk_float32 Float() {
+        if (Byte() < 200) return static_cast<zk_float32>(static_cast<std::int8_t>(Byte())) * 0.25f;
+        const std::uint32_t w = Word();
+        zk_float32 f;
+        std::memcpy(&f, &w, sizeof(f));
+        return f;
+    }
+    zk_int32 Int() { return Byte() < 200 ? static_cast<std::int8_t>(Byte()) : static_cast<zk_int32>(Word()); }
+    Vector4 Vector() { return Vector4{Float(), Float(), Float(), Float()}; }
+};
+
+FFX::FXParam* MakeEntry(Reader& in) {
+    switch (in.Byte() % 8) {
+        case 0: return nullptr;
+        case 1: return new FFX::FXIntParamReal(in.Int());
+        case 2: return new FFX::FXFloatParamReal(in.Float());
+        case 3: return new FFX::FXRGBAParamReal(in.Vector());
+        case 4: return new FFX::FXTickParamReal(in.Float());
+        case 5: {
+            auto* curve = new FFX::FXFloatSequenceParamReal();
+            const zk_int32 keys = in.Byte() % 4;
+            if (curve->SetKeyCount(keys, nullptr))
+                for (zk_int32 k = 0; k < keys; ++k) curve->SetKey(k, in.Float(), in.Float());
+            return curve;
+        }
+        default: {
+            auto* curve = new FFX::FXRGBALinearSequenceParamReal();
+            const zk_int32 keys = in.Byte() % 4;
+            if (curve->SetKeyCount(keys, nullptr))
+                for (zk_int32 k = 0; k < keys; ++k) curve->SetKey(k, in.Float(), in.Vector());
+            return curve;
+        }
+    }
+}
+
+// A system that hands out real lights (or none) and counts what is still out.
+class LightSystem : public SfxSystem {
+public:
+    LightSystem() : SfxSystem(ZKKR::GetDefaultHeap()) {}
+    GXLightBase* CreatePointLight() override {
+        if (!givesLights) return nullptr;
+        ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+        auto* light = new (heap->AllocateAligned(sizeof(GXPointLight), 16)) GXPointLight(Vector4{0, 0, 0, 0});
+        light->SetHeap(heap);
+        ++out;
+        return light;
+    }
+    GXLightBase* CreateSpotLight() override {
+        if (!givesLights) return nullptr;
+        ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+        auto* light = new (heap->AllocateAligned(sizeof(GXSpotLight), 16)) GXSpotLight();
+        light->SetHeap(heap);
+        ++out;
+        return light;
+    }
+    void ReleaseLight(GXLightBase*, zk_float32) override { --out; }
+    bool givesLights = true;
+    int out = 0;
+};
+
+class SilentAdapter : public SfxFxAdapterBase {
+public:
+    SilentAdapter() : SfxFxAdapterBase(nullptr) {}
+};
+
+void Frames(Reader& in, FFX::FXEffectInstance* node, FX4CG::FXCGDrawEntityHost* host) {
+    const int frames = in.Byte() % (kMaxFrames + 1);
+    for (int f = 0; f < frames; ++f) {
+        node->totalTick = in.Float();
+        for (Vector4& row : node->world.row) row = in.Vector();
+        const std::uint8_t what = in.Byte();
+        if ((what & 1) != 0) host->SetVisible((what & 2) != 0);
+        host->Update(nullptr);
+        host->Draw(nullptr);
+    }
+}
+
+}  // namespace SfxHostParamFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace SfxHostParamFuzzDetail;
+    static const bool ready = [] {
+        FFX::RegisterEffectLibraryModule();
+        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        return true;
+    }();
+    (void)ready;
+    Reader in{data, size};
+    FFX::FXParamList list;
+    const zk_int32 count = in.Byte() % (kMaxEntries + 1);
+    if (!list.Reserve(nullptr, 0, count)) return 0;
+    for (zk_int32 i = 0; i < count; ++i) list.items[i] = MakeEntry(in);
+
+    LightSystem system;
+    system.givesLights = (in.Byte() & 1) == 0;
+    FFX::FXEffectInstance node;
+    node.totalTick = in.Float();
+    const zk_float32 start = node.totalTick;
+    DrawEntityReleaseList releaseList;
+    MapFilterManager filters(nullptr);
+    alignas(16) std::uint8_t reserve[512];
+    static_assert(sizeof(SfxFxDrawEntityHostPointLight) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostSpotLight) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostMarnPointLight) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostDirectionalLight) <= sizeof(reserve), "reserve");
+
+    FFX::FXPointLightRecord record;
+    record.params = &list;
+    record.curveA = list.Get(in.Byte() % (kMaxEntries + 1));
+    record.curveB = list.Get(in.Byte() % (kMaxEntries + 1));
+    record.curveC = list.Get(in.Byte() % (kMaxEntries + 1));
+    record.startTick = in.Float();
+
+    FX4CG::FXCGDrawEntityHost* host = nullptr;
+    SilentAdapter adapter;
+    switch (in.Byte() % 5) {
+        case 0:
+            host = new (reserve)
+                SfxFxDrawEntityHostPointLight(&system, &list, &start, &node, nullptr, &releaseList, nullptr);
+            break;
+        case 1:
+            host = new (reserve)
+                SfxFxDrawEntityHostSpotLight(&system, &list, &start, &node, nullptr, &releaseList, nullptr);
+            break;
+        case 2:
+            host = new (reserve) SfxFxDrawEntityHostMarnPointLight(&system, &record, &record.startTick, &node);
+            break;
+        case 3:
+            host = new (reserve) SfxFxDrawEntityHostDirectionalLight(&system, &list, &start, &node, nullptr,
+                                                                     &releaseList, nullptr, &filters);
+            break;
+        default: {
+            // A sound host heading a point light, as a node's chain holds them.
+            auto* sound = new (ZKKR::GetDefaultHeap())
+                FX4CG::FXCGSoundEntityHost(&start, &node, in.Word() | 1u, &adapter, (in.Byte() & 1) != 0);
+            if (sound == nullptr) return 0;
+            sound->AttachChild(new (reserve) SfxFxDrawEntityHostPointLight(&system, &list, &start, &node, nullptr,
+                                                                           &releaseList, nullptr));
+            host = sound;
+            break;
+        }
+    }
+    Frames(in, &node, host);
+    host->ReleaseChildren(&releaseList);
+    FX4CG::FXCGDrawEntityHost::Destroy(host);
+    releaseList.Clear();
+    if (system.out != 0) __builtin_trap();
+    return 0;
+}
