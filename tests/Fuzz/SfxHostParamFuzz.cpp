@@ -1,7 +1,9 @@
 // Builds the framework's draw-entity hosts over parameter lists as effect files can make them:
 // any length, entries of any kind or none (integers, floats, colour and float constants and
 // curves), numbers that may be NaN, infinite or huge; the library's point light over a record of
-// random curves; the sound host over a random switch sequence. Each host then runs a few frames
+// random curves; the sound host over a random switch sequence; the blink, flicker, radial blur,
+// sword tracer and tracer hosts with their draw entities, which also draw random frame records
+// with random attachment records. Each host then runs a few frames
 // of updates, draws and visibility switches at random times and node placements, and ends. Nothing
 // crashes, nothing reads outside a list, and every light a host took is released.
 #include <cstdint>
@@ -17,7 +19,15 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxRadialBlur.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
@@ -29,7 +39,7 @@
 
 namespace SfxHostParamFuzzDetail {
 
-constexpr int kMaxEntries = 24;
+constexpr int kMaxEntries = 56;
 constexpr int kMaxFrames = 8;
 
 struct Reader {
@@ -120,6 +130,54 @@ void Frames(Reader& in, FFX::FXEffectInstance* node, FX4CG::FXCGDrawEntityHost* 
     }
 }
 
+// Every float of a frame record from the input.
+template <class Frame>
+Frame RandomFrame(Reader& in) {
+    Frame frame;
+    auto* lanes = reinterpret_cast<zk_float32*>(&frame);
+    for (std::size_t i = 0; i < sizeof(Frame) / sizeof(zk_float32); ++i) lanes[i] = in.Float();
+    return frame;
+}
+
+SfxUserDataRecord RandomAttachment(Reader& in) {
+    SfxUserDataRecord record;
+    for (zk_int32 i = 0; i < 4; ++i) record.Point(i) = SfxUserDataPoint{in.Float(), in.Float(), in.Float()};
+    record.targetPosition = SfxUserDataPoint{in.Float(), in.Float(), in.Float()};
+    record.pointCount = in.Byte();
+    record.endRequest = in.Byte() & 1;
+    return record;
+}
+
+// The custom draw entities' draws of random frames on a context that does nothing.
+void EntityFrames(Reader& in, zk_int32 kind, FX4CG::FXCGDrawEntity* entity) {
+    if (entity == nullptr) return;
+    IDrawContext context;
+    SfxFxDrawStateRoutines::DrawInputs inputs;
+    inputs.context = &context;
+    for (Vector4& row : inputs.camera.row) row = in.Vector();
+    inputs.drawGroup = in.Byte() % 8;
+    inputs.additiveGroup = in.Byte() % 8;
+    const int frames = in.Byte() % (kMaxFrames + 1);
+    for (int f = 0; f < frames; ++f) {
+        const SfxUserDataRecord record = RandomAttachment(in);
+        const SfxUserDataRecord* attachment = (in.Byte() & 3) != 0 ? &record : nullptr;
+        if (kind == 0)
+            static_cast<SfxFxDrawEntityBlink*>(entity)->DrawWith(inputs, RandomFrame<SfxFxBlinkFrameParams>(in), attachment);
+        else if (kind == 1)
+            static_cast<SfxFxDrawEntityFlicker*>(entity)->DrawWith(inputs, RandomFrame<SfxFxFlickerFrameParams>(in),
+                                                                   attachment);
+        else if (kind == 2)
+            static_cast<SfxFxDrawEntityRadialBlur*>(entity)->DrawWith(inputs, RandomFrame<SfxFxRadialBlurFrameParams>(in),
+                                                                      attachment);
+        else if (kind == 3)
+            static_cast<SfxFxDrawEntitySwordTracer*>(entity)->DrawWith(
+                inputs, nullptr, RandomFrame<SfxFxSwordTracerFrameParams>(in), attachment);
+        else
+            static_cast<SfxFxDrawEntityTracer*>(entity)->DrawWith(inputs, RandomFrame<SfxFxTracerFrameParams>(in),
+                                                                  attachment);
+    }
+}
+
 }  // namespace SfxHostParamFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -148,6 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_assert(sizeof(SfxFxDrawEntityHostSpotLight) <= sizeof(reserve), "reserve");
     static_assert(sizeof(SfxFxDrawEntityHostMarnPointLight) <= sizeof(reserve), "reserve");
     static_assert(sizeof(SfxFxDrawEntityHostDirectionalLight) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostBlink) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostFlicker) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostRadialBlur) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostSwordTracer) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostTracer) <= sizeof(reserve), "reserve");
 
     FFX::FXPointLightRecord record;
     record.params = &list;
@@ -158,7 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FX4CG::FXCGDrawEntityHost* host = nullptr;
     SilentAdapter adapter;
-    switch (in.Byte() % 5) {
+    XorShiftRandom random(in.Word());
+    const zk_int32 choice = in.Byte() % 10;
+    switch (choice) {
         case 0:
             host = new (reserve)
                 SfxFxDrawEntityHostPointLight(&system, &list, &start, &node, nullptr, &releaseList, nullptr);
@@ -174,6 +239,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             host = new (reserve) SfxFxDrawEntityHostDirectionalLight(&system, &list, &start, &node, nullptr,
                                                                      &releaseList, nullptr, &filters);
             break;
+        case 5:
+            host = new (reserve) SfxFxDrawEntityHostBlink(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
+                                                          &releaseList, nullptr, (in.Byte() & 1) != 0 ? &random : nullptr,
+                                                          (in.Byte() & 1) != 0);
+            break;
+        case 6:
+            host = new (reserve) SfxFxDrawEntityHostFlicker(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
+                                                            &releaseList, nullptr);
+            break;
+        case 7:
+            host = new (reserve) SfxFxDrawEntityHostRadialBlur(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
+                                                               &releaseList, nullptr);
+            break;
+        case 8:
+            host = new (reserve) SfxFxDrawEntityHostSwordTracer(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
+                                                                &releaseList, nullptr);
+            break;
+        case 9:
+            host = new (reserve) SfxFxDrawEntityHostTracer(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
+                                                           &releaseList, nullptr);
+            break;
         default: {
             // A sound host heading a point light, as a node's chain holds them.
             auto* sound = new (ZKKR::GetDefaultHeap())
@@ -186,6 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Frames(in, &node, host);
+    if (choice >= 5) EntityFrames(in, choice - 5, host->drawEntity);
     host->ReleaseChildren(&releaseList);
     FX4CG::FXCGDrawEntityHost::Destroy(host);
     releaseList.Clear();

@@ -6,8 +6,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
-#include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
-#include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
@@ -39,16 +37,13 @@ zk_size_t SfxFxDrawEntityHostBuilder::GetHostSize(zk_uint32 actionId) const {
     switch (actionId) {
         case SfxFxHostAction::kSpotLight: return sizeof(SfxFxDrawEntityHostSpotLight);
         case SfxFxHostAction::kPointLight: return sizeof(SfxFxDrawEntityHostPointLight);
-        case SfxFxHostAction::kSwordTracer: return sizeof(SfxFxDrawEntityHostSwordTracer);
-        case SfxFxHostAction::kTracer: return sizeof(SfxFxDrawEntityHostTracer);
         default: return 0;
     }
 }
 
 zk_size_t SfxFxDrawEntityHostBuilder::GetLargestHostSize() const {
     zk_size_t largest = sizeof(SfxFxDrawEntityHostMarnPointLight);
-    for (zk_uint32 id : {SfxFxHostAction::kSpotLight, SfxFxHostAction::kPointLight, SfxFxHostAction::kSwordTracer,
-                         SfxFxHostAction::kTracer}) {
+    for (zk_uint32 id : {SfxFxHostAction::kSpotLight, SfxFxHostAction::kPointLight}) {
         const zk_size_t size = GetHostSize(id);
         largest = size > largest ? size : largest;
     }
@@ -64,12 +59,6 @@ FX4CG::FXCGDrawEntityHost* SfxFxDrawEntityHostBuilder::Construct(zk_uint32 actio
         case SfxFxHostAction::kPointLight:
             return new (place) SfxFxDrawEntityHostPointLight(a.system, a.params, a.startTime, a.instance, a.allocator,
                                                              a.releaseList, a.shaderContext);
-        case SfxFxHostAction::kSwordTracer:
-            return new (place) SfxFxDrawEntityHostSwordTracer(a.system, a.params, a.startTime, a.instance, a.allocator,
-                                                              a.releaseList, a.shaderContext);
-        case SfxFxHostAction::kTracer:
-            return new (place) SfxFxDrawEntityHostTracer(a.system, a.params, a.startTime, a.instance, a.allocator,
-                                                         a.releaseList, a.shaderContext);
         default: return nullptr;
     }
 }

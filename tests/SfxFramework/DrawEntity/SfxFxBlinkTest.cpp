@@ -190,4 +190,42 @@ TEST(SfxFxBlink, AnEndingEffectFadesItsChannelsOutAndReleasesThem) {
     EXPECT_EQ(blink.GetChannel(0).shown, 0.0f);
 }
 
+TEST(SfxFxBlink, AtlasCellsOfTheFadeRangeAndTheFullTextureWithoutColumns) {
+    SfxFxBlinkSettings settings;
+    settings.cycleUse = 2;
+    settings.columns = 2;
+    settings.frameCount = 4;
+    settings.fadeStart = 2;
+    settings.fadeFrames = 30;
+    settings.keepAlpha = true;
+    Rig rig;
+    SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
+    EXPECT_EQ(blink.GetFadeFrames(), 2);
+    EXPECT_EQ(blink.GetLoopFrames(), 0);
+    // Unfaded: the fade range's first cell, column 0 of row 1.
+    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 32), 0.0f);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 36), 0.5f);
+    // Half faded while ending: cell 3, column 1 of row 1.
+    rig.record.endRequest = 1;
+    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
+    blink.DrawWith(rig.inputs, Frame(0.0f), &rig.record);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 32), 0.5f);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 32), 1.0f);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 36), 1.0f);
+    // No columns: the full texture.
+    settings.columns = 0;
+    SfxFxDrawEntityBlink whole(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
+    whole.DrawWith(rig.inputs, Frame(0.0f), &rig.record);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 32), 1.0f);
+    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 36), 0.0f);
+    // A loop that starts at or after the fade range disables both.
+    settings.columns = 2;
+    settings.loopStart = 3;
+    settings.repetitions = 2;
+    SfxFxDrawEntityBlink neither(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
+    EXPECT_EQ(neither.GetFadeFrames(), 0);
+    EXPECT_EQ(neither.GetLoopFrames(), 0);
+}
+
 }  // namespace SfxFxBlinkTestDetail

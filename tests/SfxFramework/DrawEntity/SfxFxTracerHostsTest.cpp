@@ -13,7 +13,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
-#include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
 #include "tests/Fixtures/RecordingAllocator.h"
 
@@ -163,35 +162,6 @@ TEST_F(TracerHostTest, ARefusedRecordKeepsThePreviousTime) {
     host.visible = 0;
     EXPECT_FALSE(host.Draw(rig.pass.get()));
     End<SfxFxDrawEntityTracer>(host);
-}
-
-// The builder makes both in a node's reserve, which holds the largest host.
-class ReserveBuilder : public SfxFxDrawEntityHostBuilder {
-public:
-    ReserveBuilder() : SfxFxDrawEntityHostBuilder(nullptr) {}
-    FX4CG::FXCGDrawEntityHost* BuildAt(zk_uint32 id, void* place, const SfxFxHostArgs& args) {
-        return Construct(id, place, args);
-    }
-};
-
-TEST_F(TracerHostTest, TheBuilderMakesBothInTheReserve) {
-    ReserveBuilder builder;
-    FFX::FXParamList* list = store->List({nullptr, store->Int(8)});
-    for (zk_uint32 id : {SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
-        const zk_size_t size = builder.GetHostSize(id);
-        EXPECT_GT(size, 0u);
-        EXPECT_GE(builder.GetLargestHostSize(), size);
-        alignas(16) zk_uint8 reserve[128];
-        ASSERT_LE(size, sizeof(reserve));
-        SfxFxHostArgs args;
-        args.params = list;
-        args.instance = &node;
-        FX4CG::FXCGDrawEntityHost* host = builder.BuildAt(id, reserve, args);
-        ASSERT_NE(host, nullptr);
-        EXPECT_EQ(host->GetKind(), 6);
-        EXPECT_FALSE(host->IsHeapAllocated());
-        FX4CG::FXCGDrawEntityHost::Destroy(host);
-    }
 }
 
 }  // namespace SfxFxTracerHostsTestDetail

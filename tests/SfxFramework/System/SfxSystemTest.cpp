@@ -242,11 +242,11 @@ TEST_F(SfxSystemTest, TheFrameworksActionHandlerBuildsLightsButLeavesTheGamesHos
     SfxFxDrawEntityHostBuilder* hosts = system->GetHostBuilder();
     ASSERT_NE(hosts, nullptr);
     const zk_uint32 light = SfxFxHostAction::kPointLight;
-    const zk_uint32 game = SfxFxHostAction::kDirectionalLight;
+    const zk_uint32 tracer = SfxFxHostAction::kTracer;
     EXPECT_TRUE(handler->HandleAction(&light, nullptr, nullptr));
-    EXPECT_FALSE(handler->HandleAction(&game, nullptr, nullptr));
+    EXPECT_FALSE(handler->HandleAction(&tracer, nullptr, nullptr));
     EXPECT_GT(hosts->GetHostSize(light), 0u);
-    EXPECT_EQ(hosts->GetHostSize(game), 0u);
+    EXPECT_EQ(hosts->GetHostSize(tracer), 0u);
     // Every node's reserve holds the largest host.
     EXPECT_GE(FFX::GetExtensionASize(), hosts->GetLargestHostSize());
 }

@@ -2,17 +2,36 @@
 
 #include <new>
 
+#include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxRadialBlur.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 zk_size_t RaveloSfxFxHostBuilder::GetHostSize(zk_uint32 actionId) const {
-    if (actionId == SfxFxHostAction::kDirectionalLight) return sizeof(SfxFxDrawEntityHostDirectionalLight);
+    switch (actionId) {
+        case SfxFxHostAction::kDirectionalLight: return sizeof(SfxFxDrawEntityHostDirectionalLight);
+        case SfxFxHostAction::kFlicker: return sizeof(SfxFxDrawEntityHostFlicker);
+        case SfxFxHostAction::kBlink: return sizeof(SfxFxDrawEntityHostBlink);
+        case SfxFxHostAction::kRadialBlur: return sizeof(SfxFxDrawEntityHostRadialBlur);
+        case SfxFxHostAction::kSwordTracer: return sizeof(SfxFxDrawEntityHostSwordTracer);
+        case SfxFxHostAction::kTracer: return sizeof(SfxFxDrawEntityHostTracer);
+        default: break;
+    }
     return SfxFxDrawEntityHostBuilder::GetHostSize(actionId);
 }
 
 zk_size_t RaveloSfxFxHostBuilder::GetLargestHostSize() const {
     const zk_size_t base = SfxFxDrawEntityHostBuilder::GetLargestHostSize();
-    const zk_size_t own = GetHostSize(SfxFxHostAction::kDirectionalLight);
-    return own > base ? own : base;
+    zk_size_t largest = base;
+    for (zk_uint32 id : {SfxFxHostAction::kDirectionalLight, SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink,
+                         SfxFxHostAction::kRadialBlur, SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
+        const zk_size_t own = GetHostSize(id);
+        largest = own > largest ? own : largest;
+    }
+    return largest;
 }
 
 FX4CG::FXCGDrawEntityHost* RaveloSfxFxHostBuilder::Construct(zk_uint32 actionId, void* place,
@@ -20,5 +39,25 @@ FX4CG::FXCGDrawEntityHost* RaveloSfxFxHostBuilder::Construct(zk_uint32 actionId,
     if (actionId == SfxFxHostAction::kDirectionalLight)
         return new (place) SfxFxDrawEntityHostDirectionalLight(a.system, a.params, a.startTime, a.instance, a.allocator,
                                                                a.releaseList, a.shaderContext, FindMapFilterManager());
+    if (actionId == SfxFxHostAction::kFlicker)
+        return new (place) SfxFxDrawEntityHostFlicker(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                      a.releaseList, a.shaderContext);
+    if (actionId == SfxFxHostAction::kBlink) {
+        // The blink's cycles draw from the game's shared generator; without a game they take their
+        // shortest durations.
+        GameManager* game = GetGameManager();
+        return new (place) SfxFxDrawEntityHostBlink(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                    a.releaseList, a.shaderContext,
+                                                    game != nullptr ? &game->GetRandom() : nullptr, game != nullptr);
+    }
+    if (actionId == SfxFxHostAction::kRadialBlur)
+        return new (place) SfxFxDrawEntityHostRadialBlur(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                         a.releaseList, a.shaderContext);
+    if (actionId == SfxFxHostAction::kSwordTracer)
+        return new (place) SfxFxDrawEntityHostSwordTracer(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                          a.releaseList, a.shaderContext);
+    if (actionId == SfxFxHostAction::kTracer)
+        return new (place) SfxFxDrawEntityHostTracer(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                     a.releaseList, a.shaderContext);
     return SfxFxDrawEntityHostBuilder::Construct(actionId, place, a);
 }

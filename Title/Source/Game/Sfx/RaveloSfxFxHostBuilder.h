@@ -1,5 +1,5 @@
 // The game's host builder: the framework's lights and the game's own host kinds. The sword tracer,
-// flicker, blink, tracer, point wind and radial blur ids build nothing yet.
+// tracer and point wind ids build nothing yet.
 #pragma once
 
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
