@@ -31,7 +31,9 @@ zk_float32 Channel(zk_uint32 colour, zk_int32 shift) {
     return static_cast<zk_float32>((colour >> shift) & 0xFFu) / 255.0f;
 }
 zk_uint32 Byte(zk_float32 v) {
-    const zk_float32 c = std::min(std::max(v, 0.0f), 1.0f);
+    // A channel that is not a number counts as 0.
+    if (!(v > 0.0f)) return 0;
+    const zk_float32 c = std::min(v, 1.0f);
     return static_cast<zk_uint32>(std::lround(c * 255.0f));
 }
 

@@ -177,6 +177,7 @@ TEST(SfxFxTrailCore, HermiteAndColours) {
     EXPECT_FLOAT_EQ(mid.x, 0.5f + 0.125f);
     EXPECT_FLOAT_EQ(mid.y, 1.0f - 0.125f);
     EXPECT_EQ(T::PackColour(Vector4{1.5f, 0.5f, -1.0f, 1.0f}), 0xFFFF8000u);
+    EXPECT_EQ(T::PackColour(Vector4{std::nanf(""), 0.0f, 0.0f, 1.0f}), 0xFF000000u);
     EXPECT_EQ(T::LerpColour(0x00000000u, 0xFFFFFFFFu, 0.5f), 0x80808080u);
 }
 
