@@ -11,8 +11,8 @@ public:
     using SfxFxDrawEntityHostBuilder::SfxFxDrawEntityHostBuilder;
     zk_size_t GetHostSize(zk_uint32 actionId) const override;
     zk_size_t GetLargestHostSize() const override;
-    // The map's filter manager, which the directional light switches. The game manager does not
-    // lead to it yet: none.
+    // The map's filter manager, which the directional light switches. Nothing reaches it through
+    // the game manager yet: none.
     virtual MapFilterManager* FindMapFilterManager() const { return nullptr; }
 
 protected:
