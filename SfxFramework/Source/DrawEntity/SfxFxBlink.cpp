@@ -36,6 +36,13 @@ zk_float32 FadeFactor(zk_uint32 number) {
     return (x - 1.0f) * 0.5f + 0.5f;
 }
 
+// A frame position as a whole number in [0, limit]; effect data can make any float (NaN included).
+zk_int32 ToIndex(zk_float32 value, zk_int32 limit) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= static_cast<zk_float32>(limit)) return limit;
+    return static_cast<zk_int32>(value);
+}
+
 void SetVertex(Vertex* v, const Vector4& p, const Vector4& colour, zk_float32 u, zk_float32 t, zk_float32 size) {
     *v = Vertex{{p.x, p.y, p.z, 1.0f}, {colour.x, colour.y, colour.z, colour.w}, {u, t, 0.0f, 0.0f},
                 {size, 0.0f, 0.0f, 0.0f}};
@@ -58,7 +65,7 @@ SfxFxDrawEntityBlink::SfxFxDrawEntityBlink(void* instanceNode, ZKKR::ZKAllocator
     // Atlas schedule. Effect data with fewer than one column still has one.
     const zk_int32 n = m_settings.frameCount;
     const zk_int32 columns = std::max(m_settings.columns, 1);
-    m_rows = n > 0 ? (n + columns - 1) / columns : 0;
+    m_rows = n > 0 ? static_cast<zk_int32>((static_cast<zk_int64>(n) + columns - 1) / columns) : 0;
     const zk_int32 s = m_settings.loopStart, f = m_settings.fadeStart;
     const bool disabled = s >= 0 && f >= 0 && s >= f;
     if (!disabled && f >= 0 && f < n) {
@@ -69,14 +76,16 @@ SfxFxDrawEntityBlink::SfxFxDrawEntityBlink(void* instanceNode, ZKKR::ZKAllocator
         const zk_int32 last = f > 0 ? f - 1 : n - 1;
         if (last >= s) {
             m_loopFirst = s;
-            m_loopFrames = m_settings.repetitions * (last - s + 1);
+            // Effect data can ask for any number of repetitions; the loop length stays representable.
+            const zk_int64 frames = static_cast<zk_int64>(m_settings.repetitions) * (static_cast<zk_int64>(last) - s + 1);
+            m_loopFrames = static_cast<zk_int32>(std::min<zk_int64>(frames, 0x3FFFFFFF));
         }
     }
     const zk_float32 fadeSeconds = static_cast<zk_float32>(m_settings.fadeFrames) / 30.0f;
     for (Channel& channel : m_channels) {
         channel.fadeLength = fadeSeconds;
         if (worldPresent && m_random != nullptr) channel.fadeLength *= SfxFxBlinkDetail::FadeFactor(m_random->Next());
-        const zk_int32 total = m_loopFrames + m_fadeRangeFrames;
+        const zk_int64 total = static_cast<zk_int64>(m_loopFrames) + m_fadeRangeFrames;
         if (total > 0)
             channel.loopLength = channel.fadeLength * static_cast<zk_float32>(m_loopFrames) /
                                  static_cast<zk_float32>(total) * 30.0f;
@@ -153,12 +162,13 @@ void SfxFxDrawEntityBlink::CellOf(const Channel& channel, zk_float32 factor, zk_
         const zk_float32 progress = (1.0f - (channel.loopLength - channel.cycleTime) / channel.loopLength) *
                                     static_cast<zk_float32>(m_loopFrames);
         const zk_int32 loopSize = m_loopFrames / std::max(m_settings.repetitions, 1);
-        const zk_int32 step = std::max(static_cast<zk_int32>(progress), 0);
+        const zk_int32 step = SfxFxBlinkDetail::ToIndex(progress, m_loopFrames);
         index = m_loopFirst + step % std::max(loopSize, 1);
     } else if (m_fadeRangeFrames > 0) {
-        index = m_fadeFirst + static_cast<zk_int32>((1.0f - fade) * static_cast<zk_float32>(m_fadeRangeFrames));
+        index = m_fadeFirst + SfxFxBlinkDetail::ToIndex((1.0f - fade) * static_cast<zk_float32>(m_fadeRangeFrames),
+                                                        m_fadeRangeFrames);
     } else {
-        index = static_cast<zk_int32>((1.0f - factor) * static_cast<zk_float32>(n));
+        index = SfxFxBlinkDetail::ToIndex((1.0f - factor) * static_cast<zk_float32>(n), n);
     }
     index = std::min(std::max(index, 0), n - 1);
     const zk_int32 columns = m_settings.columns;
@@ -315,7 +325,7 @@ SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FX
     if (sfx != nullptr) {
         const SfxParamRecord* record =
             node != nullptr && node->root != nullptr ? sfx->FindSfxParam(node->root->definitionKey) : nullptr;
-        releaseWhenFaded = record != nullptr && record->GetWindFlag() == 0;
+        releaseWhenFaded = record != nullptr && record->GetWindFadeFlag() == 0;
         if (sfx->GetFxResourceManager() != nullptr) texture = sfx->GetFxResourceManager()->FindTexture(textureId);
     }
     if (allocator == nullptr) return;

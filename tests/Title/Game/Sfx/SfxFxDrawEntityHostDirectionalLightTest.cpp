@@ -80,10 +80,15 @@ TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBu
     TestBuilder builder(&filters);
     EXPECT_GE(builder.GetLargestHostSize(), sizeof(SfxFxDrawEntityHostDirectionalLight));
     EXPECT_EQ(builder.GetHostSize(SfxFxHostAction::kPointWind), 0u);
-    for (zk_uint32 id : {SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink, SfxFxHostAction::kRadialBlur,
-                         SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
+    for (zk_uint32 id : {SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink, SfxFxHostAction::kRadialBlur}) {
         EXPECT_GT(builder.GetHostSize(id), 0u) << id;
         EXPECT_GE(builder.GetLargestHostSize(), builder.GetHostSize(id)) << id;
+        alignas(16) zk_uint8 place[512];
+        ASSERT_LE(builder.GetHostSize(id), sizeof(place));
+        FX4CG::FXCGDrawEntityHost* quad = builder.BuildAt(id, place, store->List({}));
+        ASSERT_NE(quad, nullptr) << id;
+        EXPECT_EQ(quad->GetKind(), 2);
+        FX4CG::FXCGDrawEntityHost::Destroy(quad);
     }
     alignas(16) zk_uint8 reserve[sizeof(SfxFxDrawEntityHostDirectionalLight)];
     FX4CG::FXCGDrawEntityHost* host =
@@ -94,6 +99,8 @@ TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBu
     FX4CG::FXCGDrawEntityHost::Destroy(host);
     for (zk_uint32 id : {SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
         alignas(16) zk_uint8 trailReserve[256];
+        EXPECT_GT(builder.GetHostSize(id), 0u) << id;
+        EXPECT_GE(builder.GetLargestHostSize(), builder.GetHostSize(id)) << id;
         ASSERT_LE(builder.GetHostSize(id), sizeof(trailReserve));
         FX4CG::FXCGDrawEntityHost* trail = builder.BuildAt(id, trailReserve, store->List({}));
         ASSERT_NE(trail, nullptr) << id;
