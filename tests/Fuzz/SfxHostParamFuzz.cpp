@@ -1,9 +1,9 @@
 // Builds the framework's draw-entity hosts over parameter lists as effect files can make them:
 // any length, entries of any kind or none (integers, floats, colour and float constants and
 // curves), numbers that may be NaN, infinite or huge; the library's point light over a record of
-// random curves; the sound host over a random switch sequence; the blink, flicker and radial blur
-// hosts with their draw entities, which also draw random frame records with random attachment
-// records. Each host then runs a few frames
+// random curves; the sound host over a random switch sequence; the blink, flicker, radial blur,
+// sword tracer and tracer hosts with their draw entities, which also draw random frame records
+// with random attachment records. Each host then runs a few frames
 // of updates, draws and visibility switches at random times and node placements, and ends. Nothing
 // crashes, nothing reads outside a list, and every light a host took is released.
 #include <cstdint>
@@ -25,6 +25,8 @@
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxRadialBlur.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
@@ -164,9 +166,15 @@ void EntityFrames(Reader& in, zk_int32 kind, FX4CG::FXCGDrawEntity* entity) {
         else if (kind == 1)
             static_cast<SfxFxDrawEntityFlicker*>(entity)->DrawWith(inputs, RandomFrame<SfxFxFlickerFrameParams>(in),
                                                                    attachment);
-        else
+        else if (kind == 2)
             static_cast<SfxFxDrawEntityRadialBlur*>(entity)->DrawWith(inputs, RandomFrame<SfxFxRadialBlurFrameParams>(in),
                                                                       attachment);
+        else if (kind == 3)
+            static_cast<SfxFxDrawEntitySwordTracer*>(entity)->DrawWith(
+                inputs, nullptr, RandomFrame<SfxFxSwordTracerFrameParams>(in), attachment);
+        else
+            static_cast<SfxFxDrawEntityTracer*>(entity)->DrawWith(inputs, RandomFrame<SfxFxTracerFrameParams>(in),
+                                                                  attachment);
     }
 }
 
@@ -201,6 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_assert(sizeof(SfxFxDrawEntityHostBlink) <= sizeof(reserve), "reserve");
     static_assert(sizeof(SfxFxDrawEntityHostFlicker) <= sizeof(reserve), "reserve");
     static_assert(sizeof(SfxFxDrawEntityHostRadialBlur) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostSwordTracer) <= sizeof(reserve), "reserve");
+    static_assert(sizeof(SfxFxDrawEntityHostTracer) <= sizeof(reserve), "reserve");
 
     FFX::FXPointLightRecord record;
     record.params = &list;
@@ -212,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FX4CG::FXCGDrawEntityHost* host = nullptr;
     SilentAdapter adapter;
     XorShiftRandom random(in.Word());
-    const zk_int32 choice = in.Byte() % 8;
+    const zk_int32 choice = in.Byte() % 10;
     switch (choice) {
         case 0:
             host = new (reserve)
@@ -241,6 +251,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 7:
             host = new (reserve) SfxFxDrawEntityHostRadialBlur(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
                                                                &releaseList, nullptr);
+            break;
+        case 8:
+            host = new (reserve) SfxFxDrawEntityHostSwordTracer(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
+                                                                &releaseList, nullptr);
+            break;
+        case 9:
+            host = new (reserve) SfxFxDrawEntityHostTracer(&system, &list, &start, &node, ZKKR::GetDefaultHeap(),
+                                                           &releaseList, nullptr);
             break;
         default: {
             // A sound host heading a point light, as a node's chain holds them.

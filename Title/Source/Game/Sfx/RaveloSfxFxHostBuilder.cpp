@@ -5,6 +5,8 @@
 #include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxRadialBlur.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -14,6 +16,8 @@ zk_size_t RaveloSfxFxHostBuilder::GetHostSize(zk_uint32 actionId) const {
         case SfxFxHostAction::kFlicker: return sizeof(SfxFxDrawEntityHostFlicker);
         case SfxFxHostAction::kBlink: return sizeof(SfxFxDrawEntityHostBlink);
         case SfxFxHostAction::kRadialBlur: return sizeof(SfxFxDrawEntityHostRadialBlur);
+        case SfxFxHostAction::kSwordTracer: return sizeof(SfxFxDrawEntityHostSwordTracer);
+        case SfxFxHostAction::kTracer: return sizeof(SfxFxDrawEntityHostTracer);
         default: break;
     }
     return SfxFxDrawEntityHostBuilder::GetHostSize(actionId);
@@ -23,7 +27,7 @@ zk_size_t RaveloSfxFxHostBuilder::GetLargestHostSize() const {
     const zk_size_t base = SfxFxDrawEntityHostBuilder::GetLargestHostSize();
     zk_size_t largest = base;
     for (zk_uint32 id : {SfxFxHostAction::kDirectionalLight, SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink,
-                         SfxFxHostAction::kRadialBlur}) {
+                         SfxFxHostAction::kRadialBlur, SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
         const zk_size_t own = GetHostSize(id);
         largest = own > largest ? own : largest;
     }
@@ -49,5 +53,11 @@ FX4CG::FXCGDrawEntityHost* RaveloSfxFxHostBuilder::Construct(zk_uint32 actionId,
     if (actionId == SfxFxHostAction::kRadialBlur)
         return new (place) SfxFxDrawEntityHostRadialBlur(a.system, a.params, a.startTime, a.instance, a.allocator,
                                                          a.releaseList, a.shaderContext);
+    if (actionId == SfxFxHostAction::kSwordTracer)
+        return new (place) SfxFxDrawEntityHostSwordTracer(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                          a.releaseList, a.shaderContext);
+    if (actionId == SfxFxHostAction::kTracer)
+        return new (place) SfxFxDrawEntityHostTracer(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                     a.releaseList, a.shaderContext);
     return SfxFxDrawEntityHostBuilder::Construct(actionId, place, a);
 }

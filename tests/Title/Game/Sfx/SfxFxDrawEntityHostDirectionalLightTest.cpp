@@ -79,8 +79,7 @@ TEST_F(DirectionalLightTest, TheActionsIntegersBecomeTheTargetAndTwoTimesInSecon
 TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBuiltYet) {
     TestBuilder builder(&filters);
     EXPECT_GE(builder.GetLargestHostSize(), sizeof(SfxFxDrawEntityHostDirectionalLight));
-    for (zk_uint32 id : {SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer, SfxFxHostAction::kPointWind})
-        EXPECT_EQ(builder.GetHostSize(id), 0u) << id;
+    EXPECT_EQ(builder.GetHostSize(SfxFxHostAction::kPointWind), 0u);
     for (zk_uint32 id : {SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink, SfxFxHostAction::kRadialBlur}) {
         EXPECT_GT(builder.GetHostSize(id), 0u) << id;
         EXPECT_GE(builder.GetLargestHostSize(), builder.GetHostSize(id)) << id;
@@ -98,6 +97,16 @@ TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBu
     EXPECT_EQ(filters.GetLightChanges().size(), 1u);
     EXPECT_FALSE(host->IsHeapAllocated());
     FX4CG::FXCGDrawEntityHost::Destroy(host);
+    for (zk_uint32 id : {SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
+        alignas(16) zk_uint8 trailReserve[256];
+        EXPECT_GT(builder.GetHostSize(id), 0u) << id;
+        EXPECT_GE(builder.GetLargestHostSize(), builder.GetHostSize(id)) << id;
+        ASSERT_LE(builder.GetHostSize(id), sizeof(trailReserve));
+        FX4CG::FXCGDrawEntityHost* trail = builder.BuildAt(id, trailReserve, store->List({}));
+        ASSERT_NE(trail, nullptr) << id;
+        EXPECT_EQ(trail->GetKind(), 6);
+        FX4CG::FXCGDrawEntityHost::Destroy(trail);
+    }
     // A node that is not the framework's builds nothing.
     EXPECT_FALSE(builder.BuildHost(SfxFxHostAction::kDirectionalLight, nullptr, nullptr, nullptr));
 }
