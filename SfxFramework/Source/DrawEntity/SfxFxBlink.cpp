@@ -220,12 +220,12 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
                               m_settings.farStart, -1.0f, -1.0f);
     // Steps 5 to 7: frame, program and constants.
     const Matrix34 quadFrame = R::BuildFrame(m_settings.frameMode, frame.world, inputs.camera);
-    R::PrepareShaderContext(m_shaderContext, dc);
-    if (m_shaderContext != nullptr) m_shaderContext->SelectSimpleProgram(SelectProgram(), nullptr);
+    FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
+    if (shader != nullptr) shader->SelectSimpleProgram(SelectProgram(), nullptr);
     if (m_settings.depthFeather) R::SetFeatherConstant(dc, m_settings.featherDistance);
     R::SetTargetSize(dc);
     R::SetShaderConstantTable(dc, inputs.system);
-    if (m_shaderContext != nullptr) m_shaderContext->SetViewProjectionMatrix(inputs.viewProjection);
+    if (shader != nullptr) shader->SetViewProjectionMatrix(inputs.viewProjection);
     // Step 8: geometry. At most five quads of six vertices: a fixed array is enough.
     Vector4 corners[4];
     R::BuildCorners(quadFrame, frame.width, frame.height, m_settings.anchoredLeft, corners);

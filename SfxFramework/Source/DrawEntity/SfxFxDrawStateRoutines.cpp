@@ -145,6 +145,7 @@ bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair
     out->viewProjection = drawContext->GetViewProjection();
     CameraDepthRange(drawContext->projection, &out->nearDistance, &out->farDistance);
     out->drawGroup = drawContext->drawGroupId;
+    out->shaderContext = drawContext->shaderContext;
     SfxSystemPassInterface* system = pair != nullptr ? pair->system : nullptr;
     if (system == nullptr && drawContext->holder->record->system != nullptr) system = drawContext->holder->record->system;
     if (system != nullptr) {
@@ -170,8 +171,10 @@ Vector4 AttachmentCentre(const SfxUserDataRecord& record) {
     return *record.referencePosition;
 }
 
-void PrepareShaderContext(FX4CG::FXCGShaderContextEntity* shaderContext, IDrawContext* context) {
-    if (auto* framework = dynamic_cast<SfxFxDefaultShaderContext*>(shaderContext)) framework->SetDrawContext(context);
+FX4CG::FXCGShaderContextEntity* PrepareShaderContext(const DrawInputs& inputs, FX4CG::FXCGShaderContextEntity* own) {
+    if (inputs.shaderContext != nullptr) return inputs.shaderContext;
+    if (auto* framework = dynamic_cast<SfxFxDefaultShaderContext*>(own)) framework->SetDrawContext(inputs.context);
+    return own;
 }
 
 bool IsBoxInView(const IDrawContext* context, const Vector4 box[2]) {

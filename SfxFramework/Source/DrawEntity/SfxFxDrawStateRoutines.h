@@ -41,6 +41,8 @@ struct DrawInputs {
     ZKGR::ZKTextureBase* sceneTexture = nullptr;
     // The shader constant table's owner (none: no table).
     const SfxSystem* system = nullptr;
+    // The replaying draw's own shader context (none while it has none).
+    FX4CG::FXCGShaderContextEntity* shaderContext = nullptr;
 };
 // The inputs of the draw context an entity's Draw is handed; false when it carries no device
 // draw context (an entity then draws nothing).
@@ -51,8 +53,9 @@ bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair
 const SfxUserDataRecord* FindAttachmentRecord(const FFX::FXEffectInstance* instance);
 // The record's reference position as the attenuation centre (the origin when it has none).
 Vector4 AttachmentCentre(const SfxUserDataRecord& record);
-// Points the framework's shader context at the device context the entity draws on.
-void PrepareShaderContext(FX4CG::FXCGShaderContextEntity* shaderContext, IDrawContext* context);
+// The shader context an entity draws with: the replaying draw's own when it has one, else the
+// entity's (pointed at the device context the entity draws on when it is the framework's).
+FX4CG::FXCGShaderContextEntity* PrepareShaderContext(const DrawInputs& inputs, FX4CG::FXCGShaderContextEntity* own);
 // False when the box (minimum, maximum) lies wholly outside one of the context's view planes.
 bool IsBoxInView(const IDrawContext* context, const Vector4 box[2]);
 

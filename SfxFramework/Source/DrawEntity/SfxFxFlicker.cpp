@@ -118,12 +118,12 @@ void SfxFxDrawEntityFlicker::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& 
     SetPixel(dc, 41, 0.0f, frame.signSwitch != 0 ? 1.0f : -1.0f, 0.0f, 0.0f);
     SetPixel(dc, 42, frame.register42[0], frame.register42[1], frame.register42[2], frame.register42[3]);
     const Matrix34 quadFrame = R::BuildFrame(m_settings.frameMode, frame.world, inputs.camera);
-    R::PrepareShaderContext(m_shaderContext, dc);
-    if (m_shaderContext != nullptr) m_shaderContext->SelectSimpleProgram(SelectProgram(), nullptr);
+    FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
+    if (shader != nullptr) shader->SelectSimpleProgram(SelectProgram(), nullptr);
     if (m_settings.depthFeather) R::SetFeatherConstant(dc, m_settings.featherDistance);
     R::SetTargetSize(dc);
     R::SetShaderConstantTable(dc, inputs.system);
-    if (m_shaderContext != nullptr) m_shaderContext->SetViewProjectionMatrix(inputs.viewProjection);
+    if (shader != nullptr) shader->SetViewProjectionMatrix(inputs.viewProjection);
     // Texture offsets at the running time.
     const zk_float32 t = m_time;
     zk_float32 offset[4][2];

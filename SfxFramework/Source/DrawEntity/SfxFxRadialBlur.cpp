@@ -80,10 +80,10 @@ void SfxFxDrawEntityRadialBlur::DrawWith(const SfxFxDrawStateRoutines::DrawInput
     R::SetColourConstant(dc, Vector4{1.0f, 1.0f, 1.0f, 1.0f});
     R::SetDistanceAttenuation(dc, R::AttachmentCentre(*attachment), position, -1.0f, -1.0f, -1.0f, -1.0f);
     const Matrix34 quadFrame = R::BuildFrame(1, frame.world, inputs.camera);
-    R::PrepareShaderContext(m_shaderContext, dc);
-    if (m_shaderContext != nullptr) {
-        m_shaderContext->SelectSimpleProgram(kProgram, nullptr);
-        m_shaderContext->SetViewProjectionMatrix(inputs.viewProjection);
+    FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
+    if (shader != nullptr) {
+        shader->SelectSimpleProgram(kProgram, nullptr);
+        shader->SetViewProjectionMatrix(inputs.viewProjection);
     }
     const zk_float32 w = frame.width * 0.5f, h = frame.height * 0.5f;
     const zk_float32 local[4][4] = {{-w, h, 0.0f, 0.0f}, {w, h, 1.0f, 0.0f}, {-w, -h, 0.0f, 1.0f}, {w, -h, 1.0f, 1.0f}};

@@ -131,11 +131,11 @@ void SfxFxDrawEntitySwordTracer::DrawWith(const SfxFxDrawStateRoutines::DrawInpu
     dc->SetRenderState(R::State::kSrcBlend, R::State::kFactorSrcAlpha);
     dc->SetRenderState(R::State::kDestBlend, R::State::kFactorInvSrcAlpha);
     dc->SetTexture(0, m_texture1);
-    R::PrepareShaderContext(m_shaderContext, dc);
-    if (m_shaderContext != nullptr) {
-        if (frame.variant <= 2) m_shaderContext->SelectSimpleProgram(kProgram + frame.variant, nullptr);
-        m_shaderContext->ApplyBlendMode(kBlendMode, target);
-        m_shaderContext->SetViewProjectionMatrix(inputs.viewProjection);
+    FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
+    if (shader != nullptr) {
+        if (frame.variant <= 2) shader->SelectSimpleProgram(kProgram + frame.variant, nullptr);
+        shader->ApplyBlendMode(kBlendMode, target);
+        shader->SetViewProjectionMatrix(inputs.viewProjection);
     }
     // A strip needs two trail points.
     if (made < 2) return;

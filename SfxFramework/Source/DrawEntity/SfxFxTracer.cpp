@@ -79,8 +79,8 @@ void SfxFxDrawEntityTracer::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& i
     dc->SetRenderState(R::State::kDepthTest, 1);
     dc->SetRenderState(R::State::kCull, R::State::kCullNone);
     dc->SetTexture(0, m_texture);
-    R::PrepareShaderContext(m_shaderContext, dc);
-    if (m_shaderContext != nullptr) m_shaderContext->SelectSimpleProgram(kProgram, nullptr);
+    FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
+    if (shader != nullptr) shader->SelectSimpleProgram(kProgram, nullptr);
     R::SetupBlend(dc, kBlendMode, inputs.drawGroup, inputs.additiveGroup, inputs.sceneTexture);
 
     const zk_int32 made = T::Subdivide(records, count, shape, m_density, inputs.viewProjection, points);

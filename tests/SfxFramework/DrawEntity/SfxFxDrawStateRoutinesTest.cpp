@@ -7,12 +7,29 @@
 
 #include "SfxFramework/DrawEntity/SfxFxDrawEntityTestSupport.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 
 namespace SfxFxDrawStateRoutinesTestDetail {
 
 namespace R = SfxFxDrawStateRoutines;
 using SfxFxDrawEntityTestSupport::RecordingContext;
 using States = std::vector<std::pair<zk_int32, zk_uint32>>;
+
+TEST(SfxFxDrawStateRoutines, EntitiesDrawWithTheReplayingDrawsShaderContextElseTheirOwn) {
+    RecordingContext device;
+    SfxFxDefaultShaderContext own(nullptr, nullptr);
+    SfxFxDefaultShaderContext replay(nullptr, nullptr);
+    R::DrawInputs inputs;
+    inputs.context = &device;
+    EXPECT_EQ(R::PrepareShaderContext(inputs, &own), &own);
+    EXPECT_EQ(own.GetDrawContext(), &device);
+    inputs.shaderContext = &replay;
+    SfxFxDefaultShaderContext untouched(nullptr, nullptr);
+    EXPECT_EQ(R::PrepareShaderContext(inputs, &untouched), &replay);
+    EXPECT_EQ(untouched.GetDrawContext(), nullptr);
+    inputs.shaderContext = nullptr;
+    EXPECT_EQ(R::PrepareShaderContext(inputs, nullptr), nullptr);
+}
 
 TEST(SfxFxDrawStateRoutines, PresetsTurnSeparateAlphaOnWithTheirFactors) {
     struct Case {
