@@ -129,6 +129,10 @@ struct WordBlock {
             ZeroCurve(FFX::FXRadialBlurParams::kSizeY);
             for (zk_uint32 i = 0; i < 4; ++i) ZeroCurve(FFX::FXRadialBlurParams::kColour + 8u * i);
         }
+        if (type == 27) {
+            ZeroCurve(FFX::FXClusterPointSpriteParams::kSize);
+            for (zk_uint32 i = 0; i < 4; ++i) ZeroCurve(FFX::FXClusterPointSpriteParams::kColour + 8u * i);
+        }
     }
     WordBlock& ZeroCurve(zk_uint32 offset) { return Set(offset, static_cast<zk_int32>(FFX::kCurveZero)); }
     WordBlock& Set(zk_uint32 offset, zk_int32 value) {
