@@ -130,8 +130,9 @@ struct WordBlock {
             for (zk_uint32 i = 0; i < 4; ++i) ZeroCurve(FFX::FXRadialBlurParams::kColour + 8u * i);
         }
         if (type == 27) {
-            ZeroCurve(FFX::FXClusterPointSpriteParams::kSize);
-            for (zk_uint32 i = 0; i < 4; ++i) ZeroCurve(FFX::FXClusterPointSpriteParams::kColour + 8u * i);
+            // Two size curves (at birth, over age) and eight colour curves (four each).
+            for (zk_uint32 i = 0; i < 2; ++i) ZeroCurve(FFX::FXClusterPointSpriteParams::kSize + 8u * i);
+            for (zk_uint32 i = 0; i < 8; ++i) ZeroCurve(FFX::FXClusterPointSpriteParams::kColour + 8u * i);
         }
     }
     WordBlock& ZeroCurve(zk_uint32 offset) { return Set(offset, static_cast<zk_int32>(FFX::kCurveZero)); }
