@@ -118,22 +118,11 @@ struct WordBlock {
     explicit WordBlock(zk_int32 type) {
         std::memset(bytes, 0, sizeof bytes);
         std::memcpy(bytes, &type, 4);
-        // The curves the draws evaluate are zero curves, as a loaded block's would be at the
-        // least: an all-zero record is a key list of no keys, which a loaded block never holds.
-        if (type == 43)
-            for (zk_uint32 at : {FFX::FXDistortionParams::kSizeX, FFX::FXDistortionParams::kSizeY,
-                                 FFX::FXDistortionParams::kSizeZ})
-                ZeroCurve(at);
-        if (type == 107) {
-            ZeroCurve(FFX::FXRadialBlurParams::kSizeX);
-            ZeroCurve(FFX::FXRadialBlurParams::kSizeY);
-            for (zk_uint32 i = 0; i < 4; ++i) ZeroCurve(FFX::FXRadialBlurParams::kColour + 8u * i);
-        }
-        if (type == 27) {
-            // Two size curves (at birth, over age) and eight colour curves (four each).
-            for (zk_uint32 i = 0; i < 2; ++i) ZeroCurve(FFX::FXClusterPointSpriteParams::kSize + 8u * i);
-            for (zk_uint32 i = 0; i < 8; ++i) ZeroCurve(FFX::FXClusterPointSpriteParams::kColour + 8u * i);
-        }
+        // Every record slot of the type holds a zero curve, as a built block's would at the
+        // least: an all-zero record is a key list of no keys, which no built block holds.
+        zk_uint32 count = 0;
+        const zk_uint16* slots = FFX::FXParamBlock::GetRecordSlots(type, &count);
+        for (zk_uint32 i = 0; i < count; ++i) ZeroCurve(slots[i]);
     }
     WordBlock& ZeroCurve(zk_uint32 offset) { return Set(offset, static_cast<zk_int32>(FFX::kCurveZero)); }
     WordBlock& Set(zk_uint32 offset, zk_int32 value) {
