@@ -10,7 +10,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
+#include "Title/Source/Game/Map/MapAreaBreakobjStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrlHitListStandIn.h"
 #include "Title/Source/Game/Map/MapObjCollideReaction.h"
@@ -485,7 +487,27 @@ MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity) {
     if (reaction == nullptr && entity != nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
     if (reaction == nullptr) return GetBreakPhysicsState(nullptr, 0, nullptr, false);
     const MapObjReactionRow& row = reaction->GetInstanceRow();
-    return GetBreakPhysicsState(row.data, row.size, &reaction->GetStatus(), false);
+    const MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
+    return GetBreakPhysicsState(row.data, row.size, &reaction->GetStatus(), physics != nullptr && physics->HasBreakEntry());
+}
+
+void ApplyBreakPhysics(MapEntity* entity) {
+    MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
+    if (physics == nullptr) return;
+    const MapObjBreakPhysicsState state = GetBreakPhysicsState(entity);
+    if (state.applyEntry != 0)
+        physics->ApplyBreak();
+    else if (state.placeAtLayout != 0)
+        physics->PlaceAtLayout();
+}
+
+void BindAreaBreakObject(MapEntity* entity) {
+    MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
+    if (physics == nullptr || GetBreakPhysicsState(entity).namesEntry == 0) return;
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const zk_int32 area = maps != nullptr ? maps->FindAreaOf(entity) : -1;
+    physics->SetBreakEntry(MapAreaBreakobjStandIn::Find(area, physics->GetObjectId(), 0));
 }
 
 // ---- MapObjSupportNotifyComponent
