@@ -217,7 +217,7 @@ TEST_F(MapObjBreakPhysicsTest, EachPieceTakesItsOwnStrengthOrTheSharedOneAndPiec
     MakeObject(3, 1.0f, 2.0f);
     StreamIn();
     physics->SetMotionType(MapObjPhysicsComponent::kDebris);
-    // Part 1 has its own strength; part 0 takes the shared one, 0, so it rests and leaves the world.
+    // Piece 1 has its own strength; piece 0 takes the shared one, 0, so it rests and leaves the world.
     AreaEntry() = Entry(kModelId, 0.0f, {{1, 4.0f}}, 1);
     BindAreaBreakObject(entity.get());
     ApplyBreakPhysics(entity.get());
