@@ -270,14 +270,8 @@ void MapAreaObjectBuilder::SetUpLoaders() {
         if (model.GetModelType() != kPartType) continue;
         // Rows are looked up by the object number of the model's type data, falling back to row 0.
         const zk_uint32 id = model.GetNameOffset() != 0 ? static_cast<zk_uint32>(model.GetObjectModelNumber()) : 0;
-        MapEntityFactoryRow objectRow;
-        objectRow.data = static_cast<const zk_uint8*>(tables.objectParam.FindRow(id));
-        if (objectRow.data == nullptr) objectRow.data = static_cast<const zk_uint8*>(tables.objectParam.FindRow(0));
-        objectRow.size = tables.objectParam.BytesFrom(objectRow.data);
-        MapEntityFactoryRow gdRow;
-        gdRow.data = static_cast<const zk_uint8*>(tables.gdParam.FindRow(id));
-        if (gdRow.data == nullptr) gdRow.data = static_cast<const zk_uint8*>(tables.gdParam.FindRow(0));
-        gdRow.size = tables.gdParam.BytesFrom(gdRow.data);
+        const MapParamRow objectRow = MapParamRow::FindOrDefault(tables.objectParam, id);
+        const MapParamRow gdRow = MapParamRow::FindOrDefault(tables.gdParam, id);
         MapAreaObjectLoader& loader = m_loaders[m_loaderCount];
         if (!loader.Setup(m_allocator, m_resources, i, model, mapId,
                           static_cast<zk_int32>(objectRow.U32(MapAreaObjectLoader::kTimeActIdAt))))

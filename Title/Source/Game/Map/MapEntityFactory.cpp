@@ -63,20 +63,8 @@ T* Make(ZKKR::ZKAllocator* heap, Args&&... args) {
     return new (HeapOf(heap)) T(std::forward<Args>(args)...);
 }
 
-MapEntityFactoryRow RowOf(const ParamTable& table, zk_uint32 id) {
-    MapEntityFactoryRow row;
-    row.data = static_cast<const zk_uint8*>(table.FindRow(id));
-    row.size = table.GetRowBytes(row.data);
-    return row;
-}
-
-MapEntityFactoryRow RowOrZero(const ParamTable& table, zk_uint32 id) {
-    MapEntityFactoryRow row = RowOf(table, id);
-    return row.Exists() ? row : RowOf(table, 0);
-}
-
-MapEntityFactoryRow AreaRowOf(const ParamTable& table, zk_uint32 id) {
-    MapEntityFactoryRow row;
+MapParamRow AreaRowOf(const ParamTable& table, zk_uint32 id) {
+    MapParamRow row;
     const ParamRowView view = table.GetRowById(id);
     row.data = static_cast<const zk_uint8*>(view.data);
     row.size = table.GetRowBytes(row.data);
@@ -89,25 +77,6 @@ void DeleteComponent(GameEntityComponent* component) {
 }
 
 }  // namespace MapEntityFactoryDetail
-
-// --- Rows ---
-
-zk_uint32 MapEntityFactoryRow::U32(zk_size_t at) const {
-    if (data == nullptr || size < at + 4) return 0;
-    return static_cast<zk_uint32>(data[at]) | static_cast<zk_uint32>(data[at + 1]) << 8 |
-           static_cast<zk_uint32>(data[at + 2]) << 16 | static_cast<zk_uint32>(data[at + 3]) << 24;
-}
-
-zk_uint8 MapEntityFactoryRow::U8(zk_size_t at) const {
-    return data != nullptr && size > at ? data[at] : 0;
-}
-
-zk_float32 MapEntityFactoryRow::F32(zk_size_t at) const {
-    const zk_uint32 bits = U32(at);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
 
 MapEntityFactoryTables MapEntityFactoryTables::From(const MapParamContainer* params) {
     MapEntityFactoryTables tables;
@@ -178,10 +147,10 @@ void MapEntityComponentList::Commit() {
 
 struct MapEntityFactory::ObjectRows {
     MapObjBuildTraits traits;
-    MapEntityFactoryRow objectRow;
-    MapEntityFactoryRow gdRow;
-    MapEntityFactoryRow instanceTypeRow;
-    MapEntityFactoryRow gimmickRow;
+    MapParamRow objectRow;
+    MapParamRow gdRow;
+    MapParamRow instanceTypeRow;
+    MapParamRow gimmickRow;
     zk_uint32 instanceId = 0;
     zk_uint8 instanceKind = 0;
 };
@@ -251,25 +220,25 @@ void MapEntityFactory::AddComponent(GameEntityComponent* component) {
     m_current->Add(component);
 }
 
-MapEntityFactoryRow MapEntityFactory::FindInstanceRow(zk_int32 objectId, zk_uint32 instanceId) const {
+MapParamRow MapEntityFactory::FindInstanceRow(zk_int32 objectId, zk_uint32 instanceId) const {
     return FindInstanceRow(GetTables(), objectId, instanceId);
 }
 
-MapEntityFactoryRow MapEntityFactory::FindInstanceRow(const MapEntityFactoryTables& tables, zk_int32 objectId,
+MapParamRow MapEntityFactory::FindInstanceRow(const MapEntityFactoryTables& tables, zk_int32 objectId,
                                                       zk_uint32 instanceId) const {
     using namespace MapEntityFactoryDetail;
     if (instanceId != 0 && m_area != nullptr) {
-        const MapEntityFactoryRow row = AreaRowOf(m_area->GetView().mapObjectInstanceParam, instanceId);
+        const MapParamRow row = AreaRowOf(m_area->GetView().mapObjectInstanceParam, instanceId);
         if (row.Exists()) return row;
     }
-    MapEntityFactoryRow row = RowOf(tables.defaultInstanceParam, static_cast<zk_uint32>(objectId));
+    MapParamRow row = MapParamRow::Find(tables.defaultInstanceParam, static_cast<zk_uint32>(objectId));
     if (row.Exists()) return row;
     zk_int32 category = GetDefaultInstanceCategory(objectId);
     if (category == 0) {
-        const MapEntityFactoryRow gd = RowOrZero(tables.gdParam, static_cast<zk_uint32>(objectId));
+        const MapParamRow gd = MapParamRow::FindOrDefault(tables.gdParam, static_cast<zk_uint32>(objectId));
         category = (gd.U8(kGdFlagsAt) & 1) != 0 ? 1 : 0;
     }
-    return RowOf(tables.defaultInstanceParam, static_cast<zk_uint32>(category));
+    return MapParamRow::Find(tables.defaultInstanceParam, static_cast<zk_uint32>(category));
 }
 
 MapObjBuildTraits MapEntityFactory::ResolveTraits(const MsbPartEntry& part,
@@ -285,8 +254,8 @@ MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& p
     MapObjBuildTraits& traits = rows.traits;
     traits.objectId = model.IsValid() && model.GetNameOffset() != 0 ? model.GetObjectModelNumber() : 0;
     const zk_uint32 id = static_cast<zk_uint32>(traits.objectId);
-    rows.objectRow = RowOrZero(tables.objectParam, id);
-    rows.gdRow = RowOrZero(tables.gdParam, id);
+    rows.objectRow = MapParamRow::FindOrDefault(tables.objectParam, id);
+    rows.gdRow = MapParamRow::FindOrDefault(tables.gdParam, id);
 
     const MsbData* msb = part.GetData();
     const zk_uint32 typeData = part.IsValid() ? part.GetTypeDataOffset() : 0;
@@ -294,27 +263,27 @@ MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& p
         rows.instanceId = msb->ReadU32(typeData);
         traits.instanceRow = FindInstanceRow(tables, traits.objectId, rows.instanceId);
     }
-    const MapEntityFactoryRow& instance = traits.instanceRow;
+    const MapParamRow& instance = traits.instanceRow;
     rows.instanceKind = instance.U8(kInstanceKindAt);
     traits.lightweight = instance.Exists() && rows.instanceKind == kLightweightKind;
     traits.noClothOrSound = MapObjBuildTraits::IsNoClothOrSound(traits.objectId);
 
     if (instance.Exists() && rows.objectRow.Exists()) {
-        rows.instanceTypeRow = RowOf(tables.instanceTypeParam, instance.U32(kInstanceTypeAt));
+        rows.instanceTypeRow = MapParamRow::Find(tables.instanceTypeParam, instance.U32(kInstanceTypeAt));
         const zk_uint32 gimmickId = instance.U32(kGimmickParamAt);
         const zk_uint8 kind = rows.instanceKind;
         if (IsOneOf(kind, kTreasureKinds) || kind == kSvrEventTreasureKind) {
             if (m_area != nullptr) rows.gimmickRow = AreaRowOf(m_area->GetView().treasureBoxParam, gimmickId);
         } else if (IsOneOf(kind, kDoorKinds)) {
-            rows.gimmickRow = RowOf(tables.doorParam, gimmickId);
+            rows.gimmickRow = MapParamRow::Find(tables.doorParam, gimmickId);
         } else if (kind == kWhiteDoorKind) {
-            rows.gimmickRow = RowOf(tables.whiteDoorParam, gimmickId);
+            rows.gimmickRow = MapParamRow::Find(tables.whiteDoorParam, gimmickId);
         } else if (kind == kBonfireKind) {
-            rows.gimmickRow = RowOf(tables.bonfireParam, gimmickId);
+            rows.gimmickRow = MapParamRow::Find(tables.bonfireParam, gimmickId);
         } else if (IsOneOf(kind, kTorchKinds)) {
             // Plain objects name their torch row only through a non-zero id; prefab parts always
             // look theirs up (the caller decides).
-            rows.gimmickRow = RowOf(tables.torchParam, gimmickId);
+            rows.gimmickRow = MapParamRow::Find(tables.torchParam, gimmickId);
         }
     }
     return rows;
@@ -418,11 +387,11 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     }
     AddComponent(model);
     if (!lightweight) AddComponent(Make<MapMdlAnimationComponent>(heap));
-    AddComponent(Make<MapObjPhysicsComponent>(heap, heap, traits.objectId, traits.instanceRow.data, traits.instanceRow.size));
+    AddComponent(Make<MapObjPhysicsComponent>(heap, heap, traits.objectId, traits.instanceRow));
     if (clothAndSound) AddComponent(Make<MapClothComponent>(heap));
     if (full) AddComponent(Make<MapSfxSlotComponent>(heap));
     if (clothAndSound) AddComponent(Make<MapSoundComponent>(heap));
-    AddComponent(Make<MapObjExtraComponent>(heap, traits.instanceRow.data, traits.instanceRow.size));
+    AddComponent(Make<MapObjExtraComponent>(heap, traits.instanceRow));
     if (full) AddComponent(Make<MapTargetComponent>(heap));
     AddComponent(Make<MapDemoComponent>(heap));
     if (prefabPart) {
@@ -439,13 +408,12 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
         AddComponent(Make<MapObjStateActComponent>(heap));
     }
 
-    const MapEntityFactoryRow& instance = traits.instanceRow;
+    const MapParamRow& instance = traits.instanceRow;
     if (!instance.Exists()) return;
     if (full) AddComponent(Make<MapObjChrOwnershipComponent>(heap));
     if (rows.instanceTypeRow.Exists() && rows.gdRow.Exists()) {
-        const auto reactionRow = [](const MapEntityFactoryRow& row) { return MapObjReactionRow{row.data, row.size}; };
-        AddComponent(Make<MapObjReactionComponent>(heap, reactionRow(instance), reactionRow(rows.objectRow),
-                                                   reactionRow(rows.gdRow), reactionRow(rows.instanceTypeRow)));
+        AddComponent(Make<MapObjReactionComponent>(heap, instance, rows.objectRow, rows.gdRow,
+                                                   rows.instanceTypeRow));
     }
     if (rows.objectRow.Exists() && (prefabPart || !lightweight) && rows.instanceId != 0)
         AddComponent(Make<MapObjEventTriggerComponent>(heap));
@@ -519,7 +487,7 @@ MapEntity* MapEntityFactory::CreateObject(MapAreaObjectLoader* loader, const Msb
     // A plain object names its torch row only through a non-zero gimmick id.
     if (MapEntityFactoryDetail::IsOneOf(rows.instanceKind, MapEntityFactoryDetail::kTorchKinds) &&
         rows.traits.instanceRow.U32(kGimmickParamAt) == 0)
-        rows.gimmickRow = MapEntityFactoryRow();
+        rows.gimmickRow = MapParamRow();
     MapEntity* entity = NewEntity(MapEntity::kKindObject);
     if (entity == nullptr) return nullptr;
     if (InitializeEntity(entity, part, model)) {

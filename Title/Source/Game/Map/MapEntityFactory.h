@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 #include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
 
 namespace ZKKR {
@@ -58,20 +59,6 @@ private:
     ZKUT::ZKFixedVector<GameEntityComponent*, kCapacity> m_components;
 };
 
-// A parameter row as the factory reads it: its bytes and how many of them the row owns in its table,
-// up to the next row's data (0 when the table gives no size: fields are then read as absent), so a
-// short row never reads its neighbour's fields.
-struct MapEntityFactoryRow {
-    const zk_uint8* data = nullptr;
-    zk_size_t size = 0;
-
-    bool Exists() const { return data != nullptr; }
-    // The field of the width at the offset; 0 when the row is absent or too short.
-    zk_uint32 U32(zk_size_t at) const;
-    zk_uint8 U8(zk_size_t at) const;
-    zk_float32 F32(zk_size_t at) const;
-};
-
 // The game-wide tables the factory reads rows from (the map manager's parameter container).
 struct MapEntityFactoryTables {
     ParamTable objectParam;
@@ -94,7 +81,7 @@ struct MapObjBuildTraits {
     // The instance row exists and its kind is 33.
     bool lightweight = false;
     bool noClothOrSound = false;
-    MapEntityFactoryRow instanceRow;
+    MapParamRow instanceRow;
 
     // The 17 object numbers whose objects get neither cloth nor sound.
     static bool IsNoClothOrSound(zk_int32 objectId);
@@ -146,8 +133,8 @@ public:
     // The object's instance row: the area's own row of the instance id when it has one, else the
     // default table's row of the object number, else the row of its category (category 0 becomes
     // 1 when the object's GD row has flag bit 0).
-    MapEntityFactoryRow FindInstanceRow(zk_int32 objectId, zk_uint32 instanceId) const;
-    MapEntityFactoryRow FindInstanceRow(const MapEntityFactoryTables& tables, zk_int32 objectId,
+    MapParamRow FindInstanceRow(zk_int32 objectId, zk_uint32 instanceId) const;
+    MapParamRow FindInstanceRow(const MapEntityFactoryTables& tables, zk_int32 objectId,
                                         zk_uint32 instanceId) const;
     // Resolves the traits of an object whose part and model are given.
     MapObjBuildTraits ResolveTraits(const MsbPartEntry& part, const MsbModelEntry& model) const;

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace MapObjBreakCtrlDetail {
@@ -159,10 +160,7 @@ const zk_uint8* MapObjBreakServices::FindAreaParamRow(MapEntity* entity) {
 }
 
 void MapObjBreakServices::Touch(MapEntity* entity) {
-    if (entity == nullptr) return;
-    MapObjReactionComponent* reaction = entity->GetKeptReactionComponent();
-    if (reaction == nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
-    if (reaction != nullptr) reaction->Touch();
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->Touch();
 }
 
 void SetMapObjBreakServices(MapObjBreakServices* services) { MapObjBreakCtrlDetail::Installed() = services; }
@@ -174,15 +172,12 @@ MapObjBreakServices* GetMapObjBreakServices() {
 
 // ---- AbstractMapObjBreakCtrl
 
-AbstractMapObjBreakCtrl::AbstractMapObjBreakCtrl(MapEntity* entity, const zk_uint8* instanceTypeRow,
-                                                 zk_size_t instanceTypeRowSize, MapObjStatus* status,
-                                                 const zk_uint8* instanceRow, zk_size_t instanceRowSize)
+AbstractMapObjBreakCtrl::AbstractMapObjBreakCtrl(MapEntity* entity, const MapParamRow& instanceTypeRow,
+                                                 MapObjStatus* status, const MapParamRow& instanceRow)
     : entity(entity),
       status(status),
       instanceTypeRow(instanceTypeRow),
-      instanceTypeRowSize(instanceTypeRowSize),
-      instanceRow(instanceRow),
-      instanceRowSize(instanceRowSize) {}
+      instanceRow(instanceRow) {}
 
 AbstractMapObjBreakCtrl::~AbstractMapObjBreakCtrl() {
     if (IsSetUp()) AbstractMapObjBreakCtrl::Release();
@@ -290,14 +285,11 @@ void AbstractMapObjBreakCtrl::SetProtected(bool on) {
 }
 
 zk_int32 AbstractMapObjBreakCtrl::RowDurability() const {
-    if (instanceTypeRow == nullptr || instanceTypeRowSize < kDurabilityAt + 2) return 0;
-    const zk_uint8* at = instanceTypeRow + kDurabilityAt;
-    return static_cast<zk_int16>(static_cast<zk_uint16>(at[0] | (at[1] << 8)));
+    return instanceTypeRow.S16(kDurabilityAt);
 }
 
 bool AbstractMapObjBreakCtrl::OnlyForcedBreaks() const {
-    return instanceRow != nullptr && instanceRowSize > kInstanceFlagsAt &&
-           (instanceRow[kInstanceFlagsAt] & kOnlyForcedBit) != 0;
+    return (instanceRow.U8(kInstanceFlagsAt) & kOnlyForcedBit) != 0;
 }
 
 bool AbstractMapObjBreakCtrl::IsGraphBroken() const { return GetMapObjBreakServices()->IsGraphBroken(entity); }
@@ -435,18 +427,15 @@ void MapObjPrefabBreakCtrl::OnDamaged(zk_float32 ratioBefore, const MapObjBreakR
 // ---- Creation
 
 AbstractMapObjBreakCtrl* CreateMapObjBreakCtrl(ZKKR::ZKAllocator* heap, MapEntity* entity,
-                                               const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
-                                               MapObjStatus* status, const zk_uint8* instanceRow,
-                                               zk_size_t instanceRowSize) {
+                                               const MapParamRow& instanceTypeRow, MapObjStatus* status,
+                                               const MapParamRow& instanceRow) {
     if (status == nullptr) return nullptr;
     ZKKR::ZKAllocator* on = heap != nullptr ? heap : ZKKR::GetDefaultHeap();
     switch (status->breakMode) {
         case kMapObjBreakModeNormal:
-            return new (on) MapObjNormalBreakCtrl(entity, instanceTypeRow, instanceTypeRowSize, status, instanceRow,
-                                                 instanceRowSize);
+            return new (on) MapObjNormalBreakCtrl(entity, instanceTypeRow, status, instanceRow);
         case kMapObjBreakModePrefab:
-            return new (on) MapObjPrefabBreakCtrl(entity, instanceTypeRow, instanceTypeRowSize, status, instanceRow,
-                                                 instanceRowSize);
+            return new (on) MapObjPrefabBreakCtrl(entity, instanceTypeRow, status, instanceRow);
         default:
             return nullptr;
     }
@@ -470,11 +459,10 @@ void PostMapObjHitLog(const GameEntityHandle& attacker, const GameEntityHandle& 
     GetMapObjBreakServices()->AppendMapObjHit(entry);
 }
 
-MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_size_t instanceRowSize,
-                                             const MapObjStatus* status, bool hasBreakEntry) {
+MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, const MapObjStatus* status,
+                                             bool hasBreakEntry) {
     MapObjBreakPhysicsState state;
-    if (instanceRow != nullptr && instanceRowSize > MapObjBreakPhysicsState::kEntryAt)
-        state.entry = instanceRow[MapObjBreakPhysicsState::kEntryAt];
+    state.entry = instanceRow.U8(MapObjBreakPhysicsState::kEntryAt, MapObjBreakPhysicsState::kNoEntry);
     state.namesEntry = state.entry != MapObjBreakPhysicsState::kNoEntry ? 1 : 0;
     const bool broken = status != nullptr && status->motionState == MapObjStatus::kMotionBroken;
     state.applyEntry = broken && hasBreakEntry ? 1 : 0;
@@ -483,12 +471,11 @@ MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_siz
 }
 
 MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity) {
-    MapObjReactionComponent* reaction = entity != nullptr ? entity->GetKeptReactionComponent() : nullptr;
-    if (reaction == nullptr && entity != nullptr) reaction = entity->FindComponent<MapObjReactionComponent>();
-    if (reaction == nullptr) return GetBreakPhysicsState(nullptr, 0, nullptr, false);
-    const MapObjReactionRow& row = reaction->GetInstanceRow();
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction == nullptr) return GetBreakPhysicsState(MapParamRow(), nullptr, false);
     const MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
-    return GetBreakPhysicsState(row.data, row.size, &reaction->GetStatus(), physics != nullptr && physics->HasBreakEntry());
+    return GetBreakPhysicsState(reaction->GetInstanceRow(), &reaction->GetStatus(),
+                                physics != nullptr && physics->HasBreakEntry());
 }
 
 void ApplyBreakPhysics(MapEntity* entity) {

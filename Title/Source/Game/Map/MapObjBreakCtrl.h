@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -168,9 +169,8 @@ public:
     // instanceTypeRow: the object's MapObjectInstanceTypeParam row and the bytes it owns (null or
     // too short for the durability: durability 1); instanceRow: its instance row (null or too short
     // for the flag byte: every hit may break it).
-    AbstractMapObjBreakCtrl(MapEntity* entity, const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
-                            MapObjStatus* status, const zk_uint8* instanceRow = nullptr,
-                            zk_size_t instanceRowSize = 0);
+    AbstractMapObjBreakCtrl(MapEntity* entity, const MapParamRow& instanceTypeRow, MapObjStatus* status,
+                            const MapParamRow& instanceRow = MapParamRow());
     virtual ~AbstractMapObjBreakCtrl();
 
     // False when already set up or without an entity.
@@ -204,10 +204,8 @@ public:
     Vector4 lastHitPosition{0.0f, 0.0f, 0.0f, 1.0f};
     // Handed with positional hit events; the damage reaction writes a lethal hit's break impulse.
     zk_float32 eventScale = 1.0f;
-    const zk_uint8* instanceTypeRow;
-    zk_size_t instanceTypeRowSize;
-    const zk_uint8* instanceRow;
-    zk_size_t instanceRowSize;
+    MapParamRow instanceTypeRow;
+    MapParamRow instanceRow;
 
 protected:
     // The row's durability; 0 without a row.
@@ -258,9 +256,8 @@ constexpr zk_int32 kMapObjBreakModePrefab = 2;
 // null; made on the heap (null: the default heap), null when it cannot be allocated. Destroy with
 // DestroyMapObjBreakCtrl.
 AbstractMapObjBreakCtrl* CreateMapObjBreakCtrl(ZKKR::ZKAllocator* heap, MapEntity* entity,
-                                               const zk_uint8* instanceTypeRow, zk_size_t instanceTypeRowSize,
-                                               MapObjStatus* status, const zk_uint8* instanceRow = nullptr,
-                                               zk_size_t instanceRowSize = 0);
+                                               const MapParamRow& instanceTypeRow, MapObjStatus* status,
+                                               const MapParamRow& instanceRow = MapParamRow());
 void DestroyMapObjBreakCtrl(AbstractMapObjBreakCtrl* ctrl);
 
 // Logs a hit on an object that has no break control: durability before 0, the damage record's
@@ -284,8 +281,7 @@ struct MapObjBreakPhysicsState {
 };
 // From the object's instance row (a row too short for byte 29 names no entry), its status (null:
 // not broken) and whether its physics component holds a broken-state entry.
-MapObjBreakPhysicsState GetBreakPhysicsState(const zk_uint8* instanceRow, zk_size_t instanceRowSize,
-                                             const MapObjStatus* status, bool hasBreakEntry);
+MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, const MapObjStatus* status, bool hasBreakEntry);
 // The same for a map object, from its reaction component's instance row and status and its physics
 // component's broken-state entry (nothing without a reaction component).
 MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity);

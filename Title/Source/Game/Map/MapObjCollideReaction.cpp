@@ -71,6 +71,12 @@ void Break(AbstractMapObjBreakCtrl* control, const Vector4& position) {
     control->Break(attack);
 }
 void Impact(AbstractMapObjBreakCtrl* control, zk_float32 impact) { control->OnImpact(impact); }
+// The hit's damage parameter row and the control row it names; false without both.
+bool FindDamageRows(zk_int32 damageParamId, const void** row, const void** control) {
+    *row = FindDamageParamRow(damageParamId);
+    *control = *row != nullptr ? FindDamageSubParamRow(ReadRow(*row, DamageParamRow::kControlId)) : nullptr;
+    return *row != nullptr && *control != nullptr;
+}
 void RiderCounts(AbstractMapObjBreakCtrl* control, zk_int32 localHost, zk_int32 typed, zk_int32 others,
                  zk_int32 characters) {
     control->OnSupportCountChanged(localHost, typed, others, characters);
@@ -237,9 +243,9 @@ MapObjDamageSource::~MapObjDamageSource() = default;
 bool MapObjDamageSource::Describe(const HitDamageInfo& info, const MapObjReactionCommon& common,
                                   MapObjDamageHit* out) {
     (void)common;
-    const void* row = FindDamageParamRow(info.record.desc.damageParamId);
-    const void* control = row != nullptr ? FindDamageSubParamRow(ReadRow(row, DamageParamRow::kControlId)) : nullptr;
-    if (row == nullptr || control == nullptr) return false;
+    const void* row = nullptr;
+    const void* control = nullptr;
+    if (!MapObjCollideReactionDetail::FindDamageRows(info.record.desc.damageParamId, &row, &control)) return false;
     *out = MapObjDamageHit();
     out->damageParamId = info.record.desc.damageParamId;
     out->damageType = info.record.desc.layer;
@@ -259,9 +265,9 @@ void MapObjDamageSource::RegisterBulletHit(const HitDamageInfo& info, MapEntity*
 }
 
 void MapObjDamageSource::PlayHitSound(const HitDamageInfo& info, const MapObjDamageHit& hit, zk_int32 secondValue) {
-    const void* row = FindDamageParamRow(hit.damageParamId);
-    const void* control = row != nullptr ? FindDamageSubParamRow(ReadRow(row, DamageParamRow::kControlId)) : nullptr;
-    if (row == nullptr || control == nullptr) return;
+    const void* row = nullptr;
+    const void* control = nullptr;
+    if (!MapObjCollideReactionDetail::FindDamageRows(hit.damageParamId, &row, &control)) return;
     DispatchMapHitSound(row, control, info, hit.soundKind, 1, secondValue, 0,
                         MapObjDmgCollideReactionCtrl::kHitSoundRange);
 }

@@ -9,7 +9,7 @@
 
 MapObjMoveCtrl::MapObjMoveCtrl() { m_pushes.reserve(5); }
 
-bool MapObjMoveCtrl::Initialize(MapEntity* entity, MapObjStatus* status, const zk_uint8* instanceTypeRow,
+bool MapObjMoveCtrl::Initialize(MapEntity* entity, MapObjStatus* status, const MapParamRow& instanceTypeRow,
                                 MapObjTouchCtrl* touchCtrl, bool pushesBodies) {
     if ((m_flags & kInitialised) != 0 || entity == nullptr) return false;
     m_flags |= kInitialised;
@@ -26,7 +26,7 @@ bool MapObjMoveCtrl::Initialize(MapEntity* entity, MapObjStatus* status, const z
     m_flags &= ~kInitialised;
     m_entity = nullptr;
     m_status = nullptr;
-    m_instanceTypeRow = nullptr;
+    m_instanceTypeRow = MapParamRow();
     m_touchCtrl = nullptr;
     return false;
 }

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class GameEntity;
@@ -30,7 +31,7 @@ public:
 
     // Refuses when already initialised or without an entity; fails (and keeps nothing) when the
     // entity has no physics component.
-    bool Initialize(MapEntity* entity, MapObjStatus* status, const zk_uint8* instanceTypeRow,
+    bool Initialize(MapEntity* entity, MapObjStatus* status, const MapParamRow& instanceTypeRow,
                     MapObjTouchCtrl* touchCtrl, bool pushesBodies);
     // Ignored while the object is broken. One entry per entity and frame: a second push from the
     // same entity replaces its vector; pushes without an entity add up.
@@ -59,7 +60,7 @@ private:
     MapEntity* m_entity = nullptr;
     MapObjStatus* m_status = nullptr;
     MapObjPhysicsComponent* m_physics = nullptr;
-    const zk_uint8* m_instanceTypeRow = nullptr;
+    MapParamRow m_instanceTypeRow;
     std::vector<Push> m_pushes;
     MapObjTouchCtrl* m_touchCtrl = nullptr;
     GameEntityHandle m_floorPart;

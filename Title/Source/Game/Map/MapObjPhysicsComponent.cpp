@@ -30,12 +30,6 @@ PXWorld* PhysicsWorld() {
 // The physics layer's motion kind of each motion type.
 constexpr zk_int32 kMotionKinds[4] = {4, 3, 0, 1};
 
-zk_uint32 ReadU32(const zk_uint8* row, zk_size_t size, zk_size_t at) {
-    if (row == nullptr || at + 4 > size) return 0;
-    zk_uint32 value;
-    std::memcpy(&value, row + at, 4);
-    return value;
-}
 
 // The matrix turned half a turn about its own up axis: the side and forward axes change sign.
 Matrix44 HalfTurnAboutUp(const Matrix44& m) {
@@ -92,16 +86,13 @@ zk_float32 MapObjBreakEntry::GetStrengthOfPart(zk_int32 partId) const {
 }
 
 MapObjPhysicsComponent::MapObjPhysicsComponent(ZKKR::ZKAllocator* heap, zk_int32 objectId,
-                                               const zk_uint8* instanceRow, zk_size_t instanceRowSize)
+                                               const MapParamRow& instanceRow)
     : MapPhysicsComponent(-1, heap),
       m_proxy(kFollowGroup, this, &MapObjPhysicsComponent::Follow),
       m_objectId(objectId) {
-    using MapObjPhysicsComponentDetail::ReadU32;
-    if (instanceRow == nullptr) return;
-    if (ReadU32(instanceRow, instanceRowSize, kBulletParamAt) != 0 ||
-        ReadU32(instanceRow, instanceRowSize, kAttackParamAt) != 0)
-        m_flags |= kOwnGroup;
-    m_instanceKind = kInstanceKindAt < instanceRowSize ? instanceRow[kInstanceKindAt] : 0;
+    if (!instanceRow.Exists()) return;
+    if (instanceRow.U32(kBulletParamAt) != 0 || instanceRow.U32(kAttackParamAt) != 0) m_flags |= kOwnGroup;
+    m_instanceKind = instanceRow.U8(kInstanceKindAt);
     if (m_instanceKind == kTimedKindA || m_instanceKind == kTimedKindB) m_flags |= kTimedMoves;
 }
 

@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Map/MapBackreadProxy.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -82,7 +83,7 @@ public:
     // heap: where the bodies and the contact listener are made (null: the default heap).
     // objectId: the object's model number. instanceRow: the object's instance row (null: none).
     explicit MapObjPhysicsComponent(ZKKR::ZKAllocator* heap = nullptr, zk_int32 objectId = 0,
-                                    const zk_uint8* instanceRow = nullptr, zk_size_t instanceRowSize = 0);
+                                    const MapParamRow& instanceRow = MapParamRow());
     ~MapObjPhysicsComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // Joins the back-read chain; takes a collision group when the object needs its own, finds the

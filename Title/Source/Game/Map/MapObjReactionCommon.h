@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 
 class AbstractMapObjBreakCtrl;
 class CharacterCtrl;
@@ -53,16 +54,17 @@ struct MapObjInstanceTypeFields {
     zk_float32 hitRumbleB = 0.0f;
 
     static constexpr zk_uint8 kWeightImmovable = 7;
-    static MapObjInstanceTypeFields Read(const zk_uint8* row, zk_size_t size);
+    static MapObjInstanceTypeFields Read(const MapParamRow& row);
 };
 
 // The instance row's fields (its kind at byte 24, the instance type id at 20 and the flag byte 28).
 struct MapObjInstanceFields {
+    static constexpr zk_size_t kTypeIdAt = 20;
     zk_uint8 kind = 0;
     zk_uint8 flags28 = 0;
     // The id of the instance type row.
     zk_uint32 instanceTypeId = 0;
-    static MapObjInstanceFields Read(const zk_uint8* row, zk_size_t size);
+    static MapObjInstanceFields Read(const MapParamRow& row);
     // Bit 4 of byte 28: only forced breaks break the object.
     bool OnlyForcedBreaks() const { return (flags28 & 0x10u) != 0; }
 };
@@ -76,22 +78,21 @@ public:
     AbstractMapObjBreakCtrl* breakCtrl = nullptr;
     MapObjMoveCtrl* moveCtrl = nullptr;
     MapObjTouchCtrl* touchCtrl = nullptr;
-    // The rows and the bytes each holds (a row with size 0 reads as zeros).
-    const zk_uint8* gdRow = nullptr;
-    zk_size_t gdRowSize = 0;
-    const zk_uint8* instanceRow = nullptr;
-    zk_size_t instanceRowSize = 0;
-    const zk_uint8* objectRow = nullptr;
-    zk_size_t objectRowSize = 0;
+    // The object's rows (an absent or short row reads as zeros). typeRow: the instance type row
+    // the instance row names, when the creator found it.
+    MapParamRow gdRow;
+    MapParamRow instanceRow;
+    MapParamRow objectRow;
+    MapParamRow typeRow;
     MapObjStatus status;
     // The parameter tables the rows are read from; null: the map manager's.
     const MapParamContainer* params = nullptr;
 
     // The tables above, else the map manager's; null without either.
     const MapParamContainer* GetParamContainer() const;
-    // The row the instance row names in the instance type table; null when either is missing.
-    // size (may be null) gets the bytes the row holds.
-    const zk_uint8* GetInstanceTypeRow(zk_size_t* size = nullptr) const;
+    // typeRow when given, else the row the instance row names in the instance type table; absent
+    // when either is missing.
+    MapParamRow GetInstanceTypeRow() const;
     MapObjInstanceTypeFields GetInstanceTypeFields() const;
     MapObjInstanceFields GetInstanceFields() const;
     // The model's bounding-box centre in world space once the model has its bounding box, else the

@@ -20,22 +20,6 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
-zk_uint8 MapObjReactionRow::U8(zk_size_t at) const { return data != nullptr && at < size ? data[at] : 0; }
-
-zk_uint32 MapObjReactionRow::U32(zk_size_t at) const {
-    if (data == nullptr || at + 4 > size) return 0;
-    zk_uint32 value;
-    std::memcpy(&value, data + at, 4);
-    return value;
-}
-
-zk_float32 MapObjReactionRow::F32(zk_size_t at) const {
-    if (data == nullptr || at + 4 > size) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, data + at, 4);
-    return value;
-}
-
 namespace MapObjReactionComponentDetail {
 
 ZKKR::ZKAllocator* HeapOf(const GameEntity* entity) {
@@ -60,24 +44,18 @@ void RemoveComponent(GameEntity* entity, T*& component) {
 
 }  // namespace MapObjReactionComponentDetail
 
-MapObjReactionComponent::MapObjReactionComponent(const MapObjReactionRow& instanceRow,
-                                                 const MapObjReactionRow& objectRow, const MapObjReactionRow& gdRow,
-                                                 const MapObjReactionRow& typeRow)
-    : MapActionComponent(kActionPriority, instanceRow.U8(kObjectKindAt)),
-      m_instanceRow(instanceRow),
-      m_objectRow(objectRow),
-      m_gdRow(gdRow),
-      m_typeRow(typeRow) {
+MapObjReactionComponent::MapObjReactionComponent(const MapParamRow& instanceRow,
+                                                 const MapParamRow& objectRow, const MapParamRow& gdRow,
+                                                 const MapParamRow& typeRow)
+    : MapActionComponent(kActionPriority, instanceRow.U8(kObjectKindAt)) {
     m_data.kind = instanceRow.U8(kObjectKindAt);
     m_data.subType = m_data.kind;
     m_data.reactionType = instanceRow.U8(kReactionTypeAt);
     m_data.firstWord = static_cast<zk_int32>(instanceRow.U32(0));
-    m_common.gdRow = gdRow.data;
-    m_common.gdRowSize = gdRow.size;
-    m_common.instanceRow = instanceRow.data;
-    m_common.instanceRowSize = instanceRow.size;
-    m_common.objectRow = objectRow.data;
-    m_common.objectRowSize = objectRow.size;
+    m_common.gdRow = gdRow;
+    m_common.instanceRow = instanceRow;
+    m_common.objectRow = objectRow;
+    m_common.typeRow = typeRow;
 }
 
 MapObjReactionComponent::~MapObjReactionComponent() {
@@ -93,11 +71,11 @@ bool MapObjReactionComponent::Initialize() {
     if (!MapActionComponent::Initialize()) return false;
     GameEntity* owner = GetOwner();
     const bool kindNot15 = GetObjectKind() != kFallingKind;
-    if (m_touchCtrl != nullptr && !m_touchCtrl->Setup(owner, &m_common.status, m_typeRow.data, m_typeRow.size, kindNot15))
+    if (m_touchCtrl != nullptr && !m_touchCtrl->Setup(owner, &m_common.status, m_common.typeRow, kindNot15))
         return false;
     if (m_breakCtrl != nullptr && !m_breakCtrl->Setup()) return false;
     if (m_moveCtrl != nullptr &&
-        !m_moveCtrl->Initialize(MapEntity::CastFrom(owner), &m_common.status, m_typeRow.data, m_touchCtrl, kindNot15))
+        !m_moveCtrl->Initialize(MapEntity::CastFrom(owner), &m_common.status, m_common.typeRow, m_touchCtrl, kindNot15))
         return false;
     return true;
 }
@@ -110,18 +88,18 @@ void MapObjReactionComponent::OnAttached() {
     m_touchCtrl = new (heap) MapObjTouchCtrl();
     if (m_touchCtrl == nullptr) return;
     m_common.touchCtrl = m_touchCtrl;
-    if ((m_gdRow.U8(kGdFlagsAt) & 1u) != 0) {
-        m_common.status.breakMode = MapObjRigidBodyContactListener::GetReactionContactMode(m_gdRow.U8(kGdFlagsAt), owner);
-        m_breakCtrl = CreateMapObjBreakCtrl(heap, m_common.entity, m_typeRow.data, m_typeRow.size, &m_common.status,
-                                            m_instanceRow.data, m_instanceRow.size);
+    if ((m_common.gdRow.U8(kGdFlagsAt) & 1u) != 0) {
+        m_common.status.breakMode = MapObjRigidBodyContactListener::GetReactionContactMode(m_common.gdRow.U8(kGdFlagsAt), owner);
+        m_breakCtrl = CreateMapObjBreakCtrl(heap, m_common.entity, m_common.typeRow, &m_common.status,
+                                            m_common.instanceRow);
         if (m_breakCtrl == nullptr) return;
         m_common.breakCtrl = m_breakCtrl;
     }
-    if (m_typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
+    if (m_common.typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
         m_moveCtrl = new (heap) MapObjMoveCtrl();
         if (m_moveCtrl == nullptr) return;
         m_common.moveCtrl = m_moveCtrl;
-        const zk_uint8 moveClass = m_typeRow.U8(kTypeMoveClassAt);
+        const zk_uint8 moveClass = m_common.typeRow.U8(kTypeMoveClassAt);
         if (moveClass == 0 || moveClass == 1) m_common.status.movable = 1;
     }
     m_chrCollide = new (heap) MapObjChrCollideReactionCtrl(&m_common);
@@ -212,8 +190,8 @@ void MapObjReactionComponent::SetTouchState(zk_int32 state) {
     if (m_touchCtrl == nullptr) return;
     // A broken object keeps the physics its break gave it.
     const MapObjPhysicsComponent* body = GetMapObjPhysicsComponent(MapEntity::CastFrom(GetOwner()));
-    const MapObjBreakPhysicsState physics = GetBreakPhysicsState(m_instanceRow.data, m_instanceRow.size, &m_common.status,
-                                                                 body != nullptr && body->HasBreakEntry());
+    const MapObjBreakPhysicsState physics =
+        GetBreakPhysicsState(m_common.instanceRow, &m_common.status, body != nullptr && body->HasBreakEntry());
     if (physics.applyEntry != 0 || physics.placeAtLayout != 0) return;
     m_touchCtrl->SetTouchState(state);
 }
@@ -256,11 +234,13 @@ void MapObjReactionComponent::SetDurability(zk_float32 value, zk_uint8 forced) {
         // Values beyond what an int holds stay at its largest.
         status.currentDurability = value >= 2147483520.0f ? 0x7FFFFF80 : static_cast<zk_int32>(value);
     }
+    if (status.currentDurability == 0) GetMapObjDamageSource().StopRumble(m_common.entity);
 }
 
 void MapObjReactionComponent::BreakNow(const MapObjBreakAttack& attack) {
     if (m_breakCtrl == nullptr) return;
     m_breakCtrl->Break(attack);
+    GetMapObjDamageSource().StopRumble(m_common.entity);
 }
 
 void MapObjReactionComponent::ResetDurability() {
@@ -289,10 +269,10 @@ void MapObjReactionComponent::ResetObject() {
     if (entity == nullptr) return;
     Matrix44 placement;
     if (const PrefabPartsComponent* part = entity->FindComponent<PrefabPartsComponent>())
-        part->ComputeWorldMatrix(&placement);
+        part->GetPlacementMatrix(&placement);
     else
         entity->GetLayoutMatrix(&placement);
-    if (m_typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
+    if (m_common.typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
         placement.row[3].x += placement.row[1].x * kResetLift;
         placement.row[3].y += placement.row[1].y * kResetLift;
         placement.row[3].z += placement.row[1].z * kResetLift;

@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Map/MapActionComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 
 class AbstractMapObjBreakCtrl;
 struct MapObjBreakAttack;
@@ -51,18 +52,6 @@ struct MapObjReactionData {
     zk_uint8 cameraFlag = 0;
 };
 
-// One parameter row the component keeps (not owned): its bytes and how many belong to it (0: every
-// field reads as absent).
-struct MapObjReactionRow {
-    const zk_uint8* data = nullptr;
-    zk_size_t size = 0;
-
-    bool Exists() const { return data != nullptr; }
-    zk_uint8 U8(zk_size_t at) const;
-    zk_uint32 U32(zk_size_t at) const;
-    zk_float32 F32(zk_size_t at) const;
-};
-
 class MapObjReactionComponent : public MapActionComponent {
 public:
     // The priority of the reaction's action handle.
@@ -82,10 +71,10 @@ public:
 
     // instanceRow: the object's map-specific instance row or its default instance row; objectRow:
     // its MapObjectParam row; gdRow: its MapObjectGDParam row; typeRow: its instance type row.
-    MapObjReactionComponent(const MapObjReactionRow& instanceRow = MapObjReactionRow(),
-                            const MapObjReactionRow& objectRow = MapObjReactionRow(),
-                            const MapObjReactionRow& gdRow = MapObjReactionRow(),
-                            const MapObjReactionRow& typeRow = MapObjReactionRow());
+    MapObjReactionComponent(const MapParamRow& instanceRow = MapParamRow(),
+                            const MapParamRow& objectRow = MapParamRow(),
+                            const MapParamRow& gdRow = MapParamRow(),
+                            const MapParamRow& typeRow = MapParamRow());
     ~MapObjReactionComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // The base's set-up, then the touch, break and move controls' set-ups; false when one fails.
@@ -112,9 +101,9 @@ public:
     // False (out 0) without a move control.
     bool GetMoveFlags(zk_uint32* out) const;
     // Above the current durability: raised without an event; lower: the difference as a damage; 0
-    // or less: broken.
+    // or less: broken. A durability that ends at 0 stops the model's rumble.
     void SetDurability(zk_float32 value, zk_uint8 forced);
-    // Breaks the object at once with the attack.
+    // Breaks the object at once with the attack and stops the model's rumble.
     void BreakNow(const MapObjBreakAttack& attack);
     // The break control's durability back to its row's.
     void ResetDurability();
@@ -132,14 +121,14 @@ public:
     // Whether a character may use the object now: it is not broken.
     bool Accepts() const;
     // Both of the object's reaction records (its instance row and its MapObjectParam row).
-    bool HasBothReactionRecords() const { return m_instanceRow.Exists() && m_objectRow.Exists(); }
+    bool HasBothReactionRecords() const { return m_common.instanceRow.Exists() && m_common.objectRow.Exists(); }
     const MapObjReactionData& GetData() const { return m_data; }
     MapObjReactionData& GetData() { return m_data; }
 
-    const MapObjReactionRow& GetInstanceRow() const { return m_instanceRow; }
-    const MapObjReactionRow& GetObjectRow() const { return m_objectRow; }
-    const MapObjReactionRow& GetGdRow() const { return m_gdRow; }
-    const MapObjReactionRow& GetTypeRow() const { return m_typeRow; }
+    const MapParamRow& GetInstanceRow() const { return m_common.instanceRow; }
+    const MapParamRow& GetObjectRow() const { return m_common.objectRow; }
+    const MapParamRow& GetGdRow() const { return m_common.gdRow; }
+    const MapParamRow& GetTypeRow() const { return m_common.typeRow; }
     MapObjReactionCommon& GetCommon() { return m_common; }
     const MapObjReactionCommon& GetCommon() const { return m_common; }
     MapObjStatus& GetStatus() { return m_common.status; }
@@ -158,10 +147,6 @@ public:
 private:
     void FreeParts();
 
-    MapObjReactionRow m_instanceRow;
-    MapObjReactionRow m_objectRow;
-    MapObjReactionRow m_gdRow;
-    MapObjReactionRow m_typeRow;
     MapObjReactionData m_data;
     MapObjReactionCommon m_common;
     MapObjCollideNotifyComponent* m_collideNotify = nullptr;

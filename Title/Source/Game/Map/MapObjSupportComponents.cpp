@@ -101,10 +101,8 @@ void MapObjEventTriggerComponent::RemoveTaskObjCtrl(EventTaskObjCtrl* control) {
 
 // ---- Extra
 
-MapObjExtraComponent::MapObjExtraComponent(const zk_uint8* instanceRow, zk_size_t instanceRowSize)
-    : MapEntityComponent(5) {
-    if (instanceRow != nullptr && instanceRowSize >= 20) std::memcpy(&m_driftLimit, instanceRow + 16, 4);
-}
+MapObjExtraComponent::MapObjExtraComponent(const MapParamRow& instanceRow)
+    : MapEntityComponent(5), m_driftLimit(instanceRow.F32(kDriftLimitAt, -1.0f)) {}
 
 MapObjExtraComponent::~MapObjExtraComponent() { FreeSnapRecord(); }
 

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 #include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
@@ -74,7 +75,8 @@ public:
 
     // instanceRow: the object's instance row (its drift limit, a float at +16, is copied; a row
     // too short for it counts as negative). Neither row is kept.
-    MapObjExtraComponent(const zk_uint8* instanceRow = nullptr, zk_size_t instanceRowSize = 0);
+    static constexpr zk_size_t kDriftLimitAt = 16;
+    explicit MapObjExtraComponent(const MapParamRow& instanceRow = MapParamRow());
     ~MapObjExtraComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // Registers with the back-read component; adds its TimeAct handler (the AI, camera and extra

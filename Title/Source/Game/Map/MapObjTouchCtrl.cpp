@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 
 #include <cfloat>
-#include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -43,13 +42,6 @@ MapObjPhysicsComponent* PhysicsOf(GameEntity* entity) {
     return entity != nullptr ? entity->FindComponent<MapObjPhysicsComponent>() : nullptr;
 }
 
-zk_float32 ReadFloat(const zk_uint8* row, zk_size_t size, zk_size_t at) {
-    if (row == nullptr || at + 4 > size) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, row + at, 4);
-    return value;
-}
-
 // x * m's rotation rows.
 Vector4 Rotate(const Vector4& v, const Matrix44& m) {
     return {v.x * m.row[0].x + v.y * m.row[1].x + v.z * m.row[2].x,
@@ -59,20 +51,18 @@ Vector4 Rotate(const Vector4& v, const Matrix44& m) {
 
 }  // namespace MapObjTouchCtrlDetail
 
-bool MapObjTouchCtrl::Setup(GameEntity* entity, MapObjStatus* status, const zk_uint8* typeRow, zk_size_t typeRowSize,
-                            bool kindNot15) {
-    if (IsSetUp() || entity == nullptr || status == nullptr || typeRow == nullptr) return false;
+bool MapObjTouchCtrl::Setup(GameEntity* entity, MapObjStatus* status, const MapParamRow& typeRow, bool kindNot15) {
+    if (IsSetUp() || entity == nullptr || status == nullptr || !typeRow.Exists()) return false;
     m_entity = entity;
     m_status = status;
     m_typeRow = typeRow;
-    m_typeRowSize = typeRowSize;
     m_flags = static_cast<zk_uint8>(m_flags | kSetUp);
     if (kindNot15) m_flags = static_cast<zk_uint8>(m_flags | kKindNot15);
     return true;
 }
 
 zk_float32 MapObjTouchCtrl::TypeRowFloat(zk_size_t at) const {
-    return MapObjTouchCtrlDetail::ReadFloat(m_typeRow, m_typeRowSize, at);
+    return m_typeRow.F32(at);
 }
 
 void MapObjTouchCtrl::ApplyMaterial() {
@@ -127,13 +117,10 @@ void MapObjTouchCtrl::ApplyWeight() {
     const GameManager* game = GetGameManager();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     MapObjPhysicsComponent* physics = MapObjTouchCtrlDetail::PhysicsOf(m_entity);
-    if (maps == nullptr || physics == nullptr || m_typeRow == nullptr || m_typeRowSize <= kWeightClassAt) return;
-    const ParamTable table = maps->GetParams().GetTable(MapParamContainer::kMapObjectWeightParam);
-    const ParamRowView row = table.GetRowById(m_typeRow[kWeightClassAt]);
-    if (row.IsEmpty()) return;
-    const zk_size_t size = table.GetRowBytes(row.data);
-    const zk_float32 gravity = MapObjTouchCtrlDetail::ReadFloat(static_cast<const zk_uint8*>(row.data), size, 4);
-    if (size >= 8) physics->SetGravityFactor(gravity);
+    if (maps == nullptr || physics == nullptr || !m_typeRow.Holds(kWeightClassAt, 1)) return;
+    const MapParamRow weight = MapParamRow::Find(maps->GetParams().GetTable(MapParamContainer::kMapObjectWeightParam),
+                                                 m_typeRow.U8(kWeightClassAt));
+    if (weight.Holds(4, 4)) physics->SetGravityFactor(weight.F32(4));
 }
 
 namespace MapObjTouch {

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 
 class GameEntity;
 class MapObjStatus;
@@ -43,10 +44,9 @@ public:
     static constexpr zk_int32 kTouchQueryLimit = 256;
 
     MapObjTouchCtrl() = default;
-    // False when already set up or when the entity, status or type row is missing (typeRowSize 0:
-    // the row's fields read as absent).
-    bool Setup(GameEntity* entity, MapObjStatus* status, const zk_uint8* typeRow, zk_size_t typeRowSize,
-               bool kindNot15);
+    // False when already set up or when the entity, status or type row is missing (a row of size 0:
+    // its fields read as absent).
+    bool Setup(GameEntity* entity, MapObjStatus* status, const MapParamRow& typeRow, bool kindNot15);
     // Once until the touched bit is cleared: lets the object fall (movable, durability above 0 and
     // resting) and touches the movable objects in its touch box.
     void Touch();
@@ -69,8 +69,7 @@ private:
 
     GameEntity* m_entity = nullptr;
     MapObjStatus* m_status = nullptr;
-    const zk_uint8* m_typeRow = nullptr;
-    zk_size_t m_typeRowSize = 0;
+    MapParamRow m_typeRow;
     zk_uint8 m_flags = 0;
 };
 

@@ -62,6 +62,18 @@ zk_uint8 PrefabPartsComponent::GetStateActState() const {
 }
 
 Matrix44* PrefabPartsComponent::ComputeWorldMatrix(Matrix44* out) const {
+    const MapEntity* owner = MapEntity::CastFrom(GetOwner());
+    return Place(owner != nullptr ? owner->GetMatrix() : Matrix44::Identity(), out);
+}
+
+Matrix44* PrefabPartsComponent::GetPlacementMatrix(Matrix44* out) const {
+    const MapEntity* owner = MapEntity::CastFrom(GetOwner());
+    Matrix44 layout = Matrix44::Identity();
+    if (owner != nullptr) owner->GetLayoutMatrix(&layout);
+    return Place(layout, out);
+}
+
+Matrix44* PrefabPartsComponent::Place(const Matrix44& base, Matrix44* out) const {
     // Without a whole placement the part sits at its owner, unturned and unscaled.
     zk_float32 placement[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     const PrefabLib::PfPrefabData data = m_part.GetPlacementData();
@@ -92,9 +104,7 @@ Matrix44* PrefabPartsComponent::ComputeWorldMatrix(Matrix44* out) const {
         local.row[i].z *= scale;
     }
     local.row[3] = {translation[0], translation[1], translation[2], 1.0f};
-    const MapEntity* owner = MapEntity::CastFrom(GetOwner());
-    const Matrix44 world = owner != nullptr ? owner->GetMatrix() : Matrix44::Identity();
-    return local.Multiply(out, &world);
+    return local.Multiply(out, &base);
 }
 
 // --- Finding the map-object components ---

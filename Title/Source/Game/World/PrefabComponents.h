@@ -67,6 +67,9 @@ public:
     // translation; none when the attribute is missing or short) applied before the owning
     // entity's world matrix. Returns out.
     Matrix44* ComputeWorldMatrix(Matrix44* out) const;
+    // The same transform applied before the owning entity's layout placement instead: where the
+    // part was placed, however the entity has moved since. Returns out.
+    Matrix44* GetPlacementMatrix(Matrix44* out) const;
 
     zk_uint32 GetPartIndex() const { return m_partIndex; }
     const PrefabLib::PfPrefabNode& GetPart() const { return m_part; }
@@ -74,6 +77,9 @@ public:
     zk_uint32 GetResult() const { return m_result; }
 
 private:
+    // The part's local transform applied before base.
+    Matrix44* Place(const Matrix44& base, Matrix44* out) const;
+
     zk_uint32 m_partIndex;
     PrefabLib::PfPrefabNode m_part;
     PrefabLib::PfPrefabProject m_prefab;

@@ -624,7 +624,7 @@ TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenBy
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.objectId);
-        const MapEntityFactoryRow row = withDefaults.FindInstanceRow(c.objectId, c.instanceId);
+        const MapParamRow row = withDefaults.FindInstanceRow(c.objectId, c.instanceId);
         ASSERT_TRUE(row.Exists());
         if (c.instanceId == 5)
             EXPECT_EQ(row.U8(MapEntityFactory::kInstanceKindAt), 11);
@@ -632,12 +632,12 @@ TEST_F(MapEntityFactoryTest, InstanceRowsFallBackToTheDefaultTableByNumberThenBy
             EXPECT_EQ(row.U8(0), c.firstByte);
     }
     // A field past the end of a short row reads as absent.
-    const MapEntityFactoryRow gd = MapEntityFactoryRow{tables.gdParam.GetData(), 4};
+    const MapParamRow gd = MapParamRow{tables.gdParam.GetData(), 4};
     EXPECT_EQ(gd.U32(2), 0u);
     // Also when the table holds a further row after it: its bytes are not the short row's fields.
     tables.defaultInstanceParam = KeepRows({MakeRow(1000, Bytes(4, 0)), MakeRow(1001, Bytes(40, 0xFF))});
     MapEntityFactory withShortRow(nullptr, &area, &layout, nullptr, tables);
-    const MapEntityFactoryRow shortRow = withShortRow.FindInstanceRow(1000, 0);
+    const MapParamRow shortRow = withShortRow.FindInstanceRow(1000, 0);
     ASSERT_TRUE(shortRow.Exists());
     EXPECT_EQ(shortRow.U8(MapEntityFactory::kInstanceKindAt), 0);
     EXPECT_EQ(shortRow.U32(MapEntityFactory::kItemDropAt), 0u);

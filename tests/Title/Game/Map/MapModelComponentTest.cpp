@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapObjReactionCommon.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapSnapDataRecord.h"
 #include "Title/Source/Game/Map/MapTimeActTracks.h"
@@ -311,6 +313,41 @@ TEST_F(MapModelComponentTest, RegistersForDrawingOnlyVisibleAndWithAValidBox) {
     ASSERT_NE(model->GetModel(), nullptr);
     for (zk_int32 i = 0; i < 3; ++i) Step();
     EXPECT_EQ(model->GetDrawList(), MapModelComponent::kNotRegistered);
+}
+
+TEST_F(MapModelComponentTest, AnObjectsCentreIsItsModelBoxCentreOnceThereIsOneElseItsPlacement) {
+    // A box off the model's origin, so its centre is not the placement.
+    ZKTest::FlverDescription offset = ZKTest::MakeRichFlver();
+    for (ZKTest::FlverBoneDesc& bone : offset.bones) {
+        const float low[3] = {1.0f, 2.0f, 3.0f}, high[3] = {3.0f, 6.0f, 9.0f};
+        std::copy(low, low + 3, bone.boxMin);
+        std::copy(high, high + 3, bone.boxMax);
+    }
+    AppFlverModelData* data = Load(offset);
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    Matrix44 placed = Matrix44::Identity();
+    placed.row[3] = {10.0f, 20.0f, 30.0f, 1.0f};
+    entity->SetMatrix(placed);
+    MapObjReactionCommon common;
+    common.entity = entity.get();
+    Vector4 centre = common.GetObjectCenter();
+    EXPECT_EQ(centre.x, 10.0f) << "no model yet";
+    EXPECT_EQ(centre.y, 20.0f);
+    EXPECT_EQ(centre.w, 1.0f);
+
+    backread->models[0] = data;
+    backread->NotifyActivate(0, 1);
+    Step();
+    ASSERT_NE(model->GetModel(), nullptr);
+    const AppModelBox& box = model->GetModel()->GetLocalBox();
+    ASSERT_FALSE(box.IsEmpty());
+    ASSERT_GT(box.minimum.y + box.maximum.y, 1.0f);
+    centre = common.GetObjectCenter();
+    EXPECT_NEAR(centre.x, 10.0f + (box.minimum.x + box.maximum.x) * 0.5f, 1e-4f);
+    EXPECT_NEAR(centre.y, 20.0f + (box.minimum.y + box.maximum.y) * 0.5f, 1e-4f);
+    EXPECT_NEAR(centre.z, 30.0f + (box.minimum.z + box.maximum.z) * 0.5f, 1e-4f);
+    EXPECT_EQ(centre.w, 1.0f);
 }
 
 TEST_F(MapModelComponentTest, DrawParametersDrawMaskAndDummyQueriesWithAndWithoutAModel) {

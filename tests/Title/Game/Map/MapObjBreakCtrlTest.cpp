@@ -102,10 +102,10 @@ protected:
     }
     template <class Ctrl = MapObjNormalBreakCtrl>
     Ctrl Make() {
-        return Ctrl(&entity, typeRow, sizeof(typeRow), &status, instanceRow, sizeof(instanceRow));
+        return Ctrl(&entity, {typeRow, sizeof(typeRow)}, &status, {instanceRow, sizeof(instanceRow)});
     }
     AbstractMapObjBreakCtrl* Create(MapObjStatus* on) {
-        return CreateMapObjBreakCtrl(nullptr, &entity, typeRow, sizeof(typeRow), on, instanceRow, sizeof(instanceRow));
+        return CreateMapObjBreakCtrl(nullptr, &entity, {typeRow, sizeof(typeRow)}, on, {instanceRow, sizeof(instanceRow)});
     }
     static MapObjBreakDamage Hit(zk_uint32 amount, zk_uint8 damageFlags = 0) {
         MapObjBreakDamage damage;
@@ -136,7 +136,7 @@ TEST_F(BreakCtrlTest, SetupTakesTheRowDurabilityAndOneWhenItIsNotPositive) {
         EXPECT_EQ(status.currentDurability, c.expected) << c.row;
     }
     // Without an entity nothing is set up; a graph already broken starts the object broken.
-    MapObjNormalBreakCtrl orphan(nullptr, typeRow, sizeof(typeRow), &status, instanceRow, sizeof(instanceRow));
+    MapObjNormalBreakCtrl orphan(nullptr, {typeRow, sizeof(typeRow)}, &status, {instanceRow, sizeof(instanceRow)});
     EXPECT_FALSE(orphan.Setup());
     services.graphBroken = true;
     MapObjNormalBreakCtrl ctrl = Make();
@@ -146,7 +146,7 @@ TEST_F(BreakCtrlTest, SetupTakesTheRowDurabilityAndOneWhenItIsNotPositive) {
 
 TEST_F(BreakCtrlTest, RowsTooShortForTheirFieldsReadAsAbsent) {
     SetRows(9, AbstractMapObjBreakCtrl::kOnlyForcedBit);
-    MapObjNormalBreakCtrl ctrl(&entity, typeRow, 5, &status, instanceRow, 28);
+    MapObjNormalBreakCtrl ctrl(&entity, {typeRow, 5}, &status, {instanceRow, 28});
     ASSERT_TRUE(ctrl.Setup());
     EXPECT_EQ(status.maxDurability, 1);
     EXPECT_TRUE(ctrl.Damage(GameEntityHandle(), Hit(1), attack));
@@ -214,7 +214,7 @@ public:
 
 TEST_F(BreakCtrlTest, OnDamagedGetsTheRatioBeforeTheHitAndTheGraphTheRatioAfter) {
     SetRows(8);
-    RatioRecorder ctrl(&entity, typeRow, sizeof(typeRow), &status, instanceRow, sizeof(instanceRow));
+    RatioRecorder ctrl(&entity, {typeRow, sizeof(typeRow)}, &status, {instanceRow, sizeof(instanceRow)});
     ASSERT_TRUE(ctrl.Setup());
     MapObjBreakDamage damage = Hit(2, 0xFC);
     damage.attributeFlags = 0x7F;
@@ -275,7 +275,7 @@ TEST_F(BreakCtrlTest, AnObjectOnlyScriptedBreaksBreakIgnoresUnforcedHitsButNotIt
     SetRows(5, AbstractMapObjBreakCtrl::kOnlyForcedBit);
     services.graphBroken = false;
     MapObjStatus other;
-    MapObjNormalBreakCtrl forced(&entity, typeRow, sizeof(typeRow), &other, instanceRow, sizeof(instanceRow));
+    MapObjNormalBreakCtrl forced(&entity, {typeRow, sizeof(typeRow)}, &other, {instanceRow, sizeof(instanceRow)});
     ASSERT_TRUE(forced.Setup());
     attack.forced = 1;
     EXPECT_TRUE(forced.Damage(GameEntityHandle(), Hit(5), attack));
@@ -389,7 +389,7 @@ TEST_F(BreakCtrlTest, TheFirstStepByteIsSetExactlyOncePerReset) {
     EXPECT_EQ(status.maxDurability, 1);
     // The normal control keeps its mark across a reset.
     MapObjStatus other;
-    MapObjNormalBreakCtrl normal(&entity, typeRow, sizeof(typeRow), &other, instanceRow, sizeof(instanceRow));
+    MapObjNormalBreakCtrl normal(&entity, {typeRow, sizeof(typeRow)}, &other, {instanceRow, sizeof(instanceRow)});
     ASSERT_TRUE(normal.Setup());
     normal.OnSupportCountChanged(1, 0, 0, 0);
     normal.ResetDurability();
@@ -456,7 +456,7 @@ TEST_F(BreakCtrlTest, ABreakPlaysTheSoundAtDummyPolygon250AndMakesANoise) {
         services.areaRow = c.rows ? areaRow : nullptr;
         entity.SetModel(c.model ? reinterpret_cast<AppFlverModelCtrl*>(&objectRow) : nullptr);
         MapObjStatus other;
-        MapObjNormalBreakCtrl quiet(&entity, typeRow, sizeof(typeRow), &other, instanceRow, sizeof(instanceRow));
+        MapObjNormalBreakCtrl quiet(&entity, {typeRow, sizeof(typeRow)}, &other, {instanceRow, sizeof(instanceRow)});
         ASSERT_TRUE(quiet.Setup());
         if (c.silent) quiet.flags = static_cast<zk_uint8>(quiet.flags | AbstractMapObjBreakCtrl::kSilent);
         quiet.Break(attack);
@@ -497,7 +497,7 @@ TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     entity.SetKeptReactionComponent(reaction);
     MapObjStatus status;
     zk_uint8 typeRow[8] = {0, 0, 0, 0, 3, 0, 0, 0};
-    MapObjNormalBreakCtrl ctrl(&entity, typeRow, sizeof(typeRow), &status);
+    MapObjNormalBreakCtrl ctrl(&entity, {typeRow, sizeof(typeRow)}, &status);
     ASSERT_TRUE(ctrl.Setup());
     MapObjBreakDamage damage;
     damage.amount = 1;
@@ -530,13 +530,13 @@ TEST(MapObjBreakPhysicsState, TellsWhetherABrokenObjectIsPushedOrPlacedBack) {
     for (const auto& c : cases) {
         row[29] = c.entry;
         status.motionState = c.motionState;
-        const MapObjBreakPhysicsState state = GetBreakPhysicsState(row, c.size, &status, c.hasBreakEntry);
+        const MapObjBreakPhysicsState state = GetBreakPhysicsState({row, c.size}, &status, c.hasBreakEntry);
         EXPECT_EQ(state.namesEntry, c.expected.namesEntry) << int(c.entry) << " " << c.motionState;
         EXPECT_EQ(state.entry, c.expected.entry) << int(c.entry) << " " << c.motionState;
         EXPECT_EQ(state.applyEntry, c.expected.applyEntry) << int(c.entry) << " " << c.motionState;
         EXPECT_EQ(state.placeAtLayout, c.expected.placeAtLayout) << int(c.entry) << " " << c.motionState;
     }
-    EXPECT_EQ(GetBreakPhysicsState(nullptr, 0, nullptr, true).applyEntry, 0);
+    EXPECT_EQ(GetBreakPhysicsState(MapParamRow(), nullptr, true).applyEntry, 0);
 }
 
 TEST(MapObjBreakPhysicsState, AnObjectAnswersFromItsReactionComponent) {

@@ -141,7 +141,7 @@ protected:
         backread->model = modelData.get();
         backread->physics = bodies.get();
         model = new (heap) MapModelComponent();
-        physics = new (heap) MapObjPhysicsComponent(heap, kModelId, nullptr, 0);
+        physics = new (heap) MapObjPhysicsComponent(heap, kModelId);
         reaction = new (heap) MapObjReactionComponent(rows.Instance(), rows.Object(), rows.Gd(), rows.Type());
         stateAct = new (heap) MapObjStateActComponent();
         GameEntityComponent* components[] = {backread, model, physics, reaction, stateAct};

@@ -90,7 +90,7 @@ public:
 // Keeps what the reactions asked of the break control.
 class BreakLog : public AbstractMapObjBreakCtrl {
 public:
-    BreakLog() : AbstractMapObjBreakCtrl(nullptr, nullptr, 0, nullptr) {}
+    BreakLog() : AbstractMapObjBreakCtrl(nullptr, MapParamRow(), nullptr) {}
     void OnSupportCountChanged(zk_int32 localPlayer, zk_int32 groupA, zk_int32 groupB, zk_int32 others) override {
         supports.push_back({localPlayer, groupA, groupB, others});
     }
@@ -113,8 +113,7 @@ public:
         std::memcpy(instanceRow.data() + 20, &typeId, 4);
         instanceRow[24] = kind;
         common.entity = &entity;
-        common.instanceRow = instanceRow.data();
-        common.instanceRowSize = instanceRow.size();
+        common.instanceRow = {instanceRow.data(), instanceRow.size()};
     }
     MapEntity entity;
     std::vector<zk_uint8> instanceRow;
@@ -212,23 +211,23 @@ TEST(MapObjReactionRowsTest, ShortRowsReadOnlyTheFieldsTheyHold) {
     PutFloat(row, 8, 4.5f);
     PutFloat(row, 28, 0.25f);
     PutFloat(row, 32, 2.0f);
-    const MapObjInstanceTypeFields whole = MapObjInstanceTypeFields::Read(row.data(), row.size());
+    const MapObjInstanceTypeFields whole = MapObjInstanceTypeFields::Read({row.data(), row.size()});
     EXPECT_EQ(whole.weightClass, 2);
     EXPECT_EQ(whole.sturdiness, 5);
     EXPECT_EQ(whole.riderSizeLimit, 3);
     EXPECT_EQ(whole.impactThreshold, 4.5f);
     EXPECT_EQ(whole.hitRumbleA, 0.25f);
     EXPECT_EQ(whole.hitRumbleB, 2.0f);
-    const MapObjInstanceTypeFields cut = MapObjInstanceTypeFields::Read(row.data(), 11);
+    const MapObjInstanceTypeFields cut = MapObjInstanceTypeFields::Read({row.data(), 11});
     EXPECT_EQ(cut.riderSizeLimit, 3);
     EXPECT_EQ(cut.impactThreshold, -1.0f) << "a threshold the row does not hold never reacts";
     EXPECT_EQ(cut.hitRumbleB, 0.0f);
-    EXPECT_EQ(MapObjInstanceTypeFields::Read(nullptr, 36).weightClass, 0);
+    EXPECT_EQ(MapObjInstanceTypeFields::Read({nullptr, 36}).weightClass, 0);
     std::vector<zk_uint8> instance(25, 0);
     instance[24] = 37;
-    EXPECT_EQ(MapObjInstanceFields::Read(instance.data(), instance.size()).kind, 37);
-    EXPECT_EQ(MapObjInstanceFields::Read(instance.data(), 24).kind, 0);
-    EXPECT_FALSE(MapObjInstanceFields::Read(instance.data(), instance.size()).OnlyForcedBreaks());
+    EXPECT_EQ(MapObjInstanceFields::Read({instance.data(), instance.size()}).kind, 37);
+    EXPECT_EQ(MapObjInstanceFields::Read({instance.data(), 24}).kind, 0);
+    EXPECT_FALSE(MapObjInstanceFields::Read({instance.data(), instance.size()}).OnlyForcedBreaks());
 }
 
 TEST(MapObjReactionRowsTest, TheCollideClassTakesTheFirstTestThatHolds) {
@@ -328,8 +327,8 @@ public:
 
 TEST_F(MapObjCollideReactionTest, PushesOfOneEntityInAFrameKeepTheLastAndUnnamedOnesAddUp) {
     MovingObject object;
-    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, nullptr, nullptr, true));
-    EXPECT_FALSE(object.move.Initialize(&object.entity, &object.common.status, nullptr, nullptr, true));
+    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, MapParamRow(), nullptr, true));
+    EXPECT_FALSE(object.move.Initialize(&object.entity, &object.common.status, MapParamRow(), nullptr, true));
     MapEntity pusher(ZKKR::GetDefaultHeap(), MapEntity::kKindObject);
     object.move.AddPush(&pusher, {1.0f, 0.0f, 0.0f, 0.0f});
     object.move.AddPush(&pusher, {0.0f, 2.0f, 0.0f, 0.0f});
@@ -351,8 +350,8 @@ TEST_F(MapObjCollideReactionTest, ANonZeroPushTouchesTheObject) {
     MovingObject object;
     std::vector<zk_uint8> typeRow(36, 0);
     MapObjTouchCtrl touch;
-    ASSERT_TRUE(touch.Setup(&object.entity, &object.common.status, typeRow.data(), typeRow.size(), true));
-    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, typeRow.data(), &touch, true));
+    ASSERT_TRUE(touch.Setup(&object.entity, &object.common.status, {typeRow.data(), typeRow.size()}, true));
+    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, {typeRow.data(), typeRow.size()}, &touch, true));
     object.move.AddPush(nullptr, {1.0f, 0.0f, 0.0f, 0.0f});
     object.move.AddPush(nullptr, {-1.0f, 0.0f, 0.0f, 0.0f});
     object.move.Apply();
@@ -365,19 +364,19 @@ TEST_F(MapObjCollideReactionTest, ANonZeroPushTouchesTheObject) {
 TEST_F(MapObjCollideReactionTest, AMoveControlNeedsAnEntityWithPhysics) {
     ObjectFixture bare;
     MapObjMoveCtrl move;
-    EXPECT_FALSE(move.Initialize(nullptr, &bare.common.status, nullptr, nullptr, true));
-    EXPECT_FALSE(move.Initialize(&bare.entity, &bare.common.status, nullptr, nullptr, true));
+    EXPECT_FALSE(move.Initialize(nullptr, &bare.common.status, MapParamRow(), nullptr, true));
+    EXPECT_FALSE(move.Initialize(&bare.entity, &bare.common.status, MapParamRow(), nullptr, true));
     EXPECT_EQ(move.GetFlags() & MapObjMoveCtrl::kInitialised, 0u);
     EXPECT_EQ(move.GetPhysics(), nullptr);
     MovingObject object;
-    EXPECT_TRUE(object.move.Initialize(&object.entity, &object.common.status, nullptr, nullptr, false));
+    EXPECT_TRUE(object.move.Initialize(&object.entity, &object.common.status, MapParamRow(), nullptr, false));
     EXPECT_EQ(object.move.GetFlags(), MapObjMoveCtrl::kInitialised);
     EXPECT_EQ(object.move.GetPhysics(), object.physics);
 }
 
 TEST_F(MapObjCollideReactionTest, AResterPushedByACharacterGetsItsSpeedAlongTheNormal) {
     MovingObject object;
-    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, nullptr, nullptr, true));
+    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, MapParamRow(), nullptr, true));
     ChrMapObjCollideState state;
     state.sizeValue = 3;
     state.speed = 2.0f;
@@ -434,7 +433,7 @@ TEST_F(MapObjCollideReactionTest, ASplashNeedsAMaterialAnImpactOfThreeAndThenWai
 
 TEST_F(MapObjCollideReactionTest, AnImpactEffectNeedsFiveAgainstACollisionPartAndPushesFollowTheImpact) {
     MovingObject object;
-    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, nullptr, nullptr, true));
+    ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, MapParamRow(), nullptr, true));
     MapEntity floor(ZKKR::GetDefaultHeap(), MapEntity::kKindCollision);
     const Vector4 point{0.0f, 0.0f, 0.0f, 1.0f};
     const Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
@@ -454,7 +453,7 @@ TEST_F(MapObjCollideReactionTest, Kind37TakesObjectImpactsOnlyFromKind38) {
     MovingObject plain(0);
     MapObjTouchCtrl touch;
     target.common.touchCtrl = &touch;
-    ASSERT_TRUE(target.move.Initialize(&target.entity, &target.common.status, nullptr, nullptr, true));
+    ASSERT_TRUE(target.move.Initialize(&target.entity, &target.common.status, MapParamRow(), nullptr, true));
     const Vector4 point{0.0f, 0.0f, 0.0f, 1.0f};
     const Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
     const Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
@@ -842,7 +841,7 @@ TEST_F(MapObjDamageReactionTest, APhysicalHitPushesByTheDirectionKindWithTheMome
     };
     for (const Case& c : cases) {
         MovingObject object;
-        ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, nullptr, nullptr, true));
+        ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, MapParamRow(), nullptr, true));
         MapObjDmgCollideReactionCtrl reaction(&object.common);
         MapObjDamageHit hit = Hit();
         hit.directionKind = c.kind;
@@ -860,7 +859,7 @@ TEST_F(MapObjDamageReactionTest, APhysicalHitPushesByTheDirectionKindWithTheMome
     }
     // Hits of other types do not push.
     MovingObject still;
-    ASSERT_TRUE(still.move.Initialize(&still.entity, &still.common.status, nullptr, nullptr, true));
+    ASSERT_TRUE(still.move.Initialize(&still.entity, &still.common.status, MapParamRow(), nullptr, true));
     MapObjDmgCollideReactionCtrl other(&still.common);
     other.OnDamage(Info(), Hit(5));
     EXPECT_TRUE(still.move.GetPendingPushes().empty());

@@ -102,7 +102,7 @@ protected:
         backread->levels[0] = &model.data;
         row = InstanceRow(kind);
         auto* physics = new (ZKKR::GetDefaultHeap())
-            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), objectId, kind != 0 ? row.data() : nullptr, row.size());
+            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), objectId, {kind != 0 ? row.data() : nullptr, row.size()});
         std::vector<GameEntityComponent*> components{backread, physics};
         collide = nullptr;
         if (notify) {
@@ -441,7 +441,7 @@ TEST_F(MapObjPhysicsComponentTest, AnObjectWithABulletOrAttackTakesItsOwnCollisi
         std::vector<zk_uint8> armed(40, 0);
         armed[at] = 7;
         auto* physics = new (ZKKR::GetDefaultHeap())
-            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, armed.data(), armed.size());
+            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, {armed.data(), armed.size()});
         entity = std::make_unique<MapEntity>(nullptr, MapEntity::kKindObject);
         backread = new (ZKKR::GetDefaultHeap()) LevelBackread();
         backread->levels[0] = &model.data;

@@ -40,7 +40,7 @@ class Object {
 public:
     Object() : entity(nullptr, MapEntity::kKindObject) {
         backread = new (ZKKR::GetDefaultHeap()) Backread();
-        physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, nullptr, 0);
+        physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000);
         ownership = new (ZKKR::GetDefaultHeap()) MapActionOwnershipComponent();
         stateAct = new (ZKKR::GetDefaultHeap()) MapObjStateActComponent();
         // The back-read component goes first, where the entity's cache looks for it; the cache
@@ -166,6 +166,9 @@ TEST(MapObjReactionComponent, AttachingBuildsThePartsTheRowsAskForAndDetachingFr
         EXPECT_EQ(common.touchCtrl, reaction->GetTouchCtrl());
         EXPECT_EQ(common.breakCtrl, reaction->GetBreakCtrl());
         EXPECT_EQ(common.moveCtrl, reaction->GetMoveCtrl());
+        // The reactions read the type row the component was given, with no table to look it up in.
+        EXPECT_EQ(common.GetInstanceTypeRow().data, object.rows.type);
+        EXPECT_EQ(common.GetInstanceTypeFields().weightClass, c.rows.type[MapObjReactionComponent::kTypeWeightClassAt]);
         EXPECT_EQ(object.entity.FindComponent<MapObjCollideNotifyComponent>(), reaction->GetCollideNotify());
         EXPECT_EQ(object.entity.FindComponent<MapObjDamageComponent>(), reaction->GetDamage());
         EXPECT_EQ(object.entity.FindComponent<MapObjSupportNotifyComponent>(), reaction->GetSupportNotify());
@@ -197,7 +200,7 @@ TEST(MapObjReactionComponent, ASetUpThatFailsRefusesTheAttachment) {
     MapObjReactionComponent* reaction = object.entity.FindComponent<MapObjReactionComponent>();
     EXPECT_EQ(reaction, nullptr);
     reaction = new (ZKKR::GetDefaultHeap())
-        MapObjReactionComponent(rows.Instance(), rows.Object(), rows.Gd(), MapObjReactionRow());
+        MapObjReactionComponent(rows.Instance(), rows.Object(), rows.Gd(), MapParamRow());
     object.entity.AddComponent(reaction);
     object.reaction = reaction;
     EXPECT_FALSE(reaction->Initialize());
@@ -208,7 +211,17 @@ TEST(MapObjReactionComponent, ASetUpThatFailsRefusesTheAttachment) {
     EXPECT_FALSE(unmoved->Initialize());
 }
 
+// Counts the rumble stops a reaction asks of the object's model.
+class RumbleStops : public MapObjDamageSource {
+public:
+    RumbleStops() { SetMapObjDamageSource(this); }
+    ~RumbleStops() override { SetMapObjDamageSource(nullptr); }
+    void StopRumble(MapEntity* object) override { stopped.push_back(object); }
+    std::vector<MapEntity*> stopped;
+};
+
 TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBreaksAtZero) {
+    RumbleStops rumble;
     Object object;
     MapObjReactionComponent* reaction = object.Add(Rows(100));
     ASSERT_TRUE(reaction->Initialize());
@@ -217,6 +230,7 @@ TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBrea
 
     reaction->SetDurability(60.9f, 0);
     EXPECT_EQ(status.currentDurability, 61) << "a damage of 39 (100 - 60.9 truncated)";
+    EXPECT_TRUE(rumble.stopped.empty()) << "the model shakes on while the object stands";
     ASSERT_EQ(object.stateAct->prefabEvents.size(), 1u);
     EXPECT_EQ(object.stateAct->prefabEvents[0].eventId, MapObjBreakServices::kEventHit);
 
@@ -228,6 +242,7 @@ TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBrea
     reaction->SetDurability(0.0f, 0);
     EXPECT_EQ(status.currentDurability, 0);
     EXPECT_TRUE(reaction->GetBreakCtrl()->IsBroken());
+    EXPECT_EQ(rumble.stopped, std::vector<MapEntity*>{&object.entity}) << "a broken object stops shaking";
     EXPECT_FALSE(reaction->Accepts() && status.motionState == MapObjStatus::kMotionBroken);
 
     reaction->ResetDurability();
@@ -243,6 +258,7 @@ TEST(MapObjReactionComponent, DurabilityRisesWithoutAnEventFallsByADamageAndBrea
     unbreakable->SetDurability(50.0f, 1);
     EXPECT_EQ(unbreakable->GetStatus().currentDurability, 0);
     EXPECT_TRUE(plain.stateAct->prefabEvents.empty());
+    EXPECT_EQ(rumble.stopped.size(), 1u);
 }
 
 TEST(MapObjReactionComponent, AnOnlyForcedObjectBreaksOnlyForAForcedDurabilityOfZero) {
@@ -260,8 +276,10 @@ TEST(MapObjReactionComponent, AnOnlyForcedObjectBreaksOnlyForAForcedDurabilityOf
     EXPECT_EQ(reaction->GetStatus().currentDurability, 0);
     // An immediate break follows the same rule.
     reaction->ResetDurability();
+    RumbleStops rumble;
     MapObjBreakAttack attack;
     reaction->BreakNow(attack);
+    EXPECT_EQ(rumble.stopped.size(), 1u) << "an immediate break stops the model's rumble";
     EXPECT_EQ(reaction->GetStatus().currentDurability, 10);
     attack.forced = 1;
     reaction->BreakNow(attack);
@@ -376,15 +394,15 @@ TEST(MapObjTouchCtrl, ScriptedStatesThatDoNotApplyAreIgnored) {
     MapObjTouchCtrl touch;
     MapObjStatus other;
     const zk_uint8 typeRow[24] = {};
-    EXPECT_FALSE(touch.Setup(nullptr, &other, typeRow, sizeof(typeRow), true));
-    EXPECT_FALSE(touch.Setup(&object.entity, nullptr, typeRow, sizeof(typeRow), true));
-    EXPECT_FALSE(touch.Setup(&object.entity, &other, nullptr, 0, true));
+    EXPECT_FALSE(touch.Setup(nullptr, &other, {typeRow, sizeof(typeRow)}, true));
+    EXPECT_FALSE(touch.Setup(&object.entity, nullptr, {typeRow, sizeof(typeRow)}, true));
+    EXPECT_FALSE(touch.Setup(&object.entity, &other, MapParamRow(), true));
     touch.Touch();
     touch.SetTouchState(4);
     EXPECT_EQ(other.motionState, 0) << "nothing before set-up";
-    EXPECT_TRUE(touch.Setup(&object.entity, &other, typeRow, sizeof(typeRow), false));
+    EXPECT_TRUE(touch.Setup(&object.entity, &other, {typeRow, sizeof(typeRow)}, false));
     EXPECT_EQ(touch.GetFlags(), MapObjTouchCtrl::kSetUp) << "kind 15";
-    EXPECT_FALSE(touch.Setup(&object.entity, &other, typeRow, sizeof(typeRow), true)) << "set up once";
+    EXPECT_FALSE(touch.Setup(&object.entity, &other, {typeRow, sizeof(typeRow)}, true)) << "set up once";
 }
 
 TEST(MapObjReactionComponent, TheReactionUpdateLetsAnObjectTouchedByItsPushesFall) {

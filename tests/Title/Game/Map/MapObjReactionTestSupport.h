@@ -30,10 +30,10 @@ struct Rows {
             std::memcpy(type + 4, &durability, 2);
         }
     }
-    MapObjReactionRow Instance() const { return {instance, sizeof(instance)}; }
-    MapObjReactionRow Object() const { return {object, sizeof(object)}; }
-    MapObjReactionRow Gd() const { return {gd, sizeof(gd)}; }
-    MapObjReactionRow Type() const { return {type, sizeof(type)}; }
+    MapParamRow Instance() const { return {instance, sizeof(instance)}; }
+    MapParamRow Object() const { return {object, sizeof(object)}; }
+    MapParamRow Gd() const { return {gd, sizeof(gd)}; }
+    MapParamRow Type() const { return {type, sizeof(type)}; }
 };
 
 // A reaction whose rider counts a test sets (the character-collide reaction counts real riders).

@@ -114,7 +114,7 @@ TEST(MapObjEventTriggerComponent, TellsItsTaskControlsNewestFirstAndLetsThemGoWh
 TEST(MapObjExtraComponent, TheObjectIsEnabledOnlyWhileAllThreeReasonsAreOn) {
     SupportObject object;
     auto* model = new (ZKKR::GetDefaultHeap()) MapModelComponent();
-    auto* physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, nullptr, 0);
+    auto* physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000);
     auto* extra = object.New<MapObjExtraComponent>();
     object.Build({object.New<LevelBackread>(), model, physics, extra});
     EXPECT_EQ(extra->GetFlags(), MapObjExtraComponent::kEnableReasons);
@@ -190,12 +190,12 @@ TEST(MapObjExtraComponent, ADynamicObjectThatDriftsHorizontallyPastItsLimitAsksF
         std::vector<zk_uint8> row(32, 0);
         std::memcpy(row.data() + 16, &c.limit, 4);
         SupportObject object;
-        auto* physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, nullptr, 0);
+        auto* physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000);
         // Both records: the instance row and the MapObjectParam row.
         const MapObjReactionTestSupport::Rows rows;
         auto* reaction = new (ZKKR::GetDefaultHeap()) MapObjReactionComponent(
-            rows.Instance(), c.bothRecords ? rows.Object() : MapObjReactionRow(), rows.Gd(), rows.Type());
-        auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent(row.data(), row.size());
+            rows.Instance(), c.bothRecords ? rows.Object() : MapParamRow(), rows.Gd(), rows.Type());
+        auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent({row.data(), row.size()});
         EXPECT_EQ(extra->GetUpdateGroup(), 5);
         object.Build({object.New<LevelBackread>(), physics, reaction, extra});
         EXPECT_EQ((extra->GetFlags() & MapObjExtraComponent::kDriftCheck) != 0, c.bothRecords);
@@ -216,7 +216,7 @@ TEST(MapObjExtraComponent, ADynamicObjectThatDriftsHorizontallyPastItsLimitAsksF
 
 TEST(MapObjExtraComponent, ARowTooShortForTheDriftLimitUsesThirtyUnits) {
     const zk_uint8 row[16] = {};
-    MapObjExtraComponent extra(row, sizeof row);
+    MapObjExtraComponent extra({row, sizeof row});
     EXPECT_LT(extra.GetDriftLimit(), 0.0f);
 }
 
@@ -236,7 +236,7 @@ TEST(MapObjNaviGraphLocationComponent, FollowsTheBodysMotionTypeAndKeysByTheBloc
 
     SupportObject object;
     object.entity.SetAreaSlot(0x45);
-    auto* physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, nullptr, 0);
+    auto* physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000);
     object.Build({object.New<LevelBackread>(), physics});
     auto* location = object.New<MapObjNaviGraphLocationComponent>();
     object.entity.AddComponent(location);

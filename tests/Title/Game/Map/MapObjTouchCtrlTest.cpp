@@ -32,7 +32,7 @@ protected:
         entity = std::make_unique<MapEntity>(nullptr, MapEntity::kKindObject);
         backread = new (ZKKR::GetDefaultHeap()) LevelBackread();
         backread->levels[0] = &model.data;
-        physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, nullptr, 0);
+        physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000);
         // Movable (movement class 0, weight class 1), durability 5, kind 15.
         rows = MapObjReactionTestSupport::Rows(5, 15);
         rows.type[MapObjReactionComponent::kTypeMoveClassAt] = 0;

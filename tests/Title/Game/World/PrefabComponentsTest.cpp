@@ -246,6 +246,28 @@ TEST_F(PrefabFixture, APartsWorldMatrixTurnsAboutZThenXScalesMovesAndFollowsItsO
     }
 }
 
+TEST_F(PrefabFixture, APartsPlacementFollowsItsOwnersLayoutNotWhereItHasMoved) {
+    MapEntity owner;
+    auto* component = new (ZKKR::GetDefaultHeap()) PrefabPartsComponent(0, Project().GetNode(0), Project());
+    owner.AddComponent(component);
+    Matrix44 placed;
+    component->ComputeWorldMatrix(&placed);
+    // The entity falls away and is placed again twice: the placement does not build on itself.
+    for (zk_int32 i = 0; i < 2; ++i) {
+        Matrix44 moved = Matrix44::Identity();
+        moved.row[3] = {5.0f, -7.0f, 3.0f, 1.0f};
+        owner.SetMatrix(moved);
+        Matrix44 m;
+        ASSERT_EQ(component->GetPlacementMatrix(&m), &m);
+        for (zk_int32 r = 0; r < 4; ++r) {
+            EXPECT_NEAR(m.row[r].x, placed.row[r].x, 1e-5f) << r;
+            EXPECT_NEAR(m.row[r].y, placed.row[r].y, 1e-5f) << r;
+            EXPECT_NEAR(m.row[r].z, placed.row[r].z, 1e-5f) << r;
+        }
+        owner.SetMatrix(m);
+    }
+}
+
 TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests) {
     const PfPrefabAttribute noState = Action(0), state5 = Action(1), state6WithRequest = Action(2),
                             requestWithoutState = Action(3), unknown = Action(4);

@@ -79,7 +79,7 @@ protected:
         // Components go back to the heap they came from with their entity.
         static const zk_uint8 kFiringRow[40] = {0, 0, 0, 0, 7};
         auto* physics = new (ZKKR::GetDefaultHeap())
-            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, kFiringRow, sizeof(kFiringRow));
+            MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000, {kFiringRow, sizeof(kFiringRow)});
         map->AddComponent(physics);
         map->AddComponent(new (ZKKR::GetDefaultHeap()) MapBulletSlotComponent());
         EXPECT_TRUE(physics->Initialize());
