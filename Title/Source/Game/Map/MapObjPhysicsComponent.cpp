@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
@@ -237,7 +238,16 @@ void MapObjPhysicsComponent::OnBackreadActivate(MapBackreadComponent* component,
 }
 
 void MapObjPhysicsComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
-    if (streaming == 1) LeaveGroups();
+    if (streaming == 1) {
+        LeaveGroups();
+        // A broken object without a broken-state entry keeps where its body came to lie.
+        MapEntity* entity = MapEntity::CastFrom(GetOwner());
+        if (entity != nullptr && GetBreakPhysicsState(entity).placeAtLayout != 0) {
+            Matrix44 matrix;
+            GetBodyMatrix(&matrix);
+            entity->SetMatrix(matrix);
+        }
+    }
     DestroyBody();
     if (component == nullptr) return;
     for (zk_int32 lower = level - 1; lower >= 0; --lower) {

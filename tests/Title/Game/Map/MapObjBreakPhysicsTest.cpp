@@ -296,6 +296,26 @@ TEST_F(MapObjBreakPhysicsTest, AnObjectWithAFixedPieceGoesBackToItsLayoutAndDrop
     PlaceAtLayoutCase(0.0f, true);
 }
 
+TEST_F(MapObjBreakPhysicsTest, ABrokenObjectWithoutAnEntryStreamsOutWhereItsBodyLies) {
+    MakeObject(MapObjBreakPhysicsState::kNoEntry, 1.0f, 1.0f);
+    StreamIn();
+    // Intact, the entity keeps its matrix; broken, it takes the body's.
+    for (const zk_int32 motionState : {0, MapObjStatus::kMotionBroken}) {
+        SCOPED_TRACE(motionState);
+        Matrix44 body;
+        physics->GetBodyMatrix(&body);
+        Matrix44 moved = Matrix44::Identity();
+        moved.row[3] = Vector4{body.row[3].x + 5.0f, body.row[3].y, body.row[3].z, 1.0f};
+        reaction->GetStatus().motionState = motionState;
+        entity->SetMatrix(moved);
+        backread->NotifyDeactivate(0, 1);
+        Matrix44 now;
+        physics->GetWorldMatrix(&now);
+        EXPECT_EQ(now.row[3].x, motionState == 0 ? moved.row[3].x : body.row[3].x);
+        StreamIn();
+    }
+}
+
 TEST(MapObjBreakEntryTest, ReadsNeverPassTheEntry) {
     const std::vector<zk_uint8> full = Entry(1, 2.0f, {{7, 5.0f}, {9, 6.0f}}, 2);
     struct Case {
