@@ -281,7 +281,8 @@ struct MapObjBreakPhysicsState {
 };
 // From the object's instance row (a row too short for byte 29 names no entry), its status (null:
 // not broken) and whether its physics component holds a broken-state entry.
-MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, const MapObjStatus* status, bool hasBreakEntry);
+MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, const MapObjStatus* status,
+                                             bool hasBreakEntry);
 // The same for a map object, from its reaction component's instance row and status and its physics
 // component's broken-state entry (nothing without a reaction component).
 MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity);

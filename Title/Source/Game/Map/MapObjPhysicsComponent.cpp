@@ -377,12 +377,15 @@ void MapObjPhysicsComponent::ApplyBreak() {
     entity->GetLayoutMatrix(&layout);
     const AppModelBox& box = model->GetModel()->GetLocalBox();
     Vector4 centre = layout.row[3];
-    if (!box.IsEmpty())
-        centre = TransformPoint(layout, Vector4{(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
-                                                (box.minimum.z + box.maximum.z) * 0.5f, 1.0f});
-    for (zk_int32 i = 0; i < m_body->GetBodyCount(); ++i)
-        m_body->ApplyRadialImpulseAt(i, centre,
-                                     m_breakEntry.GetStrengthOfPart(m_body->GetSecondIndexOfBody(m_body->GetBodyAt(i))));
+    if (!box.IsEmpty()) {
+        const Vector4 local{(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
+                            (box.minimum.z + box.maximum.z) * 0.5f, 1.0f};
+        centre = TransformPoint(layout, local);
+    }
+    for (zk_int32 i = 0; i < m_body->GetBodyCount(); ++i) {
+        const zk_int32 partId = m_body->GetSecondIndexOfBody(m_body->GetBodyAt(i));
+        m_body->ApplyRadialImpulseAt(i, centre, m_breakEntry.GetStrengthOfPart(partId));
+    }
     m_body->RemoveRestingDynamic(m_body->GetWorld());
     Matrix44 world;
     GetWorldMatrix(&world);

@@ -290,7 +290,9 @@ void MapObjBreakPhysicsTest::PlaceAtLayoutCase(zk_float32 rootMass, bool enabled
     EXPECT_EQ(InWorld(physics->GetBody(), 0), enabledAfter);
 }
 
-TEST_F(MapObjBreakPhysicsTest, AnObjectOfLoosePiecesGoesBackToItsLayoutAndIsDisabled) { PlaceAtLayoutCase(1.0f, false); }
+TEST_F(MapObjBreakPhysicsTest, AnObjectOfLoosePiecesGoesBackToItsLayoutAndIsDisabled) {
+    PlaceAtLayoutCase(1.0f, false);
+}
 
 TEST_F(MapObjBreakPhysicsTest, AnObjectWithAFixedPieceGoesBackToItsLayoutAndDropsOnlyItsLoosePieces) {
     PlaceAtLayoutCase(0.0f, true);
