@@ -10,7 +10,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
+#include "Title/Source/Game/Map/MapAreaBreakobjStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrlHitListStandIn.h"
 #include "Title/Source/Game/Map/MapObjCollideReaction.h"
@@ -471,7 +473,28 @@ MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, con
 MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity) {
     MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
     if (reaction == nullptr) return GetBreakPhysicsState(MapParamRow(), nullptr, false);
-    return GetBreakPhysicsState(reaction->GetInstanceRow(), &reaction->GetStatus(), false);
+    const MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
+    return GetBreakPhysicsState(reaction->GetInstanceRow(), &reaction->GetStatus(),
+                                physics != nullptr && physics->HasBreakEntry());
+}
+
+void ApplyBreakPhysics(MapEntity* entity) {
+    MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
+    if (physics == nullptr) return;
+    const MapObjBreakPhysicsState state = GetBreakPhysicsState(entity);
+    if (state.applyEntry != 0)
+        physics->ApplyBreak();
+    else if (state.placeAtLayout != 0)
+        physics->PlaceAtLayout();
+}
+
+void BindAreaBreakObject(MapEntity* entity) {
+    MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
+    if (physics == nullptr || GetBreakPhysicsState(entity).namesEntry == 0) return;
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const zk_int32 area = maps != nullptr ? maps->FindAreaOf(entity) : -1;
+    physics->SetBreakEntry(MapAreaBreakobjStandIn::Find(area, physics->GetObjectId(), 0));
 }
 
 // ---- MapObjSupportNotifyComponent

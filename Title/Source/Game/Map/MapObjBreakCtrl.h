@@ -281,10 +281,17 @@ struct MapObjBreakPhysicsState {
 };
 // From the object's instance row (a row too short for byte 29 names no entry), its status (null:
 // not broken) and whether its physics component holds a broken-state entry.
-MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, const MapObjStatus* status, bool hasBreakEntry);
-// The same for a map object, from its reaction component's instance row and status (nothing
-// without one). The physics component holds no broken-state entry yet, so applyEntry stays 0.
+MapObjBreakPhysicsState GetBreakPhysicsState(const MapParamRow& instanceRow, const MapObjStatus* status,
+                                             bool hasBreakEntry);
+// The same for a map object, from its reaction component's instance row and status and its physics
+// component's broken-state entry (nothing without a reaction component).
 MapObjBreakPhysicsState GetBreakPhysicsState(MapEntity* entity);
+// A broken object with a broken-state entry is pushed apart by it; one whose row names no entry
+// goes back to its layout; anything else is left alone.
+void ApplyBreakPhysics(MapEntity* entity);
+// When the object's row names a broken-state entry, its physics component takes the entry of the
+// object's model in the break-object table of the object's area (none when the area has none).
+void BindAreaBreakObject(MapEntity* entity);
 
 // Reports the characters that stand on a map object to its character-collide reaction.
 class MapObjSupportNotifyComponent : public GameEntitySupportNotifyInterface {

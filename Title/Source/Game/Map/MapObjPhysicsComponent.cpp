@@ -9,6 +9,9 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
@@ -40,7 +43,48 @@ Matrix44 HalfTurnAboutUp(const Matrix44& m) {
     return out;
 }
 
+// The point under the matrix (rows are the axes, the fourth the position).
+Vector4 TransformPoint(const Matrix44& m, const Vector4& p) {
+    return Vector4{p.x * m.row[0].x + p.y * m.row[1].x + p.z * m.row[2].x + m.row[3].x,
+                   p.x * m.row[0].y + p.y * m.row[1].y + p.z * m.row[2].y + m.row[3].y,
+                   p.x * m.row[0].z + p.y * m.row[1].z + p.z * m.row[2].z + m.row[3].z, 1.0f};
+}
+
+MapModelComponent* ModelComponentOf(GameEntity* entity) {
+    MapModelComponent* model = entity != nullptr ? entity->FindComponent<MapModelComponent>() : nullptr;
+    return model != nullptr && model->GetModel() != nullptr ? model : nullptr;
+}
+
 }  // namespace MapObjPhysicsComponentDetail
+
+zk_float32 MapObjBreakEntry::GetStrength() const {
+    if (!IsValid()) return 0.0f;
+    zk_float32 value;
+    std::memcpy(&value, data + 8, 4);
+    return value;
+}
+
+zk_int32 MapObjBreakEntry::GetPairCount() const {
+    if (!IsValid()) return 0;
+    zk_uint32 count;
+    std::memcpy(&count, data + 12, 4);
+    const zk_size_t fits = (size - kHeaderSize) / kPairSize;
+    return static_cast<zk_int32>(count < fits ? count : fits);
+}
+
+zk_float32 MapObjBreakEntry::GetStrengthOfPart(zk_int32 partId) const {
+    const zk_int32 pairs = GetPairCount();
+    for (zk_int32 i = 0; i < pairs; ++i) {
+        const zk_uint8* pair = data + kHeaderSize + static_cast<zk_size_t>(i) * kPairSize;
+        zk_int32 id;
+        std::memcpy(&id, pair, 4);
+        if (id != partId) continue;
+        zk_float32 value;
+        std::memcpy(&value, pair + 4, 4);
+        return value;
+    }
+    return GetStrength();
+}
 
 MapObjPhysicsComponent::MapObjPhysicsComponent(ZKKR::ZKAllocator* heap, zk_int32 objectId,
                                                const MapParamRow& instanceRow)
@@ -194,7 +238,16 @@ void MapObjPhysicsComponent::OnBackreadActivate(MapBackreadComponent* component,
 }
 
 void MapObjPhysicsComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
-    if (streaming == 1) LeaveGroups();
+    if (streaming == 1) {
+        LeaveGroups();
+        // A broken object without a broken-state entry keeps where its body came to lie.
+        MapEntity* entity = MapEntity::CastFrom(GetOwner());
+        if (entity != nullptr && GetBreakPhysicsState(entity).placeAtLayout != 0) {
+            Matrix44 matrix;
+            GetBodyMatrix(&matrix);
+            entity->SetMatrix(matrix);
+        }
+    }
     DestroyBody();
     if (component == nullptr) return;
     for (zk_int32 lower = level - 1; lower >= 0; --lower) {
@@ -312,6 +365,51 @@ void MapObjPhysicsComponent::Stop() {
     if (m_body == nullptr) return;
     m_body->SetLinearVelocity(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
     m_body->SetAngularVelocity(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+void MapObjPhysicsComponent::ApplyBreak() {
+    using namespace MapObjPhysicsComponentDetail;
+    MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    MapModelComponent* model = ModelComponentOf(entity);
+    if (m_body == nullptr || model == nullptr || !HasBreakEntry()) return;
+    // The pieces fly apart from where the whole object stood, not from wherever it has moved to.
+    Matrix44 layout;
+    entity->GetLayoutMatrix(&layout);
+    const AppModelBox& box = model->GetModel()->GetLocalBox();
+    Vector4 centre = layout.row[3];
+    if (!box.IsEmpty()) {
+        const Vector4 local{(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
+                            (box.minimum.z + box.maximum.z) * 0.5f, 1.0f};
+        centre = TransformPoint(layout, local);
+    }
+    for (zk_int32 i = 0; i < m_body->GetBodyCount(); ++i) {
+        const zk_int32 partId = m_body->GetSecondIndexOfBody(m_body->GetBodyAt(i));
+        m_body->ApplyRadialImpulseAt(i, centre, m_breakEntry.GetStrengthOfPart(partId));
+    }
+    m_body->RemoveRestingDynamic(m_body->GetWorld());
+    Matrix44 world;
+    GetWorldMatrix(&world);
+    m_body->WritePose(world, BodyPose(), PXModelRigidBody::kAllBodies);
+}
+
+void MapObjPhysicsComponent::PlaceAtLayout() {
+    using namespace MapObjPhysicsComponentDetail;
+    MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    MapModelComponent* model = ModelComponentOf(entity);
+    if (model == nullptr) return;
+    Matrix44 layout;
+    entity->GetLayoutMatrix(&layout);
+    entity->SetMatrix(layout);
+    model->SetWorldMatrixDirty();
+    if (m_body == nullptr) return;
+    m_body->PlaceFromPose(layout, BodyPose(), PXModelRigidBody::kNonDynamicOnly);
+    m_body->WritePose(layout, BodyPose(), PXModelRigidBody::kDynamicOnly);
+    // Pieces that stay fixed keep the object standing; an object that is all loose pieces has
+    // nothing left to show at its layout and leaves the world.
+    if (m_body->HasNonDynamic())
+        m_body->RemoveDynamicFromWorld(m_body->GetWorld());
+    else
+        SetEnabled(false);
 }
 
 void MapObjPhysicsComponent::GetBodyMatrix(Matrix44* out) const {

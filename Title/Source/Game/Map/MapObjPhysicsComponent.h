@@ -24,6 +24,24 @@ class PXModelPhysicsSource;
 class PXModelRigidBody;
 class PXModelRigidBodyContactListener;
 
+// A broken object's entry in its area's break-object data (not owned; the area's data outlives the
+// objects it holds): key 1 (the object's model id), key 2, the push strength every piece takes (a
+// 32-bit float), n, then n pairs of (part id, that part's own push strength as a 32-bit float).
+// Reads never pass the given size: a short entry has no strength and no pairs.
+struct MapObjBreakEntry {
+    static constexpr zk_size_t kHeaderSize = 16;
+    static constexpr zk_size_t kPairSize = 8;
+    const zk_uint8* data = nullptr;
+    zk_size_t size = 0;
+
+    bool IsValid() const { return data != nullptr && size >= kHeaderSize; }
+    zk_float32 GetStrength() const;
+    // The pairs that lie wholly inside the entry.
+    zk_int32 GetPairCount() const;
+    // The part's own strength, else the shared one.
+    zk_float32 GetStrengthOfPart(zk_int32 partId) const;
+};
+
 // Told when a map object's motion type changes (the object's navigation location, the area's
 // debris control).
 class MapObjChangeBehaviorListener {
@@ -121,6 +139,19 @@ public:
     bool SyncBodyToEntity();
     // Enabled again, every velocity zero.
     void Stop();
+    // The broken-state entry the break control binds from the area's break-object data (an entry
+    // without data clears it).
+    void SetBreakEntry(const MapObjBreakEntry& entry) { m_breakEntry = entry.IsValid() ? entry : MapObjBreakEntry{}; }
+    const MapObjBreakEntry& GetBreakEntry() const { return m_breakEntry; }
+    bool HasBreakEntry() const { return m_breakEntry.IsValid(); }
+    // With a body, the model and a broken-state entry: every piece is pushed away from the model
+    // box's centre at the layout by the entry's strengths, the pieces at rest leave the world and
+    // the model takes the bodies' pose.
+    void ApplyBreak();
+    // With the model: the entity and its bodies go back to the layout matrix and the model takes
+    // the bodies' pose; then the moving pieces leave the world when some piece is fixed, else the
+    // component is disabled.
+    void PlaceAtLayout();
     // The first body's transform (unit scale); the entity's world matrix without a body.
     void GetBodyMatrix(Matrix44* out) const;
     // Told of motion type changes; a third stops the program with "out of memory.".
@@ -131,6 +162,7 @@ public:
         return m_listeners;
     }
 
+    zk_int32 GetObjectId() const { return m_objectId; }
     PXModelRigidBody* GetBody() const { return m_body; }
     PXModelRigidBodyContactListener* GetContactListener() const { return m_contactListener; }
     zk_uint16 GetFlags() const { return m_flags; }
@@ -174,4 +206,5 @@ private:
     const MdlSkeleton* m_skeleton = nullptr;
     ModelBonePose* m_pose = nullptr;
     const MdlSkeleton* m_bodySkeleton = nullptr;
+    MapObjBreakEntry m_breakEntry;
 };

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
@@ -163,6 +164,7 @@ void MapObjReactionComponent::UpdateProxy(const GameFrameRecord* frame) {
 void MapObjReactionComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
     MapActionComponent::OnBackreadActivate(component, level, streaming);
     if (streaming != 1) return;
+    ApplyBreakPhysics(MapEntity::CastFrom(GetOwner()));
     if (m_moveCtrl != nullptr) m_moveCtrl->RefreshDrawMask();
 }
 
@@ -171,6 +173,7 @@ void MapObjReactionComponent::OnBackreadDeactivate(MapBackreadComponent* compone
     if (streaming == 1) {
         // A re-streamed object can be touched again.
         if (m_touchCtrl != nullptr) m_touchCtrl->ClearTouched();
+        BindAreaBreakObject(MapEntity::CastFrom(GetOwner()));
     }
     MapActionComponent::OnBackreadDeactivate(component, level, streaming);
 }
@@ -185,10 +188,10 @@ void MapObjReactionComponent::SetBreakProtected(bool on) {
 
 void MapObjReactionComponent::SetTouchState(zk_int32 state) {
     if (m_touchCtrl == nullptr) return;
-    // A broken object keeps the physics its break gave it. No physics component holds a
-    // broken-state entry yet.
+    // A broken object keeps the physics its break gave it.
+    const MapObjPhysicsComponent* body = GetMapObjPhysicsComponent(MapEntity::CastFrom(GetOwner()));
     const MapObjBreakPhysicsState physics =
-        GetBreakPhysicsState(m_common.instanceRow, &m_common.status, false);
+        GetBreakPhysicsState(m_common.instanceRow, &m_common.status, body != nullptr && body->HasBreakEntry());
     if (physics.applyEntry != 0 || physics.placeAtLayout != 0) return;
     m_touchCtrl->SetTouchState(state);
 }
@@ -252,6 +255,9 @@ void MapObjReactionComponent::ForceStateActState(zk_int32 state) {
     if (!stateAct->IsInBrokenState() || m_breakCtrl == nullptr) return;
     stateAct->NoticeState(stateAct->currentState);
     m_common.status.currentDurability = 0;
+    MapEntity* entity = MapEntity::CastFrom(owner);
+    BindAreaBreakObject(entity);
+    if (entity != nullptr && entity->IsLevelAvailable(-1)) ApplyBreakPhysics(entity);
 }
 
 void MapObjReactionComponent::ResetObject() {

@@ -429,13 +429,17 @@ void PXModelRigidBody::ApplyLinearImpulse(const Vector4& impulse) {
 }
 
 void PXModelRigidBody::ApplyRadialImpulse(const Vector4& centre, zk_float32 strength) {
-    for (hkpRigidBody* body : m_bodies) {
-        const hkVector4 p = body->getPosition();
-        const zk_float32 dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
-        const zk_float32 length = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const zk_float32 k = length > 0.0f ? strength / length : 0.0f;
-        body->applyLinearImpulse(hkVector4{dx * k, dy * k, dz * k, 0.0f});
-    }
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i) ApplyRadialImpulseAt(static_cast<zk_int32>(i), centre, strength);
+}
+
+void PXModelRigidBody::ApplyRadialImpulseAt(zk_int32 index, const Vector4& centre, zk_float32 strength) {
+    if (index < 0 || static_cast<zk_size_t>(index) >= m_bodies.size()) return;
+    hkpRigidBody* body = m_bodies[static_cast<zk_size_t>(index)];
+    const hkVector4 p = body->getPosition();
+    const zk_float32 dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
+    const zk_float32 length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const zk_float32 k = length > 0.0f ? strength / length : 0.0f;
+    body->applyLinearImpulse(hkVector4{dx * k, dy * k, dz * k, 0.0f});
 }
 
 zk_int32 PXModelRigidBody::CountDynamicInWorld() const {

@@ -90,6 +90,8 @@ public:
     void ApplyLinearImpulse(const Vector4& impulse);
     // Pushes every body away from the centre; a body on the centre gets no impulse.
     void ApplyRadialImpulse(const Vector4& centre, zk_float32 strength);
+    // The same for the body at the index alone (an index out of range changes nothing).
+    void ApplyRadialImpulseAt(zk_int32 index, const Vector4& centre, zk_float32 strength);
     zk_int32 CountDynamicInWorld() const;
     bool HasNonDynamic() const;
     zk_int32 RemoveDynamicFromWorld(PXWorld* world);
