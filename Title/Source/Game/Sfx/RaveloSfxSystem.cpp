@@ -171,6 +171,7 @@ RaveloSfxSystem::RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap)
     // The slot controls reach the game's system through the game manager, so the source stays
     // right whichever system the manager holds.
     SfxSlotCtrl::SetSystemSource(&RaveloSfxSystem::FindGameSystem);
+    SfxFxSoundOutput::Install(&m_soundOutput);
 }
 
 SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
@@ -181,6 +182,7 @@ SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
 }
 
 RaveloSfxSystem::~RaveloSfxSystem() {
+    if (SfxFxSoundOutput::GetInstalled() == &m_soundOutput) SfxFxSoundOutput::Install(nullptr);
     for (FadingLight& fade : m_fadingLights) EndFade(fade.light);
     m_fadingLights.clear();
 }

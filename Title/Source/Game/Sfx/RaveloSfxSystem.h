@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSoundOutput.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 namespace FFX {
@@ -146,5 +147,7 @@ private:
     zk_uint8 m_switchByte = 1;
     std::unique_ptr<SfxStandInLights> m_lights;
     GXLightManager* m_sceneLights = nullptr;
+    // Installed for the effects' sounds while this system lives.
+    RaveloSfxSoundOutput m_soundOutput;
     ZKUT::PODVector<FadingLight> m_fadingLights;
 };

@@ -12,6 +12,9 @@
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Fixtures/SfxOneStateEffects.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
+#include "SfxFramework/Source/Adapter/SfxFxSoundOutput.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Light/GXLightManager.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
@@ -232,6 +235,24 @@ TEST(RaveloSfxSystemHooks, AReleasedLightDimsOverItsFadeAndLeavesTheSceneWhenItE
     EXPECT_EQ(scene.GetLightCount(), 0u);
     EXPECT_EQ(light->GetRefCount(), 1);
     light->Unref();
+}
+
+TEST(RaveloSfxSystemHooks, TheSystemInstallsTheGamesSoundOutputWhichPlaysNothingWithoutSound) {
+    ASSERT_EQ(Sound::GetSoundPlayback(), nullptr);
+    {
+        RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+        SfxFxSoundOutput* output = SfxFxSoundOutput::GetInstalled();
+        ASSERT_NE(dynamic_cast<RaveloSfxSoundOutput*>(output), nullptr);
+        FFX::FXSoundActionRecord record;
+        record.sound = 1000;
+        EXPECT_EQ(output->StartSound(record, Vector4{0.0f, 0.0f, 0.0f, 1.0f}), 0u);
+        // Commands for a cue that cannot be playing reach nothing.
+        output->SetSoundPosition(Vector4{1.0f, 0.0f, 0.0f, 1.0f}, 0x100000001ull);
+        output->PauseSound(0x100000001ull);
+        output->ResumeSound(0x100000001ull);
+        output->StopSound(0x100000001ull);
+    }
+    EXPECT_EQ(SfxFxSoundOutput::GetInstalled(), nullptr);
 }
 
 }  // namespace RaveloSfxSystemHooksTest
