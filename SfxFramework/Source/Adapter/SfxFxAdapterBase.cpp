@@ -15,6 +15,7 @@
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
+#include "SfxFramework/Source/Adapter/SfxFxSoundOutput.h"
 #include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
@@ -334,6 +335,27 @@ void SfxFxAdapterBase::CreatePointLight(FFX::FXInstanceEntity* entity, const FFX
     auto* host = new (place) SfxFxDrawEntityHostMarnPointLight(link != nullptr ? link->GetSystem() : nullptr, record,
                                                                &record->startTick, extension->GetInstance());
     extension->AfterHostConstruction(host);
+}
+
+zk_uint64 SfxFxAdapterBase::StartSound(const FFX::FXSoundActionRecord* record, const Vector4& position) {
+    SfxFxSoundOutput* output = SfxFxSoundOutput::GetInstalled();
+    return output != nullptr && record != nullptr ? output->StartSound(*record, position) : 0;
+}
+
+void SfxFxAdapterBase::SetSoundPosition(const Vector4& position, zk_uint64 handle) {
+    if (SfxFxSoundOutput* output = SfxFxSoundOutput::GetInstalled()) output->SetSoundPosition(position, handle);
+}
+
+void SfxFxAdapterBase::PauseSound(zk_uint64 handle) {
+    if (SfxFxSoundOutput* output = SfxFxSoundOutput::GetInstalled()) output->PauseSound(handle);
+}
+
+void SfxFxAdapterBase::ResumeSound(zk_uint64 handle) {
+    if (SfxFxSoundOutput* output = SfxFxSoundOutput::GetInstalled()) output->ResumeSound(handle);
+}
+
+void SfxFxAdapterBase::StopSound(zk_uint64 handle) {
+    if (SfxFxSoundOutput* output = SfxFxSoundOutput::GetInstalled()) output->StopSound(handle);
 }
 
 void SfxFxAdapterBase::PlayInstanceSound(FFX::FXInstanceEntity* entity, const FFX::FXSoundActionRecord* record) {

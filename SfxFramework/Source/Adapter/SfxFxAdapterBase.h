@@ -146,8 +146,10 @@ public:
     // Builds the library's point-light host in the node's reserve and joins it to the chain.
     void CreatePointLight(FFX::FXInstanceEntity* entity, const FFX::FXPointLightRecord* record) override;
     bool OnTimedAction(FFX::FXInstanceEntity*, const FFX::FXTimedActionRecord*) override { return false; }
-    // No sound until the game's sound manager is reachable from the framework.
-    void PlaySound(const FFX::FXSoundActionRecord*, const Vector4&) override {}
+    // A one-shot sound at the position: nothing keeps its cue.
+    void PlaySound(const FFX::FXSoundActionRecord* record, const Vector4& position) override {
+        (void)StartSound(record, position);
+    }
     // The node step of every effect reachable from firstRoot (see the class notes).
     void UpdateEffects(zk_uint32 frameValue, FFX::FXObjectRoot* firstRoot, FFX::FXManager* manager) override;
     void* GetDrawContext() override { return m_drawContext; }
@@ -161,20 +163,13 @@ public:
     // (no memory for it: the sound stops at once).
     void PlayInstanceSound(FFX::FXInstanceEntity* entity, const FFX::FXSoundActionRecord* record) override;
 
-    // The sounds of effect nodes. No sound until the game's sound manager is reachable from the
-    // framework: every start answers the handle 0 (none).
-    virtual zk_uint64 StartSound(const FFX::FXSoundActionRecord* record, const Vector4& position) {
-        (void)record;
-        (void)position;
-        return 0;
-    }
-    virtual void SetSoundPosition(const Vector4& position, zk_uint64 handle) {
-        (void)position;
-        (void)handle;
-    }
-    virtual void PauseSound(zk_uint64 handle) { (void)handle; }
-    virtual void ResumeSound(zk_uint64 handle) { (void)handle; }
-    virtual void StopSound(zk_uint64 handle) { (void)handle; }
+    // The sounds of effect nodes, through the installed sound output; without one every start
+    // answers the handle 0 (none) and the other operations do nothing.
+    virtual zk_uint64 StartSound(const FFX::FXSoundActionRecord* record, const Vector4& position);
+    virtual void SetSoundPosition(const Vector4& position, zk_uint64 handle);
+    virtual void PauseSound(zk_uint64 handle);
+    virtual void ResumeSound(zk_uint64 handle);
+    virtual void StopSound(zk_uint64 handle);
     zk_int32 GetDefaultRootValue() override { return 0; }
     // The framework's node takes the matrix (its points, its appearance) into the current pass.
     void OnWorldTransform(FFX::FXInstanceEntity* entity, const Matrix34& m) override;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXTestSupport.h"
@@ -16,6 +17,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
+#include "SfxFramework/Source/Adapter/SfxFxSoundOutput.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
@@ -476,6 +478,45 @@ TEST_F(NodeExtensionTest, ANodesSoundHostNeedsAHandleAndMemoryOrTheSoundStops) {
     adapter.PlayInstanceSound(extension, &record);
     EXPECT_EQ(extension->hostChain, nullptr);
     EXPECT_EQ(adapter.stopped, (std::vector<zk_uint64>{5}));
+}
+
+// Records what the adapter forwards; starts answer the next handle.
+class RecordingSoundOutput : public SfxFxSoundOutput {
+public:
+    zk_uint64 StartSound(const FFX::FXSoundActionRecord& record, const Vector4& position) override {
+        calls.push_back("start " + std::to_string(record.sound) + " " + std::to_string(position.y));
+        return next;
+    }
+    void SetSoundPosition(const Vector4& position, zk_uint64 handle) override {
+        calls.push_back("move " + std::to_string(handle) + " " + std::to_string(position.x));
+    }
+    void PauseSound(zk_uint64 handle) override { calls.push_back("pause " + std::to_string(handle)); }
+    void ResumeSound(zk_uint64 handle) override { calls.push_back("resume " + std::to_string(handle)); }
+    void StopSound(zk_uint64 handle) override { calls.push_back("stop " + std::to_string(handle)); }
+    zk_uint64 next = 9;
+    std::vector<std::string> calls;
+};
+
+TEST_F(NodeExtensionTest, TheAdaptersSoundsGoToTheInstalledOutputAndWithoutOneNothingPlays) {
+    SfxFxAdapterBase adapter(nullptr);
+    FFX::FXSoundActionRecord record;
+    record.sound = 42;
+    const Vector4 at{1.0f, 2.0f, 3.0f, 1.0f};
+    ASSERT_EQ(SfxFxSoundOutput::GetInstalled(), nullptr);
+    EXPECT_EQ(adapter.StartSound(&record, at), 0u);
+    adapter.StopSound(9);
+    RecordingSoundOutput output;
+    SfxFxSoundOutput::Install(&output);
+    EXPECT_EQ(adapter.StartSound(&record, at), 9u);
+    EXPECT_EQ(adapter.StartSound(nullptr, at), 0u);
+    adapter.PlaySound(&record, at);
+    adapter.SetSoundPosition(at, 9);
+    adapter.PauseSound(9);
+    adapter.ResumeSound(9);
+    adapter.StopSound(9);
+    SfxFxSoundOutput::Install(nullptr);
+    EXPECT_EQ(output.calls, (std::vector<std::string>{"start 42 2.000000", "start 42 2.000000", "move 9 1.000000",
+                                                      "pause 9", "resume 9", "stop 9"}));
 }
 
 TEST_F(NodeExtensionTest, TheBuilderPutsAHostInTheNodesReserveAndTheNextOneReplacesIt) {

@@ -3,6 +3,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
@@ -12,6 +13,11 @@
 #include "Title/Source/Game/Sfx/RaveloSfxFxShaderManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"  // the lights the system still keeps in the stand-in
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameApplication.h"
@@ -42,6 +48,74 @@ void RaveloSfxSystem::Step(zk_float32 dt) {
         m_samplerSelector = filtering >= 1 && filtering <= 3 ? filtering : 0;
     }
     SfxSystem::Step(dt);
+    StepFadingLights(dt);
+}
+
+GXLightManager* RaveloSfxSystem::FindSceneLights() const {
+    if (m_sceneLights != nullptr) return m_sceneLights;
+    GraphicsServices* graphics = GetGraphicsServices();
+    RaveloDrawSystem* draw = graphics != nullptr ? graphics->GetFrameworkDrawSystem() : nullptr;
+    return draw != nullptr ? &draw->GetLightManager() : nullptr;
+}
+
+GXLightBase* RaveloSfxSystem::CreatePointLight() {
+    GXLightManager* lights = FindSceneLights();
+    GXPointLight* light = lights != nullptr ? lights->CreatePointLight(Vector4{0.0f, 0.0f, 0.0f, 0.0f}) : nullptr;
+    if (light == nullptr) return nullptr;
+    // Dark until the effect first colours it.
+    light->color1 = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    light->color2 = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    return light;
+}
+
+GXLightBase* RaveloSfxSystem::CreateSpotLight() {
+    GXLightManager* lights = FindSceneLights();
+    return lights != nullptr ? lights->CreateSpotLight() : nullptr;
+}
+
+void RaveloSfxSystem::AttachLight(GXLightBase* light, bool attach) {
+    GXLightManager* lights = FindSceneLights();
+    if (light == nullptr || lights == nullptr) return;
+    if (attach)
+        lights->AddLight(light);
+    else
+        lights->RemoveLight(light);
+}
+
+void RaveloSfxSystem::ReleaseLight(GXLightBase* light, zk_float32 fadeTime) {
+    if (light == nullptr) return;
+    // NaN fades, like 0, end at once.
+    if (!(fadeTime > 0.0f)) {
+        AttachLight(light, false);
+        return;
+    }
+    light->AddRef();
+    if (!m_fadingLights.TryPushBack(FadingLight{light->color1, light->color2, fadeTime, fadeTime, light}))
+        EndFade(light);
+}
+
+void RaveloSfxSystem::EndFade(GXLightBase* light) {
+    AttachLight(light, false);
+    light->Unref();
+}
+
+void RaveloSfxSystem::StepFadingLights(zk_float32 dt) {
+    for (zk_size_t i = 0; i < m_fadingLights.size();) {
+        FadingLight& fade = m_fadingLights[i];
+        if (fade.timeLeft <= 0.0f) {
+            GXLightBase* light = fade.light;
+            m_fadingLights.erase(&fade);
+            EndFade(light);
+            continue;
+        }
+        const zk_float32 share = fade.timeLeft / fade.duration;
+        fade.light->color1 = Vector4{fade.color1.x * share, fade.color1.y * share, fade.color1.z * share,
+                                     fade.color1.w * share};
+        fade.light->color2 = Vector4{fade.color2.x * share, fade.color2.y * share, fade.color2.z * share,
+                                     fade.color2.w * share};
+        fade.timeLeft -= dt;
+        ++i;
+    }
 }
 
 void RaveloSfxSystem::Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) {
@@ -89,10 +163,15 @@ FFX::FXActionHandler* RaveloSfxSystem::CreateActionHandler(ZKKR::ZKAllocator* al
 }
 
 RaveloSfxSystem::RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap)
-    : GameStandIn("RaveloSfxSystem"), SfxSystem(sfxHeap), m_sfxHeap(sfxHeap), m_lights(new SfxStandInLights) {
+    : GameStandIn("RaveloSfxSystem"),
+      SfxSystem(sfxHeap),
+      m_sfxHeap(sfxHeap),
+      m_lights(new SfxStandInLights),
+      m_fadingLights(sfxHeap != nullptr ? sfxHeap : ZKKR::GetDefaultHeap()) {
     // The slot controls reach the game's system through the game manager, so the source stays
     // right whichever system the manager holds.
     SfxSlotCtrl::SetSystemSource(&RaveloSfxSystem::FindGameSystem);
+    SfxFxSoundOutput::Install(&m_soundOutput);
 }
 
 SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
@@ -102,7 +181,11 @@ SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
     return system;
 }
 
-RaveloSfxSystem::~RaveloSfxSystem() = default;
+RaveloSfxSystem::~RaveloSfxSystem() {
+    if (SfxFxSoundOutput::GetInstalled() == &m_soundOutput) SfxFxSoundOutput::Install(nullptr);
+    for (FadingLight& fade : m_fadingLights) EndFade(fade.light);
+    m_fadingLights.clear();
+}
 
 void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
     m_record = record;

@@ -10,8 +10,10 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSoundOutput.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 namespace FFX {
@@ -23,6 +25,8 @@ class FXManager;
 }  // namespace FFX
 
 class GXDrawCommandList;
+class GXLightBase;
+class GXLightManager;
 class MtTaskWorkerPool;
 class SfxWindControl;
 struct SfxPointLight;
@@ -35,7 +39,8 @@ public:
     ~RaveloSfxSystem() override;
 
     // ---- The application form's hooks.
-    // Reads the quality switches and the graphics configuration, then the base step.
+    // Reads the quality switches and the graphics configuration, then the base step, then fades
+    // the released lights.
     void Step(zk_float32 dt) override;
     // Logged, then the base draw (the scene's effect switch is not reachable yet: flag false).
     void Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) override;
@@ -52,6 +57,19 @@ public:
     zk_uint8 GetSceneTextureByte() const { return m_sceneTexture; }
     // The game's host kinds with the framework's.
     SfxFxDrawEntityHostBuilder* CreateHostBuilder() override;
+
+    // ---- The effects' lights. A made light is listed in the scene's light list, which holds its
+    // reference (the caller takes its own); none without a scene list. Attaching lists the light
+    // again, detaching takes it off. A release with a fade of 0 or less takes the light off at
+    // once; a longer one keeps a reference and dims both colours linearly to 0 over the fade, the
+    // light coming off the list at the first step whose time left is 0 or less.
+    GXLightBase* CreatePointLight() override;
+    GXLightBase* CreateSpotLight() override;
+    void ReleaseLight(GXLightBase* light, zk_float32 fadeTime) override;
+    void AttachLight(GXLightBase* light, bool attach) override;
+    // The scene list the lights go to; null (the default) takes the renderer's.
+    void SetSceneLights(GXLightManager* lights) { m_sceneLights = lights; }
+    zk_size_t GetFadingLightCount() const { return m_fadingLights.size(); }
     zk_int32 GetSamplerSelector() const { return m_samplerSelector; }
     // The wind mode a new wind control is made with.
     static zk_uint8 WindControlMode(zk_uint8 mode) { return (mode & 0x80) != 0 ? 3 : mode; }
@@ -110,10 +128,26 @@ public:
     void SetSwitchByte(zk_uint8 value) { m_switchByte = value; }
 
 private:
+    struct FadingLight {
+        Vector4 color1;
+        Vector4 color2;
+        zk_float32 duration;
+        zk_float32 timeLeft;
+        GXLightBase* light;
+    };
+    GXLightManager* FindSceneLights() const;
+    void StepFadingLights(zk_float32 dt);
+    // Takes the light off the scene list and drops the reference the fade held.
+    void EndFade(GXLightBase* light);
+
     ZKKR::ZKAllocator* m_sfxHeap;
     SfxSystemStartRecord m_record{};
     zk_uint8 m_sceneTexture = 0;
     zk_int32 m_samplerSelector = 0;
     zk_uint8 m_switchByte = 1;
     std::unique_ptr<SfxStandInLights> m_lights;
+    GXLightManager* m_sceneLights = nullptr;
+    // Installed for the effects' sounds while this system lives.
+    RaveloSfxSoundOutput m_soundOutput;
+    ZKUT::PODVector<FadingLight> m_fadingLights;
 };

@@ -12,7 +12,13 @@
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Fixtures/SfxOneStateEffects.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
+#include "SfxFramework/Source/Adapter/SfxFxSoundOutput.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 
 namespace RaveloSfxSystemTest {
@@ -160,6 +166,93 @@ TEST(RaveloSfxSystemHooks, EachStepReadsTheGraphicsConfiguration) {
         EXPECT_EQ(effects.GetSamplerSelector(), k.sampler) << k.filtering;
     }
     SetCurrentGraphicsConfig(nullptr);
+}
+
+TEST(RaveloSfxSystemHooks, EffectLightsAreListedAttachedAndReleasedInTheSceneList) {
+    GXLightManager scene(ZKKR::GetDefaultHeap());
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    EXPECT_EQ(effects.CreatePointLight(), nullptr) << "no scene list in the tests' graphics";
+    effects.SetSceneLights(&scene);
+    GXLightBase* point = effects.CreatePointLight();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetLightType(), GXLightBase::kTypePoint);
+    EXPECT_EQ(point->color1.x, 0.0f);
+    EXPECT_EQ(point->color2.w, 1.0f);
+    GXLightBase* spot = effects.CreateSpotLight();
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->GetLightType(), GXLightBase::kTypeSpot);
+    ASSERT_EQ(scene.GetLightCount(), 2u);
+    // The caller keeps a reference, as the hosts do.
+    point->AddRef();
+    spot->AddRef();
+    effects.AttachLight(point, false);
+    EXPECT_EQ(scene.GetLightCount(), 1u);
+    EXPECT_EQ(point->GetRefCount(), 1);
+    effects.AttachLight(point, true);
+    EXPECT_EQ(scene.GetLightCount(), 2u);
+    // Released at once, whether the fade is 0, negative or not a number.
+    effects.ReleaseSpotLight(spot, 0.0f);
+    EXPECT_EQ(scene.GetLightCount(), 1u);
+    EXPECT_EQ(spot->GetRefCount(), 1);
+    spot->Unref();
+    effects.ReleaseLight(nullptr, 1.0f);
+    EXPECT_EQ(effects.GetFadingLightCount(), 0u);
+    effects.SetSceneLights(nullptr);
+}
+
+TEST(RaveloSfxSystemHooks, AReleasedLightDimsOverItsFadeAndLeavesTheSceneWhenItEnds) {
+    GXLightManager scene(ZKKR::GetDefaultHeap());
+    GXLightBase* light = nullptr;
+    {
+        RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+        effects.Start(SfxSystemStartRecord{});
+        effects.SetSceneLights(&scene);
+        light = effects.CreatePointLight();
+        ASSERT_NE(light, nullptr);
+        light->AddRef();
+        light->color1 = Vector4{2.0f, 4.0f, 6.0f, 8.0f};
+        light->color2 = Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+        effects.ReleaseLight(light, 0.5f);
+        // The host drops its reference; the fade keeps the light alive and listed.
+        EXPECT_EQ(light->GetRefCount(), 3);
+        const zk_float32 shares[] = {1.0f, 0.5f};
+        for (zk_float32 share : shares) {
+            effects.Step(0.25f);
+            EXPECT_FLOAT_EQ(light->color1.y, 4.0f * share);
+            EXPECT_FLOAT_EQ(light->color2.x, share);
+            EXPECT_EQ(scene.GetLightCount(), 1u);
+        }
+        effects.Step(0.25f);
+        EXPECT_EQ(scene.GetLightCount(), 0u);
+        EXPECT_EQ(effects.GetFadingLightCount(), 0u);
+        EXPECT_EQ(light->GetRefCount(), 1);
+        // A fade still running when the system goes ends with it.
+        effects.AttachLight(light, true);
+        effects.ReleaseLight(light, 10.0f);
+        EXPECT_EQ(effects.GetFadingLightCount(), 1u);
+        effects.Stop();
+    }
+    EXPECT_EQ(scene.GetLightCount(), 0u);
+    EXPECT_EQ(light->GetRefCount(), 1);
+    light->Unref();
+}
+
+TEST(RaveloSfxSystemHooks, TheSystemInstallsTheGamesSoundOutputWhichPlaysNothingWithoutSound) {
+    ASSERT_EQ(Sound::GetSoundPlayback(), nullptr);
+    {
+        RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+        SfxFxSoundOutput* output = SfxFxSoundOutput::GetInstalled();
+        ASSERT_NE(dynamic_cast<RaveloSfxSoundOutput*>(output), nullptr);
+        FFX::FXSoundActionRecord record;
+        record.sound = 1000;
+        EXPECT_EQ(output->StartSound(record, Vector4{0.0f, 0.0f, 0.0f, 1.0f}), 0u);
+        // Commands for a cue that cannot be playing reach nothing.
+        output->SetSoundPosition(Vector4{1.0f, 0.0f, 0.0f, 1.0f}, 0x100000001ull);
+        output->PauseSound(0x100000001ull);
+        output->ResumeSound(0x100000001ull);
+        output->StopSound(0x100000001ull);
+    }
+    EXPECT_EQ(SfxFxSoundOutput::GetInstalled(), nullptr);
 }
 
 }  // namespace RaveloSfxSystemHooksTest
