@@ -95,7 +95,7 @@ zk_int32 MapObjCollideEffects::GetHitType(const GameEntity* entity) const {
 }
 
 zk_int32 MapObjCollideEffects::ProbeSplashEffect(const Vector4& point) const {
-    // The collision parts keep no shape materials yet, so nothing below names an effect.
+    // The collision entities keep no shape materials yet, so nothing below names an effect.
     (void)point;
     return -1;
 }

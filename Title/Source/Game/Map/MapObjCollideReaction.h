@@ -21,9 +21,9 @@ struct HitDamageInfo;
 class MapObjCollideEffects {
 public:
     virtual ~MapObjCollideEffects();
-    // The collision kind of a collision part (40: water that splashes); -1 for any other entity.
+    // The collision kind of a collision entity (40: water that splashes); -1 for any other entity.
     virtual zk_int32 GetHitType(const GameEntity* entity) const;
-    // The material effect of the first collision part below the point (2 units down, a 0.1 sphere);
+    // The material effect of the first collision entity below the point (2 units down, a 0.1 sphere);
     // -1 when none gives one.
     virtual zk_int32 ProbeSplashEffect(const Vector4& point) const;
     // The hit effect of a material value; -1 when the material table has none.

@@ -72,7 +72,7 @@ void MapObjMoveCtrl::TakeFloorDrawMask(GameEntity* other) {
     if (map->GetKind() == MapEntity::kKindCollision) {
         floor = GameEntityHandle::FromMapHit(map);
     } else if (map->GetKind() == MapEntity::kKindObject || map->GetKind() == MapEntity::kKindPrefabPart) {
-        // An object resting on a collision part passes that part on.
+        // An object resting on a collision entity passes that entity on.
         const MapObjReactionCommon* common = FindMapObjReactionCommon(map);
         const MapObjMoveCtrl* move = common != nullptr ? common->moveCtrl : nullptr;
         if (move != nullptr) floor = move->GetFloorPart();

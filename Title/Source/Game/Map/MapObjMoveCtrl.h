@@ -39,10 +39,10 @@ public:
     // Sums the frame's pushes and empties the list; a non-zero sum is told to the touch control and,
     // unless the object is broken or pushes stay off its bodies, applied to the bodies.
     void Apply();
-    // With the touch control's floor flag: the collision part (or the object's own floor part)
-    // becomes this object's floor part and the object takes its draw mask.
+    // With the touch control's floor flag: the collision entity (or the object's own floor entity)
+    // becomes this object's floor entity and the object takes its draw mask.
     void TakeFloorDrawMask(GameEntity* other);
-    // Takes the stored floor part's draw mask again while it still resolves.
+    // Takes the stored floor entity's draw mask again while it still resolves.
     void RefreshDrawMask();
 
     // The flag word as the state-act network sync reads and writes it.
@@ -53,7 +53,7 @@ public:
     MapObjPhysicsComponent* GetPhysics() const { return m_physics; }
 
 private:
-    // The floor part's draw mask on this object, when the handle names a collision part.
+    // The floor entity's draw mask on this object, when the handle names a collision entity.
     void TakeDrawMaskOf(GameEntityHandle floorPart);
 
     zk_uint32 m_flags = 0;

@@ -1,5 +1,5 @@
-// The shared record of a map object's reaction parts (MapObjReactionCommon) and the object's status
-// (MapObjStatus), with the readers of the parameter rows those parts decide by: the instance type,
+// The shared record of a map object's reaction controls (MapObjReactionCommon) and the object's status
+// (MapObjStatus), with the readers of the parameter rows those controls decide by: the instance type,
 // weight, character speed-scale, damage momentum-scale and break-action tables.
 //
 // Main thread only.
@@ -19,7 +19,7 @@ class MapObjTouchCtrl;
 class MapParamContainer;
 struct ChrMapObjCollideState;
 
-// The status of one map object that its reaction parts, its break control and its touch control
+// The status of one map object that its reaction controls, its break control and its touch control
 // share. Every field is zero at construction.
 class MapObjStatus {
 public:
@@ -38,7 +38,7 @@ public:
     static constexpr zk_int32 kMotionBroken = 2;
 };
 
-// The fields of a MapObjectInstanceTypeParam row the reaction parts read; a null row reads as
+// The fields of a MapObjectInstanceTypeParam row the reaction controls read; a null row reads as
 // zeros (an impact threshold of -1: never reacts to impacts).
 struct MapObjInstanceTypeFields {
     // Row id in the weight table; 7: immovable.

@@ -27,7 +27,7 @@ ZKKR::ZKAllocator* HeapOf(const GameEntity* entity) {
     return heap != nullptr ? heap : ZKKR::GetDefaultHeap();
 }
 
-// Each part goes back to the heap that holds its block (the entity may be gone already).
+// Each control goes back to the heap that holds its block (the entity may be gone already).
 template <class T>
 void Free(T*& part) {
     if (part == nullptr) return;

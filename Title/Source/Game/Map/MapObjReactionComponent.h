@@ -1,6 +1,6 @@
 // The reaction component of every map object that can be hit, pushed, stood on, broken or moved.
 // It is an action component (a handle for map actions and a second update in task slot 5); when
-// attached it builds the object's reaction parts (the collide, damage and support reactions and
+// attached it builds the object's reaction controls (the collide, damage and support reactions and
 // the move control), its break control and its touch control, and it gives the event system, the
 // state-act side and the network code the operations on the object as a whole: touch it, force a
 // state, set its durability, read and write its move flags, put it back. Main thread.
@@ -79,16 +79,16 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // The base's set-up, then the touch, break and move controls' set-ups; false when one fails.
     bool Initialize() override;
-    // Builds the parts, stopping at the first that cannot be made.
+    // Builds the controls, stopping at the first that cannot be made.
     void OnAttached() override;
-    // Frees every part that exists, then the base's.
+    // Frees every control that exists, then the base's.
     void OnDetach() override;
     // The reaction update (task slot 5).
     void UpdateProxy(const GameFrameRecord* frame) override;
     void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
     void OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
 
-    // ---- Operations on the object as a whole (the missing part: nothing, false or null).
+    // ---- Operations on the object as a whole (a missing control: nothing, false or null).
     void Touch();
     void SetBreakProtected(bool on);
     void SetTouchState(zk_int32 state);
