@@ -118,6 +118,25 @@ void CopyOptions(GXLightBase* light, const zk_uint8 options[3], zk_float32 float
     light->shadowStrength = floatSetting;
 }
 
+// The settings point and spot lights share, from the list item first on: the shadow option, the
+// float setting, the flicker (shortest and longest period, minimum), the fade frames, then two
+// items later the other two options. Without a list the flicker is off.
+void ReadLightSettings(const FFX::FXParamList* list, zk_int32 first, zk_uint8 options[3], zk_float32* floatSetting,
+                       SfxFxLightFlicker* flicker, zk_int32* fadeFrames) {
+    using FFX::FXParamListValues;
+    if (list == nullptr) {
+        flicker->Configure(0, 0, 1.0f);
+        return;
+    }
+    options[0] = ReadBool(list, first) ? 1 : 0;
+    *floatSetting = FXParamListValues::GetFloatOr(list, first + 1, 1.0f);
+    flicker->Configure(FXParamListValues::GetIntOr(list, first + 2, 0), FXParamListValues::GetIntOr(list, first + 3, 0),
+                       FXParamListValues::GetFloatOr(list, first + 4, 1.0f));
+    *fadeFrames = FXParamListValues::GetIntOr(list, first + 5, 0);
+    options[1] = ReadBool(list, first + 8) ? 1 : 0;
+    options[2] = ReadBool(list, first + 9) ? 1 : 0;
+}
+
 }  // namespace SfxFxDrawEntityHostLightsDetail
 
 // ---- Point light
@@ -127,19 +146,7 @@ SfxFxDrawEntityHostPointLight::SfxFxDrawEntityHostPointLight(SfxSystem* sfx, FFX
                                                              ZKKR::ZKAllocator*, DrawEntityReleaseList*,
                                                              FX4CG::FXCGShaderContextEntity*)
     : FX4CG::FXCGDrawEntityHost(sfx, start, node), params(list) {
-    using namespace SfxFxDrawEntityHostLightsDetail;
-    using FFX::FXParamListValues;
-    if (list != nullptr) {
-        options[0] = ReadBool(list, 4) ? 1 : 0;
-        floatSetting = FXParamListValues::GetFloatOr(list, 5, 1.0f);
-        flicker.Configure(FXParamListValues::GetIntOr(list, 6, 0), FXParamListValues::GetIntOr(list, 7, 0),
-                          FXParamListValues::GetFloatOr(list, 8, 1.0f));
-        fadeFrames = FXParamListValues::GetIntOr(list, 9, 0);
-        options[1] = ReadBool(list, 12) ? 1 : 0;
-        options[2] = ReadBool(list, 13) ? 1 : 0;
-    } else {
-        flicker.Configure(0, 0, 1.0f);
-    }
+    SfxFxDrawEntityHostLightsDetail::ReadLightSettings(list, 4, options, &floatSetting, &flicker, &fadeFrames);
 }
 
 SfxFxDrawEntityHostPointLight::~SfxFxDrawEntityHostPointLight() {
@@ -200,19 +207,7 @@ SfxFxDrawEntityHostSpotLight::SfxFxDrawEntityHostSpotLight(SfxSystem* sfx, FFX::
                                                            ZKKR::ZKAllocator*, DrawEntityReleaseList*,
                                                            FX4CG::FXCGShaderContextEntity*)
     : FX4CG::FXCGDrawEntityHost(sfx, start, node), params(list) {
-    using namespace SfxFxDrawEntityHostLightsDetail;
-    using FFX::FXParamListValues;
-    if (list != nullptr) {
-        options[0] = ReadBool(list, 7) ? 1 : 0;
-        floatSetting = FXParamListValues::GetFloatOr(list, 8, 1.0f);
-        flicker.Configure(FXParamListValues::GetIntOr(list, 9, 0), FXParamListValues::GetIntOr(list, 10, 0),
-                          FXParamListValues::GetFloatOr(list, 11, 1.0f));
-        fadeFrames = FXParamListValues::GetIntOr(list, 12, 0);
-        options[1] = ReadBool(list, 15) ? 1 : 0;
-        options[2] = ReadBool(list, 16) ? 1 : 0;
-    } else {
-        flicker.Configure(0, 0, 1.0f);
-    }
+    SfxFxDrawEntityHostLightsDetail::ReadLightSettings(list, 7, options, &floatSetting, &flicker, &fadeFrames);
 }
 
 SfxFxDrawEntityHostSpotLight::~SfxFxDrawEntityHostSpotLight() {
