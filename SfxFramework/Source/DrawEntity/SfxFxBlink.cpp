@@ -341,8 +341,7 @@ SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FX
 
 bool SfxFxDrawEntityHostBlink::Draw(FX4CG::FXCGDrawPass* pass) {
     namespace R = SfxFxDrawStateRoutines;
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    SfxFxDrawPass* drawPass = R::DrawablePass(*this, pass);
     if (drawPass == nullptr) return false;
     const Vector4 position = R::InstancePosition(instance);
     Matrix44 camera = Matrix44::Identity();
@@ -368,8 +367,8 @@ bool SfxFxDrawEntityHostBlink::Draw(FX4CG::FXCGDrawPass* pass) {
     Vector4 box[2];
     R::BoundingBox(corners, 4, box);
     if (!drawPass->IsVisible(box)) return false;
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[m_quad.blendMode == 1 ? 0 : 1] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxBlinkFrameParams));
+    void* block = R::RequestFrameRecord(*this, drawPass, m_quad.blendMode == 1 ? 0 : 1, 0.0f,
+                                        sizeof(SfxFxBlinkFrameParams));
     if (block == nullptr) return false;
     const Vector4 root = R::RootColour(instance);
     auto* frame = new (block) SfxFxBlinkFrameParams{};

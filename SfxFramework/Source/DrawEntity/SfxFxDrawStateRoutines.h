@@ -5,6 +5,8 @@
 // allocates. Used by the thread that replays the draw list.
 #pragma once
 
+#include <new>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
@@ -23,8 +25,11 @@ struct FXParamList;
 }  // namespace FFX
 namespace FX4CG {
 class FXCGDrawContext;
+class FXCGDrawEntityHost;
+class FXCGDrawPass;
 class FXCGShaderContextEntity;
 }  // namespace FX4CG
+class SfxFxDrawPass;
 
 namespace SfxFxDrawStateRoutines {
 
@@ -96,6 +101,31 @@ QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectIns
 Vector4 RootColour(const FFX::FXEffectInstance* instance);
 // The instance's translation (w = 0).
 Vector4 InstancePosition(const FFX::FXEffectInstance* instance);
+
+// The pass as the effect framework's draw pass when the host can draw in it (visible, with an
+// entity and an instance); none otherwise.
+SfxFxDrawPass* DrawablePass(const FX4CG::FXCGDrawEntityHost& host, FX4CG::FXCGDrawPass* pass);
+// Requests the host's frame record of size bytes at the instance's position, in the system's
+// draw group groupIndex (group 0 without a system) at depth. None when the pass refuses it: the
+// host then keeps its previous time, so the next frame's elapsed time spans both.
+void* RequestFrameRecord(const FX4CG::FXCGDrawEntityHost& host, SfxFxDrawPass* pass, zk_int32 groupIndex,
+                         zk_float32 depth, zk_size_t size);
+// The trail hosts' draw: the record host.FillFrame makes from the curves at the time since the
+// last drawn frame, requested in draw group 2; a frame without its curves or refused draws
+// nothing and keeps previousTime.
+template <class Frame, class Host>
+bool DrawTrailFrame(Host& host, FX4CG::FXCGDrawPass* pass, zk_float32* previousTime) {
+    SfxFxDrawPass* drawPass = DrawablePass(host, pass);
+    if (drawPass == nullptr) return false;
+    const zk_float32 now = host.instance->totalTick;
+    Frame values;
+    if (!host.FillFrame(now - *previousTime, &values)) return false;
+    void* block = RequestFrameRecord(host, drawPass, 2, 0.0f, sizeof(Frame));
+    if (block == nullptr) return false;
+    new (block) Frame(values);
+    *previousTime = now;
+    return true;
+}
 
 // Render-state numbers and values of the renderer the routines send.
 namespace State {

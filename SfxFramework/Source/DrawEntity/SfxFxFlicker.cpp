@@ -204,8 +204,7 @@ SfxFxDrawEntityHostFlicker::SfxFxDrawEntityHostFlicker(SfxSystem* sfx, const FFX
 
 bool SfxFxDrawEntityHostFlicker::Draw(FX4CG::FXCGDrawPass* pass) {
     namespace R = SfxFxDrawStateRoutines;
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    SfxFxDrawPass* drawPass = R::DrawablePass(*this, pass);
     if (drawPass == nullptr) return false;
     const zk_float32 now = instance->totalTick;
     // The quad's size, colours and the first layer's curves are needed; an action without them
@@ -221,9 +220,8 @@ bool SfxFxDrawEntityHostFlicker::Draw(FX4CG::FXCGDrawPass* pass) {
         const bool needed = i < 4 || (i < 8 && m_layerCount >= 2) || (i < 12 && m_layerCount >= 3);
         if (!R::EvaluateCurve(m_layerCurves[i], instance, now, &layers[i]) && needed) return false;
     }
-    const Vector4 position = R::InstancePosition(instance);
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[m_quad.blendMode == 1 ? 0 : 1] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxFlickerFrameParams));
+    void* block = R::RequestFrameRecord(*this, drawPass, m_quad.blendMode == 1 ? 0 : 1, 0.0f,
+                                        sizeof(SfxFxFlickerFrameParams));
     if (block == nullptr) return false;
     const Vector4 root = R::RootColour(instance);
     auto* frame = new (block) SfxFxFlickerFrameParams{};

@@ -152,19 +152,5 @@ bool SfxFxDrawEntityHostTracer::FillFrame(zk_float32 elapsed, SfxFxTracerFramePa
 }
 
 bool SfxFxDrawEntityHostTracer::Draw(FX4CG::FXCGDrawPass* pass) {
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
-    if (drawPass == nullptr) return false;
-    const zk_float32 now = instance->totalTick;
-    SfxFxTracerFrameParams values;
-    if (!FillFrame(now - m_previousTime, &values)) return false;
-    const Matrix34& world = instance->world;
-    const Vector4 position{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[2] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxTracerFrameParams));
-    // A refused record keeps the previous time: the next frame's elapsed time spans both.
-    if (block == nullptr) return false;
-    new (block) SfxFxTracerFrameParams(values);
-    m_previousTime = now;
-    return true;
+    return SfxFxDrawStateRoutines::DrawTrailFrame<SfxFxTracerFrameParams>(*this, pass, &m_previousTime);
 }
