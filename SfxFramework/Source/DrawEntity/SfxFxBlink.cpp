@@ -280,13 +280,7 @@ SfxFxBlinkSettings SfxFxDrawEntityHostBlink::ReadSettings(const FFX::FXParamList
                                                           zk_int32* textureId) {
     namespace R = SfxFxDrawStateRoutines;
     SfxFxBlinkSettings s;
-    s.frameMode = quad.frameMode;
-    s.blendMode = quad.blendMode;
-    s.depthFeather = quad.depthFeather;
-    s.volumeFeather = quad.volumeFeather;
-    s.nearEnd = quad.nearEnd;
-    s.farStart = quad.farStart;
-    s.overlay = quad.overlay;
+    static_cast<SfxFxDrawStateRoutines::QuadSettings&>(s) = quad;
     *textureId = R::ReadResourceId(params, 12, node);
     s.dimShortest = R::ReadInt(params, 13, node);
     s.dimLongest = R::ReadInt(params, 14, node);
@@ -314,12 +308,11 @@ SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FX
                                                    ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
                                                    FX4CG::FXCGShaderContextEntity* shaderContext,
                                                    XorShiftRandom* random, bool worldPresent)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 2) {
     m_quad = SfxFxDrawStateRoutines::ReadQuadParams(params, node);
     zk_int32 textureId = 0;
     const SfxFxBlinkSettings settings = ReadSettings(params, node, m_quad, &textureId);
     m_anchoredLeft = settings.anchoredLeft;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     bool releaseWhenFaded = false;
     ZKGR::ZKTextureBase* texture = nullptr;
     if (sfx != nullptr) {

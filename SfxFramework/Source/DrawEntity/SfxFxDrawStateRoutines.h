@@ -81,8 +81,8 @@ bool EvaluateCurve(const FFX::FXFloatSequenceParam* curve, const FFX::FXEffectIn
 bool EvaluateColour(const FFX::FXRGBASequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
                     Vector4* out);
 
-// Parameters 1 to 11 the blink and flicker hosts share.
-struct QuadParams {
+// Parameters 1 to 7 the blink and flicker hosts share and hand to their entities.
+struct QuadSettings {
     zk_int32 frameMode = 0;
     zk_int32 blendMode = 0;
     bool depthFeather = false;
@@ -90,6 +90,9 @@ struct QuadParams {
     zk_float32 nearEnd = 0.0f;
     zk_float32 farStart = 0.0f;
     bool overlay = false;
+};
+// Parameters 1 to 11 the blink and flicker hosts share.
+struct QuadParams : QuadSettings {
     const FFX::FXRGBASequenceParam* colourA = nullptr;
     const FFX::FXRGBASequenceParam* colourB = nullptr;
     const FFX::FXFloatSequenceParam* width = nullptr;

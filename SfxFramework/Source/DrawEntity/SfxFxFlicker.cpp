@@ -158,18 +158,11 @@ SfxFxDrawEntityHostFlicker::SfxFxDrawEntityHostFlicker(SfxSystem* sfx, const FFX
                                                        const zk_float32* start, FFX::FXEffectInstance* node,
                                                        ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
                                                        FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 2) {
     namespace R = SfxFxDrawStateRoutines;
     m_quad = R::ReadQuadParams(params, node);
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     SfxFxFlickerSettings settings;
-    settings.frameMode = m_quad.frameMode;
-    settings.blendMode = m_quad.blendMode;
-    settings.depthFeather = m_quad.depthFeather;
-    settings.volumeFeather = m_quad.volumeFeather;
-    settings.nearEnd = m_quad.nearEnd;
-    settings.farStart = m_quad.farStart;
-    settings.overlay = m_quad.overlay;
+    static_cast<SfxFxDrawStateRoutines::QuadSettings&>(settings) = m_quad;
     zk_int32 ids[4];
     for (zk_int32 i = 0; i < 4; ++i) ids[i] = R::ReadResourceId(params, 12 + i, node);
     settings.textureId1 = ids[1];

@@ -100,9 +100,8 @@ SfxFxDrawEntityHostRadialBlur::SfxFxDrawEntityHostRadialBlur(SfxSystem* sfx, con
                                                              ZKKR::ZKAllocator* allocator,
                                                              DrawEntityReleaseList* releaseList,
                                                              FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 2) {
     namespace R = SfxFxDrawStateRoutines;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     m_textureId = R::ReadResourceId(params, 0, node);
     m_width = R::ReadCurve(params, 1);
     m_height = R::ReadCurve(params, 2);

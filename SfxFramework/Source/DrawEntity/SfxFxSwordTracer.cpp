@@ -169,9 +169,8 @@ SfxFxDrawEntityHostSwordTracer::SfxFxDrawEntityHostSwordTracer(SfxSystem* sfx, c
                                                                ZKKR::ZKAllocator* allocator,
                                                                DrawEntityReleaseList* releaseList,
                                                                FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 6) {
     namespace R = SfxFxDrawStateRoutines;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     const zk_int32 textureId1 = R::ReadResourceId(params, 0, node);
     const zk_int32 textureId2 = R::ReadResourceId(params, 1, node);
     const zk_int32 capacity = R::ReadInt(params, 2, node);

@@ -109,9 +109,8 @@ SfxFxDrawEntityHostTracer::SfxFxDrawEntityHostTracer(SfxSystem* sfx, const FFX::
                                                      const zk_float32* start, FFX::FXEffectInstance* node,
                                                      ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
                                                      FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 6) {
     namespace R = SfxFxDrawStateRoutines;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     const zk_int32 textureId = R::ReadResourceId(params, 0, node);
     const zk_int32 capacity = R::ReadInt(params, 1, node);
     m_life = R::ReadCurve(params, 2);
