@@ -169,7 +169,7 @@ SfxFxDrawEntityHostSwordTracer::SfxFxDrawEntityHostSwordTracer(SfxSystem* sfx, c
                                                                ZKKR::ZKAllocator* allocator,
                                                                DrawEntityReleaseList* releaseList,
                                                                FX4CG::FXCGShaderContextEntity* shaderContext)
-    : SfxFxCustomDrawEntityHost(sfx, start, node, 6) {
+    : SfxFxTrailHost(sfx, start, node) {
     namespace R = SfxFxDrawStateRoutines;
     const zk_int32 textureId1 = R::ReadResourceId(params, 0, node);
     const zk_int32 textureId2 = R::ReadResourceId(params, 1, node);

@@ -109,7 +109,7 @@ SfxFxDrawEntityHostTracer::SfxFxDrawEntityHostTracer(SfxSystem* sfx, const FFX::
                                                      const zk_float32* start, FFX::FXEffectInstance* node,
                                                      ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
                                                      FX4CG::FXCGShaderContextEntity* shaderContext)
-    : SfxFxCustomDrawEntityHost(sfx, start, node, 6) {
+    : SfxFxTrailHost(sfx, start, node) {
     namespace R = SfxFxDrawStateRoutines;
     const zk_int32 textureId = R::ReadResourceId(params, 0, node);
     const zk_int32 capacity = R::ReadInt(params, 1, node);

@@ -5,28 +5,7 @@
 // at its oldest end. Draw is O(samples x parts).
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/DrawEntity/SfxFxTrailCore.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
-#include "SfxFramework/Source/DrawEntity/SfxFxCustomDrawEntityHost.h"
-
-namespace ZKGR {
-class ZKTextureBase;
-}
-namespace FX4CG {
-class FXCGShaderContextEntity;
-}
-namespace FFX {
-class FXFloatSequenceParam;
-class FXRGBASequenceParam;
-struct FXParamList;
-}  // namespace FFX
-struct DrawEntityReleaseList;
-namespace SfxFxDrawStateRoutines {
-struct DrawInputs;
-}
-struct SfxUserDataRecord;
+#include "SfxFramework/Source/DrawEntity/SfxFxTrailHost.h"
 
 // The frame record the host writes for each draw.
 struct alignas(16) SfxFxTracerFrameParams {
@@ -74,7 +53,7 @@ private:
 
 // Action 20003's host: reads the parameters once, makes the entity and writes its frame record
 // each frame from the life, colour and width curves evaluated at the time since the last one.
-class SfxFxDrawEntityHostTracer : public SfxFxCustomDrawEntityHost {
+class SfxFxDrawEntityHostTracer : public SfxFxTrailHost {
 public:
     SfxFxDrawEntityHostTracer(SfxSystem* sfx, const FFX::FXParamList* params, const zk_float32* start,
                               FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
@@ -86,7 +65,5 @@ public:
     bool FillFrame(zk_float32 elapsed, SfxFxTracerFrameParams* frame) const;
 
 private:
-    const FFX::FXFloatSequenceParam* m_life = nullptr;
     const FFX::FXRGBASequenceParam* m_colour = nullptr;
-    const FFX::FXFloatSequenceParam* m_width = nullptr;
 };
