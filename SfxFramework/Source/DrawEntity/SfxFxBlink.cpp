@@ -349,29 +349,18 @@ bool SfxFxDrawEntityHostBlink::Draw(FX4CG::FXCGDrawPass* pass) {
     }
     const zk_float32 now = instance->totalTick;
     // An action without its curves draws nothing rather than reading curves it was not given.
-    zk_float32 width = 0.0f, height = 0.0f;
-    Vector4 colourA{}, colourB{};
-    if (!R::EvaluateCurve(m_quad.width, instance, now, &width) || !R::EvaluateCurve(m_quad.height, instance, now, &height) ||
-        !R::EvaluateColour(m_quad.colourA, instance, now, &colourA) ||
-        !R::EvaluateColour(m_quad.colourB, instance, now, &colourB))
-        return false;
+    R::QuadValues quad;
+    if (!R::EvaluateQuad(m_quad, instance, now, &quad)) return false;
     Vector4 corners[4];
-    R::BuildCorners(R::BuildFrame(m_quad.frameMode, instance->world, camera), width, height, m_anchoredLeft, corners);
+    R::BuildCorners(R::BuildFrame(m_quad.frameMode, instance->world, camera), quad.width, quad.height, m_anchoredLeft, corners);
     Vector4 box[2];
     R::BoundingBox(corners, 4, box);
     if (!drawPass->IsVisible(box)) return false;
     void* block = R::RequestFrameRecord(*this, drawPass, m_quad.blendMode == 1 ? 0 : 1, 0.0f,
                                         sizeof(SfxFxBlinkFrameParams));
     if (block == nullptr) return false;
-    const Vector4 root = R::RootColour(instance);
     auto* frame = new (block) SfxFxBlinkFrameParams{};
-    frame->elapsed = now - m_previousTime;
-    frame->placement = instance->local;
-    frame->world = instance->world;
-    frame->width = width;
-    frame->height = height;
-    frame->colourA = colourA;
-    frame->colourB = Vector4{colourB.x * root.x, colourB.y * root.y, colourB.z * root.z, colourB.w * root.w};
+    R::FillQuadHead(frame, instance, now - m_previousTime, quad);
     m_previousTime = now;
     return true;
 }

@@ -126,6 +126,12 @@ QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectIns
     return q;
 }
 
+bool EvaluateQuad(const QuadParams& quad, const FFX::FXEffectInstance* instance, zk_float32 time, QuadValues* out) {
+    return EvaluateCurve(quad.width, instance, time, &out->width) && EvaluateCurve(quad.height, instance, time, &out->height) &&
+           EvaluateColour(quad.colourA, instance, time, &out->colourA) &&
+           EvaluateColour(quad.colourB, instance, time, &out->colourB);
+}
+
 Vector4 RootColour(const FFX::FXEffectInstance* instance) {
     if (instance == nullptr || instance->root == nullptr) return Vector4{1.0f, 1.0f, 1.0f, 1.0f};
     const zk_uint32 argb = instance->root->colourMultiplier;

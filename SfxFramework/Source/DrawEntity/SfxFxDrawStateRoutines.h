@@ -99,9 +99,32 @@ struct QuadParams : QuadSettings {
     const FFX::FXFloatSequenceParam* height = nullptr;
 };
 QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectInstance* instance);
+// The quad's size and colours at a time.
+struct QuadValues {
+    zk_float32 width = 0.0f;
+    zk_float32 height = 0.0f;
+    Vector4 colourA{};
+    Vector4 colourB{};
+};
+// False when one of the quad's curves is missing (the host then skips the frame).
+bool EvaluateQuad(const QuadParams& quad, const FFX::FXEffectInstance* instance, zk_float32 time, QuadValues* out);
 // The effect root's colour multiplier (packed A, R, G, B) as (r, g, b, a); (1, 1, 1, 1) without a
 // root.
 Vector4 RootColour(const FFX::FXEffectInstance* instance);
+// The head the blink and flicker records share: elapsed time, placement, world, size, colour A
+// and colour B scaled by the root's colour.
+template <class Frame, class Instance>
+void FillQuadHead(Frame* frame, const Instance* instance, zk_float32 elapsed, const QuadValues& values) {
+    const Vector4 root = RootColour(instance);
+    const Vector4& b = values.colourB;
+    frame->elapsed = elapsed;
+    frame->placement = instance->local;
+    frame->world = instance->world;
+    frame->width = values.width;
+    frame->height = values.height;
+    frame->colourA = values.colourA;
+    frame->colourB = Vector4{b.x * root.x, b.y * root.y, b.z * root.z, b.w * root.w};
+}
 // The instance's translation (w = 0).
 Vector4 InstancePosition(const FFX::FXEffectInstance* instance);
 
