@@ -92,7 +92,6 @@ public:
 
     bool Draw(FX4CG::FXCGDrawPass* pass) override;
 
-
 private:
     SfxFxDrawStateRoutines::QuadParams m_quad;
     const FFX::FXRGBAParam* m_colours[3] = {nullptr, nullptr, nullptr};

@@ -73,7 +73,6 @@ public:
 
     bool Draw(FX4CG::FXCGDrawPass* pass) override;
 
-
 private:
     zk_int32 m_textureId = 0;
     zk_int32 m_depthTest = 0;
