@@ -13,6 +13,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPointLightRecord.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "Fuzz/FuzzEffectParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
@@ -39,54 +40,10 @@
 
 namespace SfxHostParamFuzzDetail {
 
+using FuzzEffectParamList::Reader;
+
 constexpr int kMaxEntries = 56;
 constexpr int kMaxFrames = 8;
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::uint32_t Word() {
-        std::uint32_t w = 0;
-        for (int i = 0; i < 4; ++i) w |= static_cast<std::uint32_t>(Byte()) << (8 * i);
-        return w;
-    }
-    // Mostly small values, sometimes any bit pattern (NaN, infinities, huge).
-    zk_float32 Float() {
-        if (Byte() < 200) return static_cast<zk_float32>(static_cast<std::int8_t>(Byte())) * 0.25f;
-        const std::uint32_t w = Word();
-        zk_float32 f;
-        std::memcpy(&f, &w, sizeof(f));
-        return f;
-    }
-    zk_int32 Int() { return Byte() < 200 ? static_cast<std::int8_t>(Byte()) : static_cast<zk_int32>(Word()); }
-    Vector4 Vector() { return Vector4{Float(), Float(), Float(), Float()}; }
-};
-
-FFX::FXParam* MakeEntry(Reader& in) {
-    switch (in.Byte() % 8) {
-        case 0: return nullptr;
-        case 1: return new FFX::FXIntParamReal(in.Int());
-        case 2: return new FFX::FXFloatParamReal(in.Float());
-        case 3: return new FFX::FXRGBAParamReal(in.Vector());
-        case 4: return new FFX::FXTickParamReal(in.Float());
-        case 5: {
-            auto* curve = new FFX::FXFloatSequenceParamReal();
-            const zk_int32 keys = in.Byte() % 4;
-            if (curve->SetKeyCount(keys, nullptr))
-                for (zk_int32 k = 0; k < keys; ++k) curve->SetKey(k, in.Float(), in.Float());
-            return curve;
-        }
-        default: {
-            auto* curve = new FFX::FXRGBALinearSequenceParamReal();
-            const zk_int32 keys = in.Byte() % 4;
-            if (curve->SetKeyCount(keys, nullptr))
-                for (zk_int32 k = 0; k < keys; ++k) curve->SetKey(k, in.Float(), in.Vector());
-            return curve;
-        }
-    }
-}
 
 // A system that hands out real lights (or none) and counts what is still out.
 class LightSystem : public SfxSystem {
@@ -190,9 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     Reader in{data, size};
     FFX::FXParamList list;
-    const zk_int32 count = in.Byte() % (kMaxEntries + 1);
-    if (!list.Reserve(nullptr, 0, count)) return 0;
-    for (zk_int32 i = 0; i < count; ++i) list.items[i] = MakeEntry(in);
+    zk_int32 count = 0;
+    if (!FuzzEffectParamList::BuildList(in, &list, kMaxEntries, true, &count)) return 0;
 
     LightSystem system;
     system.givesLights = (in.Byte() & 1) == 0;

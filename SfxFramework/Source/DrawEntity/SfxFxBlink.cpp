@@ -280,13 +280,7 @@ SfxFxBlinkSettings SfxFxDrawEntityHostBlink::ReadSettings(const FFX::FXParamList
                                                           zk_int32* textureId) {
     namespace R = SfxFxDrawStateRoutines;
     SfxFxBlinkSettings s;
-    s.frameMode = quad.frameMode;
-    s.blendMode = quad.blendMode;
-    s.depthFeather = quad.depthFeather;
-    s.volumeFeather = quad.volumeFeather;
-    s.nearEnd = quad.nearEnd;
-    s.farStart = quad.farStart;
-    s.overlay = quad.overlay;
+    static_cast<SfxFxDrawStateRoutines::QuadSettings&>(s) = quad;
     *textureId = R::ReadResourceId(params, 12, node);
     s.dimShortest = R::ReadInt(params, 13, node);
     s.dimLongest = R::ReadInt(params, 14, node);
@@ -314,12 +308,11 @@ SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FX
                                                    ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
                                                    FX4CG::FXCGShaderContextEntity* shaderContext,
                                                    XorShiftRandom* random, bool worldPresent)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 2) {
     m_quad = SfxFxDrawStateRoutines::ReadQuadParams(params, node);
     zk_int32 textureId = 0;
     const SfxFxBlinkSettings settings = ReadSettings(params, node, m_quad, &textureId);
     m_anchoredLeft = settings.anchoredLeft;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     bool releaseWhenFaded = false;
     ZKGR::ZKTextureBase* texture = nullptr;
     if (sfx != nullptr) {
@@ -341,8 +334,7 @@ SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FX
 
 bool SfxFxDrawEntityHostBlink::Draw(FX4CG::FXCGDrawPass* pass) {
     namespace R = SfxFxDrawStateRoutines;
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    SfxFxDrawPass* drawPass = R::DrawablePass(*this, pass);
     if (drawPass == nullptr) return false;
     const Vector4 position = R::InstancePosition(instance);
     Matrix44 camera = Matrix44::Identity();
@@ -357,29 +349,18 @@ bool SfxFxDrawEntityHostBlink::Draw(FX4CG::FXCGDrawPass* pass) {
     }
     const zk_float32 now = instance->totalTick;
     // An action without its curves draws nothing rather than reading curves it was not given.
-    zk_float32 width = 0.0f, height = 0.0f;
-    Vector4 colourA{}, colourB{};
-    if (!R::EvaluateCurve(m_quad.width, instance, now, &width) || !R::EvaluateCurve(m_quad.height, instance, now, &height) ||
-        !R::EvaluateColour(m_quad.colourA, instance, now, &colourA) ||
-        !R::EvaluateColour(m_quad.colourB, instance, now, &colourB))
-        return false;
+    R::QuadValues quad;
+    if (!R::EvaluateQuad(m_quad, instance, now, &quad)) return false;
     Vector4 corners[4];
-    R::BuildCorners(R::BuildFrame(m_quad.frameMode, instance->world, camera), width, height, m_anchoredLeft, corners);
+    R::BuildCorners(R::BuildFrame(m_quad.frameMode, instance->world, camera), quad.width, quad.height, m_anchoredLeft, corners);
     Vector4 box[2];
     R::BoundingBox(corners, 4, box);
     if (!drawPass->IsVisible(box)) return false;
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[m_quad.blendMode == 1 ? 0 : 1] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxBlinkFrameParams));
+    void* block = R::RequestFrameRecord(*this, drawPass, m_quad.blendMode == 1 ? 0 : 1, 0.0f,
+                                        sizeof(SfxFxBlinkFrameParams));
     if (block == nullptr) return false;
-    const Vector4 root = R::RootColour(instance);
     auto* frame = new (block) SfxFxBlinkFrameParams{};
-    frame->elapsed = now - m_previousTime;
-    frame->placement = instance->local;
-    frame->world = instance->world;
-    frame->width = width;
-    frame->height = height;
-    frame->colourA = colourA;
-    frame->colourB = Vector4{colourB.x * root.x, colourB.y * root.y, colourB.z * root.z, colourB.w * root.w};
+    R::FillQuadHead(frame, instance, now - m_previousTime, quad);
     m_previousTime = now;
     return true;
 }

@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxCustomDrawEntityHost.h"
 
 class XorShiftRandom;
 namespace ZKGR {
@@ -21,14 +21,7 @@ struct DrawEntityReleaseList;
 struct SfxUserDataRecord;
 
 // The blink's once-read action parameters.
-struct SfxFxBlinkSettings {
-    zk_int32 frameMode = 0;
-    zk_int32 blendMode = 0;
-    bool depthFeather = false;
-    bool volumeFeather = false;
-    zk_float32 nearEnd = 0.0f;
-    zk_float32 farStart = 0.0f;
-    bool overlay = false;
+struct SfxFxBlinkSettings : SfxFxDrawStateRoutines::QuadSettings {
     zk_int32 dimShortest = 0, dimLongest = 0;
     zk_int32 waitShortest = 0, waitLongest = 0;
     zk_int32 holdShortest = 0, holdLongest = 0;
@@ -124,7 +117,7 @@ private:
 };
 
 // Action 20002's host.
-class SfxFxDrawEntityHostBlink : public FX4CG::FXCGDrawEntityHost {
+class SfxFxDrawEntityHostBlink : public SfxFxCustomDrawEntityHost {
 public:
     // random and worldPresent as for the entity; allocator: where the entity is made (none made
     // leaves the host without one, and its Draw then draws nothing).
@@ -133,17 +126,13 @@ public:
                              DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext,
                              XorShiftRandom* random, bool worldPresent);
 
-    zk_int32 GetKind() const override { return 2; }
-    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
     bool Draw(FX4CG::FXCGDrawPass* pass) override;
 
     // The action's parameters 12 to 30 (the texture id returned apart).
     static SfxFxBlinkSettings ReadSettings(const FFX::FXParamList* params, const FFX::FXEffectInstance* node,
                                            const SfxFxDrawStateRoutines::QuadParams& quad, zk_int32* textureId);
-    zk_float32 GetPreviousTime() const { return m_previousTime; }
 
 private:
     SfxFxDrawStateRoutines::QuadParams m_quad;
     bool m_anchoredLeft = false;
-    zk_float32 m_previousTime = 0.0f;
 };

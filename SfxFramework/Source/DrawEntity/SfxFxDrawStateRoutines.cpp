@@ -11,7 +11,9 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
@@ -124,6 +126,12 @@ QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectIns
     return q;
 }
 
+bool EvaluateQuad(const QuadParams& quad, const FFX::FXEffectInstance* instance, zk_float32 time, QuadValues* out) {
+    return EvaluateCurve(quad.width, instance, time, &out->width) && EvaluateCurve(quad.height, instance, time, &out->height) &&
+           EvaluateColour(quad.colourA, instance, time, &out->colourA) &&
+           EvaluateColour(quad.colourB, instance, time, &out->colourB);
+}
+
 Vector4 RootColour(const FFX::FXEffectInstance* instance) {
     if (instance == nullptr || instance->root == nullptr) return Vector4{1.0f, 1.0f, 1.0f, 1.0f};
     const zk_uint32 argb = instance->root->colourMultiplier;
@@ -134,6 +142,18 @@ Vector4 RootColour(const FFX::FXEffectInstance* instance) {
 Vector4 InstancePosition(const FFX::FXEffectInstance* instance) {
     const Matrix34& world = instance->world;
     return Vector4{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
+}
+
+SfxFxDrawPass* DrawablePass(const FX4CG::FXCGDrawEntityHost& host, FX4CG::FXCGDrawPass* pass) {
+    if (host.visible == 0 || host.drawEntity == nullptr || host.instance == nullptr) return nullptr;
+    return dynamic_cast<SfxFxDrawPass*>(pass);
+}
+
+void* RequestFrameRecord(const FX4CG::FXCGDrawEntityHost& host, SfxFxDrawPass* pass, zk_int32 groupIndex,
+                         zk_float32 depth, zk_size_t size) {
+    const Vector4 position = InstancePosition(host.instance);
+    const zk_int32 group = host.system != nullptr ? host.system->GetDrawGroupIds()[groupIndex] : 0;
+    return pass->DrawEntityWithParams(host.drawEntity, group, &position, depth, size);
 }
 
 bool ReadDrawInputs(const FX4CG::FXCGDrawContext* drawContext, const SfxDrawPair* pair, DrawInputs* out) {

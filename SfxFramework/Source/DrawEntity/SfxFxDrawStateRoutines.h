@@ -5,6 +5,8 @@
 // allocates. Used by the thread that replays the draw list.
 #pragma once
 
+#include <new>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
@@ -23,8 +25,11 @@ struct FXParamList;
 }  // namespace FFX
 namespace FX4CG {
 class FXCGDrawContext;
+class FXCGDrawEntityHost;
+class FXCGDrawPass;
 class FXCGShaderContextEntity;
 }  // namespace FX4CG
+class SfxFxDrawPass;
 
 namespace SfxFxDrawStateRoutines {
 
@@ -76,8 +81,8 @@ bool EvaluateCurve(const FFX::FXFloatSequenceParam* curve, const FFX::FXEffectIn
 bool EvaluateColour(const FFX::FXRGBASequenceParam* curve, const FFX::FXEffectInstance* instance, zk_float32 time,
                     Vector4* out);
 
-// Parameters 1 to 11 the blink and flicker hosts share.
-struct QuadParams {
+// Parameters 1 to 7 the blink and flicker hosts share and hand to their entities.
+struct QuadSettings {
     zk_int32 frameMode = 0;
     zk_int32 blendMode = 0;
     bool depthFeather = false;
@@ -85,17 +90,68 @@ struct QuadParams {
     zk_float32 nearEnd = 0.0f;
     zk_float32 farStart = 0.0f;
     bool overlay = false;
+};
+// Parameters 1 to 11 the blink and flicker hosts share.
+struct QuadParams : QuadSettings {
     const FFX::FXRGBASequenceParam* colourA = nullptr;
     const FFX::FXRGBASequenceParam* colourB = nullptr;
     const FFX::FXFloatSequenceParam* width = nullptr;
     const FFX::FXFloatSequenceParam* height = nullptr;
 };
 QuadParams ReadQuadParams(const FFX::FXParamList* params, const FFX::FXEffectInstance* instance);
+// The quad's size and colours at a time.
+struct QuadValues {
+    zk_float32 width = 0.0f;
+    zk_float32 height = 0.0f;
+    Vector4 colourA{};
+    Vector4 colourB{};
+};
+// False when one of the quad's curves is missing (the host then skips the frame).
+bool EvaluateQuad(const QuadParams& quad, const FFX::FXEffectInstance* instance, zk_float32 time, QuadValues* out);
 // The effect root's colour multiplier (packed A, R, G, B) as (r, g, b, a); (1, 1, 1, 1) without a
 // root.
 Vector4 RootColour(const FFX::FXEffectInstance* instance);
+// The head the blink and flicker records share: elapsed time, placement, world, size, colour A
+// and colour B scaled by the root's colour.
+template <class Frame, class Instance>
+void FillQuadHead(Frame* frame, const Instance* instance, zk_float32 elapsed, const QuadValues& values) {
+    const Vector4 root = RootColour(instance);
+    const Vector4& b = values.colourB;
+    frame->elapsed = elapsed;
+    frame->placement = instance->local;
+    frame->world = instance->world;
+    frame->width = values.width;
+    frame->height = values.height;
+    frame->colourA = values.colourA;
+    frame->colourB = Vector4{b.x * root.x, b.y * root.y, b.z * root.z, b.w * root.w};
+}
 // The instance's translation (w = 0).
 Vector4 InstancePosition(const FFX::FXEffectInstance* instance);
+
+// The pass as the effect framework's draw pass when the host can draw in it (visible, with an
+// entity and an instance); none otherwise.
+SfxFxDrawPass* DrawablePass(const FX4CG::FXCGDrawEntityHost& host, FX4CG::FXCGDrawPass* pass);
+// Requests the host's frame record of size bytes at the instance's position, in the system's
+// draw group groupIndex (group 0 without a system) at depth. None when the pass refuses it: the
+// host then keeps its previous time, so the next frame's elapsed time spans both.
+void* RequestFrameRecord(const FX4CG::FXCGDrawEntityHost& host, SfxFxDrawPass* pass, zk_int32 groupIndex,
+                         zk_float32 depth, zk_size_t size);
+// The trail hosts' draw: the record host.FillFrame makes from the curves at the time since the
+// last drawn frame, requested in draw group 2; a frame without its curves or refused draws
+// nothing and keeps previousTime.
+template <class Frame, class Host>
+bool DrawTrailFrame(Host& host, FX4CG::FXCGDrawPass* pass, zk_float32* previousTime) {
+    SfxFxDrawPass* drawPass = DrawablePass(host, pass);
+    if (drawPass == nullptr) return false;
+    const zk_float32 now = host.instance->totalTick;
+    Frame values;
+    if (!host.FillFrame(now - *previousTime, &values)) return false;
+    void* block = RequestFrameRecord(host, drawPass, 2, 0.0f, sizeof(Frame));
+    if (block == nullptr) return false;
+    new (block) Frame(values);
+    *previousTime = now;
+    return true;
+}
 
 // Render-state numbers and values of the renderer the routines send.
 namespace State {

@@ -158,18 +158,11 @@ SfxFxDrawEntityHostFlicker::SfxFxDrawEntityHostFlicker(SfxSystem* sfx, const FFX
                                                        const zk_float32* start, FFX::FXEffectInstance* node,
                                                        ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
                                                        FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 2) {
     namespace R = SfxFxDrawStateRoutines;
     m_quad = R::ReadQuadParams(params, node);
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     SfxFxFlickerSettings settings;
-    settings.frameMode = m_quad.frameMode;
-    settings.blendMode = m_quad.blendMode;
-    settings.depthFeather = m_quad.depthFeather;
-    settings.volumeFeather = m_quad.volumeFeather;
-    settings.nearEnd = m_quad.nearEnd;
-    settings.farStart = m_quad.farStart;
-    settings.overlay = m_quad.overlay;
+    static_cast<SfxFxDrawStateRoutines::QuadSettings&>(settings) = m_quad;
     zk_int32 ids[4];
     for (zk_int32 i = 0; i < 4; ++i) ids[i] = R::ReadResourceId(params, 12 + i, node);
     settings.textureId1 = ids[1];
@@ -204,35 +197,23 @@ SfxFxDrawEntityHostFlicker::SfxFxDrawEntityHostFlicker(SfxSystem* sfx, const FFX
 
 bool SfxFxDrawEntityHostFlicker::Draw(FX4CG::FXCGDrawPass* pass) {
     namespace R = SfxFxDrawStateRoutines;
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    SfxFxDrawPass* drawPass = R::DrawablePass(*this, pass);
     if (drawPass == nullptr) return false;
     const zk_float32 now = instance->totalTick;
     // The quad's size, colours and the first layer's curves are needed; an action without them
     // draws nothing. Curves of layers beyond the layer count may be left out and read 0.
-    zk_float32 width = 0.0f, height = 0.0f;
-    Vector4 colourA{}, colourB{};
-    if (!R::EvaluateCurve(m_quad.width, instance, now, &width) || !R::EvaluateCurve(m_quad.height, instance, now, &height) ||
-        !R::EvaluateColour(m_quad.colourA, instance, now, &colourA) ||
-        !R::EvaluateColour(m_quad.colourB, instance, now, &colourB))
-        return false;
+    R::QuadValues quad;
+    if (!R::EvaluateQuad(m_quad, instance, now, &quad)) return false;
     zk_float32 layers[14] = {};
     for (zk_int32 i = 0; i < 14; ++i) {
         const bool needed = i < 4 || (i < 8 && m_layerCount >= 2) || (i < 12 && m_layerCount >= 3);
         if (!R::EvaluateCurve(m_layerCurves[i], instance, now, &layers[i]) && needed) return false;
     }
-    const Vector4 position = R::InstancePosition(instance);
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[m_quad.blendMode == 1 ? 0 : 1] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxFlickerFrameParams));
+    void* block = R::RequestFrameRecord(*this, drawPass, m_quad.blendMode == 1 ? 0 : 1, 0.0f,
+                                        sizeof(SfxFxFlickerFrameParams));
     if (block == nullptr) return false;
-    const Vector4 root = R::RootColour(instance);
     auto* frame = new (block) SfxFxFlickerFrameParams{};
-    frame->elapsed = now - m_previousTime;
-    frame->placement = instance->local;
-    frame->world = instance->world;
-    frame->width = width;
-    frame->height = height;
-    frame->colourA = colourA;
+    R::FillQuadHead(frame, instance, now - m_previousTime, quad);
     for (zk_int32 i = 0; i < 3; ++i)
         frame->colours[i] = m_colours[i] != nullptr ? m_colours[i]->GetValue(instance) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     std::copy(layers, layers + 12, frame->layers);
@@ -240,7 +221,6 @@ bool SfxFxDrawEntityHostFlicker::Draw(FX4CG::FXCGDrawPass* pass) {
     frame->layer3Speed[1] = layers[13];
     frame->register40[0] = m_register40[0];
     frame->register40[1] = m_register40[1];
-    frame->colourB = Vector4{colourB.x * root.x, colourB.y * root.y, colourB.z * root.z, colourB.w * root.w};
     frame->signSwitch = m_signSwitch;
     std::copy(m_register42, m_register42 + 4, frame->register42);
     m_previousTime = now;

@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxCustomDrawEntityHost.h"
 
 struct SfxUserDataRecord;
 namespace ZKGR {
@@ -22,14 +22,7 @@ class FXRGBAParam;
 }
 
 // The flicker's once-read action parameters (the entity squares the attenuation distances).
-struct SfxFxFlickerSettings {
-    zk_int32 frameMode = 0;
-    zk_int32 blendMode = 0;
-    bool depthFeather = false;
-    bool volumeFeather = false;
-    zk_float32 nearEnd = 0.0f;
-    zk_float32 farStart = 0.0f;
-    bool overlay = false;
+struct SfxFxFlickerSettings : SfxFxDrawStateRoutines::QuadSettings {
     // Parameters 13 and 14 name a texture (they decide the layer count).
     zk_int32 textureId1 = 0;
     zk_int32 textureId2 = 0;
@@ -89,7 +82,7 @@ private:
 };
 
 // Action 20001's host.
-class SfxFxDrawEntityHostFlicker : public FX4CG::FXCGDrawEntityHost {
+class SfxFxDrawEntityHostFlicker : public SfxFxCustomDrawEntityHost {
 public:
     // allocator: where the entity is made (none made leaves the host without one, and its Draw
     // then draws nothing).
@@ -97,11 +90,7 @@ public:
                                FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
                                DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext);
 
-    zk_int32 GetKind() const override { return 2; }
-    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
     bool Draw(FX4CG::FXCGDrawPass* pass) override;
-
-    zk_float32 GetPreviousTime() const { return m_previousTime; }
 
 private:
     SfxFxDrawStateRoutines::QuadParams m_quad;
@@ -112,5 +101,4 @@ private:
     zk_float32 m_register40[2] = {0.0f, 0.0f};
     zk_int32 m_signSwitch = 0;
     zk_float32 m_register42[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    zk_float32 m_previousTime = 0.0f;
 };

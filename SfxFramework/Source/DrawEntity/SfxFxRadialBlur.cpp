@@ -100,9 +100,8 @@ SfxFxDrawEntityHostRadialBlur::SfxFxDrawEntityHostRadialBlur(SfxSystem* sfx, con
                                                              ZKKR::ZKAllocator* allocator,
                                                              DrawEntityReleaseList* releaseList,
                                                              FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxCustomDrawEntityHost(sfx, start, node, 2) {
     namespace R = SfxFxDrawStateRoutines;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     m_textureId = R::ReadResourceId(params, 0, node);
     m_width = R::ReadCurve(params, 1);
     m_height = R::ReadCurve(params, 2);
@@ -127,8 +126,7 @@ SfxFxDrawEntityHostRadialBlur::SfxFxDrawEntityHostRadialBlur(SfxSystem* sfx, con
 
 bool SfxFxDrawEntityHostRadialBlur::Draw(FX4CG::FXCGDrawPass* pass) {
     namespace R = SfxFxDrawStateRoutines;
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
+    SfxFxDrawPass* drawPass = R::DrawablePass(*this, pass);
     if (drawPass == nullptr) return false;
     const zk_float32 now = instance->totalTick;
     // An action without its curves draws nothing rather than reading curves it was not given.
@@ -137,10 +135,8 @@ bool SfxFxDrawEntityHostRadialBlur::Draw(FX4CG::FXCGDrawPass* pass) {
         !R::EvaluateCurve(m_strength, instance, now, &strength))
         return false;
     const Matrix34& world = instance->world;
-    const Vector4 position{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
     const zk_float32 depth = m_depthTest != 0 ? m_depth : SfxFxDrawPass::GetNoDepthValue();
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[1] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, depth, sizeof(SfxFxRadialBlurFrameParams));
+    void* block = R::RequestFrameRecord(*this, drawPass, 1, depth, sizeof(SfxFxRadialBlurFrameParams));
     if (block == nullptr) return false;
     auto* frame = new (block) SfxFxRadialBlurFrameParams{};
     frame->elapsed = now - m_previousTime;

@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxCustomDrawEntityHost.h"
 
 struct DrawEntityReleaseList;
 struct SfxUserDataRecord;
@@ -63,7 +63,7 @@ private:
 };
 
 // Action 20005's host.
-class SfxFxDrawEntityHostRadialBlur : public FX4CG::FXCGDrawEntityHost {
+class SfxFxDrawEntityHostRadialBlur : public SfxFxCustomDrawEntityHost {
 public:
     // allocator: where the entity is made (4-byte alignment); none made leaves the host without
     // one, and its Draw then draws nothing.
@@ -71,11 +71,7 @@ public:
                                   FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
                                   DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext);
 
-    zk_int32 GetKind() const override { return 2; }
-    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
     bool Draw(FX4CG::FXCGDrawPass* pass) override;
-
-    zk_float32 GetPreviousTime() const { return m_previousTime; }
 
 private:
     zk_int32 m_textureId = 0;
@@ -86,5 +82,4 @@ private:
     const FFX::FXFloatSequenceParam* m_width = nullptr;
     const FFX::FXFloatSequenceParam* m_height = nullptr;
     const FFX::FXFloatSequenceParam* m_strength = nullptr;
-    zk_float32 m_previousTime = 0.0f;
 };

@@ -169,9 +169,8 @@ SfxFxDrawEntityHostSwordTracer::SfxFxDrawEntityHostSwordTracer(SfxSystem* sfx, c
                                                                ZKKR::ZKAllocator* allocator,
                                                                DrawEntityReleaseList* releaseList,
                                                                FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxTrailHost(sfx, start, node) {
     namespace R = SfxFxDrawStateRoutines;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     const zk_int32 textureId1 = R::ReadResourceId(params, 0, node);
     const zk_int32 textureId2 = R::ReadResourceId(params, 1, node);
     const zk_int32 capacity = R::ReadInt(params, 2, node);
@@ -220,19 +219,5 @@ bool SfxFxDrawEntityHostSwordTracer::FillFrame(zk_float32 elapsed, SfxFxSwordTra
 }
 
 bool SfxFxDrawEntityHostSwordTracer::Draw(FX4CG::FXCGDrawPass* pass) {
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
-    if (drawPass == nullptr) return false;
-    const zk_float32 now = instance->totalTick;
-    SfxFxSwordTracerFrameParams values;
-    if (!FillFrame(now - m_previousTime, &values)) return false;
-    const Matrix34& world = instance->world;
-    const Vector4 position{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[2] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxSwordTracerFrameParams));
-    // A refused record keeps the previous time: the next frame's elapsed time spans both.
-    if (block == nullptr) return false;
-    new (block) SfxFxSwordTracerFrameParams(values);
-    m_previousTime = now;
-    return true;
+    return SfxFxDrawStateRoutines::DrawTrailFrame<SfxFxSwordTracerFrameParams>(*this, pass, &m_previousTime);
 }

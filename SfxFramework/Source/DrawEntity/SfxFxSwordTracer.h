@@ -6,28 +6,7 @@
 // when the draw list replays. Draw is O(samples x parts).
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/DrawEntity/SfxFxTrailCore.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
-
-namespace ZKGR {
-class ZKTextureBase;
-}
-namespace FX4CG {
-class FXCGShaderContextEntity;
-}
-namespace FFX {
-class FXFloatSequenceParam;
-class FXRGBASequenceParam;
-struct FXParamList;
-}  // namespace FFX
-struct DrawEntityReleaseList;
-namespace SfxFxDrawStateRoutines {
-struct DrawInputs;
-}
-struct SfxUserDataRecord;
+#include "SfxFramework/Source/DrawEntity/SfxFxTrailHost.h"
 
 // The frame record the host writes for each draw.
 struct alignas(16) SfxFxSwordTracerFrameParams {
@@ -93,7 +72,7 @@ private:
 
 // Action 20000's host: reads the parameters once, makes the entity and writes its frame record
 // each frame from the life, colour and width curves evaluated at the time since the last one.
-class SfxFxDrawEntityHostSwordTracer : public FX4CG::FXCGDrawEntityHost {
+class SfxFxDrawEntityHostSwordTracer : public SfxFxTrailHost {
 public:
     // allocator: where the entity is made; none made leaves the host without one (it then never
     // draws).
@@ -101,18 +80,12 @@ public:
                                    FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
                                    DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext);
 
-    zk_int32 GetKind() const override { return 6; }
-    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
     bool Draw(FX4CG::FXCGDrawPass* pass) override;
 
-    zk_float32 GetPreviousTime() const { return m_previousTime; }
     // The record of one frame from the curves at elapsed; false when a curve is missing.
     bool FillFrame(zk_float32 elapsed, SfxFxSwordTracerFrameParams* frame) const;
 
 private:
-    const FFX::FXFloatSequenceParam* m_life = nullptr;
     const FFX::FXRGBASequenceParam* m_colour1 = nullptr;
     const FFX::FXRGBASequenceParam* m_colour2 = nullptr;
-    const FFX::FXFloatSequenceParam* m_width = nullptr;
-    zk_float32 m_previousTime = 0.0f;
 };

@@ -109,9 +109,8 @@ SfxFxDrawEntityHostTracer::SfxFxDrawEntityHostTracer(SfxSystem* sfx, const FFX::
                                                      const zk_float32* start, FFX::FXEffectInstance* node,
                                                      ZKKR::ZKAllocator* allocator, DrawEntityReleaseList* releaseList,
                                                      FX4CG::FXCGShaderContextEntity* shaderContext)
-    : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
+    : SfxFxTrailHost(sfx, start, node) {
     namespace R = SfxFxDrawStateRoutines;
-    m_previousTime = node != nullptr ? node->totalTick : 0.0f;
     const zk_int32 textureId = R::ReadResourceId(params, 0, node);
     const zk_int32 capacity = R::ReadInt(params, 1, node);
     m_life = R::ReadCurve(params, 2);
@@ -152,19 +151,5 @@ bool SfxFxDrawEntityHostTracer::FillFrame(zk_float32 elapsed, SfxFxTracerFramePa
 }
 
 bool SfxFxDrawEntityHostTracer::Draw(FX4CG::FXCGDrawPass* pass) {
-    if (visible == 0 || drawEntity == nullptr || instance == nullptr) return false;
-    auto* drawPass = dynamic_cast<SfxFxDrawPass*>(pass);
-    if (drawPass == nullptr) return false;
-    const zk_float32 now = instance->totalTick;
-    SfxFxTracerFrameParams values;
-    if (!FillFrame(now - m_previousTime, &values)) return false;
-    const Matrix34& world = instance->world;
-    const Vector4 position{world.row[0].w, world.row[1].w, world.row[2].w, 0.0f};
-    const zk_int32 group = system != nullptr ? system->GetDrawGroupIds()[2] : 0;
-    void* block = drawPass->DrawEntityWithParams(drawEntity, group, &position, 0.0f, sizeof(SfxFxTracerFrameParams));
-    // A refused record keeps the previous time: the next frame's elapsed time spans both.
-    if (block == nullptr) return false;
-    new (block) SfxFxTracerFrameParams(values);
-    m_previousTime = now;
-    return true;
+    return SfxFxDrawStateRoutines::DrawTrailFrame<SfxFxTracerFrameParams>(*this, pass, &m_previousTime);
 }

@@ -5,28 +5,7 @@
 // at its oldest end. Draw is O(samples x parts).
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/DrawEntity/SfxFxTrailCore.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
-#include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
-
-namespace ZKGR {
-class ZKTextureBase;
-}
-namespace FX4CG {
-class FXCGShaderContextEntity;
-}
-namespace FFX {
-class FXFloatSequenceParam;
-class FXRGBASequenceParam;
-struct FXParamList;
-}  // namespace FFX
-struct DrawEntityReleaseList;
-namespace SfxFxDrawStateRoutines {
-struct DrawInputs;
-}
-struct SfxUserDataRecord;
+#include "SfxFramework/Source/DrawEntity/SfxFxTrailHost.h"
 
 // The frame record the host writes for each draw.
 struct alignas(16) SfxFxTracerFrameParams {
@@ -74,23 +53,17 @@ private:
 
 // Action 20003's host: reads the parameters once, makes the entity and writes its frame record
 // each frame from the life, colour and width curves evaluated at the time since the last one.
-class SfxFxDrawEntityHostTracer : public FX4CG::FXCGDrawEntityHost {
+class SfxFxDrawEntityHostTracer : public SfxFxTrailHost {
 public:
     SfxFxDrawEntityHostTracer(SfxSystem* sfx, const FFX::FXParamList* params, const zk_float32* start,
                               FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
                               DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext);
 
-    zk_int32 GetKind() const override { return 6; }
-    void Update(FX4CG::FXCGDrawPass* pass) override { (void)pass; }
     bool Draw(FX4CG::FXCGDrawPass* pass) override;
 
-    zk_float32 GetPreviousTime() const { return m_previousTime; }
     // The record of one frame from the curves at elapsed; false when a curve is missing.
     bool FillFrame(zk_float32 elapsed, SfxFxTracerFrameParams* frame) const;
 
 private:
-    const FFX::FXFloatSequenceParam* m_life = nullptr;
     const FFX::FXRGBASequenceParam* m_colour = nullptr;
-    const FFX::FXFloatSequenceParam* m_width = nullptr;
-    zk_float32 m_previousTime = 0.0f;
 };

@@ -68,12 +68,16 @@ private:
     zk_uint8 m_started = 0;
 };
 
-// A sample as the draw sees it, oldest first.
-struct alignas(16) Record {
+// The points a sample record and a trail point both carry.
+struct alignas(16) Points {
     Vector4 world[kMaxPoints];
     // The sword tracer's (x / w, y / w); the tracer's clip-space position.
     Vector4 screen[kMaxPoints];
     zk_float32 blade[kMaxPoints];
+};
+
+// A sample as the draw sees it, oldest first.
+struct alignas(16) Record : Points {
     zk_float32 distance = 0.0f;
     zk_float32 width = 0.0f;
     zk_uint32 colour1 = 0;
@@ -83,10 +87,7 @@ struct alignas(16) Record {
     zk_uint8 dead = 0;
 };
 
-struct alignas(16) TrailPoint {
-    Vector4 world[kMaxPoints];
-    Vector4 screen[kMaxPoints];
-    zk_float32 blade[kMaxPoints];
+struct alignas(16) TrailPoint : Points {
     zk_uint32 colour1 = 0;
     zk_uint32 colour2 = 0;
     zk_float32 trail = 0.0f;

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "SfxFramework/SfxPassTestSupport.h"
+#include "SfxFramework/DrawEntity/SfxFxDrawEntityTestSupport.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxRadialBlur.h"
@@ -21,29 +22,7 @@ namespace SfxFxDrawEntityHostsTestDetail {
 
 using FXActionTestSupport::ParamStore;
 
-struct Walk {
-    explicit Walk(zk_uint32 size = 1u << 20) : frame(size), buffer(&frame.manager, &frame.linear) {
-        view.world = Matrix44::Identity();
-        view.fieldOfView = 0.75f;
-        view.nearDistance = 0.1f;
-        view.farDistance = 1000.0f;
-        view.width = 1280;
-        view.height = 720;
-        list.Begin(&buffer, 0, 1, &view);
-        pass = std::make_unique<SfxFxDrawPass>(&list, &drawContext, system.groupIds, 0, &system, true, true);
-    }
-    void Exhaust() {
-        while (list.CopyToData(nullptr, 256, 16) != nullptr) {
-        }
-    }
-    SfxPassTestSupport::FakeSystem system;
-    GXDrawPassTestSupport::Frame frame;
-    GXDrawCommandBuffer buffer;
-    GXViewRecord view{};
-    GXDrawCommandList list;
-    FX4CG::FXCGDrawContext drawContext;
-    std::unique_ptr<SfxFxDrawPass> pass;
-};
+using Walk = SfxFxDrawEntityTestSupport::PassRig;
 
 class HostTest : public FXTestSupport::EnvironmentTest {
 protected:

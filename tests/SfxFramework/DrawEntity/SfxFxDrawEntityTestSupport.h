@@ -1,16 +1,26 @@
 // Test support for the custom draw entities: a draw context that keeps the render and sampler
 // states in call order, the last value of each shader register, the textures per stage and
-// every primitive drawn from memory (with a copy of its vertices).
+// every primitive drawn from memory (with a copy of its vertices); a shader context that keeps
+// the programs and blend modes asked for; the inputs of an entity draw over both; and a draw
+// pass over one frame's render context for the hosts.
 #pragma once
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "SfxFramework/SfxPassTestSupport.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 
 namespace SfxFxDrawEntityTestSupport {
 
@@ -67,6 +77,62 @@ public:
             if (i == index) value = v;
         return value;
     }
+};
+
+// Keeps the simple programs and blend modes asked for and counts the view-projection matrices.
+class ProgramLog : public FX4CG::FXCGShaderContextEntity {
+public:
+    std::vector<zk_int32> programs;
+    std::vector<zk_int32> blendModes;
+    zk_int32 viewProjections = 0;
+    void SetViewProjectionMatrix(const Matrix44&) override { ++viewProjections; }
+    void SetAuxMatrix(const Matrix44&) override {}
+    void ApplyBlendMode(zk_int32 mode, const FX4CG::FXCGDrawContext*) override { blendModes.push_back(mode); }
+    void SelectSpriteProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void SelectClusterProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void SelectBasicProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void BindProgram(const FX4CG::FXCGProgramRequest&) override {}
+    void SelectPointSpriteProgram(const FX4CG::FXCGPointSpriteRequest&) override {}
+    void SelectSimpleProgram(zk_int32 program, const FX4CG::FXCGShaderDrawItem*) override { programs.push_back(program); }
+    void SetDepthRange(zk_float32, zk_float32) override {}
+    void SetTargetValue(zk_int32, const FX4CG::FXCGDrawContext*) override {}
+    void SetLightRecord(const zk_float32*, const Vector4&) override {}
+    bool GetLightTerms(zk_int32, zk_int32, Vector4*, Vector4*, Vector4*) override { return false; }
+};
+
+// The inputs of an entity draw over a recording draw context, with an attachment record.
+struct EntityRig {
+    RecordingContext context;
+    ProgramLog programs;
+    SfxFxDrawStateRoutines::DrawInputs inputs;
+    SfxUserDataRecord record;
+    EntityRig() { inputs.context = &context; }
+};
+
+// A draw pass over one frame's render context of size bytes.
+struct PassRig {
+    explicit PassRig(zk_uint32 size = 1u << 20) : frame(size), buffer(&frame.manager, &frame.linear) {
+        view.world = Matrix44::Identity();
+        view.fieldOfView = 0.75f;
+        view.nearDistance = 0.1f;
+        view.farDistance = 1000.0f;
+        view.width = 1280;
+        view.height = 720;
+        list.Begin(&buffer, 0, 1, &view);
+        pass = std::make_unique<SfxFxDrawPass>(&list, &drawContext, system.groupIds, 0, &system, true, true);
+    }
+    // Takes every byte left in the frame's render context, so the next record is refused.
+    void Exhaust() {
+        while (list.CopyToData(nullptr, 256, 16) != nullptr) {
+        }
+    }
+    SfxPassTestSupport::FakeSystem system;
+    GXDrawPassTestSupport::Frame frame;
+    GXDrawCommandBuffer buffer;
+    GXViewRecord view{};
+    GXDrawCommandList list;
+    FX4CG::FXCGDrawContext drawContext;
+    std::unique_ptr<SfxFxDrawPass> pass;
 };
 
 }  // namespace SfxFxDrawEntityTestSupport

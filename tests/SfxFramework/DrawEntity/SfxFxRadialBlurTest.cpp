@@ -10,26 +10,8 @@
 
 namespace SfxFxRadialBlurTestDetail {
 
+using SfxFxDrawEntityTestSupport::ProgramLog;
 using SfxFxDrawEntityTestSupport::RecordingContext;
-
-class ProgramLog : public FX4CG::FXCGShaderContextEntity {
-public:
-    std::vector<zk_int32> programs;
-    zk_int32 viewProjections = 0;
-    void SetViewProjectionMatrix(const Matrix44&) override { ++viewProjections; }
-    void SetAuxMatrix(const Matrix44&) override {}
-    void ApplyBlendMode(zk_int32, const FX4CG::FXCGDrawContext*) override {}
-    void SelectSpriteProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectClusterProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectBasicProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void BindProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectPointSpriteProgram(const FX4CG::FXCGPointSpriteRequest&) override {}
-    void SelectSimpleProgram(zk_int32 program, const FX4CG::FXCGShaderDrawItem*) override { programs.push_back(program); }
-    void SetDepthRange(zk_float32, zk_float32) override {}
-    void SetTargetValue(zk_int32, const FX4CG::FXCGDrawContext*) override {}
-    void SetLightRecord(const zk_float32*, const Vector4&) override {}
-    bool GetLightTerms(zk_int32, zk_int32, Vector4*, Vector4*, Vector4*) override { return false; }
-};
 
 SfxFxRadialBlurFrameParams FrameAt(zk_float32 distance, zk_float32 strength) {
     SfxFxRadialBlurFrameParams frame{};

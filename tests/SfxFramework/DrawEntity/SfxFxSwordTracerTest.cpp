@@ -16,27 +16,8 @@
 
 namespace SfxFxSwordTracerTestDetail {
 
+using SfxFxDrawEntityTestSupport::ProgramLog;
 using SfxFxDrawEntityTestSupport::RecordingContext;
-
-class ProgramLog : public FX4CG::FXCGShaderContextEntity {
-public:
-    std::vector<zk_int32> programs;
-    std::vector<zk_int32> blendModes;
-    zk_int32 viewProjections = 0;
-    void SetViewProjectionMatrix(const Matrix44&) override { ++viewProjections; }
-    void SetAuxMatrix(const Matrix44&) override {}
-    void ApplyBlendMode(zk_int32 mode, const FX4CG::FXCGDrawContext*) override { blendModes.push_back(mode); }
-    void SelectSpriteProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectClusterProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectBasicProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void BindProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectPointSpriteProgram(const FX4CG::FXCGPointSpriteRequest&) override {}
-    void SelectSimpleProgram(zk_int32 program, const FX4CG::FXCGShaderDrawItem*) override { programs.push_back(program); }
-    void SetDepthRange(zk_float32, zk_float32) override {}
-    void SetTargetValue(zk_int32, const FX4CG::FXCGDrawContext*) override {}
-    void SetLightRecord(const zk_float32*, const Vector4&) override {}
-    bool GetLightTerms(zk_int32, zk_int32, Vector4*, Vector4*, Vector4*) override { return false; }
-};
 
 SfxFxSwordTracerFrameParams Frame(zk_float32 elapsed, zk_float32 x = 0.0f) {
     SfxFxSwordTracerFrameParams frame;
@@ -53,14 +34,9 @@ SfxFxSwordTracerFrameParams Frame(zk_float32 elapsed, zk_float32 x = 0.0f) {
     return frame;
 }
 
-struct Rig {
+struct Rig : SfxFxDrawEntityTestSupport::EntityRig {
     ZKTest::RecordingAllocator allocator;
-    RecordingContext context;
-    ProgramLog programs;
-    SfxFxDrawStateRoutines::DrawInputs inputs;
-    SfxUserDataRecord record;
     int node = 0;
-    Rig() { inputs.context = &context; }
     SfxFxDrawEntitySwordTracer Make(zk_int32 capacity = 10, zk_float32 density = 0.0f) {
         return SfxFxDrawEntitySwordTracer(&node, &allocator, &programs, nullptr, nullptr, capacity, density, 0.0f, 0);
     }

@@ -11,6 +11,7 @@
 #include "SfxFramework/SfxPassTestSupport.h"
 #include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "SfxFramework/DrawEntity/SfxFxDrawEntityTestSupport.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
@@ -121,26 +122,7 @@ TEST_F(TracerHostTest, TracerHostFillsItsFrame) {
     End<SfxFxDrawEntityTracer>(host);
 }
 
-// A draw pass over one frame's render context of size bytes.
-struct PassRig {
-    explicit PassRig(zk_uint32 size) : frame(size), buffer(&frame.manager, &frame.linear) {
-        view.world = Matrix44::Identity();
-        view.fieldOfView = 0.75f;
-        view.nearDistance = 0.1f;
-        view.farDistance = 1000.0f;
-        view.width = 1280;
-        view.height = 720;
-        list.Begin(&buffer, 0, 1, &view);
-        pass = std::make_unique<SfxFxDrawPass>(&list, &drawContext, system.groupIds, 0, &system, true, true);
-    }
-    SfxPassTestSupport::FakeSystem system;
-    GXDrawPassTestSupport::Frame frame;
-    GXDrawCommandBuffer buffer;
-    GXViewRecord view{};
-    GXDrawCommandList list;
-    FX4CG::FXCGDrawContext drawContext;
-    std::unique_ptr<SfxFxDrawPass> pass;
-};
+using SfxFxDrawEntityTestSupport::PassRig;
 
 TEST_F(TracerHostTest, ARefusedRecordKeepsThePreviousTime) {
     const zk_float32 start = 0.0f;

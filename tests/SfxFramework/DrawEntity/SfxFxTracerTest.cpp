@@ -16,25 +16,8 @@
 namespace SfxFxTracerTestDetail {
 
 using SfxFxDrawEntityTestSupport::DrawnPrimitive;
+using SfxFxDrawEntityTestSupport::ProgramLog;
 using SfxFxDrawEntityTestSupport::RecordingContext;
-
-class ProgramLog : public FX4CG::FXCGShaderContextEntity {
-public:
-    std::vector<zk_int32> programs;
-    void SetViewProjectionMatrix(const Matrix44&) override {}
-    void SetAuxMatrix(const Matrix44&) override {}
-    void ApplyBlendMode(zk_int32, const FX4CG::FXCGDrawContext*) override {}
-    void SelectSpriteProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectClusterProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectBasicProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void BindProgram(const FX4CG::FXCGProgramRequest&) override {}
-    void SelectPointSpriteProgram(const FX4CG::FXCGPointSpriteRequest&) override {}
-    void SelectSimpleProgram(zk_int32 program, const FX4CG::FXCGShaderDrawItem*) override { programs.push_back(program); }
-    void SetDepthRange(zk_float32, zk_float32) override {}
-    void SetTargetValue(zk_int32, const FX4CG::FXCGDrawContext*) override {}
-    void SetLightRecord(const zk_float32*, const Vector4&) override {}
-    bool GetLightTerms(zk_int32, zk_int32, Vector4*, Vector4*, Vector4*) override { return false; }
-};
 
 SfxFxTracerFrameParams Frame(zk_float32 elapsed, zk_float32 x) {
     SfxFxTracerFrameParams frame;
@@ -55,15 +38,10 @@ zk_uint32 ColourOf(const DrawnPrimitive& strip, zk_uint32 vertex) {
     return colour;
 }
 
-struct Rig {
+struct Rig : SfxFxDrawEntityTestSupport::EntityRig {
     ZKTest::RecordingAllocator allocator;
-    RecordingContext context;
-    ProgramLog programs;
-    SfxFxDrawStateRoutines::DrawInputs inputs;
-    SfxUserDataRecord record;
     int node = 0;
     Rig() {
-        inputs.context = &context;
         record.targetPosition = SfxUserDataPoint{0.0f, 1.0f, 0.0f};
         // Ignored by the tracer.
         record.pointCount = 4;
