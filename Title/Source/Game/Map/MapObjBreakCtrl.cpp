@@ -21,21 +21,12 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
+#include "Title/Source/Game/Map/MapReplaceableService.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace MapObjBreakCtrlDetail {
-
-MapObjBreakServices& Default() {
-    static MapObjBreakServices services;
-    return services;
-}
-
-MapObjBreakServices*& Installed() {
-    static MapObjBreakServices* services = nullptr;
-    return services;
-}
 
 MapObjStateActComponent* StateActOf(MapEntity* entity) {
     if (entity == nullptr) return nullptr;
@@ -163,12 +154,11 @@ void MapObjBreakServices::Touch(MapEntity* entity) {
     if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->Touch();
 }
 
-void SetMapObjBreakServices(MapObjBreakServices* services) { MapObjBreakCtrlDetail::Installed() = services; }
-
-MapObjBreakServices* GetMapObjBreakServices() {
-    MapObjBreakServices* installed = MapObjBreakCtrlDetail::Installed();
-    return installed != nullptr ? installed : &MapObjBreakCtrlDetail::Default();
+void SetMapObjBreakServices(MapObjBreakServices* services) {
+    MapReplaceableService<MapObjBreakServices>::Install(services);
 }
+
+MapObjBreakServices* GetMapObjBreakServices() { return &MapReplaceableService<MapObjBreakServices>::Get(); }
 
 // ---- AbstractMapObjBreakCtrl
 

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
+#include "Title/Source/Game/Map/MapReplaceableService.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -46,8 +47,6 @@ Vector4 UnitNormal(const Vector4& normal) {
 }
 Vector4 Position(const Vector4& point) { return {point.x, point.y, point.z, 1.0f}; }
 
-MapObjCollideEffects* g_effects = nullptr;
-MapObjDamageSource* g_damageSource = nullptr;
 
 // Damage types of physical hits (a character's and a bullet's), the sound value of a hit too weak
 // to matter, the two factor sets of a damage momentum row, and the facing direction's turn.
@@ -112,12 +111,11 @@ void MapObjCollideEffects::CreateEffect(zk_int32 effectId, const Vector4& point)
     SpawnSfxAtMatrix(nullptr, effectId, matrix, -1);
 }
 
-void SetMapObjCollideEffects(MapObjCollideEffects* effects) { MapObjCollideReactionDetail::g_effects = effects; }
-
-MapObjCollideEffects& GetMapObjCollideEffects() {
-    static MapObjCollideEffects fallback;
-    return MapObjCollideReactionDetail::g_effects != nullptr ? *MapObjCollideReactionDetail::g_effects : fallback;
+void SetMapObjCollideEffects(MapObjCollideEffects* effects) {
+    MapReplaceableService<MapObjCollideEffects>::Install(effects);
 }
+
+MapObjCollideEffects& GetMapObjCollideEffects() { return MapReplaceableService<MapObjCollideEffects>::Get(); }
 
 // ---- Characters
 
@@ -285,13 +283,11 @@ void MapObjDamageSource::StopRumble(MapEntity* object) {
     if (MapModelComponent* model = GetMapModelComponent(object)) model->StopRumble();
 }
 
-void SetMapObjDamageSource(MapObjDamageSource* source) { MapObjCollideReactionDetail::g_damageSource = source; }
-
-MapObjDamageSource& GetMapObjDamageSource() {
-    static MapObjDamageSource fallback;
-    MapObjDamageSource* source = MapObjCollideReactionDetail::g_damageSource;
-    return source != nullptr ? *source : fallback;
+void SetMapObjDamageSource(MapObjDamageSource* source) {
+    MapReplaceableService<MapObjDamageSource>::Install(source);
 }
+
+MapObjDamageSource& GetMapObjDamageSource() { return MapReplaceableService<MapObjDamageSource>::Get(); }
 
 void MapObjDmgCollideReactionCtrl::OnDamage(const HitDamageInfo* info) {
     m_result = MapObjDamageResult();

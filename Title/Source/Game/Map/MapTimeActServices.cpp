@@ -9,21 +9,12 @@
 #include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Map/MapReplaceableService.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace MapTimeActServicesDefault {
-
-MapTimeActServices& Default() {
-    static MapTimeActServices services;
-    return services;
-}
-
-MapTimeActServices*& Installed() {
-    static MapTimeActServices* services = nullptr;
-    return services;
-}
 
 // Keeps the first dummy polygon handed over.
 class FirstDummyPoly : public ModelDummyPolyCollector {
@@ -105,9 +96,8 @@ void MapTimeActServices::RequestRumble(zk_int32 rumbleId, zk_float32 duration, c
         (void)rumble->StartPadRumble(rumbleId, duration, position, a, b, static_cast<zk_uint8>(mode));
 }
 
-void SetMapTimeActServices(MapTimeActServices* services) { MapTimeActServicesDefault::Installed() = services; }
-
-MapTimeActServices* GetMapTimeActServices() {
-    MapTimeActServices* installed = MapTimeActServicesDefault::Installed();
-    return installed != nullptr ? installed : &MapTimeActServicesDefault::Default();
+void SetMapTimeActServices(MapTimeActServices* services) {
+    MapReplaceableService<MapTimeActServices>::Install(services);
 }
+
+MapTimeActServices* GetMapTimeActServices() { return &MapReplaceableService<MapTimeActServices>::Get(); }
