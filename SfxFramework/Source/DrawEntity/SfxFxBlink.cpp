@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -41,6 +42,19 @@ zk_int32 ToIndex(zk_float32 value, zk_int32 limit) {
     if (!(value > 0.0f)) return 0;
     if (value >= static_cast<zk_float32>(limit)) return limit;
     return static_cast<zk_int32>(value);
+}
+
+// A duration in ticks between shortest and longest: shortest + (number mod (longest - shortest + 1))
+// from the generator, the shortest without one. Effect data can give the range the wrong way round
+// (which would wrap to billions of ticks) or below 0: the range is then taken the other way, and a
+// negative duration counts as 0.
+zk_uint32 DrawDuration(XorShiftRandom* random, zk_int32 shortest, zk_int32 longest) {
+    if (longest < shortest) std::swap(shortest, longest);
+    const zk_int32 ticks =
+        random != nullptr
+            ? static_cast<zk_int32>(random->NextInRange(static_cast<zk_uint32>(shortest), static_cast<zk_uint32>(longest)))
+            : shortest;
+    return ticks > 0 ? static_cast<zk_uint32>(ticks) : 0u;
 }
 
 void SetVertex(Vertex* v, const Vector4& p, const Vector4& colour, zk_float32 u, zk_float32 t, zk_float32 size) {
@@ -127,23 +141,20 @@ void SfxFxDrawEntityBlink::StepCycle(Channel& channel, zk_float32 elapsed, zk_fl
                                      zk_float32* factor) {
     *intensity = m_maximum;
     if (m_settings.dimLongest <= 0) return;
+    // Summed as floats: three durations of up to 2^31 ticks each do not fit a 32-bit word.
     const zk_float32 length = channel.flash != 0 ? channel.loopLength
-                                                 : static_cast<zk_float32>(channel.dim + channel.wait + channel.hold);
+                                                 : static_cast<zk_float32>(channel.dim) +
+                                                       static_cast<zk_float32>(channel.wait) +
+                                                       static_cast<zk_float32>(channel.hold);
     if (channel.cycleTime > length) {
+        using SfxFxBlinkDetail::DrawDuration;
         const SfxFxBlinkSettings& s = m_settings;
-        if (m_random != nullptr) {
-            channel.dim = m_random->NextInRange(static_cast<zk_uint32>(s.dimShortest), static_cast<zk_uint32>(s.dimLongest));
-            channel.wait =
-                m_random->NextInRange(static_cast<zk_uint32>(s.waitShortest), static_cast<zk_uint32>(s.waitLongest));
-            channel.hold =
-                m_random->NextInRange(static_cast<zk_uint32>(s.holdShortest), static_cast<zk_uint32>(s.holdLongest));
-            channel.flash = static_cast<zk_int64>(m_random->Next() % 100u) < s.flashPercentage ? 1 : 0;
-        } else {
-            channel.dim = static_cast<zk_uint32>(s.dimShortest);
-            channel.wait = static_cast<zk_uint32>(s.waitShortest);
-            channel.hold = static_cast<zk_uint32>(s.holdShortest);
-            channel.flash = 0;
-        }
+        // Without the game's generator: the shortest durations and never a flash.
+        channel.dim = DrawDuration(m_random, s.dimShortest, s.dimLongest);
+        channel.wait = DrawDuration(m_random, s.waitShortest, s.waitLongest);
+        channel.hold = DrawDuration(m_random, s.holdShortest, s.holdLongest);
+        channel.flash =
+            m_random != nullptr && static_cast<zk_int64>(m_random->Next() % 100u) < s.flashPercentage ? 1 : 0;
         channel.cycleTime = 0.0f;
     }
     zk_float32 f = 1.0f;

@@ -1,6 +1,9 @@
-// The blink draw entity: the intensity over one cycle, the flash chance, the program table, the
-// behaviour without a game manager or world, the feather constant and the 64-byte vertices.
+// The blink draw entity: the intensity over one cycle, the flash chance, duration ranges the wrong
+// way round, the program table, the behaviour without a game manager or world, the feather
+// constant, the atlas cells and the 64-byte vertices.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "SfxFramework/DrawEntity/SfxFxDrawEntityTestSupport.h"
@@ -71,6 +74,45 @@ TEST(SfxFxBlink, FlashChanceAndTheCycleWithoutAGameManager) {
     EXPECT_FLOAT_EQ(blink.GetChannel(0).cycleTime, 1.0f);
 }
 
+TEST(SfxFxBlink, RangesTheWrongWayRoundOrBelowZeroGiveShortDurations) {
+    // shortest, longest of each duration -> the range the durations fall in.
+    struct Case {
+        zk_int32 shortest, longest;
+        zk_uint32 low, high;
+    };
+    const Case cases[] = {{6, 2, 2, 6}, {-3, -1, 0, 0}, {-2, 3, 0, 3}, {3, -4, 0, 3}};
+    for (const Case& c : cases) {
+        SfxFxBlinkSettings settings;
+        settings.dimShortest = c.shortest, settings.dimLongest = 8;
+        settings.waitShortest = c.shortest, settings.waitLongest = c.longest;
+        settings.holdShortest = c.shortest, settings.holdLongest = c.longest;
+        settings.minimum = 0.5f;
+        for (XorShiftRandom* random : {static_cast<XorShiftRandom*>(nullptr), new XorShiftRandom(9)}) {
+            SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, random, true, false);
+            Rig rig;
+            for (zk_int32 frame = 0; frame < 30; ++frame) {
+                blink.DrawWith(rig.inputs, Frame(0.2f), &rig.record);
+                const SfxFxDrawEntityBlink::Channel& channel = blink.GetChannel(0);
+                SCOPED_TRACE(testing::Message() << c.shortest << ".." << c.longest << " frame " << frame);
+                EXPECT_GE(channel.wait, c.low);
+                EXPECT_LE(channel.wait, c.high);
+                EXPECT_GE(channel.hold, c.low);
+                EXPECT_LE(channel.hold, c.high);
+                EXPECT_LE(channel.dim, 8u);
+                // Short cycles restart: the cycle time never runs away.
+                EXPECT_LE(channel.cycleTime, 8.0f + 2.0f * 6.0f + 6.0f);
+                EXPECT_GE(blink.GetIntensity(0), 0.5f);
+                EXPECT_LE(blink.GetIntensity(0), 1.0f);
+            }
+            // Without the generator the shortest of the range.
+            if (random == nullptr) {
+                EXPECT_EQ(blink.GetChannel(0).wait, c.low);
+            }
+            delete random;
+        }
+    }
+}
+
 TEST(SfxFxBlink, LongestDimmingZeroKeepsFullIntensityAndFadeFactorsNeedTheWorld) {
     SfxFxBlinkSettings settings;
     settings.dimShortest = 3, settings.dimLongest = 0;
@@ -133,7 +175,9 @@ TEST(SfxFxBlink, DrawsOneStripOfSixtyFourByteVerticesWithTheFeatherConstant) {
     EXPECT_FLOAT_EQ(strip.Lane(3, 36), 1.0f);
     EXPECT_FLOAT_EQ(strip.Lane(0, 48), 3.0f);
     EXPECT_EQ(rig.programs.programs, std::vector<zk_int32>{115});
-    EXPECT_EQ(rig.context.vertexRegisters[241].x, 1.0f);
+    const Vector4 feather = rig.context.vertexRegisters[241];
+    EXPECT_EQ((std::vector<zk_float32>{feather.x, feather.y, feather.z, feather.w}),
+              (std::vector<zk_float32>{1, 0, 0, 0}));
     EXPECT_EQ(rig.context.pixelRegisters[201].w, 1.0f);
     EXPECT_EQ(rig.context.LastState(8), 0);
     EXPECT_EQ(rig.context.LastState(6), 1);
@@ -189,12 +233,17 @@ TEST(SfxFxBlink, AtlasCellsOfTheFadeRangeAndTheFullTextureWithoutColumns) {
     EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 32), 0.5f);
     EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 32), 1.0f);
     EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 36), 1.0f);
-    // No columns: the full texture.
-    settings.columns = 0;
-    SfxFxDrawEntityBlink whole(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
-    whole.DrawWith(rig.inputs, Frame(0.0f), &rig.record);
-    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 32), 1.0f);
-    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 36), 0.0f);
+    // No columns, or fewer than none (counted as one for the rows, never divided by): the full
+    // texture.
+    for (zk_int32 columns : {0, -3}) {
+        settings.columns = columns;
+        SfxFxDrawEntityBlink whole(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
+        whole.DrawWith(rig.inputs, Frame(0.0f), &rig.record);
+        EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 32), 0.0f) << columns;
+        EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 32), 1.0f) << columns;
+        EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 36), 0.0f) << columns;
+        EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(3, 36), 1.0f) << columns;
+    }
     // A loop that starts at or after the fade range disables both.
     settings.columns = 2;
     settings.loopStart = 3;
