@@ -23,11 +23,13 @@ inline constexpr zk_uint32 kLessEqual = 3;
 inline constexpr zk_int32 kSampler = 4;
 inline constexpr zk_int32 kBlendMode = 1;
 
-// The normalised 2D difference b - a; (0, 0) for none.
+// The normalised 2D difference b - a; (0, 0) for none. A point on the camera's plane has an
+// infinite screen position (its w is 0): a difference that is not finite also gives (0, 0), never
+// a NaN for the programs.
 void Direction(const Vector4& a, const Vector4& b, zk_float32 out[2]) {
     const zk_float32 x = b.x - a.x, y = b.y - a.y;
-    const zk_float32 length = std::sqrt(x * x + y * y);
-    if (!(length > 0.0f)) {
+    const zk_float32 length = std::hypot(x, y);
+    if (!(length > 0.0f) || !std::isfinite(length)) {
         out[0] = out[1] = 0.0f;
         return;
     }

@@ -149,6 +149,33 @@ TEST(SfxFxSwordTracer, StatesProgramsAndVertices) {
     EXPECT_EQ(strip.Lane(0, 28), 0.0f);
 }
 
+TEST(SfxFxSwordTracer, PointsOnTheCameraPlaneGiveNoDirectionRatherThanNaN) {
+    Rig rig;
+    // w = z: the oldest blade, at z = 0, projects to an infinite screen position; the next ones
+    // (z = 1, 2) to finite ones.
+    rig.inputs.viewProjection.row[2].w = 1.0f;
+    rig.inputs.viewProjection.row[3].w = 0.0f;
+    auto tracer = rig.Make();
+    rig.record.pointCount = 2;
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const zk_float32 at = static_cast<zk_float32>(i);
+        for (zk_int32 k = 0; k < 2; ++k) rig.record.Point(k) = SfxUserDataPoint{1.0f + at, 1.0f + k, at};
+        tracer.DrawWith(rig.inputs, nullptr, Frame(i == 0 ? 0.0f : 0.1f), &rig.record);
+    }
+    ASSERT_FALSE(rig.context.draws.empty());
+    const auto& strip = rig.context.draws.back();
+    ASSERT_EQ(strip.vertexCount, 6u);
+    // From the infinite point: no direction; between the finite ones a unit direction.
+    for (zk_uint32 v = 0; v < 2; ++v) {
+        EXPECT_EQ(strip.Lane(v, 24), 0.0f) << v;
+        EXPECT_EQ(strip.Lane(v, 28), 0.0f) << v;
+    }
+    for (zk_uint32 v = 2; v < 6; ++v) {
+        const zk_float32 x = strip.Lane(v, 24), y = strip.Lane(v, 28);
+        EXPECT_NEAR(x * x + y * y, 1.0f, 1e-3f) << v;
+    }
+}
+
 TEST(SfxFxSwordTracer, RingIsFreedWithTheEntity) {
     Rig rig;
     { auto tracer = rig.Make(250); EXPECT_EQ(tracer.GetRing().GetCapacity(), 100); }
