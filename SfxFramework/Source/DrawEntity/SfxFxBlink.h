@@ -4,6 +4,8 @@
 // entity draws from it when the draw list replays, with one of ten programs. Draw is O(channels).
 #pragma once
 
+#include <cstddef>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
@@ -52,7 +54,10 @@ struct alignas(16) SfxFxBlinkFrameParams {
     Vector4 colourA;
     Vector4 colourB;
 };
-static_assert(sizeof(SfxFxBlinkFrameParams) == 144, "the blink's frame record is 144 bytes");
+static_assert(sizeof(SfxFxBlinkFrameParams) == 144 && offsetof(SfxFxBlinkFrameParams, placement) == 16 &&
+                  offsetof(SfxFxBlinkFrameParams, world) == 48 && offsetof(SfxFxBlinkFrameParams, width) == 96 &&
+                  offsetof(SfxFxBlinkFrameParams, colourA) == 112 && offsetof(SfxFxBlinkFrameParams, colourB) == 128,
+              "the blink's frame record is 144 bytes in its fixed layout");
 
 class SfxFxDrawEntityBlink : public FX4CG::FXCGDrawEntity {
 public:

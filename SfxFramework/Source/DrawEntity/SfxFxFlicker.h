@@ -3,6 +3,8 @@
 // shares the blink's host structure, draw-state routines and program choice. Draw is O(1).
 #pragma once
 
+#include <cstddef>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
@@ -52,6 +54,12 @@ struct alignas(16) SfxFxFlickerFrameParams {
     zk_int32 signSwitch;
     zk_float32 register42[4];
 };
+static_assert(offsetof(SfxFxFlickerFrameParams, placement) == 16 && offsetof(SfxFxFlickerFrameParams, width) == 96 &&
+                  offsetof(SfxFxFlickerFrameParams, colourA) == 112 && offsetof(SfxFxFlickerFrameParams, colours) == 128 &&
+                  offsetof(SfxFxFlickerFrameParams, layers) == 176 && offsetof(SfxFxFlickerFrameParams, layer3Speed) == 224 &&
+                  offsetof(SfxFxFlickerFrameParams, register40) == 232 && offsetof(SfxFxFlickerFrameParams, colourB) == 240 &&
+                  offsetof(SfxFxFlickerFrameParams, signSwitch) == 256 && offsetof(SfxFxFlickerFrameParams, register42) == 260,
+              "the flicker's frame record keeps its layout");
 
 class SfxFxDrawEntityFlicker : public FX4CG::FXCGDrawEntity {
 public:

@@ -1,12 +1,16 @@
 // The blink, flicker and radial blur hosts over a real draw pass: the frame record they write,
 // a refused record that keeps the previous time (so the next elapsed time spans both frames),
-// actions without their curves, hidden hosts, and the entity each host makes.
+// actions without their curves, hidden hosts, the flicker's layer count from its textures, and
+// the entity each host makes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "SfxFramework/SfxPassTestSupport.h"
@@ -69,8 +73,20 @@ TEST_F(HostTest, RadialBlurRecordsItsCurvesAndARefusedRecordKeepsThePreviousTime
     }
     node.totalTick = 2.0f;
     Walk walk;
+    // The record the host writes reaches its entity's Draw: a stand-in entity reads its elapsed
+    // time, which spans the refused frame too.
+    std::vector<SfxPassTestSupport::DrawCall> calls;
+    SfxPassTestSupport::RecordingEntity reader(&calls);
+    FX4CG::FXCGDrawEntity* const made = host.drawEntity;
+    host.drawEntity = &reader;
     ASSERT_TRUE(host.Draw(walk.pass.get()));
+    host.drawEntity = made;
     EXPECT_FLOAT_EQ(host.GetPreviousTime(), 2.0f);
+    walk.Replay();
+    ASSERT_EQ(calls.size(), 1u);
+    zk_float32 elapsed = 0.0f;
+    std::memcpy(&elapsed, &calls[0].headerValue, sizeof(elapsed));
+    EXPECT_FLOAT_EQ(elapsed, 1.0f);
     host.visible = 0;
     EXPECT_FALSE(host.Draw(walk.pass.get()));
     host.ReleaseChildren(&releases);
@@ -120,6 +136,25 @@ TEST_F(HostTest, BlinkAndFlickerHostsNeedTheirCurvesAndRecordTheTime) {
     EXPECT_FALSE(flat.Draw(walk.pass.get()));
     for (FX4CG::FXCGDrawEntityHost* host : std::initializer_list<FX4CG::FXCGDrawEntityHost*>{&blink, &flicker, &noWidth, &flat})
         host->ReleaseChildren(&releases);
+}
+
+TEST_F(HostTest, FlickerLayerCountFollowsItsSecondAndThirdTextures) {
+    // Texture ids of parameters 12 to 15 -> layers.
+    struct Case {
+        zk_int32 ids[4];
+        zk_int32 layers;
+    };
+    const Case cases[] = {{{1, 0, 7, 9}, 1}, {{1, 2, 7, 0}, 3}, {{1, 2, 0, 9}, 2}, {{0, 0, 0, 0}, 1}};
+    for (const Case& c : cases) {
+        std::vector<FFX::FXParam*> entries = QuadEntries();
+        for (zk_int32 id : c.ids) entries.push_back(store->Keep(std::make_unique<FFX::FXBillboardParamReal>(id)));
+        SfxFxDrawEntityHostFlicker host(nullptr, store->List(entries), &start, &node, ZKKR::GetDefaultHeap(),
+                                        &releases, nullptr);
+        auto* entity = dynamic_cast<SfxFxDrawEntityFlicker*>(host.drawEntity);
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->GetLayerCount(), c.layers) << c.ids[1] << " " << c.ids[2];
+        host.ReleaseChildren(&releases);
+    }
 }
 
 }  // namespace SfxFxDrawEntityHostsTestDetail

@@ -126,6 +126,15 @@ struct PassRig {
         while (list.CopyToData(nullptr, 256, 16) != nullptr) {
         }
     }
+    // Replays what the pass recorded: each entity's Draw runs with its frame record.
+    void Replay() {
+        buffer.FlushKeys();
+        frame.manager.Merge();
+        GXDrawPassTestSupport::LoggingContext context;
+        GXDrawExecContext exec(&context);
+        GXCommandRunner runner(frame.manager.GetMergedEntries(), frame.manager.GetMergedCount());
+        runner.Run(&exec);
+    }
     SfxPassTestSupport::FakeSystem system;
     GXDrawPassTestSupport::Frame frame;
     GXDrawCommandBuffer buffer;

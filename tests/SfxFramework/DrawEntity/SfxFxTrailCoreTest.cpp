@@ -164,7 +164,9 @@ TEST(SfxFxTrailCore, LifeCutStartsTheLinearParameterAtTheFirstKeptPoint) {
         // t = 1/2 with the oldest's tangent P1 - P0 = 4 and T1 = (4.01 - 0) / 2.
         const zk_float32 x = 2.0f + 0.125f * (4.0f - 2.005f);
         EXPECT_FLOAT_EQ(points[0].world[0].x, x);
-        if (!shape.divide) EXPECT_FLOAT_EQ(points[0].screen[0].x, x);
+        if (!shape.divide) {
+            EXPECT_FLOAT_EQ(points[0].screen[0].x, x);
+        }
     }
 }
 

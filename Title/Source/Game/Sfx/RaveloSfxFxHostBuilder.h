@@ -1,5 +1,6 @@
-// The game's host builder: the framework's lights and the game's own host kinds. The sword tracer,
-// tracer and point wind ids build nothing yet.
+// The game's host builder: the framework's lights and the game's own host kinds (directional
+// light, flicker, blink, radial blur, sword tracer and tracer). The point wind id builds nothing
+// yet.
 #pragma once
 
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
