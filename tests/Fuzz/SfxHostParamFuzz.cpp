@@ -3,11 +3,13 @@
 // curves), numbers that may be NaN, infinite or huge; the library's point light over a record of
 // random curves; the sound host over a random switch sequence; the blink, flicker, radial blur,
 // sword tracer and tracer hosts with their draw entities, which also draw random frame records
-// with random attachment records. Each host then runs a few frames
-// of updates, draws and visibility switches at random times and node placements, and ends. Nothing
-// crashes, nothing reads outside a list, and every light a host took is released.
+// with random attachment records. Each host then runs a few frames of updates, draws (without a
+// pass, or into a real draw pass over a render context that may be too small for the record) and
+// visibility switches at random times and node placements, and ends. Nothing crashes, nothing
+// reads outside a list, and every light a host took is released.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPointLightRecord.h"
@@ -19,7 +21,15 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandBuffer.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
+#include "Framework/Source/Draw/GX/GXLinearAllocator.h"
+#include "Framework/Source/Draw/GX/GXViewRecord.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
@@ -75,7 +85,39 @@ public:
     SilentAdapter() : SfxFxAdapterBase(nullptr) {}
 };
 
-void Frames(Reader& in, FFX::FXEffectInstance* node, FX4CG::FXCGDrawEntityHost* host) {
+// One frame's draw pass over a small render context, as the system's Draw makes it: the hosts'
+// Draw evaluates its curves and writes its frame record there (or is refused when it is full).
+struct FramePass {
+    explicit FramePass(SfxSystem* system, zk_uint32 size) : manager(GetSystemHeapAllocator()) {
+        ready = linear.Create(GetSystemHeapAllocator(), size);
+        if (!ready) return;
+        manager.BeginFrame(&linear);
+        buffer = std::make_unique<GXDrawCommandBuffer>(&manager, &linear);
+        view.world = Matrix44::Identity();
+        view.fieldOfView = 0.75f;
+        view.nearDistance = 0.1f;
+        view.farDistance = 1000.0f;
+        view.width = 1280;
+        view.height = 720;
+        list.Begin(buffer.get(), 0, 1, &view);
+        pass = std::make_unique<SfxFxDrawPass>(&list, &drawContext, system->GetDrawGroupIds(), 0, system, true, true);
+    }
+    ~FramePass() {
+        pass.reset();
+        buffer.reset();
+        if (ready) linear.Destroy(GetSystemHeapAllocator());
+    }
+    bool ready = false;
+    GXLinearAllocator linear;
+    GXDrawSceneManager manager;
+    std::unique_ptr<GXDrawCommandBuffer> buffer;
+    GXViewRecord view{};
+    GXDrawCommandList list;
+    FX4CG::FXCGDrawContext drawContext;
+    std::unique_ptr<SfxFxDrawPass> pass;
+};
+
+void Frames(Reader& in, SfxSystem* system, FFX::FXEffectInstance* node, FX4CG::FXCGDrawEntityHost* host) {
     const int frames = in.Byte() % (kMaxFrames + 1);
     for (int f = 0; f < frames; ++f) {
         node->totalTick = in.Float();
@@ -83,7 +125,13 @@ void Frames(Reader& in, FFX::FXEffectInstance* node, FX4CG::FXCGDrawEntityHost* 
         const std::uint8_t what = in.Byte();
         if ((what & 1) != 0) host->SetVisible((what & 2) != 0);
         host->Update(nullptr);
-        host->Draw(nullptr);
+        if ((what & 4) == 0) {
+            host->Draw(nullptr);
+            continue;
+        }
+        // A small render context refuses some records.
+        FramePass frame(system, (what & 8) != 0 ? 1024u : 64u * 1024u);
+        host->Draw(frame.ready ? frame.pass.get() : nullptr);
     }
 }
 
@@ -227,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
-    Frames(in, &node, host);
+    Frames(in, &system, &node, host);
     if (choice >= 5) EntityFrames(in, choice - 5, host->drawEntity);
     host->ReleaseChildren(&releaseList);
     FX4CG::FXCGDrawEntityHost::Destroy(host);
