@@ -9,6 +9,7 @@
 #include "SfxFramework/DrawEntity/SfxFxDrawEntityTestSupport.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
+#include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 
@@ -133,18 +134,32 @@ TEST(SfxFxBlink, LongestDimmingZeroKeepsFullIntensityAndFadeFactorsNeedTheWorld)
     }
 }
 
-TEST(SfxFxBlink, ProgramChoiceNeverPixelCalcInFrameModeOne) {
-    for (zk_int32 mode : {0, 1, 2}) {
-        for (zk_int32 bits = 0; bits < 8; ++bits) {
+TEST(SfxFxBlink, ProgramOfTheFeatherOverlayAndFrameModeNeverPixelCalcInModeOne) {
+    // Parameters 3 (feather), 4 (volume), 7 (overlay) -> program without and with PixelCalc;
+    // the flicker's is ten lower.
+    struct Case {
+        bool feather, volume, overlay;
+        zk_int32 plain, pixelCalc;
+    };
+    const Case cases[] = {{false, false, false, 109, 109}, {false, true, false, 109, 109},
+                          {false, false, true, 112, 112},  {false, true, true, 112, 112},
+                          {true, false, false, 110, 115},  {true, false, true, 113, 117},
+                          {true, true, false, 111, 116},   {true, true, true, 114, 118}};
+    for (zk_int32 mode : {0, 1, 2, 5}) {
+        for (const Case& c : cases) {
             SfxFxBlinkSettings settings;
             settings.frameMode = mode;
-            settings.depthFeather = (bits & 1) != 0;
-            settings.volumeFeather = (bits & 2) != 0;
-            settings.overlay = (bits & 4) != 0;
+            settings.depthFeather = c.feather;
+            settings.volumeFeather = c.volume;
+            settings.overlay = c.overlay;
             SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
-            const zk_int32 program = blink.SelectProgram();
-            const bool pixelCalc = program >= 115;
-            EXPECT_EQ(pixelCalc, mode != 1 && settings.depthFeather) << mode << " " << bits;
+            SfxFxFlickerSettings flickerSettings;
+            static_cast<SfxFxDrawStateRoutines::QuadSettings&>(flickerSettings) = settings;
+            SfxFxDrawEntityFlicker flicker(nullptr, nullptr, nullptr, nullptr, flickerSettings);
+            const zk_int32 expected = mode == 1 ? c.plain : c.pixelCalc;
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " " << c.feather << c.volume << c.overlay);
+            EXPECT_EQ(blink.SelectProgram(), expected);
+            EXPECT_EQ(flicker.SelectProgram(), expected - 10);
         }
     }
 }
