@@ -132,9 +132,7 @@ zk_float32 SfxFxDrawEntityBlink::CycleIntensity(zk_uint32 d, zk_uint32 w, zk_uin
 }
 
 zk_int32 SfxFxDrawEntityBlink::SelectProgram() const {
-    namespace R = SfxFxDrawStateRoutines;
-    return R::SelectQuadProgram(kProgramBase, R::FeatherOf(m_settings.depthFeather, m_settings.volumeFeather),
-                                m_settings.overlay, m_settings.frameMode != 1);
+    return SfxFxDrawStateRoutines::QuadProgram(kProgramBase, m_settings);
 }
 
 void SfxFxDrawEntityBlink::StepCycle(Channel& channel, zk_float32 elapsed, zk_float32* intensity,
@@ -223,20 +221,13 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
     R::SetQuadStates(dc, true);
     R::SetLinearSampler(dc, 0, false);
     dc->SetTexture(0, m_texture);
-    R::SetSceneTexture(dc, inputs.sceneTexture);
-    R::SetDepthConstants(dc, inputs.nearDistance, inputs.farDistance);
-    R::SetupBlend(dc, m_settings.blendMode, inputs.drawGroup, inputs.additiveGroup, inputs.sceneTexture);
+    R::SetSceneDepthAndBlend(inputs, m_settings.blendMode);
     R::SetColourConstant(dc, frame.colourB);
     R::SetDistanceAttenuation(dc, R::AttachmentCentre(*attachment), frame.placement.position, m_settings.nearEnd,
                               m_settings.farStart, -1.0f, -1.0f);
     // Steps 5 to 7: frame, program and constants.
-    const Matrix34 quadFrame = R::BuildFrame(m_settings.frameMode, frame.world, inputs.camera);
-    FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
-    if (shader != nullptr) shader->SelectSimpleProgram(SelectProgram(), nullptr);
-    if (m_settings.depthFeather) R::SetFeatherConstant(dc, m_settings.featherDistance);
-    R::SetTargetSize(dc);
-    R::SetShaderConstantTable(dc, inputs.system);
-    if (shader != nullptr) shader->SetViewProjectionMatrix(inputs.viewProjection);
+    const Matrix34 quadFrame = R::SetupQuadProgram(inputs, m_shaderContext, m_settings, SelectProgram(),
+                                                   m_settings.featherDistance, frame.world);
     // Step 8: geometry. At most five quads of six vertices: a fixed array is enough.
     Vector4 corners[4];
     R::BuildCorners(quadFrame, frame.width, frame.height, m_settings.anchoredLeft, corners);

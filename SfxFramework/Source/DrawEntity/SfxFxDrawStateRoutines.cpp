@@ -14,6 +14,7 @@
 #include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 #include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
@@ -314,6 +315,20 @@ void SetShaderConstantTable(IDrawContext* context, const SfxSystem* system) {
     }
 }
 
+void SetPixelConstant(IDrawContext* context, zk_uint32 reg, zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 w) {
+    Detail::SetVector(context, true, reg, x, y, z, w);
+}
+
+void SetBlendStates(IDrawContext* context, zk_uint32 op, zk_uint32 src, zk_uint32 dest) {
+    Detail::SetBlend(context, op, src, dest);
+}
+
+void SetSceneDepthAndBlend(const DrawInputs& inputs, zk_int32 mode) {
+    SetSceneTexture(inputs.context, inputs.sceneTexture);
+    SetDepthConstants(inputs.context, inputs.nearDistance, inputs.farDistance);
+    SetupBlend(inputs.context, mode, inputs.drawGroup, inputs.additiveGroup, inputs.sceneTexture);
+}
+
 zk_float32 DistanceAttenuation(const Vector4& centre, const Vector4& point, zk_float32 nearEnd,
                                zk_float32 farStart, zk_float32 nearStart, zk_float32 farEnd) {
     const zk_float32 dx = centre.x - point.x, dy = centre.y - point.y, dz = centre.z - point.z;
@@ -428,6 +443,24 @@ void SetTargetSize(IDrawContext* context) {
     const zk_float32 h = static_cast<zk_float32>(target->GetHeight());
     // A target without a size gives zeros, not infinities, to the programs.
     Detail::SetVector(context, true, 215, w, h, w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f);
+}
+
+zk_int32 QuadProgram(zk_int32 base, const QuadSettings& settings) {
+    return SelectQuadProgram(base, FeatherOf(settings.depthFeather, settings.volumeFeather), settings.overlay,
+                             settings.frameMode != 1);
+}
+
+Matrix34 SetupQuadProgram(const DrawInputs& inputs, FX4CG::FXCGShaderContextEntity* own, const QuadSettings& settings,
+                          zk_int32 program, zk_float32 featherDistance, const Matrix34& world) {
+    IDrawContext* dc = inputs.context;
+    const Matrix34 frame = BuildFrame(settings.frameMode, world, inputs.camera);
+    FX4CG::FXCGShaderContextEntity* const shader = PrepareShaderContext(inputs, own);
+    if (shader != nullptr) shader->SelectSimpleProgram(program, nullptr);
+    if (settings.depthFeather) SetFeatherConstant(dc, featherDistance);
+    SetTargetSize(dc);
+    SetShaderConstantTable(dc, inputs.system);
+    if (shader != nullptr) shader->SetViewProjectionMatrix(inputs.viewProjection);
+    return frame;
 }
 
 }  // namespace SfxFxDrawStateRoutines

@@ -216,6 +216,13 @@ void SetupBlend(IDrawContext* context, zk_int32 mode, zk_int32 drawGroup, zk_int
                 ZKGR::ZKTextureBase* scene);
 // Every entry of the system's shader constant table: kind 0 a vertex register, 1 a pixel one.
 void SetShaderConstantTable(IDrawContext* context, const SfxSystem* system);
+// One pixel register.
+void SetPixelConstant(IDrawContext* context, zk_uint32 reg, zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 w);
+// Blending on with operation op and the colour factors src / dest.
+void SetBlendStates(IDrawContext* context, zk_uint32 op, zk_uint32 src, zk_uint32 dest);
+// What the blink, flicker and radial blur set after their own states, in this order: the scene
+// texture, the camera's depth constants and the blend set-up of mode for the pass's draw group.
+void SetSceneDepthAndBlend(const DrawInputs& inputs, zk_int32 mode);
 
 // The distance attenuation factor (see SetDistanceAttenuation); the near branch compares the
 // near end P itself with the squared distance, as the effect data is authored against.
@@ -248,5 +255,15 @@ zk_int32 SelectQuadProgram(zk_int32 base, Feather feather, bool overlay, bool pi
 void SetFeatherConstant(IDrawContext* context, zk_float32 distance);
 // Pixel register 215 = (width, height, 1/width, 1/height) of render target 0, when there is one.
 void SetTargetSize(IDrawContext* context);
+
+// The program of a blink or flicker quad (base 109 or 99) from its feathering, overlay and frame
+// mode (mode 1 never takes a PixelCalc program).
+zk_int32 QuadProgram(zk_int32 base, const QuadSettings& settings);
+// The program steps the blink and flicker share, in order: the quad frame of the frame mode at
+// world, the shader context (the replaying draw's, else own) selecting program, vertex register
+// 241 when feathered, pixel register 215, the shader constant table and the view-projection
+// matrix. Answers the quad frame.
+Matrix34 SetupQuadProgram(const DrawInputs& inputs, FX4CG::FXCGShaderContextEntity* own, const QuadSettings& settings,
+                          zk_int32 program, zk_float32 featherDistance, const Matrix34& world);
 
 }  // namespace SfxFxDrawStateRoutines

@@ -27,11 +27,6 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == SfxFxDrawEntityFlicker::kVertexSize, "flicker vertices are 96 bytes");
 
-void SetPixel(IDrawContext* context, zk_uint32 reg, zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 w) {
-    const zk_float32 v[4] = {x, y, z, w};
-    context->SetPixelShaderConstantF(reg, 1, v);
-}
-
 zk_float32 Flag(bool on) { return on ? 1.0f : 0.0f; }
 
 }  // namespace SfxFxFlickerDetail
@@ -65,9 +60,7 @@ zk_int32 SfxFxDrawEntityFlicker::LayerCount(zk_int32 textureId1, zk_int32 textur
 }
 
 zk_int32 SfxFxDrawEntityFlicker::SelectProgram() const {
-    namespace R = SfxFxDrawStateRoutines;
-    return R::SelectQuadProgram(kProgramBase, R::FeatherOf(m_settings.depthFeather, m_settings.volumeFeather),
-                                m_settings.overlay, m_settings.frameMode != 1);
+    return SfxFxDrawStateRoutines::QuadProgram(kProgramBase, m_settings);
 }
 
 void SfxFxDrawEntityFlicker::Draw(FX4CG::FXCGDrawContext* context, void* data, SfxDrawPair* pair) {
@@ -82,7 +75,6 @@ void SfxFxDrawEntityFlicker::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& 
                                       const SfxFxFlickerFrameParams& frame, const SfxUserDataRecord* attachment) {
     namespace R = SfxFxDrawStateRoutines;
     using SfxFxFlickerDetail::Flag;
-    using SfxFxFlickerDetail::SetPixel;
     using SfxFxFlickerDetail::Vertex;
     if (attachment == nullptr || inputs.context == nullptr) return;
     IDrawContext* dc = inputs.context;
@@ -94,36 +86,31 @@ void SfxFxDrawEntityFlicker::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& 
         R::SetLinearSampler(dc, stages[i], false);
         dc->SetTexture(stages[i], m_textures[i + 1]);
     }
-    R::SetSceneTexture(dc, inputs.sceneTexture);
-    R::SetDepthConstants(dc, inputs.nearDistance, inputs.farDistance);
-    R::SetupBlend(dc, m_settings.blendMode, inputs.drawGroup, inputs.additiveGroup, inputs.sceneTexture);
+    R::SetSceneDepthAndBlend(inputs, m_settings.blendMode);
     // Layer constants.
     const zk_int32 m16 = m_settings.combineModes[0], m17 = m_settings.combineModes[1], m18 = m_settings.combineModes[2];
-    SetPixel(dc, 202, Flag(m17 == 0), Flag(m17 == 1), Flag(m17 == 2), Flag(m16 == 1 || m16 == 2));
-    SetPixel(dc, 203, Flag(m18 == 0), Flag(m18 == 1), Flag(m18 == 2), Flag(m16 == 1));
-    SetPixel(dc, 204, 1.0f, 1.0f, 1.0f, Flag(!(m16 == 0 && m17 == 1)));
-    SetPixel(dc, 205, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetPixel(dc, 206, 1.0f, 1.0f, 1.0f, Flag(!((m16 == 0 || m16 == 2) && m18 == 1)));
-    SetPixel(dc, 207, 0.0f, 0.0f, 0.0f, 0.0f);
-    for (zk_int32 i = 0; i < 3; ++i)
-        SetPixel(dc, 208 + i, frame.colours[i].x, frame.colours[i].y, frame.colours[i].z, frame.colours[i].w);
+    R::SetPixelConstant(dc, 202, Flag(m17 == 0), Flag(m17 == 1), Flag(m17 == 2), Flag(m16 == 1 || m16 == 2));
+    R::SetPixelConstant(dc, 203, Flag(m18 == 0), Flag(m18 == 1), Flag(m18 == 2), Flag(m16 == 1));
+    R::SetPixelConstant(dc, 204, 1.0f, 1.0f, 1.0f, Flag(!(m16 == 0 && m17 == 1)));
+    R::SetPixelConstant(dc, 205, 0.0f, 0.0f, 0.0f, 0.0f);
+    R::SetPixelConstant(dc, 206, 1.0f, 1.0f, 1.0f, Flag(!((m16 == 0 || m16 == 2) && m18 == 1)));
+    R::SetPixelConstant(dc, 207, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const Vector4& c = frame.colours[i];
+        R::SetPixelConstant(dc, 208 + static_cast<zk_uint32>(i), c.x, c.y, c.z, c.w);
+    }
     const zk_float32* values = m_settings.values;
-    SetPixel(dc, 211, values[0], values[1], values[2], values[3]);
-    SetPixel(dc, 212, values[4], values[5], 1.0f, 1.0f);
+    R::SetPixelConstant(dc, 211, values[0], values[1], values[2], values[3]);
+    R::SetPixelConstant(dc, 212, values[4], values[5], 1.0f, 1.0f);
     R::SetColourConstant(dc, frame.colourB);
     R::SetDistanceAttenuation(dc, R::AttachmentCentre(*attachment), frame.placement.position, m_settings.nearEnd,
                               m_settings.farStart, -1.0f, -1.0f);
-    SetPixel(dc, 40, frame.register40[0], frame.register40[1], m_layerCount >= 2 ? 1.0f : -1.0f,
-             m_layerCount > 2 ? 1.0f : -1.0f);
-    SetPixel(dc, 41, 0.0f, frame.signSwitch != 0 ? 1.0f : -1.0f, 0.0f, 0.0f);
-    SetPixel(dc, 42, frame.register42[0], frame.register42[1], frame.register42[2], frame.register42[3]);
-    const Matrix34 quadFrame = R::BuildFrame(m_settings.frameMode, frame.world, inputs.camera);
-    FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
-    if (shader != nullptr) shader->SelectSimpleProgram(SelectProgram(), nullptr);
-    if (m_settings.depthFeather) R::SetFeatherConstant(dc, m_settings.featherDistance);
-    R::SetTargetSize(dc);
-    R::SetShaderConstantTable(dc, inputs.system);
-    if (shader != nullptr) shader->SetViewProjectionMatrix(inputs.viewProjection);
+    R::SetPixelConstant(dc, 40, frame.register40[0], frame.register40[1], m_layerCount >= 2 ? 1.0f : -1.0f,
+                        m_layerCount > 2 ? 1.0f : -1.0f);
+    R::SetPixelConstant(dc, 41, 0.0f, frame.signSwitch != 0 ? 1.0f : -1.0f, 0.0f, 0.0f);
+    R::SetPixelConstant(dc, 42, frame.register42[0], frame.register42[1], frame.register42[2], frame.register42[3]);
+    const Matrix34 quadFrame = R::SetupQuadProgram(inputs, m_shaderContext, m_settings, SelectProgram(),
+                                                   m_settings.featherDistance, frame.world);
     // Texture offsets at the running time.
     const zk_float32 t = m_time;
     zk_float32 offset[4][2];

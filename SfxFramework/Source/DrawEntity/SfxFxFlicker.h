@@ -54,12 +54,13 @@ struct alignas(16) SfxFxFlickerFrameParams {
     zk_int32 signSwitch;
     zk_float32 register42[4];
 };
-static_assert(offsetof(SfxFxFlickerFrameParams, placement) == 16 && offsetof(SfxFxFlickerFrameParams, width) == 96 &&
-                  offsetof(SfxFxFlickerFrameParams, colourA) == 112 && offsetof(SfxFxFlickerFrameParams, colours) == 128 &&
-                  offsetof(SfxFxFlickerFrameParams, layers) == 176 && offsetof(SfxFxFlickerFrameParams, layer3Speed) == 224 &&
-                  offsetof(SfxFxFlickerFrameParams, register40) == 232 && offsetof(SfxFxFlickerFrameParams, colourB) == 240 &&
-                  offsetof(SfxFxFlickerFrameParams, signSwitch) == 256 && offsetof(SfxFxFlickerFrameParams, register42) == 260,
+#define SFX_FLICKER_AT(field, offset) offsetof(SfxFxFlickerFrameParams, field) == (offset)
+static_assert(SFX_FLICKER_AT(placement, 16) && SFX_FLICKER_AT(world, 48) && SFX_FLICKER_AT(width, 96) &&
+                  SFX_FLICKER_AT(colourA, 112) && SFX_FLICKER_AT(colours, 128) && SFX_FLICKER_AT(layers, 176) &&
+                  SFX_FLICKER_AT(layer3Speed, 224) && SFX_FLICKER_AT(register40, 232) &&
+                  SFX_FLICKER_AT(colourB, 240) && SFX_FLICKER_AT(signSwitch, 256) && SFX_FLICKER_AT(register42, 260),
               "the flicker's frame record keeps its layout");
+#undef SFX_FLICKER_AT
 
 class SfxFxDrawEntityFlicker : public FX4CG::FXCGDrawEntity {
 public:

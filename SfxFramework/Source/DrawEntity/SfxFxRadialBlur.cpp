@@ -72,11 +72,8 @@ void SfxFxDrawEntityRadialBlur::DrawWith(const SfxFxDrawStateRoutines::DrawInput
     R::SetQuadStates(dc, m_depthTest != 0);
     R::SetLinearSampler(dc, 0, false);
     dc->SetTexture(0, m_texture);
-    const zk_float32 strength[4] = {frame.strength * f, 0.0f, 0.0f, 0.0f};
-    dc->SetPixelShaderConstantF(50, 1, strength);
-    R::SetSceneTexture(dc, inputs.sceneTexture);
-    R::SetDepthConstants(dc, inputs.nearDistance, inputs.farDistance);
-    R::SetupBlend(dc, 2, inputs.drawGroup, inputs.additiveGroup, inputs.sceneTexture);
+    R::SetPixelConstant(dc, 50, frame.strength * f, 0.0f, 0.0f, 0.0f);
+    R::SetSceneDepthAndBlend(inputs, 2);
     R::SetColourConstant(dc, Vector4{1.0f, 1.0f, 1.0f, 1.0f});
     R::SetDistanceAttenuation(dc, R::AttachmentCentre(*attachment), position, -1.0f, -1.0f, -1.0f, -1.0f);
     const Matrix34 quadFrame = R::BuildFrame(1, frame.world, inputs.camera);
@@ -85,12 +82,14 @@ void SfxFxDrawEntityRadialBlur::DrawWith(const SfxFxDrawStateRoutines::DrawInput
         shader->SelectSimpleProgram(kProgram, nullptr);
         shader->SetViewProjectionMatrix(inputs.viewProjection);
     }
-    const zk_float32 w = frame.width * 0.5f, h = frame.height * 0.5f;
-    const zk_float32 local[4][4] = {{-w, h, 0.0f, 0.0f}, {w, h, 1.0f, 0.0f}, {-w, -h, 0.0f, 1.0f}, {w, -h, 1.0f, 1.0f}};
+    // Corners (-w, +h), (+w, +h), (-w, -h), (+w, -h) with the corners of [0, 1] as coordinates.
+    Vector4 corners[4];
+    R::BuildCorners(quadFrame, frame.width, frame.height, false, corners);
+    const zk_float32 uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
     Vertex vertices[4];
     for (zk_int32 i = 0; i < 4; ++i) {
-        const Vector4 p = R::Apply(quadFrame, local[i][0], local[i][1], 0.0f);
-        vertices[i] = Vertex{{p.x, p.y, p.z, 1.0f}, {local[i][2], local[i][3]}};
+        const Vector4& p = corners[i];
+        vertices[i] = Vertex{{p.x, p.y, p.z, 1.0f}, {uv[i][0], uv[i][1]}};
     }
     dc->DrawPrimitiveUP(DrawContextEnums::kTriangleStrip, 4, vertices, sizeof(Vertex));
 }

@@ -128,10 +128,7 @@ void SfxFxDrawEntitySwordTracer::DrawWith(const SfxFxDrawStateRoutines::DrawInpu
     dc->SetRenderState(R::State::kDepthTest, 1);
     dc->SetRenderState(kDepthFunc, kLessEqual);
     dc->SetRenderState(R::State::kCull, R::State::kCullNone);
-    dc->SetRenderState(R::State::kAlphaBlend, 1);
-    dc->SetRenderState(R::State::kBlendOp, R::State::kOpAdd);
-    dc->SetRenderState(R::State::kSrcBlend, R::State::kFactorSrcAlpha);
-    dc->SetRenderState(R::State::kDestBlend, R::State::kFactorInvSrcAlpha);
+    R::SetBlendStates(dc, R::State::kOpAdd, R::State::kFactorSrcAlpha, R::State::kFactorInvSrcAlpha);
     dc->SetTexture(0, m_texture1);
     FX4CG::FXCGShaderContextEntity* const shader = R::PrepareShaderContext(inputs, m_shaderContext);
     if (shader != nullptr) {
