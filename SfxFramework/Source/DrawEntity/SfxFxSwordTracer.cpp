@@ -28,7 +28,7 @@ inline constexpr zk_int32 kBlendMode = 1;
 // a NaN for the programs.
 void Direction(const Vector4& a, const Vector4& b, zk_float32 out[2]) {
     const zk_float32 x = b.x - a.x, y = b.y - a.y;
-    const zk_float32 length = std::hypot(x, y);
+    const zk_float32 length = std::sqrt(x * x + y * y);
     if (!(length > 0.0f) || !std::isfinite(length)) {
         out[0] = out[1] = 0.0f;
         return;
