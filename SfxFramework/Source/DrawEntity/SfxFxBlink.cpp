@@ -201,7 +201,7 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
     using SfxFxBlinkDetail::Vertex;
     if (attachment == nullptr || inputs.context == nullptr) return;
     IDrawContext* dc = inputs.context;
-    // Step 1: the points and channels; an ending effect keeps the points it had.
+    // The points and channels; an ending effect keeps the points it had.
     const bool frozen = attachment->endRequest != 0;
     if (!frozen) {
         m_pointCount = std::min<zk_uint8>(attachment->pointCount, 4);
@@ -214,10 +214,10 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
     const zk_int32 k = n + 1;
     if (frozen)
         for (Channel& channel : m_channels) channel.active = 1;
-    // Step 2: the cycles.
+    // The cycles.
     zk_float32 factor[kChannels] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     for (zk_int32 i = 0; i < k; ++i) StepCycle(m_channels[i], frame.elapsed, &m_intensity[i], &factor[i]);
-    // Steps 3 and 4: states and the shared routines.
+    // States and the shared routines.
     R::SetQuadStates(dc, true);
     R::SetLinearSampler(dc, 0, false);
     dc->SetTexture(0, m_texture);
@@ -225,10 +225,10 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
     R::SetColourConstant(dc, frame.colourB);
     R::SetDistanceAttenuation(dc, R::AttachmentCentre(*attachment), frame.placement.position, m_settings.nearEnd,
                               m_settings.farStart, -1.0f, -1.0f);
-    // Steps 5 to 7: frame, program and constants.
+    // Frame, program and constants.
     const Matrix34 quadFrame = R::SetupQuadProgram(inputs, m_shaderContext, m_settings, SelectProgram(),
                                                    m_settings.featherDistance, frame.world);
-    // Step 8: geometry. At most five quads of six vertices: a fixed array is enough.
+    // Geometry. At most five quads of six vertices: a fixed array is enough.
     Vector4 corners[4];
     R::BuildCorners(quadFrame, frame.width, frame.height, m_settings.anchoredLeft, corners);
     const zk_float32 size = (frame.width + frame.height) * 0.5f;
@@ -236,11 +236,11 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
     zk_int32 count = 0;
     for (zk_int32 i = 0; i < k; ++i) {
         Channel& channel = m_channels[i];
-        // Step 9: the channel's fade.
+        // The channel's fade; without fading alpha any fade left counts as full.
         zk_float32 fade = 1.0f;
         if (channel.fadeLength > 0.0f)
             fade = std::min(std::max((channel.fadeLength - channel.shown) / channel.fadeLength, 0.0f), 1.0f);
-        if (!m_settings.keepAlpha && fade > 0.0f) fade = 1.0f;
+        if (!m_settings.fadeAlpha && fade > 0.0f) fade = 1.0f;
         if (fade <= 0.0f && m_releaseWhenFaded) {
             channel.active = 0;
             channel.shown = 0.0f;
@@ -252,7 +252,7 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
         Vector4 box[2];
         R::BoundingBox(at, 4, box);
         if (!R::IsBoxInView(dc, box)) continue;
-        // Step 10: the cell.
+        // The cell.
         zk_float32 cell[4];
         CellOf(channel, factor[i], fade, cell);
         Vector4 colour = frame.colourA;
@@ -270,7 +270,7 @@ void SfxFxDrawEntityBlink::DrawWith(const SfxFxDrawStateRoutines::DrawInputs& in
     if (count > 0)
         dc->DrawPrimitiveUP(n == 0 ? DrawContextEnums::kTriangleStrip : DrawContextEnums::kTriangleList,
                             static_cast<zk_uint32>(count), vertices, sizeof(Vertex));
-    // Step 11: the fades of active channels advance.
+    // The fades of active channels advance.
     for (Channel& channel : m_channels)
         if (channel.active != 0 && channel.shown < channel.fadeLength)
             channel.shown = std::min(channel.shown + frame.elapsed, channel.fadeLength);
@@ -299,7 +299,7 @@ SfxFxBlinkSettings SfxFxDrawEntityHostBlink::ReadSettings(const FFX::FXParamList
     s.fadeStart = R::ReadInt(params, 25, node, -1);
     s.repetitions = R::ReadInt(params, 26, node);
     s.fadeFrames = R::ReadInt(params, 27, node);
-    s.keepAlpha = R::ReadInt(params, 28, node) != 0;
+    s.fadeAlpha = R::ReadInt(params, 28, node) != 0;
     s.anchoredLeft = R::ReadInt(params, 29, node) != 0;
     s.flashPercentage = R::ReadInt(params, 30, node);
     return s;

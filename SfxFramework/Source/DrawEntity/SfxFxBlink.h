@@ -37,7 +37,9 @@ struct SfxFxBlinkSettings : SfxFxDrawStateRoutines::QuadSettings {
     zk_int32 fadeStart = -1;
     zk_int32 repetitions = 0;
     zk_int32 fadeFrames = 0;
-    bool keepAlpha = false;
+    // Parameter 28: a channel's alpha follows its fade; clear, the channel keeps its full alpha
+    // until the fade has run out.
+    bool fadeAlpha = false;
     bool anchoredLeft = false;
     zk_int32 flashPercentage = 0;
 };

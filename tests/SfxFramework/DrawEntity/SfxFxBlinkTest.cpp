@@ -207,22 +207,24 @@ TEST(SfxFxBlink, DrawsOneStripOfSixtyFourByteVerticesWithTheFeatherConstant) {
 }
 
 TEST(SfxFxBlink, AnEndingEffectFadesItsChannelsOutAndReleasesThem) {
-    SfxFxBlinkSettings settings;
-    settings.fadeFrames = 30;
-    settings.keepAlpha = true;
-    Rig rig;
-    SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, true);
-    rig.record.endRequest = 1;
-    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
-    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 28), 0.8f);
-    blink.DrawWith(rig.inputs, Frame(0.25f), &rig.record);
-    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 28), 0.4f);
-    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
-    blink.DrawWith(rig.inputs, Frame(0.5f), &rig.record);
-    EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 28), 0.0f);
-    // Faded out with the release flag: the channel is released and its time shown cleared.
-    EXPECT_EQ(blink.GetChannel(0).active, 0);
-    EXPECT_EQ(blink.GetChannel(0).shown, 0.0f);
+    // Parameter 28 set: the alpha follows the fade; clear: full until the fade has run out.
+    for (bool fadeAlpha : {true, false}) {
+        SfxFxBlinkSettings settings;
+        settings.fadeFrames = 30;
+        settings.fadeAlpha = fadeAlpha;
+        Rig rig;
+        SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, true);
+        rig.record.endRequest = 1;
+        const zk_float32 elapsed[] = {0.5f, 0.25f, 0.5f, 0.5f};
+        const zk_float32 alpha[] = {0.8f, fadeAlpha ? 0.4f : 0.8f, fadeAlpha ? 0.2f : 0.8f, 0.0f};
+        for (zk_int32 i = 0; i < 4; ++i) {
+            blink.DrawWith(rig.inputs, Frame(elapsed[i]), &rig.record);
+            EXPECT_FLOAT_EQ(rig.context.draws.back().Lane(0, 28), alpha[i]) << fadeAlpha << " frame " << i;
+        }
+        // Faded out with the release flag: the channel is released and its time shown cleared.
+        EXPECT_EQ(blink.GetChannel(0).active, 0);
+        EXPECT_EQ(blink.GetChannel(0).shown, 0.0f);
+    }
 }
 
 TEST(SfxFxBlink, AtlasCellsOfTheFadeRangeAndTheFullTextureWithoutColumns) {
@@ -232,7 +234,7 @@ TEST(SfxFxBlink, AtlasCellsOfTheFadeRangeAndTheFullTextureWithoutColumns) {
     settings.frameCount = 4;
     settings.fadeStart = 2;
     settings.fadeFrames = 30;
-    settings.keepAlpha = true;
+    settings.fadeAlpha = true;
     Rig rig;
     SfxFxDrawEntityBlink blink(nullptr, nullptr, nullptr, nullptr, settings, nullptr, false, false);
     EXPECT_EQ(blink.GetFadeFrames(), 2);
