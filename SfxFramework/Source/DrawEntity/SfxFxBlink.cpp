@@ -321,17 +321,10 @@ SfxFxDrawEntityHostBlink::SfxFxDrawEntityHostBlink(SfxSystem* sfx, const FFX::FX
         const SfxParamRecord* record =
             node != nullptr && node->root != nullptr ? sfx->FindSfxParam(node->root->definitionKey) : nullptr;
         releaseWhenFaded = record != nullptr && record->GetWindFadeFlag() == 0;
-        if (sfx->GetFxResourceManager() != nullptr) texture = sfx->GetFxResourceManager()->FindTexture(textureId);
+        texture = FindTexture(sfx, textureId);
     }
-    if (allocator == nullptr) return;
-    // Pointers need more than the 4-byte alignment a 32-bit build asks for.
-    void* block =
-        allocator->AllocateAligned(sizeof(SfxFxDrawEntityBlink), std::max<zk_size_t>(4, alignof(SfxFxDrawEntityBlink)));
-    if (block == nullptr) return;
-    auto* entity = new (block) SfxFxDrawEntityBlink(node, allocator, shaderContext, texture, settings, random,
-                                                    worldPresent, releaseWhenFaded);
-    entity->paramList = const_cast<FFX::FXParamList*>(params);
-    SetDrawEntity(entity, releaseList);
+    MakeEntity<SfxFxDrawEntityBlink>(allocator, releaseList, params, node, allocator, shaderContext, texture, settings,
+                                     random, worldPresent, releaseWhenFaded);
 }
 
 bool SfxFxDrawEntityHostBlink::Draw(FX4CG::FXCGDrawPass* pass) {

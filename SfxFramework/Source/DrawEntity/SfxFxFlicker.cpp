@@ -170,16 +170,9 @@ SfxFxDrawEntityHostFlicker::SfxFxDrawEntityHostFlicker(SfxSystem* sfx, const FFX
     settings.featherDistance = R::ReadFloat(params, 50, node, -1.0f);
     m_layerCount = SfxFxDrawEntityFlicker::LayerCount(settings.textureId1, settings.textureId2);
     ZKGR::ZKTextureBase* textures[4] = {nullptr, nullptr, nullptr, nullptr};
-    if (sfx != nullptr && sfx->GetFxResourceManager() != nullptr)
-        for (zk_int32 i = 0; i < 4; ++i) textures[i] = sfx->GetFxResourceManager()->FindTexture(ids[i]);
-    if (allocator == nullptr) return;
-    // Pointers need more than the 4-byte alignment a 32-bit build asks for.
-    void* block = allocator->AllocateAligned(sizeof(SfxFxDrawEntityFlicker),
-                                             std::max<zk_size_t>(4, alignof(SfxFxDrawEntityFlicker)));
-    if (block == nullptr) return;
-    auto* entity = new (block) SfxFxDrawEntityFlicker(node, allocator, shaderContext, textures, settings);
-    entity->paramList = const_cast<FFX::FXParamList*>(params);
-    SetDrawEntity(entity, releaseList);
+    for (zk_int32 i = 0; i < 4; ++i) textures[i] = FindTexture(sfx, ids[i]);
+    MakeEntity<SfxFxDrawEntityFlicker>(allocator, releaseList, params, node, allocator, shaderContext,
+                                       static_cast<ZKGR::ZKTextureBase* const*>(textures), settings);
 }
 
 bool SfxFxDrawEntityHostFlicker::Draw(FX4CG::FXCGDrawPass* pass) {

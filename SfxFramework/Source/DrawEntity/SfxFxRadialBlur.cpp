@@ -109,18 +109,8 @@ SfxFxDrawEntityHostRadialBlur::SfxFxDrawEntityHostRadialBlur(SfxSystem* sfx, con
     m_depth = R::ReadFloat(params, 5, node);
     m_nearFade = R::ReadFloat(params, 6, node);
     m_farFade = R::ReadFloat(params, 7, node);
-    ZKGR::ZKTextureBase* texture = nullptr;
-    if (sfx != nullptr && sfx->GetFxResourceManager() != nullptr)
-        texture = sfx->GetFxResourceManager()->FindTexture(m_textureId);
-    if (allocator == nullptr) return;
-    // Pointers need more than the 4-byte alignment a 32-bit build asks for.
-    void* block = allocator->AllocateAligned(sizeof(SfxFxDrawEntityRadialBlur),
-                                             std::max<zk_size_t>(4, alignof(SfxFxDrawEntityRadialBlur)));
-    if (block == nullptr) return;
-    auto* entity = new (block) SfxFxDrawEntityRadialBlur(node, allocator, shaderContext, texture, m_depthTest != 0,
-                                                         m_nearFade, m_farFade);
-    entity->paramList = const_cast<FFX::FXParamList*>(params);
-    SetDrawEntity(entity, releaseList);
+    MakeEntity<SfxFxDrawEntityRadialBlur>(allocator, releaseList, params, node, allocator, shaderContext,
+                                          FindTexture(sfx, m_textureId), m_depthTest != 0, m_nearFade, m_farFade);
 }
 
 bool SfxFxDrawEntityHostRadialBlur::Draw(FX4CG::FXCGDrawPass* pass) {

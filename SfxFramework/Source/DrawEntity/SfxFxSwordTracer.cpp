@@ -180,20 +180,11 @@ SfxFxDrawEntityHostSwordTracer::SfxFxDrawEntityHostSwordTracer(SfxSystem* sfx, c
     m_colour2 = R::ReadColourCurve(params, 7);
     m_width = R::ReadCurve(params, 8);
     const zk_int32 keptFlag = R::ReadInt(params, 9, node);
-    ZKGR::ZKTextureBase* texture1 = nullptr;
-    ZKGR::ZKTextureBase* texture2 = nullptr;
-    if (sfx != nullptr && sfx->GetFxResourceManager() != nullptr) {
-        texture1 = sfx->GetFxResourceManager()->FindTexture(textureId1);
-        if (textureId2 > 0) texture2 = sfx->GetFxResourceManager()->FindTexture(textureId2);
-    }
-    if (allocator == nullptr) return;
-    void* block = allocator->AllocateAligned(sizeof(SfxFxDrawEntitySwordTracer),
-                                             std::max<zk_size_t>(4, alignof(SfxFxDrawEntitySwordTracer)));
-    if (block == nullptr) return;
-    auto* entity = new (block) SfxFxDrawEntitySwordTracer(node, allocator, shaderContext, texture1, texture2, capacity,
-                                                          density, keptFloat, static_cast<zk_uint8>(keptFlag));
-    entity->paramList = const_cast<FFX::FXParamList*>(params);
-    SetDrawEntity(entity, releaseList);
+    // The second texture is looked up only for an id above 0.
+    ZKGR::ZKTextureBase* const texture2 = textureId2 > 0 ? FindTexture(sfx, textureId2) : nullptr;
+    MakeEntity<SfxFxDrawEntitySwordTracer>(allocator, releaseList, params, node, allocator, shaderContext,
+                                           FindTexture(sfx, textureId1), texture2, capacity, density, keptFloat,
+                                           static_cast<zk_uint8>(keptFlag));
 }
 
 bool SfxFxDrawEntityHostSwordTracer::FillFrame(zk_float32 elapsed, SfxFxSwordTracerFrameParams* frame) const {

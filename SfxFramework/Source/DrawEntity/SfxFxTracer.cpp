@@ -118,17 +118,8 @@ SfxFxDrawEntityHostTracer::SfxFxDrawEntityHostTracer(SfxSystem* sfx, const FFX::
     m_colour = R::ReadColourCurve(params, 4);
     m_width = R::ReadCurve(params, 5);
     const bool alphaFade = R::ReadInt(params, 6, node) != 0;
-    ZKGR::ZKTextureBase* texture = nullptr;
-    if (sfx != nullptr && sfx->GetFxResourceManager() != nullptr)
-        texture = sfx->GetFxResourceManager()->FindTexture(textureId);
-    if (allocator == nullptr) return;
-    void* block = allocator->AllocateAligned(sizeof(SfxFxDrawEntityTracer),
-                                             std::max<zk_size_t>(4, alignof(SfxFxDrawEntityTracer)));
-    if (block == nullptr) return;
-    auto* entity =
-        new (block) SfxFxDrawEntityTracer(node, allocator, shaderContext, texture, capacity, density, alphaFade);
-    entity->paramList = const_cast<FFX::FXParamList*>(params);
-    SetDrawEntity(entity, releaseList);
+    MakeEntity<SfxFxDrawEntityTracer>(allocator, releaseList, params, node, allocator, shaderContext,
+                                      FindTexture(sfx, textureId), capacity, density, alphaFade);
 }
 
 bool SfxFxDrawEntityHostTracer::FillFrame(zk_float32 elapsed, SfxFxTracerFrameParams* frame) const {
