@@ -21,7 +21,8 @@ using namespace PrefabLib;
 using namespace ZKTest;
 
 void Inside(const PfPrefabAttribute& item) {
-    if (item.IsNull() || static_cast<zk_uint64>(item.GetOffset()) + PfPrefabAttribute::kSize > item.GetFileSize())
+    if (item.IsNull() ||
+        static_cast<zk_uint64>(item.GetOffset()) + PfPrefabAttribute::kSize > item.GetFileSize())
         std::abort();
     (void)item.GetData().ReadU32(0);
 }
@@ -113,15 +114,19 @@ private:
 PfbbOperation Operation(Recipe& recipe) {
     const zk_uint32 type = recipe.Byte();
     switch (type % 5) {
-        case 0: return {0, recipe.Word()};
-        case 1: return {1, recipe.Byte()};  // indices above 15 included
+        case 0:
+            return {0, recipe.Word()};
+        case 1:
+            return {1, recipe.Byte()};  // indices above 15 included
         case 2: {
             const zk_uint32 pick = recipe.Byte();
             const zk_uint32 ids[] = {2000 + pick % 24, 2100, 2200 + pick % 18, 2300, pick * 7};
             return {2, ids[(pick >> 5) % 5]};
         }
-        case 3: return {3, 1022 + recipe.Byte() % 5};
-        default: return {type, recipe.Byte()};  // a type above 3
+        case 3:
+            return {3, 1022 + recipe.Byte() % 5};
+        default:
+            return {type, recipe.Byte()};  // a type above 3
     }
 }
 
@@ -162,7 +167,8 @@ void RunRecipe(const std::uint8_t* data, std::size_t size) {
     PfbbProgram program;
     int budget = 256;
     const zk_uint32 events = 1 + recipe.Byte() % 3;
-    for (zk_uint32 e = 0; e < events; ++e) program.events.push_back({kIds[recipe.Byte() % 5], Nodes(recipe, 0, budget)});
+    for (zk_uint32 e = 0; e < events; ++e)
+        program.events.push_back({kIds[recipe.Byte() % 5], Nodes(recipe, 0, budget)});
     Bytes file = WritePfbb(PfbbProgramPrefab(program)).bytes;
     RunFile(file.data(), file.size());
 }

@@ -12,13 +12,17 @@ constexpr zk_uint32 kPositionedCategory = 5000;
 zk_int32 ForwardPositioned(const PrefabEvaluationContext& context, const PrefabLib::PfPrefabAttribute& item,
                            zk_uint32 eventId, const void* arguments) {
     if (context.handler == nullptr) return 0;
-    return context.handler->PositionedAction(0, &item, eventId, arguments,
-                                             context.hasPosition ? context.position : nullptr, context.parameter);
+    return context.handler->PositionedAction(
+        0, &item, eventId, arguments, context.hasPosition ? context.position : nullptr, context.parameter);
 }
 
 // The user functions behind 1024 and 1025: (context, popped word, user data).
-zk_float32 ZeroValue(const PrefabEvaluationContext&, zk_uint32, void*) { return 0.0f; }
-bool TrueValue(const PrefabEvaluationContext&, zk_uint32, void*) { return true; }
+zk_float32 ZeroValue(const PrefabEvaluationContext&, zk_uint32, void*) {
+    return 0.0f;
+}
+bool TrueValue(const PrefabEvaluationContext&, zk_uint32, void*) {
+    return true;
+}
 
 // A missing word is a fault of the data; the user function then gets 0.
 zk_uint32 PopArgument(PrefabLib::PfEvaluationStack& stack) {
@@ -27,19 +31,22 @@ zk_uint32 PopArgument(PrefabLib::PfEvaluationStack& stack) {
     return word;
 }
 
-void PushFloatResult(const PrefabEvaluationContext& context, PrefabLib::PfEvaluationStack& stack, void* userData) {
+void PushFloatResult(const PrefabEvaluationContext& context, PrefabLib::PfEvaluationStack& stack,
+                     void* userData) {
     const zk_uint32 word = PopArgument(stack);
     stack.PushFloat(ZeroValue(context, word, userData));
 }
 
-void PushByteResult(const PrefabEvaluationContext& context, PrefabLib::PfEvaluationStack& stack, void* userData) {
+void PushByteResult(const PrefabEvaluationContext& context, PrefabLib::PfEvaluationStack& stack,
+                    void* userData) {
     const zk_uint32 word = PopArgument(stack);
     stack.Push(TrueValue(context, word, userData) ? 1u : 0u);
 }
 
 }  // namespace AppPrefabSystemDetail
 
-AppPrefabSystem::AppPrefabSystem(ZKKR::ZKAllocator* allocator) : PrefabSystem(allocator), m_registry(allocator) {}
+AppPrefabSystem::AppPrefabSystem(ZKKR::ZKAllocator* allocator)
+    : PrefabSystem(allocator), m_registry(allocator) {}
 
 AppPrefabSystem::~AppPrefabSystem() {
     if (IsInitialized()) Finalize();
@@ -47,12 +54,16 @@ AppPrefabSystem::~AppPrefabSystem() {
 
 bool AppPrefabSystem::Initialize() {
     if (!PrefabSystem::Initialize()) return false;
-    bool registered =
-        m_registry.RegisterActionHandler(AppPrefabSystemDetail::kPositionedCategory, &AppPrefabSystemDetail::ForwardPositioned);
+    bool registered = m_registry.RegisterActionHandler(AppPrefabSystemDetail::kPositionedCategory,
+                                                       &AppPrefabSystemDetail::ForwardPositioned);
     registered = RegisterPrefabFunctionForwarders(m_registry) && registered;
     registered = RegisterAccessors() && registered;
-    registered = m_registry.RegisterFunction(kZeroFunction, &AppPrefabSystemDetail::PushFloatResult, nullptr) && registered;
-    registered = m_registry.RegisterFunction(kTrueFunction, &AppPrefabSystemDetail::PushByteResult, nullptr) && registered;
+    registered =
+        m_registry.RegisterFunction(kZeroFunction, &AppPrefabSystemDetail::PushFloatResult, nullptr) &&
+        registered;
+    registered =
+        m_registry.RegisterFunction(kTrueFunction, &AppPrefabSystemDetail::PushByteResult, nullptr) &&
+        registered;
     // A registry that could not take every entry would make programs silently skip their actions.
     return registered;
 }
@@ -62,4 +73,6 @@ void AppPrefabSystem::Finalize() {
     PrefabSystem::Finalize();
 }
 
-bool AppPrefabSystem::RegisterAccessors() { return RegisterPrefabEventAccessors(m_registry); }
+bool AppPrefabSystem::RegisterAccessors() {
+    return RegisterPrefabEventAccessors(m_registry);
+}

@@ -50,28 +50,46 @@ zk_uint32 AsWord(zk_float32 value) {
     return word;
 }
 
-bool IsUnary(zk_uint32 index) { return index == 4 || index == 13; }
+bool IsUnary(zk_uint32 index) {
+    return index == 4 || index == 13;
+}
 
 // The operator on (a, b); a unary operator reads only b.
 zk_uint32 Apply(zk_uint32 index, zk_uint32 a, zk_uint32 b) {
     const zk_float32 fa = AsFloat(a), fb = AsFloat(b);
     switch (index) {
-        case 0: return AsWord(fa + fb);
-        case 1: return AsWord(fa - fb);
-        case 2: return AsWord(fa * fb);
-        case 3: return AsWord(fa / fb);
-        case 4: return AsWord(-fb);
-        case 5: return fa > fb ? 1u : 0u;
-        case 6: return fa >= fb ? 1u : 0u;
-        case 7: return fa < fb ? 1u : 0u;
-        case 8: return fa <= fb ? 1u : 0u;
-        case 9: return fa == fb ? 1u : 0u;
-        case 10: return a == b ? 1u : 0u;
-        case 11: return fa != fb ? 1u : 0u;
-        case 12: return a != b ? 1u : 0u;
-        case 13: return b == 0 ? 1u : 0u;
-        case 14: return a != 0 && b != 0 ? 1u : 0u;
-        default: return a != 0 || b != 0 ? 1u : 0u;
+        case 0:
+            return AsWord(fa + fb);
+        case 1:
+            return AsWord(fa - fb);
+        case 2:
+            return AsWord(fa * fb);
+        case 3:
+            return AsWord(fa / fb);
+        case 4:
+            return AsWord(-fb);
+        case 5:
+            return fa > fb ? 1u : 0u;
+        case 6:
+            return fa >= fb ? 1u : 0u;
+        case 7:
+            return fa < fb ? 1u : 0u;
+        case 8:
+            return fa <= fb ? 1u : 0u;
+        case 9:
+            return fa == fb ? 1u : 0u;
+        case 10:
+            return a == b ? 1u : 0u;
+        case 11:
+            return fa != fb ? 1u : 0u;
+        case 12:
+            return a != b ? 1u : 0u;
+        case 13:
+            return b == 0 ? 1u : 0u;
+        case 14:
+            return a != 0 && b != 0 ? 1u : 0u;
+        default:
+            return a != 0 || b != 0 ? 1u : 0u;
     }
 }
 
@@ -127,8 +145,8 @@ PfEvaluationFlowImpl::PfEvaluationFlowImpl(ZKKR::ZKAllocator* allocator, const P
     : m_allocator(allocator), m_registry(registry), m_program(program) {}
 
 bool PfEvaluationFlowImpl::Setup() {
-    m_ready = m_registry != nullptr && !m_program.IsNull() && m_program.GetKind() == PfPrefabChunk::kProgram &&
-              m_program.GetProgramOffset() != 0;
+    m_ready = m_registry != nullptr && !m_program.IsNull() &&
+              m_program.GetKind() == PfPrefabChunk::kProgram && m_program.GetProgramOffset() != 0;
     return m_ready;
 }
 
@@ -146,7 +164,8 @@ zk_uint32 PfEvaluationFlowImpl::FindEvent(zk_uint32 eventId) const {
     // The count is bounded by the events that fit in the file.
     const zk_uint64 fitting = (size - events) / kEventSize;
     if (count > fitting) {
-        ReportKeyed(kDataError, u"イベントの数（", static_cast<zk_uint32>(count), u"）がデータを超えています。");
+        ReportKeyed(kDataError, u"イベントの数（", static_cast<zk_uint32>(count),
+                    u"）がデータを超えています。");
         count = fitting;
     }
     for (zk_uint64 i = 0; i < count; ++i) {
@@ -167,8 +186,9 @@ zk_uint32 PfEvaluationFlowImpl::GetOperationCount(zk_uint32 payload, zk_uint32& 
     if (count == 0) return 0;
     operations = Word(payload + 8ull);
     // The count is bounded by the operations that fit in the file.
-    const zk_uint32 fitting =
-        operations >= PfPrefabProject::kHeaderSize && operations < size ? (size - operations) / kOperationSize : 0;
+    const zk_uint32 fitting = operations >= PfPrefabProject::kHeaderSize && operations < size
+                                  ? (size - operations) / kOperationSize
+                                  : 0;
     if (count > fitting) {
         ReportKeyed(kDataError, u"オペレーションの数（", count, u"）がデータを超えています。");
         return fitting;
@@ -221,7 +241,8 @@ bool PfEvaluationFlowImpl::EvaluateCondition(const PrefabEvaluationContext& cont
     return !stack.IsEmpty() && stack.GetTop() != 0;
 }
 
-bool PfEvaluationFlowImpl::Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId, const void* arguments) {
+bool PfEvaluationFlowImpl::Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId,
+                                    const void* arguments) {
     using namespace PfEvaluationFlowDetail;
     if (!m_ready || arguments == nullptr) return false;
     const zk_uint32 size = m_program.GetFileSize();
@@ -237,11 +258,13 @@ bool PfEvaluationFlowImpl::Evaluate(const PrefabEvaluationContext& context, zk_u
             const bool holds = EvaluateCondition(context, operations, count, arguments);
             node = holds ? Word(payload + 4ull) : Word(node);
         } else if (kind == kPfActionNode) {
-            if (payload >= PfPrefabProject::kHeaderSize && static_cast<zk_uint64>(payload) + kPayloadSize <= size) {
+            if (payload >= PfPrefabProject::kHeaderSize &&
+                static_cast<zk_uint64>(payload) + kPayloadSize <= size) {
                 const PfPrefabAttribute item(m_program.GetFile(), size, payload);
                 const PfActionHandlerFunction handler = m_registry->FindActionHandler(item.GetId());
                 if (handler == nullptr)
-                    ReportKeyed(kUnregistered, u"アクションハンドラ（category = ", item.GetId(), u"）が未登録です。");
+                    ReportKeyed(kUnregistered, u"アクションハンドラ（category = ", item.GetId(),
+                                u"）が未登録です。");
                 else
                     handler(context, item, eventId, arguments);
             } else {
@@ -267,7 +290,8 @@ bool PfEvaluationFlowImpl::CollectActions(zk_uint32 eventId, PfActionItemList& i
         if (kind == kPfConditionNode) {
             node = payload >= PfPrefabProject::kHeaderSize ? Word(payload + 4ull) : 0;
         } else if (kind == kPfActionNode) {
-            if (payload >= PfPrefabProject::kHeaderSize && static_cast<zk_uint64>(payload) + kPayloadSize <= size) {
+            if (payload >= PfPrefabProject::kHeaderSize &&
+                static_cast<zk_uint64>(payload) + kPayloadSize <= size) {
                 if (!items.TryPushBack(PfPrefabAttribute(m_program.GetFile(), size, payload))) return false;
             } else {
                 ReportMessage(kDataError, u"アクションがデータの外を指しています。");

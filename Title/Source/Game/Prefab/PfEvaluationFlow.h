@@ -40,7 +40,8 @@ public:
     virtual ~PfEvaluationFlow() = default;
     // Runs the first event with the id: false (and nothing done) when the flow is not ready or
     // there is no argument block; true otherwise, also when the program has no such event.
-    virtual bool Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId, const void* arguments) = 0;
+    virtual bool Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId,
+                          const void* arguments) = 0;
     // Appends every action item on the path that takes each condition as true. False when the
     // flow is not ready or the list could not grow (the items found until then stay).
     virtual bool CollectActions(zk_uint32 eventId, PfActionItemList& items) = 0;
@@ -49,7 +50,8 @@ public:
 class PfEvaluationFlowImpl : public PfEvaluationFlow, public ZKUT::ZKNonCopyable {
 public:
     // program: a program chunk; registry: the services looked up (not owned, outlives the flow).
-    PfEvaluationFlowImpl(ZKKR::ZKAllocator* allocator, const PfEvaluationRegistry* registry, const PfPrefabChunk& program);
+    PfEvaluationFlowImpl(ZKKR::ZKAllocator* allocator, const PfEvaluationRegistry* registry,
+                         const PfPrefabChunk& program);
 
     bool Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId, const void* arguments) override;
     bool CollectActions(zk_uint32 eventId, PfActionItemList& items) override;

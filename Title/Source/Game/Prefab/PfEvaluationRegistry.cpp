@@ -17,15 +17,17 @@ ZKKR::ZKAllocator* OrDefault(ZKKR::ZKAllocator* allocator) {
 template <class Entry, class Key>
 bool AppendSorted(ZKUT::PODVector<Entry>& entries, const Entry& entry, Key key) {
     if (!entries.TryPushBack(entry)) return false;
-    std::stable_sort(entries.begin(), entries.end(), [key](const Entry& a, const Entry& b) { return key(a) < key(b); });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [key](const Entry& a, const Entry& b) { return key(a) < key(b); });
     return true;
 }
 
 // The first entry whose key is not below the wanted one, when its key is the wanted one.
 template <class Entry, class Key>
 const Entry* Find(const ZKUT::PODVector<Entry>& entries, zk_uint32 wanted, Key key) {
-    const Entry* at = std::lower_bound(entries.begin(), entries.end(), wanted,
-                                       [key](const Entry& entry, zk_uint32 value) { return key(entry) < value; });
+    const Entry* at =
+        std::lower_bound(entries.begin(), entries.end(), wanted,
+                         [key](const Entry& entry, zk_uint32 value) { return key(entry) < value; });
     return at != entries.end() && key(*at) == wanted ? at : nullptr;
 }
 

@@ -38,8 +38,9 @@ private:
 };
 
 // Hands an action item to the caller's handler: (context, action item, event id, argument block).
-typedef zk_int32 (*PfActionHandlerFunction)(const PrefabEvaluationContext& context, const PfPrefabAttribute& item,
-                                            zk_uint32 eventId, const void* arguments);
+typedef zk_int32 (*PfActionHandlerFunction)(const PrefabEvaluationContext& context,
+                                            const PfPrefabAttribute& item, zk_uint32 eventId,
+                                            const void* arguments);
 // Reads one value out of an event's argument block, as a 32-bit word (float values as their bits).
 typedef zk_uint32 (*PfEventAccessor)(const void* arguments);
 // Works on the condition's stack (popping what it takes, pushing its result) for the context.

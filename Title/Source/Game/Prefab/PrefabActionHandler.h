@@ -13,8 +13,9 @@ public:
     // Operation 1 (category 5000) also receives the evaluation context's position (null when it
     // has none) and its parameter. A handler that does not need them gets operation 1 through
     // Action.
-    virtual zk_int32 PositionedAction(zk_int32 zero, const void* item, zk_uint32 eventId, const void* arguments,
-                                      const zk_float32* position, zk_float32 parameter) {
+    virtual zk_int32 PositionedAction(zk_int32 zero, const void* item, zk_uint32 eventId,
+                                      const void* arguments, const zk_float32* position,
+                                      zk_float32 parameter) {
         (void)position;
         (void)parameter;
         return Action(1, zero, item, eventId, arguments);

@@ -24,7 +24,9 @@ using namespace ZKTest;
 
 std::vector<std::pair<zk_int32, std::u16string>> g_messages;
 
-void Record(zk_int32 level, const char16_t* text) { g_messages.emplace_back(level, text); }
+void Record(zk_int32 level, const char16_t* text) {
+    g_messages.emplace_back(level, text);
+}
 
 bool Reported(zk_int32 level, const std::u16string& text) {
     for (const auto& message : g_messages)
@@ -64,7 +66,8 @@ struct RecordingHandler : PrefabActionHandler {
     };
     zk_int32 Action(zk_int32 operation, zk_int32, const void* item, zk_uint32 eventId, const void*) override {
         const auto* attribute = static_cast<const PfPrefabAttribute*>(item);
-        calls.push_back({operation, attribute->GetId(), attribute->GetData().ReadU32(0), eventId, false, {}, 0.0f});
+        calls.push_back(
+            {operation, attribute->GetId(), attribute->GetData().ReadU32(0), eventId, false, {}, 0.0f});
         return 0;
     }
     zk_int32 PositionedAction(zk_int32 zero, const void* item, zk_uint32 eventId, const void* arguments,
@@ -155,12 +158,18 @@ TEST_F(PfEvaluationTest, ConditionsFormAnIfElseChainAndActionsBeforeThemRun) {
     };
     const Case cases[] = {
         {"false condition, then an action", {kFalse, PfbbActionNode(5004)}, {5004}},
-        {"first of two true conditions", {kTrue, PfbbConditionNode({{0, 1}}, {PfbbActionNode(5005)}), PfbbActionNode(5006)},
+        {"first of two true conditions",
+         {kTrue, PfbbConditionNode({{0, 1}}, {PfbbActionNode(5005)}), PfbbActionNode(5006)},
          {5003}},
-        {"else-if", {PfbbActionNode(5007), kFalse, PfbbConditionNode({{0, 1}}, {PfbbActionNode(5005), PfbbActionNode(5006)})},
+        {"else-if",
+         {PfbbActionNode(5007), kFalse,
+          PfbbConditionNode({{0, 1}}, {PfbbActionNode(5005), PfbbActionNode(5006)})},
          {5007, 5005, 5006}},
-        {"nested", {PfbbConditionNode({{0, 1}}, {kFalse, PfbbActionNode(5008)}), PfbbActionNode(5009)}, {5008}},
-        {"a node of another kind ends the walk", {PfbbActionNode(5004), PfbbProgramNode{3, {}, {}, {}}, PfbbActionNode(5005)},
+        {"nested",
+         {PfbbConditionNode({{0, 1}}, {kFalse, PfbbActionNode(5008)}), PfbbActionNode(5009)},
+         {5008}},
+        {"a node of another kind ends the walk",
+         {PfbbActionNode(5004), PfbbProgramNode{3, {}, {}, {}}, PfbbActionNode(5005)},
          {5004}},
     };
     for (const Case& c : cases) EXPECT_EQ(Run(c.nodes), c.reached) << c.name;
@@ -169,7 +178,8 @@ TEST_F(PfEvaluationTest, ConditionsFormAnIfElseChainAndActionsBeforeThemRun) {
 
 TEST_F(PfEvaluationTest, OnlyTheAskedEventRunsAndAnAbsentOneDoesNothing) {
     PfbbProgram program;
-    program.events = {{3004, {PfbbActionNode(5004)}}, {3005, {PfbbActionNode(5005)}}, {3004, {PfbbActionNode(5006)}}};
+    program.events = {
+        {3004, {PfbbActionNode(5004)}}, {3005, {PfbbActionNode(5005)}}, {3004, {PfbbActionNode(5006)}}};
     const LoadedProgram loaded(program);
     EXPECT_EQ(Run(loaded, 3004), std::vector<zk_uint32>{5004});
     EXPECT_EQ(Run(loaded, 3005), std::vector<zk_uint32>{5005});
@@ -202,7 +212,9 @@ TEST_F(PfEvaluationTest, OperatorsWorkOnFloatsOrWordsAsTheirTableSays) {
         {"7: -1.0 < 0.5 as floats", {{0, kMinusOne}, {0, kHalf}, {1, 7}}, true},
         {"7: 2.0 < 1.0", {{0, kTwo}, {0, kOne}, {1, 7}}, false},
         {"5: 2.0 > 1.0", {{0, kTwo}, {0, kOne}, {1, 5}}, true},
-        {"6 and 8 on equal values", {{0, kOne}, {0, kOne}, {1, 6}, {0, kOne}, {0, kOne}, {1, 8}, {1, 14}}, true},
+        {"6 and 8 on equal values",
+         {{0, kOne}, {0, kOne}, {1, 6}, {0, kOne}, {0, kOne}, {1, 8}, {1, 14}},
+         true},
         {"9: 0.0 == -0.0 as floats", {{0, kZero}, {0, kMinusZero}, {1, 9}}, true},
         {"10: 0.0 == -0.0 as words", {{0, kZero}, {0, kMinusZero}, {1, 10}}, false},
         {"11: 1.0 != 1.0", {{0, kOne}, {0, kOne}, {1, 11}}, false},
@@ -248,7 +260,10 @@ TEST_F(PfEvaluationTest, OperatorFaultsAreReportedAndPushZeroWithoutReadingBelow
     const Case cases[] = {
         {"index 16", {{0, 1}, {1, 16}}, false, u"演算子（index = 16）が不正です。"},
         {"index 16 pushes 0", {{1, 16}, {1, 13}}, true, u"演算子（index = 16）が不正です。"},
-        {"largest index", {{0, 1}, {0, 1}, {1, 0xFFFFFFFFu}}, false, u"演算子（index = 4294967295）が不正です。"},
+        {"largest index",
+         {{0, 1}, {0, 1}, {1, 0xFFFFFFFFu}},
+         false,
+         u"演算子（index = 4294967295）が不正です。"},
         {"binary on one word", {{0, 1}, {1, 15}}, false, u"演算子（index = 15）のオペランドが足りません。"},
         {"binary on none", {{1, 0}, {1, 13}}, true, u"演算子（index = 0）のオペランドが足りません。"},
         {"unary on none", {{1, 4}}, false, u"演算子（index = 4）のオペランドが足りません。"},
@@ -264,7 +279,8 @@ TEST_F(PfEvaluationTest, OperatorFaultsAreReportedAndPushZeroWithoutReadingBelow
 TEST_F(PfEvaluationTest, CountsAndLinksThatOverrunTheFileEndTheStepInsteadOfReadingOutside) {
     PfbbProgram program;
     // A false condition, then an action.
-    program.events = {{3004, {PfbbConditionNode({{0, 1}, {0, 0}}, {PfbbActionNode(5003)}), PfbbActionNode(5004)}}};
+    program.events = {
+        {3004, {PfbbConditionNode({{0, 1}, {0, 0}}, {PfbbActionNode(5003)}), PfbbActionNode(5004)}}};
 
     // An operation count far past the file: only the operations inside it run.
     LoadedProgram counted(program);
@@ -306,8 +322,9 @@ TEST_F(PfEvaluationTest, CountsAndLinksThatOverrunTheFileEndTheStepInsteadOfRead
 
 TEST_F(PfEvaluationTest, CategoriesReachTheirHandlerOperationAnd5000ThePosition) {
     PfbbProgram program;
-    program.events = {{3001, {PfbbActionNode(5000, PfbbWords({11})), PfbbActionNode(5001, PfbbWords({12})),
-                              PfbbActionNode(5003), PfbbActionNode(5016)}}};
+    program.events = {{3001,
+                       {PfbbActionNode(5000, PfbbWords({11})), PfbbActionNode(5001, PfbbWords({12})),
+                        PfbbActionNode(5003), PfbbActionNode(5016)}}};
     const LoadedProgram loaded(program);
     for (const bool positioned : {true, false}) {
         RecordingHandler handler;
@@ -345,8 +362,11 @@ TEST_F(PfEvaluationTest, CategoriesReachTheirHandlerOperationAnd5000ThePosition)
 TEST_F(PfEvaluationTest, CollectActionsTakesEveryConditionAsTrue) {
     PfbbProgram program;
     program.events = {
-        {3004, {PfbbConditionNode({{0, 0}}, {PfbbActionNode(5001, PfbbWords({42}))}), PfbbActionNode(5001, PfbbWords({43}))}},
-        {3005, {PfbbActionNode(5002), PfbbConditionNode({}, {PfbbConditionNode({}, {PfbbActionNode(5004)})})}}};
+        {3004,
+         {PfbbConditionNode({{0, 0}}, {PfbbActionNode(5001, PfbbWords({42}))}),
+          PfbbActionNode(5001, PfbbWords({43}))}},
+        {3005,
+         {PfbbActionNode(5002), PfbbConditionNode({}, {PfbbConditionNode({}, {PfbbActionNode(5004)})})}}};
     const LoadedProgram loaded(program);
     PfEvaluationFlow* flow = CreateEvaluationFlow(loaded.chunk, &allocator, &system.GetRegistry());
     ASSERT_NE(flow, nullptr);
@@ -449,7 +469,8 @@ TEST(PfEvaluationRegistry, LooksUpByBisectionAndRefusesWhatItCannotStore) {
     for (zk_uint32 id : {0u, 15u, 31u}) EXPECT_EQ(registry.FindEventAccessor(id), nullptr) << id;
     allocator.refusing = true;
     PfEvaluationRegistry empty(&allocator);
-    EXPECT_FALSE(empty.RegisterFunction(1, [](const PrefabEvaluationContext&, PfEvaluationStack&, void*) {}, nullptr));
+    EXPECT_FALSE(empty.RegisterFunction(
+        1, [](const PrefabEvaluationContext&, PfEvaluationStack&, void*) {}, nullptr));
     EXPECT_EQ(empty.FindFunction(1), nullptr);
     allocator.refusing = false;
     registry.Clear();
