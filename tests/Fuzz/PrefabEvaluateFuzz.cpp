@@ -47,13 +47,16 @@ void Run(const PfPrefabChunk& program, ZKKR::ZKAllocator& allocator) {
     static const zk_uint32 kEvents[] = {3001, 3003, 3004, 3005, 3006, 0};
     PfEvaluationFlow* flow = CreateEvaluationFlow(program, &allocator, &System().GetRegistry());
     if (flow == nullptr) return;
-    alignas(4) zk_uint8 arguments[32] = {};
     for (zk_uint32 eventId : kEvents) {
+        // The judge block is shorter than the others; a block of exactly its size lets the
+        // sanitizer see any read past it.
+        const std::vector<zk_uint8> arguments(eventId == 3004 ? 20 : kPfFullArgumentBlockSize, 0x5A);
         CheckingHandler handler;
         PrefabEvaluationContext context;
         context.handler = &handler;
         context.hasPosition = eventId == 3001;
-        if (!flow->Evaluate(context, eventId, arguments)) std::abort();
+        if (!flow->Evaluate(context, eventId, arguments.data(), static_cast<zk_uint32>(arguments.size())))
+            std::abort();
         if (handler.calls > program.GetFileSize() / 12 + 1) std::abort();
         PfActionItemList items(&allocator);
         if (!flow->CollectActions(eventId, items)) std::abort();

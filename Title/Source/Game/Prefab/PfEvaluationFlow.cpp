@@ -197,7 +197,8 @@ zk_uint32 PfEvaluationFlowImpl::GetOperationCount(zk_uint32 payload, zk_uint32& 
 }
 
 bool PfEvaluationFlowImpl::EvaluateCondition(const PrefabEvaluationContext& context, zk_uint32 operations,
-                                             zk_uint32 count, const void* arguments) const {
+                                             zk_uint32 count, const void* arguments,
+                                             zk_uint32 argumentSize) const {
     using namespace PfEvaluationFlowDetail;
     PfEvaluationStack stack(m_allocator);
     for (zk_uint32 i = 0; i < count && !stack.HasFailed(); ++i) {
@@ -217,7 +218,7 @@ bool PfEvaluationFlowImpl::EvaluateCondition(const PrefabEvaluationContext& cont
                     ReportKeyed(kUnregistered, u"イベントアクセッサ（paramId = ", value, u"）が未登録です。");
                     stack.Push(0);
                 } else {
-                    stack.Push(accessor(arguments));
+                    stack.Push(accessor(arguments, argumentSize));
                 }
                 break;
             }
@@ -242,7 +243,7 @@ bool PfEvaluationFlowImpl::EvaluateCondition(const PrefabEvaluationContext& cont
 }
 
 bool PfEvaluationFlowImpl::Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId,
-                                    const void* arguments) {
+                                    const void* arguments, zk_uint32 argumentSize) {
     using namespace PfEvaluationFlowDetail;
     if (!m_ready || arguments == nullptr) return false;
     const zk_uint32 size = m_program.GetFileSize();
@@ -255,7 +256,7 @@ bool PfEvaluationFlowImpl::Evaluate(const PrefabEvaluationContext& context, zk_u
             zk_uint32 operations = 0;
             const zk_uint32 count = GetOperationCount(payload, operations);
             if (!budget.Spend(static_cast<zk_uint64>(count) * kOperationSize)) break;
-            const bool holds = EvaluateCondition(context, operations, count, arguments);
+            const bool holds = EvaluateCondition(context, operations, count, arguments, argumentSize);
             node = holds ? Word(payload + 4ull) : Word(node);
         } else if (kind == kPfActionNode) {
             if (payload >= PfPrefabProject::kHeaderSize &&

@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
+#include "Title/Source/Game/Prefab/PfEvaluationRegistry.h"
 #include "Title/Source/Game/Prefab/PfPrefabProject.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationContext.h"
 
@@ -20,8 +21,6 @@ class ZKAllocator;
 }
 
 namespace PrefabLib {
-
-class PfEvaluationRegistry;
 
 // Node kinds of a program's tree.
 constexpr zk_uint32 kPfConditionNode = 1;
@@ -40,8 +39,10 @@ public:
     virtual ~PfEvaluationFlow() = default;
     // Runs the first event with the id: false (and nothing done) when the flow is not ready or
     // there is no argument block; true otherwise, also when the program has no such event.
-    virtual bool Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId,
-                          const void* arguments) = 0;
+    // Accessors read only inside the argument block's size bytes; a caller whose block is shorter
+    // than the full 32 bytes passes its size.
+    virtual bool Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId, const void* arguments,
+                          zk_uint32 argumentSize = kPfFullArgumentBlockSize) = 0;
     // Appends every action item on the path that takes each condition as true. False when the
     // flow is not ready or the list could not grow (the items found until then stay).
     virtual bool CollectActions(zk_uint32 eventId, PfActionItemList& items) = 0;
@@ -53,7 +54,8 @@ public:
     PfEvaluationFlowImpl(ZKKR::ZKAllocator* allocator, const PfEvaluationRegistry* registry,
                          const PfPrefabChunk& program);
 
-    bool Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId, const void* arguments) override;
+    bool Evaluate(const PrefabEvaluationContext& context, zk_uint32 eventId, const void* arguments,
+                  zk_uint32 argumentSize = kPfFullArgumentBlockSize) override;
     bool CollectActions(zk_uint32 eventId, PfActionItemList& items) override;
 
     // Ready once it has a registry and a program chunk.
@@ -67,7 +69,7 @@ private:
     // The operations of a condition payload: their count, capped by what fits in the file.
     zk_uint32 GetOperationCount(zk_uint32 payload, zk_uint32& operations) const;
     bool EvaluateCondition(const PrefabEvaluationContext& context, zk_uint32 operations, zk_uint32 count,
-                           const void* arguments) const;
+                           const void* arguments, zk_uint32 argumentSize) const;
     zk_uint32 Word(zk_uint64 at) const;
 
     ZKKR::ZKAllocator* m_allocator;

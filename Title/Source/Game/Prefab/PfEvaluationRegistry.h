@@ -41,8 +41,12 @@ private:
 typedef zk_int32 (*PfActionHandlerFunction)(const PrefabEvaluationContext& context,
                                             const PfPrefabAttribute& item, zk_uint32 eventId,
                                             const void* arguments);
-// Reads one value out of an event's argument block, as a 32-bit word (float values as their bits).
-typedef zk_uint32 (*PfEventAccessor)(const void* arguments);
+// Reads one value out of an event's argument block of size bytes, as a 32-bit word (float values
+// as their bits); 0 when the value does not lie inside the block. The program chooses the
+// accessor, so the block's size, not the event, bounds what is read.
+typedef zk_uint32 (*PfEventAccessor)(const void* arguments, zk_uint32 size);
+// The bytes of the longest argument block the game's accessors read.
+constexpr zk_uint32 kPfFullArgumentBlockSize = 32;
 // Works on the condition's stack (popping what it takes, pushing its result) for the context.
 typedef void (*PfFunction)(const PrefabEvaluationContext& context, PfEvaluationStack& stack, void* userData);
 

@@ -7,16 +7,18 @@
 
 namespace PrefabEventAccessors {
 
+// A field outside the record (a program may name an accessor of another event's record) reads 0.
 template <zk_uint32 Offset>
-zk_uint32 ReadByte(const void* record) {
-    return record != nullptr ? static_cast<const zk_uint8*>(record)[Offset] : 0u;
+zk_uint32 ReadByte(const void* record, zk_uint32 size) {
+    return record != nullptr && Offset < size ? static_cast<const zk_uint8*>(record)[Offset] : 0u;
 }
 
 // A float field answered as its 32-bit pattern.
 template <zk_uint32 Offset>
-zk_uint32 ReadFloat(const void* record) {
+zk_uint32 ReadFloat(const void* record, zk_uint32 size) {
     zk_uint32 bits = 0;
-    if (record != nullptr) std::memcpy(&bits, static_cast<const zk_uint8*>(record) + Offset, sizeof bits);
+    if (record != nullptr && Offset + sizeof bits <= size)
+        std::memcpy(&bits, static_cast<const zk_uint8*>(record) + Offset, sizeof bits);
     return bits;
 }
 

@@ -3,6 +3,7 @@
 // a step instead of reading outside the file, action collection, and the game's prefab system.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,6 +235,24 @@ TEST_F(PfEvaluationTest, OperatorsWorkOnFloatsOrWordsAsTheirTableSays) {
     EXPECT_TRUE(g_messages.empty());
 }
 
+TEST_F(PfEvaluationTest, AccessorsReadOnlyInsideTheArgumentBlocksSize) {
+    PfbbProgram program;
+    // 2020 reads the f32 at 28, past the 20 bytes of a judge block.
+    program.events = {{3004, {PfbbConditionNode({{2, 2020}}, {PfbbActionNode(5003)})}}};
+    const LoadedProgram loaded(program);
+    const float value = 2.5f;
+    std::memcpy(arguments + 28, &value, sizeof value);
+    for (const zk_uint32 size : {20u, 32u}) {
+        RecordingHandler handler;
+        PrefabEvaluationContext context{&handler};
+        PfEvaluationFlow* flow = CreateEvaluationFlow(loaded.chunk, &allocator, &system.GetRegistry());
+        ASSERT_NE(flow, nullptr);
+        EXPECT_TRUE(flow->Evaluate(context, 3004, arguments, size));
+        EXPECT_EQ(handler.calls.size(), size == 32 ? 1u : 0u) << size;
+        DestroyEvaluationFlow(flow);
+    }
+}
+
 TEST_F(PfEvaluationTest, UnregisteredServicesAreReportedAndSkipped) {
     EXPECT_EQ(Run({PfbbActionNode(5002), PfbbActionNode(5004)}), std::vector<zk_uint32>{5004});
     EXPECT_TRUE(Reported(3, u"アクションハンドラ（category = 5002）が未登録です。"));
@@ -459,7 +478,7 @@ TEST(AppPrefabSystem, InitializeFillsTheRegistryOnceAndFinalizeEmptiesIt) {
 TEST(PfEvaluationRegistry, LooksUpByBisectionAndRefusesWhatItCannotStore) {
     CountingAllocator allocator;
     PfEvaluationRegistry registry(&allocator);
-    const auto accessor = [](const void*) -> zk_uint32 { return 1; };
+    const auto accessor = [](const void*, zk_uint32) -> zk_uint32 { return 1; };
     for (zk_uint32 id : {30u, 10u, 20u, 10u}) EXPECT_TRUE(registry.RegisterEventAccessor(id, accessor));
     const std::vector<zk_uint32> order = {10, 10, 20, 30};
     std::vector<zk_uint32> ids;

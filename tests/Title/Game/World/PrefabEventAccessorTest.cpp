@@ -48,12 +48,33 @@ TEST(PrefabAccessors, ReadTheirFieldAsUnsignedBytesOrFloatBits) {
     for (const Case& c : cases) {
         PrefabLib::PfEventAccessor read = flow.FindEventAccessor(c.id);
         ASSERT_NE(read, nullptr) << c.id;
-        EXPECT_EQ(read(record), c.expected) << c.id;
+        EXPECT_EQ(read(record, sizeof record), c.expected) << c.id;
     }
     zk_uint32 word0;
     std::memcpy(&word0, record, 4);
-    for (zk_uint32 id : {2000u, 2100u, 2200u, 2205u, 2300u}) EXPECT_EQ(flow.FindEventAccessor(id)(record), word0) << id;
+    for (zk_uint32 id : {2000u, 2100u, 2200u, 2205u, 2300u})
+        EXPECT_EQ(flow.FindEventAccessor(id)(record, sizeof record), word0) << id;
     for (zk_uint32 id : {1999u, 2017u, 2019u, 2216u, 2301u}) EXPECT_EQ(flow.FindEventAccessor(id), nullptr) << id;
+}
+
+TEST(PrefabAccessors, FieldsPastTheEndOfAShorterBlockReadZero) {
+    AppPrefabSystem system(nullptr);
+    ASSERT_TRUE(system.Initialize());
+    const PrefabLib::PfEvaluationRegistry& registry = system.GetRegistry();
+    alignas(4) zk_uint8 record[32];
+    for (int i = 0; i < 32; ++i) record[i] = static_cast<zk_uint8>(0xC0 + i);
+    struct Case {
+        zk_uint32 id;
+        zk_uint32 size;
+        bool read;
+    };
+    // The judge block of event 3004 is 20 bytes: the other series' later fields lie past it.
+    const Case cases[] = {{2020, 20, false}, {2020, 31, false}, {2020, 32, true}, {2016, 24, false},
+                          {2016, 25, true},  {2215, 17, true},  {2214, 15, false}, {2000, 0, false}};
+    for (const Case& c : cases) {
+        const zk_uint32 value = registry.FindEventAccessor(c.id)(record, c.size);
+        EXPECT_EQ(value != 0, c.read) << c.id << " in " << c.size;
+    }
 }
 
 TEST(PrefabForwarders, CallTheContextsHandlerOperationAndSkip5002) {
