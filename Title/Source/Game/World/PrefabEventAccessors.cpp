@@ -2,27 +2,30 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Prefab/PfEvaluationRegistry.h"
+#include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 
 namespace PrefabEventAccessors {
 
+// A field outside the record (a program may name an accessor of another event's record) reads 0.
 template <zk_uint32 Offset>
-zk_uint32 ReadByte(const void* record) {
-    return record != nullptr ? static_cast<const zk_uint8*>(record)[Offset] : 0u;
+zk_uint32 ReadByte(const void* record, zk_uint32 size) {
+    return record != nullptr && Offset < size ? static_cast<const zk_uint8*>(record)[Offset] : 0u;
 }
 
 // A float field answered as its 32-bit pattern.
 template <zk_uint32 Offset>
-zk_uint32 ReadFloat(const void* record) {
+zk_uint32 ReadFloat(const void* record, zk_uint32 size) {
     zk_uint32 bits = 0;
-    if (record != nullptr) std::memcpy(&bits, static_cast<const zk_uint8*>(record) + Offset, sizeof bits);
+    if (record != nullptr && Offset + sizeof bits <= size)
+        std::memcpy(&bits, static_cast<const zk_uint8*>(record) + Offset, sizeof bits);
     return bits;
 }
 
 template <zk_int32 Operation>
-zk_int32 Forward(void* context, const void* item, zk_uint32 eventId, const void* arguments) {
-    PrefabActionHandler* handler = context != nullptr ? static_cast<PrefabEvaluationContext*>(context)->handler : nullptr;
-    return handler != nullptr ? handler->Action(Operation, 0, item, eventId, arguments) : 0;
+zk_int32 Forward(const PrefabEvaluationContext& context, const PrefabLib::PfPrefabAttribute& item, zk_uint32 eventId,
+                 const void* arguments) {
+    return context.handler != nullptr ? context.handler->Action(Operation, 0, &item, eventId, arguments) : 0;
 }
 
 struct Accessor {
@@ -44,7 +47,7 @@ const Accessor kAccessors[] = {
 
 struct Forwarder {
     zk_uint32 id;
-    PrefabLib::PfFunction forward;
+    PrefabLib::PfActionHandlerFunction forward;
 };
 
 const Forwarder kForwarders[] = {
@@ -55,12 +58,19 @@ const Forwarder kForwarders[] = {
 
 }  // namespace PrefabEventAccessors
 
-void RegisterPrefabEventAccessors(PrefabLib::PfEvaluationFlowImpl& flow) {
+static_assert(sizeof PrefabEventAccessors::kAccessors / sizeof PrefabEventAccessors::kAccessors[0] ==
+              kPrefabEventAccessorCount);
+
+bool RegisterPrefabEventAccessors(PrefabLib::PfEvaluationRegistry& registry) {
+    bool all = true;
     for (const PrefabEventAccessors::Accessor& accessor : PrefabEventAccessors::kAccessors)
-        flow.RegisterEventAccessor(accessor.id, accessor.read);
+        all = registry.RegisterEventAccessor(accessor.id, accessor.read) && all;
+    return all;
 }
 
-void RegisterPrefabFunctionForwarders(PrefabLib::PfEvaluationFlowImpl& flow) {
+bool RegisterPrefabFunctionForwarders(PrefabLib::PfEvaluationRegistry& registry) {
+    bool all = true;
     for (const PrefabEventAccessors::Forwarder& forwarder : PrefabEventAccessors::kForwarders)
-        flow.RegisterFunction(forwarder.id, forwarder.forward, nullptr);
+        all = registry.RegisterActionHandler(forwarder.id, forwarder.forward) && all;
+    return all;
 }

@@ -1,11 +1,13 @@
-// The application's prefab event accessors and function forwarders, as the prefab system's start
-// registers them.
+// The application's prefab event accessors and action forwarders, as the prefab system's
+// initialization registers them.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Prefab/AppPrefabSystem.h"
+#include "Title/Source/Game/Prefab/PfPrefabProject.h"
+#include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 #include "Title/Source/Game/World/PrefabEventAccessors.h"
 
 namespace PrefabEventAccessorTest {
@@ -27,8 +29,8 @@ struct RecordingHandler : PrefabActionHandler {
 
 TEST(PrefabAccessors, ReadTheirFieldAsUnsignedBytesOrFloatBits) {
     AppPrefabSystem system(nullptr);
-    system.Start();
-    const PrefabLib::PfEvaluationFlowImpl& flow = system.GetEvaluationFlow();
+    ASSERT_TRUE(system.Initialize());
+    const PrefabLib::PfEvaluationRegistry& flow = system.GetRegistry();
     EXPECT_EQ(flow.GetAccessors().size(), 36u);
     alignas(4) zk_uint8 record[32] = {};
     for (int i = 0; i < 32; ++i) record[i] = static_cast<zk_uint8>(0xC0 + i);
@@ -46,29 +48,50 @@ TEST(PrefabAccessors, ReadTheirFieldAsUnsignedBytesOrFloatBits) {
     for (const Case& c : cases) {
         PrefabLib::PfEventAccessor read = flow.FindEventAccessor(c.id);
         ASSERT_NE(read, nullptr) << c.id;
-        EXPECT_EQ(read(record), c.expected) << c.id;
+        EXPECT_EQ(read(record, sizeof record), c.expected) << c.id;
     }
     zk_uint32 word0;
     std::memcpy(&word0, record, 4);
-    for (zk_uint32 id : {2000u, 2100u, 2200u, 2205u, 2300u}) EXPECT_EQ(flow.FindEventAccessor(id)(record), word0) << id;
+    for (zk_uint32 id : {2000u, 2100u, 2200u, 2205u, 2300u})
+        EXPECT_EQ(flow.FindEventAccessor(id)(record, sizeof record), word0) << id;
     for (zk_uint32 id : {1999u, 2017u, 2019u, 2216u, 2301u}) EXPECT_EQ(flow.FindEventAccessor(id), nullptr) << id;
 }
 
-TEST(PrefabForwarders, CallTheContextsHandlerOperationAndSkip5002) {
+TEST(PrefabAccessors, FieldsPastTheEndOfAShorterBlockReadZero) {
     AppPrefabSystem system(nullptr);
-    system.Start();
-    const PrefabLib::PfEvaluationFlowImpl& flow = system.GetEvaluationFlow();
-    EXPECT_EQ(flow.FindFunction(5002), nullptr);
-    EXPECT_EQ(flow.FindFunction(5000), nullptr);  // the prefab system's own
+    ASSERT_TRUE(system.Initialize());
+    const PrefabLib::PfEvaluationRegistry& registry = system.GetRegistry();
+    alignas(4) zk_uint8 record[32];
+    for (int i = 0; i < 32; ++i) record[i] = static_cast<zk_uint8>(0xC0 + i);
+    struct Case {
+        zk_uint32 id;
+        zk_uint32 size;
+        bool read;
+    };
+    // The judge block of event 3004 is 20 bytes: the other series' later fields lie past it.
+    const Case cases[] = {{2020, 20, false}, {2020, 31, false}, {2020, 32, true}, {2016, 24, false},
+                          {2016, 25, true},  {2215, 17, true},  {2214, 15, false}, {2000, 0, false}};
+    for (const Case& c : cases) {
+        const zk_uint32 value = registry.FindEventAccessor(c.id)(record, c.size);
+        EXPECT_EQ(value != 0, c.read) << c.id << " in " << c.size;
+    }
+}
+
+TEST(PrefabForwarders, CallTheContextsHandlerOperationAndSkip5002) {
+    PrefabLib::PfEvaluationRegistry flow(nullptr);
+    ASSERT_TRUE(RegisterPrefabFunctionForwarders(flow));
+    EXPECT_EQ(flow.FindActionHandler(5002), nullptr);
+    EXPECT_EQ(flow.FindActionHandler(5000), nullptr);  // the prefab system's own
     RecordingHandler handler;
     PrefabEvaluationContext context{&handler};
-    const int item = 0, arguments = 0;
+    const PrefabLib::PfPrefabAttribute item;
+    const int arguments = 0;
     for (zk_uint32 id = 5001; id <= 5016; ++id) {
         if (id == 5002) continue;
-        PrefabLib::PfFunction function = flow.FindFunction(id);
+        PrefabLib::PfActionHandlerFunction function = flow.FindActionHandler(id);
         ASSERT_NE(function, nullptr) << id;
         const zk_int32 operation = id == 5001 ? 2 : static_cast<zk_int32>(id - 5000);
-        EXPECT_EQ(function(&context, &item, 3004, &arguments), operation * 10);
+        EXPECT_EQ(function(context, item, 3004, &arguments), operation * 10);
         ASSERT_FALSE(handler.calls.empty());
         const RecordingHandler::Call& call = handler.calls.back();
         EXPECT_EQ(call.operation, operation);
@@ -80,7 +103,7 @@ TEST(PrefabForwarders, CallTheContextsHandlerOperationAndSkip5002) {
     EXPECT_EQ(handler.calls.size(), 15u);
     // Without a handler nothing is called.
     PrefabEvaluationContext empty;
-    EXPECT_EQ(flow.FindFunction(5003)(&empty, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(flow.FindActionHandler(5003)(empty, item, 0, nullptr), 0);
 }
 
 }  // namespace PrefabEventAccessorTest
