@@ -250,6 +250,7 @@ public:
     SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
     MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
+    AppPrefabSystem* GetAppPrefabSystem() const { return m_appPrefabSystem; }
     GameEntityUpdateGroups* GetEntityUpdateGroups() const { return m_entityUpdateGroups; }
     PadOwnershipManager* GetPadOwnershipManager() const { return m_padOwnershipManager; }
     PadKeyAssignTable* GetPadKeyAssignTable() const { return m_padKeyAssignTable; }

@@ -152,7 +152,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "MorphemeSystem.Create",
                    "MorphemeSystem.Initialize",
                    "AppPrefabSystem.Create",
-                   "AppPrefabSystem.Start",
+                   "AppPrefabSystem.Initialize",
                    "NvNavigationSystem.Create",
                    "NvNavigationSystem.Init",
                    "SoundManager.WorldBuilt",
