@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 
 using namespace StateActTest;
@@ -504,4 +506,75 @@ TEST(StateActManagerPhaseTest, StartShutdownAndTheWorldChangeMoveOnlyFromTheirPh
     ASSERT_TRUE(changing.RegisterEntity(1, &entity));
     changing.Leave();
     changing.BeginUnload();
+}
+
+namespace {
+
+// Gives out a budget of blocks, then refuses; counts the blocks still out.
+class BudgetAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    BudgetAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 8); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (budget == 0) return nullptr;
+        --budget;
+        void* block = ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        if (block != nullptr) ++live;
+        return block;
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    int budget = 1 << 30;
+    int live = 0;
+};
+
+}  // namespace
+
+TEST(StateActManagerMemoryTest, AStartWithoutMemoryKeepsNothingAndStaysInPhaseZero) {
+    // The manager's two arrays, then the graph manager, the null controller and its empty graph.
+    for (int budget = 2; budget < 5; ++budget) {
+        SCOPED_TRACE(budget);
+        BudgetAllocator heap;
+        heap.budget = budget;
+        {
+            StateActManager manager(&heap);
+            EXPECT_FALSE(manager.Start());
+            EXPECT_EQ(manager.GetPhase(), StateActManager::kPhaseNone);
+            EXPECT_EQ(manager.GetNullCtrl(), nullptr);
+            EXPECT_EQ(manager.GetGraphManager(), nullptr);
+        }
+        EXPECT_EQ(heap.live, 0);
+    }
+}
+
+TEST(StateActManagerMemoryTest, ARegistrationWithoutMemoryFailsAndLeaksNothing) {
+    // What a registration takes: the block's controller manager, the graph, its state array, its
+    // default state, the graph cache's node and the controller.
+    constexpr int kTaken = 6;
+    for (int budget = 0; budget <= kTaken; ++budget) {
+        SCOPED_TRACE(budget);
+        BudgetAllocator heap;
+        {
+            StateActManager manager(&heap);
+            FakeServices services;
+            manager.SetServices(&services);
+            ASSERT_TRUE(manager.Start());
+            FakeEntity entity;
+            entity.graphId = 3;
+            entity.initialState = 0;
+            const int before = heap.live;
+            heap.budget = budget;
+            // The cache's node is the one block whose lack stops the program (its map panics).
+            if (budget == 4) continue;
+            const bool registered = manager.RegisterEntity(1, &entity);
+            heap.budget = 1 << 30;
+            EXPECT_EQ(registered, budget >= kTaken);
+            EXPECT_EQ(entity.ctrl != nullptr, registered);
+            if (budget == kTaken) EXPECT_EQ(heap.live - before, kTaken);
+            manager.Update(0.5f);
+        }
+        EXPECT_EQ(heap.live, 0);
+    }
 }

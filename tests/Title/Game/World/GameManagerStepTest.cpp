@@ -632,6 +632,32 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     EXPECT_EQ(stateActs->GetGraphManager()->GetGraphCount(), 0u);
 }
 
+TEST_F(GameStepTest, AWorldChangeWalksTheStateActManagerThroughItsPhases) {
+    ASSERT_TRUE(EnterPlay());
+    StateActManager* stateActs = Manager()->GetStateActManager();
+    ASSERT_NE(stateActs, nullptr);
+    // The objects of a block the world has no area for keep their state.
+    StateActTest::FakeEntity elsewhere;
+    elsewhere.states = StateActTest::SimpleStates();
+    ASSERT_TRUE(stateActs->RegisterEntity(0x7F000000, &elsewhere));
+    StepOnce(0.5f);
+    EXPECT_TRUE(elsewhere.prepared.empty());
+    stateActs->UnregisterBlock(0x7F000000);
+
+    // A reload leaves the world (1 to 2), begins the unload (2 to 3) and syncs the counter (3 to
+    // 2) in one chained step, waits in 2 while the area loads, and enters again (2 to 1): a walk
+    // that skipped a move would stay in 2 or 3.
+    ASSERT_TRUE(Manager()->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
+    std::vector<zk_int32> phases;
+    for (int i = 0; i < 200 && (phases.empty() || Manager()->GetState() != kGameStateInGame); ++i) {
+        StepOnce(0.5f);
+        ASSERT_TRUE(AppTestSupport::DrainLoader(GetFileLoadingService()));
+        if (phases.empty() || phases.back() != stateActs->GetPhase()) phases.push_back(stateActs->GetPhase());
+    }
+    EXPECT_EQ(phases, (std::vector<zk_int32>{1, 2, 1}));
+    EXPECT_EQ(stateActs->GetChangeCount(), 0u);
+}
+
 TEST_F(GameStepTest, ACutPlacementSettlesTheClothWorldInTheNextInGameFrameOnly) {
     ASSERT_TRUE(EnterPlay());
     PXClothWorld* cloth = Manager()->GetClothWorld();
