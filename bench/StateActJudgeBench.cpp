@@ -94,8 +94,12 @@ void Frame(benchmark::State& state, bool withProgram) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-void Program(benchmark::State& state) { Frame(state, true); }
-void NoProgram(benchmark::State& state) { Frame(state, false); }
+void Program(benchmark::State& state) {
+    Frame(state, true);
+}
+void NoProgram(benchmark::State& state) {
+    Frame(state, false);
+}
 BENCHMARK(Program);
 BENCHMARK(NoProgram);
 

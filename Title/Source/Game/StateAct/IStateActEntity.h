@@ -52,15 +52,16 @@ public:
     virtual void SetColourChannels(zk_float32 c0, zk_float32 c1, zk_float32 c2, zk_float32 c3) = 0;
     virtual void SetOpacity(zk_float32 value) = 0;
     virtual void SetProtected(bool on) = 0;
-    virtual void ApplyPush(zk_float32 strength, zk_float32 x, zk_float32 y, zk_float32 z, zk_int32 pointMode) = 0;
+    virtual void ApplyPush(zk_float32 strength, zk_float32 x, zk_float32 y, zk_float32 z,
+                           zk_int32 pointMode) = 0;
     virtual void FireBullet(zk_int32 first, zk_int32 second) = 0;
     virtual void StopBullet() = 0;
     virtual void PlaySound(bool keep, zk_int32 positionKind, zk_int32 soundId, zk_int32 dummyPolygon) = 0;
     virtual void StopSound() = 0;
     virtual void TouchObject() = 0;
     // A location volume at the world position (angle in radians) that requests the state.
-    virtual void CreateLocation(const Vector4& position, zk_float32 angle, zk_int32 triggerMode, zk_uint8 state,
-                                zk_int32 shape, const zk_float32 (&sizes)[3]) = 0;
+    virtual void CreateLocation(const Vector4& position, zk_float32 angle, zk_int32 triggerMode,
+                                zk_uint8 state, zk_int32 shape, const zk_float32 (&sizes)[3]) = 0;
     virtual void ReleaseLocation() = 0;
     virtual void CreateKeyGuide(zk_int32 id, zk_int32 value) = 0;
     virtual void ReleaseKeyGuides() = 0;

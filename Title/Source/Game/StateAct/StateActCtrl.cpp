@@ -23,7 +23,9 @@ StateActCtrl::~StateActCtrl() {
     m_graph->Release();
 }
 
-const StateActState* StateActCtrl::CurrentState() const { return m_graph->FindState(m_currentState); }
+const StateActState* StateActCtrl::CurrentState() const {
+    return m_graph->FindState(m_currentState);
+}
 
 void StateActCtrl::DestroyAction() {
     ZKKR::DeleteObject(m_action, m_allocator);
@@ -173,9 +175,13 @@ bool StateActCtrl::StartAction() {
     return true;
 }
 
-void StateActCtrl::ChangeState(zk_uint8 state) { ChangeStateImp(state, true, false, true); }
+void StateActCtrl::ChangeState(zk_uint8 state) {
+    ChangeStateImp(state, true, false, true);
+}
 
-void StateActCtrl::RequestState(zk_uint8 state) { ChangeStateImp(state, true, true, false); }
+void StateActCtrl::RequestState(zk_uint8 state) {
+    ChangeStateImp(state, true, true, false);
+}
 
 void StateActCtrl::ChangeStateImp(zk_uint8 state, bool tell, bool ask, bool initial) {
     if (state == m_currentState) return;
@@ -219,29 +225,29 @@ void StateActCtrl::ChangeStateImp(zk_uint8 state, bool tell, bool ask, bool init
 
 void StateActCtrl::Synchronise(const StateActState& state) {
     switch (state.GetSyncKind()) {
-    case StateActState::kSyncShared: {
-        StateActSharedRecord record;
-        record.entity = m_entity;
-        record.state = state.GetId();
-        m_manager->NotifyShared(record);
-        break;
-    }
-    case StateActState::kSyncDecided: {
-        StateActDecisionRecord record;
-        record.entity = m_entity;
-        record.state = state.GetId();
-        if (m_manager->GetServices().IsGuest()) {
-            record.counter = GetCounter();
-            m_manager->NotifyRequested(record);
-        } else {
-            SetCounter(GetCounter() + 1);
-            record.counter = GetCounter();
-            m_manager->NotifyDecided(record);
+        case StateActState::kSyncShared: {
+            StateActSharedRecord record;
+            record.entity = m_entity;
+            record.state = state.GetId();
+            m_manager->NotifyShared(record);
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        case StateActState::kSyncDecided: {
+            StateActDecisionRecord record;
+            record.entity = m_entity;
+            record.state = state.GetId();
+            if (m_manager->GetServices().IsGuest()) {
+                record.counter = GetCounter();
+                m_manager->NotifyRequested(record);
+            } else {
+                SetCounter(GetCounter() + 1);
+                record.counter = GetCounter();
+                m_manager->NotifyDecided(record);
+            }
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -361,9 +367,13 @@ void StateActCtrl::AbortAction() {
         m_action->Abort(*m_entity);
 }
 
-void StateActCtrl::SetRemoteLocked(bool locked) { m_status = locked ? (m_status | kRemoteLock) : (m_status & ~kRemoteLock); }
+void StateActCtrl::SetRemoteLocked(bool locked) {
+    m_status = locked ? (m_status | kRemoteLock) : (m_status & ~kRemoteLock);
+}
 
-void StateActCtrl::SetUserFlag(bool on) { m_status = on ? (m_status | kUserFlag) : (m_status & ~kUserFlag); }
+void StateActCtrl::SetUserFlag(bool on) {
+    m_status = on ? (m_status | kUserFlag) : (m_status & ~kUserFlag);
+}
 
 // ---- NullStateActCtrl
 

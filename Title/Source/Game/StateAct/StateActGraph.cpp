@@ -13,7 +13,9 @@ StateActGraph::~StateActGraph() {
     m_states.clear();
 }
 
-void StateActGraph::DeleteThis() { ZKKR::DeleteObject(this, m_allocator); }
+void StateActGraph::DeleteThis() {
+    ZKKR::DeleteObject(this, m_allocator);
+}
 
 void StateActGraph::Release() {
     if (m_refCount > 0 && --m_refCount == 0) DeleteThis();
@@ -25,7 +27,9 @@ const StateActState* StateActGraph::FindState(zk_uint8 stateId) const {
     return nullptr;
 }
 
-bool StateActGraph::ReserveStates(zk_uint32 count) { return m_states.TryReserveElements(count); }
+bool StateActGraph::ReserveStates(zk_uint32 count) {
+    return m_states.TryReserveElements(count);
+}
 
 bool StateActGraph::AddState(StateActState* state) {
     if (state == nullptr) return false;
@@ -73,7 +77,9 @@ bool StateActGraphMaker::AddState(zk_uint8 stateId, zk_uint8 group, zk_uint8 syn
     return m_graph->AddState(state);
 }
 
-bool StateActGraphMaker::HasStates() const { return m_graph != nullptr && m_graph->GetStateCount() != 0; }
+bool StateActGraphMaker::HasStates() const {
+    return m_graph != nullptr && m_graph->GetStateCount() != 0;
+}
 
 StateActGraph* StateActGraphMaker::Finish() {
     if (m_graph == nullptr) return nullptr;

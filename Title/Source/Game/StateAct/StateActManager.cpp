@@ -36,7 +36,9 @@ bool StateActServices::ReadEventFlag(zk_uint32 flagId, bool* value) {
     return true;
 }
 
-bool StateActServices::IsGuest() { return NetGetGameManagerFlag(); }
+bool StateActServices::IsGuest() {
+    return NetGetGameManagerFlag();
+}
 
 bool StateActServices::HasSession() {
     GameManager* game = GetGameManager();
@@ -174,7 +176,9 @@ void StateActManager::RecordChange(IStateActEntity* entity, zk_uint8 state) {
     m_changes.TryPushBack(Change{entity, state});
 }
 
-void StateActManager::ClearChanges() { m_changes.clear(); }
+void StateActManager::ClearChanges() {
+    m_changes.clear();
+}
 
 void StateActManager::SetServices(StateActServices* services) {
     m_services = services != nullptr ? services : &m_defaultServices;

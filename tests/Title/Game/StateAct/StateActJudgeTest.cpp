@@ -28,7 +28,8 @@ struct RecordingHandler : PrefabActionHandler {
         bool hasPosition = false;
         zk_float32 parameter = 0.0f;
     };
-    zk_int32 Action(zk_int32 operation, zk_int32, const void*, zk_uint32 eventId, const void* arguments) override {
+    zk_int32 Action(zk_int32 operation, zk_int32, const void*, zk_uint32 eventId,
+                    const void* arguments) override {
         Call call;
         call.operation = operation;
         call.eventId = eventId;
@@ -85,16 +86,21 @@ TEST(StateActJudgeBlockTest, TheBlockPlacesEveryPartOfTheStatusAtItsOffset) {
     const struct {
         zk_uint16 bit;
         zk_uint32 offset;
-    } cases[] = {{StateActJudgeStatus::kFlag0, 4},          {StateActJudgeStatus::kFlag1, 5},
-                 {StateActJudgeStatus::kFlag2, 6},          {StateActJudgeStatus::kLooped, 7},
-                 {StateActJudgeStatus::kActionOver, 8},     {StateActJudgeStatus::kOperationBegun, 10},
-                 {StateActJudgeStatus::kAnimationStopped, 11}, {StateActJudgeStatus::kOperationEnded, 16}};
+    } cases[] = {{StateActJudgeStatus::kFlag0, 4},
+                 {StateActJudgeStatus::kFlag1, 5},
+                 {StateActJudgeStatus::kFlag2, 6},
+                 {StateActJudgeStatus::kLooped, 7},
+                 {StateActJudgeStatus::kActionOver, 8},
+                 {StateActJudgeStatus::kOperationBegun, 10},
+                 {StateActJudgeStatus::kAnimationStopped, 11},
+                 {StateActJudgeStatus::kOperationEnded, 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
         StateActJudgeStatus one;
         one.bits = c.bit;
         const StateActJudgeBlock block(one);
-        for (zk_uint32 at = 0; at < StateActJudgeBlock::kSize; ++at) EXPECT_EQ(block.bytes[at], at == c.offset ? 1 : 0);
+        for (zk_uint32 at = 0; at < StateActJudgeBlock::kSize; ++at)
+            EXPECT_EQ(block.bytes[at], at == c.offset ? 1 : 0);
     }
 }
 
@@ -121,7 +127,8 @@ TEST_F(StateActJudgeRunTest, TheJudgeEventRunsWithTheBlockWithoutPositionAndWith
     EXPECT_EQ(handler.calls[1].operation, 2);
     EXPECT_EQ(handler.calls[1].eventId, 3004u);
     const StateActJudgeBlock expected(status);
-    EXPECT_EQ(handler.calls[1].block, std::vector<zk_uint8>(expected.bytes, expected.bytes + StateActJudgeBlock::kSize));
+    EXPECT_EQ(handler.calls[1].block,
+              std::vector<zk_uint8>(expected.bytes, expected.bytes + StateActJudgeBlock::kSize));
 
     // The program reads the block: without the action over, its answer is not reached.
     handler.calls.clear();

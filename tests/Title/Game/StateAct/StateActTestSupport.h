@@ -66,7 +66,8 @@ public:
     bool BuildGraph(StateActGraphMaker& maker) override {
         if (!buildsGraph || !maker.Begin(static_cast<zk_uint32>(states.size()))) return false;
         for (const StateDef& s : states)
-            maker.AddState(s.id, s.group, s.syncKind, s.flagIds[0], s.flagIds[1], s.flagIds[2], s.notify, s.marked);
+            maker.AddState(s.id, s.group, s.syncKind, s.flagIds[0], s.flagIds[1], s.flagIds[2], s.notify,
+                           s.marked);
         return true;
     }
     void SetCtrl(IStateActCtrl* c) override { ctrl = c; }
@@ -105,7 +106,8 @@ public:
     void ResetPose(zk_int32 mode, zk_int32 value) override {
         calls.push_back("ResetPose " + std::to_string(mode) + " " + std::to_string(value));
     }
-    void StartEffect(zk_int16, zk_int32, zk_int32, zk_int32, bool, zk_int32, zk_int32, zk_float32, zk_int32) override {}
+    void StartEffect(zk_int16, zk_int32, zk_int32, zk_int32, bool, zk_int32, zk_int32, zk_float32,
+                     zk_int32) override {}
     void StopEffect(zk_int16, zk_int32, zk_float32) override {}
     void SetColourChannels(zk_float32, zk_float32, zk_float32, zk_float32) override {}
     void SetOpacity(zk_float32) override {}
@@ -116,7 +118,8 @@ public:
     void PlaySound(bool, zk_int32, zk_int32, zk_int32) override {}
     void StopSound() override {}
     void TouchObject() override {}
-    void CreateLocation(const Vector4&, zk_float32, zk_int32, zk_uint8, zk_int32, const zk_float32 (&)[3]) override {}
+    void CreateLocation(const Vector4&, zk_float32, zk_int32, zk_uint8, zk_int32,
+                        const zk_float32 (&)[3]) override {}
     void ReleaseLocation() override {}
     void CreateKeyGuide(zk_int32, zk_int32) override {}
     void ReleaseKeyGuides() override {}
@@ -166,7 +169,9 @@ public:
         requested.push_back(r);
         heard.push_back("Requested " + std::to_string(r.state) + " " + std::to_string(r.counter));
     }
-    void OnStateShared(const StateActSharedRecord& r) override { heard.push_back("Shared " + std::to_string(r.state)); }
+    void OnStateShared(const StateActSharedRecord& r) override {
+        heard.push_back("Shared " + std::to_string(r.state));
+    }
 };
 
 // A controller whose current state is marked (the object's broken state) or not.
