@@ -343,11 +343,18 @@ void StateActCtrl::ApplyDecidedState(const StateActDecisionRecord& record) {
     if (m_requestedState == m_currentState) {
         ChangeStateImp(record.state, false, false, false);
     } else {
-        // The host decided the guest's own request.
+        // The object already runs the requested state's action: it stands in that state now.
         m_currentState = m_requestedState;
         m_signal = m_requestedState;
-        if (m_entity->IsSynchronised()) m_manager->RecordChange(m_entity, m_currentState);
-        if ((m_status & kActionOver) != 0) NotifyIfWanted();
+        if (record.state == m_currentState) {
+            // The host decided the guest's own request.
+            if (m_entity->IsSynchronised()) m_manager->RecordChange(m_entity, m_currentState);
+            if ((m_status & kActionOver) != 0) NotifyIfWanted();
+        } else {
+            // The host decided another state (it ignored the request as stale): its decision wins,
+            // or host and guest would stay in different states.
+            ChangeStateImp(record.state, false, false, false);
+        }
     }
     SetCounter(record.counter);
 }

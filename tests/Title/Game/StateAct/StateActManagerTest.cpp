@@ -302,6 +302,29 @@ TEST_F(StateActManagerTest, AGuestAsksForADecidedStateAndKeepsItsStateUntilTheHo
     EXPECT_TRUE(ctrl->IsInitial());
 }
 
+TEST_F(StateActManagerTest, AHostDecisionForAnotherStateOverridesTheGuestsPendingRequest) {
+    entity.states = {State(10, 0, 2), State(11, 1, 2), State(12, 0, 2)};
+    entity.synchronised = true;
+    world.services.guest = true;
+    StateActCtrl* ctrl = Register();
+    ctrl->RequestState(11);
+    ASSERT_EQ(ctrl->GetRequestedState(), 11);
+    // The host ignored the request (its counter was older) and decided 12 itself.
+    ctrl->ApplyDecidedState(StateActDecisionRecord{&entity, 12, 3});
+    EXPECT_EQ(ctrl->GetState(), 12);
+    EXPECT_EQ(ctrl->GetRequestedState(), 12);
+    EXPECT_EQ(ctrl->GetCounter(), 3u);
+    // Leaving the requested state's group brings state 12's hit group back.
+    EXPECT_EQ(entity.hitGroups, (std::vector<zk_uint8>{1, 0}));
+    ASSERT_EQ(world.manager->GetChangeCount(), 1u);
+    EXPECT_EQ(world.manager->GetChange(0).state, 12);
+    // The host deciding the state the guest stood in also ends the request.
+    ctrl->RequestState(11);
+    ctrl->ApplyDecidedState(StateActDecisionRecord{&entity, 12, 4});
+    EXPECT_EQ(ctrl->GetState(), 12);
+    EXPECT_EQ(ctrl->GetRequestedState(), 12);
+}
+
 TEST_F(StateActManagerTest, ADecidedRecordWithoutPendingRequestMovesTheObject) {
     entity.states = {State(10, 0, 2), State(11, 0, 2)};
     StateActCtrl* ctrl = Register();
