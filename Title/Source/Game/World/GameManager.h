@@ -244,6 +244,7 @@ public:
     SignManager* GetSignManager() const { return m_signManager; }
     BulletManager* GetBulletManager() const { return m_bulletManager; }
     NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
+    StateActManager* GetStateActManager() const { return m_stateActManager; }
     GameDataManager* GetGameDataManager() const { return m_gameDataManager; }
     SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
     SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GameGhostReplayWorld.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
