@@ -215,6 +215,59 @@ PfbbRecord PfbbStateRecord(zk_uint32 id, const std::u16string& name, zk_uint8 st
     return record;
 }
 
+PfbbProgramNode PfbbConditionNode(const std::vector<PfbbOperation>& operations,
+                                  const std::vector<PfbbProgramNode>& children) {
+    PfbbProgramNode node;
+    node.kind = 1;
+    node.operations = operations;
+    node.children = children;
+    return node;
+}
+
+PfbbProgramNode PfbbActionNode(zk_uint32 category, const Bytes& data) {
+    PfbbProgramNode node;
+    node.kind = 2;
+    node.action = PfbbDataAttribute(category, data);
+    return node;
+}
+
+zk_uint32 PfbbFloatBits(zk_float32 value) {
+    zk_uint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+PfbbPrefab PfbbProgramPrefab(const PfbbProgram& program) {
+    PfbbPrefab prefab;
+    prefab.records = {PfbbStateRecord(1, u"state", 1, &program)};
+    return prefab;
+}
+
+std::vector<std::pair<std::string, Bytes>> PfbbProgramSeeds() {
+    const zk_uint32 one = PfbbFloatBits(1.0f), two = PfbbFloatBits(2.0f);
+    PfbbProgram chain;
+    // if (2.0 < 1.0) 5001 else if (accessor 2205 != 0 or function 1025) { 5003; 5000 } ; 5004
+    chain.events = {{3004,
+                     {PfbbConditionNode({{0, two}, {0, one}, {1, 7}}, {PfbbActionNode(5001, PfbbWords({7}))}),
+                      PfbbConditionNode({{2, 2205}, {0, 5}, {3, 1025}, {1, 15}},
+                                        {PfbbActionNode(5003), PfbbActionNode(5000, PfbbWords({1, 2}))}),
+                      PfbbActionNode(5004)}},
+                    {3005, {PfbbActionNode(5002), PfbbActionNode(5016, PfbbWords({3}))}}};
+    PfbbProgram operators;
+    std::vector<PfbbProgramNode> nodes;
+    for (zk_uint32 index = 0; index < 16; ++index)
+        nodes.push_back(
+            PfbbConditionNode({{0, two}, {0, one}, {1, index}, {3, 1024}, {1, 13}}, {PfbbActionNode(5005 + index % 12)}));
+    operators.events = {{3001, nodes}, {3003, {PfbbConditionNode({{1, 16}, {2, 2999}, {3, 77}, {4, 0}})}}};
+    PfbbProgram deep;
+    PfbbProgramNode inner = PfbbActionNode(5006);
+    for (int depth = 0; depth < 6; ++depth) inner = PfbbConditionNode({{2, 2000 + static_cast<zk_uint32>(depth)}}, {inner});
+    deep.events = {{3006, {inner, PfbbActionNode(5007)}}};
+    return {{"chain.pfbbin", WritePfbb(PfbbProgramPrefab(chain)).bytes},
+            {"operators.pfbbin", WritePfbb(PfbbProgramPrefab(operators)).bytes},
+            {"deep.pfbbin", WritePfbb(PfbbProgramPrefab(deep)).bytes}};
+}
+
 std::vector<std::pair<std::string, Bytes>> PfbbSeeds() {
     const zk_float32 translation[3] = {1.0f, 2.0f, 3.0f};
     const zk_float32 rotation[3] = {0.0f, 0.5f, 0.0f};

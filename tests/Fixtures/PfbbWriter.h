@@ -116,6 +116,20 @@ PfbbNode PfbbPartNode(zk_uint32 recordId, const zk_float32 translation[3], const
 PfbbRecord PfbbStateRecord(zk_uint32 id, const std::u16string& name, zk_uint8 stateId,
                                const PfbbProgram* program = nullptr);
 
+// Program nodes: a condition with its operations and the nodes it guards, and an action of a
+// category whose data chunk holds the bytes.
+PfbbProgramNode PfbbConditionNode(const std::vector<PfbbOperation>& operations,
+                                  const std::vector<PfbbProgramNode>& children = {});
+PfbbProgramNode PfbbActionNode(zk_uint32 category, const Bytes& data = {});
+// The 32-bit pattern of a float, for push operations.
+zk_uint32 PfbbFloatBits(zk_float32 value);
+// A prefab whose one state record (id 1, state 1) carries the program in its attribute 102.
+PfbbPrefab PfbbProgramPrefab(const PfbbProgram& program);
+
+// Prefabs whose programs use every operation type, operators, conditions in chains and trees and
+// action items of categories 5000 to 5016: the seeds of the evaluation's fuzz target.
+std::vector<std::pair<std::string, Bytes>> PfbbProgramSeeds();
+
 // A small valid prefab (one part node and its state record, with a program), the minimal file and
 // files that each of the loader's checks refuses: the seeds of the loader's fuzz target.
 std::vector<std::pair<std::string, Bytes>> PfbbSeeds();

@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
+#include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -80,7 +81,7 @@ MapGeneralLocation* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointId, Map
     return IsMapLocationOf(location, cls) ? const_cast<MapGeneralLocation*>(location) : nullptr;
 }
 
-StateActCtrl* FindStateActCtrl(GameEntity* entity) {
+IStateActCtrl* FindStateActCtrl(GameEntity* entity) {
     MapObjStateActComponent* component = GetMapObjStateActComponent(entity);
     return component != nullptr ? component->stateActCtrl : nullptr;
 }
@@ -305,19 +306,20 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             ResetObjPlacement(FindEventEntity(*this, a1));
             return true;
         case 131636:
-            if (StateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1)))
-                stateAct->SetState(static_cast<zk_uint8>(a2 & 0xFF));
+            if (IStateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1)))
+                stateAct->SetSignal(static_cast<zk_uint8>(a2 & 0xFF));
             return true;
         case 131638: {
             MapObjStateActComponent* component = GetMapObjStateActComponent(FindEventEntity(*this, a1));
             if (component == nullptr) return true;
-            if (component->stateActCtrl != nullptr) component->stateActCtrl->SetFlagBit6(a2 != 0);
+            if (component->stateActCtrl != nullptr) component->stateActCtrl->SetUserFlag(a2 != 0);
             for (EventKeyGuideCtrl* guide : component->keyGuides)
                 if (guide != nullptr) guide->SetHidden(a2 != 0);
             return true;
         }
         case 131651:
-            if (StateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1))) stateAct->SetFlagBit7(a2 == 0);
+            if (IStateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1)))
+                stateAct->SetRemoteLocked(a2 == 0);
             return true;
         case 131641: {
             MapEntity* first = FindEventEntity(*this, a1);

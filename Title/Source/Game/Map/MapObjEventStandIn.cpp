@@ -10,15 +10,6 @@
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
-void StateActCtrl::SetState(zk_uint8 value) {
-    if (value != state) flags |= kFlagChanged;
-    state = value;
-}
-
-void StateActCtrl::SetFlagBit6(bool on) { flags = on ? (flags | kFlagBit6) : (flags & ~kFlagBit6); }
-
-void StateActCtrl::SetFlagBit7(bool on) { flags = on ? (flags | kFlagBit7) : (flags & ~kFlagBit7); }
-
 ZKRF::ZKRuntimeClass* MapObjItemPackComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjItemPackComponent>();
 }

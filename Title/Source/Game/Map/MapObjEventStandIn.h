@@ -1,8 +1,7 @@
 // Stand-in for: map-object components
-// The map-object components and operations the event script commands reach: the state-act
-// controller a state-act component holds, the item-drop and treasure-box components, the
-// entity's data owner (its update and part-on marks, model cross-fades and hit-group record), the
-// object-extra and effect-slot switches and the effect-slot component's slot controller, the
+// The map-object components and operations the event script commands reach: the item-drop and
+// treasure-box components, the entity's data owner (its update and part-on marks, model
+// cross-fades and hit-group record), the object-extra and effect-slot switches and the effect-slot component's slot controller, the
 // reaction component's touch, target, placement, durability, reset and rider operations, the
 // door component's block and state, and the entity's location records. Each keeps what it was told in public fields.
 // Delete when the map-object components land. Main thread only.
@@ -19,30 +18,6 @@
 
 class MapEntity;
 class SfxSlotCtrl;
-
-// A map object's state-act controller: its state byte and flag word (bit 0 the changed bit).
-class StateActCtrl {
-public:
-    static constexpr zk_uint32 kFlagChanged = 0x1;
-    static constexpr zk_uint32 kFlagBit6 = 0x40;
-    static constexpr zk_uint32 kFlagBit7 = 0x80;
-    virtual ~StateActCtrl() = default;
-    // A value other than the stored one also sets the changed bit.
-    virtual void SetState(zk_uint8 value);
-    virtual void SetFlagBit6(bool on);
-    virtual void SetFlagBit7(bool on);
-
-    zk_uint8 state = 0;
-    zk_uint32 flags = 0;
-};
-
-// The controller of an object without a state-act graph: every operation is ignored.
-class NullStateActCtrl : public StateActCtrl {
-public:
-    void SetState(zk_uint8 value) override { (void)value; }
-    void SetFlagBit6(bool on) override { (void)on; }
-    void SetFlagBit7(bool on) override { (void)on; }
-};
 
 // What the item-drop and treasure-box components share: whether they hold an item pack, and how
 // they were switched, spawned, withdrawn (with the mark) and moved.

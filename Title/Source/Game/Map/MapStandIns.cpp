@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/StateAct/IStateActCtrl.h"
 
 ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapTargetComponent>();
@@ -33,6 +34,10 @@ ZKRF::ZKRuntimeClass* MapObjStateActComponent::GetRuntimeClass() const {
 
 
 ZKRF::ZKRuntimeClass* MapDemoComponent::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapDemoComponent>(); }
+
+bool MapObjStateActComponent::IsInBrokenState() const {
+    return stateActCtrl != nullptr && stateActCtrl->IsStateMarked();
+}
 
 bool MapObjStateActComponent::RequestEnterState(zk_int32 stateId) {
     requestedStates.push_back(stateId);

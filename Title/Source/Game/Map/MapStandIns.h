@@ -52,7 +52,7 @@ class TargetCtrl;
 class CharacterCtrl;
 class MapObjStateActComponent;
 class MapObjReactionComponent;
-class StateActCtrl;
+class IStateActCtrl;
 class EventKeyGuideCtrl;
 
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -114,14 +114,14 @@ public:
     std::vector<GameEntity*> actorNotices;
     // The state-act controller (null: none, every operation ignored) and the two key guides
     // (not owned).
-    StateActCtrl* stateActCtrl = nullptr;
+    IStateActCtrl* stateActCtrl = nullptr;
     EventKeyGuideCtrl* keyGuides[2] = {nullptr, nullptr};
 
-    // ---- What the break control reaches: whether the graph is in its broken state (a recording
-    // hook until the graph marks states), and the prefab events run on the graph (kept in order,
-    // with a copy of their argument blocks; positional ones with their position and parameter).
-    bool brokenState = false;
-    bool IsInBrokenState() const { return brokenState; }
+    // ---- What the break control reaches: whether the graph is in its broken state (the
+    // controller's marked state; false without a controller), and the prefab events run on the
+    // graph (kept in order, with a copy of their argument blocks; positional ones with their
+    // position and parameter).
+    bool IsInBrokenState() const;
     struct PrefabEventRun {
         zk_int32 eventId = 0;
         bool positional = false;

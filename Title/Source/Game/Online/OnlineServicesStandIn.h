@@ -98,6 +98,9 @@ public:
     // The network context, when the online layer holds one (not owned; null by default).
     NetContext* netContext = nullptr;
     NetContext* GetNetContext() const { return netContext; }
+    // The session flag: the session is up (off in the stand-in world; tests set it).
+    bool sessionFlag = false;
+    bool GetSessionFlag() const { return sessionFlag; }
     // The session object while a session exists (tests open one), else null.
     NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
     void SetSessionOpen(bool open) { m_sessionOpen = open; }

@@ -20,8 +20,9 @@ public:
     bool Initialize();
     // Clears and shrinks the registry first.
     void Finalize() override;
-    // The game's event accessors (RegisterPrefabEventAccessors).
-    void RegisterAccessors();
+    // The game's event accessors (RegisterPrefabEventAccessors); false when the registry could not
+    // take them all.
+    bool RegisterAccessors();
 
     const PrefabLib::PfEvaluationRegistry& GetRegistry() const { return m_registry; }
 

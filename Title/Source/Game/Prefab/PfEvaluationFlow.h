@@ -62,7 +62,10 @@ public:
 private:
     // The offset of the first node of the first event with the id; 0 when none.
     zk_uint32 FindEvent(zk_uint32 eventId) const;
-    bool EvaluateCondition(const PrefabEvaluationContext& context, zk_uint32 payload, const void* arguments) const;
+    // The operations of a condition payload: their count, capped by what fits in the file.
+    zk_uint32 GetOperationCount(zk_uint32 payload, zk_uint32& operations) const;
+    bool EvaluateCondition(const PrefabEvaluationContext& context, zk_uint32 operations, zk_uint32 count,
+                           const void* arguments) const;
     zk_uint32 Word(zk_uint64 at) const;
 
     ZKKR::ZKAllocator* m_allocator;

@@ -97,6 +97,7 @@ private:
     void ChangeStateImp(zk_uint8 state, bool tell, bool ask, bool initial);
     // One action and judge step; true when the judge requested a transition.
     bool Step(zk_float32 frameTime, bool ready);
+    StateActJudgeStatus BuildJudgeStatus() const;
     bool StartAction();
     void RefreshFlags();
     void Synchronise(const StateActState& state);
@@ -118,8 +119,9 @@ private:
     zk_uint32 m_status = kInitial;
     StateActAction* m_action = nullptr;
     StateActActionContext* m_context = nullptr;
-    // The looping animation looped in the last context update.
+    // The looping animation looped in the last context update; the last progress it reported.
     bool m_looped = false;
+    zk_float32 m_progress = 0.0f;
 };
 
 // The controller of an object without a graph: state and signal 255, initial, animation 0; the

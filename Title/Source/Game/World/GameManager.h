@@ -244,11 +244,13 @@ public:
     SignManager* GetSignManager() const { return m_signManager; }
     BulletManager* GetBulletManager() const { return m_bulletManager; }
     NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
+    StateActManager* GetStateActManager() const { return m_stateActManager; }
     GameDataManager* GetGameDataManager() const { return m_gameDataManager; }
     SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
     SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
     MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
+    AppPrefabSystem* GetAppPrefabSystem() const { return m_appPrefabSystem; }
     GameEntityUpdateGroups* GetEntityUpdateGroups() const { return m_entityUpdateGroups; }
     PadOwnershipManager* GetPadOwnershipManager() const { return m_padOwnershipManager; }
     PadKeyAssignTable* GetPadKeyAssignTable() const { return m_padKeyAssignTable; }

@@ -36,7 +36,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -215,7 +215,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("TargetManager", "Update", frame.frameTime);
     }
     if (m_mapManager) m_mapManager->UpdateThird(frame);
-    if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame);
+    if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame.frameTime);
     if (m_attackHitManager) {
         m_attackHitManager->StepVolumes(dt);
         GameCallLog::Add("AttackHitManager", "StepVolumes", dt);
@@ -260,7 +260,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("EventManager", "Update", frame.frameTime);
     }
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
-    if (m_stateActManager) m_stateActManager->CopyShownValue();
+    if (m_stateActManager) m_stateActManager->ClearChanges();
     if (m_aiManager) {
         GameCallLog::Add("AiManager", "Update", frame.frameTime);
         m_aiManager->Update(frame);
@@ -397,7 +397,7 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("EventManager", "Update", frame.frameTime);
     }
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
-    if (m_stateActManager) m_stateActManager->CopyShownValue();
+    if (m_stateActManager) m_stateActManager->ClearChanges();
     if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_feManager) m_feManager->Update(dt);
@@ -549,7 +549,7 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("EventManager", "Update", frame.frameTime);
     }
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
-    if (m_stateActManager) m_stateActManager->CopyShownValue();
+    if (m_stateActManager) m_stateActManager->ClearChanges();
     if (m_faceGenManager) UpdateFaceGen(dt);
     StepPhysicsWorld(dt);
     ResetPhysicsTimers();

@@ -34,7 +34,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -641,7 +641,7 @@ void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
 }
 
 void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
-    if (m_stateActManager) m_stateActManager->Update(frame);
+    if (m_stateActManager) m_stateActManager->Update(frame.frameTime);
     if (m_eventManager) {
         m_eventManager->OnMapReady();
         GameCallLog::Add("EventManager", "OnMapReady");

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GameGhostReplayWorld.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
@@ -54,7 +54,7 @@
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Prefab/AppPrefabSystem.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
@@ -322,10 +322,17 @@ void GameManagerImp::BuildWorldSystems() {
         }
     }
     if (flags & kGameFlagPrefabs) {
-        if (!m_appPrefabSystem)
+        if (!m_appPrefabSystem) {
             m_appPrefabSystem =
                 NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", GetSeamlessAllocator(kSeamlessObjControl));
-        if (m_appPrefabSystem) m_appPrefabSystem->Start();
+            if (m_appPrefabSystem) GameCallLog::Add("AppPrefabSystem", "Create");
+        }
+        if (m_appPrefabSystem) {
+            // Without its registrations prefab programs run no actions; the world still builds.
+            if (!m_appPrefabSystem->Initialize())
+                ZKKR::Trace("AppPrefabSystem: Initialize failed: prefab programs run without what it could not register\n");
+            GameCallLog::Add("AppPrefabSystem", "Initialize");
+        }
     }
     if (flags & kGameFlagNavigation) {
         if (!m_nvNavigationSystem) {
@@ -513,6 +520,7 @@ void GameManagerImp::DestroyWorldSystems() {
     DeleteGameObject(global, m_cubeMapCaptureQueue);
     if (m_nvNavigationSystem) GameCallLog::Add("NvNavigationSystem", "Destroy");
     DeleteGameObject(global, m_nvNavigationSystem);
+    if (m_appPrefabSystem) GameCallLog::Add("AppPrefabSystem", "Destroy");
     DeleteGameObject(global, m_appPrefabSystem);
     if (m_mapManager) m_mapManager->WorldDestroyed();
     SoundManagerGameHooks::WorldDestroyed();

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Prefab/PfEvaluationRegistry.h"
+#include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 
 namespace PrefabEventAccessors {
 
@@ -20,9 +21,9 @@ zk_uint32 ReadFloat(const void* record) {
 }
 
 template <zk_int32 Operation>
-zk_int32 Forward(void* context, const void* item, zk_uint32 eventId, const void* arguments) {
-    PrefabActionHandler* handler = context != nullptr ? static_cast<PrefabEvaluationContext*>(context)->handler : nullptr;
-    return handler != nullptr ? handler->Action(Operation, 0, item, eventId, arguments) : 0;
+zk_int32 Forward(const PrefabEvaluationContext& context, const PrefabLib::PfPrefabAttribute& item, zk_uint32 eventId,
+                 const void* arguments) {
+    return context.handler != nullptr ? context.handler->Action(Operation, 0, &item, eventId, arguments) : 0;
 }
 
 struct Accessor {
@@ -44,7 +45,7 @@ const Accessor kAccessors[] = {
 
 struct Forwarder {
     zk_uint32 id;
-    PrefabLib::PfFunction forward;
+    PrefabLib::PfActionHandlerFunction forward;
 };
 
 const Forwarder kForwarders[] = {
@@ -55,12 +56,19 @@ const Forwarder kForwarders[] = {
 
 }  // namespace PrefabEventAccessors
 
-void RegisterPrefabEventAccessors(PrefabLib::PfEvaluationFlowImpl& flow) {
+static_assert(sizeof PrefabEventAccessors::kAccessors / sizeof PrefabEventAccessors::kAccessors[0] ==
+              kPrefabEventAccessorCount);
+
+bool RegisterPrefabEventAccessors(PrefabLib::PfEvaluationRegistry& registry) {
+    bool all = true;
     for (const PrefabEventAccessors::Accessor& accessor : PrefabEventAccessors::kAccessors)
-        flow.RegisterEventAccessor(accessor.id, accessor.read);
+        all = registry.RegisterEventAccessor(accessor.id, accessor.read) && all;
+    return all;
 }
 
-void RegisterPrefabFunctionForwarders(PrefabLib::PfEvaluationFlowImpl& flow) {
+bool RegisterPrefabFunctionForwarders(PrefabLib::PfEvaluationRegistry& registry) {
+    bool all = true;
     for (const PrefabEventAccessors::Forwarder& forwarder : PrefabEventAccessors::kForwarders)
-        flow.RegisterFunction(forwarder.id, forwarder.forward, nullptr);
+        all = registry.RegisterActionHandler(forwarder.id, forwarder.forward) && all;
+    return all;
 }

@@ -15,6 +15,7 @@
 #include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
@@ -141,7 +142,10 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     static const MapObjReactionTestSupport::Rows kRows;
     MapObjReactionComponent* reaction = MapObjReactionTestSupport::Attach(*object, kRows);
     auto* stateActs = Give<MapObjStateActComponent>(object);
-    StateActCtrl stateAct;
+    StateActTest::World stateActWorld;
+    StateActTest::FakeEntity stateActObject;
+    stateActObject.states = StateActTest::SimpleStates();
+    StateActCtrl& stateAct = *stateActWorld.Register(stateActObject);
     stateActs->stateActCtrl = &stateAct;
     // A map object keeps these two for its look-ups.
     object->SetKeptReactionComponent(reaction);
@@ -172,23 +176,29 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     EXPECT_FALSE(reaction->GetTouchCtrl()->IsTouched());
     EXPECT_EQ(reaction->GetStatus().motionState, MapObjTouchCtrl::kResting);
 
-    // The state byte takes the low 8 bits; only a different value sets the changed bit.
+    // The signal takes the low 8 bits; only a different value sets the changed bit.
     Run(131636, {I(10), I(0x105)});
-    EXPECT_EQ(stateAct.state, 5);
-    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagChanged);
-    stateAct.flags = 0;
+    EXPECT_EQ(stateAct.GetSignal(), 5);
+    EXPECT_EQ(stateAct.GetStatus(), StateActCtrl::kInitial | StateActCtrl::kChanged);
+    // The controller's update judges the change (and finds no action for its state).
+    stateActWorld.manager->Update(0.0f);
+    const zk_uint32 judged = stateAct.GetStatus();
+    EXPECT_EQ(judged & StateActCtrl::kChanged, 0u);
     Run(131636, {I(10), I(5)});
-    EXPECT_EQ(stateAct.flags, 0u);
+    EXPECT_EQ(stateAct.GetStatus(), judged);
+    // The user flag, and the remote lock for a value of 0.
     Run(131638, {I(10), I(2)});
     Run(131651, {I(10), I(0)});
-    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagBit6 | StateActCtrl::kFlagBit7);
+    EXPECT_TRUE(stateAct.GetUserFlag());
+    EXPECT_TRUE(stateAct.IsRemoteLocked());
     Run(131651, {I(10), I(4)});
-    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagBit6);
+    EXPECT_TRUE(stateAct.GetUserFlag());
+    EXPECT_FALSE(stateAct.IsRemoteLocked());
     // A null controller ignores everything.
-    NullStateActCtrl none;
+    NullStateActCtrl none(ZKKR::GetDefaultHeap());
     stateActs->stateActCtrl = &none;
     Run(131636, {I(10), I(9)});
-    EXPECT_EQ(none.state, 0);
+    EXPECT_EQ(none.GetSignal(), 255);
 
     // Physics attach needs both objects.
     MapEntity* second = Object(11);
@@ -207,7 +217,10 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
 TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides) {
     MapEntity* object = Object(10);
     auto* stateActs = Give<MapObjStateActComponent>(object);
-    StateActCtrl stateAct;
+    StateActTest::World stateActWorld;
+    StateActTest::FakeEntity stateActObject;
+    stateActObject.states = StateActTest::SimpleStates();
+    StateActCtrl& stateAct = *stateActWorld.Register(stateActObject);
     stateActs->stateActCtrl = &stateAct;
     object->SetKeptStateActComponent(stateActs);
     // A box guide of 1 m a side, placed at a character; the second guide slot stays empty.
@@ -225,10 +238,10 @@ TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides
     ASSERT_TRUE(guide.PlaceForTest(&anchor, events->GetKeyGuideManager(), nullptr));
     stateActs->keyGuides[0] = &guide;
     Run(131638, {I(10), I(1)});
-    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagBit6);
+    EXPECT_TRUE(stateAct.GetUserFlag());
     EXPECT_NE(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
     Run(131638, {I(10), I(0)});
-    EXPECT_EQ(stateAct.flags, 0u);
+    EXPECT_FALSE(stateAct.GetUserFlag());
     EXPECT_EQ(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
     // Without a state-act controller the guides still follow.
     stateActs->stateActCtrl = nullptr;

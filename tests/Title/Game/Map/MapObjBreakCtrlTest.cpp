@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjCollideReaction.h"
@@ -506,7 +507,8 @@ TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     EXPECT_EQ(stateAct.prefabEvents[0].eventId, 3001);
     EXPECT_EQ(stateAct.prefabEvents[0].arguments.size(), sizeof(MapObjBreakHitPayload));
     // The graph's broken state breaks the object on the next update, and it falls.
-    stateAct.brokenState = true;
+    StateActTest::MarkedCtrl broken;
+    stateAct.stateActCtrl = &broken;
     ctrl.Update(0.0f);
     EXPECT_TRUE(ctrl.IsBroken());
     EXPECT_TRUE(reaction->GetTouchCtrl()->IsTouched());

@@ -1,6 +1,7 @@
 // A broken map object's physics on real bodies under a real model: the break control binds the
 // area's broken-state entry to the physics component, a stream-in or a forced broken state pushes
 // the pieces apart by it, and an object whose row names no entry goes back to its layout.
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,8 @@ TEST_F(MapObjBreakPhysicsTest, TheSharedStrengthPushesEveryPieceAndAForcedBroken
     StreamIn();
     physics->SetMotionType(MapObjPhysicsComponent::kDebris);
     AreaEntry() = Entry(kModelId, 3.0f, {}, 0);
-    stateAct->brokenState = true;
+    StateActTest::MarkedCtrl broken;
+    stateAct->stateActCtrl = &broken;
     // Level 0 is not loaded yet: the entry is bound but nothing is pushed.
     reaction->ForceStateActState(7);
     EXPECT_EQ(reaction->GetStatus().currentDurability, 0);

@@ -1,5 +1,6 @@
 // Map actions and reactions: the action component's ownership, task slots and proxy; the reaction
 // component's parts, durability, touch, scripted states, resets and requests; the touch control.
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 #include <gtest/gtest.h>
@@ -456,7 +457,8 @@ TEST(MapObjReactionComponent, AForcedBrokenStateEmptiesTheDurabilityAndTellsTheE
     EXPECT_EQ(object.stateAct->forcedStates, std::vector<zk_int32>{3});
     EXPECT_EQ(reaction->GetStatus().currentDurability, 8);
     EXPECT_TRUE(object.stateAct->stateNotices.empty());
-    object.stateAct->brokenState = true;
+    StateActTest::MarkedCtrl broken;
+    object.stateAct->stateActCtrl = &broken;
     reaction->ForceStateActState(6);
     EXPECT_EQ(reaction->GetStatus().currentDurability, 0);
     EXPECT_EQ(object.stateAct->stateNotices, std::vector<zk_int32>{6});

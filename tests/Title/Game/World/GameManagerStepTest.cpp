@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -594,13 +595,13 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "EntityGroup.Update 3",        "EntityGroup.Update 4",      "EntityGroup.Update 5",
         "EntityGroup.Update 6",        "SignManager.Update 0.5",        "CharacterManager.Update 0.5",
         "BulletEmitterManager.Update 0.5", "BulletManager.Update 0.5",      "TargetManager.Update 0.5",
-        "MapManager.UpdateThird 0.5",      "StateActManager.Update 0.5",    "AttackHitManager.StepVolumes 0.5",
+        "MapManager.UpdateThird 0.5",      "AttackHitManager.StepVolumes 0.5",
         "EntityGroup.Update 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
         "CharacterManager.PostPhysicsUpdate 0.5", "BulletManager.UpdateSecond 0.5",
         "DemoManager.UpdateSlotAttachments", "EntityGroup.Update 8",      "PXClothWorld.Update 0.5",
         "PXSystem.EndStep",                "EntityGroup.Update 9",  "AttackHitManager.Update 0.5",
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
-        "EventManager.Update 0.5",         "EntityGroup.Update 10",     "StateActManager.CopyShownValue",
+        "EventManager.Update 0.5",         "EntityGroup.Update 10",
         "AiManager.Update 0.5",            "NvNavigationSystem.Update 0.5", "RaveloSfxSystem.Frame 0.5",
         "FaceGenManager.Update 0.5",       "SignRecordList.Update 0.5",
         "NetBasicManager.Update 0.5",      "CharacterManager.EndFrameUpdate 0.5", "EntityGroup.Update 11",
@@ -613,11 +614,22 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     EXPECT_EQ(LogOfStep(0.5f), expected);
     EXPECT_EQ(Manager()->GetVisibilityTester()->GetFrameCounter(), testedBefore + 1);
 
-    // The state-act manager's pause flag skips its update, nothing else.
+    // The state-act manager's pause flag skips its update (which releases the graphs no block
+    // holds any more), nothing else; the frame's changes are cleared either way.
+    StateActManager* stateActs = Manager()->GetStateActManager();
+    ASSERT_NE(stateActs, nullptr);
+    StateActTest::FakeEntity object;
+    object.states = StateActTest::SimpleStates();
+    ASSERT_TRUE(stateActs->RegisterEntity(0x0A020000, &object));
+    stateActs->UnregisterBlock(0x0A020000);
+    stateActs->RecordChange(&object, 11);
     GetMapManagerStandInControl().mapStateActPaused = true;
-    Lines paused = expected;
-    paused.erase(std::find(paused.begin(), paused.end(), "StateActManager.Update 0.5"));
-    EXPECT_EQ(LogOfStep(0.5f), paused);
+    EXPECT_EQ(LogOfStep(0.5f), expected);
+    EXPECT_EQ(stateActs->GetGraphManager()->GetGraphCount(), 1u);
+    EXPECT_EQ(stateActs->GetChangeCount(), 0u);
+    GetMapManagerStandInControl().mapStateActPaused = false;
+    StepOnce(0.5f);
+    EXPECT_EQ(stateActs->GetGraphManager()->GetGraphCount(), 0u);
 }
 
 TEST_F(GameStepTest, ACutPlacementSettlesTheClothWorldInTheNextInGameFrameOnly) {

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
@@ -151,7 +152,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "MorphemeSystem.Create",
                    "MorphemeSystem.Initialize",
                    "AppPrefabSystem.Create",
-                   "AppPrefabSystem.Start",
+                   "AppPrefabSystem.Initialize",
                    "NvNavigationSystem.Create",
                    "NvNavigationSystem.Init",
                    "SoundManager.WorldBuilt",
@@ -339,8 +340,6 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                      "RaveloSfxSystem.Start",
                      "TargetManager.Create",
                      "EnemyGeneratorManager.Create",
-                     "StateActManager.Create",
-                     "StateActManager.Start",
                      "MapManager.SetStartMap " + std::to_string(0x0A020000)};
     for (const char* line :
          {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
@@ -351,6 +350,9 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
         created.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), created);
     EXPECT_NE(manager->GetSpEffectScriptStore(), nullptr);
+    // The state-act manager is made and started on the way.
+    ASSERT_NE(manager->GetStateActManager(), nullptr);
+    EXPECT_EQ(manager->GetStateActManager()->GetPhase(), StateActManager::kPhaseRunning);
 
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
@@ -365,11 +367,12 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
         expected.push_back(line);
     expected.push_back("MapManager.PlayEndSecond");
     for (const char* line :
-         {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "RaveloSfxSystem.Stop",
+         {"EnemyGeneratorManager.Destroy", "RaveloSfxSystem.Stop",
           "RaveloSfxSystem.CleanUp", "RaveloSfxSystem.Destroy", "AppResourceManager.Purge",
           "AppResourceManager.ClearPlayValue"})
         expected.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), expected);
+    EXPECT_EQ(manager->GetStateActManager(), nullptr);
     // Neither return to title nor reload: the world is released next, in the same step.
     EXPECT_EQ(manager->GetState(), kGameStateBeginReleaseWorld);
     EXPECT_TRUE(manager->GetRequestFlags() & kGameRequestChain);

@@ -1,11 +1,13 @@
-// The application's prefab event accessors and function forwarders, as the prefab system's start
-// registers them.
+// The application's prefab event accessors and action forwarders, as the prefab system's
+// initialization registers them.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Prefab/AppPrefabSystem.h"
+#include "Title/Source/Game/Prefab/PfPrefabProject.h"
+#include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 #include "Title/Source/Game/World/PrefabEventAccessors.h"
 
 namespace PrefabEventAccessorTest {
@@ -27,8 +29,8 @@ struct RecordingHandler : PrefabActionHandler {
 
 TEST(PrefabAccessors, ReadTheirFieldAsUnsignedBytesOrFloatBits) {
     AppPrefabSystem system(nullptr);
-    system.Start();
-    const PrefabLib::PfEvaluationFlowImpl& flow = system.GetEvaluationFlow();
+    ASSERT_TRUE(system.Initialize());
+    const PrefabLib::PfEvaluationRegistry& flow = system.GetRegistry();
     EXPECT_EQ(flow.GetAccessors().size(), 36u);
     alignas(4) zk_uint8 record[32] = {};
     for (int i = 0; i < 32; ++i) record[i] = static_cast<zk_uint8>(0xC0 + i);
@@ -55,20 +57,20 @@ TEST(PrefabAccessors, ReadTheirFieldAsUnsignedBytesOrFloatBits) {
 }
 
 TEST(PrefabForwarders, CallTheContextsHandlerOperationAndSkip5002) {
-    AppPrefabSystem system(nullptr);
-    system.Start();
-    const PrefabLib::PfEvaluationFlowImpl& flow = system.GetEvaluationFlow();
-    EXPECT_EQ(flow.FindFunction(5002), nullptr);
-    EXPECT_EQ(flow.FindFunction(5000), nullptr);  // the prefab system's own
+    PrefabLib::PfEvaluationRegistry flow(nullptr);
+    ASSERT_TRUE(RegisterPrefabFunctionForwarders(flow));
+    EXPECT_EQ(flow.FindActionHandler(5002), nullptr);
+    EXPECT_EQ(flow.FindActionHandler(5000), nullptr);  // the prefab system's own
     RecordingHandler handler;
     PrefabEvaluationContext context{&handler};
-    const int item = 0, arguments = 0;
+    const PrefabLib::PfPrefabAttribute item;
+    const int arguments = 0;
     for (zk_uint32 id = 5001; id <= 5016; ++id) {
         if (id == 5002) continue;
-        PrefabLib::PfFunction function = flow.FindFunction(id);
+        PrefabLib::PfActionHandlerFunction function = flow.FindActionHandler(id);
         ASSERT_NE(function, nullptr) << id;
         const zk_int32 operation = id == 5001 ? 2 : static_cast<zk_int32>(id - 5000);
-        EXPECT_EQ(function(&context, &item, 3004, &arguments), operation * 10);
+        EXPECT_EQ(function(context, item, 3004, &arguments), operation * 10);
         ASSERT_FALSE(handler.calls.empty());
         const RecordingHandler::Call& call = handler.calls.back();
         EXPECT_EQ(call.operation, operation);
@@ -80,7 +82,7 @@ TEST(PrefabForwarders, CallTheContextsHandlerOperationAndSkip5002) {
     EXPECT_EQ(handler.calls.size(), 15u);
     // Without a handler nothing is called.
     PrefabEvaluationContext empty;
-    EXPECT_EQ(flow.FindFunction(5003)(&empty, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(flow.FindActionHandler(5003)(empty, item, 0, nullptr), 0);
 }
 
 }  // namespace PrefabEventAccessorTest
