@@ -329,8 +329,10 @@ TEST_F(StateActManagerTest, ResyncRestartAndAbortReachTheObject) {
     ctrl->RequestState(11);
     Frame();
     ASSERT_EQ(ctrl->GetActionPhase(), StateActCtrl::kPhaseRunning);
+    // An action without lasting parts (a minimum duration only) has nothing to take off the object.
+    const zk_size_t before = entity.calls.size();
     ctrl->AbortAction();
-    EXPECT_EQ(entity.calls.back(), "SetProtected 0");
+    EXPECT_EQ(entity.calls.size(), before);
     // Resync goes back to the initial state without telling anyone.
     ctrl->Resync();
     EXPECT_EQ(ctrl->GetState(), 10);
