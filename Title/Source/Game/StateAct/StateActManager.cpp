@@ -51,7 +51,8 @@ StateActManager::StateActManager(ZKKR::ZKAllocator* allocator)
       m_blocks(allocator),
       m_changeAllocator(allocator),
       m_changes(allocator),
-      m_services(&m_defaultServices) {
+      m_services(&m_defaultServices),
+      m_judge(&m_defaultJudge) {
     m_blocks.TryReserveElements(kBlockReserve);
     m_changes.TryReserveElements(kChangeReserve);
 }
@@ -177,6 +178,10 @@ void StateActManager::ClearChanges() { m_changes.clear(); }
 
 void StateActManager::SetServices(StateActServices* services) {
     m_services = services != nullptr ? services : &m_defaultServices;
+}
+
+void StateActManager::SetJudgeRunner(StateActJudgeRunner* runner) {
+    m_judge = runner != nullptr ? runner : &m_defaultJudge;
 }
 
 void StateActManager::NotifyState(IStateActEntity* entity, zk_uint8 state) {

@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/StateAct/StateActJudge.h"
 #include "Title/Source/Game/StateAct/StateActTypes.h"
 
 class IStateActCtrl;
@@ -105,6 +106,11 @@ public:
     void SetServices(StateActServices* services);
     StateActServices& GetServices() const { return *m_services; }
 
+    // The runner the objects' Judge slots evaluate their judge programs with. Not owned; null goes
+    // back to the game's prefab system.
+    void SetJudgeRunner(StateActJudgeRunner* runner);
+    StateActJudgeRunner& GetJudgeRunner() const { return *m_judge; }
+
     // ---- What the controllers tell the listeners.
     void NotifyState(IStateActEntity* entity, zk_uint8 state);
     void NotifyMarkedEntered(IStateActEntity* entity);
@@ -126,4 +132,6 @@ private:
     ZKUT::PODVector<Change> m_changes;
     StateActServices m_defaultServices;
     StateActServices* m_services;
+    StateActJudgeRunner m_defaultJudge;
+    StateActJudgeRunner* m_judge;
 };

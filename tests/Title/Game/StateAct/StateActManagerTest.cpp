@@ -2,6 +2,8 @@
 // synchronisation between players, operators, the manager's blocks, graphs, listeners and phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Title/Game/StateAct/StateActTestSupport.h"
 
 using namespace StateActTest;
@@ -323,16 +325,17 @@ TEST_F(StateActManagerTest, OperatorsOfOtherCharactersAndInvalidOnesAreHandled) 
 }
 
 TEST_F(StateActManagerTest, ResyncRestartAndAbortReachTheObject) {
-    entity.actions[11].minimumDuration = 10.0f;
+    entity.actions[11].animationId = 2;
+    entity.animation.finished = false;
     StateActCtrl* ctrl = Register();
     Frame();
     ctrl->RequestState(11);
     Frame();
     ASSERT_EQ(ctrl->GetActionPhase(), StateActCtrl::kPhaseRunning);
-    // An action without lasting parts (a minimum duration only) has nothing to take off the object.
-    const zk_size_t before = entity.calls.size();
+    entity.calls.clear();
     ctrl->AbortAction();
-    EXPECT_EQ(entity.calls.size(), before);
+    EXPECT_EQ(std::count(entity.calls.begin(), entity.calls.end(), "StopAnimation"), 1);
+    entity.animation.finished = true;
     // Resync goes back to the initial state without telling anyone.
     ctrl->Resync();
     EXPECT_EQ(ctrl->GetState(), 10);
