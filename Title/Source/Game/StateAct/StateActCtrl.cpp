@@ -2,7 +2,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/StateAct/IStateActEntity.h"
-#include "Title/Source/Game/StateAct/StateActActionStandIn.h"
+#include "Title/Source/Game/StateAct/StateActAction.h"
+#include "Title/Source/Game/StateAct/StateActActionContext.h"
 #include "Title/Source/Game/StateAct/StateActGraph.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
 
