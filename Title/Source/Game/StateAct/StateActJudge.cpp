@@ -46,7 +46,7 @@ bool StateActJudgeRunner::RunJudge(const PrefabLib::PfPrefabChunk& program, cons
     context.hasPosition = false;
     context.parameter = 1.0f;
     const StateActJudgeBlock block(status);
-    const bool ran = flow->Evaluate(context, StateActJudgeBlock::kEventId, block.bytes);
+    const bool ran = flow->Evaluate(context, StateActJudgeBlock::kEventId, block.bytes, StateActJudgeBlock::kSize);
     PrefabLib::DestroyEvaluationFlow(flow);
     return ran;
 }

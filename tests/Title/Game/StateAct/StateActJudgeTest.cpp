@@ -138,6 +138,15 @@ TEST_F(StateActJudgeRunTest, TheJudgeEventRunsWithTheBlockWithoutPositionAndWith
     EXPECT_TRUE(handler.calls[0].positioned);
 }
 
+TEST_F(StateActJudgeRunTest, AnAccessorPastTheJudgeBlockReadsZero) {
+    // Accessor 2020 reads bytes 28-31 of a full argument block; the judge's block has 20.
+    PfbbProgram program;
+    program.events = {{3004, {PfbbConditionNode({{2, 2020}}, {PfbbActionNode(5001)})}}};
+    const LoadedProgram loaded(program);
+    ASSERT_TRUE(runner.RunJudge(loaded.chunk, AllSet(), &handler));
+    EXPECT_TRUE(handler.calls.empty());
+}
+
 TEST_F(StateActJudgeRunTest, WithoutARegistryOrAProgramNothingIsJudged) {
     LocalRunner none(nullptr);
     PfbbProgram program;
