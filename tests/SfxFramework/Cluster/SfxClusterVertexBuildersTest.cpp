@@ -278,6 +278,7 @@ TEST(SfxClusterVertexBuilders, TheLitBuilderWrapsTheLightAroundTheQuadAndAddsSky
         {{1.0f, 0.0f, 0.0f, 0.0f}, 0.5f, 0.0f, 0.0f, 127u},     // half of the light colour
         {{0.0f, 0.0f, 1.0f, 0.0f}, 0.5f, 0.0f, 0.0f, 0u},       // facing straight away: none
         {{0.0f, 0.0f, -1.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 255u},    // facing the light
+        {{0.0f, 0.0f, -0.5f, 0.0f}, 0.5f, 0.0f, 0.0f, 191u},    // N . L = 0.5: d = 0.75
         {{0.0f, 0.0f, 1.0f, 0.0f}, 0.0f, 0.25f, 0.125f, 95u},  // sky x (Ny + 1) + ambient = 0.375
     };
     for (const Case& k : cases) {
