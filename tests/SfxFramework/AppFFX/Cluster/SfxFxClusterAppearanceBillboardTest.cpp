@@ -32,7 +32,9 @@
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
@@ -266,6 +268,68 @@ TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
     FFX::FXParamBlock::Free(static_cast<FFX::FXParamBlock*>(block), ZKKR::GetDefaultHeap());
 }
 
+// The framework's tables, answering textures 11 and 12.
+class TextureManager : public FX4CG::FXCGGraphicsResourceManager {
+public:
+    TextureManager() {
+        ManagerSetupRecord record;
+        const zk_int32 words[5] = {38, 39, 40, 54, 0};
+        for (int i = 0; i < 5; ++i) record.drawGroups[i] = words[i];
+        Initialize(record, nullptr);
+    }
+    void FindTexture(TextureRef* out, zk_int32 id) override {
+        out->Reset(id == 11 ? first.texture : id == 12 ? second.texture : nullptr);
+    }
+    struct Owned {
+        Owned()
+            : texture(new (ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D),
+                                                                    alignof(ZKGR::ZKTexture2D)))
+                          ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
+            texture->AddRef();
+        }
+        ~Owned() { texture->Unref(); }
+        Owned(const Owned&) = delete;
+        Owned& operator=(const Owned&) = delete;
+        ZKGR::ZKTexture2D* texture;
+    };
+    Owned first;
+    Owned second;
+};
+
+TEST_F(SfxFxClusterAppearanceBillboard, TheResourceCallbackPicksTexturesProgramAndBlendFromTheBlock) {
+    TextureManager manager;
+    const struct {
+        zk_float32 bump, soft;
+        zk_int32 program, programClass;
+    } cases[] = {{12.0f, 1.0f, 3, 3}, {12.0f, 0.0f, 1, 3}, {0.0f, 1.0f, 2, 2}, {0.0f, 0.0f, 0, 2}};
+    for (const auto& c : cases) {
+        Common common;
+        BillboardList list;
+        list.Own(1, 11.0f).Own(2, c.bump).Own(24, c.soft).Own(5, 2.0f);
+        Read block(list, common);
+        ASSERT_NE(block.Get(), nullptr);
+        SfxFxSpriteResources out{};
+        zk_int32 pass = -1;
+        zk_int32 value = -1;
+        // Without every output nothing is written; the size comes back in every case.
+        EXPECT_EQ(Billboard::SetUpResources(block.Get(), &manager, &out, &pass, nullptr),
+                  static_cast<zk_int32>(sizeof(SfxFxSpriteResources)));
+        EXPECT_EQ(out.texture[0], nullptr);
+        EXPECT_EQ(Billboard::SetUpResources(block.Get(), &manager, &out, &pass, &value),
+                  static_cast<zk_int32>(sizeof(SfxFxSpriteResources)));
+        EXPECT_EQ(out.texture[0], manager.first.texture);
+        EXPECT_EQ(out.texture[1], c.bump != 0.0f ? manager.second.texture : nullptr);
+        EXPECT_EQ(out.program, c.program) << c.bump << " " << c.soft;
+        EXPECT_EQ(out.programClass, c.programClass);
+        EXPECT_EQ(out.blend, 1);  // setting 2
+        EXPECT_EQ(pass, 40);
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(manager.first.texture->GetRefCount(), 2);
+        SfxFxReleaseAppearanceResources(BillboardParamBlock::kKind, &out);
+        EXPECT_EQ(manager.first.texture->GetRefCount(), 1);
+    }
+}
+
 // ---- Frame routines
 
 TEST_F(SfxFxClusterAppearanceBillboard, TheDrawCountFollowsTheDetailDivisorAndReservesGroupsOfFour) {
@@ -311,6 +375,16 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheDistanceCullSkipsWithinNearAndBeyondF
     EXPECT_FALSE(SfxFxClusterDistanceCulled(-1.0f, -1.0f, camera, camera));
     // A near distance of 0 hides only a cluster on the camera.
     EXPECT_TRUE(SfxFxClusterDistanceCulled(0.0f, -1.0f, camera, camera));
+}
+
+TEST_F(SfxFxClusterAppearanceBillboard, TheEightVertexShapeFallsBackToTheQuadBeyondItsDistance) {
+    ZKTest::FXClusterTestRecord cluster(4);
+    // No effect position: never within the distance.
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 8, 0.0f), 4);
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 8, 100.0f), 4);
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 8, -1.0f), 8);
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 4, -1.0f), 4);
+    EXPECT_EQ(SfxFxClusterDetailDivisor(cluster.Get()), 0);
 }
 
 TEST_F(SfxFxClusterAppearanceBillboard, IndexWritersOffsetThePatternPerParticleAndCutStrips) {
