@@ -45,7 +45,8 @@ using Billboard = SfxFxClusterAppearance_Billboard;
 
 // Width 2, height 1 and colour (0.5, 0.25, 1, 1) unless given.
 struct Common {
-    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 1.0f, const Vector4& c = Vector4{0.5f, 0.25f, 1.0f, 1.0f})
+    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 1.0f,
+                    const Vector4& c = Vector4{0.5f, 0.25f, 1.0f, 1.0f})
         : width(w, w), height(h, h), colour(c) {}
     FFX::FXFloatSequenceParamRandomSingleBase width;
     FFX::FXFloatSequenceParamRandomSingleBase height;
@@ -207,7 +208,8 @@ TEST_F(SfxFxClusterAppearanceBillboard, ListsTheKindCannotRunWithAreRefused) {
         {"an own count below 30", [](BillboardList&) {}, 29},
         {"a missing curve", [](BillboardList& l) { l.OwnParam(10, nullptr); }, 37},
         {"a blend setting that is a colour",
-         [](BillboardList& l) { l.OwnParam(5, new FFX::FXRGBASequenceParamRandomSingleBase(Vector4{})); }, 37},
+         [](BillboardList& l) { l.OwnParam(5, new FFX::FXRGBASequenceParamRandomSingleBase(Vector4{})); },
+         37},
         {"no size range", [](BillboardList& l) { l.OwnParam(3, nullptr); }, 37},
     };
     for (const auto& c : cases) {
@@ -240,8 +242,12 @@ TEST_F(SfxFxClusterAppearanceBillboard, AWrittenSizeThatDiffersFromTheComputedOn
 
 // ---- Registration
 
-void* NothingCluster(FFX::FXParamList*, FFX::FXClusterCommonParams*, ZKKR::ZKAllocator*) { return nullptr; }
-void* NoObject(void*, void*, void*, void*) { return nullptr; }
+void* NothingCluster(FFX::FXParamList*, FFX::FXClusterCommonParams*, ZKKR::ZKAllocator*) {
+    return nullptr;
+}
+void* NoObject(void*, void*, void*, void*) {
+    return nullptr;
+}
 
 TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
     ASSERT_TRUE(FFX::FXRegisterClusterAppearance(15000, &NothingCluster, &NoObject, nullptr, nullptr));
@@ -251,8 +257,9 @@ TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
         // The earlier entry answers: no block.
         Common common;
         BillboardList list;
-        EXPECT_EQ(FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap()),
-                  nullptr);
+        EXPECT_EQ(
+            FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap()),
+            nullptr);
     }
     // The entries live on the library's allocators: a fresh start for the second half.
     FFX::FXSystemShutdown();
@@ -261,7 +268,8 @@ TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
     EXPECT_EQ(SfxFxClusterAppearanceKinds()[0], 15000);
     Common common;
     BillboardList list;
-    void* block = FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap());
+    void* block =
+        FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(FFX::FXSetupClusterAppearanceDraw(block, nullptr, nullptr, nullptr, nullptr),
               static_cast<zk_int32>(sizeof(SfxFxSpriteResources)));
@@ -283,7 +291,7 @@ public:
     struct Owned {
         Owned()
             : texture(new (ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D),
-                                                                    alignof(ZKGR::ZKTexture2D)))
+                                                                   alignof(ZKGR::ZKTexture2D)))
                           ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
             texture->AddRef();
         }
@@ -338,8 +346,8 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheDrawCountFollowsTheDetailDivisorAndRe
         zk_uint8 divisor;
         zk_int32 drawn, reserved;
     } cases[] = {
-        {5, 8, 0, 5, 8},     {30, 40, 3, 10, 12}, {80, 100, 1, 50, 52}, {20, 100, 1, 20, 20},
-        {3, 2, 9, 1, 4},     {0, 40, 3, 0, 0},    {4, 4, 0, 4, 4},
+        {5, 8, 0, 5, 8}, {30, 40, 3, 10, 12}, {80, 100, 1, 50, 52}, {20, 100, 1, 20, 20},
+        {3, 2, 9, 1, 4}, {0, 40, 3, 0, 0},    {4, 4, 0, 4, 4},
     };
     for (const auto& c : cases) {
         zk_int32 reserved = -1;
@@ -403,7 +411,8 @@ TEST_F(SfxFxClusterAppearanceBillboard, IndexWritersOffsetThePatternPerParticleA
     cluster.Array(FFX::FXClusterDrawData::kZ)[0] = 1.0f;
     cluster.Array(FFX::FXClusterDrawData::kZ)[1] = 5.0f;
     cluster->bounds = FFX::FXBounds{{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 6.0f, 1.0f}};
-    WriteSortedListIndices(out.data(), cluster.Get(), 2, pattern, 6, 4, Matrix44::Identity(), ZKKR::GetDefaultHeap());
+    WriteSortedListIndices(out.data(), cluster.Get(), 2, pattern, 6, 4, Matrix44::Identity(),
+                           ZKKR::GetDefaultHeap());
     EXPECT_EQ(out, (std::vector<zk_uint16>{4, 5, 7, 5, 6, 7, 0, 1, 3, 1, 2, 3}));
     // Without a key buffer: storage order.
     WriteSortedListIndices(out.data(), cluster.Get(), 2, pattern, 6, 4, Matrix44::Identity(), nullptr);
@@ -414,9 +423,10 @@ TEST_F(SfxFxClusterAppearanceBillboard, IndexWritersOffsetThePatternPerParticleA
 
 // A texture the appearance can hold a reference of.
 struct Texture {
-    Texture() : texture(new (ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D),
-                                                                      alignof(ZKGR::ZKTexture2D)))
-                            ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
+    Texture()
+        : texture(new (
+              ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D), alignof(ZKGR::ZKTexture2D)))
+                      ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
         texture->AddRef();
     }
     ~Texture() { texture->Unref(); }
@@ -429,7 +439,8 @@ struct Texture {
 class Made {
 public:
     Made(FFX::FXParamBlock* block, SfxFxSpriteResources resources, FFX::FXClusterDrawData* data)
-        : m_appearance(static_cast<Billboard*>(Billboard::Create(block, &resources, data, ZKKR::GetDefaultHeap()))) {}
+        : m_appearance(
+              static_cast<Billboard*>(Billboard::Create(block, &resources, data, ZKKR::GetDefaultHeap()))) {}
     ~Made() {
         if (m_appearance == nullptr) return;
         m_appearance->~SfxFxClusterAppearance_Billboard();
@@ -469,8 +480,9 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheCreatorNeedsTheFirstTextureAndMakesOn
         list.Own(31, 0.0f);
         Read block(list, common);
         ASSERT_NE(block.Get(), nullptr);
-        EXPECT_EQ(Made(block.Get(), SfxFxSpriteResources{{nullptr, nullptr}, 2, 2, 1}, scene.cluster.Get()).Get(),
-                  nullptr);
+        EXPECT_EQ(
+            Made(block.Get(), SfxFxSpriteResources{{nullptr, nullptr}, 2, 2, 1}, scene.cluster.Get()).Get(),
+            nullptr);
         Made made(block.Get(), scene.Resources(), scene.cluster.Get());
         ASSERT_NE(made.Get(), nullptr);
         for (zk_int32 axis = 0; axis < 3; ++axis) EXPECT_EQ(made->GetChannel(axis), nullptr) << axis;
@@ -520,7 +532,12 @@ TEST_F(SfxFxClusterAppearanceBillboard, UpdateSeedsTheNewbornAndScalesTheRotatio
     Common common;
     BillboardList list;
     // Start angle 0, speed 1 radian... in degrees: 57.29578 per second; dissolve scale 1.
-    list.Own(14, 0.0f).Own(17, 57.29578f).Own(18, 57.29578f).Range(10, 1.0f, 2.0f).Own(31, 0.5f).Own(32, 1.0f);
+    list.Own(14, 0.0f)
+        .Own(17, 57.29578f)
+        .Own(18, 57.29578f)
+        .Range(10, 1.0f, 2.0f)
+        .Own(31, 0.5f)
+        .Own(32, 1.0f);
     Read block(list, common);
     ASSERT_NE(block.Get(), nullptr);
     Made made(block.Get(), scene.Resources(), scene.cluster.Get());
@@ -570,10 +587,10 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheBoxWidensByTheParticleDiagonal) {
 
 class DrawLog : public SfxPassTestSupport::StateLog {
 public:
-    bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 low, zk_uint32 high, zk_uint32 count, const void* indexData,
-                                zk_int32, const void*, zk_uint32 stride) override {
-        draws.push_back("indexed " + std::to_string(type) + " " + std::to_string(low) + "-" + std::to_string(high) +
-                        " " + std::to_string(count) + " " + std::to_string(stride));
+    bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 low, zk_uint32 high, zk_uint32 count,
+                                const void* indexData, zk_int32, const void*, zk_uint32 stride) override {
+        draws.push_back("indexed " + std::to_string(type) + " " + std::to_string(low) + "-" +
+                        std::to_string(high) + " " + std::to_string(count) + " " + std::to_string(stride));
         const auto* i = static_cast<const zk_uint16*>(indexData);
         indices.assign(i, i + count);
         return true;
@@ -666,7 +683,8 @@ TEST_F(SfxFxClusterAppearanceBillboardDeathTest, PanicsNameTheAppearancesSourceA
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
             Read block(sizeList, common);
         },
-        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(1671\\)\n!!invalid parameter size!!");
+        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(1671\\)\n!!invalid parameter "
+        "size!!");
 
     Scene scene;
     BillboardList list;
@@ -683,7 +701,8 @@ TEST_F(SfxFxClusterAppearanceBillboardDeathTest, PanicsNameTheAppearancesSourceA
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
             made->Draw(&d.draw, scene.cluster.Get(), nullptr);
         },
-        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(837\\)\ninvalid orientationType\\.");
+        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(837\\)\ninvalid "
+        "orientationType\\.");
 }
 
 }  // namespace SfxFxClusterAppearanceBillboardTest
