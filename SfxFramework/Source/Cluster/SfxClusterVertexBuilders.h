@@ -20,6 +20,7 @@
 // template vertices).
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParam.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -128,8 +129,9 @@ struct ClusterBuilderInputs {
 
     // Appearance parameters: consecutive curve records of the parameter block. Billboards: size
     // s0..s3 (s0, s1 by birth, s2, s3 by age); point sprites: size s0 (birth), s1 (age). Colour
-    // c0..c3 by birth times c4..c7 by age. Frame: f = frame 0(age) + frame 1(age). Extra: four
-    // curves by age, read only with extraValues.
+    // c0..c3 by birth times c4..c7 by age. Frame: f = frame 0(age) + frame 1(age), 0 without frame
+    // curves. Extra: four curves by age, read only with extraValues (none: all 1.0). Size and
+    // colour curves are required.
     const ClusterCurve* sizeCurves = nullptr;
     const ClusterCurve* colourCurves = nullptr;
     const ClusterCurve* frameCurves = nullptr;
