@@ -428,6 +428,7 @@ void ForEachReference(zk_int32 kind, void* block, Visit visit) {
         case 59:
         case 71:
         case 27:
+        case 15000:
             for (auto*& t : static_cast<SfxFxSpriteResources*>(block)->texture) visit(t);
             break;
         case 40:
@@ -578,6 +579,34 @@ FFX::FXDrawLightSet LightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 li
 }
 
 }  // namespace SfxFxDefaultAppearancesDetail
+
+SfxDrawHolder* SfxFxAppearanceDrawHolder(void* context) { return SfxFxDefaultAppearancesDetail::DrawHolder(context); }
+
+FX4CG::FXCGShaderContextEntity* SfxFxAppearanceShaderContext(FX4CG::FXCGDrawContext* draw) {
+    if (draw == nullptr) return nullptr;
+    if (draw->shaderContext != nullptr) return draw->shaderContext;
+    if (draw->holder == nullptr || draw->holder->record == nullptr) return nullptr;
+    return SfxFxDefaultAppearancesDetail::ShaderContext(draw);
+}
+
+zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void* passOut, void* valueOut,
+                                  zk_uint32 first, zk_uint32 second, zk_uint32 soft, zk_uint32 blend) {
+    using namespace SfxFxDefaultAppearancesDetail;
+    if (!Filled(block, manager, record, passOut, valueOut)) return sizeof(SfxFxSpriteResources);
+    auto* m = static_cast<FXGraphicsResourceManager*>(manager);
+    const zk_int32 setting = SpriteResources(block, m, static_cast<SfxFxSpriteResources*>(record), first, second, soft, blend);
+    WriteOutputs(m, setting, passOut, valueOut);
+    return sizeof(SfxFxSpriteResources);
+}
+
+void SfxFxSetUpSoftEdge(FX4CG::FXCGShaderContextEntity* shader, SfxDrawHolder* holder,
+                        const FX4CG::FXCGDrawContext* draw) {
+    SfxFxDefaultAppearancesDetail::SetUpSoftEdge(shader, holder, draw);
+}
+
+FFX::FXDrawLightSet SfxFxAppearanceLightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 light) {
+    return SfxFxDefaultAppearancesDetail::LightSet(shader, light);
+}
 
 void SfxFxParticleBillboard::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;

@@ -65,12 +65,12 @@ public:
     zk_int32 OwnCount() const { return m_own; }
     zk_int32 TotalCount() const { return m_total; }
 
-    // Own entry k: its value object, integer or float (a required entry; fails when k >= N or the
-    // entry has no value).
+    // Own entry k: its value object, integer or float (a required entry; fails when k >= N, the
+    // entry has no value or, for the numbers, is no integer or float value or curve).
     FFX::FXParam* Own(zk_int32 k);
     zk_int32 OwnInt(zk_int32 k);
     zk_float32 OwnFloat(zk_int32 k);
-    // Optional own entry k: the fallback when k >= N or the entry is none.
+    // Optional own entry k: the fallback when k >= N or the entry is none or no number.
     bool HasOwn(zk_int32 k) const { return k >= 0 && k < m_own; }
     zk_int32 OwnIntOr(zk_int32 k, zk_int32 fallback);
     zk_float32 OwnFloatOr(zk_int32 k, zk_float32 fallback);
@@ -163,10 +163,11 @@ void SfxFxAccumulateDissolve(zk_float32* accumulator, zk_int32 count, zk_float32
 // The cluster's box widened by radius on every axis, both corners with w = 1.
 void SfxFxWidenClusterBox(Vector4 out[2], const FFX::FXClusterDrawData* data, zk_float32 radius);
 
-// The orientation basis of a draw: 0 the identity axes, 1 the camera's axes (from the view
-// matrix), 2 the cluster's own matrix, 3 the camera's with the first axis (1, 0, 0), 4 with the
-// second axis (0, 1, 0), 5 with the first axis (0, 0, 1). False for any other type.
-bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& view, const Matrix34& cluster);
+// The orientation basis of a draw: 0 the identity axes, 1 the camera's axes (rows 0-2 of the draw
+// context's camera matrix), 2 the cluster's own matrix, 3 the camera's with the first axis
+// (1, 0, 0), 4 with the second axis (0, 1, 0), 5 with the first axis (0, 0, 1). False for any
+// other type.
+bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& camera, const Matrix34& cluster);
 
 // Index writers over a shape's pattern of length L: a list writer writes, for particle i, each
 // pattern index + i x shapeVertices (count x L indices); a cut-strip writer writes the pattern

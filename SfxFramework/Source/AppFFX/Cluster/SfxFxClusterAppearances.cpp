@@ -1,0 +1,24 @@
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceBillboard.h"
+
+namespace SfxFxClusterAppearancesDetail {
+
+constexpr zk_int32 kKinds[kSfxFxClusterAppearanceKindCount] = {15000, 15001, 15002};
+
+}  // namespace SfxFxClusterAppearancesDetail
+
+const zk_int32* SfxFxClusterAppearanceKinds() { return SfxFxClusterAppearancesDetail::kKinds; }
+
+bool SfxFxRegisterBillboardClusterAppearance() {
+    return FFX::FXRegisterClusterAppearance(BillboardParamBlock::kKind, &SfxFxClusterAppearance_Billboard::ReadParams,
+                                            &SfxFxClusterAppearance_Billboard::Create,
+                                            &SfxFxClusterAppearance_Billboard::SetUpResources, nullptr);
+}
+
+void RegisterSfxClusterAppearances() {
+    // A refused kind keeps the entry that took it first; the next kinds still register.
+    SfxFxRegisterBillboardClusterAppearance();
+    // 15001 and 15002 register here, in that order.
+}
