@@ -115,7 +115,7 @@ public:
 
 // Kind 27: one 20-byte point per particle, back to front through indices when sorted.
 class SfxFxClusterPointSprite final
-    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_PointSprite, SfxFxSpriteResources, 27> {
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_PointSprite, SfxFxPointSpriteResources, 27> {
 public:
     using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
     void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;

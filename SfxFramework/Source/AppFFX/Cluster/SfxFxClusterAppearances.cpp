@@ -2,6 +2,8 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceBillboard.h"
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceMultiTextureBillboard.h"
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearancePointSprite.h"
 
 namespace SfxFxClusterAppearancesDetail {
 
@@ -20,8 +22,22 @@ bool SfxFxRegisterBillboardClusterAppearance() {
                                             &SfxFxClusterAppearance_Billboard::SetUpResources, nullptr);
 }
 
+bool SfxFxRegisterMultiTextureBillboardClusterAppearance() {
+    return FFX::FXRegisterClusterAppearance(MultiTextureBillboardParamBlock::kKind,
+                                            &SfxFxClusterAppearance_MultiTextureBillboard::ReadParams,
+                                            &SfxFxClusterAppearance_MultiTextureBillboard::Create,
+                                            &SfxFxClusterAppearance_MultiTextureBillboard::SetUpResources, nullptr);
+}
+
+bool SfxFxRegisterPointSpriteClusterAppearance() {
+    return FFX::FXRegisterClusterAppearance(PointSpriteParamBlock::kKind, &SfxFxClusterAppearance_PointSprite::ReadParams,
+                                            &SfxFxClusterAppearance_PointSprite::Create,
+                                            &SfxFxClusterAppearance_PointSprite::SetUpResources, nullptr);
+}
+
 void RegisterSfxClusterAppearances() {
     // A refused kind keeps the entry that took it first; the next kinds still register.
     SfxFxRegisterBillboardClusterAppearance();
-    // 15001 and 15002 register here, in that order.
+    SfxFxRegisterMultiTextureBillboardClusterAppearance();
+    SfxFxRegisterPointSpriteClusterAppearance();
 }

@@ -16,3 +16,5 @@ void RegisterSfxClusterAppearances();
 
 // One kind each; false when the library refused it (its table missing, or the kind taken).
 bool SfxFxRegisterBillboardClusterAppearance();
+bool SfxFxRegisterMultiTextureBillboardClusterAppearance();
+bool SfxFxRegisterPointSpriteClusterAppearance();
