@@ -252,7 +252,8 @@ void* NoObject(void*, void*, void*, void*) {
 TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
     ASSERT_TRUE(FFX::FXRegisterClusterAppearance(15000, &NothingCluster, &NoObject, nullptr, nullptr));
     RegisterSfxClusterAppearances();
-    EXPECT_TRUE(FFX::FXIsClusterAppearanceType(15000));
+    // The taken kind keeps its entry; the two after it still go in.
+    for (zk_int32 kind : {15000, 15001, 15002}) EXPECT_TRUE(FFX::FXIsClusterAppearanceType(kind)) << kind;
     {
         // The earlier entry answers: no block.
         Common common;
@@ -265,7 +266,9 @@ TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
     FFX::FXSystemShutdown();
     FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
     RegisterSfxClusterAppearances();
-    EXPECT_EQ(SfxFxClusterAppearanceKinds()[0], 15000);
+    EXPECT_EQ(std::vector<zk_int32>(SfxFxClusterAppearanceKinds(),
+                                    SfxFxClusterAppearanceKinds() + kSfxFxClusterAppearanceKindCount),
+              (std::vector<zk_int32>{15000, 15001, 15002}));
     Common common;
     BillboardList list;
     void* block =
