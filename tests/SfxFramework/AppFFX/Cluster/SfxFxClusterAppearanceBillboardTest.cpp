@@ -675,6 +675,32 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheDrawReservesGroupsOfFourAndIndexesThe
     }
 }
 
+TEST_F(SfxFxClusterAppearanceBillboard, TheDrawTakesOverlayAndVolumeFromTheExtensionEntriesOfItsList) {
+    Scene scene;
+    Common common;
+    BillboardList list;
+    auto* block = static_cast<FFX::FXParamBlock*>(
+        Billboard::ReadParams(list.List(), &common.record, ZKKR::GetDefaultHeap()));
+    ASSERT_NE(block, nullptr);
+    // A loaded list keeps only its extension entries once it holds its block (and frees both).
+    FFX::FXParamList extension;
+    ASSERT_TRUE(extension.Reserve(ZKKR::GetDefaultHeap(), 0, 5));
+    for (zk_int32 k : {3, 4}) {
+        auto* flag = new FFX::FXIntParamReal();
+        const zk_int32 one = 1;
+        flag->SetValue(nullptr, &one);
+        extension.items[k] = flag;
+    }
+    ASSERT_TRUE(extension.HandOverTo(block));
+    Made made(block, SfxFxSpriteResources{{scene.first.texture, nullptr}, 3, 3, 1}, scene.cluster.Get());
+    ASSERT_NE(made.Get(), nullptr);
+    scene.cluster->count = 1;
+    DrawScene d;
+    made->Draw(&d.draw, scene.cluster.Get(), nullptr);
+    // 3 is the soft bump program: 55, its overlay form 59, and that one's volume form 63.
+    EXPECT_EQ(d.shader.programs, (std::vector<zk_int32>{63}));
+}
+
 class SfxFxClusterAppearanceBillboardDeathTest : public SfxFxClusterAppearanceBillboard {};
 
 TEST_F(SfxFxClusterAppearanceBillboardDeathTest, PanicsNameTheAppearancesSourceAndLine) {
