@@ -11,6 +11,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearancePointSprite.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceQuadLine.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXDrawLightSet.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceDistortion.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleAppearanceRadialBlur.h"
@@ -19,6 +20,31 @@
 
 // Takes one reference of each object in a resource block of the kind.
 void SfxFxRetainAppearanceResources(zk_int32 kind, void* block);
+
+namespace FX4CG {
+class FXCGDrawContext;
+class FXCGShaderContextEntity;
+}  // namespace FX4CG
+struct SfxDrawHolder;
+
+// What every appearance draw of the framework shares. The holder of a draw that may go out now,
+// or none (updates carry no shader-context record).
+SfxDrawHolder* SfxFxAppearanceDrawHolder(void* context);
+// The shader context a draw goes through: the replayed draw's own, else the effect manager's,
+// pointed at this draw's device context; none when neither exists.
+FX4CG::FXCGShaderContextEntity* SfxFxAppearanceShaderContext(FX4CG::FXCGDrawContext* draw);
+// Soft-edged programs: the camera's depth range to the shader context, the scene depth on stage 2.
+void SfxFxSetUpSoftEdge(FX4CG::FXCGShaderContextEntity* shader, SfxDrawHolder* holder,
+                        const FX4CG::FXCGDrawContext* draw);
+// The sprite resource callback of a block whose texture ids, soft-particle switch and blend
+// setting sit at the given offsets (second 0: no second texture): the block's size in every case;
+// with all outputs given, the textures (referenced), the program of shader kind 5 or 3 (class 3)
+// with a second texture, else 4 or 2 (class 2), by the switch, the blend value for (setting, 2),
+// the pass for (setting, 2) and the manager's value 0.
+zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void* passOut, void* valueOut,
+                                  zk_uint32 first, zk_uint32 second, zk_uint32 soft, zk_uint32 blend);
+// The light set of a lit draw (all zero without a shader context or such a light).
+FFX::FXDrawLightSet SfxFxAppearanceLightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 light);
 
 template <class Base, class Res, zk_int32 Kind>
 class SfxFxAppearanceRenderer : public Base {
@@ -89,7 +115,7 @@ public:
 
 // Kind 27: one 20-byte point per particle, back to front through indices when sorted.
 class SfxFxClusterPointSprite final
-    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_PointSprite, SfxFxSpriteResources, 27> {
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance_PointSprite, SfxFxPointSpriteResources, 27> {
 public:
     using SfxFxAppearanceRenderer::SfxFxAppearanceRenderer;
     void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;

@@ -25,6 +25,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearancePointSprite.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
@@ -56,9 +57,6 @@ constexpr zk_uint32 kDistortionBlend = FFX::FXDistortionParams::kSetting24;
 constexpr zk_uint32 kDistortionShape = FFX::FXDistortionParams::kSetting48;
 constexpr zk_uint32 kDistortionMatrixKind = FFX::FXDistortionParams::kSetting52;
 constexpr zk_uint32 kRadialBlurBlend = FFX::FXRadialBlurParams::kSetting24;
-// Where the framework's own point sprite keeps its blend setting, which this callback serves too
-// (40 is a float).
-constexpr zk_uint32 kPointSpriteBlend = FFX::FXClusterPointSpriteParams::kParam3;
 constexpr zk_uint32 kClusterBillboardBlend = FFX::FXClusterBillboardParams::kRenderState;
 constexpr zk_uint32 kMultiTextureBlend = FFX::FXMultiTextureBillboardParams::kRenderState;
 // The quad line's render state sits where the line keeps it.
@@ -136,20 +134,6 @@ zk_int32 ClusterBillboardSetup(void* block, void* manager, void* record, void* b
     using P = FFX::FXClusterBillboardParams;
     const zk_int32 setting = SpriteResources(block, m, static_cast<SfxFxSpriteResources*>(record), P::kColourTexture,
                                              P::kNormalTexture, P::kShaderVariant, kClusterBillboardBlend);
-    WriteOutputs(m, setting, blendOut, valueOut);
-    return sizeof(SfxFxSpriteResources);
-}
-
-zk_int32 PointSpriteSetup(void* block, void* manager, void* record, void* blendOut, void* valueOut) {
-    if (!Filled(block, manager, record, blendOut, valueOut)) return sizeof(SfxFxSpriteResources);
-    auto* m = static_cast<FXGraphicsResourceManager*>(manager);
-    auto* out = static_cast<SfxFxSpriteResources*>(record);
-    out->texture[0] = Texture(m, Word(block, FFX::FXClusterPointSpriteParams::kTexture));
-    out->texture[1] = nullptr;
-    out->program = m->GetProgramIndex(11);
-    out->programClass = 11;
-    const zk_int32 setting = Word(block, kPointSpriteBlend);
-    out->blend = m->GetBlendCode(setting, 2);
     WriteOutputs(m, setting, blendOut, valueOut);
     return sizeof(SfxFxSpriteResources);
 }
@@ -404,8 +388,10 @@ void RegisterAppearanceActionHandlers(ZKKR::ZKAllocator*) {
                                      &DistortionSetup, nullptr) &&
         FXRegisterParticleAppearance(107, &FXParticleAppearance_RadialBlur::CreateParamBlock, &CreateRadialBlur,
                                      &RadialBlurSetup, nullptr) &&
+        // Kind 27 shares the framework point sprite's resources: its block keeps the texture and
+        // the blend setting where 15002's does.
         FXRegisterClusterAppearance(27, &FXClusterAppearance_PointSprite::CreateParamBlock, &CreatePointSprite,
-                                    &PointSpriteSetup, nullptr) &&
+                                    &SfxFxClusterAppearance_PointSprite::SetUpResources, nullptr) &&
         FXRegisterClusterAppearance(71, &FXClusterAppearance_Billboard::CreateParamBlock, &CreateClusterBillboard,
                                     &ClusterBillboardSetup, nullptr) &&
         FXRegisterClusterAppearance(70, &FXClusterAppearance_MultiTextureBillboard::CreateParamBlock,
@@ -427,8 +413,11 @@ void ForEachReference(zk_int32 kind, void* block, Visit visit) {
         case 20:
         case 59:
         case 71:
-        case 27:
+        case 15000:
             for (auto*& t : static_cast<SfxFxSpriteResources*>(block)->texture) visit(t);
+            break;
+        case 27:
+            visit(static_cast<SfxFxPointSpriteResources*>(block)->texture);
             break;
         case 40:
             for (auto*& t : static_cast<SfxFxTracerResources*>(block)->texture) visit(t);
@@ -578,6 +567,35 @@ FFX::FXDrawLightSet LightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 li
 }
 
 }  // namespace SfxFxDefaultAppearancesDetail
+
+SfxDrawHolder* SfxFxAppearanceDrawHolder(void* context) { return SfxFxDefaultAppearancesDetail::DrawHolder(context); }
+
+FX4CG::FXCGShaderContextEntity* SfxFxAppearanceShaderContext(FX4CG::FXCGDrawContext* draw) {
+    if (draw == nullptr) return nullptr;
+    if (draw->shaderContext != nullptr) return draw->shaderContext;
+    if (draw->holder == nullptr || draw->holder->record == nullptr) return nullptr;
+    return SfxFxDefaultAppearancesDetail::ShaderContext(draw);
+}
+
+zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void* passOut, void* valueOut,
+                                  zk_uint32 first, zk_uint32 second, zk_uint32 soft, zk_uint32 blend) {
+    using namespace SfxFxDefaultAppearancesDetail;
+    if (!Filled(block, manager, record, passOut, valueOut)) return sizeof(SfxFxSpriteResources);
+    auto* m = static_cast<FXGraphicsResourceManager*>(manager);
+    const zk_int32 setting =
+        SpriteResources(block, m, static_cast<SfxFxSpriteResources*>(record), first, second, soft, blend);
+    WriteOutputs(m, setting, passOut, valueOut);
+    return sizeof(SfxFxSpriteResources);
+}
+
+void SfxFxSetUpSoftEdge(FX4CG::FXCGShaderContextEntity* shader, SfxDrawHolder* holder,
+                        const FX4CG::FXCGDrawContext* draw) {
+    SfxFxDefaultAppearancesDetail::SetUpSoftEdge(shader, holder, draw);
+}
+
+FFX::FXDrawLightSet SfxFxAppearanceLightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 light) {
+    return SfxFxDefaultAppearancesDetail::LightSet(shader, light);
+}
 
 void SfxFxParticleBillboard::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
@@ -792,7 +810,7 @@ void SfxFxClusterPointSprite::Draw(void* context, FFX::FXClusterDrawData* data, 
         shader->SelectPointSpriteProgram(request);
         SetViewProjection(shader, draw);
     }
-    BindTextures(holder, m_resources.texture, 1);
+    BindTextures(holder, &m_resources.texture, 1);
     if (shader != nullptr) FinishShaderSetUp(shader, m_resources.blend, draw);
     const zk_int32 count = data->count;
     if (!IsSorted()) {

@@ -33,10 +33,15 @@ bool SfxFxIsDefaultParticleAppearanceKind(zk_int32 kind);
 // The resource blocks the callbacks fill and the creators copy. Each texture, buffer and shared
 // object in a block carries one reference of the block's; a created appearance takes references
 // of its own, so the block's owner releases the block's with SfxFxReleaseAppearanceResources.
-struct SfxFxSpriteResources {  // 20, 59, 71; 27 without its second texture
+struct SfxFxSpriteResources {  // 20, 59, 71
     ZKGR::ZKTexture2D* texture[2];
     zk_int32 program;
     zk_int32 programClass;
+    zk_int32 blend;
+};
+struct SfxFxPointSpriteResources {  // 27 and the framework's own point sprite (15002)
+    ZKGR::ZKTexture2D* texture;
+    zk_int32 program;
     zk_int32 blend;
 };
 struct SfxFxTracerResources {  // 40
@@ -44,7 +49,7 @@ struct SfxFxTracerResources {  // 40
     zk_int32 program;
     zk_int32 blend;
 };
-struct SfxFxMultiTextureResources {  // 70
+struct SfxFxMultiTextureResources {  // 70 and the framework's own multi-texture billboard (15001)
     ZKGR::ZKTexture2D* texture[3];
     zk_int32 program;
     zk_int32 programClass;

@@ -109,6 +109,11 @@ inline void SeriesCosSin(__m128 t, __m128* outCos, __m128* outSin) {
 
 }  // namespace SfxClusterBuilderRoutinesDetail
 
+__m128 EvaluateClusterCurve4(const ClusterCurve* curve, __m128 inputs, const zk_float32* context,
+                             const zk_uint32* random) {
+    return SfxClusterBuilderRoutinesDetail::Curve4(curve, inputs, context, random);
+}
+
 void EvaluateClusterSize(__m128* outWidth, __m128* outHeight, __m128* outWidth2, __m128* outHeight2,
                          const zk_uint32* random, const ClusterCurve* sizeCurves, __m128 age, __m128 birth,
                          __m128 uniformMask, __m128 swapMask, const zk_float32* context) {

@@ -29,6 +29,10 @@ typedef FFX::FXParamRecord ClusterCurve;
 // never changed. `context` is the evaluation context of the draw, handed to every evaluator as it
 // is.
 
+// One curve at four inputs with its own copy of the group's seeds.
+__m128 EvaluateClusterCurve4(const ClusterCurve* curve, __m128 inputs, const zk_float32* context,
+                             const zk_uint32* random);
+
 // width = s0(birth) x s2(age); height = s3(age) x (uniform lanes ? s0(birth) : s1(birth)); the
 // second pair is (height, width) in the lanes of swapMask, else (width, height). Masks are all
 // ones or all zeros per lane. sizeCurves: s0..s3.

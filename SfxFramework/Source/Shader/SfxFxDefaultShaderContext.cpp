@@ -127,11 +127,15 @@ zk_int32 SfxFxDefaultShaderContext::SelectProgramVariant(zk_int32 program, const
     if (m_drawArgument != 0) program = Apply(kHardEdge, program);
     if (params.overlay == 1) program = Apply(kOverlay, program);
     if (params.volume == 1) program = Apply(kVolume, program);
-    if (pair.first == 1) {
-        program = Apply(kSecondSamplerAlpha, program);
-        if (pair.second == 1) program = Apply(kSourceAA, program);
-        if (pair.second == 0) program = Apply(kSourceAC, program);
-    }
+    return ApplySwitchPair(program, pair);
+}
+
+zk_int32 SfxFxDefaultShaderContext::ApplySwitchPair(zk_int32 program, const ClusterSwitchPair& pair) {
+    using namespace SfxFxDefaultShaderContextDetail;
+    if (pair.first != 1) return program;
+    program = Apply(kSecondSamplerAlpha, program);
+    if (pair.second == 1) program = Apply(kSourceAA, program);
+    if (pair.second == 0) program = Apply(kSourceAC, program);
     return program;
 }
 

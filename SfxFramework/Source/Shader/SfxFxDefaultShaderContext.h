@@ -56,6 +56,9 @@ public:
     // indices no rule names pass unchanged.
     zk_int32 SelectProgramVariant(zk_int32 program, const ClusterDrawParams& params,
                                   const ClusterSwitchPair& pair) const;
+    // The pair's part of the variant: with pair.first 1 the second sampler's alpha forms, then by
+    // pair.second 0 the "AC" and 1 the "AA" colour-source forms; other pairs change nothing.
+    static zk_int32 ApplySwitchPair(zk_int32 program, const ClusterSwitchPair& pair);
     // The fade factor of the item for the distances: 1 outside both ranges; the near fade wins.
     static zk_float32 ComputeDistanceFade(const FX4CG::FXCGShaderDrawItem* item,
                                           const ClusterDrawParams& params);

@@ -8,6 +8,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
@@ -26,7 +27,7 @@ void SampleEffects(RunReport::Phase phase) {
     RunReport::SetInt("effects", effects->GetEffectCount());
     const SfxSystem& system = effects->GetSfxSystem();
     RunReport::SetInt("sfxState", system.GetStateNumber());
-    // The framework's default appearance kinds that their tables hold, ascending.
+    // The framework's default and own appearance kinds that their tables hold, ascending.
     if (effects->IsEffectLibraryStarted()) {
         std::vector<long long> kinds;
         for (zk_int32 i = 0; i < kSfxFxDefaultAppearanceKindCount; ++i) {
@@ -35,6 +36,9 @@ void SampleEffects(RunReport::Phase phase) {
                                                            : FFX::FXIsClusterAppearanceType(kind))
                 kinds.push_back(kind);
         }
+        for (zk_int32 i = 0; i < kSfxFxClusterAppearanceKindCount; ++i)
+            if (FFX::FXIsClusterAppearanceType(SfxFxClusterAppearanceKinds()[i]))
+                kinds.push_back(SfxFxClusterAppearanceKinds()[i]);
         std::sort(kinds.begin(), kinds.end());
         RunReport::SetInts("sfxAppearanceKinds", kinds);
     }

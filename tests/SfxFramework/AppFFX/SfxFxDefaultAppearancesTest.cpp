@@ -149,7 +149,7 @@ TEST_F(SfxFxDefaultAppearances, ResourceCallbacksAnswerTheirBlockSizeAndFillOnly
         zk_int32 size;
     } sizes[] = {{59, sizeof(SfxFxSpriteResources)},       {40, sizeof(SfxFxTracerResources)},
                  {43, sizeof(SfxFxDistortionResources)},   {107, sizeof(SfxFxRadialBlurResources)},
-                 {27, sizeof(SfxFxSpriteResources)},       {71, sizeof(SfxFxSpriteResources)},
+                 {27, sizeof(SfxFxPointSpriteResources)},  {71, sizeof(SfxFxSpriteResources)},
                  {70, sizeof(SfxFxMultiTextureResources)}, {82, 8},
                  {66, 8}};
     for (const auto& c : sizes) {
@@ -181,7 +181,7 @@ TEST_F(SfxFxDefaultAppearances, EachKindReadsItsBlendSettingFromItsOwnLayout) {
         {40, FFX::FXTracerParams::kShader, false, offsetof(SfxFxTracerResources, blend)},
         {43, FFX::FXDistortionParams::kSetting24, true, offsetof(SfxFxDistortionResources, blend)},
         {107, FFX::FXRadialBlurParams::kSetting24, true, offsetof(SfxFxRadialBlurResources, blend)},
-        {27, FFX::FXClusterPointSpriteParams::kParam3, false, offsetof(SfxFxSpriteResources, blend)},
+        {27, FFX::FXClusterPointSpriteParams::kParam3, false, offsetof(SfxFxPointSpriteResources, blend)},
         {71, FFX::FXClusterBillboardParams::kRenderState, false, offsetof(SfxFxSpriteResources, blend)},
         {70, FFX::FXMultiTextureBillboardParams::kRenderState, false, offsetof(SfxFxMultiTextureResources, blend)},
         {82, FFX::FXQuadLineParams::kRenderState, false, offsetof(SfxFxLineResources, blend)},
@@ -609,7 +609,7 @@ TEST_F(SfxFxDefaultAppearances, EachClusterDrawSelectsItsProgramAndBlendsOnceFor
         // The point sprite: its run-time words go with the request; one point per particle.
         WordBlock params(27);
         params.Set(FFX::FXClusterPointSpriteParams::kParam11, 7);
-        SfxFxSpriteResources resources{{nullptr, nullptr}, 12, 11, 2};
+        SfxFxPointSpriteResources resources{nullptr, 12, 2};
         SfxFxClusterPointSprite sprite(reinterpret_cast<const FFX::FXParamBlock*>(params.bytes), resources, heap);
         ASSERT_TRUE(sprite.Initialize(&cluster.data, heap));
         DrawScene scene;

@@ -20,7 +20,7 @@ struct FXParamBlock;
 
 class FXBillboardParamWriter {
 public:
-    static constexpr zk_int32 kMaxRecords = 32;
+    static constexpr zk_int32 kMaxRecords = 48;
     static constexpr zk_int32 kMaxWords = 24;
     static constexpr zk_int32 kMaxRadians = 8;
     static constexpr zk_int32 kMaxReserved = 8;

@@ -1,0 +1,361 @@
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
+
+#include <cstring>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardAppearanceSupport.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterChannels.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Math/ZKCorners.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterRateStandIn.h"
+#include "SfxFramework/Source/System/SfxFxObjectRoot.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
+
+// ---- The parameter reader
+
+SfxFxClusterParamReader::SfxFxClusterParamReader(const FFX::FXParamList* list,
+                                                 const FFX::FXClusterCommonParams* common,
+                                                 zk_int32 requiredOwn)
+    : m_writer(list, 0),
+      m_list(list),
+      m_common(common),
+      m_total(list != nullptr && list->items != nullptr && list->count > 0 ? list->count : 0),
+      m_own(0),
+      m_ok(list != nullptr) {
+    // The own count can only lie within the list; a list that claims more own entries than it
+    // holds has only those it holds.
+    const zk_int32 head = list != nullptr ? list->headCount : 0;
+    m_own = head < 0 ? 0 : (head > m_total ? m_total : head);
+    if (m_own < requiredOwn) m_ok = false;
+}
+
+const FFX::FXParam* SfxFxClusterParamReader::EntryAt(zk_int32 index) const {
+    return m_list != nullptr ? m_list->Get(index) : nullptr;
+}
+
+FFX::FXParam* SfxFxClusterParamReader::Own(zk_int32 k) {
+    if (!HasOwn(k)) {
+        m_ok = false;
+        return nullptr;
+    }
+    FFX::FXParam* value = FFX::FXParamListValues::ValueObjectOf(EntryAt(k));
+    if (value == nullptr) m_ok = false;
+    return value;
+}
+
+namespace SfxFxClusterAppearanceFrameDetail {
+
+// Entries that hold a plain number: integers and floats, as values or as curves (read as their
+// least value).
+bool IsNumber(const FFX::FXParam* entry) {
+    if (entry == nullptr) return false;
+    const zk_int32 type = entry->GetParamType();
+    return type == 1 || type == 3 || type == 4 || type == 6;
+}
+
+}  // namespace SfxFxClusterAppearanceFrameDetail
+
+zk_int32 SfxFxClusterParamReader::OwnInt(zk_int32 k) {
+    const FFX::FXParam* entry = HasOwn(k) ? EntryAt(k) : nullptr;
+    if (!SfxFxClusterAppearanceFrameDetail::IsNumber(entry)) {
+        m_ok = false;
+        return 0;
+    }
+    return FFX::FXParamListValues::IntOf(entry);
+}
+
+zk_float32 SfxFxClusterParamReader::OwnFloat(zk_int32 k) {
+    const FFX::FXParam* entry = HasOwn(k) ? EntryAt(k) : nullptr;
+    if (!SfxFxClusterAppearanceFrameDetail::IsNumber(entry)) {
+        m_ok = false;
+        return 0.0f;
+    }
+    return FFX::FXParamListValues::FloatOf(entry);
+}
+
+zk_int32 SfxFxClusterParamReader::OwnIntOr(zk_int32 k, zk_int32 fallback) {
+    const FFX::FXParam* entry = HasOwn(k) ? EntryAt(k) : nullptr;
+    return SfxFxClusterAppearanceFrameDetail::IsNumber(entry) ? FFX::FXParamListValues::IntOf(entry)
+                                                              : fallback;
+}
+
+zk_float32 SfxFxClusterParamReader::OwnFloatOr(zk_int32 k, zk_float32 fallback) {
+    const FFX::FXParam* entry = HasOwn(k) ? EntryAt(k) : nullptr;
+    return SfxFxClusterAppearanceFrameDetail::IsNumber(entry) ? FFX::FXParamListValues::FloatOf(entry)
+                                                              : fallback;
+}
+
+zk_int32 SfxFxClusterParamReader::ExtraType(zk_int32 k) const {
+    const FFX::FXParam* entry = HasExtra(k) ? EntryAt(m_own + k) : nullptr;
+    return entry != nullptr ? entry->GetParamType() : 0;
+}
+
+zk_float32 SfxFxClusterParamReader::ExtraFloat(zk_int32 k, zk_float32 absent) const {
+    if (!HasExtra(k)) return absent;
+    if (ExtraType(k) != kSfxFxParamFloat) return 0.0f;
+    return FFX::FXParamListValues::FloatOf(EntryAt(m_own + k));
+}
+
+FFX::FXParam* SfxFxClusterParamReader::ExtraObject(zk_int32 k) {
+    FFX::FXParam* value = ExtraType(k) == kSfxFxParamObject
+                              ? FFX::FXParamListValues::ValueObjectOf(EntryAt(m_own + k))
+                              : nullptr;
+    if (value == nullptr) m_ok = false;
+    return value;
+}
+
+FFX::FXParam* SfxFxClusterParamReader::CommonFirst() {
+    FFX::FXParam* curve = m_common != nullptr ? m_common->width : nullptr;
+    if (curve == nullptr) m_ok = false;
+    return curve;
+}
+
+FFX::FXParam* SfxFxClusterParamReader::CommonSecond() {
+    if (m_common == nullptr) {
+        m_ok = false;
+        return nullptr;
+    }
+    FFX::FXParam* curve = m_common->square != 0
+                              ? static_cast<FFX::FXParam*>(FFX::FXParameterUtility::GetDefaultFloatParam())
+                              : m_common->height;
+    if (curve == nullptr) m_ok = false;
+    return curve;
+}
+
+FFX::FXParam* SfxFxClusterParamReader::CommonColour() {
+    FFX::FXParam* curve = m_common != nullptr ? m_common->colour : nullptr;
+    if (curve == nullptr) m_ok = false;
+    return curve;
+}
+
+bool SfxFxClusterParamReader::CommonUniform() const {
+    return m_common != nullptr && m_common->square != 0;
+}
+
+void SfxFxClusterParamReader::Word(zk_uint32 offset, zk_int32 value) {
+    if (m_fieldCount >= kMaxFields) {
+        m_ok = false;
+        return;
+    }
+    m_fields[m_fieldCount++] = {offset, static_cast<zk_uint32>(value)};
+}
+
+void SfxFxClusterParamReader::FloatWord(zk_uint32 offset, zk_float32 value) {
+    zk_int32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Word(offset, bits);
+}
+
+FFX::FXParamBlock* SfxFxClusterParamReader::Build(zk_int32 kind, zk_uint32 fixedEnd,
+                                                  ZKKR::ZKAllocator* allocator, const char* sourcePath,
+                                                  int line) {
+    if (!Ok()) return nullptr;
+    FFX::FXParamBlock* block = m_writer.Build(kind, fixedEnd, allocator, sourcePath, line);
+    if (block == nullptr) return nullptr;
+    for (zk_int32 i = 0; i < m_fieldCount; ++i)
+        if (m_fields[i].offset + sizeof(zk_uint32) <= fixedEnd)
+            std::memcpy(block->Bytes() + m_fields[i].offset, &m_fields[i].bits, sizeof(zk_uint32));
+    return block;
+}
+
+// ---- Per-particle arrays and counts
+
+zk_size_t SfxFxClusterArrayBytes(zk_int32 capacity) {
+    return FFX::FXBillboardAppearanceSupport::ArrayBytes(capacity);
+}
+
+void* SfxFxAllocateClusterArray(ZKKR::ZKAllocator* allocator, zk_int32 capacity, bool zeroFill) {
+    if (allocator == nullptr) return nullptr;
+    const zk_size_t bytes = SfxFxClusterArrayBytes(capacity);
+    // An empty cluster still gets one group, so that a pointer exists and the builders' reads stay
+    // inside it.
+    const zk_size_t size = bytes > 0 ? bytes : 16u;
+    void* array = allocator->AllocateAligned(size, 16);
+    if (array != nullptr && zeroFill) std::memset(array, 0, size);
+    return array;
+}
+
+zk_int32 SfxFxClusterDrawCount(zk_int32 count, zk_int32 capacity, zk_uint8 divisor, zk_int32* reserved) {
+    zk_int32 n = count > 0 ? count : 0;
+    if (n > 0 && divisor != 0) {
+        const zk_int32 limit = (capacity > 0 ? capacity : 0) / (static_cast<zk_int32>(divisor) + 1);
+        if (limit < n) n = limit;
+        if (n < 1) n = 1;
+    }
+    if (reserved != nullptr) *reserved = (n + 3) & ~3;
+    return n;
+}
+
+bool SfxFxClusterDistanceCulled(zk_float32 nearDistance, zk_float32 farDistance, const Vector4& camera,
+                                const Vector4& position) {
+    if (!(nearDistance >= 0.0f) && !(farDistance >= 0.0f)) return false;
+    const zk_float32 dx = camera.x - position.x;
+    const zk_float32 dy = camera.y - position.y;
+    const zk_float32 dz = camera.z - position.z;
+    const zk_float32 d2 = dx * dx + dy * dy + dz * dz;
+    if (nearDistance >= 0.0f && d2 <= nearDistance * nearDistance) return true;
+    return farDistance >= 0.0f && d2 >= farDistance * farDistance;
+}
+
+namespace SfxFxClusterAppearanceFrameDetail {
+
+// The framework's root of the cluster's effect, or none.
+const SfxFxObjectRoot* RootOf(const FFX::FXClusterDrawData* data) {
+    if (data == nullptr || data->instance == nullptr) return nullptr;
+    return static_cast<const SfxFxObjectRoot*>(data->instance->root);
+}
+
+const SfxViewRecord* ViewOf(const FFX::FXClusterDrawData* data) {
+    const SfxFxObjectRoot* root = RootOf(data);
+    return root != nullptr ? root->view : nullptr;
+}
+
+}  // namespace SfxFxClusterAppearanceFrameDetail
+
+zk_uint8 SfxFxClusterDetailDivisor(const FFX::FXClusterDrawData* data) {
+    const SfxViewRecord* view = SfxFxClusterAppearanceFrameDetail::ViewOf(data);
+    return view != nullptr ? view->detailDivisor : 0;
+}
+
+bool SfxFxClusterForcesQuad(const FFX::FXClusterDrawData* data) {
+    const SfxViewRecord* view = SfxFxClusterAppearanceFrameDetail::ViewOf(data);
+    return view != nullptr && view->reducedDetail != 0;
+}
+
+bool SfxFxClusterWithin(const FFX::FXClusterDrawData* data, zk_float32 distance) {
+    const SfxFxObjectRoot* root = SfxFxClusterAppearanceFrameDetail::RootOf(data);
+    return root != nullptr && root->IsWithin(distance);
+}
+
+zk_int32 SfxFxClusterFrameShape(const FFX::FXClusterDrawData* data, zk_int32 shapeVertices,
+                                zk_float32 shapeDistance) {
+    if (shapeVertices == 4) return 4;
+    if (shapeDistance >= 0.0f && !SfxFxClusterWithin(data, shapeDistance)) return 4;
+    if (SfxFxClusterForcesQuad(data)) return 4;
+    return shapeVertices;
+}
+
+bool SfxFxClusterEmitterRate(const FFX::FXClusterDrawData* data, zk_float32* value) {
+    return FFX::FXFindClusterEmitterRate(data, value);
+}
+
+void SfxFxAccumulateDissolve(zk_float32* accumulator, zk_int32 count, zk_float32 step, zk_float32 rate) {
+    if (accumulator == nullptr) return;
+    const zk_float32 add = step * rate;
+    for (zk_int32 i = 0; i < count; ++i) accumulator[i] += add;
+}
+
+void SfxFxWidenClusterBox(Vector4 out[2], const FFX::FXClusterDrawData* data, zk_float32 radius) {
+    const FFX::FXBounds box = FFX::FXBillboardAppearanceSupport::Grow(data->bounds, radius);
+    out[0] = box.minimum;
+    out[1] = box.maximum;
+}
+
+bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& camera,
+                                  const Matrix34& cluster) {
+    return FFX::FXBillboardAppearanceSupport::OrientationMatrix(out, type, camera, cluster);
+}
+
+// ---- Index writers
+
+namespace SfxFxClusterAppearanceFrameDetail {
+
+zk_float32 Element(const Vector4& v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w;
+}
+
+// The particle numbers of the first count particles, farthest first in the view, as the keys'
+// upper halves; none when the key buffer cannot be had (the caller frees what it gets).
+zk_uint32* SortedKeys(const FFX::FXClusterDrawData* data, zk_int32 count, const Matrix44& view,
+                      ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr || count <= 0) return nullptr;
+    const zk_size_t bytes = (static_cast<zk_size_t>(count) * 4u + 15u) & ~static_cast<zk_size_t>(15u);
+    auto* keys = static_cast<zk_uint32*>(allocator->AllocateAligned(bytes, 16));
+    if (keys == nullptr) return nullptr;
+    // Particle space to view space: view coordinate c of (x, y, z, 1) through the cluster matrix
+    // (column vectors), then the view matrix (row vectors).
+    Vector4 rows[3];
+    const Matrix34& w = data->reference;
+    for (int c = 0; c < 3; ++c) {
+        const zk_float32 v[4] = {Element(view.row[0], c), Element(view.row[1], c), Element(view.row[2], c),
+                                 Element(view.row[3], c)};
+        rows[c].x = w.row[0].x * v[0] + w.row[1].x * v[1] + w.row[2].x * v[2];
+        rows[c].y = w.row[0].y * v[0] + w.row[1].y * v[1] + w.row[2].y * v[2];
+        rows[c].z = w.row[0].z * v[0] + w.row[1].z * v[1] + w.row[2].z * v[2];
+        rows[c].w = w.row[0].w * v[0] + w.row[1].w * v[1] + w.row[2].w * v[2] + v[3];
+    }
+    Vector4 bounds[2];
+    TransformBox(&bounds[0], &bounds[1], &data->bounds.minimum, &data->bounds.maximum, &view);
+    FFX::FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(count), data->arrays[FFX::FXClusterDrawData::kX],
+                                data->arrays[FFX::FXClusterDrawData::kY],
+                                data->arrays[FFX::FXClusterDrawData::kZ], rows, bounds);
+    return keys;
+}
+
+// One particle's pattern at base; cut: without its last index, then the strip cut.
+zk_uint16* WritePattern(zk_uint16* out, const zk_uint16* pattern, zk_int32 length, zk_uint32 base, bool cut) {
+    const zk_int32 n = cut ? length - 1 : length;
+    for (zk_int32 k = 0; k < n; ++k) *out++ = static_cast<zk_uint16>(pattern[k] + base);
+    if (cut) *out++ = 0xFFFF;
+    return out;
+}
+
+void WriteIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length,
+                  zk_int32 shapeVertices, bool cut) {
+    if (out == nullptr || pattern == nullptr || length <= 0) return;
+    for (zk_int32 i = 0; i < count; ++i)
+        out = WritePattern(out, pattern, length, static_cast<zk_uint32>(i * shapeVertices), cut);
+}
+
+void WriteSortedIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
+                        const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                        const Matrix44& view, ZKKR::ZKAllocator* allocator, bool cut) {
+    if (out == nullptr || pattern == nullptr || length <= 0) return;
+    zk_uint32* keys = SortedKeys(data, count, view, allocator);
+    if (keys == nullptr) {
+        WriteIndices(out, count, pattern, length, shapeVertices, cut);
+        return;
+    }
+    for (zk_int32 i = 0; i < count; ++i)
+        out =
+            WritePattern(out, pattern, length, (keys[i] >> 16) * static_cast<zk_uint32>(shapeVertices), cut);
+    allocator->Free(keys);
+}
+
+}  // namespace SfxFxClusterAppearanceFrameDetail
+
+void WriteListIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length,
+                      zk_int32 shapeVertices) {
+    SfxFxClusterAppearanceFrameDetail::WriteIndices(out, count, pattern, length, shapeVertices, false);
+}
+
+void WriteCutStripIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length,
+                          zk_int32 shapeVertices) {
+    SfxFxClusterAppearanceFrameDetail::WriteIndices(out, count, pattern, length, shapeVertices, true);
+}
+
+void WriteSortedListIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
+                            const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                            const Matrix44& view, ZKKR::ZKAllocator* allocator) {
+    SfxFxClusterAppearanceFrameDetail::WriteSortedIndices(out, data, count, pattern, length, shapeVertices,
+                                                          view, allocator, false);
+}
+
+void WriteSortedCutStripIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
+                                const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                                const Matrix44& view, ZKKR::ZKAllocator* allocator) {
+    SfxFxClusterAppearanceFrameDetail::WriteSortedIndices(out, data, count, pattern, length, shapeVertices,
+                                                          view, allocator, true);
+}
+
+bool SfxFxIsStripPrimitive(zk_int32 primitive) {
+    return primitive == 2 || primitive == 4 || primitive == 5;
+}

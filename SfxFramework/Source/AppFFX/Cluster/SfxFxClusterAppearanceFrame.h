@@ -1,0 +1,189 @@
+// The frame the framework's three cluster appearance kinds share (15000 billboard, 15001
+// multi-texture billboard, 15002 point sprite): the first words of their parameter blocks, the
+// reader that turns a kind's parameter list into its block, the per-particle arrays, the draw
+// count with the effect's detail divisor, the distance cull, the orientation basis and the index
+// writers. Parameter lists come from effect files: the reader checks every count and type and
+// answers none, with nothing kept, for a list a kind cannot run with.
+//
+// Readers run once per definition while effects load; the rest runs per cluster and frame on the
+// thread that updates or draws it, touching only the arrays it is given. Nothing here locks.
+#pragma once
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardParamWriter.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+struct Matrix34;
+struct Matrix44;
+struct Vector4;
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace FFX {
+class FXParam;
+struct FXClusterCommonParams;
+struct FXClusterDrawData;
+struct FXParamBlock;
+struct FXParamList;
+}  // namespace FFX
+
+// The first words of every block of the three kinds: the library's block header (kind, total
+// size, index entry count, the offsets of the two index areas, the owning list's link) and the
+// value range of the kind's size-range curve.
+struct ParamBlockHeader {
+    static constexpr zk_uint32 kKind = 0;
+    static constexpr zk_uint32 kSize = 4;
+    static constexpr zk_uint32 kIndexCount = 8;
+    static constexpr zk_uint32 kIndexAreaA = 12;
+    static constexpr zk_uint32 kIndexAreaB = 16;
+    static constexpr zk_uint32 kMidpoint = 24;  // lo + (hi - lo) x 0.5
+    static constexpr zk_uint32 kLowRatio = 28;  // lo / m; 0 when |m| <= 1.1920929e-7
+    static constexpr zk_uint32 kSpread = 32;    // (hi - lo) / m; 1 when |m| <= 1.1920929e-7
+    static constexpr zk_uint32 kEnd = 36;
+};
+
+// Entry type codes of a parameter list.
+constexpr zk_int32 kSfxFxParamInt = 1;
+constexpr zk_int32 kSfxFxParamFloat = 4;
+constexpr zk_int32 kSfxFxParamObject = 9;
+
+// The reader of one kind: own entries 0 .. N-1 by position (N the list's own count), extension
+// entries N, N+1, ... by their position past N (entry k exists when T - N > k). Curves are queued
+// with their block offsets and written in the order queued; scalar fields are written after the
+// curves. A required entry that is missing or of the wrong kind makes the reader fail; optional
+// entries take their defaults.
+class SfxFxClusterParamReader {
+public:
+    static constexpr zk_int32 kMaxFields = 48;
+
+    // requiredOwn: the own entries the kind cannot do without (a shorter own count fails).
+    SfxFxClusterParamReader(const FFX::FXParamList* list, const FFX::FXClusterCommonParams* common,
+                            zk_int32 requiredOwn);
+
+    bool Ok() const { return m_ok && m_writer.Ok(); }
+    void Fail() { m_ok = false; }
+    zk_int32 OwnCount() const { return m_own; }
+    zk_int32 TotalCount() const { return m_total; }
+
+    // Own entry k: its value object, integer or float (a required entry; fails when k >= N, the
+    // entry has no value or, for the numbers, is no integer or float value or curve).
+    FFX::FXParam* Own(zk_int32 k);
+    zk_int32 OwnInt(zk_int32 k);
+    zk_float32 OwnFloat(zk_int32 k);
+    // Optional own entry k: the fallback when k >= N or the entry is none or no number.
+    bool HasOwn(zk_int32 k) const { return k >= 0 && k < m_own; }
+    zk_int32 OwnIntOr(zk_int32 k, zk_int32 fallback);
+    zk_float32 OwnFloatOr(zk_int32 k, zk_float32 fallback);
+
+    // Extension entry k exists when T - N > k.
+    bool HasExtra(zk_int32 k) const { return k >= 0 && m_total - m_own > k; }
+    zk_int32 ExtraType(zk_int32 k) const;
+    // An optional extension float: absent when the entry does not exist, 0 when it is not a float
+    // entry, else its value.
+    zk_float32 ExtraFloat(zk_int32 k, zk_float32 absent) const;
+    // A required extension object entry (type 9): its value object; fails otherwise.
+    FFX::FXParam* ExtraObject(zk_int32 k);
+
+    // The cluster's common record: first curve, second curve (the library's default curve with the
+    // uniform-size flag), colour curve, uniform-size flag. Fail when the record or a curve is none.
+    FFX::FXParam* CommonFirst();
+    FFX::FXParam* CommonSecond();
+    FFX::FXParam* CommonColour();
+    bool CommonUniform() const;
+
+    // Queues a curve's write (channel: one channel of a colour curve).
+    void Curve(zk_uint32 offset, FFX::FXParam* curve, zk_int32 channel = 0) {
+        m_writer.Record(offset, curve, channel);
+    }
+    // Queues value's write relative to range (range must be a curve).
+    void Relative(zk_uint32 offset, FFX::FXParam* value, FFX::FXParam* range, zk_int32 channel = 0) {
+        m_writer.Partner(offset, range, value, channel);
+    }
+    // The written curve at offset goes from degrees to radians.
+    void Radians(zk_uint32 offset) { m_writer.Radians(offset); }
+    // The header's range fields from the curve's value range; fails for an entry with no range.
+    void SizeRange(FFX::FXParam* curve) { m_writer.SpreadBounds(curve); }
+    void Word(zk_uint32 offset, zk_int32 value);
+    void FloatWord(zk_uint32 offset, zk_float32 value);
+
+    // The block of the kind with its fixed part ending at fixedEnd, or none (nothing kept). A
+    // written size that differs from the computed one stops the program with sourcePath and line.
+    FFX::FXParamBlock* Build(zk_int32 kind, zk_uint32 fixedEnd, ZKKR::ZKAllocator* allocator,
+                             const char* sourcePath, int line);
+
+private:
+    const FFX::FXParam* EntryAt(zk_int32 index) const;
+
+    FFX::FXBillboardParamWriter m_writer;
+    const FFX::FXParamList* m_list;
+    const FFX::FXClusterCommonParams* m_common;
+    zk_int32 m_total;
+    zk_int32 m_own;
+    bool m_ok;
+    struct Field {
+        zk_uint32 offset;
+        zk_uint32 bits;
+    };
+    Field m_fields[kMaxFields] = {};
+    zk_int32 m_fieldCount = 0;
+};
+
+// Bytes of one per-particle array for capacity K: K x 4 raised to a multiple of 16.
+zk_size_t SfxFxClusterArrayBytes(zk_int32 capacity);
+// One 16-byte aligned array from the allocator (zero-filled when asked); none on failure.
+void* SfxFxAllocateClusterArray(ZKKR::ZKAllocator* allocator, zk_int32 capacity, bool zeroFill);
+
+// The draw count: n = count; with a divisor d other than 0, n = capacity / (d + 1) when that is
+// smaller, at least 1. reserved receives n raised to a multiple of 4 (vertex room in groups of
+// four particles). Answers n, the particles drawn; 0 for an empty cluster.
+zk_int32 SfxFxClusterDrawCount(zk_int32 count, zk_int32 capacity, zk_uint8 divisor, zk_int32* reserved);
+
+// True when the draw is skipped by its distances (either negative: not set): d2 the squared
+// distance of the camera from the cluster; skipped when near >= 0 and d2 <= near^2 or far >= 0
+// and d2 >= far^2.
+bool SfxFxClusterDistanceCulled(zk_float32 nearDistance, zk_float32 farDistance, const Vector4& camera,
+                                const Vector4& position);
+
+// What the cluster's effect says of the view (through its object root's view record): the detail
+// divisor (0 without a root), the reduced-detail switch that forces the 4-vertex shape, and
+// whether the reference position lies within distance of the effect (false without a position).
+zk_uint8 SfxFxClusterDetailDivisor(const FFX::FXClusterDrawData* data);
+bool SfxFxClusterForcesQuad(const FFX::FXClusterDrawData* data);
+bool SfxFxClusterWithin(const FFX::FXClusterDrawData* data, zk_float32 distance);
+// The shape of this frame: shapeVertices, or 4 when it is not 4 and either the 8-vertex distance
+// is 0 or more and the effect lies beyond it, or the effect forces the quad.
+zk_int32 SfxFxClusterFrameShape(const FFX::FXClusterDrawData* data, zk_int32 shapeVertices,
+                                zk_float32 shapeDistance);
+
+// The value of the cluster's emitter rate parameter (kind 76); false when it has none.
+bool SfxFxClusterEmitterRate(const FFX::FXClusterDrawData* data, zk_float32* value);
+// Adds step x rate to each of the count accumulators.
+void SfxFxAccumulateDissolve(zk_float32* accumulator, zk_int32 count, zk_float32 step, zk_float32 rate);
+
+// The cluster's box widened by radius on every axis, both corners with w = 1.
+void SfxFxWidenClusterBox(Vector4 out[2], const FFX::FXClusterDrawData* data, zk_float32 radius);
+
+// The orientation basis of a draw: 0 the identity axes, 1 the camera's axes (rows 0-2 of the draw
+// context's camera matrix), 2 the cluster's own matrix, 3 the camera's with the first axis
+// (1, 0, 0), 4 with the second axis (0, 1, 0), 5 with the first axis (0, 0, 1). False for any
+// other type.
+bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& camera,
+                                  const Matrix34& cluster);
+
+// Index writers over a shape's pattern of length L: a list writer writes, for particle i, each
+// pattern index + i x shapeVertices (count x L indices); a cut-strip writer writes the pattern
+// without its last index, then 0xFFFF. The sorted forms write the particles farthest first in the
+// view, from keys built in a 16-byte aligned buffer from allocator, and fall back to the unsorted
+// form when the buffer cannot be had.
+void WriteListIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length,
+                      zk_int32 shapeVertices);
+void WriteCutStripIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length,
+                          zk_int32 shapeVertices);
+void WriteSortedListIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
+                            const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                            const Matrix44& view, ZKKR::ZKAllocator* allocator);
+void WriteSortedCutStripIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
+                                const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                                const Matrix44& view, ZKKR::ZKAllocator* allocator);
+// Indices of one particle for a primitive kind: strip kinds (2, 4, 5) cut with 0xFFFF.
+bool SfxFxIsStripPrimitive(zk_int32 primitive);

@@ -1,0 +1,541 @@
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceMultiTextureBillboard.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXGraphicsResourceManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardAppearanceSupport.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterChannels.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceBillboard.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
+#include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
+#include "SfxFramework/Source/Cluster/SfxClusterVertexBuilders.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Draw/SfxFxDrawBuffers.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
+
+namespace SfxFxClusterAppearanceMultiTextureBillboardDetail {
+
+using B = MultiTextureBillboardParamBlock;
+
+// The resource block's references are counted as kind 70's, whose block this is.
+constexpr zk_int32 kResourceKind = 70;
+
+// Start and speed curves of the nine channels, in channel order.
+struct ChannelCurves {
+    zk_uint32 start;
+    zk_uint32 speed;
+};
+constexpr ChannelCurves kChannelCurves[SfxFxClusterAppearance_MultiTextureBillboard::kChannelCount] = {
+    {B::kRotation, B::kRotationSpeed},
+    {B::kRotation + 8u, B::kRotationSpeed + 8u},
+    {B::kRotation + 16u, B::kRotationSpeed + 16u},
+    {B::kScroll, B::kScroll + 16u},        // layer 1 u
+    {B::kScroll + 8u, B::kScroll + 24u},   // layer 1 v
+    {B::kScroll + 32u, B::kScroll + 48u},  // layer 2 u
+    {B::kScroll + 40u, B::kScroll + 56u},  // layer 2 v
+    {B::kScroll + 64u, B::kScroll + 80u},  // layer 3 u
+    {B::kScroll + 72u, B::kScroll + 88u},  // layer 3 v
+};
+// The tiling of each scroll channel (channels 3 to 8).
+constexpr zk_uint32 kScrollTiling[6] = {B::kTilingU,      B::kTilingV,      B::kTilingU + 4u,
+                                        B::kTilingV + 4u, B::kTilingU + 8u, B::kTilingV + 8u};
+
+// Every curve whose random form needs a per-particle seed: size, rotation, atlas, scroll, colour
+// and extension curves.
+bool AnyRandomCurve(const FFX::FXParamBlock* block) {
+    for (zk_uint32 at = B::kSize; at <= B::kRotationSpeed + 16u; at += 8u)
+        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
+    for (zk_uint32 at = B::kAtlasOffset; at <= B::kExtraCurves + 24u; at += 8u)
+        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
+    return false;
+}
+
+// One shared count of updates over every multi-texture billboard: the rebase runs on every
+// 16th. Updates may run on several task workers at once, hence atomic.
+std::atomic<zk_uint32> g_updateCount{0};
+
+ZKGR::ZKTexture2D* Texture(FFX::FXGraphicsResourceManager* manager, zk_int32 id) {
+    FFX::FXGraphicsResourceManager::TextureRef found;
+    manager->FindTexture(&found, id);
+    ZKGR::ZKTexture2D* texture = found.Get();
+    if (texture != nullptr) texture->AddRef();
+    return texture;
+}
+
+struct Rewrite {
+    zk_int32 from;
+    zk_int32 to;
+};
+template <zk_size_t N>
+zk_int32 Apply(const Rewrite (&rules)[N], zk_int32 program) {
+    for (const Rewrite& rule : rules)
+        if (rule.from == program) return rule.to;
+    return program;
+}
+// The soft-edged programs without soft particles.
+constexpr Rewrite kHardEdge[] = {{14, 13}, {16, 15}};
+// The framework's own forms of the four multi-texture programs.
+constexpr Rewrite kCustom[] = {{13, 64}, {14, 67}, {15, 82}, {16, 84}};
+constexpr Rewrite kOverlay[] = {{64, 70}, {67, 73}, {82, 86}, {84, 88}};
+constexpr Rewrite kVolume[] = {{67, 76}, {73, 79}, {84, 90}, {88, 92}};
+
+// The shape template for this draw on the thread's temporary heap (the caller holds the scope):
+// the library's shape with positions times the cluster's scale, colours times the cluster's
+// colour, x moved by half the width with the pivot shift. None when the heap has no room.
+ClusterTemplateVertex* PrepareTemplate(const FFX::FXClusterDrawData* data, zk_int32 shape, bool pivotShift) {
+    const FFX::FXShapeVertex* source = FFX::FXBillboardAppearanceSupport::PrepareTemplate(shape, data);
+    if (source == nullptr) return nullptr;
+    auto* out = static_cast<ClusterTemplateVertex*>(ZKKR::TemporaryHeapAllocateAligned(
+        static_cast<zk_size_t>(shape) * sizeof(ClusterTemplateVertex), 16));
+    if (out == nullptr) return nullptr;
+    for (zk_int32 i = 0; i < shape; ++i) {
+        const FFX::FXShapeVertex& v = source[i];
+        out[i] = ClusterTemplateVertex{v.position[0], v.position[1], v.position[2], v.uv[0],    v.uv[1],
+                                       v.normal[0],   v.normal[1],   v.normal[2],   v.axisY[0], v.axisY[1],
+                                       v.axisY[2],    v.axisX[0],    v.axisX[1],    v.axisX[2], v.color[0],
+                                       v.color[1],    v.color[2],    v.color[3]};
+        if (pivotShift) out[i].x += 0.5f * data->scale[0];
+    }
+    return out;
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardDetail
+
+void* SfxFxClusterAppearance_MultiTextureBillboard::ReadParams(FFX::FXParamList* list,
+                                                               FFX::FXClusterCommonParams* common,
+                                                               ZKKR::ZKAllocator* allocator) {
+    using B = MultiTextureBillboardParamBlock;
+    if (list == nullptr) return nullptr;
+    SfxFxClusterParamReader r(list, common, B::kRequiredOwn);
+    if (!r.Ok()) return nullptr;
+
+    r.Curve(B::kSize, r.CommonFirst());
+    r.Curve(B::kSize + 8u, r.CommonSecond());
+    r.Curve(B::kSize + 16u, r.Own(19));
+    r.Curve(B::kSize + 24u, r.Own(20));
+    for (zk_int32 axis = 0; axis < 3; ++axis) r.Curve(B::kRotation + 8u * axis, r.Own(23 + axis));
+    for (zk_int32 axis = 0; axis < 3; ++axis)
+        r.Relative(B::kRotationSpeed + 8u * axis, r.Own(27 + 2 * axis), r.Own(26 + 2 * axis));
+    for (zk_int32 c = 0; c < 4; ++c) r.Curve(B::kColour + 8u * c, r.CommonColour(), c);
+    for (zk_int32 c = 0; c < 4; ++c) r.Relative(B::kColourOverLife + 8u * c, r.Own(22), r.Own(21), c);
+    FFX::FXParam* extra = r.ExtraObject(2);
+    for (zk_int32 c = 0; c < 4; ++c) r.Curve(B::kExtraCurves + 8u * c, extra, c);
+    // Layer L: start u, v from p 9 + 4L, p 10 + 4L; speed u, v from p 7 + 4L, p 8 + 4L.
+    for (zk_int32 layer = 0; layer < 3; ++layer) {
+        const zk_uint32 at = B::kScroll + 32u * layer;
+        r.Curve(at, r.Own(9 + 4 * layer));
+        r.Curve(at + 8u, r.Own(10 + 4 * layer));
+        r.Curve(at + 16u, r.Own(7 + 4 * layer));
+        r.Curve(at + 24u, r.Own(8 + 4 * layer));
+    }
+    // The atlas curves are optional; an absent one reads as no curve (an all-zero record would be
+    // a key list of no keys).
+    const zk_uint32 atlas[2] = {B::kAtlasOffset, B::kAtlasAnimation};
+    for (zk_int32 i = 0; i < 2; ++i) {
+        const zk_int32 k = 42 + i;
+        if (r.HasOwn(k) && list->Get(k) != nullptr) {
+            r.Curve(atlas[i], r.Own(k));
+        } else {
+            r.Word(atlas[i], static_cast<zk_int32>(FFX::kCurveZero));
+            r.Word(atlas[i] + 4u, 0);
+        }
+    }
+    for (zk_int32 axis = 0; axis < 3; ++axis) {
+        r.Radians(B::kRotation + 8u * axis);
+        r.Radians(B::kRotationSpeed + 8u * axis);
+    }
+    r.SizeRange(r.Own(4));
+
+    r.Word(B::kParam32, r.OwnInt(32));
+    r.FloatWord(B::kParam37, r.OwnFloat(37));
+    for (zk_int32 layer = 0; layer < 3; ++layer) r.Word(B::kTextures + 4u * layer, r.OwnInt(1 + layer));
+    const zk_int32 orientation = r.OwnInt(5);
+    // 6 is the camera-facing type 1 with its flag; anything else outside 0 to 5 cannot be drawn.
+    if (orientation < 0 || orientation > 6) r.Fail();
+    r.Word(B::kOrientation, orientation == 6 ? 1 : orientation);
+    r.Word(B::kOrientationFlag, orientation == 6 ? 1 : 0);
+    r.Word(B::kBlend, r.OwnInt(6));
+    r.Word(B::kDepthSort, r.OwnInt(34));
+    // The builders divide by the columns: fewer than one counts as one.
+    const zk_int32 columns = r.OwnIntOr(40, 1);
+    r.Word(B::kAtlasColumns, columns < 1 ? 1 : columns);
+    r.Word(B::kAtlasFrames, r.OwnIntOr(41, 1));
+    const zk_int32 shape = r.OwnInt(35) == 0 ? 4 : 8;
+    r.Word(B::kShapeVertexCount, shape);
+    for (zk_int32 i = 0; i < 3; ++i) r.Word(B::kRunTime + 4u * i, -1);
+    r.Word(B::kSoftParticleValue, r.OwnInt(33));
+    r.FloatWord(B::kLightingWrap, -1.0f);
+    const zk_int32 fades[4] = {17, 18, 21, 22};
+    for (zk_int32 i = 0; i < 4; ++i) r.FloatWord(B::kFadeValues + 4u * i, r.ExtraFloat(fades[i], -1.0f));
+    r.Word(B::kSceneLight, r.OwnInt(38));
+    r.Word(B::kPivotShift, r.OwnIntOr(39, 0));
+    r.Word(B::kSizeFlags, (r.CommonUniform() ? 1 : 0) | (r.OwnInt(36) != 0 ? 2 : 0));
+    r.FloatWord(B::kDissolveFactor, r.OwnFloatOr(44, 0.0f));
+    r.FloatWord(B::kDissolveScale, r.OwnFloatOr(45, 0.0f));
+    r.FloatWord(B::kShapeDistance, shape == 8 ? r.OwnFloatOr(46, -1.0f) : -1.0f);
+    for (zk_int32 layer = 0; layer < 3; ++layer) {
+        r.FloatWord(B::kTilingU + 4u * layer, r.ExtraFloat(10 + 2 * layer, 1.0f));
+        r.FloatWord(B::kTilingV + 4u * layer, r.ExtraFloat(11 + 2 * layer, 1.0f));
+    }
+    r.FloatWord(B::kNearDistance, r.OwnFloatOr(47, -1.0f));
+    r.FloatWord(B::kFarDistance, r.OwnFloatOr(48, -1.0f));
+    return r.Build(B::kKind, B::kFixedEnd, allocator, kSourcePath, kSizeCheckLine);
+}
+
+zk_int32 SfxFxClusterAppearance_MultiTextureBillboard::SetUpResources(void* block, void* manager,
+                                                                      void* record, void* passOut,
+                                                                      void* valueOut) {
+    using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
+    if (block == nullptr || manager == nullptr || record == nullptr || passOut == nullptr ||
+        valueOut == nullptr)
+        return sizeof(Resources);
+    auto* m = static_cast<FFX::FXGraphicsResourceManager*>(manager);
+    auto* out = static_cast<Resources*>(record);
+    const auto* b = static_cast<const FFX::FXParamBlock*>(block);
+    for (zk_int32 layer = 0; layer < 3; ++layer)
+        out->texture[layer] = Texture(m, b->WordAt(B::kTextures + 4u * layer));
+    const bool soft = b->WordAt(B::kSoftParticleValue) != 0;
+    if (out->texture[2] != nullptr) {
+        out->program = m->GetProgramIndex(soft ? 7 : 6);
+        out->programClass = 6;
+    } else {
+        out->program = m->GetProgramIndex(soft ? 9 : 8);
+        out->programClass = 8;
+    }
+    const zk_int32 setting = b->WordAt(B::kBlend);
+    out->blend = m->GetBlendCode(setting, 2);
+    *static_cast<zk_int32*>(passOut) = m->GetDrawGroupForBlend(setting, 2);
+    *static_cast<zk_int32*>(valueOut) = m->GetValue(0);
+    return sizeof(Resources);
+}
+
+void* SfxFxClusterAppearance_MultiTextureBillboard::Create(void* block, void* resources, void* data,
+                                                           void* allocator) {
+    using Self = SfxFxClusterAppearance_MultiTextureBillboard;
+    if (block == nullptr || resources == nullptr || data == nullptr || allocator == nullptr) return nullptr;
+    auto* heap = static_cast<ZKKR::ZKAllocator*>(allocator);
+    const auto& res = *static_cast<const Resources*>(resources);
+    void* memory = heap->AllocateAligned(sizeof(Self), alignof(Self));
+    if (memory == nullptr) return nullptr;
+    auto* appearance = new (memory) Self(static_cast<const FFX::FXParamBlock*>(block), res, heap);
+    if (res.texture[0] == nullptr || res.texture[1] == nullptr ||
+        !appearance->AllocateArrays(static_cast<FFX::FXClusterDrawData*>(data))) {
+        appearance->~Self();
+        heap->Free(memory);
+        return nullptr;
+    }
+    return appearance;
+}
+
+zk_int32 SfxFxClusterAppearance_MultiTextureBillboard::SelectProgram(zk_int32 program, bool noSoft,
+                                                                     bool overlay, bool volume,
+                                                                     zk_int32 third, zk_int32 fourth) {
+    using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
+    if (noSoft) program = Apply(kHardEdge, program);
+    program = Apply(kCustom, program);
+    if (overlay) program = Apply(kOverlay, program);
+    if (volume) program = Apply(kVolume, program);
+    // The "A", "AC" and "AA" forms follow the shader context's rules for the switch pair.
+    return SfxFxDefaultShaderContext::ApplySwitchPair(program, ClusterSwitchPair{third, fourth});
+}
+
+bool SfxFxClusterAppearance_MultiTextureBillboard::IsDepthFadedProgram(zk_int32 program) {
+    return (program >= 67 && program <= 69) || (program >= 73 && program <= 81) || program == 84 ||
+           program == 85 || (program >= 88 && program <= 93);
+}
+
+SfxFxClusterAppearance_MultiTextureBillboard::SfxFxClusterAppearance_MultiTextureBillboard(
+    const FFX::FXParamBlock* block, const Resources& resources, ZKKR::ZKAllocator* allocator)
+    : FXClusterAppearance(block), m_allocator(allocator), m_resources(resources) {
+    SfxFxRetainAppearanceResources(SfxFxClusterAppearanceMultiTextureBillboardDetail::kResourceKind,
+                                   &m_resources);
+}
+
+SfxFxClusterAppearance_MultiTextureBillboard::~SfxFxClusterAppearance_MultiTextureBillboard() {
+    if (m_storage != nullptr) m_allocator->Free(m_storage);
+    SfxFxReleaseAppearanceResources(SfxFxClusterAppearanceMultiTextureBillboardDetail::kResourceKind,
+                                    &m_resources);
+}
+
+bool SfxFxClusterAppearance_MultiTextureBillboard::AllocateArrays(FFX::FXClusterDrawData* data) {
+    using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
+    if (data == nullptr || m_allocator == nullptr) return false;
+    FFX::FXBillboardAppearanceSupport::CapCapacity(data, m_block->WordAt(B::kShapeVertexCount),
+                                                   "multi-texture billboard");
+    bool needed[kChannelCount];
+    zk_size_t arrays = 0;
+    for (zk_int32 k = 0; k < kChannelCount; ++k) {
+        needed[k] = !(m_block->RecordAt(kChannelCurves[k].start)->type == FFX::kCurveZero &&
+                      m_block->RecordAt(kChannelCurves[k].speed)->type == FFX::kCurveZero);
+        if (needed[k]) ++arrays;
+    }
+    const bool seeds = AnyRandomCurve(m_block);
+    const bool accumulator = m_block->FloatAt(B::kDissolveFactor) > 0.0f;
+    arrays += (seeds ? 1 : 0) + (accumulator ? 1 : 0);
+    if (arrays == 0) return true;
+    // An empty cluster still gets one group per array, so every pointer the builders read exists.
+    zk_size_t bytes = SfxFxClusterArrayBytes(data->capacity);
+    if (bytes == 0) bytes = 16;
+    m_storage = m_allocator->AllocateAligned(arrays * bytes, 16);
+    if (m_storage == nullptr) return false;
+    auto* cursor = static_cast<unsigned char*>(m_storage);
+    for (zk_int32 k = 0; k < kChannelCount; ++k) {
+        if (!needed[k]) continue;
+        m_channels[k] = reinterpret_cast<zk_float32*>(cursor);
+        cursor += bytes;
+    }
+    if (seeds) {
+        m_seeds = reinterpret_cast<zk_uint32*>(cursor);
+        cursor += bytes;
+    }
+    if (accumulator) {
+        m_accumulator = reinterpret_cast<zk_float32*>(cursor);
+        std::memset(m_accumulator, 0, bytes);
+    }
+    return true;
+}
+
+void SfxFxClusterAppearance_MultiTextureBillboard::MoveParticle(zk_int32 to, zk_int32 from) {
+    for (zk_float32* channel : m_channels)
+        if (channel != nullptr) channel[to] = channel[from];
+    if (m_seeds != nullptr) m_seeds[to] = m_seeds[from];
+    if (m_accumulator != nullptr) {
+        m_accumulator[to] = m_accumulator[from];
+        m_accumulator[from] = 0.0f;
+    }
+}
+
+FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXClusterDrawData* data,
+                                                                   const zk_float32* values,
+                                                                   zk_int32 emitted) {
+    using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
+    m_shapeVertices = SfxFxClusterFrameShape(data, m_block->WordAt(B::kShapeVertexCount),
+                                             m_block->FloatAt(B::kShapeDistance));
+    m_detailDivisor = SfxFxClusterDetailDivisor(data);
+    const zk_int32 oldCount = data->count > 0 ? data->count : 0;
+    // The births land in the cluster's free slots; the arrays have room for the capacity only.
+    const zk_int32 room = data->capacity - oldCount > 0 ? data->capacity - oldCount : 0;
+    const zk_int32 newCount = emitted <= 0 ? 0 : (emitted < room ? emitted : room);
+    const zk_int32 count = oldCount + newCount;
+    FFX::FXSeedNewbornParticles(m_seeds, oldCount, newCount);
+
+    static_assert(kChannelCount <= static_cast<zk_int32>(FFX::FXClusterChannelSet::kMaxChannels),
+                  "every channel fits the set");
+    FFX::FXClusterChannelSet set;
+    for (zk_int32 k = 0; k < kChannelCount; ++k)
+        set.Add(m_channels[k], m_block->RecordAt(kChannelCurves[k].start),
+                m_block->RecordAt(kChannelCurves[k].speed));
+    set.Integrate(oldCount, newCount, data->arrays[FFX::FXClusterDrawData::kBirth], values, m_seeds,
+                  data->localTime, data->previousLocalTime, m_accumulator,
+                  m_block->FloatAt(B::kDissolveScale));
+    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(count), m_channels[0], m_channels[1], m_channels[2]);
+
+    zk_float32 rate = 0.0f;
+    if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))
+        SfxFxAccumulateDissolve(m_accumulator, count, data->localTime - data->previousLocalTime, rate);
+
+    if (g_updateCount.fetch_add(1, std::memory_order_relaxed) % kRebaseInterval == kRebaseInterval - 1)
+        for (zk_int32 k = 0; k < 6; ++k)
+            if (m_channels[3 + k] != nullptr)
+                RebaseScrollChannel(m_channels[3 + k], count, m_block->FloatAt(kScrollTiling[k]));
+
+    const zk_float32 width = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize), values) *
+                             FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 16u), values) *
+                             data->scale[0];
+    const zk_float32 height = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 8u), values) *
+                              FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 24u), values) *
+                              data->scale[1];
+    Vector4 box[2];
+    SfxFxWidenClusterBox(box, data,
+                         SfxFxClusterAppearance_Billboard::BoundingRadius(
+                             width, height, m_block->WordAt(B::kPivotShift) != 0));
+    return FFX::FXBounds{box[0], box[1]};
+}
+
+void RebaseScrollChannel(zk_float32* values, zk_int32 count, zk_float32 tiling) {
+    if (values == nullptr || count <= 0) return;
+    const zk_float32 period = 1.0f / tiling;
+    for (int pass = 0; pass < 10; ++pass) {
+        bool above = false;
+        bool below = false;
+        for (zk_int32 i = 0; i < count; ++i) {
+            above = above || values[i] > period;
+            below = below || values[i] < -period;
+        }
+        if (above == below) return;  // nothing outside, or values outside on both sides
+        const zk_float32 step = above ? -period : period;
+        for (zk_int32 i = 0; i < count; ++i) values[i] += step;
+    }
+}
+
+void SfxFxClusterAppearance_MultiTextureBillboard::Draw(void* context, FFX::FXClusterDrawData* data,
+                                                        const zk_float32* values) {
+    using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
+    SfxDrawHolder* holder = SfxFxAppearanceDrawHolder(context);
+    if (holder == nullptr || data == nullptr || data->count <= 0) return;
+    if (m_resources.blend != 0 && (data->colour >> 24) == 0) return;
+    // The effect's emitter parameters (lifetimes) are what the builders age the particles by.
+    if (data->params == nullptr) return;
+    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    const Vector4 camera = draw->camera.row[3];
+    const Vector4 position{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
+    if (SfxFxClusterDistanceCulled(m_block->FloatAt(B::kNearDistance), m_block->FloatAt(B::kFarDistance),
+                                   camera, position))
+        return;
+    const zk_int32 orientation = m_block->WordAt(B::kOrientation);
+    Matrix44 basis;
+    if (!SfxFxClusterOrientationBasis(&basis, orientation, draw->camera, data->world))
+        ::ZKKR::Panic(kSourcePath, kOrientationLine, "invalid orientationType.");
+
+    // The extension entries stay with the block's parameter list once the block is built.
+    const ClusterDrawParamList extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(m_block));
+    ClusterDrawParams switches;
+    ClusterSwitchPair pair;
+    ReadMultiTextureDrawParams(&switches, &pair, extension, data->instance);
+
+    FX4CG::FXCGShaderContextEntity* shader = SfxFxAppearanceShaderContext(draw);
+    auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader);
+    if (shader != nullptr && m_block->WordAt(B::kSoftParticleValue) != 0)
+        SfxFxSetUpSoftEdge(shader, holder, draw);
+    const bool noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
+    const zk_int32 program = SelectProgram(m_resources.program, noSoft, switches.overlay == 1,
+                                           switches.volume == 1, pair.first, pair.second);
+    if (shader != nullptr) {
+        FX4CG::FXCGShaderDrawItem item;
+        item.instance = data->instance;
+        item.cameraPosition = &camera;
+        item.position = position;
+        // The scene-light constants come from the extension entries only when the block asks.
+        if (m_block->WordAt(B::kSceneLight) > 0) item.params = extension;
+        FX4CG::FXCGProgramRequest request;
+        request.program = program;
+        request.light = m_block->WordAt(B::kRunTime + 4u);
+        request.time = data->localTime;
+        request.item = &item;
+        shader->SelectClusterProgram(request);
+        if (defaults != nullptr) {
+            defaults->SetPixelConstant(213, 1.0f, 1.0f, 1.0f, 1.0f);
+            defaults->SetVertexConstant(221, orientation == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        shader->SetViewProjectionMatrix(draw->GetViewProjection());
+    }
+    // Stage 2 is the scene depth of the soft-edged programs: the third layer samples stage 3.
+    holder->SetTextures013(m_resources.texture[0], m_resources.texture[1], m_resources.texture[2]);
+    if (shader != nullptr) {
+        shader->SetTargetValue(m_block->WordAt(B::kRunTime), draw);
+        shader->ApplyBlendMode(m_resources.blend, draw);
+        shader->CommitConstants();
+    }
+
+    zk_int32 reserved = 0;
+    const zk_int32 drawn = SfxFxClusterDrawCount(data->count, data->capacity, m_detailDivisor, &reserved);
+    const zk_int32 shape = m_shapeVertices;
+    zk_int32 length = 0;
+    zk_int32 primitive = 0;
+    const zk_uint16* pattern = FFX::FXParameterUtility::GetShapeIndices(shape, &length, &primitive);
+    if (pattern == nullptr || length <= 0 || drawn <= 0) return;
+    const bool faded = IsDepthFadedProgram(program);
+    const zk_int32 stride = faded ? 48 : 32;
+    void* indices = nullptr;
+    void* vertices = nullptr;
+    const zk_int32 indexCount = drawn * length;
+    const zk_int32 vertexCount = reserved * shape;
+    if (!AllocateDrawBuffers(holder, primitive, indexCount, vertexCount, stride, &indices, &vertices,
+                             m_allocator))
+        return;
+    bool built = false;
+    {
+        ZKKR::ZKTemporaryHeap scope;
+        const ClusterTemplateVertex* shapeTemplate =
+            PrepareTemplate(data, shape, m_block->WordAt(B::kPivotShift) != 0);
+        if (shapeTemplate != nullptr) {
+            ClusterBuilderInputs in;
+            in.birth = data->arrays[FFX::FXClusterDrawData::kBirth];
+            in.positionX = data->arrays[FFX::FXClusterDrawData::kX];
+            in.positionY = data->arrays[FFX::FXClusterDrawData::kY];
+            in.positionZ = data->arrays[FFX::FXClusterDrawData::kZ];
+            in.lifetimeSeeds = data->seeds;
+            in.directionX = data->arrays[FFX::FXClusterDrawData::kVelocityX];
+            in.directionY = data->arrays[FFX::FXClusterDrawData::kVelocityY];
+            in.directionZ = data->arrays[FFX::FXClusterDrawData::kVelocityZ];
+            in.now = data->localTime;
+            in.emitter = data->reference;
+            in.lifetimeBase = data->params->lifeScale;
+            in.lifetimeRange = data->params->lifeSpread;
+            for (int k = 0; k < 3; ++k) in.clusterSize[k] = data->scale[k];
+            for (int k = 0; k < 4; ++k) in.clusterColour[k] = static_cast<zk_uint8>(data->colour >> (8 * k));
+            in.curveSeeds = m_seeds;
+            for (int k = 0; k < 3; ++k) in.channels[k] = m_channels[k];
+            for (int k = 0; k < 6; ++k) in.layerOffsets[k] = m_channels[3 + k];
+            in.dissolve = m_accumulator;
+            in.sizeCurves = m_block->RecordAt(B::kSize);
+            in.colourCurves = m_block->RecordAt(B::kColour);
+            in.frameCurves = m_block->RecordAt(B::kAtlasOffset);
+            in.extraCurves = m_block->RecordAt(B::kExtraCurves);
+            in.atlasColumns = m_block->WordAt(B::kAtlasColumns);
+            in.frameCount = m_block->WordAt(B::kAtlasFrames);
+            in.sizeFlags = static_cast<zk_uint32>(m_block->WordAt(B::kSizeFlags));
+            in.context = values;
+            in.directional = m_block->WordAt(B::kParam32) >= 1;
+            in.extraValues = true;
+            in.dissolveFactor = m_block->FloatAt(B::kDissolveFactor);
+            in.basis = basis;
+            in.fallback = draw->camera;
+            in.eye = camera;
+            ClusterDrawParams fade;
+            fade.nearStart = m_block->FloatAt(B::kFadeValues);
+            fade.farStart = m_block->FloatAt(B::kFadeValues + 4u);
+            fade.nearEnd = m_block->FloatAt(B::kFadeValues + 8u);
+            fade.farEnd = m_block->FloatAt(B::kFadeValues + 12u);
+            in.nearStart = fade.nearStart;
+            in.farStart = fade.farStart;
+            in.farRange = fade.FarRange();
+            in.nearEndSquared = fade.NearEndSquared();
+            in.layerValue = m_block->FloatAt(B::kParam37);
+            const zk_int32 groups = reserved / 4;
+            if (faded)
+                BuildMultiTextureBillboardVertices(static_cast<ClusterMultiTextureVertex*>(vertices), in,
+                                                   shapeTemplate, shape, groups);
+            else
+                BuildMultiTextureBillboardVerticesCompact(
+                    static_cast<ClusterCompactMultiTextureVertex*>(vertices), in, shapeTemplate, shape,
+                    groups);
+            built = true;
+        }
+    }
+    if (!built) {
+        // Nothing to draw from: both blocks go back undrawn.
+        if (indices != nullptr) m_allocator->Free(indices);
+        m_allocator->Free(vertices);
+        return;
+    }
+    auto* out = static_cast<zk_uint16*>(indices);
+    const bool strip = SfxFxIsStripPrimitive(primitive);
+    if (m_block->WordAt(B::kDepthSort) != 0) {
+        if (strip)
+            WriteSortedCutStripIndices(out, data, drawn, pattern, length, shape, draw->view, m_allocator);
+        else
+            WriteSortedListIndices(out, data, drawn, pattern, length, shape, draw->view, m_allocator);
+    } else if (strip) {
+        WriteCutStripIndices(out, drawn, pattern, length, shape);
+    } else {
+        WriteListIndices(out, drawn, pattern, length, shape);
+    }
+    DrawAndReleaseDrawBuffers(holder, primitive, indexCount, vertexCount, stride, &indices, &vertices,
+                              m_allocator);
+}
