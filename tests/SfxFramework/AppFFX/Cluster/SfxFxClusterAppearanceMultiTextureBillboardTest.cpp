@@ -413,3 +413,18 @@ TEST_F(MultiTextureBillboard, DepthFadedProgramsDrawFortyEightByteVerticesAndThe
 }
 
 }  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest
+
+namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
+
+TEST_F(MultiTextureBillboard, ACapacityPastWhatSixteenBitIndicesReachIsLoweredAndColumnsAreAtLeastOne) {
+    // 8-vertex shapes: 65536 / 8 particles at most.
+    ZKTest::FXClusterTestRecord cluster(10000);
+    Entries e(41, 3);
+    e.Own(35, IntEntry(1)).Own(40, IntEntry(0));
+    Made m(e.Read(common), cluster.Get());
+    ASSERT_NE(m.appearance, nullptr);
+    EXPECT_EQ(cluster->capacity, 8192);
+    EXPECT_EQ(m.block.block->WordAt(B::kAtlasColumns), 1);
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest

@@ -359,3 +359,24 @@ TEST_F(PointSprite, RegistrationEntersBothKindsPastATakenOneAndKind27SharesTheCa
 }
 
 }  // namespace SfxFxClusterAppearancePointSpriteTest
+
+namespace SfxFxClusterAppearancePointSpriteTest {
+
+TEST_F(PointSprite, ACapacityPastWhatSixteenBitIndicesReachIsLowered) {
+    // Sort keys and indices carry particle numbers in 16 bits: 65536 points at most.
+    ZKTest::FXClusterTestRecord cluster(70000);
+    Entries e(13, 3);
+    BlockPtr p(e.Read(common));
+    TextureManager manager;
+    Appearance::Resources resources{manager.Add(1), 12, 0};
+    ZKTest::FXRecordingDrawContext::ExactAllocator heap;
+    auto* appearance =
+        static_cast<Appearance*>(Appearance::Create(p.block, &resources, cluster.Get(), &heap));
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_EQ(cluster->capacity, 65536);
+    appearance->~Appearance();
+    heap.Free(appearance);
+    EXPECT_EQ(heap.live, 0);
+}
+
+}  // namespace SfxFxClusterAppearancePointSpriteTest
