@@ -32,14 +32,6 @@ using B = PointSpriteParamBlock;
 // The resource block's references are counted as kind 27's, whose block this is.
 constexpr zk_int32 kResourceKind = 27;
 
-ZKGR::ZKTexture2D* Texture(FFX::FXGraphicsResourceManager* manager, zk_int32 id) {
-    FFX::FXGraphicsResourceManager::TextureRef found;
-    manager->FindTexture(&found, id);
-    ZKGR::ZKTexture2D* texture = found.Get();
-    if (texture != nullptr) texture->AddRef();
-    return texture;
-}
-
 // Render states of the draw context for point sprites.
 enum : zk_int32 {
     kState0 = 0,
@@ -111,7 +103,7 @@ zk_int32 SfxFxClusterAppearance_PointSprite::SetUpResources(void* block, void* m
     auto* m = static_cast<FFX::FXGraphicsResourceManager*>(manager);
     auto* out = static_cast<Resources*>(record);
     const auto* b = static_cast<const FFX::FXParamBlock*>(block);
-    out->texture = Texture(m, b->WordAt(B::kTexture));
+    out->texture = SfxFxFindAppearanceTexture(m, b->WordAt(B::kTexture));
     out->program = m->GetProgramIndex(11);
     const zk_int32 setting = b->WordAt(B::kBlend);
     out->blend = m->GetBlendCode(setting, 2);
