@@ -296,6 +296,7 @@ FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXCluste
                                                                    const zk_float32* values,
                                                                    zk_int32 emitted) {
     using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
+    if (data == nullptr) return FFX::FXBounds{};
     m_shapeVertices = SfxFxClusterFrameShape(data, m_block->WordAt(B::kShapeVertexCount),
                                              m_block->FloatAt(B::kShapeDistance));
     m_detailDivisor = SfxFxClusterDetailDivisor(data);

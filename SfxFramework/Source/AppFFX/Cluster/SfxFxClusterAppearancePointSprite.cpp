@@ -216,8 +216,11 @@ void SfxFxClusterAppearance_PointSprite::MoveParticle(zk_int32 to, zk_int32 from
 
 FFX::FXBounds SfxFxClusterAppearance_PointSprite::Update(FFX::FXClusterDrawData* data, const zk_float32*,
                                                          zk_int32 emitted) {
-    const zk_int32 oldCount = data->count;
-    FFX::FXSeedNewbornParticles(m_seeds, oldCount, emitted > 0 ? emitted : 0);
+    if (data == nullptr) return FFX::FXBounds{};
+    const zk_int32 oldCount = data->count > 0 ? data->count : 0;
+    // The births land in the cluster's free slots; the arrays have room for the capacity only.
+    const zk_int32 room = m_capacity - oldCount > 0 ? m_capacity - oldCount : 0;
+    FFX::FXSeedNewbornParticles(m_seeds, oldCount, emitted <= 0 ? 0 : (emitted < room ? emitted : room));
     zk_float32 rate = 0.0f;
     if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))
         SfxFxAccumulateDissolve(m_accumulator, oldCount, data->localTime - data->previousLocalTime, rate);
