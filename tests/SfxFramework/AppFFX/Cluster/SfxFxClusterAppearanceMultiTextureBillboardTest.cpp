@@ -428,3 +428,39 @@ TEST_F(MultiTextureBillboard, ACapacityPastWhatSixteenBitIndicesReachIsLoweredAn
 }
 
 }  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest
+
+namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
+
+TEST_F(MultiTextureBillboard, TheDrawSelectsTheCustomProgramAndSetsItUpOnceForTheCluster) {
+    ZKTest::FXClusterTestRecord cluster(4);
+    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
+    cluster->params = &params;
+    cluster->count = 2;
+    cluster->colour = 0xFFFFFFFFu;
+    Entries e(39, 3);
+    Made m(e.Read(common), cluster.Get(), 16);
+    ASSERT_NE(m.appearance, nullptr);
+    ZKTest::FXRecordingDrawContext draw;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    m.appearance->Draw(draw.Context(), cluster.Get(), nullptr);
+    // 16 is the two-sampler soft program: its custom form 84, depth-faded.
+    EXPECT_EQ(shader.log,
+              (std::vector<std::string>{"cluster 84 -1", "vp", "target -1", "blend 0", "commit"}));
+    ASSERT_EQ(draw.draws.size(), 1u);
+    EXPECT_EQ(draw.draws[0].stride, 48u);
+
+    // A transparent cluster with blending draws nothing, and neither does a culled one.
+    m.appearance->~Appearance();
+    ZKKR::GetDefaultHeap()->Free(m.appearance);
+    m.resources.blend = 1;
+    m.appearance = static_cast<Appearance*>(
+        Appearance::Create(m.block.block, &m.resources, cluster.Get(), ZKKR::GetDefaultHeap()));
+    ASSERT_NE(m.appearance, nullptr);
+    cluster->colour = 0x00FFFFFFu;
+    ZKTest::FXRecordingDrawContext none;
+    m.appearance->Draw(none.Context(), cluster.Get(), nullptr);
+    EXPECT_TRUE(none.draws.empty());
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest

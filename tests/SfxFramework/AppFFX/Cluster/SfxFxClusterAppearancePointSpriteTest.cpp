@@ -380,3 +380,38 @@ TEST_F(PointSprite, ACapacityPastWhatSixteenBitIndicesReachIsLowered) {
 }
 
 }  // namespace SfxFxClusterAppearancePointSpriteTest
+
+namespace SfxFxClusterAppearancePointSpriteTest {
+
+TEST_F(PointSprite, TheDrawSelectsTheCustomProgramWithTheRunTimeValueAndTheViewMatrixTransposed) {
+    Cluster cluster(3);
+    Entries e(16, 3);
+    // Near cull distance 0.5 (the camera at the origin is 0 away from the cluster), no far one.
+    e.Own(14, FloatEntry(0.5f)).Own(15, FloatEntry(-1.0f));
+    Made m(e.Read(common), cluster.record.Get());
+    ASSERT_NE(m.appearance, nullptr);
+    {
+        ZKTest::FXRecordingDrawContext draw;
+        ShaderLog shader;
+        draw.Context()->shaderContext = &shader;
+        m.appearance->Draw(draw.Context(), cluster.record.Get(), nullptr);
+        EXPECT_TRUE(draw.draws.empty());
+        EXPECT_TRUE(shader.log.empty());
+    }
+    cluster.record.SetPlacementTranslation(0.0f, 0.0f, 10.0f);
+    ZKTest::FXRecordingDrawContext draw;
+    Matrix44 view = Matrix44::Identity();
+    view.row[3] = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    draw.Context()->view = view;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    m.appearance->Draw(draw.Context(), cluster.record.Get(), nullptr);
+    EXPECT_EQ(shader.log,
+              (std::vector<std::string>{"point 94 -1", "vp", "view", "target -1", "blend 0", "commit"}));
+    EXPECT_EQ(shader.view.row[0].w, 1.0f);
+    EXPECT_EQ(shader.view.row[2].w, 3.0f);
+    ASSERT_EQ(draw.draws.size(), 1u);
+    EXPECT_EQ(draw.draws[0].vertexCount, 3u);
+}
+
+}  // namespace SfxFxClusterAppearancePointSpriteTest
