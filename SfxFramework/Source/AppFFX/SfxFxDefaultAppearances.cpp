@@ -582,7 +582,8 @@ zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void
     using namespace SfxFxDefaultAppearancesDetail;
     if (!Filled(block, manager, record, passOut, valueOut)) return sizeof(SfxFxSpriteResources);
     auto* m = static_cast<FXGraphicsResourceManager*>(manager);
-    const zk_int32 setting = SpriteResources(block, m, static_cast<SfxFxSpriteResources*>(record), first, second, soft, blend);
+    const zk_int32 setting =
+        SpriteResources(block, m, static_cast<SfxFxSpriteResources*>(record), first, second, soft, blend);
     WriteOutputs(m, setting, passOut, valueOut);
     return sizeof(SfxFxSpriteResources);
 }

@@ -32,7 +32,9 @@ typedef BillboardParamBlock B;
 
 constexpr zk_int32 kStride = 64;
 
-const FFX::FXParamBlock* Block(const void* block) { return static_cast<const FFX::FXParamBlock*>(block); }
+const FFX::FXParamBlock* Block(const void* block) {
+    return static_cast<const FFX::FXParamBlock*>(block);
+}
 
 }  // namespace SfxFxClusterAppearanceBillboardDetail
 
@@ -93,7 +95,8 @@ void* SfxFxClusterAppearance_Billboard::ReadParams(FFX::FXParamList* list, FFX::
     r.Word(B::kSoftParticleValue, r.OwnInt(24));
     r.FloatWord(B::kLightingWrap, -1.0f);
     const zk_int32 fadeEntries[4] = {5, 6, 9, 10};
-    for (zk_int32 i = 0; i < 4; ++i) r.FloatWord(B::kFadeValues + 4u * i, r.ExtraFloat(fadeEntries[i], -1.0f));
+    for (zk_int32 i = 0; i < 4; ++i)
+        r.FloatWord(B::kFadeValues + 4u * i, r.ExtraFloat(fadeEntries[i], -1.0f));
     r.Word(B::kSceneLight, r.OwnInt(29));
     r.Word(B::kPivotShift, r.OwnIntOr(30, 0));
     r.Word(B::kOrientationFlag, orientationFlag);
@@ -109,8 +112,8 @@ void* SfxFxClusterAppearance_Billboard::ReadParams(FFX::FXParamList* list, FFX::
 
 // ---- Resource callback and creator
 
-zk_int32 SfxFxClusterAppearance_Billboard::SetUpResources(void* block, void* manager, void* record, void* passOut,
-                                                          void* valueOut) {
+zk_int32 SfxFxClusterAppearance_Billboard::SetUpResources(void* block, void* manager, void* record,
+                                                          void* passOut, void* valueOut) {
     typedef BillboardParamBlock B;
     return SfxFxSpriteResourceSetup(block, manager, record, passOut, valueOut, B::kTexture, B::kBumpTexture,
                                     B::kSoftParticleValue, B::kBlend);
@@ -197,7 +200,8 @@ void SfxFxClusterAppearance_Billboard::MoveParticle(zk_int32 to, zk_int32 from) 
     }
 }
 
-zk_float32 SfxFxClusterAppearance_Billboard::BoundingRadius(zk_float32 width, zk_float32 height, bool pivotShift) {
+zk_float32 SfxFxClusterAppearance_Billboard::BoundingRadius(zk_float32 width, zk_float32 height,
+                                                            bool pivotShift) {
     return std::sqrt(width * width + height * height) * (pivotShift ? 1.0f : 0.5f);
 }
 
@@ -218,34 +222,44 @@ FFX::FXBounds SfxFxClusterAppearance_Billboard::Update(FFX::FXClusterDrawData* d
     for (zk_int32 axis = 0; axis < 3; ++axis)
         channels.Add(m_channels[axis], m_block->RecordAt(B::kRotation + 8u * axis),
                      m_block->RecordAt(B::kRotationSpeed + 8u * axis));
-    channels.Integrate(count, born, data->arrays[FFX::FXClusterDrawData::kBirth], values, m_seeds, data->localTime,
-                       data->previousLocalTime, m_dissolve, m_block->FloatAt(B::kDissolveScale));
-    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(count + born), m_channels[0], m_channels[1], m_channels[2]);
+    channels.Integrate(count, born, data->arrays[FFX::FXClusterDrawData::kBirth], values, m_seeds,
+                       data->localTime, data->previousLocalTime, m_dissolve,
+                       m_block->FloatAt(B::kDissolveScale));
+    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(count + born), m_channels[0], m_channels[1],
+                             m_channels[2]);
 
     zk_float32 rate = 0.0f;
     if (m_dissolve != nullptr && SfxFxClusterEmitterRate(data, &rate))
         SfxFxAccumulateDissolve(m_dissolve, count + born, data->localTime - data->previousLocalTime, rate);
 
     const zk_float32 width = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize), values) *
-                             FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 16u), values) * data->scale[0];
+                             FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 16u), values) *
+                             data->scale[0];
     const zk_float32 height = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 8u), values) *
-                              FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 24u), values) * data->scale[1];
+                              FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 24u), values) *
+                              data->scale[1];
     Vector4 box[2];
     SfxFxWidenClusterBox(box, data, BoundingRadius(width, height, m_block->WordAt(B::kPivotShift) != 0));
     return FFX::FXBounds{box[0], box[1]};
 }
 
-zk_int32 SfxFxClusterAppearance_Billboard::SelectProgram(zk_int32 program, bool noSoft, bool overlay, bool volume) {
+zk_int32 SfxFxClusterAppearance_Billboard::SelectProgram(zk_int32 program, bool noSoft, bool overlay,
+                                                         bool volume) {
     if (noSoft && (program == 2 || program == 3)) program -= 2;
     if (program >= 0 && program <= 3) program += 52;
     if (overlay && program >= 52 && program <= 55) program += 4;
     if (volume) {
         switch (program) {
-            case 54: return 60;
-            case 55: return 61;
-            case 58: return 62;
-            case 59: return 63;
-            default: break;
+            case 54:
+                return 60;
+            case 55:
+                return 61;
+            case 58:
+                return 62;
+            case 59:
+                return 63;
+            default:
+                break;
         }
     }
     return program;
@@ -259,12 +273,12 @@ namespace SfxFxClusterAppearanceBillboardDetail {
 ClusterTemplateVertex* PrepareTemplate(const FFX::FXClusterDrawData* data, zk_int32 shape, bool pivotShift) {
     const FFX::FXShapeVertex* source = FFX::FXBillboardAppearanceSupport::PrepareTemplate(shape, data);
     if (source == nullptr) return nullptr;
-    auto* out = static_cast<ClusterTemplateVertex*>(
-        ZKKR::TemporaryHeapAllocateAligned(static_cast<zk_size_t>(shape) * sizeof(ClusterTemplateVertex), 16));
+    auto* out = static_cast<ClusterTemplateVertex*>(ZKKR::TemporaryHeapAllocateAligned(
+        static_cast<zk_size_t>(shape) * sizeof(ClusterTemplateVertex), 16));
     if (out == nullptr) return nullptr;
     for (zk_int32 i = 0; i < shape; ++i) {
         const FFX::FXShapeVertex& s = source[i];
-        out[i] = ClusterTemplateVertex{s.position[0], s.position[1], s.position[2], s.uv[0],     s.uv[1],
+        out[i] = ClusterTemplateVertex{s.position[0], s.position[1], s.position[2], s.uv[0],    s.uv[1],
                                        s.normal[0],   s.normal[1],   s.normal[2],   s.axisY[0], s.axisY[1],
                                        s.axisY[2],    s.axisX[0],    s.axisX[1],    s.axisX[2], s.color[0],
                                        s.color[1],    s.color[2],    s.color[3]};
@@ -275,7 +289,8 @@ ClusterTemplateVertex* PrepareTemplate(const FFX::FXClusterDrawData* data, zk_in
 
 }  // namespace SfxFxClusterAppearanceBillboardDetail
 
-void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) {
+void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawData* data,
+                                            const zk_float32* values) {
     using namespace SfxFxClusterAppearanceBillboardDetail;
     SfxDrawHolder* holder = SfxFxAppearanceDrawHolder(context);
     if (holder == nullptr || data == nullptr || data->count <= 0) return;
@@ -285,8 +300,8 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
     auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
     const Vector4 camera = draw->camera.row[3];
     const Vector4 position{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
-    if (SfxFxClusterDistanceCulled(m_block->FloatAt(B::kNearDistance), m_block->FloatAt(B::kFarDistance), camera,
-                                   position))
+    if (SfxFxClusterDistanceCulled(m_block->FloatAt(B::kNearDistance), m_block->FloatAt(B::kFarDistance),
+                                   camera, position))
         return;
     const zk_int32 orientation = m_block->WordAt(B::kOrientation);
     Matrix44 basis;
@@ -334,9 +349,9 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
     }
     const zk_float32 wrap = m_block->FloatAt(B::kLightingWrap);
     const bool bump = m_block->WordAt(B::kBumpTexture) != 0;
-    const FFX::FXDrawLightSet light =
-        !bump && wrap >= 0.0f ? SfxFxAppearanceLightSet(shader, m_block->WordAt(B::kRunTime + 4u))
-                              : FFX::FXDrawLightSet{};
+    const FFX::FXDrawLightSet light = !bump && wrap >= 0.0f
+                                          ? SfxFxAppearanceLightSet(shader, m_block->WordAt(B::kRunTime + 4u))
+                                          : FFX::FXDrawLightSet{};
 
     zk_int32 reserved = 0;
     const zk_int32 drawn = SfxFxClusterDrawCount(data->count, data->capacity, m_detailDivisor, &reserved);
@@ -349,7 +364,8 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
     void* vertices = nullptr;
     const zk_int32 indexCount = drawn * length;
     const zk_int32 vertexCount = reserved * shape;
-    if (!AllocateDrawBuffers(holder, primitive, indexCount, vertexCount, kStride, &indices, &vertices, m_allocator))
+    if (!AllocateDrawBuffers(holder, primitive, indexCount, vertexCount, kStride, &indices, &vertices,
+                             m_allocator))
         return;
     bool built = false;
     {
@@ -433,5 +449,6 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
     } else {
         WriteListIndices(out, drawn, pattern, length, shape);
     }
-    DrawAndReleaseDrawBuffers(holder, primitive, indexCount, vertexCount, kStride, &indices, &vertices, m_allocator);
+    DrawAndReleaseDrawBuffers(holder, primitive, indexCount, vertexCount, kStride, &indices, &vertices,
+                              m_allocator);
 }

@@ -30,37 +30,37 @@ struct BillboardParamBlock {
     static constexpr zk_int32 kRequiredOwn = 30;
     enum Offset : zk_uint32 {
         kParam23 = 36,
-        kParam28 = 40,          // float
-        kTexture = 44,          // p 1
-        kBumpTexture = 48,      // p 2; 0 none (also selects the bump builder)
-        kOrientation = 52,      // p 4, 0 to 5 (6 is stored as 1 with kOrientationFlag)
-        kBlend = 56,            // p 5
-        kDepthSort = 60,        // p 25
-        kSize = 64,             // four curves: common first, common second, p 10, p 11
-        kRotation = 96,         // three curves: p 14, p 15, p 16 (radians)
-        kRotationSpeed = 120,   // three curves: p 18/p 17, p 20/p 19, p 22/p 21 (radians)
-        kAtlasColumns = 144,    // p 6, at least 1
-        kAtlasFrames = 148,     // p 7
-        kAtlasOffset = 152,     // p 8
-        kAtlasAnimation = 160,  // p 9
-        kColour = 168,          // four curves: the common colour's channels
-        kColourOverLife = 200,  // four curves: p 13/p 12 channels
-        kExtraCurves = 232,     // four curves: x 2 channels
-        kShapeVertexCount = 264,  // 4 when p 26 is 0, else 8
-        kRunTime = 284,         // three words, -1 (for the shader context)
+        kParam28 = 40,             // float
+        kTexture = 44,             // p 1
+        kBumpTexture = 48,         // p 2; 0 none (also selects the bump builder)
+        kOrientation = 52,         // p 4, 0 to 5 (6 is stored as 1 with kOrientationFlag)
+        kBlend = 56,               // p 5
+        kDepthSort = 60,           // p 25
+        kSize = 64,                // four curves: common first, common second, p 10, p 11
+        kRotation = 96,            // three curves: p 14, p 15, p 16 (radians)
+        kRotationSpeed = 120,      // three curves: p 18/p 17, p 20/p 19, p 22/p 21 (radians)
+        kAtlasColumns = 144,       // p 6, at least 1
+        kAtlasFrames = 148,        // p 7
+        kAtlasOffset = 152,        // p 8
+        kAtlasAnimation = 160,     // p 9
+        kColour = 168,             // four curves: the common colour's channels
+        kColourOverLife = 200,     // four curves: p 13/p 12 channels
+        kExtraCurves = 232,        // four curves: x 2 channels
+        kShapeVertexCount = 264,   // 4 when p 26 is 0, else 8
+        kRunTime = 284,            // three words, -1 (for the shader context)
         kSoftParticleValue = 300,  // p 24
-        kLightingWrap = 304,    // float -1.0: the lit builder runs when 0 or more
-        kFadeValues = 308,      // floats x 5, x 6, x 9, x 10 (absent -1.0; not a float 0)
-        kSceneLight = 324,      // p 29
-        kPivotShift = 328,      // p 30 (absent 0)
-        kOrientationFlag = 332,  // 1 when p 4 was 6
-        kSizeFlags = 336,       // bit 0 uniform size, bit 1 p 27
-        kDissolveFactor = 340,  // float p 31 (absent 0)
-        kDissolveScale = 344,   // float p 32 (absent 0)
-        kShapeDistance = 348,   // float p 33 with the 8-vertex shape, else -1.0
-        kFrameBlend = 352,      // p 34 (absent 0)
-        kNearDistance = 356,    // float p 35 (absent -1.0)
-        kFarDistance = 360,     // float p 36 (absent -1.0)
+        kLightingWrap = 304,       // float -1.0: the lit builder runs when 0 or more
+        kFadeValues = 308,         // floats x 5, x 6, x 9, x 10 (absent -1.0; not a float 0)
+        kSceneLight = 324,         // p 29
+        kPivotShift = 328,         // p 30 (absent 0)
+        kOrientationFlag = 332,    // 1 when p 4 was 6
+        kSizeFlags = 336,          // bit 0 uniform size, bit 1 p 27
+        kDissolveFactor = 340,     // float p 31 (absent 0)
+        kDissolveScale = 344,      // float p 32 (absent 0)
+        kShapeDistance = 348,      // float p 33 with the 8-vertex shape, else -1.0
+        kFrameBlend = 352,         // p 34 (absent 0)
+        kNearDistance = 356,       // float p 35 (absent -1.0)
+        kFarDistance = 360,        // float p 36 (absent -1.0)
     };
     // Extension entries read at draw time.
     static constexpr zk_int32 kExtraOverlay = 3;
@@ -71,14 +71,16 @@ struct BillboardParamBlock {
 class SfxFxClusterAppearance_Billboard final : public FFX::FXClusterAppearance {
 public:
     using Resources = SfxFxSpriteResources;
-    static constexpr const char* kSourcePath = "SfxFramework\\Source\\AppFFX\\Cluster\\SfxFxClusterAppearance_Billboard";
+    static constexpr const char* kSourcePath =
+        "SfxFramework\\Source\\AppFFX\\Cluster\\SfxFxClusterAppearance_Billboard";
     static constexpr int kSizeCheckLine = 1671;
     static constexpr int kOrientationLine = 837;
 
     // The block for a kind-15000 parameter list and the cluster's common record, or none: no
     // list, a required entry missing or of the wrong kind, an orientation outside 0 to 6, extension
     // entry 2 not an object, a failed allocation or a curve that cannot write itself.
-    static void* ReadParams(FFX::FXParamList* list, FFX::FXClusterCommonParams* common, ZKKR::ZKAllocator* allocator);
+    static void* ReadParams(FFX::FXParamList* list, FFX::FXClusterCommonParams* common,
+                            ZKKR::ZKAllocator* allocator);
     // The resource block's size (sizeof(Resources)) in every case; with all outputs given it fills
     // the block (textures referenced, program, class, blend), the pass and the value.
     static zk_int32 SetUpResources(void* block, void* manager, void* record, void* passOut, void* valueOut);

@@ -23,7 +23,8 @@
 
 // ---- The parameter reader
 
-SfxFxClusterParamReader::SfxFxClusterParamReader(const FFX::FXParamList* list, const FFX::FXClusterCommonParams* common,
+SfxFxClusterParamReader::SfxFxClusterParamReader(const FFX::FXParamList* list,
+                                                 const FFX::FXClusterCommonParams* common,
                                                  zk_int32 requiredOwn)
     : m_writer(list, 0),
       m_list(list),
@@ -84,12 +85,14 @@ zk_float32 SfxFxClusterParamReader::OwnFloat(zk_int32 k) {
 
 zk_int32 SfxFxClusterParamReader::OwnIntOr(zk_int32 k, zk_int32 fallback) {
     const FFX::FXParam* entry = HasOwn(k) ? EntryAt(k) : nullptr;
-    return SfxFxClusterAppearanceFrameDetail::IsNumber(entry) ? FFX::FXParamListValues::IntOf(entry) : fallback;
+    return SfxFxClusterAppearanceFrameDetail::IsNumber(entry) ? FFX::FXParamListValues::IntOf(entry)
+                                                              : fallback;
 }
 
 zk_float32 SfxFxClusterParamReader::OwnFloatOr(zk_int32 k, zk_float32 fallback) {
     const FFX::FXParam* entry = HasOwn(k) ? EntryAt(k) : nullptr;
-    return SfxFxClusterAppearanceFrameDetail::IsNumber(entry) ? FFX::FXParamListValues::FloatOf(entry) : fallback;
+    return SfxFxClusterAppearanceFrameDetail::IsNumber(entry) ? FFX::FXParamListValues::FloatOf(entry)
+                                                              : fallback;
 }
 
 zk_int32 SfxFxClusterParamReader::ExtraType(zk_int32 k) const {
@@ -122,8 +125,9 @@ FFX::FXParam* SfxFxClusterParamReader::CommonSecond() {
         m_ok = false;
         return nullptr;
     }
-    FFX::FXParam* curve = m_common->square != 0 ? static_cast<FFX::FXParam*>(FFX::FXParameterUtility::GetDefaultFloatParam())
-                                                : m_common->height;
+    FFX::FXParam* curve = m_common->square != 0
+                              ? static_cast<FFX::FXParam*>(FFX::FXParameterUtility::GetDefaultFloatParam())
+                              : m_common->height;
     if (curve == nullptr) m_ok = false;
     return curve;
 }
@@ -134,7 +138,9 @@ FFX::FXParam* SfxFxClusterParamReader::CommonColour() {
     return curve;
 }
 
-bool SfxFxClusterParamReader::CommonUniform() const { return m_common != nullptr && m_common->square != 0; }
+bool SfxFxClusterParamReader::CommonUniform() const {
+    return m_common != nullptr && m_common->square != 0;
+}
 
 void SfxFxClusterParamReader::Word(zk_uint32 offset, zk_int32 value) {
     if (m_fieldCount >= kMaxFields) {
@@ -150,8 +156,9 @@ void SfxFxClusterParamReader::FloatWord(zk_uint32 offset, zk_float32 value) {
     Word(offset, bits);
 }
 
-FFX::FXParamBlock* SfxFxClusterParamReader::Build(zk_int32 kind, zk_uint32 fixedEnd, ZKKR::ZKAllocator* allocator,
-                                                  const char* sourcePath, int line) {
+FFX::FXParamBlock* SfxFxClusterParamReader::Build(zk_int32 kind, zk_uint32 fixedEnd,
+                                                  ZKKR::ZKAllocator* allocator, const char* sourcePath,
+                                                  int line) {
     if (!Ok()) return nullptr;
     FFX::FXParamBlock* block = m_writer.Build(kind, fixedEnd, allocator, sourcePath, line);
     if (block == nullptr) return nullptr;
@@ -163,7 +170,9 @@ FFX::FXParamBlock* SfxFxClusterParamReader::Build(zk_int32 kind, zk_uint32 fixed
 
 // ---- Per-particle arrays and counts
 
-zk_size_t SfxFxClusterArrayBytes(zk_int32 capacity) { return FFX::FXBillboardAppearanceSupport::ArrayBytes(capacity); }
+zk_size_t SfxFxClusterArrayBytes(zk_int32 capacity) {
+    return FFX::FXBillboardAppearanceSupport::ArrayBytes(capacity);
+}
 
 void* SfxFxAllocateClusterArray(ZKKR::ZKAllocator* allocator, zk_int32 capacity, bool zeroFill) {
     if (allocator == nullptr) return nullptr;
@@ -252,7 +261,8 @@ void SfxFxWidenClusterBox(Vector4 out[2], const FFX::FXClusterDrawData* data, zk
     out[1] = box.maximum;
 }
 
-bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& camera, const Matrix34& cluster) {
+bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& camera,
+                                  const Matrix34& cluster) {
     return FFX::FXBillboardAppearanceSupport::OrientationMatrix(out, type, camera, cluster);
 }
 
@@ -260,7 +270,9 @@ bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& 
 
 namespace SfxFxClusterAppearanceFrameDetail {
 
-zk_float32 Element(const Vector4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
+zk_float32 Element(const Vector4& v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w;
+}
 
 // The particle numbers of the first count particles, farthest first in the view, as the keys'
 // upper halves; none when the key buffer cannot be had (the caller frees what it gets).
@@ -285,8 +297,8 @@ zk_uint32* SortedKeys(const FFX::FXClusterDrawData* data, zk_int32 count, const 
     Vector4 bounds[2];
     TransformBox(&bounds[0], &bounds[1], &data->bounds.minimum, &data->bounds.maximum, &view);
     FFX::FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(count), data->arrays[FFX::FXClusterDrawData::kX],
-                                data->arrays[FFX::FXClusterDrawData::kY], data->arrays[FFX::FXClusterDrawData::kZ],
-                                rows, bounds);
+                                data->arrays[FFX::FXClusterDrawData::kY],
+                                data->arrays[FFX::FXClusterDrawData::kZ], rows, bounds);
     return keys;
 }
 
@@ -298,16 +310,16 @@ zk_uint16* WritePattern(zk_uint16* out, const zk_uint16* pattern, zk_int32 lengt
     return out;
 }
 
-void WriteIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
-                  bool cut) {
+void WriteIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length,
+                  zk_int32 shapeVertices, bool cut) {
     if (out == nullptr || pattern == nullptr || length <= 0) return;
     for (zk_int32 i = 0; i < count; ++i)
         out = WritePattern(out, pattern, length, static_cast<zk_uint32>(i * shapeVertices), cut);
 }
 
-void WriteSortedIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count, const zk_uint16* pattern,
-                        zk_int32 length, zk_int32 shapeVertices, const Matrix44& view, ZKKR::ZKAllocator* allocator,
-                        bool cut) {
+void WriteSortedIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
+                        const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                        const Matrix44& view, ZKKR::ZKAllocator* allocator, bool cut) {
     if (out == nullptr || pattern == nullptr || length <= 0) return;
     zk_uint32* keys = SortedKeys(data, count, view, allocator);
     if (keys == nullptr) {
@@ -315,7 +327,8 @@ void WriteSortedIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_i
         return;
     }
     for (zk_int32 i = 0; i < count; ++i)
-        out = WritePattern(out, pattern, length, (keys[i] >> 16) * static_cast<zk_uint32>(shapeVertices), cut);
+        out =
+            WritePattern(out, pattern, length, (keys[i] >> 16) * static_cast<zk_uint32>(shapeVertices), cut);
     allocator->Free(keys);
 }
 
@@ -332,20 +345,22 @@ void WriteCutStripIndices(zk_uint16* out, zk_int32 count, const zk_uint16* patte
 }
 
 void WriteSortedListIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
-                            const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices, const Matrix44& view,
-                            ZKKR::ZKAllocator* allocator) {
-    SfxFxClusterAppearanceFrameDetail::WriteSortedIndices(out, data, count, pattern, length, shapeVertices, view,
-                                                          allocator, false);
+                            const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                            const Matrix44& view, ZKKR::ZKAllocator* allocator) {
+    SfxFxClusterAppearanceFrameDetail::WriteSortedIndices(out, data, count, pattern, length, shapeVertices,
+                                                          view, allocator, false);
 }
 
 void WriteSortedCutStripIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
                                 const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
                                 const Matrix44& view, ZKKR::ZKAllocator* allocator) {
-    SfxFxClusterAppearanceFrameDetail::WriteSortedIndices(out, data, count, pattern, length, shapeVertices, view,
-                                                          allocator, true);
+    SfxFxClusterAppearanceFrameDetail::WriteSortedIndices(out, data, count, pattern, length, shapeVertices,
+                                                          view, allocator, true);
 }
 
-bool SfxFxIsStripPrimitive(zk_int32 primitive) { return primitive == 2 || primitive == 4 || primitive == 5; }
+bool SfxFxIsStripPrimitive(zk_int32 primitive) {
+    return primitive == 2 || primitive == 4 || primitive == 5;
+}
 
 ClusterTemplateVertex* SfxFxPrepareClusterTemplate(const FFX::FXClusterDrawData* data, zk_int32 shapeVertices,
                                                    bool pivotShift) {

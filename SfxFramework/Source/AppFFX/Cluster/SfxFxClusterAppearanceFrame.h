@@ -37,9 +37,9 @@ struct ParamBlockHeader {
     static constexpr zk_uint32 kIndexCount = 8;
     static constexpr zk_uint32 kIndexAreaA = 12;
     static constexpr zk_uint32 kIndexAreaB = 16;
-    static constexpr zk_uint32 kMidpoint = 24;   // lo + (hi - lo) x 0.5
-    static constexpr zk_uint32 kLowRatio = 28;   // lo / m; 0 when |m| <= 1.1920929e-7
-    static constexpr zk_uint32 kSpread = 32;     // (hi - lo) / m; 1 when |m| <= 1.1920929e-7
+    static constexpr zk_uint32 kMidpoint = 24;  // lo + (hi - lo) x 0.5
+    static constexpr zk_uint32 kLowRatio = 28;  // lo / m; 0 when |m| <= 1.1920929e-7
+    static constexpr zk_uint32 kSpread = 32;    // (hi - lo) / m; 1 when |m| <= 1.1920929e-7
     static constexpr zk_uint32 kEnd = 36;
 };
 
@@ -109,8 +109,8 @@ public:
 
     // The block of the kind with its fixed part ending at fixedEnd, or none (nothing kept). A
     // written size that differs from the computed one stops the program with sourcePath and line.
-    FFX::FXParamBlock* Build(zk_int32 kind, zk_uint32 fixedEnd, ZKKR::ZKAllocator* allocator, const char* sourcePath,
-                             int line);
+    FFX::FXParamBlock* Build(zk_int32 kind, zk_uint32 fixedEnd, ZKKR::ZKAllocator* allocator,
+                             const char* sourcePath, int line);
 
 private:
     const FFX::FXParam* EntryAt(zk_int32 index) const;
@@ -168,7 +168,8 @@ void SfxFxWidenClusterBox(Vector4 out[2], const FFX::FXClusterDrawData* data, zk
 // context's camera matrix), 2 the cluster's own matrix, 3 the camera's with the first axis
 // (1, 0, 0), 4 with the second axis (0, 1, 0), 5 with the first axis (0, 0, 1). False for any
 // other type.
-bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& camera, const Matrix34& cluster);
+bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& camera,
+                                  const Matrix34& cluster);
 
 // Index writers over a shape's pattern of length L: a list writer writes, for particle i, each
 // pattern index + i x shapeVertices (count x L indices); a cut-strip writer writes the pattern
@@ -180,8 +181,8 @@ void WriteListIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, 
 void WriteCutStripIndices(zk_uint16* out, zk_int32 count, const zk_uint16* pattern, zk_int32 length,
                           zk_int32 shapeVertices);
 void WriteSortedListIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
-                            const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices, const Matrix44& view,
-                            ZKKR::ZKAllocator* allocator);
+                            const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
+                            const Matrix44& view, ZKKR::ZKAllocator* allocator);
 void WriteSortedCutStripIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_int32 count,
                                 const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
                                 const Matrix44& view, ZKKR::ZKAllocator* allocator);

@@ -11,10 +11,13 @@ constexpr zk_int32 kKinds[kSfxFxClusterAppearanceKindCount] = {15000, 15001, 150
 
 }  // namespace SfxFxClusterAppearancesDetail
 
-const zk_int32* SfxFxClusterAppearanceKinds() { return SfxFxClusterAppearancesDetail::kKinds; }
+const zk_int32* SfxFxClusterAppearanceKinds() {
+    return SfxFxClusterAppearancesDetail::kKinds;
+}
 
 bool SfxFxRegisterBillboardClusterAppearance() {
-    return FFX::FXRegisterClusterAppearance(BillboardParamBlock::kKind, &SfxFxClusterAppearance_Billboard::ReadParams,
+    return FFX::FXRegisterClusterAppearance(BillboardParamBlock::kKind,
+                                            &SfxFxClusterAppearance_Billboard::ReadParams,
                                             &SfxFxClusterAppearance_Billboard::Create,
                                             &SfxFxClusterAppearance_Billboard::SetUpResources, nullptr);
 }

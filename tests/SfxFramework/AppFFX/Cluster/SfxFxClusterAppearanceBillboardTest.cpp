@@ -32,7 +32,9 @@
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
+#include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
@@ -43,7 +45,8 @@ using Billboard = SfxFxClusterAppearance_Billboard;
 
 // Width 2, height 1 and colour (0.5, 0.25, 1, 1) unless given.
 struct Common {
-    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 1.0f, const Vector4& c = Vector4{0.5f, 0.25f, 1.0f, 1.0f})
+    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 1.0f,
+                    const Vector4& c = Vector4{0.5f, 0.25f, 1.0f, 1.0f})
         : width(w, w), height(h, h), colour(c) {}
     FFX::FXFloatSequenceParamRandomSingleBase width;
     FFX::FXFloatSequenceParamRandomSingleBase height;
@@ -205,7 +208,8 @@ TEST_F(SfxFxClusterAppearanceBillboard, ListsTheKindCannotRunWithAreRefused) {
         {"an own count below 30", [](BillboardList&) {}, 29},
         {"a missing curve", [](BillboardList& l) { l.OwnParam(10, nullptr); }, 37},
         {"a blend setting that is a colour",
-         [](BillboardList& l) { l.OwnParam(5, new FFX::FXRGBASequenceParamRandomSingleBase(Vector4{})); }, 37},
+         [](BillboardList& l) { l.OwnParam(5, new FFX::FXRGBASequenceParamRandomSingleBase(Vector4{})); },
+         37},
         {"no size range", [](BillboardList& l) { l.OwnParam(3, nullptr); }, 37},
     };
     for (const auto& c : cases) {
@@ -238,32 +242,103 @@ TEST_F(SfxFxClusterAppearanceBillboard, AWrittenSizeThatDiffersFromTheComputedOn
 
 // ---- Registration
 
-void* NothingCluster(FFX::FXParamList*, FFX::FXClusterCommonParams*, ZKKR::ZKAllocator*) { return nullptr; }
-void* NoObject(void*, void*, void*, void*) { return nullptr; }
+void* NothingCluster(FFX::FXParamList*, FFX::FXClusterCommonParams*, ZKKR::ZKAllocator*) {
+    return nullptr;
+}
+void* NoObject(void*, void*, void*, void*) {
+    return nullptr;
+}
 
 TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
     ASSERT_TRUE(FFX::FXRegisterClusterAppearance(15000, &NothingCluster, &NoObject, nullptr, nullptr));
     RegisterSfxClusterAppearances();
-    EXPECT_TRUE(FFX::FXIsClusterAppearanceType(15000));
+    // The taken kind keeps its entry; the two after it still go in.
+    for (zk_int32 kind : {15000, 15001, 15002}) EXPECT_TRUE(FFX::FXIsClusterAppearanceType(kind)) << kind;
     {
         // The earlier entry answers: no block.
         Common common;
         BillboardList list;
-        EXPECT_EQ(FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap()),
-                  nullptr);
+        EXPECT_EQ(
+            FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap()),
+            nullptr);
     }
     // The entries live on the library's allocators: a fresh start for the second half.
     FFX::FXSystemShutdown();
     FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
     RegisterSfxClusterAppearances();
-    EXPECT_EQ(SfxFxClusterAppearanceKinds()[0], 15000);
+    EXPECT_EQ(std::vector<zk_int32>(SfxFxClusterAppearanceKinds(),
+                                    SfxFxClusterAppearanceKinds() + kSfxFxClusterAppearanceKindCount),
+              (std::vector<zk_int32>{15000, 15001, 15002}));
     Common common;
     BillboardList list;
-    void* block = FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap());
+    void* block =
+        FFX::FXBuildClusterAppearanceParam(15000, list.List(), &common.record, ZKKR::GetDefaultHeap());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(FFX::FXSetupClusterAppearanceDraw(block, nullptr, nullptr, nullptr, nullptr),
               static_cast<zk_int32>(sizeof(SfxFxSpriteResources)));
     FFX::FXParamBlock::Free(static_cast<FFX::FXParamBlock*>(block), ZKKR::GetDefaultHeap());
+}
+
+// The framework's tables, answering textures 11 and 12.
+class TextureManager : public FX4CG::FXCGGraphicsResourceManager {
+public:
+    TextureManager() {
+        ManagerSetupRecord record;
+        const zk_int32 words[5] = {38, 39, 40, 54, 0};
+        for (int i = 0; i < 5; ++i) record.drawGroups[i] = words[i];
+        Initialize(record, nullptr);
+    }
+    void FindTexture(TextureRef* out, zk_int32 id) override {
+        out->Reset(id == 11 ? first.texture : id == 12 ? second.texture : nullptr);
+    }
+    struct Owned {
+        Owned()
+            : texture(new (ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D),
+                                                                   alignof(ZKGR::ZKTexture2D)))
+                          ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
+            texture->AddRef();
+        }
+        ~Owned() { texture->Unref(); }
+        Owned(const Owned&) = delete;
+        Owned& operator=(const Owned&) = delete;
+        ZKGR::ZKTexture2D* texture;
+    };
+    Owned first;
+    Owned second;
+};
+
+TEST_F(SfxFxClusterAppearanceBillboard, TheResourceCallbackPicksTexturesProgramAndBlendFromTheBlock) {
+    TextureManager manager;
+    const struct {
+        zk_float32 bump, soft;
+        zk_int32 program, programClass;
+    } cases[] = {{12.0f, 1.0f, 3, 3}, {12.0f, 0.0f, 1, 3}, {0.0f, 1.0f, 2, 2}, {0.0f, 0.0f, 0, 2}};
+    for (const auto& c : cases) {
+        Common common;
+        BillboardList list;
+        list.Own(1, 11.0f).Own(2, c.bump).Own(24, c.soft).Own(5, 2.0f);
+        Read block(list, common);
+        ASSERT_NE(block.Get(), nullptr);
+        SfxFxSpriteResources out{};
+        zk_int32 pass = -1;
+        zk_int32 value = -1;
+        // Without every output nothing is written; the size comes back in every case.
+        EXPECT_EQ(Billboard::SetUpResources(block.Get(), &manager, &out, &pass, nullptr),
+                  static_cast<zk_int32>(sizeof(SfxFxSpriteResources)));
+        EXPECT_EQ(out.texture[0], nullptr);
+        EXPECT_EQ(Billboard::SetUpResources(block.Get(), &manager, &out, &pass, &value),
+                  static_cast<zk_int32>(sizeof(SfxFxSpriteResources)));
+        EXPECT_EQ(out.texture[0], manager.first.texture);
+        EXPECT_EQ(out.texture[1], c.bump != 0.0f ? manager.second.texture : nullptr);
+        EXPECT_EQ(out.program, c.program) << c.bump << " " << c.soft;
+        EXPECT_EQ(out.programClass, c.programClass);
+        EXPECT_EQ(out.blend, 1);  // setting 2
+        EXPECT_EQ(pass, 40);
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(manager.first.texture->GetRefCount(), 2);
+        SfxFxReleaseAppearanceResources(BillboardParamBlock::kKind, &out);
+        EXPECT_EQ(manager.first.texture->GetRefCount(), 1);
+    }
 }
 
 // ---- Frame routines
@@ -274,8 +349,8 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheDrawCountFollowsTheDetailDivisorAndRe
         zk_uint8 divisor;
         zk_int32 drawn, reserved;
     } cases[] = {
-        {5, 8, 0, 5, 8},     {30, 40, 3, 10, 12}, {80, 100, 1, 50, 52}, {20, 100, 1, 20, 20},
-        {3, 2, 9, 1, 4},     {0, 40, 3, 0, 0},    {4, 4, 0, 4, 4},
+        {5, 8, 0, 5, 8}, {30, 40, 3, 10, 12}, {80, 100, 1, 50, 52}, {20, 100, 1, 20, 20},
+        {3, 2, 9, 1, 4}, {0, 40, 3, 0, 0},    {4, 4, 0, 4, 4},
     };
     for (const auto& c : cases) {
         zk_int32 reserved = -1;
@@ -313,6 +388,16 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheDistanceCullSkipsWithinNearAndBeyondF
     EXPECT_TRUE(SfxFxClusterDistanceCulled(0.0f, -1.0f, camera, camera));
 }
 
+TEST_F(SfxFxClusterAppearanceBillboard, TheEightVertexShapeFallsBackToTheQuadBeyondItsDistance) {
+    ZKTest::FXClusterTestRecord cluster(4);
+    // No effect position: never within the distance.
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 8, 0.0f), 4);
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 8, 100.0f), 4);
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 8, -1.0f), 8);
+    EXPECT_EQ(SfxFxClusterFrameShape(cluster.Get(), 4, -1.0f), 4);
+    EXPECT_EQ(SfxFxClusterDetailDivisor(cluster.Get()), 0);
+}
+
 TEST_F(SfxFxClusterAppearanceBillboard, IndexWritersOffsetThePatternPerParticleAndCutStrips) {
     const zk_uint16 pattern[6] = {0, 1, 3, 1, 2, 3};
     std::vector<zk_uint16> out(12, 0);
@@ -329,7 +414,8 @@ TEST_F(SfxFxClusterAppearanceBillboard, IndexWritersOffsetThePatternPerParticleA
     cluster.Array(FFX::FXClusterDrawData::kZ)[0] = 1.0f;
     cluster.Array(FFX::FXClusterDrawData::kZ)[1] = 5.0f;
     cluster->bounds = FFX::FXBounds{{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 6.0f, 1.0f}};
-    WriteSortedListIndices(out.data(), cluster.Get(), 2, pattern, 6, 4, Matrix44::Identity(), ZKKR::GetDefaultHeap());
+    WriteSortedListIndices(out.data(), cluster.Get(), 2, pattern, 6, 4, Matrix44::Identity(),
+                           ZKKR::GetDefaultHeap());
     EXPECT_EQ(out, (std::vector<zk_uint16>{4, 5, 7, 5, 6, 7, 0, 1, 3, 1, 2, 3}));
     // Without a key buffer: storage order.
     WriteSortedListIndices(out.data(), cluster.Get(), 2, pattern, 6, 4, Matrix44::Identity(), nullptr);
@@ -340,9 +426,10 @@ TEST_F(SfxFxClusterAppearanceBillboard, IndexWritersOffsetThePatternPerParticleA
 
 // A texture the appearance can hold a reference of.
 struct Texture {
-    Texture() : texture(new (ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D),
-                                                                      alignof(ZKGR::ZKTexture2D)))
-                            ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
+    Texture()
+        : texture(new (
+              ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D), alignof(ZKGR::ZKTexture2D)))
+                      ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
         texture->AddRef();
     }
     ~Texture() { texture->Unref(); }
@@ -355,7 +442,8 @@ struct Texture {
 class Made {
 public:
     Made(FFX::FXParamBlock* block, SfxFxSpriteResources resources, FFX::FXClusterDrawData* data)
-        : m_appearance(static_cast<Billboard*>(Billboard::Create(block, &resources, data, ZKKR::GetDefaultHeap()))) {}
+        : m_appearance(
+              static_cast<Billboard*>(Billboard::Create(block, &resources, data, ZKKR::GetDefaultHeap()))) {}
     ~Made() {
         if (m_appearance == nullptr) return;
         m_appearance->~SfxFxClusterAppearance_Billboard();
@@ -395,8 +483,9 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheCreatorNeedsTheFirstTextureAndMakesOn
         list.Own(31, 0.0f);
         Read block(list, common);
         ASSERT_NE(block.Get(), nullptr);
-        EXPECT_EQ(Made(block.Get(), SfxFxSpriteResources{{nullptr, nullptr}, 2, 2, 1}, scene.cluster.Get()).Get(),
-                  nullptr);
+        EXPECT_EQ(
+            Made(block.Get(), SfxFxSpriteResources{{nullptr, nullptr}, 2, 2, 1}, scene.cluster.Get()).Get(),
+            nullptr);
         Made made(block.Get(), scene.Resources(), scene.cluster.Get());
         ASSERT_NE(made.Get(), nullptr);
         for (zk_int32 axis = 0; axis < 3; ++axis) EXPECT_EQ(made->GetChannel(axis), nullptr) << axis;
@@ -446,7 +535,12 @@ TEST_F(SfxFxClusterAppearanceBillboard, UpdateSeedsTheNewbornAndScalesTheRotatio
     Common common;
     BillboardList list;
     // Start angle 0, speed 1 radian... in degrees: 57.29578 per second; dissolve scale 1.
-    list.Own(14, 0.0f).Own(17, 57.29578f).Own(18, 57.29578f).Range(10, 1.0f, 2.0f).Own(31, 0.5f).Own(32, 1.0f);
+    list.Own(14, 0.0f)
+        .Own(17, 57.29578f)
+        .Own(18, 57.29578f)
+        .Range(10, 1.0f, 2.0f)
+        .Own(31, 0.5f)
+        .Own(32, 1.0f);
     Read block(list, common);
     ASSERT_NE(block.Get(), nullptr);
     Made made(block.Get(), scene.Resources(), scene.cluster.Get());
@@ -496,10 +590,10 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheBoxWidensByTheParticleDiagonal) {
 
 class DrawLog : public SfxPassTestSupport::StateLog {
 public:
-    bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 low, zk_uint32 high, zk_uint32 count, const void* indexData,
-                                zk_int32, const void*, zk_uint32 stride) override {
-        draws.push_back("indexed " + std::to_string(type) + " " + std::to_string(low) + "-" + std::to_string(high) +
-                        " " + std::to_string(count) + " " + std::to_string(stride));
+    bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 low, zk_uint32 high, zk_uint32 count,
+                                const void* indexData, zk_int32, const void*, zk_uint32 stride) override {
+        draws.push_back("indexed " + std::to_string(type) + " " + std::to_string(low) + "-" +
+                        std::to_string(high) + " " + std::to_string(count) + " " + std::to_string(stride));
         const auto* i = static_cast<const zk_uint16*>(indexData);
         indices.assign(i, i + count);
         return true;
@@ -581,6 +675,32 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheDrawReservesGroupsOfFourAndIndexesThe
     }
 }
 
+TEST_F(SfxFxClusterAppearanceBillboard, TheDrawTakesOverlayAndVolumeFromTheExtensionEntriesOfItsList) {
+    Scene scene;
+    Common common;
+    BillboardList list;
+    auto* block = static_cast<FFX::FXParamBlock*>(
+        Billboard::ReadParams(list.List(), &common.record, ZKKR::GetDefaultHeap()));
+    ASSERT_NE(block, nullptr);
+    // A loaded list keeps only its extension entries once it holds its block (and frees both).
+    FFX::FXParamList extension;
+    ASSERT_TRUE(extension.Reserve(ZKKR::GetDefaultHeap(), 0, 5));
+    for (zk_int32 k : {3, 4}) {
+        auto* flag = new FFX::FXIntParamReal();
+        const zk_int32 one = 1;
+        flag->SetValue(nullptr, &one);
+        extension.items[k] = flag;
+    }
+    ASSERT_TRUE(extension.HandOverTo(block));
+    Made made(block, SfxFxSpriteResources{{scene.first.texture, nullptr}, 3, 3, 1}, scene.cluster.Get());
+    ASSERT_NE(made.Get(), nullptr);
+    scene.cluster->count = 1;
+    DrawScene d;
+    made->Draw(&d.draw, scene.cluster.Get(), nullptr);
+    // 3 is the soft bump program: 55, its overlay form 59, and that one's volume form 63.
+    EXPECT_EQ(d.shader.programs, (std::vector<zk_int32>{63}));
+}
+
 class SfxFxClusterAppearanceBillboardDeathTest : public SfxFxClusterAppearanceBillboard {};
 
 TEST_F(SfxFxClusterAppearanceBillboardDeathTest, PanicsNameTheAppearancesSourceAndLine) {
@@ -592,7 +712,8 @@ TEST_F(SfxFxClusterAppearanceBillboardDeathTest, PanicsNameTheAppearancesSourceA
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
             Read block(sizeList, common);
         },
-        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(1671\\)\n!!invalid parameter size!!");
+        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(1671\\)\n!!invalid parameter "
+        "size!!");
 
     Scene scene;
     BillboardList list;
@@ -609,7 +730,8 @@ TEST_F(SfxFxClusterAppearanceBillboardDeathTest, PanicsNameTheAppearancesSourceA
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
             made->Draw(&d.draw, scene.cluster.Get(), nullptr);
         },
-        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(837\\)\ninvalid orientationType\\.");
+        "SfxFramework.Source.AppFFX.Cluster.SfxFxClusterAppearance_Billboard\\(837\\)\ninvalid "
+        "orientationType\\.");
 }
 
 }  // namespace SfxFxClusterAppearanceBillboardTest

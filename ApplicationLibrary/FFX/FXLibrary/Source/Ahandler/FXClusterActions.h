@@ -17,7 +17,7 @@ zk_int32 ComputeClusterCountLimit(const FXRunRecord& run, zk_float32 f24, zk_flo
 
 // 3, 20, 40, 43, 59, 61, 107.
 zk_int32 ParticleAppearance(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
-// 27, 66, 70, 71, 82, 108 (and the framework's 15000 ... 15002 through the fallback hook).
+// 27, 66, 70, 71, 82, 108 (the same body serves every registered cluster appearance kind).
 zk_int32 ClusterAppearance(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
 // 28 ... 33, 45, 117.
 zk_int32 ClusterEmitter(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
