@@ -20,6 +20,8 @@
 // template vertices).
 #pragma once
 
+#include <emmintrin.h>
+
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParam.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -41,6 +43,10 @@ struct ClusterTemplateVertex {
     zk_float32 red, green, blue, alpha;
 };
 static_assert(sizeof(ClusterTemplateVertex) == 72, "the template vertex is 18 floats");
+
+// The four-lane form of SfxFxBuilderRoutines::FloatToHalf: lane k holds the half of lane k of
+// values in its low 16 bits (the high 16 bits 0), bit for bit what the one-value routine gives.
+__m128i FloatToHalfLanes(__m128 values);
 
 // The 64-byte billboard vertex. Colour: B in bits 0-7, G 8-15, R 16-23, A 24-31. The packed
 // vectors and the wrap value are written by the shader-lit builder only (0.0 otherwise); the next
