@@ -293,9 +293,9 @@ void BuildScalarBillboards(void* out, const ClusterBuilderInputs& in, const Clus
                 const zk_float32 dot =
                     n[0] * in.lightDirection.x + n[1] * in.lightDirection.y + n[2] * in.lightDirection.z;
                 const zk_float32 d = Clamp01(dot * (1.0f - in.wrapValue) + in.wrapValue);
-                const zk_float32* light = &in.lightColour.x;
-                const zk_float32* sky = &in.skyColour.x;
-                const zk_float32* ambient = &in.ambientColour.x;
+                const zk_float32 light[3] = {in.lightColour.x, in.lightColour.y, in.lightColour.z};
+                const zk_float32 sky[3] = {in.skyColour.x, in.skyColour.y, in.skyColour.z};
+                const zk_float32 ambient[3] = {in.ambientColour.x, in.ambientColour.y, in.ambientColour.z};
                 for (int k = 0; k < 3; ++k) channel[k] *= light[k] * d + sky[k] * (n[1] + 1.0f) + ambient[k];
             } else if (kind == Kind::kShaderLit) {
                 zk_float32 n[3];

@@ -276,9 +276,9 @@ void BuildBillboards(ClusterBillboardVertex* out, const ClusterBuilderInputs& in
     const __m128 unwrapped = _mm_set1_ps(1.0f - in.wrapValue);
     const __m128 lx = _mm_set1_ps(in.lightDirection.x), ly = _mm_set1_ps(in.lightDirection.y),
                  lz = _mm_set1_ps(in.lightDirection.z);
-    const zk_float32* lightColour = &in.lightColour.x;
-    const zk_float32* sky = &in.skyColour.x;
-    const zk_float32* ambient = &in.ambientColour.x;
+    const zk_float32 lightColour[3] = {in.lightColour.x, in.lightColour.y, in.lightColour.z};
+    const zk_float32 sky[3] = {in.skyColour.x, in.skyColour.y, in.skyColour.z};
+    const zk_float32 ambient[3] = {in.ambientColour.x, in.ambientColour.y, in.ambientColour.z};
     BillboardGroup g;
     for (zk_int32 group = groupCount - 1; group >= 0; --group) {
         const zk_int32 first = 4 * group;

@@ -67,7 +67,7 @@ struct alignas(16) ClusterBillboardVertex {
 static_assert(sizeof(ClusterBillboardVertex) == 64, "the billboard vertex is 64 bytes");
 
 // The 48-byte multi-texture vertex (depth-faded programs). Colour is not clamped. The last four
-// bytes are padding of the 16-byte stores and carry nothing.
+// bytes carry nothing; the 16-byte stores write them as 0.
 struct alignas(16) ClusterMultiTextureVertex {
     zk_float32 x, y, z;
     zk_float32 zero;
