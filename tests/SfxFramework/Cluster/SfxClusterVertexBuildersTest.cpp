@@ -330,6 +330,24 @@ TEST(SfxClusterVertexBuilders, TheLitBuilderWrapsTheLightAroundTheQuadAndAddsSky
     }
 }
 
+TEST(SfxClusterVertexBuilders, TheTemplateNormalIsTurnedByTheRotationThenTheBasis) {
+    // R: a quarter turn of the first Euler angle, taking (0, 0, -1) to (0, 1, 0); the basis takes
+    // (0, 1, 0) to itself and (0, 0, -1) to (1, 0, 0). R then the basis gives (0, 1, 0); the other
+    // order would give (1, 0, 0).
+    Cluster c;
+    for (int i = 0; i < 4; ++i) c.channels[0][i] = i == 3 ? 0.0f : 1.5707964f;
+    c.in.basis.row[0] = {0.0f, 0.0f, 1.0f, 0.0f};
+    c.in.basis.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+    c.in.basis.row[2] = {-1.0f, 0.0f, 0.0f, 0.0f};
+    c.in.lightDirection = {0.0f, 1.0f, 0.0f, 0.0f};
+    c.in.lightColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    Quad quad;
+    Output<ClusterBillboardVertex, 16> out;
+    BuildLitBillboardVertices(out.v, c.in, quad.v, 4, 1);
+    EXPECT_GE(Red(out.v[0].colour), 254u);  // the polynomial sine of a quarter turn is nearly 1
+    EXPECT_EQ(Red(out.v[12].colour), 0u);   // unturned: the normal (1, 0, 0) is perpendicular
+}
+
 TEST(SfxClusterVertexBuilders, TheShaderLitBuilderPacksTheTurnedTemplateAxesAndStoresTheWrap) {
     Cluster c;
     c.in.wrapValue = 0.75f;
