@@ -464,3 +464,42 @@ TEST_F(MultiTextureBillboard, TheDrawSelectsTheCustomProgramAndSetsItUpOnceForTh
 }
 
 }  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest
+
+namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
+
+TEST_F(MultiTextureBillboard, TheDrawTakesItsSwitchesFromTheExtensionEntriesItsListKeeps) {
+    ZKTest::FXClusterTestRecord cluster(4);
+    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
+    cluster->params = &params;
+    cluster->count = 1;
+    cluster->colour = 0xFFFFFFFFu;
+    Entries e(39, 3);
+    void* block = e.Read(common);
+    ASSERT_NE(block, nullptr);
+    // A loaded list keeps only its extension entries once it holds its block (and frees both):
+    // overlay (3), the switch pair 2 (4: the second sampler's alpha with the "AC" source), volume (16).
+    FFX::FXParamList extension;
+    ASSERT_TRUE(extension.Reserve(ZKKR::GetDefaultHeap(), 0, 17));
+    extension.items[3] = IntEntry(1);
+    extension.items[4] = IntEntry(2);
+    extension.items[16] = IntEntry(1);
+    ASSERT_TRUE(extension.HandOverTo(block));
+    TextureManager manager;
+    Appearance::Resources resources{{manager.Add(1), manager.Add(2), manager.Add(3)}, 14, 6, 0};
+    auto* appearance = static_cast<Appearance*>(
+        Appearance::Create(block, &resources, cluster.Get(), ZKKR::GetDefaultHeap()));
+    ASSERT_NE(appearance, nullptr);
+    ZKTest::FXRecordingDrawContext draw;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    appearance->Draw(draw.Context(), cluster.Get(), nullptr);
+    // 14: its custom form 67, overlay 73, volume 79, no "A" form, then "AC": 80, depth-faded.
+    ASSERT_FALSE(shader.log.empty());
+    EXPECT_EQ(shader.log[0], "cluster 80 -1");
+    ASSERT_EQ(draw.draws.size(), 1u);
+    EXPECT_EQ(draw.draws[0].stride, 48u);
+    appearance->~Appearance();
+    ZKKR::GetDefaultHeap()->Free(appearance);
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest

@@ -415,3 +415,32 @@ TEST_F(PointSprite, TheDrawSelectsTheCustomProgramWithTheRunTimeValueAndTheViewM
 }
 
 }  // namespace SfxFxClusterAppearancePointSpriteTest
+
+namespace SfxFxClusterAppearancePointSpriteTest {
+
+TEST_F(PointSprite, TheOverlayOfTheExtensionEntriesItsListKeepsPicksTheOverlayProgram) {
+    Cluster cluster(2);
+    cluster.record.SetPlacementTranslation(0.0f, 0.0f, 10.0f);
+    Entries e(13, 3);
+    void* block = e.Read(common);
+    ASSERT_NE(block, nullptr);
+    FFX::FXParamList extension;
+    ASSERT_TRUE(extension.Reserve(ZKKR::GetDefaultHeap(), 0, 4));
+    extension.items[3] = IntEntry(1);
+    ASSERT_TRUE(extension.HandOverTo(block));
+    TextureManager manager;
+    Appearance::Resources resources{manager.Add(1), 12, 0};
+    auto* appearance = static_cast<Appearance*>(
+        Appearance::Create(block, &resources, cluster.record.Get(), ZKKR::GetDefaultHeap()));
+    ASSERT_NE(appearance, nullptr);
+    ZKTest::FXRecordingDrawContext draw;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    appearance->Draw(draw.Context(), cluster.record.Get(), nullptr);
+    ASSERT_FALSE(shader.log.empty());
+    EXPECT_EQ(shader.log[0], "point 95 -1");
+    appearance->~Appearance();
+    ZKKR::GetDefaultHeap()->Free(appearance);
+}
+
+}  // namespace SfxFxClusterAppearancePointSpriteTest
