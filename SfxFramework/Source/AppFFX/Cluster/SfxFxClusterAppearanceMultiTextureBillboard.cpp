@@ -342,7 +342,9 @@ FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXCluste
 
 void RebaseScrollChannel(zk_float32* values, zk_int32 count, zk_float32 tiling) {
     if (values == nullptr || count <= 0) return;
-    const zk_float32 period = 1.0f / tiling;
+    // A negative tiling repeats with the same period: moving by 1 / tiling itself would push the
+    // values away from zero on every rebase.
+    const zk_float32 period = std::fabs(1.0f / tiling);
     for (int pass = 0; pass < 10; ++pass) {
         bool above = false;
         bool below = false;

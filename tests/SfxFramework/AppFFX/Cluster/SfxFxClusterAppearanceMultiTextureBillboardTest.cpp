@@ -202,6 +202,7 @@ TEST_F(MultiTextureBillboard, RebaseMovesOneSidedValuesByWholePeriods) {
         {0.25f, {-9.0f, 2.0f}, {-5.0f, 6.0f}},  // one pass, then beyond on both sides
         {0.25f, {5.0f, -5.0f}, {5.0f, -5.0f}},  // beyond on both sides: nothing moves
         {0.5f, {2.5f, 0.3f}, {0.5f, -1.7f}},
+        {-0.25f, {9.0f, 5.0f}, {1.0f, -3.0f}},     // a negative tiling has the same period
         {0.0f, {1.0e6f, -3.0f}, {1.0e6f, -3.0f}},  // an infinite period
         {1.0f, {100.0f}, {90.0f}},                 // ten passes at most
     };
