@@ -25,6 +25,9 @@ namespace FX4CG {
 class FXCGDrawContext;
 class FXCGShaderContextEntity;
 }  // namespace FX4CG
+namespace FFX {
+class FXGraphicsResourceManager;
+}
 struct SfxDrawHolder;
 
 // What every appearance draw of the framework shares. The holder of a draw that may go out now,
@@ -45,6 +48,8 @@ zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void
                                   zk_uint32 first, zk_uint32 second, zk_uint32 soft, zk_uint32 blend);
 // The light set of a lit draw (all zero without a shader context or such a light).
 FFX::FXDrawLightSet SfxFxAppearanceLightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 light);
+// The manager's texture of the id with one reference for the caller, or none.
+ZKGR::ZKTexture2D* SfxFxFindAppearanceTexture(FFX::FXGraphicsResourceManager* manager, zk_int32 id);
 
 template <class Base, class Res, zk_int32 Kind>
 class SfxFxAppearanceRenderer : public Base {

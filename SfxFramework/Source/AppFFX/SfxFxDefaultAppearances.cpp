@@ -597,6 +597,10 @@ FFX::FXDrawLightSet SfxFxAppearanceLightSet(FX4CG::FXCGShaderContextEntity* shad
     return SfxFxDefaultAppearancesDetail::LightSet(shader, light);
 }
 
+ZKGR::ZKTexture2D* SfxFxFindAppearanceTexture(FFX::FXGraphicsResourceManager* manager, zk_int32 id) {
+    return SfxFxDefaultAppearancesDetail::Texture(manager, id);
+}
+
 void SfxFxParticleBillboard::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
     using namespace SfxFxDefaultAppearancesDetail;
     using P = FFX::FXParticleBillboardParams;

@@ -11,8 +11,6 @@
 
 namespace SfxClusterVertexBuildersDetail {
 
-using SfxFxBuilderRoutines::FloatToHalf;
-
 inline zk_float32* Floats(__m128* v) { return reinterpret_cast<zk_float32*>(v); }
 inline const zk_float32* Floats(const __m128* v) { return reinterpret_cast<const zk_float32*>(v); }
 inline zk_uint32* Words(__m128* v) { return reinterpret_cast<zk_uint32*>(v); }
@@ -26,11 +24,6 @@ inline __m128 Floor(__m128 v) {
     __m128 out;
     FFX::FloorLanes(Floats(&out), Floats(&v));
     return out;
-}
-inline __m128 WordsToLanes(const zk_uint32 words[4]) {
-    __m128 v;
-    std::memcpy(&v, words, sizeof(v));
-    return v;
 }
 
 // The emitter matrix (one row per world component) splatted in the layout TransformLanes3 takes:
@@ -256,13 +249,7 @@ inline __m128 PackNormal(__m128 x, __m128 y, __m128 z) {
 
 // Per lane the word (half(low) | half(high) << 16), as two consecutive HalfFloat fields hold it.
 inline __m128 HalfPairs(__m128 low, __m128 high) {
-    alignas(16) zk_float32 a[4], b[4];
-    alignas(16) zk_uint32 words[4];
-    _mm_store_ps(a, low);
-    _mm_store_ps(b, high);
-    for (int k = 0; k < 4; ++k)
-        words[k] = static_cast<zk_uint32>(FloatToHalf(a[k])) | (static_cast<zk_uint32>(FloatToHalf(b[k])) << 16);
-    return WordsToLanes(words);
+    return _mm_castsi128_ps(_mm_or_si128(FloatToHalfLanes(low), _mm_slli_epi32(FloatToHalfLanes(high), 16)));
 }
 
 // Writes four 16-byte blocks of lane vectors as one row per particle: particle k's block j goes to
@@ -289,9 +276,9 @@ void BuildBillboards(ClusterBillboardVertex* out, const ClusterBuilderInputs& in
     const __m128 unwrapped = _mm_set1_ps(1.0f - in.wrapValue);
     const __m128 lx = _mm_set1_ps(in.lightDirection.x), ly = _mm_set1_ps(in.lightDirection.y),
                  lz = _mm_set1_ps(in.lightDirection.z);
-    const zk_float32* lightColour = &in.lightColour.x;
-    const zk_float32* sky = &in.skyColour.x;
-    const zk_float32* ambient = &in.ambientColour.x;
+    const zk_float32 lightColour[3] = {in.lightColour.x, in.lightColour.y, in.lightColour.z};
+    const zk_float32 sky[3] = {in.skyColour.x, in.skyColour.y, in.skyColour.z};
+    const zk_float32 ambient[3] = {in.ambientColour.x, in.ambientColour.y, in.ambientColour.z};
     BillboardGroup g;
     for (zk_int32 group = groupCount - 1; group >= 0; --group) {
         const zk_int32 first = 4 * group;
@@ -393,6 +380,41 @@ void BuildMultiTexture(Vertex* out, const ClusterBuilderInputs& in, const Cluste
 }
 
 }  // namespace SfxClusterVertexBuildersDetail
+
+__m128i FloatToHalfLanes(__m128 values) {
+    const __m128i bits = _mm_castps_si128(values);
+    const __m128i sign = _mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000));
+    const __m128i a = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
+    // Normal halves: rebase the exponent and round to nearest even at bit 13.
+    const __m128i rebased = _mm_sub_epi32(a, _mm_set1_epi32(112 << 23));
+    const __m128i odd = _mm_and_si128(_mm_srli_epi32(rebased, 13), _mm_set1_epi32(1));
+    __m128i half = _mm_and_si128(
+        _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(rebased, _mm_set1_epi32(4095)), odd), 13), _mm_set1_epi32(0x7FFF));
+    // The magnitudes are below 2^31, so the signed compares order them.
+    const __m128i normal = _mm_cmpgt_epi32(a, _mm_set1_epi32(0x387FFFFF));
+    // Below 2^-25 the one-value routine's shift leaves at most 4095 below bit 13: a signed zero.
+    const __m128i tiny = _mm_cmplt_epi32(a, _mm_set1_epi32(0x33000000));
+    const __m128i big = _mm_cmpgt_epi32(a, _mm_set1_epi32(0x477FEFFF));    // 65520 and up, infinity
+    const __m128i nan = _mm_cmpgt_epi32(a, _mm_set1_epi32(0x7F800000));
+    half = _mm_blendv_epi8(half, _mm_set1_epi32(0x7C00), big);
+    half = _mm_blendv_epi8(half, _mm_set1_epi32(0x7E00), nan);
+    half = _mm_andnot_si128(tiny, half);
+    half = _mm_or_si128(half, sign);
+    // Subnormal halves need a shift per lane, which the baseline instruction set lacks: those
+    // lanes (rare in vertex data) take the one-value routine.
+    const int subnormal = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(_mm_or_si128(normal, tiny),
+                                                                             _mm_set1_epi32(-1))));
+    if (subnormal != 0) {
+        alignas(16) zk_float32 in[4];
+        alignas(16) zk_uint32 out[4];
+        _mm_store_ps(in, values);
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), half);
+        for (int k = 0; k < 4; ++k)
+            if ((subnormal >> k) & 1) out[k] = SfxFxBuilderRoutines::FloatToHalf(in[k]);
+        half = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+    }
+    return half;
+}
 
 void BuildLitBillboardVertices(ClusterBillboardVertex* out, const ClusterBuilderInputs& in,
                                const ClusterTemplateVertex* shape, zk_int32 shapeVertexCount, zk_int32 groupCount) {

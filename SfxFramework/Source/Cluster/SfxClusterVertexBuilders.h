@@ -20,6 +20,8 @@
 // template vertices).
 #pragma once
 
+#include <emmintrin.h>
+
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParam.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -42,6 +44,10 @@ struct ClusterTemplateVertex {
 };
 static_assert(sizeof(ClusterTemplateVertex) == 72, "the template vertex is 18 floats");
 
+// The four-lane form of SfxFxBuilderRoutines::FloatToHalf: lane k holds the half of lane k of
+// values in its low 16 bits (the high 16 bits 0), bit for bit what the one-value routine gives.
+__m128i FloatToHalfLanes(__m128 values);
+
 // The 64-byte billboard vertex. Colour: B in bits 0-7, G 8-15, R 16-23, A 24-31. The packed
 // vectors and the wrap value are written by the shader-lit builder only (0.0 otherwise); the next
 // frame's u, v and the blend factor are 0.0 without frame blending.
@@ -61,7 +67,7 @@ struct alignas(16) ClusterBillboardVertex {
 static_assert(sizeof(ClusterBillboardVertex) == 64, "the billboard vertex is 64 bytes");
 
 // The 48-byte multi-texture vertex (depth-faded programs). Colour is not clamped. The last four
-// bytes are padding of the 16-byte stores and carry nothing.
+// bytes carry nothing; the 16-byte stores write them as 0.
 struct alignas(16) ClusterMultiTextureVertex {
     zk_float32 x, y, z;
     zk_float32 zero;

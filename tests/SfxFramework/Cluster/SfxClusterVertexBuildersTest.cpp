@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
@@ -266,6 +268,34 @@ TEST(SfxClusterVertexBuilders, ByteColoursClampWhileMultiTextureColoursKeepTheir
     }
 }
 
+TEST(SfxClusterVertexBuilders, FourLaneHalvesMatchTheOneValueRoutineBitForBit) {
+    // A sweep over every bit pattern in steps of an odd stride, both signs, and the edges: zero,
+    // the subnormal and normal boundaries, ties, 65504, 65519, 65520, infinity and NaN.
+    const zk_uint32 edges[] = {0x00000000u, 0x33000000u, 0x32FFFFFFu, 0x33800000u, 0x387FFFFFu, 0x38800000u,
+                               0x38801000u, 0x38803000u, 0x477FE000u, 0x477FEFFFu, 0x477FF000u, 0x7F7FFFFFu,
+                               0x7F800000u, 0x7F800001u, 0x7FC00000u, 0x3F800000u, 0x3E001000u, 0x3E003000u};
+    std::vector<zk_uint32> patterns(std::begin(edges), std::end(edges));
+    for (zk_uint64 p = 0; p < 0x80000000ull; p += 40009u) patterns.push_back(static_cast<zk_uint32>(p));
+    const zk_size_t count = patterns.size();
+    for (zk_size_t i = 0; i < count; ++i) patterns.push_back(patterns[i] | 0x80000000u);
+    while (patterns.size() % 4 != 0) patterns.push_back(0u);
+    int mismatches = 0;
+    for (zk_size_t i = 0; i < patterns.size(); i += 4) {
+        __m128 values;
+        std::memcpy(&values, &patterns[i], sizeof(values));
+        alignas(16) zk_uint32 halves[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(halves), FloatToHalfLanes(values));
+        for (int k = 0; k < 4; ++k) {
+            zk_float32 f;
+            std::memcpy(&f, &patterns[i + k], sizeof(f));
+            const zk_uint32 expected = SfxFxBuilderRoutines::FloatToHalf(f);
+            if (halves[k] != expected && ++mismatches < 5)
+                ADD_FAILURE() << std::hex << patterns[i + k] << ": " << halves[k] << " not " << expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(SfxClusterVertexBuilders, TheLitBuilderWrapsTheLightAroundTheQuadAndAddsSkyAndAmbient) {
     // The quad's normal (0, 0, -1), unturned. d = clamp01((N . L)(1 - w) + w).
     struct Case {
@@ -298,6 +328,24 @@ TEST(SfxClusterVertexBuilders, TheLitBuilderWrapsTheLightAroundTheQuadAndAddsSky
         EXPECT_EQ(Alpha(out.v[1].colour), 255u);
         EXPECT_EQ(Bits(out.v[0].wrapValue), 0u);
     }
+}
+
+TEST(SfxClusterVertexBuilders, TheTemplateNormalIsTurnedByTheRotationThenTheBasis) {
+    // R: a quarter turn of the first Euler angle, taking (0, 0, -1) to (0, 1, 0); the basis takes
+    // (0, 1, 0) to itself and (0, 0, -1) to (1, 0, 0). R then the basis gives (0, 1, 0); the other
+    // order would give (1, 0, 0).
+    Cluster c;
+    for (int i = 0; i < 4; ++i) c.channels[0][i] = i == 3 ? 0.0f : 1.5707964f;
+    c.in.basis.row[0] = {0.0f, 0.0f, 1.0f, 0.0f};
+    c.in.basis.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+    c.in.basis.row[2] = {-1.0f, 0.0f, 0.0f, 0.0f};
+    c.in.lightDirection = {0.0f, 1.0f, 0.0f, 0.0f};
+    c.in.lightColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    Quad quad;
+    Output<ClusterBillboardVertex, 16> out;
+    BuildLitBillboardVertices(out.v, c.in, quad.v, 4, 1);
+    EXPECT_GE(Red(out.v[0].colour), 254u);  // the polynomial sine of a quarter turn is nearly 1
+    EXPECT_EQ(Red(out.v[12].colour), 0u);   // unturned: the normal (1, 0, 0) is perpendicular
 }
 
 TEST(SfxClusterVertexBuilders, TheShaderLitBuilderPacksTheTurnedTemplateAxesAndStoresTheWrap) {

@@ -265,30 +265,6 @@ zk_int32 SfxFxClusterAppearance_Billboard::SelectProgram(zk_int32 program, bool 
     return program;
 }
 
-namespace SfxFxClusterAppearanceBillboardDetail {
-
-// The shape template for this draw on the thread's temporary heap (the caller holds the scope):
-// the library's shape with positions times the cluster's scale, colours times the cluster's
-// colour, x moved by half the width with the pivot shift. None when the heap has no room.
-ClusterTemplateVertex* PrepareTemplate(const FFX::FXClusterDrawData* data, zk_int32 shape, bool pivotShift) {
-    const FFX::FXShapeVertex* source = FFX::FXBillboardAppearanceSupport::PrepareTemplate(shape, data);
-    if (source == nullptr) return nullptr;
-    auto* out = static_cast<ClusterTemplateVertex*>(ZKKR::TemporaryHeapAllocateAligned(
-        static_cast<zk_size_t>(shape) * sizeof(ClusterTemplateVertex), 16));
-    if (out == nullptr) return nullptr;
-    for (zk_int32 i = 0; i < shape; ++i) {
-        const FFX::FXShapeVertex& s = source[i];
-        out[i] = ClusterTemplateVertex{s.position[0], s.position[1], s.position[2], s.uv[0],    s.uv[1],
-                                       s.normal[0],   s.normal[1],   s.normal[2],   s.axisY[0], s.axisY[1],
-                                       s.axisY[2],    s.axisX[0],    s.axisX[1],    s.axisX[2], s.color[0],
-                                       s.color[1],    s.color[2],    s.color[3]};
-        if (pivotShift) out[i].x += 0.5f * data->scale[0];
-    }
-    return out;
-}
-
-}  // namespace SfxFxClusterAppearanceBillboardDetail
-
 void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawData* data,
                                             const zk_float32* values) {
     using namespace SfxFxClusterAppearanceBillboardDetail;
@@ -371,7 +347,7 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
     {
         ZKKR::ZKTemporaryHeap scope;
         const ClusterTemplateVertex* shapeTemplate =
-            PrepareTemplate(data, shape, m_block->WordAt(B::kPivotShift) != 0);
+            SfxFxPrepareClusterTemplate(data, shape, m_block->WordAt(B::kPivotShift) != 0);
         if (shapeTemplate != nullptr) {
             ClusterBuilderInputs in;
             in.birth = data->arrays[FFX::FXClusterDrawData::kBirth];

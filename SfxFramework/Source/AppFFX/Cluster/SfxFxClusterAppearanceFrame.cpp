@@ -18,6 +18,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterRateStandIn.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "SfxFramework/Source/Cluster/SfxClusterVertexBuilders.h"
 
 // ---- The parameter reader
 
@@ -358,4 +360,22 @@ void WriteSortedCutStripIndices(zk_uint16* out, const FFX::FXClusterDrawData* da
 
 bool SfxFxIsStripPrimitive(zk_int32 primitive) {
     return primitive == 2 || primitive == 4 || primitive == 5;
+}
+
+ClusterTemplateVertex* SfxFxPrepareClusterTemplate(const FFX::FXClusterDrawData* data, zk_int32 shapeVertices,
+                                                   bool pivotShift) {
+    const FFX::FXShapeVertex* source = FFX::FXBillboardAppearanceSupport::PrepareTemplate(shapeVertices, data);
+    if (source == nullptr) return nullptr;
+    auto* out = static_cast<ClusterTemplateVertex*>(ZKKR::TemporaryHeapAllocateAligned(
+        static_cast<zk_size_t>(shapeVertices) * sizeof(ClusterTemplateVertex), 16));
+    if (out == nullptr) return nullptr;
+    for (zk_int32 i = 0; i < shapeVertices; ++i) {
+        const FFX::FXShapeVertex& v = source[i];
+        out[i] = ClusterTemplateVertex{v.position[0], v.position[1], v.position[2], v.uv[0],    v.uv[1],
+                                       v.normal[0],   v.normal[1],   v.normal[2],   v.axisY[0], v.axisY[1],
+                                       v.axisY[2],    v.axisX[0],    v.axisX[1],    v.axisX[2], v.color[0],
+                                       v.color[1],    v.color[2],    v.color[3]};
+        if (pivotShift) out[i].x += 0.5f * data->scale[0];
+    }
+    return out;
 }

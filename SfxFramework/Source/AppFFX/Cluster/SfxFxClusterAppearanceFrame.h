@@ -12,6 +12,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardParamWriter.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+struct ClusterTemplateVertex;
 struct Matrix34;
 struct Matrix44;
 struct Vector4;
@@ -187,3 +188,10 @@ void WriteSortedCutStripIndices(zk_uint16* out, const FFX::FXClusterDrawData* da
                                 const Matrix44& view, ZKKR::ZKAllocator* allocator);
 // Indices of one particle for a primitive kind: strip kinds (2, 4, 5) cut with 0xFFFF.
 bool SfxFxIsStripPrimitive(zk_int32 primitive);
+
+// The shape template of a draw on the calling thread's temporary heap (the caller holds the
+// scope): the library's shape of shapeVertices vertices with positions times the cluster's scale,
+// colours times the cluster's colour, x moved by half the width with the pivot shift. None when
+// the heap has no room or the shape is unknown.
+ClusterTemplateVertex* SfxFxPrepareClusterTemplate(const FFX::FXClusterDrawData* data, zk_int32 shapeVertices,
+                                                   bool pivotShift);

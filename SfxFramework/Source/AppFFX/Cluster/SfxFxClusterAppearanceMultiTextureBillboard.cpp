@@ -69,14 +69,6 @@ bool AnyRandomCurve(const FFX::FXParamBlock* block) {
 // 16th. Updates may run on several task workers at once, hence atomic.
 std::atomic<zk_uint32> g_updateCount{0};
 
-ZKGR::ZKTexture2D* Texture(FFX::FXGraphicsResourceManager* manager, zk_int32 id) {
-    FFX::FXGraphicsResourceManager::TextureRef found;
-    manager->FindTexture(&found, id);
-    ZKGR::ZKTexture2D* texture = found.Get();
-    if (texture != nullptr) texture->AddRef();
-    return texture;
-}
-
 struct Rewrite {
     zk_int32 from;
     zk_int32 to;
@@ -93,26 +85,6 @@ constexpr Rewrite kHardEdge[] = {{14, 13}, {16, 15}};
 constexpr Rewrite kCustom[] = {{13, 64}, {14, 67}, {15, 82}, {16, 84}};
 constexpr Rewrite kOverlay[] = {{64, 70}, {67, 73}, {82, 86}, {84, 88}};
 constexpr Rewrite kVolume[] = {{67, 76}, {73, 79}, {84, 90}, {88, 92}};
-
-// The shape template for this draw on the thread's temporary heap (the caller holds the scope):
-// the library's shape with positions times the cluster's scale, colours times the cluster's
-// colour, x moved by half the width with the pivot shift. None when the heap has no room.
-ClusterTemplateVertex* PrepareTemplate(const FFX::FXClusterDrawData* data, zk_int32 shape, bool pivotShift) {
-    const FFX::FXShapeVertex* source = FFX::FXBillboardAppearanceSupport::PrepareTemplate(shape, data);
-    if (source == nullptr) return nullptr;
-    auto* out = static_cast<ClusterTemplateVertex*>(ZKKR::TemporaryHeapAllocateAligned(
-        static_cast<zk_size_t>(shape) * sizeof(ClusterTemplateVertex), 16));
-    if (out == nullptr) return nullptr;
-    for (zk_int32 i = 0; i < shape; ++i) {
-        const FFX::FXShapeVertex& v = source[i];
-        out[i] = ClusterTemplateVertex{v.position[0], v.position[1], v.position[2], v.uv[0],    v.uv[1],
-                                       v.normal[0],   v.normal[1],   v.normal[2],   v.axisY[0], v.axisY[1],
-                                       v.axisY[2],    v.axisX[0],    v.axisX[1],    v.axisX[2], v.color[0],
-                                       v.color[1],    v.color[2],    v.color[3]};
-        if (pivotShift) out[i].x += 0.5f * data->scale[0];
-    }
-    return out;
-}
 
 }  // namespace SfxFxClusterAppearanceMultiTextureBillboardDetail
 
@@ -208,7 +180,7 @@ zk_int32 SfxFxClusterAppearance_MultiTextureBillboard::SetUpResources(void* bloc
     auto* out = static_cast<Resources*>(record);
     const auto* b = static_cast<const FFX::FXParamBlock*>(block);
     for (zk_int32 layer = 0; layer < 3; ++layer)
-        out->texture[layer] = Texture(m, b->WordAt(B::kTextures + 4u * layer));
+        out->texture[layer] = SfxFxFindAppearanceTexture(m, b->WordAt(B::kTextures + 4u * layer));
     const bool soft = b->WordAt(B::kSoftParticleValue) != 0;
     if (out->texture[2] != nullptr) {
         out->program = m->GetProgramIndex(soft ? 7 : 6);
@@ -324,6 +296,7 @@ FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXCluste
                                                                    const zk_float32* values,
                                                                    zk_int32 emitted) {
     using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
+    if (data == nullptr) return FFX::FXBounds{};
     m_shapeVertices = SfxFxClusterFrameShape(data, m_block->WordAt(B::kShapeVertexCount),
                                              m_block->FloatAt(B::kShapeDistance));
     m_detailDivisor = SfxFxClusterDetailDivisor(data);
@@ -369,7 +342,9 @@ FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXCluste
 
 void RebaseScrollChannel(zk_float32* values, zk_int32 count, zk_float32 tiling) {
     if (values == nullptr || count <= 0) return;
-    const zk_float32 period = 1.0f / tiling;
+    // A negative tiling repeats with the same period: moving by 1 / tiling itself would push the
+    // values away from zero on every rebase.
+    const zk_float32 period = std::fabs(1.0f / tiling);
     for (int pass = 0; pass < 10; ++pass) {
         bool above = false;
         bool below = false;
@@ -462,7 +437,7 @@ void SfxFxClusterAppearance_MultiTextureBillboard::Draw(void* context, FFX::FXCl
     {
         ZKKR::ZKTemporaryHeap scope;
         const ClusterTemplateVertex* shapeTemplate =
-            PrepareTemplate(data, shape, m_block->WordAt(B::kPivotShift) != 0);
+            SfxFxPrepareClusterTemplate(data, shape, m_block->WordAt(B::kPivotShift) != 0);
         if (shapeTemplate != nullptr) {
             ClusterBuilderInputs in;
             in.birth = data->arrays[FFX::FXClusterDrawData::kBirth];

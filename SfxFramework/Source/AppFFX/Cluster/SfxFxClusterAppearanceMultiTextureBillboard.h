@@ -139,7 +139,7 @@ private:
 };
 
 // Keeps count scroll offsets near zero without changing what they show: with the period
-// g = 1 / tiling, up to ten passes move every value by g towards zero while some value lies beyond
+// g = |1 / tiling|, up to ten passes move every value by g towards zero while some value lies beyond
 // g on one side only (above g: all less g; below -g: all plus g). Values beyond g on both sides,
 // and a tiling of 0 (an infinite period), leave the values as they are.
 void RebaseScrollChannel(zk_float32* values, zk_int32 count, zk_float32 tiling);

@@ -32,14 +32,6 @@ using B = PointSpriteParamBlock;
 // The resource block's references are counted as kind 27's, whose block this is.
 constexpr zk_int32 kResourceKind = 27;
 
-ZKGR::ZKTexture2D* Texture(FFX::FXGraphicsResourceManager* manager, zk_int32 id) {
-    FFX::FXGraphicsResourceManager::TextureRef found;
-    manager->FindTexture(&found, id);
-    ZKGR::ZKTexture2D* texture = found.Get();
-    if (texture != nullptr) texture->AddRef();
-    return texture;
-}
-
 // Render states of the draw context for point sprites.
 enum : zk_int32 {
     kState0 = 0,
@@ -111,7 +103,7 @@ zk_int32 SfxFxClusterAppearance_PointSprite::SetUpResources(void* block, void* m
     auto* m = static_cast<FFX::FXGraphicsResourceManager*>(manager);
     auto* out = static_cast<Resources*>(record);
     const auto* b = static_cast<const FFX::FXParamBlock*>(block);
-    out->texture = Texture(m, b->WordAt(B::kTexture));
+    out->texture = SfxFxFindAppearanceTexture(m, b->WordAt(B::kTexture));
     out->program = m->GetProgramIndex(11);
     const zk_int32 setting = b->WordAt(B::kBlend);
     out->blend = m->GetBlendCode(setting, 2);
@@ -224,8 +216,11 @@ void SfxFxClusterAppearance_PointSprite::MoveParticle(zk_int32 to, zk_int32 from
 
 FFX::FXBounds SfxFxClusterAppearance_PointSprite::Update(FFX::FXClusterDrawData* data, const zk_float32*,
                                                          zk_int32 emitted) {
-    const zk_int32 oldCount = data->count;
-    FFX::FXSeedNewbornParticles(m_seeds, oldCount, emitted > 0 ? emitted : 0);
+    if (data == nullptr) return FFX::FXBounds{};
+    const zk_int32 oldCount = data->count > 0 ? data->count : 0;
+    // The births land in the cluster's free slots; the arrays have room for the capacity only.
+    const zk_int32 room = m_capacity - oldCount > 0 ? m_capacity - oldCount : 0;
+    FFX::FXSeedNewbornParticles(m_seeds, oldCount, emitted <= 0 ? 0 : (emitted < room ? emitted : room));
     zk_float32 rate = 0.0f;
     if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))
         SfxFxAccumulateDissolve(m_accumulator, oldCount, data->localTime - data->previousLocalTime, rate);

@@ -202,6 +202,7 @@ TEST_F(MultiTextureBillboard, RebaseMovesOneSidedValuesByWholePeriods) {
         {0.25f, {-9.0f, 2.0f}, {-5.0f, 6.0f}},  // one pass, then beyond on both sides
         {0.25f, {5.0f, -5.0f}, {5.0f, -5.0f}},  // beyond on both sides: nothing moves
         {0.5f, {2.5f, 0.3f}, {0.5f, -1.7f}},
+        {-0.25f, {9.0f, 5.0f}, {1.0f, -3.0f}},     // a negative tiling has the same period
         {0.0f, {1.0e6f, -3.0f}, {1.0e6f, -3.0f}},  // an infinite period
         {1.0f, {100.0f}, {90.0f}},                 // ten passes at most
     };
@@ -410,6 +411,96 @@ TEST_F(MultiTextureBillboard, DepthFadedProgramsDrawFortyEightByteVerticesAndThe
         ASSERT_EQ(d.indices.size(), 30u);  // 5 particles of 6 indices
         EXPECT_EQ(d.indices[6], 4u);       // particle 1's first index
     }
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest
+
+namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
+
+TEST_F(MultiTextureBillboard, ACapacityPastWhatSixteenBitIndicesReachIsLoweredAndColumnsAreAtLeastOne) {
+    // 8-vertex shapes: 65536 / 8 particles at most.
+    ZKTest::FXClusterTestRecord cluster(10000);
+    Entries e(41, 3);
+    e.Own(35, IntEntry(1)).Own(40, IntEntry(0));
+    Made m(e.Read(common), cluster.Get());
+    ASSERT_NE(m.appearance, nullptr);
+    EXPECT_EQ(cluster->capacity, 8192);
+    EXPECT_EQ(m.block.block->WordAt(B::kAtlasColumns), 1);
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest
+
+namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
+
+TEST_F(MultiTextureBillboard, TheDrawSelectsTheCustomProgramAndSetsItUpOnceForTheCluster) {
+    ZKTest::FXClusterTestRecord cluster(4);
+    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
+    cluster->params = &params;
+    cluster->count = 2;
+    cluster->colour = 0xFFFFFFFFu;
+    Entries e(39, 3);
+    Made m(e.Read(common), cluster.Get(), 16);
+    ASSERT_NE(m.appearance, nullptr);
+    ZKTest::FXRecordingDrawContext draw;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    m.appearance->Draw(draw.Context(), cluster.Get(), nullptr);
+    // 16 is the two-sampler soft program: its custom form 84, depth-faded.
+    EXPECT_EQ(shader.log,
+              (std::vector<std::string>{"cluster 84 -1", "vp", "target -1", "blend 0", "commit"}));
+    ASSERT_EQ(draw.draws.size(), 1u);
+    EXPECT_EQ(draw.draws[0].stride, 48u);
+
+    // A transparent cluster with blending draws nothing, and neither does a culled one.
+    m.appearance->~Appearance();
+    ZKKR::GetDefaultHeap()->Free(m.appearance);
+    m.resources.blend = 1;
+    m.appearance = static_cast<Appearance*>(
+        Appearance::Create(m.block.block, &m.resources, cluster.Get(), ZKKR::GetDefaultHeap()));
+    ASSERT_NE(m.appearance, nullptr);
+    cluster->colour = 0x00FFFFFFu;
+    ZKTest::FXRecordingDrawContext none;
+    m.appearance->Draw(none.Context(), cluster.Get(), nullptr);
+    EXPECT_TRUE(none.draws.empty());
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest
+
+namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
+
+TEST_F(MultiTextureBillboard, TheDrawTakesItsSwitchesFromTheExtensionEntriesItsListKeeps) {
+    ZKTest::FXClusterTestRecord cluster(4);
+    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
+    cluster->params = &params;
+    cluster->count = 1;
+    cluster->colour = 0xFFFFFFFFu;
+    Entries e(39, 3);
+    void* block = e.Read(common);
+    ASSERT_NE(block, nullptr);
+    // A loaded list keeps only its extension entries once it holds its block (and frees both):
+    // overlay (3), the switch pair 2 (4: the second sampler's alpha with the "AC" source), volume (16).
+    FFX::FXParamList extension;
+    ASSERT_TRUE(extension.Reserve(ZKKR::GetDefaultHeap(), 0, 17));
+    extension.items[3] = IntEntry(1);
+    extension.items[4] = IntEntry(2);
+    extension.items[16] = IntEntry(1);
+    ASSERT_TRUE(extension.HandOverTo(block));
+    TextureManager manager;
+    Appearance::Resources resources{{manager.Add(1), manager.Add(2), manager.Add(3)}, 14, 6, 0};
+    auto* appearance = static_cast<Appearance*>(
+        Appearance::Create(block, &resources, cluster.Get(), ZKKR::GetDefaultHeap()));
+    ASSERT_NE(appearance, nullptr);
+    ZKTest::FXRecordingDrawContext draw;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    appearance->Draw(draw.Context(), cluster.Get(), nullptr);
+    // 14: its custom form 67, overlay 73, volume 79, no "A" form, then "AC": 80, depth-faded.
+    ASSERT_FALSE(shader.log.empty());
+    EXPECT_EQ(shader.log[0], "cluster 80 -1");
+    ASSERT_EQ(draw.draws.size(), 1u);
+    EXPECT_EQ(draw.draws[0].stride, 48u);
+    appearance->~Appearance();
+    ZKKR::GetDefaultHeap()->Free(appearance);
 }
 
 }  // namespace SfxFxClusterAppearanceMultiTextureBillboardTest

@@ -359,3 +359,88 @@ TEST_F(PointSprite, RegistrationEntersBothKindsPastATakenOneAndKind27SharesTheCa
 }
 
 }  // namespace SfxFxClusterAppearancePointSpriteTest
+
+namespace SfxFxClusterAppearancePointSpriteTest {
+
+TEST_F(PointSprite, ACapacityPastWhatSixteenBitIndicesReachIsLowered) {
+    // Sort keys and indices carry particle numbers in 16 bits: 65536 points at most.
+    ZKTest::FXClusterTestRecord cluster(70000);
+    Entries e(13, 3);
+    BlockPtr p(e.Read(common));
+    TextureManager manager;
+    Appearance::Resources resources{manager.Add(1), 12, 0};
+    ZKTest::FXRecordingDrawContext::ExactAllocator heap;
+    auto* appearance =
+        static_cast<Appearance*>(Appearance::Create(p.block, &resources, cluster.Get(), &heap));
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_EQ(cluster->capacity, 65536);
+    appearance->~Appearance();
+    heap.Free(appearance);
+    EXPECT_EQ(heap.live, 0);
+}
+
+}  // namespace SfxFxClusterAppearancePointSpriteTest
+
+namespace SfxFxClusterAppearancePointSpriteTest {
+
+TEST_F(PointSprite, TheDrawSelectsTheCustomProgramWithTheRunTimeValueAndTheViewMatrixTransposed) {
+    Cluster cluster(3);
+    Entries e(16, 3);
+    // Near cull distance 0.5 (the camera at the origin is 0 away from the cluster), no far one.
+    e.Own(14, FloatEntry(0.5f)).Own(15, FloatEntry(-1.0f));
+    Made m(e.Read(common), cluster.record.Get());
+    ASSERT_NE(m.appearance, nullptr);
+    {
+        ZKTest::FXRecordingDrawContext draw;
+        ShaderLog shader;
+        draw.Context()->shaderContext = &shader;
+        m.appearance->Draw(draw.Context(), cluster.record.Get(), nullptr);
+        EXPECT_TRUE(draw.draws.empty());
+        EXPECT_TRUE(shader.log.empty());
+    }
+    cluster.record.SetPlacementTranslation(0.0f, 0.0f, 10.0f);
+    ZKTest::FXRecordingDrawContext draw;
+    Matrix44 view = Matrix44::Identity();
+    view.row[3] = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    draw.Context()->view = view;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    m.appearance->Draw(draw.Context(), cluster.record.Get(), nullptr);
+    EXPECT_EQ(shader.log,
+              (std::vector<std::string>{"point 94 -1", "vp", "view", "target -1", "blend 0", "commit"}));
+    EXPECT_EQ(shader.view.row[0].w, 1.0f);
+    EXPECT_EQ(shader.view.row[2].w, 3.0f);
+    ASSERT_EQ(draw.draws.size(), 1u);
+    EXPECT_EQ(draw.draws[0].vertexCount, 3u);
+}
+
+}  // namespace SfxFxClusterAppearancePointSpriteTest
+
+namespace SfxFxClusterAppearancePointSpriteTest {
+
+TEST_F(PointSprite, TheOverlayOfTheExtensionEntriesItsListKeepsPicksTheOverlayProgram) {
+    Cluster cluster(2);
+    cluster.record.SetPlacementTranslation(0.0f, 0.0f, 10.0f);
+    Entries e(13, 3);
+    void* block = e.Read(common);
+    ASSERT_NE(block, nullptr);
+    FFX::FXParamList extension;
+    ASSERT_TRUE(extension.Reserve(ZKKR::GetDefaultHeap(), 0, 4));
+    extension.items[3] = IntEntry(1);
+    ASSERT_TRUE(extension.HandOverTo(block));
+    TextureManager manager;
+    Appearance::Resources resources{manager.Add(1), 12, 0};
+    auto* appearance = static_cast<Appearance*>(
+        Appearance::Create(block, &resources, cluster.record.Get(), ZKKR::GetDefaultHeap()));
+    ASSERT_NE(appearance, nullptr);
+    ZKTest::FXRecordingDrawContext draw;
+    ShaderLog shader;
+    draw.Context()->shaderContext = &shader;
+    appearance->Draw(draw.Context(), cluster.record.Get(), nullptr);
+    ASSERT_FALSE(shader.log.empty());
+    EXPECT_EQ(shader.log[0], "point 95 -1");
+    appearance->~Appearance();
+    ZKKR::GetDefaultHeap()->Free(appearance);
+}
+
+}  // namespace SfxFxClusterAppearancePointSpriteTest

@@ -7,6 +7,8 @@
 
 #include <map>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
@@ -16,7 +18,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
@@ -90,6 +94,46 @@ public:
         return texture;
     }
     std::map<zk_int32, ZKGR::ZKTexture2D*> textures;
+};
+
+// A shader context that writes down what a draw asks of it, in order.
+class ShaderLog : public FX4CG::FXCGShaderContextEntity {
+public:
+    void SetViewProjectionMatrix(const Matrix44&) override { log.push_back("vp"); }
+    void SetAuxMatrix(const Matrix44&) override { log.push_back("aux"); }
+    void SetViewMatrix(const Matrix44& m) override {
+        view = m;
+        log.push_back("view");
+    }
+    void ApplyBlendMode(zk_int32 mode, const FX4CG::FXCGDrawContext*) override {
+        log.push_back("blend " + std::to_string(mode));
+    }
+    void SelectSpriteProgram(const FX4CG::FXCGProgramRequest& r) override { Program("sprite", r); }
+    void SelectClusterProgram(const FX4CG::FXCGProgramRequest& r) override { Program("cluster", r); }
+    void SelectBasicProgram(const FX4CG::FXCGProgramRequest& r) override { Program("basic", r); }
+    void BindProgram(const FX4CG::FXCGProgramRequest& r) override { Program("bind", r); }
+    void SelectPointSpriteProgram(const FX4CG::FXCGPointSpriteRequest& r) override {
+        log.push_back("point " + std::to_string(r.program) + " " +
+                      std::to_string(static_cast<zk_int32>(r.values[1])));
+    }
+    void SelectSimpleProgram(zk_int32 program, const FX4CG::FXCGShaderDrawItem*) override {
+        log.push_back("simple " + std::to_string(program));
+    }
+    void SetDepthRange(zk_float32, zk_float32) override { log.push_back("depth"); }
+    void SetTargetValue(zk_int32 value, const FX4CG::FXCGDrawContext*) override {
+        log.push_back("target " + std::to_string(value));
+    }
+    void SetLightRecord(const zk_float32*, const Vector4&) override {}
+    bool GetLightTerms(zk_int32, zk_int32, Vector4*, Vector4*, Vector4*) override { return false; }
+    void CommitConstants() override { log.push_back("commit"); }
+
+    std::vector<std::string> log;
+    Matrix44 view = Matrix44::Identity();
+
+private:
+    void Program(const char* kind, const FX4CG::FXCGProgramRequest& r) {
+        log.push_back(std::string(kind) + " " + std::to_string(r.program) + " " + std::to_string(r.light));
+    }
 };
 
 // The effect library started (and the thread's generator on its default seed), panics thrown.
