@@ -169,6 +169,7 @@ Bytes MsbPartBytes(const MsbPartSpec& s) {
     PutMask(b, 0x40, s.floorGroups);
     PutMask(b, 0x50, s.displayGroups);
     Put8(b, 0x6A, s.condition);
+    Put8(b, 0x6B, static_cast<zk_int8>(s.filterId));
     if (!s.typeData.empty()) MsbWriterDetail::Put32(b, 0x6C, AppendBytes(b, s.typeData));
     if (s.hasRawTypeDataWord) MsbWriterDetail::Put32(b, 0x6C, static_cast<zk_uint32>(s.rawTypeDataWord));
     return b;

@@ -43,7 +43,7 @@
 #include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
-#include "Title/Source/Game/Map/MapFilterManagerStandIn.h"
+#include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"
@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     node.totalTick = in.Float();
     const zk_float32 start = node.totalTick;
     DrawEntityReleaseList releaseList;
-    MapFilterManager filters(nullptr);
+    MapFilterManager filters(ZKKR::GetDefaultHeap(), nullptr);
     alignas(16) std::uint8_t reserve[512];
     static_assert(sizeof(SfxFxDrawEntityHostPointLight) <= sizeof(reserve), "reserve");
     static_assert(sizeof(SfxFxDrawEntityHostSpotLight) <= sizeof(reserve), "reserve");

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
+#include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -40,6 +41,12 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
     if (part == MapAreaPart::ObjectBuilder) return new (heap) MapAreaObjectBuilder(area.allocator, &area);
     if (part == MapAreaPart::HitBuilder) return new (heap) MapAreaHitBuilder(area.allocator, &area);
     if (part == MapAreaPart::NaviMeshBuilder) return new (heap) MapAreaNaviMeshBuilder(area.allocator, &area);
+    if (part == MapAreaPart::FilterCtrl) {
+        const GameManager* game = GetGameManager();
+        auto* filter = new (heap) MapAreaFilterCtrl();
+        filter->Init(area.GetLayout(), area.GetView().filterParam, game != nullptr ? game->GetMapManager() : nullptr);
+        return filter;
+    }
     if (part == MapAreaPart::MultiPlayZoneCtrl) {
         const GameManager* game = GetGameManager();
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
@@ -66,6 +73,12 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
     if (notice != MapAreaNotice::FilterSoundSfxAdded && notice != MapAreaNotice::FilterSoundSfxRemoved) return;
     GameManager* game = GetGameManager();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    if (MapFilterManager* filters = map != nullptr ? map->GetFilterManager() : nullptr) {
+        if (notice == MapAreaNotice::FilterSoundSfxRemoved)
+            filters->RemoveArea(area.slot);
+        else
+            filters->AddArea(&area);
+    }
     MapSfxPointManager* points = map != nullptr ? map->GetSfxPointManager() : nullptr;
     if (points == nullptr) return;
     if (notice == MapAreaNotice::FilterSoundSfxRemoved)

@@ -25,6 +25,7 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
+#include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -98,8 +99,8 @@ void MapManager::CreateSubSystems() {
     m_tables.RequestAll(m_host != nullptr ? m_host->GetMapResources() : nullptr);
     m_tables.WaitAll();
     m_subSystemsCreated = true;
-    // Sub-systems not built yet stay null; the ones kept here (wind, filter, item packs,
-    // chameleon, state acts, brightness) are members and only their slot is noted.
+    // Sub-systems not built yet stay null; the ones kept here (wind, item packs, chameleon, state
+    // acts, brightness) are members and only their slot is noted.
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
         if (slot == kEventMovementPointManager)
@@ -110,6 +111,10 @@ void MapManager::CreateSubSystems() {
             m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
         if (slot == kMapSfxPointManager)
             m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
+        if (slot == kMapFilterManager) {
+            m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
+            if (m_filters != nullptr) m_filters->Init();
+        }
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
             GameManager* game = GetGameManager();
@@ -199,6 +204,7 @@ void MapManager::DestroySubSystems() {
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
+        if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
         if (slot == kMapPhysicsManager && m_physics != nullptr) {
             GameManager* game = GetGameManager();
             if (game == nullptr || game->GetPhysicsWorld() != m_physics->GetWorld()) m_physics->ForgetWorld();
@@ -320,6 +326,21 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
     }
     Vector4 observed;
     if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
+    if (m_filters != nullptr) m_filters->Update(frame);
+}
+
+void MapManager::SwitchFilterSetNow(zk_int32 setId) {
+    filterSetSwitches.push_back(setId);
+    if (m_filters == nullptr) return;
+    m_filters->SetLocked(true);
+    m_filters->ApplyFilterSet(0.0f, setId, true);
+}
+
+void MapManager::RestoreFilterSet() {
+    filterSetSwitches.push_back(-1);
+    if (m_filters == nullptr) return;
+    m_filters->SetAllBlendTimes(0.0f);
+    m_filters->SetLocked(false);
 }
 
 void MapManager::PostUpdate(zk_float32 frame) {

@@ -54,6 +54,7 @@ class MapSfxPointManager;
 class GameEntity;
 class MapAreaCtrlOwner;
 class MapEntity;
+class MapFilterManager;
 class MapItemPackEntity;
 class MapWindSystem;
 class ParamTable;
@@ -185,6 +186,7 @@ public:
     PXThroughContactListener* GetThroughContactListener() const { return m_throughListener; }
     MapPhysicsManager* GetPhysicsManager() const { return m_physics; }
     MapSfxPointManager* GetSfxPointManager() const { return m_sfxPoints; }
+    MapFilterManager* GetFilterManager() const { return m_filters; }
 
     // ---- Look-ups.
     MapWorld* GetWorld() const override { return m_world; }
@@ -454,10 +456,11 @@ public:
     // The map system's pause flag.
     bool demoPaused = false;
     void SetDemoPaused(bool on) { demoPaused = on; }
-    // The filter set switched to at once (-1: the map's own set back).
+    // The filter set switched to at once (-1: the map's own set back); the filter manager holds
+    // area switches back until the map's own set returns.
     std::vector<zk_int32> filterSetSwitches;
-    void SwitchFilterSetNow(zk_int32 setId) { filterSetSwitches.push_back(setId); }
-    void RestoreFilterSet() { filterSetSwitches.push_back(-1); }
+    void SwitchFilterSetNow(zk_int32 setId);
+    void RestoreFilterSet();
     // Block groups of a map block and map lights switched off (false) or on again (true).
     struct DemoSwitch {
         zk_int32 mapId = -1;
@@ -549,6 +552,7 @@ private:
     EventMovementPointManager* m_eventPoints = nullptr;
     MapPhysicsManager* m_physics = nullptr;
     MapSfxPointManager* m_sfxPoints = nullptr;
+    MapFilterManager* m_filters = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;
 };
 

@@ -103,6 +103,8 @@ public:
     void GetDisplayGroups(zk_uint32 out[4]) const { Mask(0x50, out); }
     // 0 none, 1, 2 or 3.
     zk_int8 GetMultiplayCondition() const { return I8(0x6A); }
+    // The filter set the map's filters switch to while the observer stands on the part.
+    zk_uint8 GetFilterId() const { return static_cast<zk_uint8>(I8(0x6B)); }
     // The type data's offset in the buffer; 0 for none and for part types without type data.
     zk_uint32 GetTypeDataOffset() const;
     Matrix44 GetMatrix() const { return MakeMsbPartMatrix(GetPosition(), GetRotation(), GetScale()); }
@@ -170,6 +172,16 @@ public:
     zk_uint32 GetTypeDataOffset() const { return Relative(0x0C); }
     // Type 5's three floats (w 0); zeros for other types or without data.
     Vector4 GetOriginOffset() const;
+};
+
+// The POINT kinds the map reads, shared by the readers and the layout writers of tests (11 is kept
+// for wind regions).
+struct MsbPointKind {
+    static constexpr zk_int32 kLight = 3;
+    static constexpr zk_int32 kEventMovementPoint = 4;
+    static constexpr zk_int32 kEffectPoint = 9;
+    static constexpr zk_int32 kCubeEnvironment = 10;
+    static constexpr zk_int32 kVolumeFog = 12;
 };
 
 // A POINT entry ("POINT_PARAM_ST").

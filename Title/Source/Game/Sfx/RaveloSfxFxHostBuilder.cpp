@@ -8,7 +8,14 @@
 #include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+
+MapFilterManager* RaveloSfxFxHostBuilder::FindMapFilterManager() const {
+    const GameManager* game = GetGameManager();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    return maps != nullptr ? maps->GetFilterManager() : nullptr;
+}
 
 zk_size_t RaveloSfxFxHostBuilder::GetHostSize(zk_uint32 actionId) const {
     switch (actionId) {

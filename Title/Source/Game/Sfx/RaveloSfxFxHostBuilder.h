@@ -12,9 +12,9 @@ public:
     using SfxFxDrawEntityHostBuilder::SfxFxDrawEntityHostBuilder;
     zk_size_t GetHostSize(zk_uint32 actionId) const override;
     zk_size_t GetLargestHostSize() const override;
-    // The map's filter manager, which the directional light switches. Nothing reaches it through
-    // the game manager yet: none.
-    virtual MapFilterManager* FindMapFilterManager() const { return nullptr; }
+    // The map's filter manager, which the directional light overrides: the game manager's map
+    // manager's (null without one).
+    virtual MapFilterManager* FindMapFilterManager() const;
 
 protected:
     FX4CG::FXCGDrawEntityHost* Construct(zk_uint32 actionId, void* place, const SfxFxHostArgs& args) override;

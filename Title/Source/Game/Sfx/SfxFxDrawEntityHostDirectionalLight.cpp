@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
-#include "Title/Source/Game/Map/MapFilterManagerStandIn.h"
+#include "Title/Source/Game/Map/MapFilterManager.h"
 
 namespace SfxFxDrawEntityHostDirectionalLightDetail {
 
@@ -19,6 +19,7 @@ SfxFxDrawEntityHostDirectionalLight::SfxFxDrawEntityHostDirectionalLight(
     : FX4CG::FXCGDrawEntityHost(sfx, start, node) {
     using SfxFxDrawEntityHostDirectionalLightDetail::ReadInt;
     if (filters == nullptr) return;
-    filters->ChangeDirectionalLight(ReadInt(params, 0), static_cast<zk_float32>(ReadInt(params, 1)) / kFramesPerSecond,
-                                    static_cast<zk_float32>(ReadInt(params, 2)) / kFramesPerSecond);
+    filters->OverrideDirectionalLight(ReadInt(params, 0),
+                                      static_cast<zk_float32>(ReadInt(params, 1)) / kFramesPerSecond,
+                                      static_cast<zk_float32>(ReadInt(params, 2)) / kFramesPerSecond);
 }

@@ -1,5 +1,6 @@
 // The host of the directional-light action: when it is built it asks the map's filter manager to
-// move its directional-light set to the action's target id over the two times (frames at 30 Hz).
+// hold the directional light at the action's value for the first time and return it over the
+// second (both in frames at 30 Hz).
 // It draws nothing, restores nothing at its end, and has no light of its own.
 #pragma once
 

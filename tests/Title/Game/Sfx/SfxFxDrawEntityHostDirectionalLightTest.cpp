@@ -7,7 +7,8 @@
 #include <new>
 
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
-#include "Title/Source/Game/Map/MapFilterManagerStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Sfx/RaveloSfxFxHostBuilder.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
@@ -42,7 +43,20 @@ protected:
         EnvironmentTest::TearDown();
     }
     std::unique_ptr<ParamStore> store;
-    MapFilterManager filters{nullptr};
+    // Nothing of the running game: no filters, no renderer.
+    class NoGame : public MapFilterEnvironment {
+    public:
+        bool IsCutSceneRunning() const override { return false; }
+        bool GetEventFlag(zk_uint32) const override { return false; }
+        AppSystemMessageSource* GetApplication() const override { return nullptr; }
+        AppVolumeFogFilter* GetVolumeFogBank() const override { return nullptr; }
+        AppLightFilter* GetLightFilter() const override { return nullptr; }
+        void RequestLightRefresh() override { ++refreshes; }
+        const MetaInfoRegistry* GetFilterRegistry() const override { return nullptr; }
+        int refreshes = 0;
+    };
+    NoGame game;
+    MapFilterManager filters{ZKKR::GetDefaultHeap(), nullptr, &game};
 };
 
 TEST_F(DirectionalLightTest, TheActionsIntegersBecomeTheTargetAndTwoTimesInSeconds) {
@@ -60,20 +74,19 @@ TEST_F(DirectionalLightTest, TheActionsIntegersBecomeTheTargetAndTwoTimesInSecon
     for (const Case& c : cases) {
         SfxFxDrawEntityHostDirectionalLight host(nullptr, c.params, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                  &filters);
-        ASSERT_FALSE(filters.GetLightChanges().empty());
-        const MapFilterManager::LightChange& change = filters.GetLightChanges().back();
-        EXPECT_EQ(change.targetId, c.target);
-        EXPECT_FLOAT_EQ(change.firstTime, c.first);
-        EXPECT_FLOAT_EQ(change.secondTime, c.second);
+        EXPECT_EQ(filters.GetDirectionalLightState(), MapFilterManager::kHolding);
+        EXPECT_EQ(filters.GetDirectionalLightValue(), c.target);
+        EXPECT_FLOAT_EQ(filters.GetDirectionalLightHoldTime(), c.first);
+        EXPECT_FLOAT_EQ(filters.GetDirectionalLightReturnTime(), c.second);
         EXPECT_TRUE(host.Draw(nullptr));
         host.SetVisible(false);
         EXPECT_FALSE(host.Draw(nullptr));
         EXPECT_EQ(host.GetKind(), 11);
     }
-    EXPECT_EQ(filters.GetLightChanges().size(), 4u);
+    EXPECT_EQ(game.refreshes, 4);
     SfxFxDrawEntityHostDirectionalLight alone(nullptr, cases[0].params, nullptr, nullptr, nullptr, nullptr, nullptr,
                                               nullptr);
-    EXPECT_EQ(filters.GetLightChanges().size(), 4u);
+    EXPECT_EQ(game.refreshes, 4);
 }
 
 TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBuiltYet) {
@@ -94,7 +107,8 @@ TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBu
     FX4CG::FXCGDrawEntityHost* host =
         builder.BuildAt(SfxFxHostAction::kDirectionalLight, reserve, store->List({store->Int(2)}));
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(filters.GetLightChanges().size(), 1u);
+    EXPECT_EQ(game.refreshes, 1);
+    EXPECT_EQ(filters.GetDirectionalLightValue(), 2);
     EXPECT_FALSE(host->IsHeapAllocated());
     FX4CG::FXCGDrawEntityHost::Destroy(host);
     for (zk_uint32 id : {SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {

@@ -6,7 +6,8 @@
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Title/Source/Graphics/Filter/AppLightFilter.h"
-#include "Title/Source/Game/Map/MapFilterManagerStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Map/MapFilterManager.h"
 
 namespace AppLightFilterTest {
 
@@ -140,10 +141,22 @@ TEST_F(LightFilter, SwitchingTheMapsFilterSetRestartsTheFade) {
     filter.fadeTime = 1.0f;
     filter.Update(0.1f);
     EXPECT_FLOAT_EQ(filter.GetAlpha(), 0.0f);  // nothing started it yet
-    MapFilterManager map(&filter);
-    map.SwitchFilterSet(1.0f, 4, 0);
-    ASSERT_EQ(map.GetSwitches().size(), 1u);
-    EXPECT_EQ(map.GetSwitches()[0].setId, 4);
+    // The map's filters draw with this light filter and nothing else of a game.
+    class Renderer : public MapFilterEnvironment {
+    public:
+        explicit Renderer(AppLightFilter* light) : m_light(light) {}
+        bool IsCutSceneRunning() const override { return false; }
+        bool GetEventFlag(zk_uint32) const override { return false; }
+        AppSystemMessageSource* GetApplication() const override { return nullptr; }
+        AppVolumeFogFilter* GetVolumeFogBank() const override { return nullptr; }
+        AppLightFilter* GetLightFilter() const override { return m_light; }
+        const MetaInfoRegistry* GetFilterRegistry() const override { return nullptr; }
+
+    private:
+        AppLightFilter* m_light;
+    } renderer(&filter);
+    MapFilterManager map(ZKKR::GetDefaultHeap(), nullptr, &renderer);
+    map.ApplyFilterSet(1.0f, 4, false);
     filter.Update(0.5f);
     EXPECT_NEAR(filter.GetAlpha(), 0.25f, 1e-6f);
 }
