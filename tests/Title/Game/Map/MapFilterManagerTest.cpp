@@ -445,3 +445,22 @@ TEST_F(MapVolumeFogTest, ScreenAndSettingsChangesRegisterTheFogsAgain) {
 }
 
 }  // namespace MapFilterManagerTest
+
+namespace MapFilterManagerTest {
+
+TEST(MapFilterSubSystem, TheMapManagerMakesItInItsSlotAndACutSceneLocksItUntilTheMapsSetReturns) {
+    MapManager maps;
+    maps.CreateSubSystems();
+    MapFilterManager* filters = maps.GetFilterManager();
+    ASSERT_NE(filters, nullptr);
+    EXPECT_TRUE(filters->IsRegistered());
+    maps.SwitchFilterSetNow(3);
+    EXPECT_TRUE(filters->GetTables().IsLocked());
+    maps.RestoreFilterSet();
+    EXPECT_FALSE(filters->GetTables().IsLocked());
+    EXPECT_EQ(maps.filterSetSwitches, (std::vector<zk_int32>{3, -1}));
+    maps.DestroySubSystems();
+    EXPECT_EQ(maps.GetFilterManager(), nullptr);
+}
+
+}  // namespace MapFilterManagerTest
