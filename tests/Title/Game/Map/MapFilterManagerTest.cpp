@@ -17,10 +17,12 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Graphics/Filter/FilterTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Graphics/Filter/FilterParamFileData.h"
+#include "Title/Source/Graphics/Filter/RaveloFilterParamResourceObject.h"
 
 namespace MapFilterManagerTest {
 
@@ -461,6 +463,43 @@ TEST(MapFilterSubSystem, TheMapManagerMakesItInItsSlotAndACutSceneLocksItUntilTh
     EXPECT_EQ(maps.filterSetSwitches, (std::vector<zk_int32>{3, -1}));
     maps.DestroySubSystems();
     EXPECT_EQ(maps.GetFilterManager(), nullptr);
+}
+
+}  // namespace MapFilterManagerTest
+
+namespace MapFilterManagerTest {
+
+TEST(MapAreaFilterCtrl, TheObserversPartInTheFilesMapHandsItsFilterIdOver) {
+    Filters filters;
+    MapManager maps;
+    maps.CreateSubSystems();
+    maps.EnterWorld(MapId(10, 2));
+    ASSERT_NE(maps.GetWorld(), nullptr);
+    Layout area(MapId(10, 2), 0, {4, 6});
+    RaveloFilterParamResourceObject file(u"map:/Filter/filter_m10_02_00_00.fltparam", ZKKR::GetDefaultHeap());
+    ZKTest::Bytes bytes = filters.bytes;
+    ASSERT_TRUE(file.OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    MapAreaFilterCtrl ctrl;
+    ASSERT_TRUE(ctrl.Init(area.layout.get(), &file, &maps));
+    EXPECT_EQ(ctrl.GetFilterMapId(), MapId(10, 2));
+    const MapFilterManager* manager = maps.GetFilterManager();
+
+    ctrl.Update(0.0f, 0);  // no observer yet
+    EXPECT_EQ(manager->GetCurrentMapId(), -1);
+    MapEntity floor;
+    floor.SetMapId(MapId(10, 3));
+    floor.SetLayoutPartRecord(area.layout->GetPart(3, 1));
+    maps.GetWorld()->SetFloor(&floor);
+    ctrl.Update(0.0f, 0);  // the observer stands in another map
+    EXPECT_EQ(manager->GetCurrentMapId(), -1);
+    floor.SetMapId(MapId(10, 2));
+    ctrl.Update(0.0f, 0);
+    EXPECT_EQ(manager->GetCurrentMapId(), MapId(10, 2));
+    EXPECT_EQ(manager->GetCurrentFilterId(), 6);
+    EXPECT_EQ(manager->GetCurrentFilterData(), &file.GetData());
+    EXPECT_EQ(manager->GetAreaFilterIds(), (std::vector<zk_uint8>{4, 6}));
+    maps.GetWorld()->SetFloor(nullptr);
+    maps.LeaveWorld();
 }
 
 }  // namespace MapFilterManagerTest
