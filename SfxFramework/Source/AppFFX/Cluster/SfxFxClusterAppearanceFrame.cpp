@@ -1,5 +1,6 @@
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -19,7 +20,13 @@
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
 #include "SfxFramework/Source/Cluster/SfxClusterVertexBuilders.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxFxDrawBuffers.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 
 // ---- The parameter reader
 
@@ -378,4 +385,177 @@ ClusterTemplateVertex* SfxFxPrepareClusterTemplate(const FFX::FXClusterDrawData*
         if (pivotShift) out[i].x += 0.5f * data->scale[0];
     }
     return out;
+}
+
+// ---- Update
+
+zk_int32 SfxFxClusterBirths(zk_int32 count, zk_int32 capacity, zk_int32 emitted) {
+    // The births land in the cluster's free slots; the arrays have room for the capacity only.
+    const zk_int32 live = count > 0 ? count : 0;
+    const zk_int32 room = capacity - live > 0 ? capacity - live : 0;
+    return emitted <= 0 ? 0 : (emitted < room ? emitted : room);
+}
+
+zk_float32 SfxFxBillboardRadius(zk_float32 width, zk_float32 height, bool pivotShift) {
+    return std::sqrt(width * width + height * height) * (pivotShift ? 1.0f : 0.5f);
+}
+
+FFX::FXBounds SfxFxBillboardBounds(const FFX::FXParamBlock* block, zk_uint32 sizeCurves, bool pivotShift,
+                                   const FFX::FXClusterDrawData* data, const zk_float32* values) {
+    const zk_float32 width = FFX::FXGetParamMaximum(block->RecordAt(sizeCurves), values) *
+                             FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 16u), values) * data->scale[0];
+    const zk_float32 height = FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 8u), values) *
+                              FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 24u), values) * data->scale[1];
+    Vector4 box[2];
+    SfxFxWidenClusterBox(box, data, SfxFxBillboardRadius(width, height, pivotShift));
+    return FFX::FXBounds{box[0], box[1]};
+}
+
+// ---- Draw
+
+bool SfxFxBeginClusterDraw(SfxFxClusterDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
+                           zk_int32 blend, zk_float32 nearDistance, zk_float32 farDistance) {
+    SfxDrawHolder* holder = SfxFxAppearanceDrawHolder(context);
+    if (holder == nullptr || data == nullptr || data->count <= 0) return false;
+    if (blend != 0 && (data->colour >> 24) == 0) return false;
+    // The effect's emitter parameters (lifetimes) are what the builders age the particles by.
+    if (data->params == nullptr) return false;
+    out->holder = holder;
+    out->draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    out->camera = out->draw->camera.row[3];
+    out->position = Vector4{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
+    return !SfxFxClusterDistanceCulled(nearDistance, farDistance, out->camera, out->position);
+}
+
+void SfxFxSelectBillboardProgram(FX4CG::FXCGShaderContextEntity* shader, const SfxFxClusterDrawStart& start,
+                                 const FFX::FXClusterDrawData* data, zk_int32 program, zk_int32 light,
+                                 bool sceneLight, const ClusterDrawParamList& extension, zk_int32 orientation) {
+    if (shader == nullptr) return;
+    FX4CG::FXCGShaderDrawItem item;
+    item.instance = data->instance;
+    item.cameraPosition = &start.camera;
+    item.position = start.position;
+    // The scene-light constants come from the extension entries only when the block asks.
+    if (sceneLight) item.params = extension;
+    FX4CG::FXCGProgramRequest request;
+    request.program = program;
+    request.light = light;
+    request.time = data->localTime;
+    request.item = &item;
+    shader->SelectClusterProgram(request);
+    if (auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader)) {
+        defaults->SetPixelConstant(213, 1.0f, 1.0f, 1.0f, 1.0f);
+        defaults->SetVertexConstant(221, orientation == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    shader->SetViewProjectionMatrix(start.draw->GetViewProjection());
+}
+
+void SfxFxCommitClusterShader(FX4CG::FXCGShaderContextEntity* shader, const FX4CG::FXCGDrawContext* draw,
+                              zk_int32 target, zk_int32 blend) {
+    if (shader == nullptr) return;
+    shader->SetTargetValue(target, draw);
+    shader->ApplyBlendMode(blend, draw);
+    shader->CommitConstants();
+}
+
+void SfxFxFillClusterInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data, const zk_float32* values,
+                            const FFX::FXParamBlock* block, const SfxFxClusterInputOffsets& at,
+                            const zk_uint32* seeds, const zk_float32* accumulator, const Vector4& eye) {
+    in->birth = data->arrays[FFX::FXClusterDrawData::kBirth];
+    in->positionX = data->arrays[FFX::FXClusterDrawData::kX];
+    in->positionY = data->arrays[FFX::FXClusterDrawData::kY];
+    in->positionZ = data->arrays[FFX::FXClusterDrawData::kZ];
+    in->lifetimeSeeds = data->seeds;
+    in->directionX = data->arrays[FFX::FXClusterDrawData::kVelocityX];
+    in->directionY = data->arrays[FFX::FXClusterDrawData::kVelocityY];
+    in->directionZ = data->arrays[FFX::FXClusterDrawData::kVelocityZ];
+    in->now = data->localTime;
+    in->emitter = data->reference;
+    in->lifetimeBase = data->params->lifeScale;
+    in->lifetimeRange = data->params->lifeSpread;
+    for (int k = 0; k < 3; ++k) in->clusterSize[k] = data->scale[k];
+    for (int k = 0; k < 4; ++k) in->clusterColour[k] = static_cast<zk_uint8>(data->colour >> (8 * k));
+    in->curveSeeds = seeds;
+    in->dissolve = accumulator;
+    in->sizeCurves = block->RecordAt(at.size);
+    in->colourCurves = block->RecordAt(at.colour);
+    in->extraCurves = block->RecordAt(at.extraCurves);
+    in->context = values;
+    in->extraValues = true;
+    in->dissolveFactor = block->FloatAt(at.dissolveFactor);
+    in->eye = eye;
+    ClusterDrawParams fade;
+    fade.nearStart = block->FloatAt(at.fadeValues);
+    fade.farStart = block->FloatAt(at.fadeValues + 4u);
+    fade.nearEnd = block->FloatAt(at.fadeValues + 8u);
+    fade.farEnd = block->FloatAt(at.fadeValues + 12u);
+    in->nearStart = fade.nearStart;
+    in->farStart = fade.farStart;
+    in->farRange = fade.FarRange();
+    in->nearEndSquared = fade.NearEndSquared();
+}
+
+void SfxFxFillBillboardInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
+                              const zk_float32* values, const FFX::FXParamBlock* block,
+                              const SfxFxBillboardInputOffsets& at, const zk_uint32* seeds,
+                              const zk_float32* const channels[3], const zk_float32* accumulator,
+                              const Matrix44& basis, const SfxFxClusterDrawStart& start) {
+    SfxFxFillClusterInputs(in, data, values, block, at.common, seeds, accumulator, start.camera);
+    for (int k = 0; k < 3; ++k) in->channels[k] = channels[k];
+    in->frameCurves = block->RecordAt(at.atlasOffset);
+    in->atlasColumns = block->WordAt(at.atlasColumns);
+    in->frameCount = block->WordAt(at.atlasFrames);
+    in->sizeFlags = static_cast<zk_uint32>(block->WordAt(at.sizeFlags));
+    in->directional = block->WordAt(at.directional) >= 1;
+    in->basis = basis;
+    in->fallback = start.draw->camera;
+}
+
+void SfxFxDrawClusterShapes(const SfxFxClusterDrawStart& start, const FFX::FXClusterDrawData* data,
+                            ZKKR::ZKAllocator* allocator, const SfxFxClusterShapeDraw& shape,
+                            SfxFxClusterShapeFill fill, const void* user) {
+    zk_int32 reserved = 0;
+    const zk_int32 drawn = SfxFxClusterDrawCount(data->count, data->capacity, shape.divisor, &reserved);
+    const zk_int32 vertices = shape.shape;
+    zk_int32 length = 0;
+    zk_int32 primitive = 0;
+    const zk_uint16* pattern = FFX::FXParameterUtility::GetShapeIndices(vertices, &length, &primitive);
+    if (pattern == nullptr || length <= 0 || drawn <= 0) return;
+    void* indexMemory = nullptr;
+    void* vertexMemory = nullptr;
+    const zk_int32 indexCount = drawn * length;
+    const zk_int32 vertexCount = reserved * vertices;
+    if (!AllocateDrawBuffers(start.holder, primitive, indexCount, vertexCount, shape.stride, &indexMemory,
+                             &vertexMemory, allocator))
+        return;
+    bool built = false;
+    {
+        ZKKR::ZKTemporaryHeap scope;
+        const ClusterTemplateVertex* shapeTemplate = SfxFxPrepareClusterTemplate(data, vertices, shape.pivotShift);
+        if (shapeTemplate != nullptr) {
+            fill(vertexMemory, shapeTemplate, vertices, reserved / 4, user);
+            built = true;
+        }
+    }
+    if (!built) {
+        // Nothing to draw from: both blocks go back undrawn.
+        if (indexMemory != nullptr) allocator->Free(indexMemory);
+        allocator->Free(vertexMemory);
+        return;
+    }
+    auto* out = static_cast<zk_uint16*>(indexMemory);
+    const bool strip = SfxFxIsStripPrimitive(primitive);
+    const Matrix44& view = start.draw->view;
+    if (shape.depthSort) {
+        if (strip)
+            WriteSortedCutStripIndices(out, data, drawn, pattern, length, vertices, view, allocator);
+        else
+            WriteSortedListIndices(out, data, drawn, pattern, length, vertices, view, allocator);
+    } else if (strip) {
+        WriteCutStripIndices(out, drawn, pattern, length, vertices);
+    } else {
+        WriteListIndices(out, drawn, pattern, length, vertices);
+    }
+    DrawAndReleaseDrawBuffers(start.holder, primitive, indexCount, vertexCount, shape.stride, &indexMemory,
+                              &vertexMemory, allocator);
 }
