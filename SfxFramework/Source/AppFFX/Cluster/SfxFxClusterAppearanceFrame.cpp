@@ -14,7 +14,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Math/ZKCorners.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterRateStandIn.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -277,38 +276,6 @@ bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& 
 
 namespace SfxFxClusterAppearanceFrameDetail {
 
-zk_float32 Element(const Vector4& v, int i) {
-    return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w;
-}
-
-// The particle numbers of the first count particles, farthest first in the view, as the keys'
-// upper halves; none when the key buffer cannot be had (the caller frees what it gets).
-zk_uint32* SortedKeys(const FFX::FXClusterDrawData* data, zk_int32 count, const Matrix44& view,
-                      ZKKR::ZKAllocator* allocator) {
-    if (allocator == nullptr || count <= 0) return nullptr;
-    const zk_size_t bytes = (static_cast<zk_size_t>(count) * 4u + 15u) & ~static_cast<zk_size_t>(15u);
-    auto* keys = static_cast<zk_uint32*>(allocator->AllocateAligned(bytes, 16));
-    if (keys == nullptr) return nullptr;
-    // Particle space to view space: view coordinate c of (x, y, z, 1) through the cluster matrix
-    // (column vectors), then the view matrix (row vectors).
-    Vector4 rows[3];
-    const Matrix34& w = data->reference;
-    for (int c = 0; c < 3; ++c) {
-        const zk_float32 v[4] = {Element(view.row[0], c), Element(view.row[1], c), Element(view.row[2], c),
-                                 Element(view.row[3], c)};
-        rows[c].x = w.row[0].x * v[0] + w.row[1].x * v[1] + w.row[2].x * v[2];
-        rows[c].y = w.row[0].y * v[0] + w.row[1].y * v[1] + w.row[2].y * v[2];
-        rows[c].z = w.row[0].z * v[0] + w.row[1].z * v[1] + w.row[2].z * v[2];
-        rows[c].w = w.row[0].w * v[0] + w.row[1].w * v[1] + w.row[2].w * v[2] + v[3];
-    }
-    Vector4 bounds[2];
-    TransformBox(&bounds[0], &bounds[1], &data->bounds.minimum, &data->bounds.maximum, &view);
-    FFX::FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(count), data->arrays[FFX::FXClusterDrawData::kX],
-                                data->arrays[FFX::FXClusterDrawData::kY],
-                                data->arrays[FFX::FXClusterDrawData::kZ], rows, bounds);
-    return keys;
-}
-
 // One particle's pattern at base; cut: without its last index, then the strip cut.
 zk_uint16* WritePattern(zk_uint16* out, const zk_uint16* pattern, zk_int32 length, zk_uint32 base, bool cut) {
     const zk_int32 n = cut ? length - 1 : length;
@@ -328,7 +295,7 @@ void WriteSortedIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_i
                         const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
                         const Matrix44& view, ZKKR::ZKAllocator* allocator, bool cut) {
     if (out == nullptr || pattern == nullptr || length <= 0) return;
-    zk_uint32* keys = SortedKeys(data, count, view, allocator);
+    zk_uint32* keys = FFX::FXBillboardAppearanceSupport::SortKeys(data, count, view, allocator);
     if (keys == nullptr) {
         WriteIndices(out, count, pattern, length, shapeVertices, cut);
         return;

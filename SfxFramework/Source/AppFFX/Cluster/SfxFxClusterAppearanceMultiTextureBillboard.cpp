@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXGraphicsResourceManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
@@ -168,28 +167,9 @@ void* SfxFxClusterAppearance_MultiTextureBillboard::ReadParams(FFX::FXParamList*
 zk_int32 SfxFxClusterAppearance_MultiTextureBillboard::SetUpResources(void* block, void* manager,
                                                                       void* record, void* passOut,
                                                                       void* valueOut) {
-    using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
-    if (block == nullptr || manager == nullptr || record == nullptr || passOut == nullptr ||
-        valueOut == nullptr)
-        return sizeof(Resources);
-    auto* m = static_cast<FFX::FXGraphicsResourceManager*>(manager);
-    auto* out = static_cast<Resources*>(record);
-    const auto* b = static_cast<const FFX::FXParamBlock*>(block);
-    for (zk_int32 layer = 0; layer < 3; ++layer)
-        out->texture[layer] = SfxFxFindAppearanceTexture(m, b->WordAt(B::kTextures + 4u * layer));
-    const bool soft = b->WordAt(B::kSoftParticleValue) != 0;
-    if (out->texture[2] != nullptr) {
-        out->program = m->GetProgramIndex(soft ? 7 : 6);
-        out->programClass = 6;
-    } else {
-        out->program = m->GetProgramIndex(soft ? 9 : 8);
-        out->programClass = 8;
-    }
-    const zk_int32 setting = b->WordAt(B::kBlend);
-    out->blend = m->GetBlendCode(setting, 2);
-    *static_cast<zk_int32*>(passOut) = m->GetDrawGroupForBlend(setting, 2);
-    *static_cast<zk_int32*>(valueOut) = m->GetValue(0);
-    return sizeof(Resources);
+    using B = MultiTextureBillboardParamBlock;
+    return SfxFxMultiTextureResourceSetup(block, manager, record, passOut, valueOut, B::kTextures,
+                                          B::kSoftParticleValue, B::kBlend);
 }
 
 void* SfxFxClusterAppearance_MultiTextureBillboard::Create(void* block, void* resources, void* data,
