@@ -120,15 +120,9 @@ void* SfxFxClusterAppearance_Billboard::Create(void* block, void* resources, voi
 }
 
 SfxFxClusterAppearance_Billboard::~SfxFxClusterAppearance_Billboard() {
-    if (m_allocator == nullptr) return;
-    for (zk_float32*& channel : m_channels) {
-        if (channel != nullptr) m_allocator->Free(channel);
-        channel = nullptr;
-    }
-    if (m_seeds != nullptr) m_allocator->Free(m_seeds);
-    if (m_accumulator != nullptr) m_allocator->Free(m_accumulator);
-    m_seeds = nullptr;
-    m_accumulator = nullptr;
+    for (zk_float32*& channel : m_channels) Release(channel);
+    Release(m_seeds);
+    Release(m_accumulator);
 }
 
 bool SfxFxClusterAppearance_Billboard::AllocateArrays(FFX::FXClusterDrawData* data) {
@@ -140,19 +134,13 @@ bool SfxFxClusterAppearance_Billboard::AllocateArrays(FFX::FXClusterDrawData* da
                                                    "SfxFxClusterAppearance_Billboard");
     const zk_int32 capacity = data->capacity;
     for (zk_int32 axis = 0; axis < 3; ++axis) {
-        if (m_block->RecordAt(B::kRotation + 8u * axis)->type == FFX::kCurveZero &&
-            m_block->RecordAt(B::kRotationSpeed + 8u * axis)->type == FFX::kCurveZero)
-            continue;
+        if (!SfxFxChannelMoves(m_block, B::kRotation + 8u * axis, B::kRotationSpeed + 8u * axis)) continue;
         m_channels[axis] = static_cast<zk_float32*>(SfxFxAllocateClusterArray(m_allocator, capacity, false));
         if (m_channels[axis] == nullptr) return false;
     }
     // Seeds only when some size, rotation, atlas or colour curve draws per particle.
-    bool random = false;
-    for (zk_uint32 at = B::kSize; at < B::kAtlasColumns; at += 8u)
-        random = random || FFX::FXParameterUtility::IsRandom(m_block->RecordAt(at));
-    for (zk_uint32 at = B::kAtlasOffset; at < B::kExtraCurves; at += 8u)
-        random = random || FFX::FXParameterUtility::IsRandom(m_block->RecordAt(at));
-    if (random) {
+    if (SfxFxAnyRandomCurve(m_block, B::kSize, B::kAtlasColumns) ||
+        SfxFxAnyRandomCurve(m_block, B::kAtlasOffset, B::kExtraCurves)) {
         m_seeds = static_cast<zk_uint32*>(SfxFxAllocateClusterArray(m_allocator, capacity, false));
         if (m_seeds == nullptr) return false;
     }

@@ -191,6 +191,16 @@ void* SfxFxAllocateClusterArray(ZKKR::ZKAllocator* allocator, zk_int32 capacity,
     return array;
 }
 
+bool SfxFxAnyRandomCurve(const FFX::FXParamBlock* block, zk_uint32 from, zk_uint32 end) {
+    for (zk_uint32 at = from; at < end; at += 8u)
+        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
+    return false;
+}
+
+bool SfxFxChannelMoves(const FFX::FXParamBlock* block, zk_uint32 start, zk_uint32 speed) {
+    return !(block->RecordAt(start)->type == FFX::kCurveZero && block->RecordAt(speed)->type == FFX::kCurveZero);
+}
+
 zk_int32 SfxFxClusterDrawCount(zk_int32 count, zk_int32 capacity, zk_uint8 divisor, zk_int32* reserved) {
     zk_int32 n = count > 0 ? count : 0;
     if (n > 0 && divisor != 0) {

@@ -232,10 +232,23 @@ protected:
         }
     }
 
+    // An array of the allocator's back to it (none: nothing); the pointer is cleared.
+    template <class T>
+    void Release(T*& array) {
+        if (array != nullptr && this->m_allocator != nullptr) this->m_allocator->Free(array);
+        array = nullptr;
+    }
+
     zk_uint32* m_seeds = nullptr;
     zk_float32* m_accumulator = nullptr;
     zk_uint8 m_detailDivisor = 0;
 };
+
+// True when a curve record from offset from up to end is a random one (which needs a per-particle
+// seed).
+bool SfxFxAnyRandomCurve(const FFX::FXParamBlock* block, zk_uint32 from, zk_uint32 end);
+// True when the channel of the start and speed curves moves: unless both are no curve.
+bool SfxFxChannelMoves(const FFX::FXParamBlock* block, zk_uint32 start, zk_uint32 speed);
 
 // The creator of kind T (parameter block, resource block, cluster draw data, allocator): the
 // object made on the allocator with its per-particle arrays (T::AllocateArrays), or none, with

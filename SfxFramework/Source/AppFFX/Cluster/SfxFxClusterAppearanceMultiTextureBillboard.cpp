@@ -53,11 +53,8 @@ constexpr zk_uint32 kScrollTiling[6] = {B::kTilingU,      B::kTilingV,      B::k
 // Every curve whose random form needs a per-particle seed: size, rotation, atlas, scroll, colour
 // and extension curves.
 bool AnyRandomCurve(const FFX::FXParamBlock* block) {
-    for (zk_uint32 at = B::kSize; at <= B::kRotationSpeed + 16u; at += 8u)
-        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
-    for (zk_uint32 at = B::kAtlasOffset; at <= B::kExtraCurves + 24u; at += 8u)
-        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
-    return false;
+    return SfxFxAnyRandomCurve(block, B::kSize, B::kRotationSpeed + 24u) ||
+           SfxFxAnyRandomCurve(block, B::kAtlasOffset, B::kExtraCurves + 32u);
 }
 
 // One shared count of updates over every multi-texture billboard: the rebase runs on every
@@ -196,7 +193,7 @@ bool SfxFxClusterAppearance_MultiTextureBillboard::IsDepthFadedProgram(zk_int32 
 }
 
 SfxFxClusterAppearance_MultiTextureBillboard::~SfxFxClusterAppearance_MultiTextureBillboard() {
-    if (m_storage != nullptr) m_allocator->Free(m_storage);
+    Release(m_storage);
 }
 
 bool SfxFxClusterAppearance_MultiTextureBillboard::AllocateArrays(FFX::FXClusterDrawData* data) {
@@ -207,8 +204,7 @@ bool SfxFxClusterAppearance_MultiTextureBillboard::AllocateArrays(FFX::FXCluster
     bool needed[kChannelCount];
     zk_size_t arrays = 0;
     for (zk_int32 k = 0; k < kChannelCount; ++k) {
-        needed[k] = !(m_block->RecordAt(kChannelCurves[k].start)->type == FFX::kCurveZero &&
-                      m_block->RecordAt(kChannelCurves[k].speed)->type == FFX::kCurveZero);
+        needed[k] = SfxFxChannelMoves(m_block, kChannelCurves[k].start, kChannelCurves[k].speed);
         if (needed[k]) ++arrays;
     }
     const bool seeds = AnyRandomCurve(m_block);

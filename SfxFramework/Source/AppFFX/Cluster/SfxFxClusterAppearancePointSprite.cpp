@@ -40,12 +40,6 @@ enum : zk_int32 {
 constexpr zk_int32 kStride = 48;
 constexpr zk_int32 kPointList = 0;
 
-template <class T>
-void FreeArray(ZKKR::ZKAllocator* allocator, T*& array) {
-    if (array != nullptr) allocator->Free(array);
-    array = nullptr;
-}
-
 }  // namespace SfxFxClusterAppearancePointSpriteDetail
 
 void* SfxFxClusterAppearance_PointSprite::ReadParams(FFX::FXParamList* list,
@@ -140,12 +134,11 @@ zk_float32 SfxFxClusterAppearance_PointSprite::AngleOf(zk_uint32 r) {
 }
 
 SfxFxClusterAppearance_PointSprite::~SfxFxClusterAppearance_PointSprite() {
-    using SfxFxClusterAppearancePointSpriteDetail::FreeArray;
-    FreeArray(m_allocator, m_seeds);
-    FreeArray(m_allocator, m_accumulator);
-    FreeArray(m_allocator, m_u);
-    FreeArray(m_allocator, m_v);
-    FreeArray(m_allocator, m_angles);
+    Release(m_seeds);
+    Release(m_accumulator);
+    Release(m_u);
+    Release(m_v);
+    Release(m_angles);
 }
 
 bool SfxFxClusterAppearance_PointSprite::AllocateArrays(FFX::FXClusterDrawData* data) {
