@@ -235,32 +235,21 @@ void FillShapes(void* vertices, const ClusterTemplateVertex* shapeTemplate, zk_i
 void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawData* data,
                                             const zk_float32* values) {
     using namespace SfxFxClusterAppearanceBillboardDetail;
-    SfxFxClusterDrawStart start;
-    if (!SfxFxBeginClusterDraw(&start, context, data, m_resources.blend, m_block->FloatAt(B::kNearDistance),
-                               m_block->FloatAt(B::kFarDistance)))
+    SfxFxBillboardDrawStart start;
+    if (!SfxFxBeginBillboardDraw(&start, context, data, m_block, m_resources.blend,
+                                 SfxFxBillboardDrawOffsets::Of<B>(), kSourcePath, kOrientationLine))
         return;
     FX4CG::FXCGDrawContext* draw = start.draw;
     SfxDrawHolder* holder = start.holder;
+    FX4CG::FXCGShaderContextEntity* shader = start.shader;
     const zk_int32 orientation = m_block->WordAt(B::kOrientation);
-    Matrix44 basis;
-    if (!SfxFxClusterOrientationBasis(&basis, orientation, draw->camera, data->world))
-        ::ZKKR::Panic(kSourcePath, kOrientationLine, "invalid orientationType.");
-
-    // The extension entries stay with the block's parameter list once the block is built.
-    const ClusterDrawParamList extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(m_block));
     zk_int32 overlay = 0;
     zk_int32 volume = 0;
-    ReadDrawParamInt(extension, B::kExtraOverlay, data->instance, &overlay);
-    ReadDrawParamInt(extension, B::kExtraVolume, data->instance, &volume);
-
-    FX4CG::FXCGShaderContextEntity* shader = SfxFxAppearanceShaderContext(draw);
-    auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader);
-    const bool soft = m_block->WordAt(B::kSoftParticleValue) != 0;
-    if (shader != nullptr && soft) SfxFxSetUpSoftEdge(shader, holder, draw);
-    const bool noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
-    const zk_int32 program = SelectProgram(m_resources.program, noSoft, overlay == 1, volume == 1);
+    ReadDrawParamInt(start.extension, B::kExtraOverlay, data->instance, &overlay);
+    ReadDrawParamInt(start.extension, B::kExtraVolume, data->instance, &volume);
+    const zk_int32 program = SelectProgram(m_resources.program, start.noSoft, overlay == 1, volume == 1);
     SfxFxSelectBillboardProgram(shader, start, data, program, m_block->WordAt(B::kRunTime + 4u),
-                                m_block->WordAt(B::kSceneLight) > 0, extension, orientation);
+                                m_block->WordAt(B::kSceneLight) > 0, start.extension, orientation);
     if (m_resources.texture[0] != nullptr) holder->SetTextureStage0(m_resources.texture[0]);
     if (m_resources.texture[1] != nullptr) holder->SetTextureStage1(m_resources.texture[1]);
     SfxFxCommitClusterShader(shader, draw, m_block->WordAt(B::kRunTime), m_resources.blend);
@@ -272,7 +261,7 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
 
     ClusterBuilderInputs in;
     constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam23);
-    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, basis, start);
+    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start.basis, start);
     in.frameBlending = m_block->WordAt(B::kFrameBlend) != 0;
     in.lightDirection = light.direction;
     in.skyColour = light.colours[0];

@@ -7,18 +7,7 @@
 // worker and touches only its own cluster's arrays and the thread's generator.
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
-#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
-
-namespace ZKKR {
-class ZKAllocator;
-}
-namespace FFX {
-struct FXClusterCommonParams;
-struct FXParamList;
-}  // namespace FFX
 
 // The block of kind 15000 after the ParamBlockHeader ("p k" own entry k, "x k" extension entry k).
 struct BillboardParamBlock {

@@ -14,6 +14,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterRateStandIn.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -402,6 +403,24 @@ bool SfxFxBeginClusterDraw(SfxFxClusterDrawStart* out, void* context, const FFX:
     out->camera = out->draw->camera.row[3];
     out->position = Vector4{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
     return !SfxFxClusterDistanceCulled(nearDistance, farDistance, out->camera, out->position);
+}
+
+bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
+                             const FFX::FXParamBlock* block, zk_int32 blend, const SfxFxBillboardDrawOffsets& at,
+                             const char* sourcePath, int orientationLine) {
+    if (!SfxFxBeginClusterDraw(out, context, data, blend, block->FloatAt(at.nearDistance),
+                               block->FloatAt(at.farDistance)))
+        return false;
+    if (!SfxFxClusterOrientationBasis(&out->basis, block->WordAt(at.orientation), out->draw->camera, data->world))
+        ::ZKKR::Panic(sourcePath, orientationLine, "invalid orientationType.");
+    // The extension entries stay with the block's parameter list once the block is built.
+    out->extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(block));
+    out->shader = SfxFxAppearanceShaderContext(out->draw);
+    if (out->shader != nullptr && block->WordAt(at.softParticleValue) != 0)
+        SfxFxSetUpSoftEdge(out->shader, out->holder, out->draw);
+    auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(out->shader);
+    out->noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
+    return true;
 }
 
 void SfxFxSelectBillboardProgram(FX4CG::FXCGShaderContextEntity* shader, const SfxFxClusterDrawStart& start,

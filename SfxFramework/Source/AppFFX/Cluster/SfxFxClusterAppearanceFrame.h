@@ -18,9 +18,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
+#include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
 
 struct ClusterBuilderInputs;
-struct ClusterDrawParamList;
 struct ClusterTemplateVertex;
 struct SfxDrawHolder;
 
@@ -297,6 +297,32 @@ struct SfxFxClusterDrawStart {
 // distances.
 bool SfxFxBeginClusterDraw(SfxFxClusterDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
                            zk_int32 blend, zk_float32 nearDistance, zk_float32 farDistance);
+
+// Where a billboard draw starts besides: the orientation basis, the extension entries the block's
+// list keeps, the draw's shader context (the soft edge set up when the block asks) and whether it
+// turns soft particles off.
+struct SfxFxBillboardDrawStart : SfxFxClusterDrawStart {
+    Matrix44 basis;
+    ClusterDrawParamList extension;
+    FX4CG::FXCGShaderContextEntity* shader = nullptr;
+    bool noSoft = false;
+};
+// The block offsets a billboard draw starts from.
+struct SfxFxBillboardDrawOffsets {
+    zk_uint32 nearDistance;
+    zk_uint32 farDistance;
+    zk_uint32 orientation;
+    zk_uint32 softParticleValue;
+    template <class B>
+    static constexpr SfxFxBillboardDrawOffsets Of() {
+        return {B::kNearDistance, B::kFarDistance, B::kOrientation, B::kSoftParticleValue};
+    }
+};
+// False when nothing is drawn (as SfxFxBeginClusterDraw). An orientation type without a basis stops
+// the program with sourcePath, orientationLine and "invalid orientationType.".
+bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
+                             const FFX::FXParamBlock* block, zk_int32 blend, const SfxFxBillboardDrawOffsets& at,
+                             const char* sourcePath, int orientationLine);
 
 // The billboards' program: the request of program with the light word through the shader context
 // (the extension entries with it when sceneLight), constants 213 = (1, 1, 1, 1) and 221 = (1, 0,

@@ -317,39 +317,28 @@ void FillShapes(void* vertices, const ClusterTemplateVertex* shapeTemplate, zk_i
 void SfxFxClusterAppearance_MultiTextureBillboard::Draw(void* context, FFX::FXClusterDrawData* data,
                                                         const zk_float32* values) {
     using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
-    SfxFxClusterDrawStart start;
-    if (!SfxFxBeginClusterDraw(&start, context, data, m_resources.blend, m_block->FloatAt(B::kNearDistance),
-                               m_block->FloatAt(B::kFarDistance)))
+    SfxFxBillboardDrawStart start;
+    if (!SfxFxBeginBillboardDraw(&start, context, data, m_block, m_resources.blend,
+                                 SfxFxBillboardDrawOffsets::Of<B>(), kSourcePath, kOrientationLine))
         return;
     FX4CG::FXCGDrawContext* draw = start.draw;
     SfxDrawHolder* holder = start.holder;
+    FX4CG::FXCGShaderContextEntity* shader = start.shader;
     const zk_int32 orientation = m_block->WordAt(B::kOrientation);
-    Matrix44 basis;
-    if (!SfxFxClusterOrientationBasis(&basis, orientation, draw->camera, data->world))
-        ::ZKKR::Panic(kSourcePath, kOrientationLine, "invalid orientationType.");
-
-    // The extension entries stay with the block's parameter list once the block is built.
-    const ClusterDrawParamList extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(m_block));
     ClusterDrawParams switches;
     ClusterSwitchPair pair;
-    ReadMultiTextureDrawParams(&switches, &pair, extension, data->instance);
-
-    FX4CG::FXCGShaderContextEntity* shader = SfxFxAppearanceShaderContext(draw);
-    auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader);
-    if (shader != nullptr && m_block->WordAt(B::kSoftParticleValue) != 0)
-        SfxFxSetUpSoftEdge(shader, holder, draw);
-    const bool noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
-    const zk_int32 program = SelectProgram(m_resources.program, noSoft, switches.overlay == 1,
+    ReadMultiTextureDrawParams(&switches, &pair, start.extension, data->instance);
+    const zk_int32 program = SelectProgram(m_resources.program, start.noSoft, switches.overlay == 1,
                                            switches.volume == 1, pair.first, pair.second);
     SfxFxSelectBillboardProgram(shader, start, data, program, m_block->WordAt(B::kRunTime + 4u),
-                                m_block->WordAt(B::kSceneLight) > 0, extension, orientation);
+                                m_block->WordAt(B::kSceneLight) > 0, start.extension, orientation);
     // Stage 2 is the scene depth of the soft-edged programs: the third layer samples stage 3.
     holder->SetTextures013(m_resources.texture[0], m_resources.texture[1], m_resources.texture[2]);
     SfxFxCommitClusterShader(shader, draw, m_block->WordAt(B::kRunTime), m_resources.blend);
 
     ClusterBuilderInputs in;
     constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam32);
-    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, basis, start);
+    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start.basis, start);
     for (int k = 0; k < 6; ++k) in.layerOffsets[k] = m_channels[3 + k];
     in.layerValue = m_block->FloatAt(B::kParam37);
     const bool faded = IsDepthFadedProgram(program);

@@ -9,18 +9,7 @@
 // one rebase counter all multi-texture billboards share (atomic).
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
-#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
-
-namespace ZKKR {
-class ZKAllocator;
-}
-namespace FFX {
-struct FXClusterCommonParams;
-struct FXParamList;
-}  // namespace FFX
 
 // The block of kind 15001 after the ParamBlockHeader ("p k" own entry k, "x k" extension entry k).
 // The header's range fields come from p 4's curve.

@@ -9,19 +9,7 @@
 // (kind 27), whose block keeps its texture and blend setting at the same offsets.
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
-#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
-
-struct Vector4;
-namespace ZKKR {
-class ZKAllocator;
-}
-namespace FFX {
-struct FXClusterCommonParams;
-struct FXParamList;
-}  // namespace FFX
 
 // The block of kind 15002 after the ParamBlockHeader ("p k" own entry k, "x k" extension entry k).
 // The header's range fields come from p 2's curve.
