@@ -1,5 +1,6 @@
-// What the tests of the framework's appearances share: a texture the test owns, and a graphics
-// resource manager with the framework's tables that answers textures from a map.
+// What the tests of the framework's appearances share: a texture the test owns, a graphics
+// resource manager with the framework's tables that answers textures from a map, and a draw
+// context over a recording device context.
 #pragma once
 
 #include <map>
@@ -7,6 +8,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "SfxFramework/SfxPassTestSupport.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 
 namespace SfxFxAppearanceTestSupport {
@@ -52,6 +56,17 @@ public:
         return texture;
     }
     std::map<zk_int32, ZKGR::ZKTexture2D*> textures;
+};
+
+// An effect draw context whose holder records into a device context of type Device.
+template <class Device>
+struct DrawSceneOf {
+    SfxPassTestSupport::FakeSystem system;
+    Device context;
+    SfxShaderContextRecord record{nullptr, &system, &context};
+    SfxDrawHolder holder{0, &record};
+    FX4CG::FXCGDrawContext draw;
+    DrawSceneOf() { draw.holder = &holder; }
 };
 
 }  // namespace SfxFxAppearanceTestSupport

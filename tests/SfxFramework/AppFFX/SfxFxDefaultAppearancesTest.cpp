@@ -277,13 +277,7 @@ public:
     std::vector<zk_uint16> indices;
 };
 
-struct DrawScene {
-    SfxPassTestSupport::FakeSystem system;
-    DrawLog context;
-    SfxShaderContextRecord record{nullptr, &system, &context};
-    SfxDrawHolder holder{0, &record};
-    FX4CG::FXCGDrawContext draw;
-    DrawScene() { draw.holder = &holder; }
+struct DrawScene : SfxFxAppearanceTestSupport::DrawSceneOf<DrawLog> {
     // The draws only, without the texture and state calls.
     Log Draws() const {
         Log out;

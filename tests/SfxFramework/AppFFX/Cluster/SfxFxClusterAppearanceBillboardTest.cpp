@@ -578,17 +578,9 @@ public:
     std::vector<zk_int32> programs;
 };
 
-struct DrawScene {
-    SfxPassTestSupport::FakeSystem system;
-    DrawLog context;
-    SfxShaderContextRecord record{nullptr, &system, &context};
-    SfxDrawHolder holder{0, &record};
-    FX4CG::FXCGDrawContext draw;
+struct DrawScene : SfxFxAppearanceTestSupport::DrawSceneOf<DrawLog> {
     ShaderLog shader;
-    DrawScene() {
-        draw.holder = &holder;
-        draw.shaderContext = &shader;
-    }
+    DrawScene() { draw.shaderContext = &shader; }
 };
 
 TEST_F(SfxFxClusterAppearanceBillboard, TheDrawReservesGroupsOfFourAndIndexesTheDrawnParticles) {
