@@ -572,13 +572,14 @@ zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void
     return sizeof(SfxFxSpriteResources);
 }
 
-zk_int32 SfxFxMultiTextureResourceSetup(void* block, void* manager, void* record, void* passOut, void* valueOut,
-                                        zk_uint32 textures, zk_uint32 soft, zk_uint32 blend) {
+zk_int32 SfxFxMultiTextureResourceSetup(void* block, void* manager, void* record, void* passOut,
+                                        void* valueOut, zk_uint32 textures, zk_uint32 soft, zk_uint32 blend) {
     using namespace SfxFxDefaultAppearancesDetail;
     if (!Filled(block, manager, record, passOut, valueOut)) return sizeof(SfxFxMultiTextureResources);
     auto* m = static_cast<FXGraphicsResourceManager*>(manager);
     auto* out = static_cast<SfxFxMultiTextureResources*>(record);
-    for (zk_uint32 layer = 0; layer < 3; ++layer) out->texture[layer] = Texture(m, Word(block, textures + 4u * layer));
+    for (zk_uint32 layer = 0; layer < 3; ++layer)
+        out->texture[layer] = Texture(m, Word(block, textures + 4u * layer));
     const bool flagged = Word(block, soft) != 0;
     if (out->texture[2] != nullptr) {
         out->program = m->GetProgramIndex(flagged ? 7 : 6);

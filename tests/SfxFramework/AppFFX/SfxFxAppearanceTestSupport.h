@@ -18,7 +18,8 @@ namespace SfxFxAppearanceTestSupport {
 // A texture on the default heap with one reference of the test's, dropped with it.
 struct OwnedTexture {
     OwnedTexture()
-        : texture(new (ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D), alignof(ZKGR::ZKTexture2D)))
+        : texture(new (
+              ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D), alignof(ZKGR::ZKTexture2D)))
                       ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
         texture->AddRef();
     }

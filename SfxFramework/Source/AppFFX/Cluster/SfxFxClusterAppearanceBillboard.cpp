@@ -261,7 +261,7 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
 
     ClusterBuilderInputs in;
     constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam23);
-    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start.basis, start);
+    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start);
     in.frameBlending = m_block->WordAt(B::kFrameBlend) != 0;
     in.lightDirection = light.direction;
     in.skyColour = light.colours[0];
@@ -270,6 +270,7 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
     in.wrapValue = wrap;
     const Builder builder{&in, bump, wrap >= 0.0f};
     const SfxFxClusterShapeDraw shapes{m_shapeVertices, kStride, m_detailDivisor,
-                                       m_block->WordAt(B::kPivotShift) != 0, m_block->WordAt(B::kDepthSort) != 0};
+                                       m_block->WordAt(B::kPivotShift) != 0,
+                                       m_block->WordAt(B::kDepthSort) != 0};
     SfxFxDrawClusterShapes(start, data, m_allocator, shapes, &FillShapes, &builder);
 }

@@ -199,7 +199,8 @@ bool SfxFxAnyRandomCurve(const FFX::FXParamBlock* block, zk_uint32 from, zk_uint
 }
 
 bool SfxFxChannelMoves(const FFX::FXParamBlock* block, zk_uint32 start, zk_uint32 speed) {
-    return !(block->RecordAt(start)->type == FFX::kCurveZero && block->RecordAt(speed)->type == FFX::kCurveZero);
+    return !(block->RecordAt(start)->type == FFX::kCurveZero &&
+             block->RecordAt(speed)->type == FFX::kCurveZero);
 }
 
 zk_int32 SfxFxClusterDrawCount(zk_int32 count, zk_int32 capacity, zk_uint8 divisor, zk_int32* reserved) {
@@ -381,9 +382,11 @@ zk_float32 SfxFxBillboardRadius(zk_float32 width, zk_float32 height, bool pivotS
 FFX::FXBounds SfxFxBillboardBounds(const FFX::FXParamBlock* block, zk_uint32 sizeCurves, bool pivotShift,
                                    const FFX::FXClusterDrawData* data, const zk_float32* values) {
     const zk_float32 width = FFX::FXGetParamMaximum(block->RecordAt(sizeCurves), values) *
-                             FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 16u), values) * data->scale[0];
+                             FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 16u), values) *
+                             data->scale[0];
     const zk_float32 height = FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 8u), values) *
-                              FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 24u), values) * data->scale[1];
+                              FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 24u), values) *
+                              data->scale[1];
     Vector4 box[2];
     SfxFxWidenClusterBox(box, data, SfxFxBillboardRadius(width, height, pivotShift));
     return FFX::FXBounds{box[0], box[1]};
@@ -406,12 +409,14 @@ bool SfxFxBeginClusterDraw(SfxFxClusterDrawStart* out, void* context, const FFX:
 }
 
 bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
-                             const FFX::FXParamBlock* block, zk_int32 blend, const SfxFxBillboardDrawOffsets& at,
-                             const char* sourcePath, int orientationLine) {
+                             const FFX::FXParamBlock* block, zk_int32 blend,
+                             const SfxFxBillboardDrawOffsets& at, const char* sourcePath,
+                             int orientationLine) {
     if (!SfxFxBeginClusterDraw(out, context, data, blend, block->FloatAt(at.nearDistance),
                                block->FloatAt(at.farDistance)))
         return false;
-    if (!SfxFxClusterOrientationBasis(&out->basis, block->WordAt(at.orientation), out->draw->camera, data->world))
+    if (!SfxFxClusterOrientationBasis(&out->basis, block->WordAt(at.orientation), out->draw->camera,
+                                      data->world))
         ::ZKKR::Panic(sourcePath, orientationLine, "invalid orientationType.");
     // The extension entries stay with the block's parameter list once the block is built.
     out->extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(block));
@@ -425,7 +430,8 @@ bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const 
 
 void SfxFxSelectBillboardProgram(FX4CG::FXCGShaderContextEntity* shader, const SfxFxClusterDrawStart& start,
                                  const FFX::FXClusterDrawData* data, zk_int32 program, zk_int32 light,
-                                 bool sceneLight, const ClusterDrawParamList& extension, zk_int32 orientation) {
+                                 bool sceneLight, const ClusterDrawParamList& extension,
+                                 zk_int32 orientation) {
     if (shader == nullptr) return;
     FX4CG::FXCGShaderDrawItem item;
     item.instance = data->instance;
@@ -454,9 +460,10 @@ void SfxFxCommitClusterShader(FX4CG::FXCGShaderContextEntity* shader, const FX4C
     shader->CommitConstants();
 }
 
-void SfxFxFillClusterInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data, const zk_float32* values,
-                            const FFX::FXParamBlock* block, const SfxFxClusterInputOffsets& at,
-                            const zk_uint32* seeds, const zk_float32* accumulator, const Vector4& eye) {
+void SfxFxFillClusterInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
+                            const zk_float32* values, const FFX::FXParamBlock* block,
+                            const SfxFxClusterInputOffsets& at, const zk_uint32* seeds,
+                            const zk_float32* accumulator, const Vector4& eye) {
     in->birth = data->arrays[FFX::FXClusterDrawData::kBirth];
     in->positionX = data->arrays[FFX::FXClusterDrawData::kX];
     in->positionY = data->arrays[FFX::FXClusterDrawData::kY];
@@ -495,7 +502,7 @@ void SfxFxFillBillboardInputs(ClusterBuilderInputs* in, const FFX::FXClusterDraw
                               const zk_float32* values, const FFX::FXParamBlock* block,
                               const SfxFxBillboardInputOffsets& at, const zk_uint32* seeds,
                               const zk_float32* const channels[3], const zk_float32* accumulator,
-                              const Matrix44& basis, const SfxFxClusterDrawStart& start) {
+                              const SfxFxBillboardDrawStart& start) {
     SfxFxFillClusterInputs(in, data, values, block, at.common, seeds, accumulator, start.camera);
     for (int k = 0; k < 3; ++k) in->channels[k] = channels[k];
     in->frameCurves = block->RecordAt(at.atlasOffset);
@@ -503,7 +510,7 @@ void SfxFxFillBillboardInputs(ClusterBuilderInputs* in, const FFX::FXClusterDraw
     in->frameCount = block->WordAt(at.atlasFrames);
     in->sizeFlags = static_cast<zk_uint32>(block->WordAt(at.sizeFlags));
     in->directional = block->WordAt(at.directional) >= 1;
-    in->basis = basis;
+    in->basis = start.basis;
     in->fallback = start.draw->camera;
 }
 
@@ -527,7 +534,8 @@ void SfxFxDrawClusterShapes(const SfxFxClusterDrawStart& start, const FFX::FXClu
     bool built = false;
     {
         ZKKR::ZKTemporaryHeap scope;
-        const ClusterTemplateVertex* shapeTemplate = SfxFxPrepareClusterTemplate(data, vertices, shape.pivotShift);
+        const ClusterTemplateVertex* shapeTemplate =
+            SfxFxPrepareClusterTemplate(data, vertices, shape.pivotShift);
         if (shapeTemplate != nullptr) {
             fill(vertexMemory, shapeTemplate, vertices, reserved / 4, user);
             built = true;

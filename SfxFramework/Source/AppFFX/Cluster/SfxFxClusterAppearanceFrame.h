@@ -213,7 +213,8 @@ ClusterTemplateVertex* SfxFxPrepareClusterTemplate(const FFX::FXClusterDrawData*
 // object's life, counted as resourceKind's), the allocator, the curve seed and accumulator arrays
 // (none until the kind allocates them) and the effect's detail divisor of the last update or draw.
 template <class Res, zk_int32 ResourceKind>
-class SfxFxClusterAppearanceKind : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance, Res, ResourceKind> {
+class SfxFxClusterAppearanceKind
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance, Res, ResourceKind> {
 public:
     using SfxFxAppearanceRenderer<FFX::FXClusterAppearance, Res, ResourceKind>::SfxFxAppearanceRenderer;
 
@@ -321,15 +322,17 @@ struct SfxFxBillboardDrawOffsets {
 // False when nothing is drawn (as SfxFxBeginClusterDraw). An orientation type without a basis stops
 // the program with sourcePath, orientationLine and "invalid orientationType.".
 bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
-                             const FFX::FXParamBlock* block, zk_int32 blend, const SfxFxBillboardDrawOffsets& at,
-                             const char* sourcePath, int orientationLine);
+                             const FFX::FXParamBlock* block, zk_int32 blend,
+                             const SfxFxBillboardDrawOffsets& at, const char* sourcePath,
+                             int orientationLine);
 
 // The billboards' program: the request of program with the light word through the shader context
 // (the extension entries with it when sceneLight), constants 213 = (1, 1, 1, 1) and 221 = (1, 0,
 // 0, 0) for orientation 1 else 0, then the view-projection matrix. Nothing without a shader context.
 void SfxFxSelectBillboardProgram(FX4CG::FXCGShaderContextEntity* shader, const SfxFxClusterDrawStart& start,
                                  const FFX::FXClusterDrawData* data, zk_int32 program, zk_int32 light,
-                                 bool sceneLight, const ClusterDrawParamList& extension, zk_int32 orientation);
+                                 bool sceneLight, const ClusterDrawParamList& extension,
+                                 zk_int32 orientation);
 // The target value, the blend and the commit of the shader context's constants (none: nothing).
 void SfxFxCommitClusterShader(FX4CG::FXCGShaderContextEntity* shader, const FX4CG::FXCGDrawContext* draw,
                               zk_int32 target, zk_int32 blend);
@@ -363,16 +366,17 @@ struct SfxFxBillboardInputOffsets {
 // The builders' inputs of a draw: the cluster's arrays, time, emitter, lifetimes, scale and
 // colour; the appearance's seeds and accumulator; the block's curves, dissolve factor and depth
 // fade; the evaluation context and the eye, with the extension values on.
-void SfxFxFillClusterInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data, const zk_float32* values,
-                            const FFX::FXParamBlock* block, const SfxFxClusterInputOffsets& at,
-                            const zk_uint32* seeds, const zk_float32* accumulator, const Vector4& eye);
+void SfxFxFillClusterInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
+                            const zk_float32* values, const FFX::FXParamBlock* block,
+                            const SfxFxClusterInputOffsets& at, const zk_uint32* seeds,
+                            const zk_float32* accumulator, const Vector4& eye);
 // Those of a billboard draw: the above, the rotation channels, the atlas, the size flags, the
 // directional switch, the orientation basis and the camera's matrix as the fallback direction.
 void SfxFxFillBillboardInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
                               const zk_float32* values, const FFX::FXParamBlock* block,
                               const SfxFxBillboardInputOffsets& at, const zk_uint32* seeds,
                               const zk_float32* const channels[3], const zk_float32* accumulator,
-                              const Matrix44& basis, const SfxFxClusterDrawStart& start);
+                              const SfxFxBillboardDrawStart& start);
 
 // The shapes of a billboard draw: shape vertices per particle, vertices of stride bytes, the
 // detail divisor, the pivot shift of the template and the depth sort of the indices.
@@ -384,8 +388,8 @@ struct SfxFxClusterShapeDraw {
     bool depthSort;
 };
 // Writes the vertices of groups groups of four particles from the shape template.
-typedef void (*SfxFxClusterShapeFill)(void* vertices, const ClusterTemplateVertex* shapeTemplate, zk_int32 shape,
-                                      zk_int32 groups, const void* user);
+typedef void (*SfxFxClusterShapeFill)(void* vertices, const ClusterTemplateVertex* shapeTemplate,
+                                      zk_int32 shape, zk_int32 groups, const void* user);
 // The indexed draw of the cluster's shapes: the draw count with the divisor, the library's pattern
 // of the shape, vertex and index memory from allocator, the template on the thread's temporary
 // heap, fill, the indices (sorted farthest first with the depth sort; cut strips for the strip

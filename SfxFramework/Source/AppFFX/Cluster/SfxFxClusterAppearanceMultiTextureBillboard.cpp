@@ -305,11 +305,11 @@ void FillShapes(void* vertices, const ClusterTemplateVertex* shapeTemplate, zk_i
                 const void* user) {
     const auto& b = *static_cast<const Builder*>(user);
     if (b.faded)
-        BuildMultiTextureBillboardVertices(static_cast<ClusterMultiTextureVertex*>(vertices), *b.in, shapeTemplate,
-                                           shape, groups);
+        BuildMultiTextureBillboardVertices(static_cast<ClusterMultiTextureVertex*>(vertices), *b.in,
+                                           shapeTemplate, shape, groups);
     else
-        BuildMultiTextureBillboardVerticesCompact(static_cast<ClusterCompactMultiTextureVertex*>(vertices), *b.in,
-                                                  shapeTemplate, shape, groups);
+        BuildMultiTextureBillboardVerticesCompact(static_cast<ClusterCompactMultiTextureVertex*>(vertices),
+                                                  *b.in, shapeTemplate, shape, groups);
 }
 
 }  // namespace SfxFxClusterAppearanceMultiTextureBillboardDetail
@@ -338,12 +338,13 @@ void SfxFxClusterAppearance_MultiTextureBillboard::Draw(void* context, FFX::FXCl
 
     ClusterBuilderInputs in;
     constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam32);
-    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start.basis, start);
+    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start);
     for (int k = 0; k < 6; ++k) in.layerOffsets[k] = m_channels[3 + k];
     in.layerValue = m_block->FloatAt(B::kParam37);
     const bool faded = IsDepthFadedProgram(program);
     const Builder builder{&in, faded};
     const SfxFxClusterShapeDraw shapes{m_shapeVertices, faded ? 48 : 32, m_detailDivisor,
-                                       m_block->WordAt(B::kPivotShift) != 0, m_block->WordAt(B::kDepthSort) != 0};
+                                       m_block->WordAt(B::kPivotShift) != 0,
+                                       m_block->WordAt(B::kDepthSort) != 0};
     SfxFxDrawClusterShapes(start, data, m_allocator, shapes, &FillShapes, &builder);
 }

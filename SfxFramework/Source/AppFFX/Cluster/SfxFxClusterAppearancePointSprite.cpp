@@ -104,7 +104,8 @@ zk_int32 SfxFxClusterAppearance_PointSprite::SetUpResources(void* block, void* m
 }
 
 void* SfxFxClusterAppearance_PointSprite::Create(void* block, void* resources, void* data, void* allocator) {
-    return SfxFxCreateClusterAppearance<SfxFxClusterAppearance_PointSprite>(block, resources, data, allocator);
+    return SfxFxCreateClusterAppearance<SfxFxClusterAppearance_PointSprite>(block, resources, data,
+                                                                            allocator);
 }
 
 zk_int32 SfxFxClusterAppearance_PointSprite::SelectProgram(zk_int32 program, bool overlay) {
@@ -199,7 +200,8 @@ void SfxFxClusterAppearance_PointSprite::FillVertices(void* vertices, const FFX:
     using B = PointSpriteParamBlock;
     if (vertices == nullptr || data == nullptr || data->params == nullptr || count <= 0) return;
     ClusterBuilderInputs in;
-    constexpr SfxFxClusterInputOffsets kInputs{B::kSize, B::kColour, B::kExtraCurves, B::kFadeValues, B::kRateFactor};
+    constexpr SfxFxClusterInputOffsets kInputs{B::kSize, B::kColour, B::kExtraCurves, B::kFadeValues,
+                                               B::kRateFactor};
     SfxFxFillClusterInputs(&in, data, values, m_block, kInputs, m_seeds, m_accumulator, eye);
     in.channels[0] = m_u;
     in.channels[1] = m_v;

@@ -47,7 +47,8 @@ struct PointSpriteParamBlock {
 };
 
 // The resource block's references are counted as kind 27's, whose block this is.
-class SfxFxClusterAppearance_PointSprite final : public SfxFxClusterAppearanceKind<SfxFxPointSpriteResources, 27> {
+class SfxFxClusterAppearance_PointSprite final
+    : public SfxFxClusterAppearanceKind<SfxFxPointSpriteResources, 27> {
 public:
     static constexpr const char* kSourcePath =
         "SfxFramework\\Source\\AppFFX\\Cluster\\SfxFxClusterAppearance_PointSprite";

@@ -50,7 +50,8 @@ using SfxFxClusterKindTestSupport::TextureManager;
 
 // Width 2, height 1 and colour (0.5, 0.25, 1, 1) unless given.
 struct Common : SfxFxClusterKindTestSupport::Common {
-    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 1.0f, const Vector4& c = Vector4{0.5f, 0.25f, 1.0f, 1.0f})
+    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 1.0f,
+                    const Vector4& c = Vector4{0.5f, 0.25f, 1.0f, 1.0f})
         : SfxFxClusterKindTestSupport::Common(w, h, c) {}
 };
 

@@ -28,7 +28,8 @@ using namespace SfxFxClusterKindTestSupport;
 
 // own entries a kind-15002 reader takes, then extra extension entries (extension 2 an object).
 struct Entries : KindEntries<Entries, Appearance> {
-    Entries(zk_int32 own, zk_int32 extra, zk_int32 columns = 1, zk_int32 cells = 1) : KindEntries(own, extra) {
+    Entries(zk_int32 own, zk_int32 extra, zk_int32 columns = 1, zk_int32 cells = 1)
+        : KindEntries(own, extra) {
         const zk_int32 ints[] = {1, 3, 7, 8, 10};
         for (zk_int32 k : ints)
             if (k < own) list.Put(k, IntEntry(0));

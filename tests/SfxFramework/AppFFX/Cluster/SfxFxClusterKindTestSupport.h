@@ -33,7 +33,8 @@ namespace SfxFxClusterKindTestSupport {
 
 // The cluster's common record: constant width, height and colour curves.
 struct Common {
-    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 0.5f, const Vector4& c = Vector4{1.0f, 0.5f, 0.25f, 1.0f})
+    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 0.5f,
+                    const Vector4& c = Vector4{1.0f, 0.5f, 0.25f, 1.0f})
         : width(w, w), height(h, h), colour(c) {}
     FFX::FXFloatSequenceParamRandomSingleBase width;
     FFX::FXFloatSequenceParamRandomSingleBase height;

@@ -138,8 +138,8 @@ void FXBillboardAppearanceSupport::BuildSortedIndices(zk_uint16* out, const FXCl
     allocator->Free(keys);
 }
 
-zk_uint32* FXBillboardAppearanceSupport::SortKeys(const FXClusterDrawData* data, zk_int32 count, const Matrix44& view,
-                                                  ZKKR::ZKAllocator* allocator) {
+zk_uint32* FXBillboardAppearanceSupport::SortKeys(const FXClusterDrawData* data, zk_int32 count,
+                                                  const Matrix44& view, ZKKR::ZKAllocator* allocator) {
     if (allocator == nullptr || count <= 0) return nullptr;
     const zk_size_t bytes = (static_cast<zk_size_t>(count) * 4u + 15u) & ~static_cast<zk_size_t>(15u);
     auto* keys = static_cast<zk_uint32*>(allocator->AllocateAligned(bytes, 16));
@@ -160,7 +160,8 @@ zk_uint32* FXBillboardAppearanceSupport::SortKeys(const FXClusterDrawData* data,
     Vector4 bounds[2];
     TransformBox(&bounds[0], &bounds[1], &data->bounds.minimum, &data->bounds.maximum, &view);
     FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(count), data->arrays[FXClusterDrawData::kX],
-                           data->arrays[FXClusterDrawData::kY], data->arrays[FXClusterDrawData::kZ], rows, bounds);
+                           data->arrays[FXClusterDrawData::kY], data->arrays[FXClusterDrawData::kZ], rows,
+                           bounds);
     return keys;
 }
 
