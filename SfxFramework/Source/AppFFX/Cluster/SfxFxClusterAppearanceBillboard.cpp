@@ -32,6 +32,13 @@ typedef BillboardParamBlock B;
 
 constexpr zk_int32 kStride = 64;
 
+// The rotation channels X, Y, Z.
+constexpr SfxFxClusterChannelCurves kChannelCurves[3] = {
+    {B::kRotation, B::kRotationSpeed},
+    {B::kRotation + 8u, B::kRotationSpeed + 8u},
+    {B::kRotation + 16u, B::kRotationSpeed + 16u},
+};
+
 }  // namespace SfxFxClusterAppearanceBillboardDetail
 
 // ---- Parameter reader
@@ -168,17 +175,9 @@ FFX::FXBounds SfxFxClusterAppearance_Billboard::Update(FFX::FXClusterDrawData* d
     m_detailDivisor = SfxFxClusterDetailDivisor(data);
 
     const zk_int32 count = data->count > 0 ? data->count : 0;
-    const zk_int32 born = SfxFxClusterBirths(count, data->capacity, emitted);
-    FFX::FXSeedNewbornParticles(m_seeds, count, born);
-    FFX::FXClusterChannelSet channels;
-    for (zk_int32 axis = 0; axis < 3; ++axis)
-        channels.Add(m_channels[axis], m_block->RecordAt(B::kRotation + 8u * axis),
-                     m_block->RecordAt(B::kRotationSpeed + 8u * axis));
-    channels.Integrate(count, born, data->arrays[FFX::FXClusterDrawData::kBirth], values, m_seeds,
-                       data->localTime, data->previousLocalTime, m_accumulator,
-                       m_block->FloatAt(B::kDissolveScale));
-    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(count + born), m_channels[0], m_channels[1],
-                             m_channels[2]);
+    const zk_int32 born = SfxFxUpdateBillboardChannels(m_block, data, values, emitted, m_seeds, m_channels,
+                                                       SfxFxClusterAppearanceBillboardDetail::kChannelCurves,
+                                                       3, m_accumulator, m_block->FloatAt(B::kDissolveScale));
 
     zk_float32 rate = 0.0f;
     if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))

@@ -375,6 +375,23 @@ zk_int32 SfxFxClusterBirths(zk_int32 count, zk_int32 capacity, zk_int32 emitted)
     return emitted <= 0 ? 0 : (emitted < room ? emitted : room);
 }
 
+zk_int32 SfxFxUpdateBillboardChannels(const FFX::FXParamBlock* block, const FFX::FXClusterDrawData* data,
+                                      const zk_float32* values, zk_int32 emitted, zk_uint32* seeds,
+                                      zk_float32* const* channels, const SfxFxClusterChannelCurves* curves,
+                                      zk_int32 count, const zk_float32* accumulator,
+                                      zk_float32 dissolveScale) {
+    const zk_int32 live = data->count > 0 ? data->count : 0;
+    const zk_int32 born = SfxFxClusterBirths(live, data->capacity, emitted);
+    FFX::FXSeedNewbornParticles(seeds, live, born);
+    FFX::FXClusterChannelSet set;
+    for (zk_int32 k = 0; k < count; ++k)
+        set.Add(channels[k], block->RecordAt(curves[k].start), block->RecordAt(curves[k].speed));
+    set.Integrate(live, born, data->arrays[FFX::FXClusterDrawData::kBirth], values, seeds, data->localTime,
+                  data->previousLocalTime, accumulator, dissolveScale);
+    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(live + born), channels[0], channels[1], channels[2]);
+    return born;
+}
+
 zk_float32 SfxFxBillboardRadius(zk_float32 width, zk_float32 height, bool pivotShift) {
     return std::sqrt(width * width + height * height) * (pivotShift ? 1.0f : 0.5f);
 }

@@ -274,6 +274,21 @@ void* SfxFxCreateClusterAppearance(void* block, void* resources, void* data, voi
 // The births of an update: emitted, at least 0 and at most the free slots of capacity.
 zk_int32 SfxFxClusterBirths(zk_int32 count, zk_int32 capacity, zk_int32 emitted);
 
+// The start and speed curves of a billboard kind's channel.
+struct SfxFxClusterChannelCurves {
+    zk_uint32 start;
+    zk_uint32 speed;
+};
+// The births and channels of a billboard update: the births (as SfxFxClusterBirths) get their
+// curve seeds, the count channels (none: not moving) are integrated from their curves for the live
+// particles and the births, their rates scaled by the accumulator times dissolveScale, and the
+// rotation angles of channels 0 to 2 are wrapped. Answers the births.
+zk_int32 SfxFxUpdateBillboardChannels(const FFX::FXParamBlock* block, const FFX::FXClusterDrawData* data,
+                                      const zk_float32* values, zk_int32 emitted, zk_uint32* seeds,
+                                      zk_float32* const* channels, const SfxFxClusterChannelCurves* curves,
+                                      zk_int32 count, const zk_float32* accumulator,
+                                      zk_float32 dissolveScale);
+
 // The bounding radius of particles of width and height: sqrt(w^2 + h^2) x 0.5, x 1.0 with the
 // pivot shift.
 zk_float32 SfxFxBillboardRadius(zk_float32 width, zk_float32 height, bool pivotShift);

@@ -31,11 +31,7 @@ namespace SfxFxClusterAppearanceMultiTextureBillboardDetail {
 using B = MultiTextureBillboardParamBlock;
 
 // Start and speed curves of the nine channels, in channel order.
-struct ChannelCurves {
-    zk_uint32 start;
-    zk_uint32 speed;
-};
-constexpr ChannelCurves kChannelCurves[SfxFxClusterAppearance_MultiTextureBillboard::kChannelCount] = {
+constexpr SfxFxClusterChannelCurves kChannelCurves[] = {
     {B::kRotation, B::kRotationSpeed},
     {B::kRotation + 8u, B::kRotationSpeed + 8u},
     {B::kRotation + 16u, B::kRotationSpeed + 16u},
@@ -46,6 +42,9 @@ constexpr ChannelCurves kChannelCurves[SfxFxClusterAppearance_MultiTextureBillbo
     {B::kScroll + 64u, B::kScroll + 80u},  // layer 3 u
     {B::kScroll + 72u, B::kScroll + 88u},  // layer 3 v
 };
+static_assert(sizeof kChannelCurves / sizeof kChannelCurves[0] ==
+                  SfxFxClusterAppearance_MultiTextureBillboard::kChannelCount,
+              "one curve pair a channel");
 // The tiling of each scroll channel (channels 3 to 8).
 constexpr zk_uint32 kScrollTiling[6] = {B::kTilingU,      B::kTilingV,      B::kTilingU + 4u,
                                         B::kTilingV + 4u, B::kTilingU + 8u, B::kTilingV + 8u};
@@ -247,21 +246,13 @@ FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXCluste
     m_shapeVertices = SfxFxClusterFrameShape(data, m_block->WordAt(B::kShapeVertexCount),
                                              m_block->FloatAt(B::kShapeDistance));
     m_detailDivisor = SfxFxClusterDetailDivisor(data);
-    const zk_int32 oldCount = data->count > 0 ? data->count : 0;
-    const zk_int32 newCount = SfxFxClusterBirths(oldCount, data->capacity, emitted);
-    const zk_int32 count = oldCount + newCount;
-    FFX::FXSeedNewbornParticles(m_seeds, oldCount, newCount);
-
     static_assert(kChannelCount <= static_cast<zk_int32>(FFX::FXClusterChannelSet::kMaxChannels),
                   "every channel fits the set");
-    FFX::FXClusterChannelSet set;
-    for (zk_int32 k = 0; k < kChannelCount; ++k)
-        set.Add(m_channels[k], m_block->RecordAt(kChannelCurves[k].start),
-                m_block->RecordAt(kChannelCurves[k].speed));
-    set.Integrate(oldCount, newCount, data->arrays[FFX::FXClusterDrawData::kBirth], values, m_seeds,
-                  data->localTime, data->previousLocalTime, m_accumulator,
-                  m_block->FloatAt(B::kDissolveScale));
-    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(count), m_channels[0], m_channels[1], m_channels[2]);
+    const zk_int32 oldCount = data->count > 0 ? data->count : 0;
+    const zk_int32 newCount =
+        SfxFxUpdateBillboardChannels(m_block, data, values, emitted, m_seeds, m_channels, kChannelCurves,
+                                     kChannelCount, m_accumulator, m_block->FloatAt(B::kDissolveScale));
+    const zk_int32 count = oldCount + newCount;
 
     zk_float32 rate = 0.0f;
     if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))
