@@ -401,12 +401,14 @@ void ForEachReference(zk_int32 kind, void* block, Visit visit) {
             for (auto*& t : static_cast<SfxFxSpriteResources*>(block)->texture) visit(t);
             break;
         case 27:
+        case 15002:
             visit(static_cast<SfxFxPointSpriteResources*>(block)->texture);
             break;
         case 40:
             for (auto*& t : static_cast<SfxFxTracerResources*>(block)->texture) visit(t);
             break;
         case 70:
+        case 15001:
             for (auto*& t : static_cast<SfxFxMultiTextureResources*>(block)->texture) visit(t);
             break;
         case 107:

@@ -8,8 +8,11 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXMatrixFollower.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
@@ -161,9 +164,33 @@ bool FXCGNodeExtension::SetParticleData(void* libraryNode, void* source) {
 }
 
 bool FXCGNodeExtension::SetClusterData(void* libraryNode, void* source) {
+    // The library hands its draw context; the appearance's resources come from the graphics
+    // resource manager, which this adapter keeps apart from that context.
+    (void)source;
     auto* cluster = dynamic_cast<FXCGClusterDrawEntity*>(entity);
-    if (cluster == nullptr || cluster->drawer == nullptr) return false;
-    if (!cluster->drawer->SetAppearance(libraryNode, source)) return false;
+    if (cluster == nullptr || cluster->drawer == nullptr || libraryNode == nullptr) return false;
+    SfxFxAdapterBase* adapter = FXCGNodeExtensionDetail::AdapterOf(Node());
+    FFX::FXGraphicsResourceManager* manager = adapter != nullptr ? adapter->GetGraphicsResourceManager() : nullptr;
+    const zk_int32 size = FFX::FXSetupClusterAppearanceDraw(libraryNode, manager, nullptr, nullptr, nullptr);
+    // A kind without resources is made from its block alone.
+    if (size <= 0) {
+        if (!cluster->drawer->SetAppearance(libraryNode, nullptr)) return false;
+        appearanceData = libraryNode;
+        return true;
+    }
+    ZKKR::ZKTemporaryHeap scope;
+    void* resources = ZKKR::TemporaryHeapAllocateAligned(static_cast<zk_size_t>(size), 16);
+    if (resources == nullptr) return false;
+    std::memset(resources, 0, static_cast<zk_size_t>(size));
+    zk_int32 pass = 0;
+    zk_int32 value = 0;
+    FFX::FXSetupClusterAppearanceDraw(libraryNode, manager, resources, &pass, &value);
+    // The appearance takes references of its own; the block's go back whatever the outcome.
+    const bool made = cluster->drawer->SetAppearance(libraryNode, resources);
+    zk_int32 kind = 0;
+    std::memcpy(&kind, libraryNode, sizeof(kind));
+    SfxFxReleaseAppearanceResources(kind, resources);
+    if (!made) return false;
     appearanceData = libraryNode;
     return true;
 }

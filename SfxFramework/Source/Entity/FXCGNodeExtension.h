@@ -83,6 +83,10 @@ public:
     bool SetParticleParams(void* data);
     // True without a drawer or when the drawer takes the movement data.
     bool SetClusterParams(void* data);
+    // The cluster's appearance from its block: the kind's resources resolved through the adapter's
+    // graphics resource manager on the temporary heap, then handed to the drawer (the source is
+    // not read). False without a drawer, when the scratch block cannot be had or the appearance
+    // is refused; the resolved references are released in every case.
     bool SetClusterData(void* libraryNode, void* source);
     void AddFrames(zk_int32 n) { frameCounter += n; }
     // With an entity and a lifetime: end time = age + lifetime, the end is pending, false (the

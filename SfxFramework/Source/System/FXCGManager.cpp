@@ -17,6 +17,7 @@
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
+#include "SfxFramework/Source/System/SfxFxActionRoutines.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
@@ -193,10 +194,21 @@ bool SfxFxManagerBase::InitializeForSystem(ZKKR::ZKAllocator* allocator) {
     if (!Initialize(allocator)) return false;
     m_actionHandler = m_system->CreateActionHandler(allocator, m_libraryManager, m_adapter, m_defaultShaderContext);
     if (m_actionHandler != nullptr) m_libraryManager->AddActionHandler(m_actionHandler, -1);
+    // The hook is the process's: the one before comes back when this manager goes.
+    if (!m_fallbackInstalled) {
+        m_previousFallback = FFX::GetFallbackActionHandler();
+        FFX::SetFallbackActionHandler(&SfxFxActionRoutines::SfxFxFallbackActionHandler);
+        m_fallbackInstalled = true;
+    }
     return true;
 }
 
 void SfxFxManagerBase::Finalize() {
+    if (m_fallbackInstalled) {
+        FFX::SetFallbackActionHandler(m_previousFallback);
+        m_previousFallback = nullptr;
+        m_fallbackInstalled = false;
+    }
     FX4CG::FXCGManager::Finalize();
     delete m_actionHandler;
     delete m_defaultShaderContext;

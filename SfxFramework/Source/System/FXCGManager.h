@@ -18,6 +18,7 @@ class ZKRuntimeClass;
 namespace FFX {
 class FXActionHandler;
 class FXBasicActionHandler;
+class FXEffectInstance;
 class FXManager;
 class FXSfxCtrl;
 struct FXParamList;
@@ -104,7 +105,9 @@ public:
     explicit SfxFxManagerBase(SfxSystem* system) : m_system(system) {}
     ~SfxFxManagerBase() override;
 
-    // The system's set-up of the manager: shader manager, the base Initialize, the action handler.
+    // The system's set-up of the manager: shader manager, the base Initialize, the action handler,
+    // then the library's fallback hook (the framework's cluster appearance actions). Finalize
+    // gives the library back the hook it had before.
     bool InitializeForSystem(ZKKR::ZKAllocator* allocator);
     void Finalize() override;
     // Marks every root; entering deactivates the live category-0 effects not marked before and
@@ -126,5 +129,8 @@ private:
     FFX::FXActionHandler* m_actionHandler = nullptr;
     SfxFxShaderManager* m_shaderManager = nullptr;
     SfxFxDefaultShaderContext* m_defaultShaderContext = nullptr;
+    bool (*m_previousFallback)(FFX::FXBasicActionHandler*, zk_uint32, FFX::FXEffectInstance*, FFX::FXParamList*,
+                               void*) = nullptr;
+    bool m_fallbackInstalled = false;
     bool m_cutscene = false;
 };

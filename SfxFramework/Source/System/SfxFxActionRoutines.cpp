@@ -4,6 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXClusterActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -60,6 +61,15 @@ zk_int32 PlaceAtRandomOffset(FFX::FXBasicActionHandler* self, FFX::FXEffectInsta
     for (zk_float32& value : r) value = 2.0f * random->GetFloat() - 1.0f;
     self->GetAdapter()->SetLocalPosQuat(instance->GetEntity(), RandomPlacement(instance->local, p, r));
     return 0;
+}
+
+bool SfxFxFallbackActionHandler(FFX::FXBasicActionHandler* self, zk_uint32 actionId, FFX::FXEffectInstance* instance,
+                                FFX::FXParamList* params, void* run) {
+    if (actionId < kFirstClusterAppearanceAction || actionId > kLastClusterAppearanceAction || self == nullptr)
+        return false;
+    // The list's part block names the appearance kind, so one body serves the three kinds.
+    FFX::FXClusterActions::ClusterAppearance(self, instance, params, run);
+    return true;
 }
 
 }  // namespace SfxFxActionRoutines

@@ -114,6 +114,7 @@ public:
     void Relocate(const Matrix34& m);
     void Draw(void* context);
     FXClusterDrawData* GetData() { return &m_data; }
+    FXClusterAppearance* GetAppearance() const { return m_appearance; }
 
 private:
     explicit FXClusterDrawObject(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
