@@ -238,25 +238,19 @@ void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawDat
     if (!SfxFxBeginBillboardDraw(&start, context, data, m_block, m_resources.blend,
                                  SfxFxBillboardDrawOffsets::Of<B>(), kSourcePath, kOrientationLine))
         return;
-    FX4CG::FXCGDrawContext* draw = start.draw;
-    SfxDrawHolder* holder = start.holder;
-    FX4CG::FXCGShaderContextEntity* shader = start.shader;
-    const zk_int32 orientation = m_block->WordAt(B::kOrientation);
     zk_int32 overlay = 0;
     zk_int32 volume = 0;
     ReadDrawParamInt(start.extension, B::kExtraOverlay, data->instance, &overlay);
     ReadDrawParamInt(start.extension, B::kExtraVolume, data->instance, &volume);
     const zk_int32 program = SelectProgram(m_resources.program, start.noSoft, overlay == 1, volume == 1);
-    SfxFxSelectBillboardProgram(shader, start, data, program, m_block->WordAt(B::kRunTime + 4u),
-                                m_block->WordAt(B::kSceneLight) > 0, start.extension, orientation);
-    if (m_resources.texture[0] != nullptr) holder->SetTextureStage0(m_resources.texture[0]);
-    if (m_resources.texture[1] != nullptr) holder->SetTextureStage1(m_resources.texture[1]);
-    SfxFxCommitClusterShader(shader, draw, m_block->WordAt(B::kRunTime), m_resources.blend);
+    SfxFxSelectBillboardProgram(start, data, program);
+    if (m_resources.texture[0] != nullptr) start.holder->SetTextureStage0(m_resources.texture[0]);
+    if (m_resources.texture[1] != nullptr) start.holder->SetTextureStage1(m_resources.texture[1]);
+    SfxFxCommitClusterShader(start.shader, start.draw, start.target, m_resources.blend);
     const zk_float32 wrap = m_block->FloatAt(B::kLightingWrap);
     const bool bump = m_block->WordAt(B::kBumpTexture) != 0;
-    const FFX::FXDrawLightSet light = !bump && wrap >= 0.0f
-                                          ? SfxFxAppearanceLightSet(shader, m_block->WordAt(B::kRunTime + 4u))
-                                          : FFX::FXDrawLightSet{};
+    const FFX::FXDrawLightSet light =
+        !bump && wrap >= 0.0f ? SfxFxAppearanceLightSet(start.shader, start.light) : FFX::FXDrawLightSet{};
 
     ClusterBuilderInputs in;
     constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam23);

@@ -432,8 +432,8 @@ bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const 
     if (!SfxFxBeginClusterDraw(out, context, data, blend, block->FloatAt(at.nearDistance),
                                block->FloatAt(at.farDistance)))
         return false;
-    if (!SfxFxClusterOrientationBasis(&out->basis, block->WordAt(at.orientation), out->draw->camera,
-                                      data->world))
+    out->orientation = block->WordAt(at.orientation);
+    if (!SfxFxClusterOrientationBasis(&out->basis, out->orientation, out->draw->camera, data->world))
         ::ZKKR::Panic(sourcePath, orientationLine, "invalid orientationType.");
     // The extension entries stay with the block's parameter list once the block is built.
     out->extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(block));
@@ -442,29 +442,31 @@ bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const 
         SfxFxSetUpSoftEdge(out->shader, out->holder, out->draw);
     auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(out->shader);
     out->noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
+    out->target = block->WordAt(at.runTime);
+    out->light = block->WordAt(at.runTime + 4u);
+    out->sceneLight = block->WordAt(at.sceneLight) > 0;
     return true;
 }
 
-void SfxFxSelectBillboardProgram(FX4CG::FXCGShaderContextEntity* shader, const SfxFxClusterDrawStart& start,
-                                 const FFX::FXClusterDrawData* data, zk_int32 program, zk_int32 light,
-                                 bool sceneLight, const ClusterDrawParamList& extension,
-                                 zk_int32 orientation) {
+void SfxFxSelectBillboardProgram(const SfxFxBillboardDrawStart& start, const FFX::FXClusterDrawData* data,
+                                 zk_int32 program) {
+    FX4CG::FXCGShaderContextEntity* shader = start.shader;
     if (shader == nullptr) return;
     FX4CG::FXCGShaderDrawItem item;
     item.instance = data->instance;
     item.cameraPosition = &start.camera;
     item.position = start.position;
     // The scene-light constants come from the extension entries only when the block asks.
-    if (sceneLight) item.params = extension;
+    if (start.sceneLight) item.params = start.extension;
     FX4CG::FXCGProgramRequest request;
     request.program = program;
-    request.light = light;
+    request.light = start.light;
     request.time = data->localTime;
     request.item = &item;
     shader->SelectClusterProgram(request);
     if (auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader)) {
         defaults->SetPixelConstant(213, 1.0f, 1.0f, 1.0f, 1.0f);
-        defaults->SetVertexConstant(221, orientation == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+        defaults->SetVertexConstant(221, start.orientation == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     }
     shader->SetViewProjectionMatrix(start.draw->GetViewProjection());
 }

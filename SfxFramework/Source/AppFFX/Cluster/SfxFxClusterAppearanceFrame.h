@@ -314,14 +314,18 @@ struct SfxFxClusterDrawStart {
 bool SfxFxBeginClusterDraw(SfxFxClusterDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
                            zk_int32 blend, zk_float32 nearDistance, zk_float32 farDistance);
 
-// Where a billboard draw starts besides: the orientation basis, the extension entries the block's
-// list keeps, the draw's shader context (the soft edge set up when the block asks) and whether it
-// turns soft particles off.
+// Where a billboard draw starts besides: the orientation type and basis, the extension entries the
+// block's list keeps, the draw's shader context (the soft edge set up when the block asks), whether
+// it turns soft particles off, and the block's target and light words and scene-light switch.
 struct SfxFxBillboardDrawStart : SfxFxClusterDrawStart {
+    zk_int32 orientation = 0;
     Matrix44 basis;
     ClusterDrawParamList extension;
     FX4CG::FXCGShaderContextEntity* shader = nullptr;
     bool noSoft = false;
+    zk_int32 target = -1;
+    zk_int32 light = -1;
+    bool sceneLight = false;
 };
 // The block offsets a billboard draw starts from.
 struct SfxFxBillboardDrawOffsets {
@@ -329,9 +333,12 @@ struct SfxFxBillboardDrawOffsets {
     zk_uint32 farDistance;
     zk_uint32 orientation;
     zk_uint32 softParticleValue;
+    zk_uint32 runTime;  // the target word, then the light word
+    zk_uint32 sceneLight;
     template <class B>
     static constexpr SfxFxBillboardDrawOffsets Of() {
-        return {B::kNearDistance, B::kFarDistance, B::kOrientation, B::kSoftParticleValue};
+        return {B::kNearDistance,      B::kFarDistance, B::kOrientation,
+                B::kSoftParticleValue, B::kRunTime,     B::kSceneLight};
     }
 };
 // False when nothing is drawn (as SfxFxBeginClusterDraw). An orientation type without a basis stops
@@ -342,12 +349,11 @@ bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const 
                              int orientationLine);
 
 // The billboards' program: the request of program with the light word through the shader context
-// (the extension entries with it when sceneLight), constants 213 = (1, 1, 1, 1) and 221 = (1, 0,
-// 0, 0) for orientation 1 else 0, then the view-projection matrix. Nothing without a shader context.
-void SfxFxSelectBillboardProgram(FX4CG::FXCGShaderContextEntity* shader, const SfxFxClusterDrawStart& start,
-                                 const FFX::FXClusterDrawData* data, zk_int32 program, zk_int32 light,
-                                 bool sceneLight, const ClusterDrawParamList& extension,
-                                 zk_int32 orientation);
+// (the extension entries with it with the scene-light switch), constants 213 = (1, 1, 1, 1) and 221
+// = (1, 0, 0, 0) for orientation 1 else 0, then the view-projection matrix. Nothing without a
+// shader context.
+void SfxFxSelectBillboardProgram(const SfxFxBillboardDrawStart& start, const FFX::FXClusterDrawData* data,
+                                 zk_int32 program);
 // The target value, the blend and the commit of the shader context's constants (none: nothing).
 void SfxFxCommitClusterShader(FX4CG::FXCGShaderContextEntity* shader, const FX4CG::FXCGDrawContext* draw,
                               zk_int32 target, zk_int32 blend);

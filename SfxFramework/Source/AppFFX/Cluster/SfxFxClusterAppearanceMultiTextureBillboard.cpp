@@ -312,20 +312,15 @@ void SfxFxClusterAppearance_MultiTextureBillboard::Draw(void* context, FFX::FXCl
     if (!SfxFxBeginBillboardDraw(&start, context, data, m_block, m_resources.blend,
                                  SfxFxBillboardDrawOffsets::Of<B>(), kSourcePath, kOrientationLine))
         return;
-    FX4CG::FXCGDrawContext* draw = start.draw;
-    SfxDrawHolder* holder = start.holder;
-    FX4CG::FXCGShaderContextEntity* shader = start.shader;
-    const zk_int32 orientation = m_block->WordAt(B::kOrientation);
     ClusterDrawParams switches;
     ClusterSwitchPair pair;
     ReadMultiTextureDrawParams(&switches, &pair, start.extension, data->instance);
     const zk_int32 program = SelectProgram(m_resources.program, start.noSoft, switches.overlay == 1,
                                            switches.volume == 1, pair.first, pair.second);
-    SfxFxSelectBillboardProgram(shader, start, data, program, m_block->WordAt(B::kRunTime + 4u),
-                                m_block->WordAt(B::kSceneLight) > 0, start.extension, orientation);
+    SfxFxSelectBillboardProgram(start, data, program);
     // Stage 2 is the scene depth of the soft-edged programs: the third layer samples stage 3.
-    holder->SetTextures013(m_resources.texture[0], m_resources.texture[1], m_resources.texture[2]);
-    SfxFxCommitClusterShader(shader, draw, m_block->WordAt(B::kRunTime), m_resources.blend);
+    start.holder->SetTextures013(m_resources.texture[0], m_resources.texture[1], m_resources.texture[2]);
+    SfxFxCommitClusterShader(start.shader, start.draw, start.target, m_resources.blend);
 
     ClusterBuilderInputs in;
     constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam32);
