@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 namespace FuzzEffectParamList {
@@ -69,6 +72,19 @@ inline bool BuildList(Reader& in, FFX::FXParamList* list, zk_int32 maxEntries, b
     if (!list->Reserve(nullptr, 0, *count)) return false;
     for (zk_int32 i = 0; i < *count; ++i) list->items[i] = MakeEntry(in, floatCurves);
     return true;
+}
+
+// The effect library started on the default heap, once for the process; then the input's list as
+// BuildList fills it (false when the list cannot take its entries).
+inline bool StartAndBuildList(Reader& in, FFX::FXParamList* list, zk_int32 maxEntries, bool floatCurves,
+                              zk_int32* count) {
+    static const bool ready = [] {
+        FFX::RegisterEffectLibraryModule();
+        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        return true;
+    }();
+    (void)ready;
+    return BuildList(in, list, maxEntries, floatCurves, count);
 }
 
 }  // namespace FuzzEffectParamList

@@ -10,10 +10,8 @@
 #include <cstring>
 #include <new>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
@@ -148,16 +146,10 @@ void RunKind(const Kind& kind, FFX::FXParamList* list, FFX::FXClusterCommonParam
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace SfxClusterParamFuzzDetail;
-    static const bool ready = [] {
-        FFX::RegisterEffectLibraryModule();
-        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
-        return true;
-    }();
-    (void)ready;
     Reader in{data, size};
     FFX::FXParamList list;
     zk_int32 count = 0;
-    if (!FuzzEffectParamList::BuildList(in, &list, kMaxEntries, true, &count)) return 0;
+    if (!FuzzEffectParamList::StartAndBuildList(in, &list, kMaxEntries, true, &count)) return 0;
     // The own count may be anything; the readers keep it within the list.
     list.headCount = static_cast<std::int8_t>(in.Byte());
 

@@ -187,16 +187,10 @@ void EntityFrames(Reader& in, zk_int32 kind, FX4CG::FXCGDrawEntity* entity) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace SfxHostParamFuzzDetail;
-    static const bool ready = [] {
-        FFX::RegisterEffectLibraryModule();
-        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
-        return true;
-    }();
-    (void)ready;
     Reader in{data, size};
     FFX::FXParamList list;
     zk_int32 count = 0;
-    if (!FuzzEffectParamList::BuildList(in, &list, kMaxEntries, true, &count)) return 0;
+    if (!FuzzEffectParamList::StartAndBuildList(in, &list, kMaxEntries, true, &count)) return 0;
 
     LightSystem system;
     system.givesLights = (in.Byte() & 1) == 0;

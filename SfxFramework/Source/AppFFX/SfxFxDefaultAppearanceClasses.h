@@ -46,6 +46,13 @@ void SfxFxSetUpSoftEdge(FX4CG::FXCGShaderContextEntity* shader, SfxDrawHolder* h
 // the pass for (setting, 2) and the manager's value 0.
 zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void* passOut, void* valueOut,
                                   zk_uint32 first, zk_uint32 second, zk_uint32 soft, zk_uint32 blend);
+// The multi-texture resource callback of a block whose three texture ids start at textures and
+// whose soft-particle switch and blend setting sit at the given offsets: the block's size in every
+// case; with all outputs given, the three textures (referenced), the program of shader kind 7 or 6
+// (class 6) with a third texture, else 9 or 8 (class 8), by the switch, the blend value for
+// (setting, 2), the pass for (setting, 2) and the manager's value 0.
+zk_int32 SfxFxMultiTextureResourceSetup(void* block, void* manager, void* record, void* passOut,
+                                        void* valueOut, zk_uint32 textures, zk_uint32 soft, zk_uint32 blend);
 // The light set of a lit draw (all zero without a shader context or such a light).
 FFX::FXDrawLightSet SfxFxAppearanceLightSet(FX4CG::FXCGShaderContextEntity* shader, zk_int32 light);
 // The manager's texture of the id with one reference for the caller, or none.

@@ -152,25 +152,9 @@ zk_int32 TracerSetup(void* block, void* manager, void* record, void* blendOut, v
 }
 
 zk_int32 MultiTextureSetup(void* block, void* manager, void* record, void* blendOut, void* valueOut) {
-    if (!Filled(block, manager, record, blendOut, valueOut)) return sizeof(SfxFxMultiTextureResources);
-    auto* m = static_cast<FXGraphicsResourceManager*>(manager);
-    auto* out = static_cast<SfxFxMultiTextureResources*>(record);
     using P = FFX::FXMultiTextureBillboardParams;
-    out->texture[0] = Texture(m, Word(block, P::kTexture0));
-    out->texture[1] = Texture(m, Word(block, P::kTexture1));
-    out->texture[2] = Texture(m, Word(block, P::kTexture2));
-    const bool flagged = Word(block, P::kShaderVariant) != 0;
-    if (out->texture[2] != nullptr) {
-        out->program = m->GetProgramIndex(flagged ? 7 : 6);
-        out->programClass = 6;
-    } else {
-        out->program = m->GetProgramIndex(flagged ? 9 : 8);
-        out->programClass = 8;
-    }
-    const zk_int32 setting = Word(block, kMultiTextureBlend);
-    out->blend = m->GetBlendCode(setting, 2);
-    WriteOutputs(m, setting, blendOut, valueOut);
-    return sizeof(SfxFxMultiTextureResources);
+    return SfxFxMultiTextureResourceSetup(block, manager, record, blendOut, valueOut, P::kTexture0,
+                                          P::kShaderVariant, kMultiTextureBlend);
 }
 
 zk_int32 RadialBlurSetup(void* block, void* manager, void* record, void* blendOut, void* valueOut) {
@@ -588,6 +572,28 @@ zk_int32 SfxFxSpriteResourceSetup(void* block, void* manager, void* record, void
         SpriteResources(block, m, static_cast<SfxFxSpriteResources*>(record), first, second, soft, blend);
     WriteOutputs(m, setting, passOut, valueOut);
     return sizeof(SfxFxSpriteResources);
+}
+
+zk_int32 SfxFxMultiTextureResourceSetup(void* block, void* manager, void* record, void* passOut,
+                                        void* valueOut, zk_uint32 textures, zk_uint32 soft, zk_uint32 blend) {
+    using namespace SfxFxDefaultAppearancesDetail;
+    if (!Filled(block, manager, record, passOut, valueOut)) return sizeof(SfxFxMultiTextureResources);
+    auto* m = static_cast<FXGraphicsResourceManager*>(manager);
+    auto* out = static_cast<SfxFxMultiTextureResources*>(record);
+    for (zk_uint32 layer = 0; layer < 3; ++layer)
+        out->texture[layer] = Texture(m, Word(block, textures + 4u * layer));
+    const bool flagged = Word(block, soft) != 0;
+    if (out->texture[2] != nullptr) {
+        out->program = m->GetProgramIndex(flagged ? 7 : 6);
+        out->programClass = 6;
+    } else {
+        out->program = m->GetProgramIndex(flagged ? 9 : 8);
+        out->programClass = 8;
+    }
+    const zk_int32 setting = Word(block, blend);
+    out->blend = m->GetBlendCode(setting, 2);
+    WriteOutputs(m, setting, passOut, valueOut);
+    return sizeof(SfxFxMultiTextureResources);
 }
 
 void SfxFxSetUpSoftEdge(FX4CG::FXCGShaderContextEntity* shader, SfxDrawHolder* holder,

@@ -19,6 +19,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "SfxFramework/AppFFX/SfxFxAppearanceTestSupport.h"
 #include "SfxFramework/SfxPassTestSupport.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
@@ -85,33 +86,7 @@ TEST_F(SfxFxDefaultAppearances, RegistrationRunsInOrderAndStopsAtTheFirstRefusal
 
 // ---- Resource callbacks
 
-// The framework's tables, answering textures from a map (each texture keeps one reference of the
-// test's until the manager goes).
-class TextureManager : public FX4CG::FXCGGraphicsResourceManager {
-public:
-    TextureManager() {
-        ManagerSetupRecord record;
-        const zk_int32 words[5] = {38, 39, 40, 54, 0};
-        for (int i = 0; i < 5; ++i) record.drawGroups[i] = words[i];
-        Initialize(record, nullptr);
-    }
-    ~TextureManager() override {
-        for (auto& t : textures) t.second->Unref();
-    }
-    void FindTexture(TextureRef* out, zk_int32 id) override {
-        const auto found = textures.find(id);
-        out->Reset(found != textures.end() ? found->second : nullptr);
-    }
-    ZKGR::ZKTexture2D* Add(zk_int32 id) {
-        ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
-        void* memory = heap->AllocateAligned(sizeof(ZKGR::ZKTexture2D), alignof(ZKGR::ZKTexture2D));
-        auto* texture = new (memory) ZKGR::ZKTexture2D(nullptr, heap);
-        texture->AddRef();
-        textures[id] = texture;
-        return texture;
-    }
-    std::map<zk_int32, ZKGR::ZKTexture2D*> textures;
-};
+using SfxFxAppearanceTestSupport::TextureManager;
 
 // A zeroed parameter block of the kind with 32-bit words set at their offsets.
 struct WordBlock {
@@ -302,13 +277,7 @@ public:
     std::vector<zk_uint16> indices;
 };
 
-struct DrawScene {
-    SfxPassTestSupport::FakeSystem system;
-    DrawLog context;
-    SfxShaderContextRecord record{nullptr, &system, &context};
-    SfxDrawHolder holder{0, &record};
-    FX4CG::FXCGDrawContext draw;
-    DrawScene() { draw.holder = &holder; }
+struct DrawScene : SfxFxAppearanceTestSupport::DrawSceneOf<DrawLog> {
     // The draws only, without the texture and state calls.
     Log Draws() const {
         Log out;

@@ -32,9 +32,12 @@ typedef BillboardParamBlock B;
 
 constexpr zk_int32 kStride = 64;
 
-const FFX::FXParamBlock* Block(const void* block) {
-    return static_cast<const FFX::FXParamBlock*>(block);
-}
+// The rotation channels X, Y, Z.
+constexpr SfxFxClusterChannelCurves kChannelCurves[3] = {
+    {B::kRotation, B::kRotationSpeed},
+    {B::kRotation + 8u, B::kRotationSpeed + 8u},
+    {B::kRotation + 16u, B::kRotationSpeed + 16u},
+};
 
 }  // namespace SfxFxClusterAppearanceBillboardDetail
 
@@ -120,40 +123,13 @@ zk_int32 SfxFxClusterAppearance_Billboard::SetUpResources(void* block, void* man
 }
 
 void* SfxFxClusterAppearance_Billboard::Create(void* block, void* resources, void* data, void* allocator) {
-    using namespace SfxFxClusterAppearanceBillboardDetail;
-    auto* heap = static_cast<ZKKR::ZKAllocator*>(allocator);
-    auto* cluster = static_cast<FFX::FXClusterDrawData*>(data);
-    if (block == nullptr || resources == nullptr || cluster == nullptr || heap == nullptr) return nullptr;
-    const Resources& copy = *static_cast<const Resources*>(resources);
-    if (copy.texture[0] == nullptr) return nullptr;
-    void* memory = heap->AllocateAligned(sizeof(SfxFxClusterAppearance_Billboard),
-                                         alignof(SfxFxClusterAppearance_Billboard));
-    if (memory == nullptr) return nullptr;
-    auto* appearance = new (memory) SfxFxClusterAppearance_Billboard(Block(block), copy, heap);
-    if (appearance->AllocateArrays(cluster)) return appearance;
-    appearance->~SfxFxClusterAppearance_Billboard();
-    heap->Free(memory);
-    return nullptr;
-}
-
-SfxFxClusterAppearance_Billboard::SfxFxClusterAppearance_Billboard(const FFX::FXParamBlock* block,
-                                                                   const Resources& resources,
-                                                                   ZKKR::ZKAllocator* allocator)
-    : FFX::FXClusterAppearance(block), m_allocator(allocator), m_resources(resources) {
-    SfxFxRetainAppearanceResources(BillboardParamBlock::kKind, &m_resources);
+    return SfxFxCreateClusterAppearance<SfxFxClusterAppearance_Billboard>(block, resources, data, allocator);
 }
 
 SfxFxClusterAppearance_Billboard::~SfxFxClusterAppearance_Billboard() {
-    SfxFxReleaseAppearanceResources(BillboardParamBlock::kKind, &m_resources);
-    if (m_allocator == nullptr) return;
-    for (zk_float32*& channel : m_channels) {
-        if (channel != nullptr) m_allocator->Free(channel);
-        channel = nullptr;
-    }
-    if (m_seeds != nullptr) m_allocator->Free(m_seeds);
-    if (m_dissolve != nullptr) m_allocator->Free(m_dissolve);
-    m_seeds = nullptr;
-    m_dissolve = nullptr;
+    for (zk_float32*& channel : m_channels) Release(channel);
+    Release(m_seeds);
+    Release(m_accumulator);
 }
 
 bool SfxFxClusterAppearance_Billboard::AllocateArrays(FFX::FXClusterDrawData* data) {
@@ -165,25 +141,19 @@ bool SfxFxClusterAppearance_Billboard::AllocateArrays(FFX::FXClusterDrawData* da
                                                    "SfxFxClusterAppearance_Billboard");
     const zk_int32 capacity = data->capacity;
     for (zk_int32 axis = 0; axis < 3; ++axis) {
-        if (m_block->RecordAt(B::kRotation + 8u * axis)->type == FFX::kCurveZero &&
-            m_block->RecordAt(B::kRotationSpeed + 8u * axis)->type == FFX::kCurveZero)
-            continue;
+        if (!SfxFxChannelMoves(m_block, B::kRotation + 8u * axis, B::kRotationSpeed + 8u * axis)) continue;
         m_channels[axis] = static_cast<zk_float32*>(SfxFxAllocateClusterArray(m_allocator, capacity, false));
         if (m_channels[axis] == nullptr) return false;
     }
     // Seeds only when some size, rotation, atlas or colour curve draws per particle.
-    bool random = false;
-    for (zk_uint32 at = B::kSize; at < B::kAtlasColumns; at += 8u)
-        random = random || FFX::FXParameterUtility::IsRandom(m_block->RecordAt(at));
-    for (zk_uint32 at = B::kAtlasOffset; at < B::kExtraCurves; at += 8u)
-        random = random || FFX::FXParameterUtility::IsRandom(m_block->RecordAt(at));
-    if (random) {
+    if (SfxFxAnyRandomCurve(m_block, B::kSize, B::kAtlasColumns) ||
+        SfxFxAnyRandomCurve(m_block, B::kAtlasOffset, B::kExtraCurves)) {
         m_seeds = static_cast<zk_uint32*>(SfxFxAllocateClusterArray(m_allocator, capacity, false));
         if (m_seeds == nullptr) return false;
     }
     if (m_block->FloatAt(B::kDissolveFactor) > 0.0f) {
-        m_dissolve = static_cast<zk_float32*>(SfxFxAllocateClusterArray(m_allocator, capacity, true));
-        if (m_dissolve == nullptr) return false;
+        m_accumulator = static_cast<zk_float32*>(SfxFxAllocateClusterArray(m_allocator, capacity, true));
+        if (m_accumulator == nullptr) return false;
     }
     return true;
 }
@@ -193,16 +163,7 @@ bool SfxFxClusterAppearance_Billboard::AllocateArrays(FFX::FXClusterDrawData* da
 void SfxFxClusterAppearance_Billboard::MoveParticle(zk_int32 to, zk_int32 from) {
     for (zk_float32* channel : m_channels)
         if (channel != nullptr) channel[to] = channel[from];
-    if (m_seeds != nullptr) m_seeds[to] = m_seeds[from];
-    if (m_dissolve != nullptr) {
-        m_dissolve[to] = m_dissolve[from];
-        m_dissolve[from] = 0.0f;
-    }
-}
-
-zk_float32 SfxFxClusterAppearance_Billboard::BoundingRadius(zk_float32 width, zk_float32 height,
-                                                            bool pivotShift) {
-    return std::sqrt(width * width + height * height) * (pivotShift ? 1.0f : 0.5f);
+    MoveSeedAndAccumulator(to, from);
 }
 
 FFX::FXBounds SfxFxClusterAppearance_Billboard::Update(FFX::FXClusterDrawData* data, const zk_float32* values,
@@ -214,33 +175,15 @@ FFX::FXBounds SfxFxClusterAppearance_Billboard::Update(FFX::FXClusterDrawData* d
     m_detailDivisor = SfxFxClusterDetailDivisor(data);
 
     const zk_int32 count = data->count > 0 ? data->count : 0;
-    zk_int32 born = emitted > 0 ? emitted : 0;
-    // The births land in the cluster's free slots; the arrays have room for the capacity only.
-    if (born > data->capacity - count) born = data->capacity - count > 0 ? data->capacity - count : 0;
-    FFX::FXSeedNewbornParticles(m_seeds, count, born);
-    FFX::FXClusterChannelSet channels;
-    for (zk_int32 axis = 0; axis < 3; ++axis)
-        channels.Add(m_channels[axis], m_block->RecordAt(B::kRotation + 8u * axis),
-                     m_block->RecordAt(B::kRotationSpeed + 8u * axis));
-    channels.Integrate(count, born, data->arrays[FFX::FXClusterDrawData::kBirth], values, m_seeds,
-                       data->localTime, data->previousLocalTime, m_dissolve,
-                       m_block->FloatAt(B::kDissolveScale));
-    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(count + born), m_channels[0], m_channels[1],
-                             m_channels[2]);
+    const zk_int32 born = SfxFxUpdateBillboardChannels(m_block, data, values, emitted, m_seeds, m_channels,
+                                                       SfxFxClusterAppearanceBillboardDetail::kChannelCurves,
+                                                       3, m_accumulator, m_block->FloatAt(B::kDissolveScale));
 
     zk_float32 rate = 0.0f;
-    if (m_dissolve != nullptr && SfxFxClusterEmitterRate(data, &rate))
-        SfxFxAccumulateDissolve(m_dissolve, count + born, data->localTime - data->previousLocalTime, rate);
+    if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))
+        SfxFxAccumulateDissolve(m_accumulator, count + born, data->localTime - data->previousLocalTime, rate);
 
-    const zk_float32 width = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize), values) *
-                             FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 16u), values) *
-                             data->scale[0];
-    const zk_float32 height = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 8u), values) *
-                              FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 24u), values) *
-                              data->scale[1];
-    Vector4 box[2];
-    SfxFxWidenClusterBox(box, data, BoundingRadius(width, height, m_block->WordAt(B::kPivotShift) != 0));
-    return FFX::FXBounds{box[0], box[1]};
+    return SfxFxBillboardBounds(m_block, B::kSize, m_block->WordAt(B::kPivotShift) != 0, data, values);
 }
 
 zk_int32 SfxFxClusterAppearance_Billboard::SelectProgram(zk_int32 program, bool noSoft, bool overlay,
@@ -265,166 +208,62 @@ zk_int32 SfxFxClusterAppearance_Billboard::SelectProgram(zk_int32 program, bool 
     return program;
 }
 
+namespace SfxFxClusterAppearanceBillboardDetail {
+
+// The builder of a draw: bump, lit or plain.
+struct Builder {
+    const ClusterBuilderInputs* in;
+    bool bump;
+    bool lit;
+};
+
+void FillShapes(void* vertices, const ClusterTemplateVertex* shapeTemplate, zk_int32 shape, zk_int32 groups,
+                const void* user) {
+    const auto& b = *static_cast<const Builder*>(user);
+    auto* out = static_cast<ClusterBillboardVertex*>(vertices);
+    if (b.bump)
+        BuildShaderLitBillboardVertices(out, *b.in, shapeTemplate, shape, groups);
+    else if (b.lit)
+        BuildLitBillboardVertices(out, *b.in, shapeTemplate, shape, groups);
+    else
+        BuildUnlitBillboardVertices(out, *b.in, shapeTemplate, shape, groups);
+}
+
+}  // namespace SfxFxClusterAppearanceBillboardDetail
+
 void SfxFxClusterAppearance_Billboard::Draw(void* context, FFX::FXClusterDrawData* data,
                                             const zk_float32* values) {
     using namespace SfxFxClusterAppearanceBillboardDetail;
-    SfxDrawHolder* holder = SfxFxAppearanceDrawHolder(context);
-    if (holder == nullptr || data == nullptr || data->count <= 0) return;
-    if (m_resources.blend != 0 && (data->colour >> 24) == 0) return;
-    // The effect's emitter parameters (lifetimes) are what the builders age the particles by.
-    if (data->params == nullptr) return;
-    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
-    const Vector4 camera = draw->camera.row[3];
-    const Vector4 position{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
-    if (SfxFxClusterDistanceCulled(m_block->FloatAt(B::kNearDistance), m_block->FloatAt(B::kFarDistance),
-                                   camera, position))
+    SfxFxBillboardDrawStart start;
+    if (!SfxFxBeginBillboardDraw(&start, context, data, m_block, m_resources.blend,
+                                 SfxFxBillboardDrawOffsets::Of<B>(), kSourcePath, kOrientationLine))
         return;
-    const zk_int32 orientation = m_block->WordAt(B::kOrientation);
-    Matrix44 basis;
-    if (!SfxFxClusterOrientationBasis(&basis, orientation, draw->camera, data->world))
-        ::ZKKR::Panic(kSourcePath, kOrientationLine, "invalid orientationType.");
-
-    // The extension entries stay with the block's parameter list once the block is built.
-    const ClusterDrawParamList extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(m_block));
     zk_int32 overlay = 0;
     zk_int32 volume = 0;
-    ReadDrawParamInt(extension, B::kExtraOverlay, data->instance, &overlay);
-    ReadDrawParamInt(extension, B::kExtraVolume, data->instance, &volume);
-
-    FX4CG::FXCGShaderContextEntity* shader = SfxFxAppearanceShaderContext(draw);
-    auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader);
-    const bool soft = m_block->WordAt(B::kSoftParticleValue) != 0;
-    if (shader != nullptr && soft) SfxFxSetUpSoftEdge(shader, holder, draw);
-    const bool noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
-    const zk_int32 program = SelectProgram(m_resources.program, noSoft, overlay == 1, volume == 1);
-    if (shader != nullptr) {
-        FX4CG::FXCGShaderDrawItem item;
-        item.instance = data->instance;
-        item.cameraPosition = &camera;
-        item.position = position;
-        // The scene-light constants come from the extension entries only when the block asks.
-        if (m_block->WordAt(B::kSceneLight) > 0) item.params = extension;
-        FX4CG::FXCGProgramRequest request;
-        request.program = program;
-        request.light = m_block->WordAt(B::kRunTime + 4u);
-        request.time = data->localTime;
-        request.item = &item;
-        shader->SelectClusterProgram(request);
-        if (defaults != nullptr) {
-            defaults->SetPixelConstant(213, 1.0f, 1.0f, 1.0f, 1.0f);
-            defaults->SetVertexConstant(221, orientation == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-        }
-        shader->SetViewProjectionMatrix(draw->GetViewProjection());
-    }
-    if (m_resources.texture[0] != nullptr) holder->SetTextureStage0(m_resources.texture[0]);
-    if (m_resources.texture[1] != nullptr) holder->SetTextureStage1(m_resources.texture[1]);
-    if (shader != nullptr) {
-        shader->SetTargetValue(m_block->WordAt(B::kRunTime), draw);
-        shader->ApplyBlendMode(m_resources.blend, draw);
-        shader->CommitConstants();
-    }
+    ReadDrawParamInt(start.extension, B::kExtraOverlay, data->instance, &overlay);
+    ReadDrawParamInt(start.extension, B::kExtraVolume, data->instance, &volume);
+    const zk_int32 program = SelectProgram(m_resources.program, start.noSoft, overlay == 1, volume == 1);
+    SfxFxSelectBillboardProgram(start, data, program);
+    if (m_resources.texture[0] != nullptr) start.holder->SetTextureStage0(m_resources.texture[0]);
+    if (m_resources.texture[1] != nullptr) start.holder->SetTextureStage1(m_resources.texture[1]);
+    SfxFxCommitClusterShader(start.shader, start.draw, start.target, m_resources.blend);
     const zk_float32 wrap = m_block->FloatAt(B::kLightingWrap);
     const bool bump = m_block->WordAt(B::kBumpTexture) != 0;
-    const FFX::FXDrawLightSet light = !bump && wrap >= 0.0f
-                                          ? SfxFxAppearanceLightSet(shader, m_block->WordAt(B::kRunTime + 4u))
-                                          : FFX::FXDrawLightSet{};
+    const FFX::FXDrawLightSet light =
+        !bump && wrap >= 0.0f ? SfxFxAppearanceLightSet(start.shader, start.light) : FFX::FXDrawLightSet{};
 
-    zk_int32 reserved = 0;
-    const zk_int32 drawn = SfxFxClusterDrawCount(data->count, data->capacity, m_detailDivisor, &reserved);
-    const zk_int32 shape = m_shapeVertices;
-    zk_int32 length = 0;
-    zk_int32 primitive = 0;
-    const zk_uint16* pattern = FFX::FXParameterUtility::GetShapeIndices(shape, &length, &primitive);
-    if (pattern == nullptr || length <= 0 || drawn <= 0) return;
-    void* indices = nullptr;
-    void* vertices = nullptr;
-    const zk_int32 indexCount = drawn * length;
-    const zk_int32 vertexCount = reserved * shape;
-    if (!AllocateDrawBuffers(holder, primitive, indexCount, vertexCount, kStride, &indices, &vertices,
-                             m_allocator))
-        return;
-    bool built = false;
-    {
-        ZKKR::ZKTemporaryHeap scope;
-        const ClusterTemplateVertex* shapeTemplate =
-            SfxFxPrepareClusterTemplate(data, shape, m_block->WordAt(B::kPivotShift) != 0);
-        if (shapeTemplate != nullptr) {
-            ClusterBuilderInputs in;
-            in.birth = data->arrays[FFX::FXClusterDrawData::kBirth];
-            in.positionX = data->arrays[FFX::FXClusterDrawData::kX];
-            in.positionY = data->arrays[FFX::FXClusterDrawData::kY];
-            in.positionZ = data->arrays[FFX::FXClusterDrawData::kZ];
-            in.lifetimeSeeds = data->seeds;
-            in.directionX = data->arrays[FFX::FXClusterDrawData::kVelocityX];
-            in.directionY = data->arrays[FFX::FXClusterDrawData::kVelocityY];
-            in.directionZ = data->arrays[FFX::FXClusterDrawData::kVelocityZ];
-            in.now = data->localTime;
-            in.emitter = data->reference;
-            in.lifetimeBase = data->params->lifeScale;
-            in.lifetimeRange = data->params->lifeSpread;
-            for (int k = 0; k < 3; ++k) in.clusterSize[k] = data->scale[k];
-            for (int k = 0; k < 4; ++k) in.clusterColour[k] = static_cast<zk_uint8>(data->colour >> (8 * k));
-            in.curveSeeds = m_seeds;
-            for (int k = 0; k < 3; ++k) in.channels[k] = m_channels[k];
-            in.dissolve = m_dissolve;
-            in.sizeCurves = m_block->RecordAt(B::kSize);
-            in.colourCurves = m_block->RecordAt(B::kColour);
-            in.frameCurves = m_block->RecordAt(B::kAtlasOffset);
-            in.extraCurves = m_block->RecordAt(B::kExtraCurves);
-            in.atlasColumns = m_block->WordAt(B::kAtlasColumns);
-            in.frameCount = m_block->WordAt(B::kAtlasFrames);
-            in.sizeFlags = static_cast<zk_uint32>(m_block->WordAt(B::kSizeFlags));
-            in.context = values;
-            in.directional = m_block->WordAt(B::kParam23) >= 1;
-            in.extraValues = true;
-            in.frameBlending = m_block->WordAt(B::kFrameBlend) != 0;
-            in.dissolveFactor = m_block->FloatAt(B::kDissolveFactor);
-            in.basis = basis;
-            in.fallback = draw->camera;
-            in.eye = camera;
-            ClusterDrawParams fade;
-            fade.nearStart = m_block->FloatAt(B::kFadeValues);
-            fade.farStart = m_block->FloatAt(B::kFadeValues + 4u);
-            fade.nearEnd = m_block->FloatAt(B::kFadeValues + 8u);
-            fade.farEnd = m_block->FloatAt(B::kFadeValues + 12u);
-            in.nearStart = fade.nearStart;
-            in.farStart = fade.farStart;
-            in.farRange = fade.FarRange();
-            in.nearEndSquared = fade.NearEndSquared();
-            in.lightDirection = light.direction;
-            in.skyColour = light.colours[0];
-            in.ambientColour = light.colours[1];
-            in.lightColour = light.colours[2];
-            in.wrapValue = wrap;
-            auto* out = static_cast<ClusterBillboardVertex*>(vertices);
-            const zk_int32 groups = reserved / 4;
-            if (bump)
-                BuildShaderLitBillboardVertices(out, in, shapeTemplate, shape, groups);
-            else if (wrap >= 0.0f)
-                BuildLitBillboardVertices(out, in, shapeTemplate, shape, groups);
-            else
-                BuildUnlitBillboardVertices(out, in, shapeTemplate, shape, groups);
-            built = true;
-        }
-    }
-    if (!built) {
-        // Nothing to draw from: both blocks go back undrawn.
-        if (indices != nullptr) m_allocator->Free(indices);
-        m_allocator->Free(vertices);
-        return;
-    }
-    auto* out = static_cast<zk_uint16*>(indices);
-    const bool strip = SfxFxIsStripPrimitive(primitive);
-    if (m_block->WordAt(B::kDepthSort) != 0) {
-        if (strip)
-            WriteSortedCutStripIndices(out, data, drawn, pattern, length, shape, draw->view, m_allocator);
-        else
-            WriteSortedListIndices(out, data, drawn, pattern, length, shape, draw->view, m_allocator);
-    } else if (strip) {
-        WriteCutStripIndices(out, drawn, pattern, length, shape);
-    } else {
-        WriteListIndices(out, drawn, pattern, length, shape);
-    }
-    DrawAndReleaseDrawBuffers(holder, primitive, indexCount, vertexCount, kStride, &indices, &vertices,
-                              m_allocator);
+    ClusterBuilderInputs in;
+    constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam23);
+    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start);
+    in.frameBlending = m_block->WordAt(B::kFrameBlend) != 0;
+    in.lightDirection = light.direction;
+    in.skyColour = light.colours[0];
+    in.ambientColour = light.colours[1];
+    in.lightColour = light.colours[2];
+    in.wrapValue = wrap;
+    const Builder builder{&in, bump, wrap >= 0.0f};
+    const SfxFxClusterShapeDraw shapes{m_shapeVertices, kStride, m_detailDivisor,
+                                       m_block->WordAt(B::kPivotShift) != 0,
+                                       m_block->WordAt(B::kDepthSort) != 0};
+    SfxFxDrawClusterShapes(start, data, m_allocator, shapes, &FillShapes, &builder);
 }

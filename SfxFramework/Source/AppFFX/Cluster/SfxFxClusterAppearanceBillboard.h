@@ -7,20 +7,7 @@
 // worker and touches only its own cluster's arrays and the thread's generator.
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
-#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
-
-struct Matrix44;
-
-namespace ZKKR {
-class ZKAllocator;
-}
-namespace FFX {
-struct FXClusterCommonParams;
-struct FXParamList;
-}  // namespace FFX
 
 // The block of kind 15000 after the ParamBlockHeader ("p k" own entry k, "x k" extension entry k).
 struct BillboardParamBlock {
@@ -68,9 +55,9 @@ struct BillboardParamBlock {
     static constexpr zk_int32 kExtraSceneLightFlag = 8;
 };
 
-class SfxFxClusterAppearance_Billboard final : public FFX::FXClusterAppearance {
+class SfxFxClusterAppearance_Billboard final
+    : public SfxFxClusterAppearanceKind<SfxFxSpriteResources, BillboardParamBlock::kKind> {
 public:
-    using Resources = SfxFxSpriteResources;
     static constexpr const char* kSourcePath =
         "SfxFramework\\Source\\AppFFX\\Cluster\\SfxFxClusterAppearance_Billboard";
     static constexpr int kSizeCheckLine = 1671;
@@ -87,19 +74,19 @@ public:
     // (parameter block, resource block, cluster draw data, allocator): the appearance made on the
     // allocator, or none when memory fails or the first texture is missing.
     static void* Create(void* block, void* resources, void* data, void* allocator);
+    static bool HasRequiredTextures(const Resources& resources) { return resources.texture[0] != nullptr; }
 
     // The program of the draw from the resource block's value: with noSoft 2 and 3 become 0 and 1;
     // 0 to 3 become 52 to 55; overlay moves 52-55 to 56-59; volume moves 54, 55, 58, 59 to 60-63.
     static zk_int32 SelectProgram(zk_int32 program, bool noSoft, bool overlay, bool volume);
     // The bounding radius of particles of width and height: sqrt(w^2 + h^2) x 0.5, x 1.0 with the
     // pivot shift.
-    static zk_float32 BoundingRadius(zk_float32 width, zk_float32 height, bool pivotShift);
+    static zk_float32 BoundingRadius(zk_float32 width, zk_float32 height, bool pivotShift) {
+        return SfxFxBillboardRadius(width, height, pivotShift);
+    }
 
-    SfxFxClusterAppearance_Billboard(const FFX::FXParamBlock* block, const Resources& resources,
-                                     ZKKR::ZKAllocator* allocator);
+    using SfxFxClusterAppearanceKind::SfxFxClusterAppearanceKind;
     ~SfxFxClusterAppearance_Billboard() override;
-    SfxFxClusterAppearance_Billboard(const SfxFxClusterAppearance_Billboard&) = delete;
-    SfxFxClusterAppearance_Billboard& operator=(const SfxFxClusterAppearance_Billboard&) = delete;
 
     // The per-particle arrays for the cluster's capacity (lowered first to what 16-bit indices
     // reach). False when an allocation fails.
@@ -108,22 +95,13 @@ public:
     void MoveParticle(zk_int32 to, zk_int32 from) override;
     FFX::FXBounds Update(FFX::FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) override;
     void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
-    void Relocate(FFX::FXClusterDrawData*, const Matrix34&) override {}
 
-    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-    const Resources& GetResources() const { return m_resources; }
     const zk_float32* GetChannel(zk_int32 axis) const { return m_channels[axis]; }
-    const zk_uint32* GetSeeds() const { return m_seeds; }
-    const zk_float32* GetDissolve() const { return m_dissolve; }
+    // The dissolve accumulator.
+    const zk_float32* GetDissolve() const { return m_accumulator; }
     zk_int32 GetFrameShape() const { return m_shapeVertices; }
-    zk_uint8 GetDetailDivisor() const { return m_detailDivisor; }
 
 private:
-    ZKKR::ZKAllocator* m_allocator;
     zk_float32* m_channels[3] = {};
-    zk_uint32* m_seeds = nullptr;
-    zk_float32* m_dissolve = nullptr;
     zk_int32 m_shapeVertices = 4;
-    Resources m_resources;
-    zk_uint8 m_detailDivisor = 0;
 };

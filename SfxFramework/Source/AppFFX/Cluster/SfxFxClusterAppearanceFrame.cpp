@@ -1,5 +1,6 @@
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -13,13 +14,19 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Math/ZKCorners.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterRateStandIn.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
 #include "SfxFramework/Source/Cluster/SfxClusterVertexBuilders.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxFxDrawBuffers.h"
+#include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
+#include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 
 // ---- The parameter reader
 
@@ -185,6 +192,17 @@ void* SfxFxAllocateClusterArray(ZKKR::ZKAllocator* allocator, zk_int32 capacity,
     return array;
 }
 
+bool SfxFxAnyRandomCurve(const FFX::FXParamBlock* block, zk_uint32 from, zk_uint32 end) {
+    for (zk_uint32 at = from; at < end; at += 8u)
+        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
+    return false;
+}
+
+bool SfxFxChannelMoves(const FFX::FXParamBlock* block, zk_uint32 start, zk_uint32 speed) {
+    return !(block->RecordAt(start)->type == FFX::kCurveZero &&
+             block->RecordAt(speed)->type == FFX::kCurveZero);
+}
+
 zk_int32 SfxFxClusterDrawCount(zk_int32 count, zk_int32 capacity, zk_uint8 divisor, zk_int32* reserved) {
     zk_int32 n = count > 0 ? count : 0;
     if (n > 0 && divisor != 0) {
@@ -270,38 +288,6 @@ bool SfxFxClusterOrientationBasis(Matrix44* out, zk_int32 type, const Matrix44& 
 
 namespace SfxFxClusterAppearanceFrameDetail {
 
-zk_float32 Element(const Vector4& v, int i) {
-    return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w;
-}
-
-// The particle numbers of the first count particles, farthest first in the view, as the keys'
-// upper halves; none when the key buffer cannot be had (the caller frees what it gets).
-zk_uint32* SortedKeys(const FFX::FXClusterDrawData* data, zk_int32 count, const Matrix44& view,
-                      ZKKR::ZKAllocator* allocator) {
-    if (allocator == nullptr || count <= 0) return nullptr;
-    const zk_size_t bytes = (static_cast<zk_size_t>(count) * 4u + 15u) & ~static_cast<zk_size_t>(15u);
-    auto* keys = static_cast<zk_uint32*>(allocator->AllocateAligned(bytes, 16));
-    if (keys == nullptr) return nullptr;
-    // Particle space to view space: view coordinate c of (x, y, z, 1) through the cluster matrix
-    // (column vectors), then the view matrix (row vectors).
-    Vector4 rows[3];
-    const Matrix34& w = data->reference;
-    for (int c = 0; c < 3; ++c) {
-        const zk_float32 v[4] = {Element(view.row[0], c), Element(view.row[1], c), Element(view.row[2], c),
-                                 Element(view.row[3], c)};
-        rows[c].x = w.row[0].x * v[0] + w.row[1].x * v[1] + w.row[2].x * v[2];
-        rows[c].y = w.row[0].y * v[0] + w.row[1].y * v[1] + w.row[2].y * v[2];
-        rows[c].z = w.row[0].z * v[0] + w.row[1].z * v[1] + w.row[2].z * v[2];
-        rows[c].w = w.row[0].w * v[0] + w.row[1].w * v[1] + w.row[2].w * v[2] + v[3];
-    }
-    Vector4 bounds[2];
-    TransformBox(&bounds[0], &bounds[1], &data->bounds.minimum, &data->bounds.maximum, &view);
-    FFX::FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(count), data->arrays[FFX::FXClusterDrawData::kX],
-                                data->arrays[FFX::FXClusterDrawData::kY],
-                                data->arrays[FFX::FXClusterDrawData::kZ], rows, bounds);
-    return keys;
-}
-
 // One particle's pattern at base; cut: without its last index, then the strip cut.
 zk_uint16* WritePattern(zk_uint16* out, const zk_uint16* pattern, zk_int32 length, zk_uint32 base, bool cut) {
     const zk_int32 n = cut ? length - 1 : length;
@@ -321,7 +307,7 @@ void WriteSortedIndices(zk_uint16* out, const FFX::FXClusterDrawData* data, zk_i
                         const zk_uint16* pattern, zk_int32 length, zk_int32 shapeVertices,
                         const Matrix44& view, ZKKR::ZKAllocator* allocator, bool cut) {
     if (out == nullptr || pattern == nullptr || length <= 0) return;
-    zk_uint32* keys = SortedKeys(data, count, view, allocator);
+    zk_uint32* keys = FFX::FXBillboardAppearanceSupport::SortKeys(data, count, view, allocator);
     if (keys == nullptr) {
         WriteIndices(out, count, pattern, length, shapeVertices, cut);
         return;
@@ -378,4 +364,221 @@ ClusterTemplateVertex* SfxFxPrepareClusterTemplate(const FFX::FXClusterDrawData*
         if (pivotShift) out[i].x += 0.5f * data->scale[0];
     }
     return out;
+}
+
+// ---- Update
+
+zk_int32 SfxFxClusterBirths(zk_int32 count, zk_int32 capacity, zk_int32 emitted) {
+    // The births land in the cluster's free slots; the arrays have room for the capacity only.
+    const zk_int32 live = count > 0 ? count : 0;
+    const zk_int32 room = capacity - live > 0 ? capacity - live : 0;
+    return emitted <= 0 ? 0 : (emitted < room ? emitted : room);
+}
+
+zk_int32 SfxFxUpdateBillboardChannels(const FFX::FXParamBlock* block, const FFX::FXClusterDrawData* data,
+                                      const zk_float32* values, zk_int32 emitted, zk_uint32* seeds,
+                                      zk_float32* const* channels, const SfxFxClusterChannelCurves* curves,
+                                      zk_int32 count, const zk_float32* accumulator,
+                                      zk_float32 dissolveScale) {
+    const zk_int32 live = data->count > 0 ? data->count : 0;
+    const zk_int32 born = SfxFxClusterBirths(live, data->capacity, emitted);
+    FFX::FXSeedNewbornParticles(seeds, live, born);
+    FFX::FXClusterChannelSet set;
+    for (zk_int32 k = 0; k < count; ++k)
+        set.Add(channels[k], block->RecordAt(curves[k].start), block->RecordAt(curves[k].speed));
+    set.Integrate(live, born, data->arrays[FFX::FXClusterDrawData::kBirth], values, seeds, data->localTime,
+                  data->previousLocalTime, accumulator, dissolveScale);
+    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(live + born), channels[0], channels[1], channels[2]);
+    return born;
+}
+
+zk_float32 SfxFxBillboardRadius(zk_float32 width, zk_float32 height, bool pivotShift) {
+    return std::sqrt(width * width + height * height) * (pivotShift ? 1.0f : 0.5f);
+}
+
+FFX::FXBounds SfxFxBillboardBounds(const FFX::FXParamBlock* block, zk_uint32 sizeCurves, bool pivotShift,
+                                   const FFX::FXClusterDrawData* data, const zk_float32* values) {
+    const zk_float32 width = FFX::FXGetParamMaximum(block->RecordAt(sizeCurves), values) *
+                             FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 16u), values) *
+                             data->scale[0];
+    const zk_float32 height = FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 8u), values) *
+                              FFX::FXGetParamMaximum(block->RecordAt(sizeCurves + 24u), values) *
+                              data->scale[1];
+    Vector4 box[2];
+    SfxFxWidenClusterBox(box, data, SfxFxBillboardRadius(width, height, pivotShift));
+    return FFX::FXBounds{box[0], box[1]};
+}
+
+// ---- Draw
+
+bool SfxFxBeginClusterDraw(SfxFxClusterDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
+                           zk_int32 blend, zk_float32 nearDistance, zk_float32 farDistance) {
+    SfxDrawHolder* holder = SfxFxAppearanceDrawHolder(context);
+    if (holder == nullptr || data == nullptr || data->count <= 0) return false;
+    if (blend != 0 && (data->colour >> 24) == 0) return false;
+    // The effect's emitter parameters (lifetimes) are what the builders age the particles by.
+    if (data->params == nullptr) return false;
+    out->holder = holder;
+    out->draw = static_cast<FX4CG::FXCGDrawContext*>(context);
+    out->camera = out->draw->camera.row[3];
+    out->position = Vector4{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
+    return !SfxFxClusterDistanceCulled(nearDistance, farDistance, out->camera, out->position);
+}
+
+bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
+                             const FFX::FXParamBlock* block, zk_int32 blend,
+                             const SfxFxBillboardDrawOffsets& at, const char* sourcePath,
+                             int orientationLine) {
+    if (!SfxFxBeginClusterDraw(out, context, data, blend, block->FloatAt(at.nearDistance),
+                               block->FloatAt(at.farDistance)))
+        return false;
+    out->orientation = block->WordAt(at.orientation);
+    if (!SfxFxClusterOrientationBasis(&out->basis, out->orientation, out->draw->camera, data->world))
+        ::ZKKR::Panic(sourcePath, orientationLine, "invalid orientationType.");
+    // The extension entries stay with the block's parameter list once the block is built.
+    out->extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(block));
+    out->shader = SfxFxAppearanceShaderContext(out->draw);
+    if (out->shader != nullptr && block->WordAt(at.softParticleValue) != 0)
+        SfxFxSetUpSoftEdge(out->shader, out->holder, out->draw);
+    auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(out->shader);
+    out->noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
+    out->target = block->WordAt(at.runTime);
+    out->light = block->WordAt(at.runTime + 4u);
+    out->sceneLight = block->WordAt(at.sceneLight) > 0;
+    return true;
+}
+
+void SfxFxSelectBillboardProgram(const SfxFxBillboardDrawStart& start, const FFX::FXClusterDrawData* data,
+                                 zk_int32 program) {
+    FX4CG::FXCGShaderContextEntity* shader = start.shader;
+    if (shader == nullptr) return;
+    FX4CG::FXCGShaderDrawItem item;
+    item.instance = data->instance;
+    item.cameraPosition = &start.camera;
+    item.position = start.position;
+    // The scene-light constants come from the extension entries only when the block asks.
+    if (start.sceneLight) item.params = start.extension;
+    FX4CG::FXCGProgramRequest request;
+    request.program = program;
+    request.light = start.light;
+    request.time = data->localTime;
+    request.item = &item;
+    shader->SelectClusterProgram(request);
+    if (auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader)) {
+        defaults->SetPixelConstant(213, 1.0f, 1.0f, 1.0f, 1.0f);
+        defaults->SetVertexConstant(221, start.orientation == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    shader->SetViewProjectionMatrix(start.draw->GetViewProjection());
+}
+
+void SfxFxCommitClusterShader(FX4CG::FXCGShaderContextEntity* shader, const FX4CG::FXCGDrawContext* draw,
+                              zk_int32 target, zk_int32 blend) {
+    if (shader == nullptr) return;
+    shader->SetTargetValue(target, draw);
+    shader->ApplyBlendMode(blend, draw);
+    shader->CommitConstants();
+}
+
+void SfxFxFillClusterInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
+                            const zk_float32* values, const FFX::FXParamBlock* block,
+                            const SfxFxClusterInputOffsets& at, const zk_uint32* seeds,
+                            const zk_float32* accumulator, const Vector4& eye) {
+    in->birth = data->arrays[FFX::FXClusterDrawData::kBirth];
+    in->positionX = data->arrays[FFX::FXClusterDrawData::kX];
+    in->positionY = data->arrays[FFX::FXClusterDrawData::kY];
+    in->positionZ = data->arrays[FFX::FXClusterDrawData::kZ];
+    in->lifetimeSeeds = data->seeds;
+    in->directionX = data->arrays[FFX::FXClusterDrawData::kVelocityX];
+    in->directionY = data->arrays[FFX::FXClusterDrawData::kVelocityY];
+    in->directionZ = data->arrays[FFX::FXClusterDrawData::kVelocityZ];
+    in->now = data->localTime;
+    in->emitter = data->reference;
+    in->lifetimeBase = data->params->lifeScale;
+    in->lifetimeRange = data->params->lifeSpread;
+    for (int k = 0; k < 3; ++k) in->clusterSize[k] = data->scale[k];
+    for (int k = 0; k < 4; ++k) in->clusterColour[k] = static_cast<zk_uint8>(data->colour >> (8 * k));
+    in->curveSeeds = seeds;
+    in->dissolve = accumulator;
+    in->sizeCurves = block->RecordAt(at.size);
+    in->colourCurves = block->RecordAt(at.colour);
+    in->extraCurves = block->RecordAt(at.extraCurves);
+    in->context = values;
+    in->extraValues = true;
+    in->dissolveFactor = block->FloatAt(at.dissolveFactor);
+    in->eye = eye;
+    ClusterDrawParams fade;
+    fade.nearStart = block->FloatAt(at.fadeValues);
+    fade.farStart = block->FloatAt(at.fadeValues + 4u);
+    fade.nearEnd = block->FloatAt(at.fadeValues + 8u);
+    fade.farEnd = block->FloatAt(at.fadeValues + 12u);
+    in->nearStart = fade.nearStart;
+    in->farStart = fade.farStart;
+    in->farRange = fade.FarRange();
+    in->nearEndSquared = fade.NearEndSquared();
+}
+
+void SfxFxFillBillboardInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
+                              const zk_float32* values, const FFX::FXParamBlock* block,
+                              const SfxFxBillboardInputOffsets& at, const zk_uint32* seeds,
+                              const zk_float32* const channels[3], const zk_float32* accumulator,
+                              const SfxFxBillboardDrawStart& start) {
+    SfxFxFillClusterInputs(in, data, values, block, at.common, seeds, accumulator, start.camera);
+    for (int k = 0; k < 3; ++k) in->channels[k] = channels[k];
+    in->frameCurves = block->RecordAt(at.atlasOffset);
+    in->atlasColumns = block->WordAt(at.atlasColumns);
+    in->frameCount = block->WordAt(at.atlasFrames);
+    in->sizeFlags = static_cast<zk_uint32>(block->WordAt(at.sizeFlags));
+    in->directional = block->WordAt(at.directional) >= 1;
+    in->basis = start.basis;
+    in->fallback = start.draw->camera;
+}
+
+void SfxFxDrawClusterShapes(const SfxFxClusterDrawStart& start, const FFX::FXClusterDrawData* data,
+                            ZKKR::ZKAllocator* allocator, const SfxFxClusterShapeDraw& shape,
+                            SfxFxClusterShapeFill fill, const void* user) {
+    zk_int32 reserved = 0;
+    const zk_int32 drawn = SfxFxClusterDrawCount(data->count, data->capacity, shape.divisor, &reserved);
+    const zk_int32 vertices = shape.shape;
+    zk_int32 length = 0;
+    zk_int32 primitive = 0;
+    const zk_uint16* pattern = FFX::FXParameterUtility::GetShapeIndices(vertices, &length, &primitive);
+    if (pattern == nullptr || length <= 0 || drawn <= 0) return;
+    void* indexMemory = nullptr;
+    void* vertexMemory = nullptr;
+    const zk_int32 indexCount = drawn * length;
+    const zk_int32 vertexCount = reserved * vertices;
+    if (!AllocateDrawBuffers(start.holder, primitive, indexCount, vertexCount, shape.stride, &indexMemory,
+                             &vertexMemory, allocator))
+        return;
+    bool built = false;
+    {
+        ZKKR::ZKTemporaryHeap scope;
+        const ClusterTemplateVertex* shapeTemplate =
+            SfxFxPrepareClusterTemplate(data, vertices, shape.pivotShift);
+        if (shapeTemplate != nullptr) {
+            fill(vertexMemory, shapeTemplate, vertices, reserved / 4, user);
+            built = true;
+        }
+    }
+    if (!built) {
+        // Nothing to draw from: both blocks go back undrawn.
+        if (indexMemory != nullptr) allocator->Free(indexMemory);
+        allocator->Free(vertexMemory);
+        return;
+    }
+    auto* out = static_cast<zk_uint16*>(indexMemory);
+    const bool strip = SfxFxIsStripPrimitive(primitive);
+    const Matrix44& view = start.draw->view;
+    if (shape.depthSort) {
+        if (strip)
+            WriteSortedCutStripIndices(out, data, drawn, pattern, length, vertices, view, allocator);
+        else
+            WriteSortedListIndices(out, data, drawn, pattern, length, vertices, view, allocator);
+    } else if (strip) {
+        WriteCutStripIndices(out, drawn, pattern, length, vertices);
+    } else {
+        WriteListIndices(out, drawn, pattern, length, vertices);
+    }
+    DrawAndReleaseDrawBuffers(start.holder, primitive, indexCount, vertexCount, shape.stride, &indexMemory,
+                              &vertexMemory, allocator);
 }

@@ -9,14 +9,25 @@
 // thread that updates or draws it, touching only the arrays it is given. Nothing here locks.
 #pragma once
 
+#include <new>
+
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardParamWriter.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
+#include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
 
+struct ClusterBuilderInputs;
 struct ClusterTemplateVertex;
-struct Matrix34;
-struct Matrix44;
-struct Vector4;
+struct SfxDrawHolder;
 
+namespace FX4CG {
+class FXCGDrawContext;
+class FXCGShaderContextEntity;
+}  // namespace FX4CG
 namespace ZKKR {
 class ZKAllocator;
 }
@@ -195,3 +206,216 @@ bool SfxFxIsStripPrimitive(zk_int32 primitive);
 // the heap has no room or the shape is unknown.
 ClusterTemplateVertex* SfxFxPrepareClusterTemplate(const FFX::FXClusterDrawData* data, zk_int32 shapeVertices,
                                                    bool pivotShift);
+
+// ---- The appearance object
+
+// What the objects of the three kinds share: the resource block (its references taken for the
+// object's life, counted as resourceKind's), the allocator, the curve seed and accumulator arrays
+// (none until the kind allocates them) and the effect's detail divisor of the last update or draw.
+template <class Res, zk_int32 ResourceKind>
+class SfxFxClusterAppearanceKind
+    : public SfxFxAppearanceRenderer<FFX::FXClusterAppearance, Res, ResourceKind> {
+public:
+    using SfxFxAppearanceRenderer<FFX::FXClusterAppearance, Res, ResourceKind>::SfxFxAppearanceRenderer;
+
+    const zk_uint32* GetSeeds() const { return m_seeds; }
+    const zk_float32* GetAccumulator() const { return m_accumulator; }
+    zk_uint8 GetDetailDivisor() const { return m_detailDivisor; }
+    void Relocate(FFX::FXClusterDrawData*, const Matrix34&) override {}
+
+protected:
+    // The seed travels with its particle; the accumulator too, and the freed slot starts from 0.
+    void MoveSeedAndAccumulator(zk_int32 to, zk_int32 from) {
+        if (m_seeds != nullptr) m_seeds[to] = m_seeds[from];
+        if (m_accumulator != nullptr) {
+            m_accumulator[to] = m_accumulator[from];
+            m_accumulator[from] = 0.0f;
+        }
+    }
+
+    // An array of the allocator's back to it (none: nothing); the pointer is cleared.
+    template <class T>
+    void Release(T*& array) {
+        if (array != nullptr && this->m_allocator != nullptr) this->m_allocator->Free(array);
+        array = nullptr;
+    }
+
+    zk_uint32* m_seeds = nullptr;
+    zk_float32* m_accumulator = nullptr;
+    zk_uint8 m_detailDivisor = 0;
+};
+
+// True when a curve record from offset from up to end is a random one (which needs a per-particle
+// seed).
+bool SfxFxAnyRandomCurve(const FFX::FXParamBlock* block, zk_uint32 from, zk_uint32 end);
+// True when the channel of the start and speed curves moves: unless both are no curve.
+bool SfxFxChannelMoves(const FFX::FXParamBlock* block, zk_uint32 start, zk_uint32 speed);
+
+// The creator of kind T (parameter block, resource block, cluster draw data, allocator): the
+// object made on the allocator with its per-particle arrays (T::AllocateArrays), or none, with
+// nothing kept, when an argument is missing, the resource block lacks a texture T needs
+// (T::HasRequiredTextures) or memory fails.
+template <class T>
+void* SfxFxCreateClusterAppearance(void* block, void* resources, void* data, void* allocator) {
+    auto* heap = static_cast<ZKKR::ZKAllocator*>(allocator);
+    auto* cluster = static_cast<FFX::FXClusterDrawData*>(data);
+    if (block == nullptr || resources == nullptr || cluster == nullptr || heap == nullptr) return nullptr;
+    const auto& copy = *static_cast<const typename T::Resources*>(resources);
+    if (!T::HasRequiredTextures(copy)) return nullptr;
+    void* memory = heap->AllocateAligned(sizeof(T), alignof(T));
+    if (memory == nullptr) return nullptr;
+    auto* appearance = new (memory) T(static_cast<const FFX::FXParamBlock*>(block), copy, heap);
+    if (appearance->AllocateArrays(cluster)) return appearance;
+    appearance->~T();
+    heap->Free(memory);
+    return nullptr;
+}
+
+// The births of an update: emitted, at least 0 and at most the free slots of capacity.
+zk_int32 SfxFxClusterBirths(zk_int32 count, zk_int32 capacity, zk_int32 emitted);
+
+// The start and speed curves of a billboard kind's channel.
+struct SfxFxClusterChannelCurves {
+    zk_uint32 start;
+    zk_uint32 speed;
+};
+// The births and channels of a billboard update: the births (as SfxFxClusterBirths) get their
+// curve seeds, the count channels (none: not moving) are integrated from their curves for the live
+// particles and the births, their rates scaled by the accumulator times dissolveScale, and the
+// rotation angles of channels 0 to 2 are wrapped. Answers the births.
+zk_int32 SfxFxUpdateBillboardChannels(const FFX::FXParamBlock* block, const FFX::FXClusterDrawData* data,
+                                      const zk_float32* values, zk_int32 emitted, zk_uint32* seeds,
+                                      zk_float32* const* channels, const SfxFxClusterChannelCurves* curves,
+                                      zk_int32 count, const zk_float32* accumulator,
+                                      zk_float32 dissolveScale);
+
+// The bounding radius of particles of width and height: sqrt(w^2 + h^2) x 0.5, x 1.0 with the
+// pivot shift.
+zk_float32 SfxFxBillboardRadius(zk_float32 width, zk_float32 height, bool pivotShift);
+// The box of a billboard update: the four size curves at sizeCurves evaluated at values (width
+// curves 0 and 2 times the x scale, height curves 1 and 3 times the y scale), and the cluster's
+// box widened by their radius.
+FFX::FXBounds SfxFxBillboardBounds(const FFX::FXParamBlock* block, zk_uint32 sizeCurves, bool pivotShift,
+                                   const FFX::FXClusterDrawData* data, const zk_float32* values);
+
+// ---- The draw
+
+// Where a draw of the three kinds starts: its holder and draw context, the camera's and the
+// cluster's positions.
+struct SfxFxClusterDrawStart {
+    SfxDrawHolder* holder = nullptr;
+    FX4CG::FXCGDrawContext* draw = nullptr;
+    Vector4 camera;
+    Vector4 position;
+};
+// False when nothing is drawn: no holder (outside a draw walk), no cluster or an empty one, a
+// cluster with no alpha under a blend, no emitter parameter record, or a cull by the near and far
+// distances.
+bool SfxFxBeginClusterDraw(SfxFxClusterDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
+                           zk_int32 blend, zk_float32 nearDistance, zk_float32 farDistance);
+
+// Where a billboard draw starts besides: the orientation type and basis, the extension entries the
+// block's list keeps, the draw's shader context (the soft edge set up when the block asks), whether
+// it turns soft particles off, and the block's target and light words and scene-light switch.
+struct SfxFxBillboardDrawStart : SfxFxClusterDrawStart {
+    zk_int32 orientation = 0;
+    Matrix44 basis;
+    ClusterDrawParamList extension;
+    FX4CG::FXCGShaderContextEntity* shader = nullptr;
+    bool noSoft = false;
+    zk_int32 target = -1;
+    zk_int32 light = -1;
+    bool sceneLight = false;
+};
+// The block offsets a billboard draw starts from.
+struct SfxFxBillboardDrawOffsets {
+    zk_uint32 nearDistance;
+    zk_uint32 farDistance;
+    zk_uint32 orientation;
+    zk_uint32 softParticleValue;
+    zk_uint32 runTime;  // the target word, then the light word
+    zk_uint32 sceneLight;
+    template <class B>
+    static constexpr SfxFxBillboardDrawOffsets Of() {
+        return {B::kNearDistance,      B::kFarDistance, B::kOrientation,
+                B::kSoftParticleValue, B::kRunTime,     B::kSceneLight};
+    }
+};
+// False when nothing is drawn (as SfxFxBeginClusterDraw). An orientation type without a basis stops
+// the program with sourcePath, orientationLine and "invalid orientationType.".
+bool SfxFxBeginBillboardDraw(SfxFxBillboardDrawStart* out, void* context, const FFX::FXClusterDrawData* data,
+                             const FFX::FXParamBlock* block, zk_int32 blend,
+                             const SfxFxBillboardDrawOffsets& at, const char* sourcePath,
+                             int orientationLine);
+
+// The billboards' program: the request of program with the light word through the shader context
+// (the extension entries with it with the scene-light switch), constants 213 = (1, 1, 1, 1) and 221
+// = (1, 0, 0, 0) for orientation 1 else 0, then the view-projection matrix. Nothing without a
+// shader context.
+void SfxFxSelectBillboardProgram(const SfxFxBillboardDrawStart& start, const FFX::FXClusterDrawData* data,
+                                 zk_int32 program);
+// The target value, the blend and the commit of the shader context's constants (none: nothing).
+void SfxFxCommitClusterShader(FX4CG::FXCGShaderContextEntity* shader, const FX4CG::FXCGDrawContext* draw,
+                              zk_int32 target, zk_int32 blend);
+
+// The curve and fade offsets of a kind's block that the builders read.
+struct SfxFxClusterInputOffsets {
+    zk_uint32 size;            // the size curves
+    zk_uint32 colour;          // the colour curves
+    zk_uint32 extraCurves;     // the extension curves
+    zk_uint32 fadeValues;      // four floats: near start, far start, near end, far end
+    zk_uint32 dissolveFactor;  // float
+};
+// The billboards' further offsets.
+struct SfxFxBillboardInputOffsets {
+    SfxFxClusterInputOffsets common;
+    zk_uint32 atlasOffset;  // the two frame curves
+    zk_uint32 atlasColumns;
+    zk_uint32 atlasFrames;
+    zk_uint32 sizeFlags;
+    zk_uint32 directional;  // word: directional when 1 or more
+    template <class B>
+    static constexpr SfxFxBillboardInputOffsets Of(zk_uint32 directional) {
+        return {{B::kSize, B::kColour, B::kExtraCurves, B::kFadeValues, B::kDissolveFactor},
+                B::kAtlasOffset,
+                B::kAtlasColumns,
+                B::kAtlasFrames,
+                B::kSizeFlags,
+                directional};
+    }
+};
+// The builders' inputs of a draw: the cluster's arrays, time, emitter, lifetimes, scale and
+// colour; the appearance's seeds and accumulator; the block's curves, dissolve factor and depth
+// fade; the evaluation context and the eye, with the extension values on.
+void SfxFxFillClusterInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
+                            const zk_float32* values, const FFX::FXParamBlock* block,
+                            const SfxFxClusterInputOffsets& at, const zk_uint32* seeds,
+                            const zk_float32* accumulator, const Vector4& eye);
+// Those of a billboard draw: the above, the rotation channels, the atlas, the size flags, the
+// directional switch, the orientation basis and the camera's matrix as the fallback direction.
+void SfxFxFillBillboardInputs(ClusterBuilderInputs* in, const FFX::FXClusterDrawData* data,
+                              const zk_float32* values, const FFX::FXParamBlock* block,
+                              const SfxFxBillboardInputOffsets& at, const zk_uint32* seeds,
+                              const zk_float32* const channels[3], const zk_float32* accumulator,
+                              const SfxFxBillboardDrawStart& start);
+
+// The shapes of a billboard draw: shape vertices per particle, vertices of stride bytes, the
+// detail divisor, the pivot shift of the template and the depth sort of the indices.
+struct SfxFxClusterShapeDraw {
+    zk_int32 shape;
+    zk_int32 stride;
+    zk_uint8 divisor;
+    bool pivotShift;
+    bool depthSort;
+};
+// Writes the vertices of groups groups of four particles from the shape template.
+typedef void (*SfxFxClusterShapeFill)(void* vertices, const ClusterTemplateVertex* shapeTemplate,
+                                      zk_int32 shape, zk_int32 groups, const void* user);
+// The indexed draw of the cluster's shapes: the draw count with the divisor, the library's pattern
+// of the shape, vertex and index memory from allocator, the template on the thread's temporary
+// heap, fill, the indices (sorted farthest first with the depth sort; cut strips for the strip
+// primitives) and the draw, the memory given back. Nothing is drawn when the shape is unknown or
+// memory fails.
+void SfxFxDrawClusterShapes(const SfxFxClusterDrawStart& start, const FFX::FXClusterDrawData* data,
+                            ZKKR::ZKAllocator* allocator, const SfxFxClusterShapeDraw& shape,
+                            SfxFxClusterShapeFill fill, const void* user);

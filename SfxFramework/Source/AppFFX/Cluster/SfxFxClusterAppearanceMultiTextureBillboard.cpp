@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXGraphicsResourceManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
@@ -18,7 +17,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
-#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceBillboard.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearanceClasses.h"
 #include "SfxFramework/Source/Cluster/SfxClusterDrawParams.h"
 #include "SfxFramework/Source/Cluster/SfxClusterVertexBuilders.h"
@@ -32,15 +30,8 @@ namespace SfxFxClusterAppearanceMultiTextureBillboardDetail {
 
 using B = MultiTextureBillboardParamBlock;
 
-// The resource block's references are counted as kind 70's, whose block this is.
-constexpr zk_int32 kResourceKind = 70;
-
 // Start and speed curves of the nine channels, in channel order.
-struct ChannelCurves {
-    zk_uint32 start;
-    zk_uint32 speed;
-};
-constexpr ChannelCurves kChannelCurves[SfxFxClusterAppearance_MultiTextureBillboard::kChannelCount] = {
+constexpr SfxFxClusterChannelCurves kChannelCurves[] = {
     {B::kRotation, B::kRotationSpeed},
     {B::kRotation + 8u, B::kRotationSpeed + 8u},
     {B::kRotation + 16u, B::kRotationSpeed + 16u},
@@ -51,6 +42,9 @@ constexpr ChannelCurves kChannelCurves[SfxFxClusterAppearance_MultiTextureBillbo
     {B::kScroll + 64u, B::kScroll + 80u},  // layer 3 u
     {B::kScroll + 72u, B::kScroll + 88u},  // layer 3 v
 };
+static_assert(sizeof kChannelCurves / sizeof kChannelCurves[0] ==
+                  SfxFxClusterAppearance_MultiTextureBillboard::kChannelCount,
+              "one curve pair a channel");
 // The tiling of each scroll channel (channels 3 to 8).
 constexpr zk_uint32 kScrollTiling[6] = {B::kTilingU,      B::kTilingV,      B::kTilingU + 4u,
                                         B::kTilingV + 4u, B::kTilingU + 8u, B::kTilingV + 8u};
@@ -58,11 +52,8 @@ constexpr zk_uint32 kScrollTiling[6] = {B::kTilingU,      B::kTilingV,      B::k
 // Every curve whose random form needs a per-particle seed: size, rotation, atlas, scroll, colour
 // and extension curves.
 bool AnyRandomCurve(const FFX::FXParamBlock* block) {
-    for (zk_uint32 at = B::kSize; at <= B::kRotationSpeed + 16u; at += 8u)
-        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
-    for (zk_uint32 at = B::kAtlasOffset; at <= B::kExtraCurves + 24u; at += 8u)
-        if (FFX::FXParameterUtility::IsRandom(block->RecordAt(at))) return true;
-    return false;
+    return SfxFxAnyRandomCurve(block, B::kSize, B::kRotationSpeed + 24u) ||
+           SfxFxAnyRandomCurve(block, B::kAtlasOffset, B::kExtraCurves + 32u);
 }
 
 // One shared count of updates over every multi-texture billboard: the rebase runs on every
@@ -172,46 +163,15 @@ void* SfxFxClusterAppearance_MultiTextureBillboard::ReadParams(FFX::FXParamList*
 zk_int32 SfxFxClusterAppearance_MultiTextureBillboard::SetUpResources(void* block, void* manager,
                                                                       void* record, void* passOut,
                                                                       void* valueOut) {
-    using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
-    if (block == nullptr || manager == nullptr || record == nullptr || passOut == nullptr ||
-        valueOut == nullptr)
-        return sizeof(Resources);
-    auto* m = static_cast<FFX::FXGraphicsResourceManager*>(manager);
-    auto* out = static_cast<Resources*>(record);
-    const auto* b = static_cast<const FFX::FXParamBlock*>(block);
-    for (zk_int32 layer = 0; layer < 3; ++layer)
-        out->texture[layer] = SfxFxFindAppearanceTexture(m, b->WordAt(B::kTextures + 4u * layer));
-    const bool soft = b->WordAt(B::kSoftParticleValue) != 0;
-    if (out->texture[2] != nullptr) {
-        out->program = m->GetProgramIndex(soft ? 7 : 6);
-        out->programClass = 6;
-    } else {
-        out->program = m->GetProgramIndex(soft ? 9 : 8);
-        out->programClass = 8;
-    }
-    const zk_int32 setting = b->WordAt(B::kBlend);
-    out->blend = m->GetBlendCode(setting, 2);
-    *static_cast<zk_int32*>(passOut) = m->GetDrawGroupForBlend(setting, 2);
-    *static_cast<zk_int32*>(valueOut) = m->GetValue(0);
-    return sizeof(Resources);
+    using B = MultiTextureBillboardParamBlock;
+    return SfxFxMultiTextureResourceSetup(block, manager, record, passOut, valueOut, B::kTextures,
+                                          B::kSoftParticleValue, B::kBlend);
 }
 
 void* SfxFxClusterAppearance_MultiTextureBillboard::Create(void* block, void* resources, void* data,
                                                            void* allocator) {
-    using Self = SfxFxClusterAppearance_MultiTextureBillboard;
-    if (block == nullptr || resources == nullptr || data == nullptr || allocator == nullptr) return nullptr;
-    auto* heap = static_cast<ZKKR::ZKAllocator*>(allocator);
-    const auto& res = *static_cast<const Resources*>(resources);
-    void* memory = heap->AllocateAligned(sizeof(Self), alignof(Self));
-    if (memory == nullptr) return nullptr;
-    auto* appearance = new (memory) Self(static_cast<const FFX::FXParamBlock*>(block), res, heap);
-    if (res.texture[0] == nullptr || res.texture[1] == nullptr ||
-        !appearance->AllocateArrays(static_cast<FFX::FXClusterDrawData*>(data))) {
-        appearance->~Self();
-        heap->Free(memory);
-        return nullptr;
-    }
-    return appearance;
+    return SfxFxCreateClusterAppearance<SfxFxClusterAppearance_MultiTextureBillboard>(block, resources, data,
+                                                                                      allocator);
 }
 
 zk_int32 SfxFxClusterAppearance_MultiTextureBillboard::SelectProgram(zk_int32 program, bool noSoft,
@@ -231,17 +191,8 @@ bool SfxFxClusterAppearance_MultiTextureBillboard::IsDepthFadedProgram(zk_int32 
            program == 85 || (program >= 88 && program <= 93);
 }
 
-SfxFxClusterAppearance_MultiTextureBillboard::SfxFxClusterAppearance_MultiTextureBillboard(
-    const FFX::FXParamBlock* block, const Resources& resources, ZKKR::ZKAllocator* allocator)
-    : FXClusterAppearance(block), m_allocator(allocator), m_resources(resources) {
-    SfxFxRetainAppearanceResources(SfxFxClusterAppearanceMultiTextureBillboardDetail::kResourceKind,
-                                   &m_resources);
-}
-
 SfxFxClusterAppearance_MultiTextureBillboard::~SfxFxClusterAppearance_MultiTextureBillboard() {
-    if (m_storage != nullptr) m_allocator->Free(m_storage);
-    SfxFxReleaseAppearanceResources(SfxFxClusterAppearanceMultiTextureBillboardDetail::kResourceKind,
-                                    &m_resources);
+    Release(m_storage);
 }
 
 bool SfxFxClusterAppearance_MultiTextureBillboard::AllocateArrays(FFX::FXClusterDrawData* data) {
@@ -252,8 +203,7 @@ bool SfxFxClusterAppearance_MultiTextureBillboard::AllocateArrays(FFX::FXCluster
     bool needed[kChannelCount];
     zk_size_t arrays = 0;
     for (zk_int32 k = 0; k < kChannelCount; ++k) {
-        needed[k] = !(m_block->RecordAt(kChannelCurves[k].start)->type == FFX::kCurveZero &&
-                      m_block->RecordAt(kChannelCurves[k].speed)->type == FFX::kCurveZero);
+        needed[k] = SfxFxChannelMoves(m_block, kChannelCurves[k].start, kChannelCurves[k].speed);
         if (needed[k]) ++arrays;
     }
     const bool seeds = AnyRandomCurve(m_block);
@@ -285,11 +235,7 @@ bool SfxFxClusterAppearance_MultiTextureBillboard::AllocateArrays(FFX::FXCluster
 void SfxFxClusterAppearance_MultiTextureBillboard::MoveParticle(zk_int32 to, zk_int32 from) {
     for (zk_float32* channel : m_channels)
         if (channel != nullptr) channel[to] = channel[from];
-    if (m_seeds != nullptr) m_seeds[to] = m_seeds[from];
-    if (m_accumulator != nullptr) {
-        m_accumulator[to] = m_accumulator[from];
-        m_accumulator[from] = 0.0f;
-    }
+    MoveSeedAndAccumulator(to, from);
 }
 
 FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXClusterDrawData* data,
@@ -300,23 +246,13 @@ FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXCluste
     m_shapeVertices = SfxFxClusterFrameShape(data, m_block->WordAt(B::kShapeVertexCount),
                                              m_block->FloatAt(B::kShapeDistance));
     m_detailDivisor = SfxFxClusterDetailDivisor(data);
-    const zk_int32 oldCount = data->count > 0 ? data->count : 0;
-    // The births land in the cluster's free slots; the arrays have room for the capacity only.
-    const zk_int32 room = data->capacity - oldCount > 0 ? data->capacity - oldCount : 0;
-    const zk_int32 newCount = emitted <= 0 ? 0 : (emitted < room ? emitted : room);
-    const zk_int32 count = oldCount + newCount;
-    FFX::FXSeedNewbornParticles(m_seeds, oldCount, newCount);
-
     static_assert(kChannelCount <= static_cast<zk_int32>(FFX::FXClusterChannelSet::kMaxChannels),
                   "every channel fits the set");
-    FFX::FXClusterChannelSet set;
-    for (zk_int32 k = 0; k < kChannelCount; ++k)
-        set.Add(m_channels[k], m_block->RecordAt(kChannelCurves[k].start),
-                m_block->RecordAt(kChannelCurves[k].speed));
-    set.Integrate(oldCount, newCount, data->arrays[FFX::FXClusterDrawData::kBirth], values, m_seeds,
-                  data->localTime, data->previousLocalTime, m_accumulator,
-                  m_block->FloatAt(B::kDissolveScale));
-    FFX::FXWrapClusterAngles(static_cast<zk_uint32>(count), m_channels[0], m_channels[1], m_channels[2]);
+    const zk_int32 oldCount = data->count > 0 ? data->count : 0;
+    const zk_int32 newCount =
+        SfxFxUpdateBillboardChannels(m_block, data, values, emitted, m_seeds, m_channels, kChannelCurves,
+                                     kChannelCount, m_accumulator, m_block->FloatAt(B::kDissolveScale));
+    const zk_int32 count = oldCount + newCount;
 
     zk_float32 rate = 0.0f;
     if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))
@@ -327,17 +263,7 @@ FFX::FXBounds SfxFxClusterAppearance_MultiTextureBillboard::Update(FFX::FXCluste
             if (m_channels[3 + k] != nullptr)
                 RebaseScrollChannel(m_channels[3 + k], count, m_block->FloatAt(kScrollTiling[k]));
 
-    const zk_float32 width = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize), values) *
-                             FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 16u), values) *
-                             data->scale[0];
-    const zk_float32 height = FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 8u), values) *
-                              FFX::FXGetParamMaximum(m_block->RecordAt(B::kSize + 24u), values) *
-                              data->scale[1];
-    Vector4 box[2];
-    SfxFxWidenClusterBox(box, data,
-                         SfxFxClusterAppearance_Billboard::BoundingRadius(
-                             width, height, m_block->WordAt(B::kPivotShift) != 0));
-    return FFX::FXBounds{box[0], box[1]};
+    return SfxFxBillboardBounds(m_block, B::kSize, m_block->WordAt(B::kPivotShift) != 0, data, values);
 }
 
 void RebaseScrollChannel(zk_float32* values, zk_int32 count, zk_float32 tiling) {
@@ -358,159 +284,53 @@ void RebaseScrollChannel(zk_float32* values, zk_int32 count, zk_float32 tiling) 
     }
 }
 
+namespace SfxFxClusterAppearanceMultiTextureBillboardDetail {
+
+// The builder of a draw: the depth-faded vertices or the compact ones.
+struct Builder {
+    const ClusterBuilderInputs* in;
+    bool faded;
+};
+
+void FillShapes(void* vertices, const ClusterTemplateVertex* shapeTemplate, zk_int32 shape, zk_int32 groups,
+                const void* user) {
+    const auto& b = *static_cast<const Builder*>(user);
+    if (b.faded)
+        BuildMultiTextureBillboardVertices(static_cast<ClusterMultiTextureVertex*>(vertices), *b.in,
+                                           shapeTemplate, shape, groups);
+    else
+        BuildMultiTextureBillboardVerticesCompact(static_cast<ClusterCompactMultiTextureVertex*>(vertices),
+                                                  *b.in, shapeTemplate, shape, groups);
+}
+
+}  // namespace SfxFxClusterAppearanceMultiTextureBillboardDetail
+
 void SfxFxClusterAppearance_MultiTextureBillboard::Draw(void* context, FFX::FXClusterDrawData* data,
                                                         const zk_float32* values) {
     using namespace SfxFxClusterAppearanceMultiTextureBillboardDetail;
-    SfxDrawHolder* holder = SfxFxAppearanceDrawHolder(context);
-    if (holder == nullptr || data == nullptr || data->count <= 0) return;
-    if (m_resources.blend != 0 && (data->colour >> 24) == 0) return;
-    // The effect's emitter parameters (lifetimes) are what the builders age the particles by.
-    if (data->params == nullptr) return;
-    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
-    const Vector4 camera = draw->camera.row[3];
-    const Vector4 position{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
-    if (SfxFxClusterDistanceCulled(m_block->FloatAt(B::kNearDistance), m_block->FloatAt(B::kFarDistance),
-                                   camera, position))
+    SfxFxBillboardDrawStart start;
+    if (!SfxFxBeginBillboardDraw(&start, context, data, m_block, m_resources.blend,
+                                 SfxFxBillboardDrawOffsets::Of<B>(), kSourcePath, kOrientationLine))
         return;
-    const zk_int32 orientation = m_block->WordAt(B::kOrientation);
-    Matrix44 basis;
-    if (!SfxFxClusterOrientationBasis(&basis, orientation, draw->camera, data->world))
-        ::ZKKR::Panic(kSourcePath, kOrientationLine, "invalid orientationType.");
-
-    // The extension entries stay with the block's parameter list once the block is built.
-    const ClusterDrawParamList extension = ClusterDrawParamList::Of(FFX::FXParamList::FromPartBlock(m_block));
     ClusterDrawParams switches;
     ClusterSwitchPair pair;
-    ReadMultiTextureDrawParams(&switches, &pair, extension, data->instance);
-
-    FX4CG::FXCGShaderContextEntity* shader = SfxFxAppearanceShaderContext(draw);
-    auto* defaults = dynamic_cast<SfxFxDefaultShaderContext*>(shader);
-    if (shader != nullptr && m_block->WordAt(B::kSoftParticleValue) != 0)
-        SfxFxSetUpSoftEdge(shader, holder, draw);
-    const bool noSoft = defaults != nullptr && defaults->GetDrawArgument() != 0;
-    const zk_int32 program = SelectProgram(m_resources.program, noSoft, switches.overlay == 1,
+    ReadMultiTextureDrawParams(&switches, &pair, start.extension, data->instance);
+    const zk_int32 program = SelectProgram(m_resources.program, start.noSoft, switches.overlay == 1,
                                            switches.volume == 1, pair.first, pair.second);
-    if (shader != nullptr) {
-        FX4CG::FXCGShaderDrawItem item;
-        item.instance = data->instance;
-        item.cameraPosition = &camera;
-        item.position = position;
-        // The scene-light constants come from the extension entries only when the block asks.
-        if (m_block->WordAt(B::kSceneLight) > 0) item.params = extension;
-        FX4CG::FXCGProgramRequest request;
-        request.program = program;
-        request.light = m_block->WordAt(B::kRunTime + 4u);
-        request.time = data->localTime;
-        request.item = &item;
-        shader->SelectClusterProgram(request);
-        if (defaults != nullptr) {
-            defaults->SetPixelConstant(213, 1.0f, 1.0f, 1.0f, 1.0f);
-            defaults->SetVertexConstant(221, orientation == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-        }
-        shader->SetViewProjectionMatrix(draw->GetViewProjection());
-    }
+    SfxFxSelectBillboardProgram(start, data, program);
     // Stage 2 is the scene depth of the soft-edged programs: the third layer samples stage 3.
-    holder->SetTextures013(m_resources.texture[0], m_resources.texture[1], m_resources.texture[2]);
-    if (shader != nullptr) {
-        shader->SetTargetValue(m_block->WordAt(B::kRunTime), draw);
-        shader->ApplyBlendMode(m_resources.blend, draw);
-        shader->CommitConstants();
-    }
+    start.holder->SetTextures013(m_resources.texture[0], m_resources.texture[1], m_resources.texture[2]);
+    SfxFxCommitClusterShader(start.shader, start.draw, start.target, m_resources.blend);
 
-    zk_int32 reserved = 0;
-    const zk_int32 drawn = SfxFxClusterDrawCount(data->count, data->capacity, m_detailDivisor, &reserved);
-    const zk_int32 shape = m_shapeVertices;
-    zk_int32 length = 0;
-    zk_int32 primitive = 0;
-    const zk_uint16* pattern = FFX::FXParameterUtility::GetShapeIndices(shape, &length, &primitive);
-    if (pattern == nullptr || length <= 0 || drawn <= 0) return;
+    ClusterBuilderInputs in;
+    constexpr SfxFxBillboardInputOffsets kInputs = SfxFxBillboardInputOffsets::Of<B>(B::kParam32);
+    SfxFxFillBillboardInputs(&in, data, values, m_block, kInputs, m_seeds, m_channels, m_accumulator, start);
+    for (int k = 0; k < 6; ++k) in.layerOffsets[k] = m_channels[3 + k];
+    in.layerValue = m_block->FloatAt(B::kParam37);
     const bool faded = IsDepthFadedProgram(program);
-    const zk_int32 stride = faded ? 48 : 32;
-    void* indices = nullptr;
-    void* vertices = nullptr;
-    const zk_int32 indexCount = drawn * length;
-    const zk_int32 vertexCount = reserved * shape;
-    if (!AllocateDrawBuffers(holder, primitive, indexCount, vertexCount, stride, &indices, &vertices,
-                             m_allocator))
-        return;
-    bool built = false;
-    {
-        ZKKR::ZKTemporaryHeap scope;
-        const ClusterTemplateVertex* shapeTemplate =
-            SfxFxPrepareClusterTemplate(data, shape, m_block->WordAt(B::kPivotShift) != 0);
-        if (shapeTemplate != nullptr) {
-            ClusterBuilderInputs in;
-            in.birth = data->arrays[FFX::FXClusterDrawData::kBirth];
-            in.positionX = data->arrays[FFX::FXClusterDrawData::kX];
-            in.positionY = data->arrays[FFX::FXClusterDrawData::kY];
-            in.positionZ = data->arrays[FFX::FXClusterDrawData::kZ];
-            in.lifetimeSeeds = data->seeds;
-            in.directionX = data->arrays[FFX::FXClusterDrawData::kVelocityX];
-            in.directionY = data->arrays[FFX::FXClusterDrawData::kVelocityY];
-            in.directionZ = data->arrays[FFX::FXClusterDrawData::kVelocityZ];
-            in.now = data->localTime;
-            in.emitter = data->reference;
-            in.lifetimeBase = data->params->lifeScale;
-            in.lifetimeRange = data->params->lifeSpread;
-            for (int k = 0; k < 3; ++k) in.clusterSize[k] = data->scale[k];
-            for (int k = 0; k < 4; ++k) in.clusterColour[k] = static_cast<zk_uint8>(data->colour >> (8 * k));
-            in.curveSeeds = m_seeds;
-            for (int k = 0; k < 3; ++k) in.channels[k] = m_channels[k];
-            for (int k = 0; k < 6; ++k) in.layerOffsets[k] = m_channels[3 + k];
-            in.dissolve = m_accumulator;
-            in.sizeCurves = m_block->RecordAt(B::kSize);
-            in.colourCurves = m_block->RecordAt(B::kColour);
-            in.frameCurves = m_block->RecordAt(B::kAtlasOffset);
-            in.extraCurves = m_block->RecordAt(B::kExtraCurves);
-            in.atlasColumns = m_block->WordAt(B::kAtlasColumns);
-            in.frameCount = m_block->WordAt(B::kAtlasFrames);
-            in.sizeFlags = static_cast<zk_uint32>(m_block->WordAt(B::kSizeFlags));
-            in.context = values;
-            in.directional = m_block->WordAt(B::kParam32) >= 1;
-            in.extraValues = true;
-            in.dissolveFactor = m_block->FloatAt(B::kDissolveFactor);
-            in.basis = basis;
-            in.fallback = draw->camera;
-            in.eye = camera;
-            ClusterDrawParams fade;
-            fade.nearStart = m_block->FloatAt(B::kFadeValues);
-            fade.farStart = m_block->FloatAt(B::kFadeValues + 4u);
-            fade.nearEnd = m_block->FloatAt(B::kFadeValues + 8u);
-            fade.farEnd = m_block->FloatAt(B::kFadeValues + 12u);
-            in.nearStart = fade.nearStart;
-            in.farStart = fade.farStart;
-            in.farRange = fade.FarRange();
-            in.nearEndSquared = fade.NearEndSquared();
-            in.layerValue = m_block->FloatAt(B::kParam37);
-            const zk_int32 groups = reserved / 4;
-            if (faded)
-                BuildMultiTextureBillboardVertices(static_cast<ClusterMultiTextureVertex*>(vertices), in,
-                                                   shapeTemplate, shape, groups);
-            else
-                BuildMultiTextureBillboardVerticesCompact(
-                    static_cast<ClusterCompactMultiTextureVertex*>(vertices), in, shapeTemplate, shape,
-                    groups);
-            built = true;
-        }
-    }
-    if (!built) {
-        // Nothing to draw from: both blocks go back undrawn.
-        if (indices != nullptr) m_allocator->Free(indices);
-        m_allocator->Free(vertices);
-        return;
-    }
-    auto* out = static_cast<zk_uint16*>(indices);
-    const bool strip = SfxFxIsStripPrimitive(primitive);
-    if (m_block->WordAt(B::kDepthSort) != 0) {
-        if (strip)
-            WriteSortedCutStripIndices(out, data, drawn, pattern, length, shape, draw->view, m_allocator);
-        else
-            WriteSortedListIndices(out, data, drawn, pattern, length, shape, draw->view, m_allocator);
-    } else if (strip) {
-        WriteCutStripIndices(out, drawn, pattern, length, shape);
-    } else {
-        WriteListIndices(out, drawn, pattern, length, shape);
-    }
-    DrawAndReleaseDrawBuffers(holder, primitive, indexCount, vertexCount, stride, &indices, &vertices,
-                              m_allocator);
+    const Builder builder{&in, faded};
+    const SfxFxClusterShapeDraw shapes{m_shapeVertices, faded ? 48 : 32, m_detailDivisor,
+                                       m_block->WordAt(B::kPivotShift) != 0,
+                                       m_block->WordAt(B::kDepthSort) != 0};
+    SfxFxDrawClusterShapes(start, data, m_allocator, shapes, &FillShapes, &builder);
 }

@@ -9,18 +9,7 @@
 // one rebase counter all multi-texture billboards share (atomic).
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
-#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
-
-namespace ZKKR {
-class ZKAllocator;
-}
-namespace FFX {
-struct FXClusterCommonParams;
-struct FXParamList;
-}  // namespace FFX
 
 // The block of kind 15001 after the ParamBlockHeader ("p k" own entry k, "x k" extension entry k).
 // The header's range fields come from p 4's curve.
@@ -68,9 +57,10 @@ struct MultiTextureBillboardParamBlock {
     static constexpr zk_int32 kExtraSceneLightFlag = 20;
 };
 
-class SfxFxClusterAppearance_MultiTextureBillboard final : public FFX::FXClusterAppearance {
+// The resource block's references are counted as kind 70's, whose block this is.
+class SfxFxClusterAppearance_MultiTextureBillboard final
+    : public SfxFxClusterAppearanceKind<SfxFxMultiTextureResources, 70> {
 public:
-    using Resources = SfxFxMultiTextureResources;
     static constexpr const char* kSourcePath =
         "SfxFramework\\Source\\AppFFX\\Cluster\\SfxFxClusterAppearance_MultiTextureBillboard";
     static constexpr int kSizeCheckLine = 1975;
@@ -91,6 +81,9 @@ public:
     // (parameter block, resource block, cluster draw data, allocator): the appearance made on the
     // allocator, or none when memory fails or the first or second texture is missing.
     static void* Create(void* block, void* resources, void* data, void* allocator);
+    static bool HasRequiredTextures(const Resources& resources) {
+        return resources.texture[0] != nullptr && resources.texture[1] != nullptr;
+    }
 
     // The program of the draw from the resource block's value: with noSoft 14 and 16 become 13 and
     // 15; 13 to 16 become their "Custom" forms 64, 67, 82, 84; overlay, volume and the switch pair
@@ -101,13 +94,8 @@ public:
     // True for the depth-faded programs, which take 48-byte vertices (67-69, 73-81, 84, 85, 88-93).
     static bool IsDepthFadedProgram(zk_int32 program);
 
-    SfxFxClusterAppearance_MultiTextureBillboard(const FFX::FXParamBlock* block, const Resources& resources,
-                                                 ZKKR::ZKAllocator* allocator);
+    using SfxFxClusterAppearanceKind::SfxFxClusterAppearanceKind;
     ~SfxFxClusterAppearance_MultiTextureBillboard() override;
-    SfxFxClusterAppearance_MultiTextureBillboard(const SfxFxClusterAppearance_MultiTextureBillboard&) =
-        delete;
-    SfxFxClusterAppearance_MultiTextureBillboard& operator=(
-        const SfxFxClusterAppearance_MultiTextureBillboard&) = delete;
 
     // The per-particle arrays for the cluster's capacity (lowered first to what 16-bit indices
     // reach), carved from one allocation. False when it fails.
@@ -116,26 +104,15 @@ public:
     void MoveParticle(zk_int32 to, zk_int32 from) override;
     FFX::FXBounds Update(FFX::FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) override;
     void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
-    void Relocate(FFX::FXClusterDrawData*, const Matrix34&) override {}
 
-    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-    const Resources& GetResources() const { return m_resources; }
     // Channel k (kChannelCount of them), or none when its curves are both empty.
     const zk_float32* GetChannel(zk_int32 k) const { return m_channels[k]; }
-    const zk_uint32* GetSeeds() const { return m_seeds; }
-    const zk_float32* GetAccumulator() const { return m_accumulator; }
     zk_int32 GetFrameShape() const { return m_shapeVertices; }
-    zk_uint8 GetDetailDivisor() const { return m_detailDivisor; }
 
 private:
-    ZKKR::ZKAllocator* m_allocator;
     void* m_storage = nullptr;
     zk_float32* m_channels[kChannelCount] = {};
-    zk_uint32* m_seeds = nullptr;
-    zk_float32* m_accumulator = nullptr;
     zk_int32 m_shapeVertices = 4;
-    Resources m_resources;
-    zk_uint8 m_detailDivisor = 0;
 };
 
 // Keeps count scroll offsets near zero without changing what they show: with the period

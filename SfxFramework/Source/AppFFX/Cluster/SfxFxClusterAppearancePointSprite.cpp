@@ -29,9 +29,6 @@ namespace SfxFxClusterAppearancePointSpriteDetail {
 
 using B = PointSpriteParamBlock;
 
-// The resource block's references are counted as kind 27's, whose block this is.
-constexpr zk_int32 kResourceKind = 27;
-
 // Render states of the draw context for point sprites.
 enum : zk_int32 {
     kState0 = 0,
@@ -42,12 +39,6 @@ enum : zk_int32 {
 };
 constexpr zk_int32 kStride = 48;
 constexpr zk_int32 kPointList = 0;
-
-template <class T>
-void FreeArray(ZKKR::ZKAllocator* allocator, T*& array) {
-    if (array != nullptr) allocator->Free(array);
-    array = nullptr;
-}
 
 }  // namespace SfxFxClusterAppearancePointSpriteDetail
 
@@ -113,19 +104,8 @@ zk_int32 SfxFxClusterAppearance_PointSprite::SetUpResources(void* block, void* m
 }
 
 void* SfxFxClusterAppearance_PointSprite::Create(void* block, void* resources, void* data, void* allocator) {
-    using Self = SfxFxClusterAppearance_PointSprite;
-    if (block == nullptr || resources == nullptr || data == nullptr || allocator == nullptr) return nullptr;
-    auto* heap = static_cast<ZKKR::ZKAllocator*>(allocator);
-    const auto& res = *static_cast<const Resources*>(resources);
-    void* memory = heap->AllocateAligned(sizeof(Self), alignof(Self));
-    if (memory == nullptr) return nullptr;
-    auto* appearance = new (memory) Self(static_cast<const FFX::FXParamBlock*>(block), res, heap);
-    if (res.texture == nullptr || !appearance->AllocateArrays(static_cast<FFX::FXClusterDrawData*>(data))) {
-        appearance->~Self();
-        heap->Free(memory);
-        return nullptr;
-    }
-    return appearance;
+    return SfxFxCreateClusterAppearance<SfxFxClusterAppearance_PointSprite>(block, resources, data,
+                                                                            allocator);
 }
 
 zk_int32 SfxFxClusterAppearance_PointSprite::SelectProgram(zk_int32 program, bool overlay) {
@@ -154,21 +134,12 @@ zk_float32 SfxFxClusterAppearance_PointSprite::AngleOf(zk_uint32 r) {
     return (std::bit_cast<zk_float32>(bits) - 1.0f) * 6.2831855f;
 }
 
-SfxFxClusterAppearance_PointSprite::SfxFxClusterAppearance_PointSprite(const FFX::FXParamBlock* block,
-                                                                       const Resources& resources,
-                                                                       ZKKR::ZKAllocator* allocator)
-    : FXClusterAppearance(block), m_allocator(allocator), m_resources(resources) {
-    SfxFxRetainAppearanceResources(SfxFxClusterAppearancePointSpriteDetail::kResourceKind, &m_resources);
-}
-
 SfxFxClusterAppearance_PointSprite::~SfxFxClusterAppearance_PointSprite() {
-    using SfxFxClusterAppearancePointSpriteDetail::FreeArray;
-    FreeArray(m_allocator, m_seeds);
-    FreeArray(m_allocator, m_accumulator);
-    FreeArray(m_allocator, m_u);
-    FreeArray(m_allocator, m_v);
-    FreeArray(m_allocator, m_angles);
-    SfxFxReleaseAppearanceResources(SfxFxClusterAppearancePointSpriteDetail::kResourceKind, &m_resources);
+    Release(m_seeds);
+    Release(m_accumulator);
+    Release(m_u);
+    Release(m_v);
+    Release(m_angles);
 }
 
 bool SfxFxClusterAppearance_PointSprite::AllocateArrays(FFX::FXClusterDrawData* data) {
@@ -201,11 +172,7 @@ void SfxFxClusterAppearance_PointSprite::DrawAngle(zk_int32 slot) {
 
 void SfxFxClusterAppearance_PointSprite::MoveParticle(zk_int32 to, zk_int32 from) {
     if (to < 0 || from < 0 || to >= m_capacity || from >= m_capacity) return;
-    m_seeds[to] = m_seeds[from];
-    if (m_accumulator != nullptr) {
-        m_accumulator[to] = m_accumulator[from];
-        m_accumulator[from] = 0.0f;
-    }
+    MoveSeedAndAccumulator(to, from);
     m_u[to] = m_u[from];
     m_v[to] = m_v[from];
     m_angles[to] = m_angles[from];
@@ -218,9 +185,7 @@ FFX::FXBounds SfxFxClusterAppearance_PointSprite::Update(FFX::FXClusterDrawData*
                                                          zk_int32 emitted) {
     if (data == nullptr) return FFX::FXBounds{};
     const zk_int32 oldCount = data->count > 0 ? data->count : 0;
-    // The births land in the cluster's free slots; the arrays have room for the capacity only.
-    const zk_int32 room = m_capacity - oldCount > 0 ? m_capacity - oldCount : 0;
-    FFX::FXSeedNewbornParticles(m_seeds, oldCount, emitted <= 0 ? 0 : (emitted < room ? emitted : room));
+    FFX::FXSeedNewbornParticles(m_seeds, oldCount, SfxFxClusterBirths(oldCount, m_capacity, emitted));
     zk_float32 rate = 0.0f;
     if (m_accumulator != nullptr && SfxFxClusterEmitterRate(data, &rate))
         SfxFxAccumulateDissolve(m_accumulator, oldCount, data->localTime - data->previousLocalTime, rate);
@@ -235,38 +200,12 @@ void SfxFxClusterAppearance_PointSprite::FillVertices(void* vertices, const FFX:
     using B = PointSpriteParamBlock;
     if (vertices == nullptr || data == nullptr || data->params == nullptr || count <= 0) return;
     ClusterBuilderInputs in;
-    in.birth = data->arrays[FFX::FXClusterDrawData::kBirth];
-    in.positionX = data->arrays[FFX::FXClusterDrawData::kX];
-    in.positionY = data->arrays[FFX::FXClusterDrawData::kY];
-    in.positionZ = data->arrays[FFX::FXClusterDrawData::kZ];
-    in.lifetimeSeeds = data->seeds;
-    in.now = data->localTime;
-    in.emitter = data->reference;
-    in.lifetimeBase = data->params->lifeScale;
-    in.lifetimeRange = data->params->lifeSpread;
-    for (int k = 0; k < 3; ++k) in.clusterSize[k] = data->scale[k];
-    for (int k = 0; k < 4; ++k) in.clusterColour[k] = static_cast<zk_uint8>(data->colour >> (8 * k));
-    in.curveSeeds = m_seeds;
+    constexpr SfxFxClusterInputOffsets kInputs{B::kSize, B::kColour, B::kExtraCurves, B::kFadeValues,
+                                               B::kRateFactor};
+    SfxFxFillClusterInputs(&in, data, values, m_block, kInputs, m_seeds, m_accumulator, eye);
     in.channels[0] = m_u;
     in.channels[1] = m_v;
     in.channels[2] = m_angles;
-    in.dissolve = m_accumulator;
-    in.sizeCurves = m_block->RecordAt(B::kSize);
-    in.colourCurves = m_block->RecordAt(B::kColour);
-    in.extraCurves = m_block->RecordAt(B::kExtraCurves);
-    in.context = values;
-    in.extraValues = true;
-    in.dissolveFactor = m_block->FloatAt(B::kRateFactor);
-    in.eye = eye;
-    ClusterDrawParams fade;
-    fade.nearStart = m_block->FloatAt(B::kFadeValues);
-    fade.farStart = m_block->FloatAt(B::kFadeValues + 4u);
-    fade.nearEnd = m_block->FloatAt(B::kFadeValues + 8u);
-    fade.farEnd = m_block->FloatAt(B::kFadeValues + 12u);
-    in.nearStart = fade.nearStart;
-    in.farStart = fade.farStart;
-    in.farRange = fade.FarRange();
-    in.nearEndSquared = fade.NearEndSquared();
     // Whole groups of four first, then the last one to three particles one by one, right after.
     auto* out = static_cast<ClusterPointSpriteVertex*>(vertices);
     const zk_int32 groups = count / 4;
@@ -277,18 +216,16 @@ void SfxFxClusterAppearance_PointSprite::FillVertices(void* vertices, const FFX:
 void SfxFxClusterAppearance_PointSprite::Draw(void* context, FFX::FXClusterDrawData* data,
                                               const zk_float32* values) {
     using namespace SfxFxClusterAppearancePointSpriteDetail;
-    SfxDrawHolder* holder = SfxFxAppearanceDrawHolder(context);
-    if (holder == nullptr || data == nullptr) return;
+    if (SfxFxAppearanceDrawHolder(context) == nullptr || data == nullptr) return;
     m_detailDivisor = SfxFxClusterDetailDivisor(data);
-    if (data->count <= 0) return;
-    if (m_resources.blend != 0 && (data->colour >> 24) == 0) return;
-    if (data->params == nullptr) return;
-    auto* draw = static_cast<FX4CG::FXCGDrawContext*>(context);
-    const Vector4 camera = draw->camera.row[3];
-    const Vector4 position{data->world.row[0].w, data->world.row[1].w, data->world.row[2].w, 1.0f};
-    if (SfxFxClusterDistanceCulled(m_block->FloatAt(B::kNearDistance), m_block->FloatAt(B::kFarDistance),
-                                   camera, position))
+    SfxFxClusterDrawStart start;
+    if (!SfxFxBeginClusterDraw(&start, context, data, m_resources.blend, m_block->FloatAt(B::kNearDistance),
+                               m_block->FloatAt(B::kFarDistance)))
         return;
+    SfxDrawHolder* holder = start.holder;
+    FX4CG::FXCGDrawContext* draw = start.draw;
+    const Vector4& camera = start.camera;
+    const Vector4& position = start.position;
 
     holder->SetRenderState(kState0, 0);
     holder->SetRenderState(kStatePointSprite, 1);

@@ -9,19 +9,7 @@
 // (kind 27), whose block keeps its texture and blend setting at the same offsets.
 #pragma once
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
-#include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
-
-struct Vector4;
-namespace ZKKR {
-class ZKAllocator;
-}
-namespace FFX {
-struct FXClusterCommonParams;
-struct FXParamList;
-}  // namespace FFX
 
 // The block of kind 15002 after the ParamBlockHeader ("p k" own entry k, "x k" extension entry k).
 // The header's range fields come from p 2's curve.
@@ -58,9 +46,10 @@ struct PointSpriteParamBlock {
     static constexpr zk_int32 kExtraSceneLightFlag = 9;
 };
 
-class SfxFxClusterAppearance_PointSprite final : public FFX::FXClusterAppearance {
+// The resource block's references are counted as kind 27's, whose block this is.
+class SfxFxClusterAppearance_PointSprite final
+    : public SfxFxClusterAppearanceKind<SfxFxPointSpriteResources, 27> {
 public:
-    using Resources = SfxFxPointSpriteResources;
     static constexpr const char* kSourcePath =
         "SfxFramework\\Source\\AppFFX\\Cluster\\SfxFxClusterAppearance_PointSprite";
     static constexpr int kSizeCheckLine = 1060;
@@ -78,6 +67,7 @@ public:
     // allocator with a cell and an angle for every slot, or none when memory fails or the texture
     // is missing.
     static void* Create(void* block, void* resources, void* data, void* allocator);
+    static bool HasRequiredTextures(const Resources& resources) { return resources.texture != nullptr; }
 
     // The program of the draw from the resource block's value: 12 becomes 94, and 94 with the
     // overlay 95; other values pass unchanged.
@@ -90,11 +80,8 @@ public:
     // bits, less 1, times 6.2831855.
     static zk_float32 AngleOf(zk_uint32 r);
 
-    SfxFxClusterAppearance_PointSprite(const FFX::FXParamBlock* block, const Resources& resources,
-                                       ZKKR::ZKAllocator* allocator);
+    using SfxFxClusterAppearanceKind::SfxFxClusterAppearanceKind;
     ~SfxFxClusterAppearance_PointSprite() override;
-    SfxFxClusterAppearance_PointSprite(const SfxFxClusterAppearance_PointSprite&) = delete;
-    SfxFxClusterAppearance_PointSprite& operator=(const SfxFxClusterAppearance_PointSprite&) = delete;
 
     // The per-particle arrays for the cluster's capacity (lowered first to what 16-bit indices
     // reach), then a cell for every slot and an angle for every slot. False when an allocation
@@ -104,16 +91,10 @@ public:
     void MoveParticle(zk_int32 to, zk_int32 from) override;
     FFX::FXBounds Update(FFX::FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) override;
     void Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) override;
-    void Relocate(FFX::FXClusterDrawData*, const Matrix34&) override {}
 
-    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-    const Resources& GetResources() const { return m_resources; }
-    const zk_uint32* GetSeeds() const { return m_seeds; }
-    const zk_float32* GetAccumulator() const { return m_accumulator; }
     const zk_float32* GetAtlasU() const { return m_u; }
     const zk_float32* GetAtlasV() const { return m_v; }
     const zk_float32* GetAngles() const { return m_angles; }
-    zk_uint8 GetDetailDivisor() const { return m_detailDivisor; }
 
     // count vertices of 48 bytes for the first count particles (the block 16-byte aligned): the
     // groups of four through the four-wide builder, the last one to three after them one by one.
@@ -125,13 +106,8 @@ private:
     void DrawCell(zk_int32 slot);
     void DrawAngle(zk_int32 slot);
 
-    ZKKR::ZKAllocator* m_allocator;
-    zk_uint32* m_seeds = nullptr;
-    zk_float32* m_accumulator = nullptr;
     zk_float32* m_u = nullptr;
     zk_float32* m_v = nullptr;
     zk_float32* m_angles = nullptr;
     zk_int32 m_capacity = 0;
-    Resources m_resources;
-    zk_uint8 m_detailDivisor = 0;
 };

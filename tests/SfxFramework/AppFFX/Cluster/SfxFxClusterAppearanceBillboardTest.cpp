@@ -27,6 +27,7 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/PanicText.h"
+#include "SfxFramework/AppFFX/Cluster/SfxFxClusterKindTestSupport.h"
 #include "SfxFramework/SfxPassTestSupport.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearanceFrame.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
@@ -43,15 +44,15 @@ namespace SfxFxClusterAppearanceBillboardTest {
 using B = BillboardParamBlock;
 using Billboard = SfxFxClusterAppearance_Billboard;
 
+using SfxFxClusterKindTestSupport::Misreporting;
+using SfxFxClusterKindTestSupport::OwnedTexture;
+using SfxFxClusterKindTestSupport::TextureManager;
+
 // Width 2, height 1 and colour (0.5, 0.25, 1, 1) unless given.
-struct Common {
+struct Common : SfxFxClusterKindTestSupport::Common {
     explicit Common(zk_float32 w = 2.0f, zk_float32 h = 1.0f,
                     const Vector4& c = Vector4{0.5f, 0.25f, 1.0f, 1.0f})
-        : width(w, w), height(h, h), colour(c) {}
-    FFX::FXFloatSequenceParamRandomSingleBase width;
-    FFX::FXFloatSequenceParamRandomSingleBase height;
-    FFX::FXRGBASequenceParamRandomSingleBase colour;
-    FFX::FXClusterCommonParams record{&width, &height, nullptr, &colour, 0};
+        : SfxFxClusterKindTestSupport::Common(w, h, c) {}
 };
 
 // A kind-15000 list: own entries constant float curves (1, 1) unless set, orientation 0, the
@@ -226,17 +227,10 @@ TEST_F(SfxFxClusterAppearanceBillboard, ListsTheKindCannotRunWithAreRefused) {
     EXPECT_EQ(Billboard::ReadParams(list.List(), nullptr, ZKKR::GetDefaultHeap()), nullptr);
 }
 
-// Reports more data than it writes.
-class MisreportingParam : public FFX::FXFloatSequenceParamRandomSingleBase {
-public:
-    MisreportingParam() : FFX::FXFloatSequenceParamRandomSingleBase(1.0f, 2.0f) {}
-    zk_uint32 GetCurveDataSize(zk_int32) const override { return 16; }
-};
-
 TEST_F(SfxFxClusterAppearanceBillboard, AWrittenSizeThatDiffersFromTheComputedOneStopsTheProgram) {
     Common common;
     BillboardList list;
-    list.OwnParam(10, new MisreportingParam);
+    list.OwnParam(10, new Misreporting);
     EXPECT_EQ(ZKTest::PanicText([&] { Read block(list, common); }), "!!invalid parameter size!!\n");
 }
 
@@ -279,36 +273,14 @@ TEST_F(SfxFxClusterAppearanceBillboard, RegistrationKeepsAKindThatIsTaken) {
     FFX::FXParamBlock::Free(static_cast<FFX::FXParamBlock*>(block), ZKKR::GetDefaultHeap());
 }
 
-// The framework's tables, answering textures 11 and 12.
-class TextureManager : public FX4CG::FXCGGraphicsResourceManager {
-public:
-    TextureManager() {
-        ManagerSetupRecord record;
-        const zk_int32 words[5] = {38, 39, 40, 54, 0};
-        for (int i = 0; i < 5; ++i) record.drawGroups[i] = words[i];
-        Initialize(record, nullptr);
-    }
-    void FindTexture(TextureRef* out, zk_int32 id) override {
-        out->Reset(id == 11 ? first.texture : id == 12 ? second.texture : nullptr);
-    }
-    struct Owned {
-        Owned()
-            : texture(new (ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D),
-                                                                   alignof(ZKGR::ZKTexture2D)))
-                          ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
-            texture->AddRef();
-        }
-        ~Owned() { texture->Unref(); }
-        Owned(const Owned&) = delete;
-        Owned& operator=(const Owned&) = delete;
-        ZKGR::ZKTexture2D* texture;
-    };
-    Owned first;
-    Owned second;
+// The appearance tests' manager, answering textures 11 and 12.
+struct TwoTextures : TextureManager {
+    ZKGR::ZKTexture2D* first = Add(11);
+    ZKGR::ZKTexture2D* second = Add(12);
 };
 
 TEST_F(SfxFxClusterAppearanceBillboard, TheResourceCallbackPicksTexturesProgramAndBlendFromTheBlock) {
-    TextureManager manager;
+    TwoTextures manager;
     const struct {
         zk_float32 bump, soft;
         zk_int32 program, programClass;
@@ -328,16 +300,16 @@ TEST_F(SfxFxClusterAppearanceBillboard, TheResourceCallbackPicksTexturesProgramA
         EXPECT_EQ(out.texture[0], nullptr);
         EXPECT_EQ(Billboard::SetUpResources(block.Get(), &manager, &out, &pass, &value),
                   static_cast<zk_int32>(sizeof(SfxFxSpriteResources)));
-        EXPECT_EQ(out.texture[0], manager.first.texture);
-        EXPECT_EQ(out.texture[1], c.bump != 0.0f ? manager.second.texture : nullptr);
+        EXPECT_EQ(out.texture[0], manager.first);
+        EXPECT_EQ(out.texture[1], c.bump != 0.0f ? manager.second : nullptr);
         EXPECT_EQ(out.program, c.program) << c.bump << " " << c.soft;
         EXPECT_EQ(out.programClass, c.programClass);
         EXPECT_EQ(out.blend, 1);  // setting 2
         EXPECT_EQ(pass, 40);
         EXPECT_EQ(value, 0);
-        EXPECT_EQ(manager.first.texture->GetRefCount(), 2);
+        EXPECT_EQ(manager.first->GetRefCount(), 2);
         SfxFxReleaseAppearanceResources(BillboardParamBlock::kKind, &out);
-        EXPECT_EQ(manager.first.texture->GetRefCount(), 1);
+        EXPECT_EQ(manager.first->GetRefCount(), 1);
     }
 }
 
@@ -424,20 +396,6 @@ TEST_F(SfxFxClusterAppearanceBillboard, IndexWritersOffsetThePatternPerParticleA
 
 // ---- The appearance
 
-// A texture the appearance can hold a reference of.
-struct Texture {
-    Texture()
-        : texture(new (
-              ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKGR::ZKTexture2D), alignof(ZKGR::ZKTexture2D)))
-                      ZKGR::ZKTexture2D(nullptr, ZKKR::GetDefaultHeap())) {
-        texture->AddRef();
-    }
-    ~Texture() { texture->Unref(); }
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
-    ZKGR::ZKTexture2D* texture;
-};
-
 // A created appearance, destroyed and freed with the test.
 class Made {
 public:
@@ -468,7 +426,7 @@ struct Scene {
     }
     FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
     ZKTest::FXClusterTestRecord cluster;
-    Texture first;
+    OwnedTexture first;
     SfxFxSpriteResources Resources() { return SfxFxSpriteResources{{first.texture, nullptr}, 2, 2, 1}; }
 };
 
@@ -621,17 +579,9 @@ public:
     std::vector<zk_int32> programs;
 };
 
-struct DrawScene {
-    SfxPassTestSupport::FakeSystem system;
-    DrawLog context;
-    SfxShaderContextRecord record{nullptr, &system, &context};
-    SfxDrawHolder holder{0, &record};
-    FX4CG::FXCGDrawContext draw;
+struct DrawScene : SfxFxAppearanceTestSupport::DrawSceneOf<DrawLog> {
     ShaderLog shader;
-    DrawScene() {
-        draw.holder = &holder;
-        draw.shaderContext = &shader;
-    }
+    DrawScene() { draw.shaderContext = &shader; }
 };
 
 TEST_F(SfxFxClusterAppearanceBillboard, TheDrawReservesGroupsOfFourAndIndexesTheDrawnParticles) {
@@ -706,7 +656,7 @@ class SfxFxClusterAppearanceBillboardDeathTest : public SfxFxClusterAppearanceBi
 TEST_F(SfxFxClusterAppearanceBillboardDeathTest, PanicsNameTheAppearancesSourceAndLine) {
     Common common;
     BillboardList sizeList;
-    sizeList.OwnParam(10, new MisreportingParam);
+    sizeList.OwnParam(10, new Misreporting);
     EXPECT_DEATH(
         {
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);

@@ -34,8 +34,8 @@ FFX::FXParam* ZeroEntry() {
 // own entries of a list that every kind-15001 reader takes, then extra extension entries: the
 // integers and flags zero, the curves constant 1 (the rotation and scroll curves 0), extension 2
 // an object.
-struct Entries {
-    Entries(zk_int32 own, zk_int32 extra) : own(own), list(own + extra) {
+struct Entries : KindEntries<Entries, Appearance> {
+    Entries(zk_int32 own, zk_int32 extra) : KindEntries(own, extra) {
         const zk_int32 ints[] = {1, 2, 3, 5, 6, 32, 33, 34, 35, 36, 38};
         for (zk_int32 k : ints)
             if (k < own) list.Put(k, IntEntry(0));
@@ -45,19 +45,6 @@ struct Entries {
         if (37 < own) list.Put(37, FloatEntry(0.5f));
         if (extra > 2) list.Put(own + 2, ObjectEntry());
     }
-    Entries& Own(zk_int32 k, FFX::FXParam* p) {
-        list.Put(k, p);
-        return *this;
-    }
-    Entries& Extra(zk_int32 k, FFX::FXParam* p) {
-        list.Put(own + k, p);
-        return *this;
-    }
-    void* Read(Common& c) {
-        return Appearance::ReadParams(list.List(own), &c.record, ZKKR::GetDefaultHeap());
-    }
-    zk_int32 own;
-    FXTestSupport::ParamEntries list;
 };
 
 class MultiTextureBillboard : public KindTest {};
@@ -214,27 +201,14 @@ TEST_F(MultiTextureBillboard, RebaseMovesOneSidedValuesByWholePeriods) {
 }
 
 // An appearance of a block on the default heap with three textures of the test's.
-struct Made {
-    Made(void* b, FFX::FXClusterDrawData* data, zk_int32 program = 13) : block(b) {
+struct Made : KindMade<Appearance> {
+    Made(void* b, FFX::FXClusterDrawData* data, zk_int32 program = 13) : KindMade(b) {
         for (zk_int32 i = 0; i < 3; ++i) resources.texture[i] = manager.Add(20 + i);
         resources.program = program;
         resources.programClass = 6;
         resources.blend = 0;
-        appearance = static_cast<Appearance*>(
-            Appearance::Create(block.block, &resources, data, ZKKR::GetDefaultHeap()));
+        Make(data);
     }
-    ~Made() {
-        if (appearance != nullptr) {
-            appearance->~Appearance();
-            ZKKR::GetDefaultHeap()->Free(appearance);
-        }
-    }
-    Made(const Made&) = delete;
-    Made& operator=(const Made&) = delete;
-    TextureManager manager;
-    BlockPtr block;
-    Appearance::Resources resources{};
-    Appearance* appearance = nullptr;
 };
 
 TEST_F(MultiTextureBillboard, ResourcesPickTheProgramByTheThirdTextureAndTheSoftSwitch) {
@@ -367,11 +341,8 @@ TEST_F(MultiTextureBillboard, EverySixteenthUpdateOfAnyOfThemRebasesTheScrolls) 
 }
 
 TEST_F(MultiTextureBillboard, AnOrientationOutsideTheSixTypesStopsTheDraw) {
-    ZKTest::FXClusterTestRecord cluster(4);
-    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
-    cluster->params = &params;
-    cluster->count = 1;
-    cluster->colour = 0xFFFFFFFFu;
+    DrawCluster scene(4, 1);
+    ZKTest::FXClusterTestRecord& cluster = scene.cluster;
     Entries e(39, 3);
     Made m(e.Read(common), cluster.Get());
     ASSERT_NE(m.appearance, nullptr);
@@ -390,11 +361,8 @@ TEST_F(MultiTextureBillboard, AnOrientationOutsideTheSixTypesStopsTheDraw) {
 }
 
 TEST_F(MultiTextureBillboard, DepthFadedProgramsDrawFortyEightByteVerticesAndTheOthersThirtyTwo) {
-    ZKTest::FXClusterTestRecord cluster(8);
-    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
-    cluster->params = &params;
-    cluster->count = 5;
-    cluster->colour = 0xFFFFFFFFu;
+    DrawCluster scene(8, 5);
+    ZKTest::FXClusterTestRecord& cluster = scene.cluster;
     for (zk_int32 i = 0; i < 5; ++i)
         cluster.Array(FFX::FXClusterDrawData::kX)[i] = static_cast<zk_float32>(i);
     for (const auto& c : {std::pair<zk_int32, zk_uint32>{14, 48u}, {13, 32u}}) {
@@ -433,11 +401,8 @@ TEST_F(MultiTextureBillboard, ACapacityPastWhatSixteenBitIndicesReachIsLoweredAn
 namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
 
 TEST_F(MultiTextureBillboard, TheDrawSelectsTheCustomProgramAndSetsItUpOnceForTheCluster) {
-    ZKTest::FXClusterTestRecord cluster(4);
-    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
-    cluster->params = &params;
-    cluster->count = 2;
-    cluster->colour = 0xFFFFFFFFu;
+    DrawCluster scene(4, 2);
+    ZKTest::FXClusterTestRecord& cluster = scene.cluster;
     Entries e(39, 3);
     Made m(e.Read(common), cluster.Get(), 16);
     ASSERT_NE(m.appearance, nullptr);
@@ -469,11 +434,8 @@ TEST_F(MultiTextureBillboard, TheDrawSelectsTheCustomProgramAndSetsItUpOnceForTh
 namespace SfxFxClusterAppearanceMultiTextureBillboardTest {
 
 TEST_F(MultiTextureBillboard, TheDrawTakesItsSwitchesFromTheExtensionEntriesItsListKeeps) {
-    ZKTest::FXClusterTestRecord cluster(4);
-    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
-    cluster->params = &params;
-    cluster->count = 1;
-    cluster->colour = 0xFFFFFFFFu;
+    DrawCluster scene(4, 1);
+    ZKTest::FXClusterTestRecord& cluster = scene.cluster;
     Entries e(39, 3);
     void* block = e.Read(common);
     ASSERT_NE(block, nullptr);

@@ -27,28 +27,15 @@ using Appearance = SfxFxClusterAppearance_PointSprite;
 using namespace SfxFxClusterKindTestSupport;
 
 // own entries a kind-15002 reader takes, then extra extension entries (extension 2 an object).
-struct Entries {
+struct Entries : KindEntries<Entries, Appearance> {
     Entries(zk_int32 own, zk_int32 extra, zk_int32 columns = 1, zk_int32 cells = 1)
-        : own(own), list(own + extra) {
+        : KindEntries(own, extra) {
         const zk_int32 ints[] = {1, 3, 7, 8, 10};
         for (zk_int32 k : ints)
             if (k < own) list.Put(k, IntEntry(0));
         list.Put(1, IntEntry(7)).Put(11, IntEntry(columns)).Put(12, IntEntry(cells));
         if (extra > 2) list.Put(own + 2, ObjectEntry());
     }
-    Entries& Own(zk_int32 k, FFX::FXParam* p) {
-        list.Put(k, p);
-        return *this;
-    }
-    Entries& Extra(zk_int32 k, FFX::FXParam* p) {
-        list.Put(own + k, p);
-        return *this;
-    }
-    void* Read(Common& c) {
-        return Appearance::ReadParams(list.List(own), &c.record, ZKKR::GetDefaultHeap());
-    }
-    zk_int32 own;
-    FXTestSupport::ParamEntries list;
 };
 
 class PointSprite : public KindTest {};
@@ -163,26 +150,13 @@ TEST_F(PointSprite, ProgramTwelveTakesTheCustomFormsAndOthersPassUnchanged) {
 }
 
 // An appearance of a block on the default heap with a texture of the test's.
-struct Made {
-    Made(void* b, FFX::FXClusterDrawData* data) : block(b) {
+struct Made : KindMade<Appearance> {
+    Made(void* b, FFX::FXClusterDrawData* data) : KindMade(b) {
         resources.texture = manager.Add(30);
         resources.program = 12;
         resources.blend = 0;
-        appearance = static_cast<Appearance*>(
-            Appearance::Create(block.block, &resources, data, ZKKR::GetDefaultHeap()));
+        Make(data);
     }
-    ~Made() {
-        if (appearance != nullptr) {
-            appearance->~Appearance();
-            ZKKR::GetDefaultHeap()->Free(appearance);
-        }
-    }
-    Made(const Made&) = delete;
-    Made& operator=(const Made&) = delete;
-    TextureManager manager;
-    BlockPtr block;
-    Appearance::Resources resources{};
-    Appearance* appearance = nullptr;
 };
 
 TEST_F(PointSprite, EverySlotDrawsItsCellFirstThenItsAngleAndAFreedSlotDrawsBoth) {
@@ -265,18 +239,14 @@ TEST_F(PointSprite, ResourcesServeKind27AndThePointSpriteAlike) {
 }
 
 // A cluster of count particles at x = 1, 2, ... (z = 10 - x), alive with one emitter record.
-struct Cluster {
-    explicit Cluster(zk_int32 count) : record(count) {
-        record->params = &params;
-        record->count = count;
-        record->colour = 0xFFFFFFFFu;
+struct Cluster : DrawCluster {
+    explicit Cluster(zk_int32 count) : DrawCluster(count, count), record(cluster) {
         for (zk_int32 i = 0; i < count; ++i) {
             record.Array(FFX::FXClusterDrawData::kX)[i] = static_cast<zk_float32>(i + 1);
             record.Array(FFX::FXClusterDrawData::kZ)[i] = static_cast<zk_float32>(9 - i);
         }
     }
-    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
-    ZKTest::FXClusterTestRecord record;
+    ZKTest::FXClusterTestRecord& record;
 };
 
 TEST_F(PointSprite, SevenParticlesDrawOneGroupOfFourAndThreeSinglePoints) {

@@ -1,6 +1,7 @@
-// What the tests of the framework's multi-texture billboard and point sprite share: the cluster's
-// common record, entries of each type code, a block owner, a graphics resource manager that answers
-// textures from a map, and a fixture with the effect library started and panics thrown.
+// What the tests of the framework's three cluster appearance kinds share: the cluster's common
+// record, entries of each type code, a kind's parameter list, a cluster ready to draw, a block
+// owner, a curve that misreports its size, the appearance tests' texture manager, a recording
+// shader context, and a fixture with the effect library started and panics thrown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -22,14 +24,21 @@
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
+#include "Fixtures/FXClusterTestRecord.h"
+#include "SfxFramework/AppFFX/SfxFxAppearanceTestSupport.h"
+#include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace SfxFxClusterKindTestSupport {
 
+// The cluster's common record: constant width, height and colour curves.
 struct Common {
-    FFX::FXFloatSequenceParamRandomSingleBase width{2.0f, 2.0f};
-    FFX::FXFloatSequenceParamRandomSingleBase height{0.5f, 0.5f};
-    FFX::FXRGBASequenceParamRandomSingleBase colour{Vector4{1.0f, 0.5f, 0.25f, 1.0f}};
+    explicit Common(zk_float32 w = 2.0f, zk_float32 h = 0.5f,
+                    const Vector4& c = Vector4{1.0f, 0.5f, 0.25f, 1.0f})
+        : width(w, w), height(h, h), colour(c) {}
+    FFX::FXFloatSequenceParamRandomSingleBase width;
+    FFX::FXFloatSequenceParamRandomSingleBase height;
+    FFX::FXRGBASequenceParamRandomSingleBase colour;
     FFX::FXClusterCommonParams record{&width, &height, nullptr, &colour, 0};
 };
 
@@ -50,6 +59,35 @@ inline FFX::FXParam* RangeEntry(zk_float32 lo, zk_float32 hi) {
     return new FFX::FXFloatSequenceParamRandomSingleBase(lo, hi);
 }
 
+// A list of own own entries then extra extension entries for kind Kind's reader; Self (the kind's
+// list) puts the entries every reader of the kind takes.
+template <class Self, class Kind>
+struct KindEntries {
+    KindEntries(zk_int32 own, zk_int32 extra) : own(own), list(own + extra) {}
+    Self& Own(zk_int32 k, FFX::FXParam* p) {
+        list.Put(k, p);
+        return static_cast<Self&>(*this);
+    }
+    Self& Extra(zk_int32 k, FFX::FXParam* p) {
+        list.Put(own + k, p);
+        return static_cast<Self&>(*this);
+    }
+    void* Read(Common& c) { return Kind::ReadParams(list.List(own), &c.record, ZKKR::GetDefaultHeap()); }
+    zk_int32 own;
+    FXTestSupport::ParamEntries list;
+};
+
+// A cluster of capacity slots ready to draw: count particles, opaque white, emitter lifetimes.
+struct DrawCluster {
+    DrawCluster(zk_int32 capacity, zk_int32 count) : cluster(capacity) {
+        cluster->params = &params;
+        cluster->count = count;
+        cluster->colour = 0xFFFFFFFFu;
+    }
+    FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
+    ZKTest::FXClusterTestRecord cluster;
+};
+
 // A parameter block freed to the default heap.
 struct BlockPtr {
     explicit BlockPtr(void* b) : block(static_cast<FFX::FXParamBlock*>(b)) {}
@@ -66,34 +104,29 @@ public:
     zk_uint32 GetCurveDataSize(zk_int32) const override { return 16; }
 };
 
-// The framework's tables, answering textures from a map (each texture keeps one reference of the
-// test's until the manager goes).
-class TextureManager : public FX4CG::FXCGGraphicsResourceManager {
-public:
-    TextureManager() {
-        ManagerSetupRecord record;
-        const zk_int32 words[5] = {38, 39, 40, 54, 0};
-        for (int i = 0; i < 5; ++i) record.drawGroups[i] = words[i];
-        Initialize(record, nullptr);
+using SfxFxAppearanceTestSupport::OwnedTexture;
+using SfxFxAppearanceTestSupport::TextureManager;
+
+// An appearance of kind Kind made from a block (both freed with the test) and the resources the
+// kind's test puts before Make, with textures from its manager.
+template <class Kind>
+struct KindMade {
+    explicit KindMade(void* b) : block(b) {}
+    ~KindMade() {
+        if (appearance != nullptr) {
+            appearance->~Kind();
+            ZKKR::GetDefaultHeap()->Free(appearance);
+        }
     }
-    ~TextureManager() override {
-        for (auto& t : textures) t.second->Unref();
+    KindMade(const KindMade&) = delete;
+    KindMade& operator=(const KindMade&) = delete;
+    void Make(FFX::FXClusterDrawData* data) {
+        appearance = static_cast<Kind*>(Kind::Create(block.block, &resources, data, ZKKR::GetDefaultHeap()));
     }
-    TextureManager(const TextureManager&) = delete;
-    TextureManager& operator=(const TextureManager&) = delete;
-    void FindTexture(TextureRef* out, zk_int32 id) override {
-        const auto found = textures.find(id);
-        out->Reset(found != textures.end() ? found->second : nullptr);
-    }
-    ZKGR::ZKTexture2D* Add(zk_int32 id) {
-        ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
-        void* memory = heap->AllocateAligned(sizeof(ZKGR::ZKTexture2D), alignof(ZKGR::ZKTexture2D));
-        auto* texture = new (memory) ZKGR::ZKTexture2D(nullptr, heap);
-        texture->AddRef();
-        textures[id] = texture;
-        return texture;
-    }
-    std::map<zk_int32, ZKGR::ZKTexture2D*> textures;
+    TextureManager manager;
+    BlockPtr block;
+    typename Kind::Resources resources{};
+    Kind* appearance = nullptr;
 };
 
 // A shader context that writes down what a draw asks of it, in order.

@@ -124,12 +124,26 @@ void FXBillboardAppearanceSupport::BuildSortedIndices(zk_uint16* out, const FXCl
                                                       ZKKR::ZKAllocator* allocator) {
     const zk_int32 n = data->count;
     if (n <= 0) return;
-    const zk_size_t bytes = (static_cast<zk_size_t>(n) * 4u + 15u) & ~static_cast<zk_size_t>(15u);
-    auto* keys = allocator != nullptr ? static_cast<zk_uint32*>(allocator->AllocateAligned(bytes, 16)) : nullptr;
+    zk_uint32* keys = SortKeys(data, n, view, allocator);
     if (keys == nullptr) {
         BuildIndices(out, data, vertices);
         return;
     }
+    zk_int32 count = 0;
+    const zk_uint16* list = FXBillboardAppearanceSupportDetail::ShapeIndices(vertices, &count);
+    for (zk_int32 i = 0; i < n; ++i) {
+        const zk_uint16 base = static_cast<zk_uint16>((keys[i] >> 16) * static_cast<zk_uint32>(vertices));
+        for (zk_int32 k = 0; k < count; ++k) *out++ = static_cast<zk_uint16>(list[k] + base);
+    }
+    allocator->Free(keys);
+}
+
+zk_uint32* FXBillboardAppearanceSupport::SortKeys(const FXClusterDrawData* data, zk_int32 count,
+                                                  const Matrix44& view, ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr || count <= 0) return nullptr;
+    const zk_size_t bytes = (static_cast<zk_size_t>(count) * 4u + 15u) & ~static_cast<zk_size_t>(15u);
+    auto* keys = static_cast<zk_uint32*>(allocator->AllocateAligned(bytes, 16));
+    if (keys == nullptr) return nullptr;
     // Particle space to view space: view coordinate c of (x, y, z, 1) through W (column vectors)
     // and then the view matrix (row vectors).
     using FXBillboardAppearanceSupportDetail::Element;
@@ -145,15 +159,10 @@ void FXBillboardAppearanceSupport::BuildSortedIndices(zk_uint16* out, const FXCl
     }
     Vector4 bounds[2];
     TransformBox(&bounds[0], &bounds[1], &data->bounds.minimum, &data->bounds.maximum, &view);
-    FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(n), data->arrays[FXClusterDrawData::kX],
-                           data->arrays[FXClusterDrawData::kY], data->arrays[FXClusterDrawData::kZ], rows, bounds);
-    zk_int32 count = 0;
-    const zk_uint16* list = FXBillboardAppearanceSupportDetail::ShapeIndices(vertices, &count);
-    for (zk_int32 i = 0; i < n; ++i) {
-        const zk_uint16 base = static_cast<zk_uint16>((keys[i] >> 16) * static_cast<zk_uint32>(vertices));
-        for (zk_int32 k = 0; k < count; ++k) *out++ = static_cast<zk_uint16>(list[k] + base);
-    }
-    allocator->Free(keys);
+    FXBuildClusterSortKeys(keys, static_cast<zk_uint32>(count), data->arrays[FXClusterDrawData::kX],
+                           data->arrays[FXClusterDrawData::kY], data->arrays[FXClusterDrawData::kZ], rows,
+                           bounds);
+    return keys;
 }
 
 FXBounds FXBillboardAppearanceSupport::Grow(const FXBounds& box, zk_float32 r) {

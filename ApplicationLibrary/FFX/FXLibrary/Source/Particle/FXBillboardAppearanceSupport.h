@@ -49,6 +49,12 @@ public:
     static void BuildSortedIndices(zk_uint16* out, const FXClusterDrawData* data, zk_int32 vertices,
                                    const Matrix44& view, ZKKR::ZKAllocator* allocator);
 
+    // The sort keys of the first count particles in a 16-byte aligned buffer from allocator, the
+    // farthest in the view first, particle numbers in the keys' upper halves; none when the buffer
+    // cannot be had (the caller frees what it gets).
+    static zk_uint32* SortKeys(const FXClusterDrawData* data, zk_int32 count, const Matrix44& view,
+                               ZKKR::ZKAllocator* allocator);
+
     // box grown by r on every axis, w 1.
     static FXBounds Grow(const FXBounds& box, zk_float32 r);
 };
