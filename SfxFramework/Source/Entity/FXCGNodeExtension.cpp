@@ -71,6 +71,34 @@ FXCGEntityFactory* FactoryOf(const FFX::FXEffectInstance* node) {
     return adapter != nullptr ? adapter->GetEntityFactory() : nullptr;
 }
 
+// A kind's resource set-up: measures its resource block when given no record, fills it otherwise.
+using SetupAppearanceDraw = zk_int32 (*)(void* block, void* manager, void* record, void* outA, void* outB);
+
+// The drawer's appearance from its block, with the kind's resources resolved through the node's
+// graphics resource manager into a block on the temporary heap. The appearance takes references of
+// its own, so the block's go back whatever the outcome. False when the scratch block cannot be had
+// or the appearance is refused.
+template <class Drawer>
+bool MakeAppearance(Drawer* drawer, void* block, const FFX::FXEffectInstance* node, SetupAppearanceDraw setup) {
+    SfxFxAdapterBase* adapter = AdapterOf(node);
+    FFX::FXGraphicsResourceManager* manager = adapter != nullptr ? adapter->GetGraphicsResourceManager() : nullptr;
+    const zk_int32 size = setup(block, manager, nullptr, nullptr, nullptr);
+    // A kind without resources is made from its block alone.
+    if (size <= 0) return drawer->SetAppearance(block, nullptr);
+    ZKKR::ZKTemporaryHeap scope;
+    void* resources = ZKKR::TemporaryHeapAllocateAligned(static_cast<zk_size_t>(size), 16);
+    if (resources == nullptr) return false;
+    std::memset(resources, 0, static_cast<zk_size_t>(size));
+    zk_int32 pass = 0;
+    zk_int32 value = 0;
+    setup(block, manager, resources, &pass, &value);
+    const bool made = drawer->SetAppearance(block, resources);
+    zk_int32 kind = 0;
+    std::memcpy(&kind, block, sizeof(kind));
+    SfxFxReleaseAppearanceResources(kind, resources);
+    return made;
+}
+
 
 }  // namespace FXCGNodeExtensionDetail
 
@@ -156,9 +184,14 @@ bool FXCGNodeExtension::CreateClusterEntity(FXCGEntityFactory* factory, void* pa
 }
 
 bool FXCGNodeExtension::SetParticleData(void* libraryNode, void* source) {
+    // The library hands its draw context (the tracer action the graphics resource manager): the
+    // appearance's resources come from the adapter's manager either way, never from the source.
+    (void)source;
     auto* particle = dynamic_cast<FXCGParticleDrawEntity*>(entity);
-    if (particle == nullptr || particle->drawer == nullptr) return false;
-    if (!particle->drawer->SetAppearance(libraryNode, source)) return false;
+    if (particle == nullptr || particle->drawer == nullptr || libraryNode == nullptr) return false;
+    if (!FXCGNodeExtensionDetail::MakeAppearance(particle->drawer, libraryNode, Node(),
+                                                 &FFX::FXSetupParticleAppearanceDraw))
+        return false;
     appearanceData = libraryNode;
     return true;
 }
@@ -169,28 +202,9 @@ bool FXCGNodeExtension::SetClusterData(void* libraryNode, void* source) {
     (void)source;
     auto* cluster = dynamic_cast<FXCGClusterDrawEntity*>(entity);
     if (cluster == nullptr || cluster->drawer == nullptr || libraryNode == nullptr) return false;
-    SfxFxAdapterBase* adapter = FXCGNodeExtensionDetail::AdapterOf(Node());
-    FFX::FXGraphicsResourceManager* manager = adapter != nullptr ? adapter->GetGraphicsResourceManager() : nullptr;
-    const zk_int32 size = FFX::FXSetupClusterAppearanceDraw(libraryNode, manager, nullptr, nullptr, nullptr);
-    // A kind without resources is made from its block alone.
-    if (size <= 0) {
-        if (!cluster->drawer->SetAppearance(libraryNode, nullptr)) return false;
-        appearanceData = libraryNode;
-        return true;
-    }
-    ZKKR::ZKTemporaryHeap scope;
-    void* resources = ZKKR::TemporaryHeapAllocateAligned(static_cast<zk_size_t>(size), 16);
-    if (resources == nullptr) return false;
-    std::memset(resources, 0, static_cast<zk_size_t>(size));
-    zk_int32 pass = 0;
-    zk_int32 value = 0;
-    FFX::FXSetupClusterAppearanceDraw(libraryNode, manager, resources, &pass, &value);
-    // The appearance takes references of its own; the block's go back whatever the outcome.
-    const bool made = cluster->drawer->SetAppearance(libraryNode, resources);
-    zk_int32 kind = 0;
-    std::memcpy(&kind, libraryNode, sizeof(kind));
-    SfxFxReleaseAppearanceResources(kind, resources);
-    if (!made) return false;
+    if (!FXCGNodeExtensionDetail::MakeAppearance(cluster->drawer, libraryNode, Node(),
+                                                 &FFX::FXSetupClusterAppearanceDraw))
+        return false;
     appearanceData = libraryNode;
     return true;
 }

@@ -73,7 +73,9 @@ public:
     // Once: the particle entity for the node; false when it cannot be made. Lifetime = the
     // parameter record's float at byte 28.
     bool CreateParticleEntity(FXCGEntityFactory* factory, void* parameters, zk_float32 scale, zk_uint32 extra);
-    // The drawer takes the node's appearance data; false without an entity or when refused.
+    // The particle's appearance from its block, its kind's resources resolved as for a cluster
+    // (the source is not read). False without a drawer, when the scratch block cannot be had or
+    // the appearance is refused; the resolved references are released in every case.
     bool SetParticleData(void* libraryNode, void* source);
     // Once: the cluster entity; lifetime = (f32 + f28) × f24 of the parameter record, end time
     // unset.
