@@ -185,7 +185,9 @@ public:
     // The frame step: textures only the manager holds go, then one state step per pending texture
     // (GI first); a texture that settles moves to the head of its settled list.
     void Update();
-    bool HasPendingTextures() const { return m_heads[kPendingGi] != nullptr || m_heads[kPendingOrdinary] != nullptr; }
+    bool HasPendingTextures() const {
+        return m_heads[kPendingGi] != nullptr || m_heads[kPendingOrdinary] != nullptr;
+    }
     bool IsEmpty() const;
     bool IsDirty() const { return m_dirty; }
     void ClearDirty() { m_dirty = false; }
@@ -215,7 +217,8 @@ private:
     void Unlink(MapTexture* texture);
     // Moves a texture whose wants changed to the tail of its pending list.
     void MakePending(MapTexture* texture);
-    MapTexture* Search(List list, MapAreaCtrl* owner, const zk_wchar* key, zk_size_t length, zk_uint32 hash) const;
+    MapTexture* Search(List list, MapAreaCtrl* owner, const zk_wchar* key, zk_size_t length,
+                       zk_uint32 hash) const;
 
     ZKKR::ZKAllocator* m_allocator;
     MapTextureSource* m_source;
