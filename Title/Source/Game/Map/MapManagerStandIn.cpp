@@ -493,7 +493,8 @@ bool MapManager::IsStateActPaused() const {
 
 bool MapManager::IsMapReady(zk_int32 mapId) const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    return IsAreaLoaded(mapId) && (answers == nullptr || answers->IsMapReady());
+    // Textures still streaming in keep the map busy.
+    return IsAreaLoaded(mapId) && IsTextureManagerIdle() && (answers == nullptr || answers->IsMapReady());
 }
 bool MapManager::AreAllAreasReady() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();

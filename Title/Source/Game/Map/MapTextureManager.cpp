@@ -465,7 +465,8 @@ MapTexture* MapTextureManager::Search(List list, MapAreaCtrl* owner, const zk_wc
 MapTexture* MapTextureManager::CreateTexture(const zk_wchar* path) {
     const zk_wchar* fileName = nullptr;
     const zk_int32 mapId = ParsePathMapId(path, &fileName);
-    if (mapId == -1 || fileName == nullptr) return nullptr;
+    // A path that ends at its folder names no file to load.
+    if (mapId == -1 || fileName == nullptr || *fileName == 0) return nullptr;
     MapAreaCtrl* owner = FindOwner(mapId);
     if (owner == nullptr) return nullptr;
     const zk_size_t length = MapTextureManagerDetail::Length(fileName);

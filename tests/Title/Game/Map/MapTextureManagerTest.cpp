@@ -16,6 +16,7 @@
 #include "Framework/Resource/TextureTestSupport.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace MapTextureManagerTest {
 
@@ -131,6 +132,7 @@ TEST_F(MapTextureManagerTest, PathsOfOneMapFolderShareATextureByFileNameInAnyCas
         {u"N:\\map\\m10_02\\tex\\wall.tga", false},             // folder name too short
         {u"N:\\map\\m10_0x_00_00\\wall.tga", false},            // no digits where the map has them
         {u"N:\\map\\m10_02_00_00\\tex\\sub\\wall.tga", false},  // "sub" is no map name
+        {u"N:\\map\\m10_02_00_00\\tex\\", false},               // no file name
     };
     for (const Case& c : cases) {
         MapTexture* found = manager.CreateTexture(c.path);
@@ -402,6 +404,29 @@ TEST_F(MapTextureManagerTest, TexturesNobodyHoldsGoAtTheNextUpdateAndClearDetach
     kept->Unref();
     EXPECT_EQ(keptLow->GetUseCount(), 0u);
     EXPECT_EQ(keptLow->GetReferenceCount(), 1u);
+}
+
+// The map manager makes both managers, steps them with its texture update and counts the map as
+// busy while textures are pending.
+TEST(MapManagerTextures, PendingTexturesKeepTheMapBusyUntilTheySettle) {
+    MapManager map;
+    map.CreateSubSystems();
+    MapTextureManager* textures = map.GetTextureManager();
+    ASSERT_NE(textures, nullptr);
+    int area = 0;
+    textures->RegisterArea(kM10_02, reinterpret_cast<MapAreaCtrl*>(&area));
+    MapTexture* wall = textures->CreateTexture(u"/m10_02_00_00/tex/wall.tga");
+    ASSERT_NE(wall, nullptr);
+    wall->AddRef();
+    EXPECT_FALSE(map.IsTextureManagerIdle());
+    EXPECT_FALSE(map.IsMapReady(kM10_02));
+    // Without a game there are no files: the texture settles showing the error texture.
+    for (int frame = 0; frame < 3; ++frame) map.UpdateTextures(1.0f / 30.0f);
+    EXPECT_TRUE(map.IsTextureManagerIdle());
+    EXPECT_TRUE(wall->ShowsFallback());
+    map.DestroySubSystems();
+    EXPECT_EQ(wall->GetManager(), nullptr);
+    wall->Unref();
 }
 
 }  // namespace MapTextureManagerTest
