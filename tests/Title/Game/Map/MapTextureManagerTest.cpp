@@ -16,6 +16,7 @@
 #include "Framework/Resource/TextureTestSupport.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace MapTextureManagerTest {
@@ -356,6 +357,16 @@ TEST(MapTextureNames, TheNameHashIgnoresCase) {
     EXPECT_EQ(MapTextureManager::ParsePathMapId(u"/m10_02_00_00/a.tga", nullptr), kM10_02);
     EXPECT_EQ(MapTextureManager::ParsePathMapId(u"/m99_98_97_96/tex/a.tga", nullptr), 0x63626160);
     EXPECT_EQ(MapTextureManager::ParsePathMapId(nullptr, nullptr), -1);
+}
+
+TEST(MapTextureNames, TheTextureFileClassesAreRegisteredByName) {
+    RegisterTitleMapModule();
+    ZKRF::ZKRuntimeClass* binder = ZKRF::GetRuntimeClassOf<MapTextureBinderResourceObject>();
+    ZKRF::ZKRuntimeClass* texture = ZKRF::GetRuntimeClassOf<MapTextureResourceObject>();
+    EXPECT_STREQ(binder->GetName(), "MapTextureBinderResourceObject");
+    EXPECT_EQ(binder->GetBaseClass(), ZKRF::GetRuntimeClassOf<TpfFileCap>());
+    EXPECT_STREQ(texture->GetName(), "MapTextureResourceObject");
+    EXPECT_EQ(texture->GetBaseClass(), ZKRF::GetRuntimeClassOf<TextureResourceObject>());
 }
 
 TEST_F(MapTextureManagerTest, AMissingFileSettlesOnTheErrorTexture) {
