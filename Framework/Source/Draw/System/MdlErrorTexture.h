@@ -23,6 +23,15 @@ public:
     // The texture to bind now (no reference added), or null.
     virtual Texture* GetTextureObject() const = 0;
     virtual zk_int32 GetKind() const { return 0; }
+    // A model announces each texture it uses with a user kind (0: a user that wants high
+    // resolution) and withdraws it again; textures that stream react, the others ignore it.
+    virtual void AddUser(zk_int32 kind) { (void)kind; }
+    virtual void RemoveUser(zk_int32 kind) { (void)kind; }
+    // Users of the kind, or -1 for a kind the texture does not count.
+    virtual zk_int32 GetUserCount(zk_int32 kind) const {
+        (void)kind;
+        return -1;
+    }
 
 private:
     ZKKR::ZKAllocator* m_heap;

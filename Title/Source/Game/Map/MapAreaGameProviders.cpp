@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
+#include "Title/Source/Game/Map/MapTextureManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -68,6 +69,17 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         GameManager* game = GetGameManager();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         if (MapSnapDataManager* snaps = map != nullptr ? map->GetSnapDataManager() : nullptr) snaps->Reserve(area.mapId);
+        return;
+    }
+    if (notice == MapAreaNotice::TextureRegistered || notice == MapAreaNotice::TextureUnregistered) {
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        MapTextureManager* textures = map != nullptr ? map->GetTextureManager() : nullptr;
+        if (textures == nullptr) return;
+        if (notice == MapAreaNotice::TextureRegistered)
+            textures->RegisterArea(area.mapId, &area);
+        else
+            textures->UnregisterArea(area.mapId);
         return;
     }
     if (notice != MapAreaNotice::FilterSoundSfxAdded && notice != MapAreaNotice::FilterSoundSfxRemoved) return;

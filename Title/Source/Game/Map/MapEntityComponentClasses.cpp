@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapTextureManager.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
@@ -19,6 +20,7 @@ void RegisterMapEntityComponentClasses() {
     ZKRF::NameClass<MapModelComponent>(ZKRF_NAMES("MapModelComponent"));
     ZKRF::LinkBaseClass<MapModelComponent, MapEntityComponent>();
     RegisterMapAnimationComponents();
+    RegisterMapTextureResourceClasses();
     ZKRF::NameClass<MapHitConnectComponent>(ZKRF_NAMES("MapHitConnectComponent"));
     ZKRF::LinkBaseClass<MapHitConnectComponent, MapEntityComponent>();
     ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));

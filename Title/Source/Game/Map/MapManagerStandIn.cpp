@@ -28,6 +28,8 @@
 #include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
+#include "Title/Source/Game/Map/MapTextureManager.h"
+#include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -52,6 +54,18 @@ void DestroySubSystem(ZKKR::ZKAllocator* allocator, T*& object) {
     object->~T();
     allocator->Free(object);
     object = nullptr;
+}
+// The map texture manager joins the model loader's texture factories; the resolution manager
+// becomes the one new resolution controls join.
+MapTextureManager* MakeMapTextureManager(ZKKR::ZKAllocator* allocator) {
+    MapTextureManager* manager = MakeSubSystem<MapTextureManager>(allocator, allocator);
+    if (manager != nullptr) manager->Attach();
+    return manager;
+}
+MapTextureResolutionManager* MakeResolutionManager(ZKKR::ZKAllocator* allocator) {
+    MapTextureResolutionManager* manager = MakeSubSystem<MapTextureResolutionManager>(allocator);
+    if (manager != nullptr) SetMapTextureResolutionManager(manager);
+    return manager;
 }
 }  // namespace MapManagerStandIn
 
@@ -103,6 +117,9 @@ void MapManager::CreateSubSystems() {
     // acts, brightness) are members and only their slot is noted.
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
+        if (slot == kMapTextureManager) m_mapTextures = MapManagerStandIn::MakeMapTextureManager(allocator);
+        if (slot == kMapTextureResolutionManager)
+            m_textureResolution = MapManagerStandIn::MakeResolutionManager(allocator);
         if (slot == kEventMovementPointManager)
             m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
         if (slot == kMapSnapDataManager)
@@ -217,6 +234,9 @@ void MapManager::DestroySubSystems() {
             ZKKR::DeleteObject(m_chrTextures, m_chrTextures->GetAllocator());
             m_chrTextures = nullptr;
         }
+        if (slot == kMapTextureResolutionManager)
+            MapManagerStandIn::DestroySubSystem(allocator, m_textureResolution);
+        if (slot == kMapTextureManager) MapManagerStandIn::DestroySubSystem(allocator, m_mapTextures);
         m_destructionLog.push_back(slot);
     }
     m_subSystemsCreated = false;
@@ -313,8 +333,15 @@ void MapManager::UpdateFourth(const GameFrameRecord& frame) {
 }
 
 void MapManager::UpdateTextures(zk_float32 frame) {
-    // The map texture managers are not built yet: nothing to step.
     (void)frame;
+    if (m_mapTextures != nullptr) m_mapTextures->Update();
+    Matrix44 camera;
+    const bool hasCamera = m_host != nullptr && m_host->GetCamera(&camera, nullptr);
+    if (m_textureResolution != nullptr) m_textureResolution->Update(hasCamera ? &camera.row[3] : nullptr);
+}
+
+bool MapManager::IsTextureManagerIdle() const {
+    return m_mapTextures == nullptr || !m_mapTextures->HasPendingTextures();
 }
 
 void MapManager::UpdateSubSystems(zk_float32 frame) {
@@ -487,7 +514,8 @@ bool MapManager::IsStateActPaused() const {
 
 bool MapManager::IsMapReady(zk_int32 mapId) const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    return IsAreaLoaded(mapId) && (answers == nullptr || answers->IsMapReady());
+    // Textures still streaming in keep the map busy.
+    return IsAreaLoaded(mapId) && IsTextureManagerIdle() && (answers == nullptr || answers->IsMapReady());
 }
 bool MapManager::AreAllAreasReady() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();

@@ -51,6 +51,8 @@ class ChrTextureManager;
 class EventMovementPointManager;
 class MapPhysicsManager;
 class MapSfxPointManager;
+class MapTextureManager;
+class MapTextureResolutionManager;
 class GameEntity;
 class MapAreaCtrlOwner;
 class MapEntity;
@@ -187,6 +189,10 @@ public:
     MapPhysicsManager* GetPhysicsManager() const { return m_physics; }
     MapSfxPointManager* GetSfxPointManager() const { return m_sfxPoints; }
     MapFilterManager* GetFilterManager() const { return m_filters; }
+    MapTextureManager* GetTextureManager() const { return m_mapTextures; }
+    MapTextureResolutionManager* GetTextureResolutionManager() const { return m_textureResolution; }
+    // The texture manager has no pending textures (true without one).
+    bool IsTextureManagerIdle() const;
 
     // ---- Look-ups.
     MapWorld* GetWorld() const override { return m_world; }
@@ -548,6 +554,8 @@ private:
     MapSnapDataManager* m_snapData = nullptr;
     MapWindSystem* m_windSystem = nullptr;
     MapAreaProviders* m_areaProviders = nullptr;
+    MapTextureManager* m_mapTextures = nullptr;
+    MapTextureResolutionManager* m_textureResolution = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;
     EventMovementPointManager* m_eventPoints = nullptr;
     MapPhysicsManager* m_physics = nullptr;

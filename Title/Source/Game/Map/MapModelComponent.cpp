@@ -185,6 +185,19 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
     m_model->colourBytes[0] = m_initialColours[0];
     m_model->colourBytes[1] = m_initialColours[1];
 
+    // A model with map textures switches them by distance, once the map has a resolution manager.
+    const Flver::FlverModelData* flver = modelData != nullptr ? modelData->GetFlver(0) : nullptr;
+    if (flver != nullptr && flver->GetMapTextureCount() > 0 && GetMapTextureResolutionManager() != nullptr) {
+        m_resolutionModel.SetModel(m_model);
+        m_resolutionCtrl = new (heap) MapTextureResolutionCtrl();
+        if (m_resolutionCtrl == nullptr ||
+            !m_resolutionCtrl->Attach(flver->GetMapTextures(), flver->GetMapTextureCount(), &m_resolutionModel,
+                                      kDefaultResolutionDistance)) {
+            ReleaseModel(streaming != 0);
+            return false;
+        }
+    }
+
     if (streaming == 0 && m_syncBone != nullptr) {
         const zk_int32 bone = FindSyncBone(modelData);
         ModelBonePose& pose = m_model->GetPose();
@@ -213,6 +226,11 @@ void MapModelComponent::ReleaseModel(bool all) {
         ZKKR::DeleteObject(m_rumble, heap);
         m_rumble = nullptr;
     }
+    if (m_resolutionCtrl != nullptr) {
+        ZKKR::DeleteObject(m_resolutionCtrl, heap);
+        m_resolutionCtrl = nullptr;
+    }
+    m_resolutionModel.SetModel(nullptr);
     if (m_model != nullptr) {
         if (!all && m_syncBone != nullptr) {
             const zk_int32 bone = FindSyncBone(m_modelData);

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/MapBackreadProxy.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 
 namespace ZKKR {
@@ -110,6 +111,11 @@ public:
     void StopRumble();
     // The rumble control, made with the model of an object that shakes (null otherwise).
     MapModelRumbleCtrl* GetRumble() const { return m_rumble; }
+    // The control that switches the model's map textures by distance (null while the model has
+    // none, or no resolution manager is installed).
+    MapTextureResolutionCtrl* GetResolutionCtrl() const { return m_resolutionCtrl; }
+    // The switching distance in metres a model takes when nothing gives it one.
+    static constexpr zk_int32 kDefaultResolutionDistance = 20;
 
     MapFlverModelCtrl* GetModel() const { return m_model; }
     AppFlverModelData* GetModelData() const { return m_modelData; }
@@ -139,6 +145,8 @@ private:
     MapProxyComponent<MapModelComponent> m_proxy;
     BoneTransform* m_syncBone = nullptr;
     MapModelRumbleCtrl* m_rumble = nullptr;
+    MapTextureResolutionCtrl* m_resolutionCtrl = nullptr;
+    MapTextureResolutionModelCtrl m_resolutionModel;
     bool m_shakesWhenHit = false;
     zk_uint8 m_initialColours[2] = {0, 0};
     Vector4 m_drawVector{0.0f, 0.0f, 0.0f, 0.0f};

@@ -222,6 +222,8 @@ public:
     MdlMaterial* GetMaterial(zk_uint32 i) const { return i < m_materialCount ? m_materials[i] : nullptr; }
     zk_uint32 GetMapTextureCount() const { return m_mapTextureCount; }
     MdlTexture* GetMapTexture(zk_uint32 i) const { return m_mapTextures[i]; }
+    // The map textures as one array (null when there are none).
+    MdlTexture* const* GetMapTextures() const { return m_mapTextures; }
     MdlSkeleton* GetSkeleton() const { return m_skeleton; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 

@@ -21,6 +21,8 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
+#include "Title/Source/Game/Map/MapTextureManager.h"
+#include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "Fixtures/SfxEffectResourceImages.h"
 #include "Fixtures/SfxSlotTestSystem.h"
@@ -326,7 +328,14 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     EXPECT_NE(manager.GetThroughContactListener(), nullptr);
     EXPECT_NE(manager.GetPhysicsManager(), nullptr);
     EXPECT_NE(manager.GetSfxPointManager(), nullptr);
+    ASSERT_NE(manager.GetTextureManager(), nullptr);
+    ASSERT_NE(manager.GetTextureResolutionManager(), nullptr);
+    EXPECT_EQ(GetMapTextureResolutionManager(), manager.GetTextureResolutionManager());
+    EXPECT_TRUE(manager.IsTextureManagerIdle());
     manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetTextureManager(), nullptr);
+    EXPECT_EQ(manager.GetTextureResolutionManager(), nullptr);
+    EXPECT_EQ(GetMapTextureResolutionManager(), nullptr);
     EXPECT_EQ(manager.GetPhysicsManager(), nullptr);
     EXPECT_EQ(manager.GetSfxPointManager(), nullptr);
     EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);

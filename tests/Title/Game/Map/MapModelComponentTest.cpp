@@ -21,6 +21,7 @@
 #include "Fixtures/PXModelBodyFixture.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -33,11 +34,13 @@
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapSnapDataRecord.h"
+#include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 #include "Title/Source/Game/Map/MapTimeActTracks.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
@@ -648,6 +651,60 @@ TEST_F(MapModelComponentTest, AShakingObjectsModelCarriesARumbleControl) {
 
     backread->NotifyDeactivate(0, 1);
     EXPECT_EQ(model->GetRumble(), nullptr) << "it goes with the model";
+}
+
+// A map texture that counts its users.
+class CountingMapTexture final : public MdlTexture {
+public:
+    CountingMapTexture() : MdlTexture(nullptr) {}
+    Texture* GetTextureObject() const override { return nullptr; }
+    zk_int32 GetKind() const override { return 2; }
+    void AddUser(zk_int32 kind) override { ++users[kind]; }
+    void RemoveUser(zk_int32 kind) override { --users[kind]; }
+    int users[2] = {0, 0};
+};
+CountingMapTexture* g_mapTexture = nullptr;
+
+TEST_F(MapModelComponentTest, AModelWithMapTexturesSwitchesThemByDistanceWhileItLives) {
+    auto* texture = new CountingMapTexture;
+    texture->AddRef();
+    g_mapTexture = texture;
+    factory->prepareMaterial = [](ZKTest::FakeFlverMaterial& material, const Flver::FlverMaterialDesc&) {
+        material.slots.SetTexture(0, 0, g_mapTexture, nullptr, nullptr);
+    };
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    const int count = static_cast<int>(data->GetFlver(0)->GetMapTextureCount());
+    ASSERT_GT(count, 0);
+    MakeEntity(MapEntity::kKindObject);
+    backread->models[0] = data;
+    {
+        // No resolution manager: the model goes without a control.
+        backread->NotifyActivate(0, 1);
+        EXPECT_NE(model->GetModel(), nullptr);
+        EXPECT_EQ(model->GetResolutionCtrl(), nullptr);
+        backread->NotifyDeactivate(0, 1);
+    }
+    MapTextureResolutionManager resolution;
+    SetMapTextureResolutionManager(&resolution);
+    backread->NotifyActivate(0, 1);
+    MapTextureResolutionCtrl* control = model->GetResolutionCtrl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetDistance(), MapModelComponent::kDefaultResolutionDistance);
+    EXPECT_EQ(texture->users[1], count);
+    const Vector4 camera = model->GetModel()->GetWorldMatrix().row[3];
+    resolution.Update(&camera);
+    EXPECT_EQ(control->GetState(), MapTextureResolutionCtrl::kHigh);
+    EXPECT_EQ(texture->users[0], count);
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_EQ(model->GetResolutionCtrl(), nullptr);
+    EXPECT_EQ(texture->users[0], 0);
+    EXPECT_EQ(texture->users[1], 0);
+    EXPECT_EQ(resolution.GetCount(), 0u);
+    SetMapTextureResolutionManager(nullptr);
+    factory->prepareMaterial = nullptr;
+    g_mapTexture = nullptr;
+    texture->Unref();  // the model's materials hold it until the model data goes
 }
 
 }  // namespace MapModelComponentTest
