@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
@@ -29,4 +30,5 @@ void RegisterMapEntityComponentClasses() {
     ZKRF::LinkBaseClass<MapNvmInfoComponent, MapEntityComponent>();
     ZKRF::NameClass<MapPhantomComponent>(ZKRF_NAMES("MapPhantomComponent"));
     ZKRF::LinkBaseClass<MapPhantomComponent, MapEntityComponent>();
+    RegisterMapCubeEnvUpdateComponent();
 }
