@@ -19,10 +19,13 @@ namespace MapAreaLightCtrlTest {
 
 using Record = ZKTest::MapLightDataFake::Record;
 
-// The layout's light points: their kind data (type, a byte, shadow, diffuse, tenths, specular,
-// tenths, a value).
+// A light point of the type with diffuse intensity 2.0 (20 tenths).
 ZKTest::Bytes PointData(zk_uint8 type, zk_uint8 shadow = 0) {
-    return ZKTest::Bytes{type, 0, shadow, 0, 255, 128, 0, 20, 255, 255, 255, 5, 0, 0, 0, 0};
+    ZKTest::MsbLightPointSpec spec;
+    spec.type = type;
+    spec.castsShadow = shadow;
+    spec.diffuseTenths = 20;
+    return ZKTest::MsbLightPointData(spec);
 }
 
 class MapAreaLightCtrlTest : public ::testing::Test {

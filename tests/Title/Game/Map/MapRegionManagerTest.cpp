@@ -218,18 +218,18 @@ TEST(MapAreaCubeEnvSetTest, BoxPointsWithKindDataBecomeRegionsAndClearTakesThemB
     box.position[0] = 10.0f;
     box.position[1] = 20.0f;
     box.position[2] = 30.0f;
-    box.kindData = ZKTest::Bytes{3, 0, 0, 0};
+    box.kindData = ZKTest::MsbCubeEnvPointData(3);
     ZKTest::MsbPointSpec second = box;
     second.name = u"cube1";
     second.index = 1;
-    second.kindData = ZKTest::Bytes{9, 0, 0, 0};
+    second.kindData = ZKTest::MsbCubeEnvPointData(9);
     ZKTest::MsbPointSpec noData = box;
     noData.name = u"cube2";
     noData.index = 2;
     noData.kindData.clear();
     ZKTest::MsbPointSpec sphere =
         ZKTest::MsbPoint(u"cube3", MsbPointEntry::kCubeEnvPoint, MsbPointEntry::kSphere, 3, {1.0f});
-    sphere.kindData = ZKTest::Bytes{5, 0, 0, 0};
+    sphere.kindData = ZKTest::MsbCubeEnvPointData(5);
     ZKTest::MsbLayoutSpec spec;
     spec.points = {box, second, noData, sphere};
     const ZKTest::Bytes bytes = ZKTest::WriteMsb(spec).bytes;
