@@ -177,7 +177,7 @@ bool MapLightCtrl::SetupFromPoint(const MapAreaLayout& layout, const MapPoint& p
     const MsbPointEntry& entry = point.GetEntry();
     const zk_uint32 at = entry.GetKindDataOffset();
     if (msb == nullptr || at == 0 || !msb->Contains(at, kPointDataBytes)) {
-        ZKKR::TraceWithCategory("Map", "light point without its %u bytes of light data skipped\n", kPointDataBytes);
+        ZKKR::TraceWithCategory("Map", "light point without its %u bytes of light data skipped", kPointDataBytes);
         return false;
     }
     zk_uint8 bytes[kPointDataBytes];
@@ -261,7 +261,7 @@ bool MapAreaLightCtrl::Create(const MapLightData* data, const MapAreaLayout* lay
         if (light->SetupFromData(*data, i, mapId, origin, lights)) {
             Append(light);
         } else {
-            ZKKR::TraceWithCategory("Map", "light record %d refused: missing, too short or no scene light\n", i);
+            ZKKR::TraceWithCategory("Map", "light record %d refused: missing, too short or no scene light", i);
             ZKKR::DeleteObject(light, m_allocator);
         }
     }
@@ -333,4 +333,44 @@ void MapAreaLightCtrl::ApplyEnvironmentLights(SceneLightRecordTable* records) co
         const zk_uint8* row = m_data->GetRecord(light->GetRecordIndex());
         if (record != nullptr && row != nullptr) record->SetFromMapLightNode(info, row, m_data->GetRecordSize());
     }
+}
+
+// ---- The layout's environment events.
+
+bool MapEnvCtrl::Apply(const MapAreaLayout& layout, SceneLightRecordTable* lights, SceneFogRecordTable* fog) {
+    m_applied = 0;
+    const MsbData* msb = layout.GetMsbData();
+    if (msb == nullptr) return true;
+    for (zk_int32 i = 0; i < msb->GetEntryCount(kMsbEvents); ++i) {
+        const MsbEventEntry event = msb->GetEvent(i);
+        const zk_int32 type = event.GetEventType();
+        const zk_uint32 at = event.GetTypeDataOffset();
+        const zk_uint32 size = type == kEnvironmentLightEvent ? static_cast<zk_uint32>(SceneLightRecord::kMapLightRowSize)
+                               : type == kFogEvent            ? kFogRowBytes
+                                                              : 0;
+        // Environment settings (type 2) have no record in this renderer; other types mean nothing here.
+        if (size == 0) continue;
+        if (at == 0 || !msb->Contains(at, size)) {
+            ZKKR::TraceWithCategory("Map", "environment event %d without its %u bytes of data skipped", i, size);
+            continue;
+        }
+        zk_uint8 row[SceneLightRecord::kMapLightRowSize];
+        for (zk_uint32 b = 0; b < size; ++b) row[b] = msb->ReadU8(at + b);
+        if (type == kEnvironmentLightEvent) {
+            SceneLightRecord* record = lights != nullptr && row[0] < 12 ? lights->Get(row[0]) : nullptr;
+            if (record != nullptr && record->SetFromMapLightRow(row, size)) ++m_applied;
+        } else {
+            SceneFogRecord* record = fog != nullptr && row[0] != 0 ? fog->Get(row[0]) : nullptr;
+            if (record == nullptr) continue;
+            record->colour = {row[4] / 255.0f, row[5] / 255.0f, row[6] / 255.0f, row[7] / 255.0f};
+            record->distance = MapAreaLightCtrlDetail::F32(row + 0x08);
+            record->heightBase = MapAreaLightCtrlDetail::F32(row + 0x0C);
+            record->heightStrength = MapAreaLightCtrlDetail::F32(row + 0x10);
+            record->attenuateUpward = row[0x14] != 0 ? 1 : 0;
+            record->alpha = row[0x15] * 0.01f;
+            record->contrast = row[0x16] * 0.01f;
+            ++m_applied;
+        }
+    }
+    return true;
 }

@@ -16,6 +16,7 @@ class GXLightManager;
 class MapAreaLayout;
 class MapAreaLightCtrl;
 class MapPoint;
+class SceneFogRecordTable;
 class SceneLightRecordTable;
 
 // The light data file as the light controls read it: its header and its record table.
@@ -146,4 +147,26 @@ private:
     MapLightCtrl* m_firstOfKind[kKindListCount] = {};
     MapLightCtrl* m_lastOfKind[kKindListCount] = {};
     zk_int32 m_count = 0;
+};
+
+// Applies the layout's environment events to the renderer's records when the area becomes the
+// current one: type 1 rewrites the environment-light record its first byte names (0-11), type 3
+// the fog record its first byte names (not 0). Events whose data is missing or cut are skipped.
+class MapEnvCtrl {
+public:
+    static constexpr zk_int32 kEnvironmentLightEvent = 1;
+    static constexpr zk_int32 kEnvironmentEvent = 2;
+    static constexpr zk_int32 kFogEvent = 3;
+    static constexpr zk_uint32 kFogRowBytes = 23;
+
+    explicit MapEnvCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+    virtual ~MapEnvCtrl() = default;
+    // Either table may be null (its events then change nothing). True.
+    bool Apply(const MapAreaLayout& layout, SceneLightRecordTable* lights, SceneFogRecordTable* fog);
+    // How many events were applied by the last Apply.
+    zk_int32 GetAppliedCount() const { return m_applied; }
+
+private:
+    ZKKR::ZKAllocator* m_allocator;
+    zk_int32 m_applied = 0;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
@@ -222,3 +225,57 @@ TEST_F(MapAreaLightCtrlTest, EnvironmentRecordsWriteTheirSlotOfTheSceneLightReco
 }
 
 }  // namespace MapAreaLightCtrlTest
+
+namespace MapEnvCtrlTest {
+
+TEST(MapEnvCtrlTest, EnvironmentLightAndFogEventsRewriteTheRecordTheirFirstByteNames) {
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    ZKTest::Bytes lightRow(SceneLightRecord::kMapLightRowSize, 0);
+    lightRow[0] = 2;
+    ZKTest::Bytes fogRow(MapEnvCtrl::kFogRowBytes, 0);
+    fogRow[0] = 4;
+    fogRow[4] = 255;
+    fogRow[7] = 51;
+    const zk_float32 distance = 250.0f;
+    std::memcpy(fogRow.data() + 8, &distance, 4);
+    fogRow[0x14] = 0;
+    fogRow[0x15] = 50;
+    fogRow[0x16] = 20;
+    ZKTest::Bytes noFogRow = fogRow;
+    noFogRow[0] = 0;
+    ZKTest::MsbLayoutSpec spec;
+    spec.events = {ZKTest::MsbEvent(u"light", MapEnvCtrl::kEnvironmentLightEvent, 0, lightRow),
+                   ZKTest::MsbEvent(u"env", MapEnvCtrl::kEnvironmentEvent, 0, ZKTest::Bytes(0x28, 1)),
+                   ZKTest::MsbEvent(u"fog", MapEnvCtrl::kFogEvent, 0, fogRow),
+                   ZKTest::MsbEvent(u"nofog", MapEnvCtrl::kFogEvent, 1, noFogRow),
+                   ZKTest::MsbEvent(u"bare", MapEnvCtrl::kFogEvent, 2)};
+    const ZKTest::Bytes bytes = ZKTest::WriteMsb(spec).bytes;
+    MsbData msb{heap};
+    ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+    MapAreaCtrl area;
+    MapAreaLayout layout{heap, &area};
+    ASSERT_TRUE(layout.Load(&msb));
+    SceneLightRecordTable lights;
+    ASSERT_TRUE(lights.Create(heap));
+    lights.Bind();
+    SceneFogRecordTable fog;
+    fog.Init(heap);
+    ASSERT_TRUE(fog.Create());
+
+    MapEnvCtrl env{heap};
+    EXPECT_TRUE(env.Apply(layout, &lights, &fog));
+    EXPECT_EQ(env.GetAppliedCount(), 2);
+    const SceneFogRecord* record = fog.Get(4);
+    EXPECT_FLOAT_EQ(record->colour.x, 1.0f);
+    EXPECT_FLOAT_EQ(record->colour.w, 0.2f);
+    EXPECT_FLOAT_EQ(record->distance, 250.0f);
+    EXPECT_EQ(record->attenuateUpward, 0);
+    EXPECT_FLOAT_EQ(record->alpha, 0.5f);
+    EXPECT_FLOAT_EQ(record->contrast, 0.2f);
+    EXPECT_EQ(fog.Get(0)->attenuateUpward, 1) << "record 0 is not named by a fog event";
+
+    EXPECT_TRUE(env.Apply(layout, nullptr, nullptr));
+    EXPECT_EQ(env.GetAppliedCount(), 0);
+}
+
+}  // namespace MapEnvCtrlTest
