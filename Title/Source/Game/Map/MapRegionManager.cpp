@@ -47,10 +47,43 @@ zk_uint32 MapCubeEnvState::MipLevelsFor(zk_uint32 edge) {
 
 MapCubeEnvState::~MapCubeEnvState() { Reset(); }
 
+MapCubeEnvState*& MapCubeEnvState::PendingHead() {
+    static MapCubeEnvState* head = nullptr;
+    return head;
+}
+
+void MapCubeEnvState::SetPending(zk_int32 id, CubeMapCaptureQueue* queue) {
+    const bool wasPending = m_pending != 0;
+    m_pending = id;
+    m_pendingQueue = id != 0 ? queue : nullptr;
+    if (wasPending == (id != 0)) return;
+    MapCubeEnvState*& head = PendingHead();
+    if (id != 0) {
+        m_previousPending = nullptr;
+        m_nextPending = head;
+        if (head != nullptr) head->m_previousPending = this;
+        head = this;
+    } else {
+        if (m_previousPending != nullptr)
+            m_previousPending->m_nextPending = m_nextPending;
+        else
+            head = m_nextPending;
+        if (m_nextPending != nullptr) m_nextPending->m_previousPending = m_previousPending;
+        m_nextPending = m_previousPending = nullptr;
+    }
+}
+
+void MapCubeEnvState::ForgetQueue(const CubeMapCaptureQueue* queue) {
+    for (MapCubeEnvState* state = PendingHead(); state != nullptr;) {
+        MapCubeEnvState* next = state->m_nextPending;
+        if (state->m_pendingQueue == queue) state->SetPending(0, nullptr);
+        state = next;
+    }
+}
+
 void MapCubeEnvState::Reset() {
     if (m_pending != 0 && m_pendingQueue != nullptr) m_pendingQueue->Remove(m_pending);
-    m_pending = 0;
-    m_pendingQueue = nullptr;
+    SetPending(0, nullptr);
     if (m_cube != nullptr) m_cube->Release();
     m_cube = nullptr;
     m_mipLevels = 0;
@@ -92,8 +125,7 @@ void MapCubeEnvState::Step(const MapRegionFrame& frame) {
         request.destination = m_cube != nullptr ? m_cube->GetTextureCube() : nullptr;
         request.completion = &MapCubeEnvState::OnCaptured;
         request.userWords[0] = reinterpret_cast<zk_uintptr>(this);
-        m_pending = frame.queue->Add(request);
-        m_pendingQueue = m_pending != 0 ? frame.queue : nullptr;
+        SetPending(frame.queue->Add(request), frame.queue);
     }
     m_dirty = 0;
 }
@@ -102,8 +134,7 @@ void MapCubeEnvState::OnCaptured(const CubeMapCaptureRequest& request) {
     // A state that goes away withdraws its request first, so the word still names a live state.
     auto* state = reinterpret_cast<MapCubeEnvState*>(request.userWords[0]);
     if (state == nullptr || state->m_pending != request.id) return;
-    state->m_pending = 0;
-    state->m_pendingQueue = nullptr;
+    state->SetPending(0, nullptr);
     state->m_state = 1;
     state->m_timer = 0.0f;
 }

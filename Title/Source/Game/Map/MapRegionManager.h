@@ -75,6 +75,9 @@ public:
     // Cancels the pending capture (through the queue it went to) and releases the cube.
     void Reset();
     void MarkDirty() { m_dirty = 1; }
+    // The queue is about to go: every state with a capture pending there forgets it (without a
+    // callback), so none reaches into the queue afterwards. Its owner calls this before deleting it.
+    static void ForgetQueue(const CubeMapCaptureQueue* queue);
 
     zk_uint8 GetState() const { return m_state; }
     zk_float32 GetTimer() const { return m_timer; }
@@ -86,6 +89,11 @@ public:
 
 private:
     static void OnCaptured(const CubeMapCaptureRequest& request);
+    // The states with a pending capture, linked through these (main thread only).
+    void SetPending(zk_int32 id, CubeMapCaptureQueue* queue);
+    static MapCubeEnvState*& PendingHead();
+    MapCubeEnvState* m_nextPending = nullptr;
+    MapCubeEnvState* m_previousPending = nullptr;
 
     ZKKR::ZKAllocator* m_allocator;
     zk_uint8 m_state = 0;

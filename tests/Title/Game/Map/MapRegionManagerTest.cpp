@@ -150,6 +150,29 @@ TEST_F(MapRegionManagerTest, ARemovedRegionWithdrawsItsPendingCaptureWhenItGoes)
     EXPECT_EQ(queue.GetCount(), 0u);
 }
 
+TEST_F(MapRegionManagerTest, AQueueThatGoesFirstIsForgottenByItsPendingRegions) {
+    MapRegionCubeEnv* region = regions.AddCubeEnv(Box(0.0f, 2.0f, 0));
+    ASSERT_NE(region, nullptr);
+    {
+        CubeMapCaptureQueue shortLived{heap};
+        region->MarkDirty();
+        MapRegionFrame frame = Frame(0.0f);
+        frame.queue = &shortLived;
+        regions.Update(frame);
+        ASSERT_NE(region->GetCubeState().GetPending(), 0);
+        MapCubeEnvState::ForgetQueue(&queue);
+        EXPECT_NE(region->GetCubeState().GetPending(), 0) << "another queue";
+        MapCubeEnvState::ForgetQueue(&shortLived);
+    }
+    EXPECT_EQ(region->GetCubeState().GetPending(), 0);
+    // A later capture goes ahead, and the region goes without touching the old queue.
+    region->MarkDirty();
+    regions.Update(Frame(0.0f));
+    EXPECT_EQ(queue.GetCount(), 1u);
+    regions.Clear();
+    EXPECT_EQ(queue.GetCount(), 0u);
+}
+
 class MapCubeEnvFollowerTest : public MapRegionManagerTest {
 protected:
     void MoveTo(zk_float32 x) {
