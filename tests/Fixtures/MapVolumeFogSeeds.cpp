@@ -35,7 +35,7 @@ Bytes Table() {
 
 MsbPointSpec Region(zk_int16 index, zk_int8 shape, const Bytes& data) {
     MsbPointSpec region =
-        MsbPoint(u"fog", static_cast<zk_int8>(MsbPointKind::kVolumeFog), shape, index, {2.0f, 4.0f, 6.0f});
+        MsbPoint(u"fog", static_cast<zk_int8>(MsbPointEntry::kVolumeFogPoint), shape, index, {2.0f, 4.0f, 6.0f});
     region.rotation[0] = 30.0f;
     region.rotation[2] = 90.0f;
     region.kindData = data;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "Title/Source/Game/Map/MsbData.h"
+
 namespace ZKTest {
 
 const char16_t* const kMsbSectionNames[8] = {
@@ -215,6 +217,21 @@ Bytes MsbPointBytes(const MsbPointSpec& s) {
     return b;
 }
 
+Bytes MsbLightPointData(const MsbLightPointSpec& s) {
+    Bytes b(16, 0);
+    b[0x00] = s.type;
+    b[0x02] = s.castsShadow;
+    for (int i = 0; i < 3; ++i) {
+        b[0x04 + i] = s.diffuse[i];
+        b[0x08 + i] = s.specular[i];
+    }
+    b[0x07] = s.diffuseTenths;
+    b[0x0B] = s.specularTenths;
+    return b;
+}
+
+Bytes MsbCubeEnvPointData(zk_uint8 priority) { return Bytes{priority, 0, 0, 0}; }
+
 Bytes MsbRouteBytes(const MsbRouteSpec& s) {
     Bytes b = MsbWriterDetail::StartEntry(0x08, s.name);
     MsbWriterDetail::Put16(b, 0x04, s.start);
@@ -322,6 +339,18 @@ std::vector<std::pair<std::string, Bytes>> MsbSeeds() {
     full.boneNames = {u"Root"};
     const MsbImage image = WriteMsb(full);
     seeds.emplace_back("full", image.bytes);
+    MsbLayoutSpec lit;
+    MsbPointSpec lamp = MsbPoint(u"lamp", MsbPointEntry::kLightPoint, MsbPointEntry::kSphere, 0, {4.0f});
+    lamp.kindData = MsbLightPointData({});
+    MsbPointSpec spot = MsbPoint(u"spot", MsbPointEntry::kLightPoint, MsbPointEntry::kBox, 1, {2.0f, 2.0f, 6.0f});
+    MsbLightPointSpec spotData;
+    spotData.type = 1;
+    spot.kindData = MsbLightPointData(spotData);
+    MsbPointSpec cube = MsbPoint(u"cube", MsbPointEntry::kCubeEnvPoint, MsbPointEntry::kBox, 0, {10.0f, 10.0f, 10.0f});
+    cube.kindData = MsbCubeEnvPointData(2);
+    MsbPointSpec bareCube = MsbPoint(u"cube1", MsbPointEntry::kCubeEnvPoint, MsbPointEntry::kBox, 1, {10.0f, 10.0f, 10.0f});
+    lit.points = {lamp, spot, cube, bareCube};
+    seeds.emplace_back("lights-and-cubes", WriteMsb(lit).bytes);
     seeds.emplace_back("empty-sections", WriteMsb(MsbLayoutSpec{}).bytes);
     seeds.emplace_back("version-4", WriteMsb(MsbSections(full), 4).bytes);
     std::vector<MsbSectionSpec> odd = {{u"OTHER_ST", {Bytes(8, 1)}}, {kMsbSectionNames[5], {MsbLayerBytes(u"a")}},

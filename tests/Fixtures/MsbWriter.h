@@ -99,6 +99,19 @@ struct MsbPointSpec {
 
 MsbPointSpec MsbPoint(const std::u16string& name, zk_int8 kind, zk_int8 shape, zk_int16 index,
                       const std::vector<zk_float32>& shapeValues = {});
+// A light point's kind data (16 bytes): type (0 point, 1 spot), shadow flag, diffuse colour and
+// intensity in tenths, specular colour and intensity in tenths.
+struct MsbLightPointSpec {
+    zk_uint8 type = 0;
+    zk_uint8 castsShadow = 0;
+    zk_uint8 diffuse[3] = {255, 255, 255};
+    zk_uint8 diffuseTenths = 10;
+    zk_uint8 specular[3] = {255, 255, 255};
+    zk_uint8 specularTenths = 10;
+};
+Bytes MsbLightPointData(const MsbLightPointSpec& spec);
+// A cube-environment point's kind data: the region priority first (4 bytes).
+Bytes MsbCubeEnvPointData(zk_uint8 priority);
 
 struct MsbRouteSpec {
     std::u16string name;
@@ -153,7 +166,8 @@ struct MsbImage {
 MsbImage WriteMsb(const std::vector<MsbSectionSpec>& sections, zk_int32 version = 5);
 inline MsbImage WriteMsb(const MsbLayoutSpec& spec) { return WriteMsb(MsbSections(spec)); }
 
-// Seed files for the layout loader's fuzz target: a full layout, an empty one, an old version,
+// Seed files for the layout loader's fuzz target: a full layout, one of light and cube points, an
+// empty one, an old version,
 // unknown and repeated sections, and refused ones (bad offsets, a backward chain, a cut name).
 std::vector<std::pair<std::string, Bytes>> MsbSeeds();
 

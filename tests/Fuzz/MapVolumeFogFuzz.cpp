@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         MapFilterManager filters(&allocator, &maps, &renderer);
         filters.AddArea(&area);
-        const zk_uint32 regions = static_cast<zk_uint32>(layout.GetPointCount(MsbPointKind::kVolumeFog));
+        const zk_uint32 regions = static_cast<zk_uint32>(layout.GetPointCount(MsbPointEntry::kVolumeFogPoint));
         if (bank.GetVolumeCount() > regions) std::abort();
         filters.OnSettingsChanged(0x1030u);
         if (bank.GetVolumeCount() > 2 * regions) std::abort();

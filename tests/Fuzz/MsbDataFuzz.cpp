@@ -1,13 +1,16 @@
 // Hands arbitrary bytes to the map layout loader as a layout file, then reads every entry the load
 // accepted through the entry views and lays the layout out as an area does (tables, points,
-// routes, neighbours, event movement points): a refused file holds no buffer, and no read of an
-// accepted one leaves the buffer.
+// routes, neighbours, event movement points, light points, cube-environment regions): a refused
+// file holds no buffer, and no read of an accepted one leaves the buffer.
 #include <cstdint>
 #include <cstdlib>
 
 #include "Fixtures/CappedAllocator.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapAreaLightCtrl.h"
+#include "Title/Source/Game/Map/MapRegionManager.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
 namespace MsbDataFuzzDetail {
@@ -77,5 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     points.Update(&player);
     points.RemoveLayout(area);
     if (points.GetCount() != 0) std::abort();
+    GXLightManager scene(&allocator);
+    {
+        MapAreaLightCtrl lights(&allocator);
+        lights.SetLightManager(&scene);
+        lights.Create(nullptr, &area);
+        lights.FadeLightIn(-1, 1.0f);
+        lights.Update(0.5f);
+    }
+    if (scene.GetLightCount() != 0) std::abort();
+    MapRegionManager regions(&allocator);
+    MapAreaCubeEnvSet cubes(&allocator);
+    cubes.Build(area, &regions);
+    (void)regions.FindContaining(player);
+    cubes.Clear();
+    if (regions.GetRegionCount() != 0) std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
@@ -24,14 +25,7 @@ void SetGroupFlag(zk_int32 slot, zk_int32 groupId, bool on) {
             entry.flags = static_cast<zk_uint8>(on ? (entry.flags | 0x2u) : (entry.flags & ~0x2u));
 }
 
-void SetLights(MapAreaRecord* record, zk_int32 id, bool on, zk_float32 rate) {
-    if (record == nullptr) return;
-    for (MapLightCtrl* light : record->lights)
-        if (light != nullptr && light->id == id) {
-            light->on = on;
-            light->fadeRate = rate;
-        }
-}
+MapAreaLightCtrl* LightsOf(MapAreaRecord* record) { return record != nullptr ? record->lights : nullptr; }
 }  // namespace MapAreaEventStandIn
 
 ZKRF::ZKRuntimeClass* MapHitBrightnessComponent::GetRuntimeClass() const {
@@ -88,15 +82,16 @@ void SetPartGroupOn(zk_int32 mapIndex, zk_int32 group, bool on) {
     }
 }
 
-void SetAreaLight(MapAreaRecord* record, zk_int32 id, bool on) { MapAreaEventStandIn::SetLights(record, id, on, 0.0f); }
+void SetAreaLight(MapAreaRecord* record, zk_int32 id, bool on) {
+    if (MapAreaLightCtrl* lights = MapAreaEventStandIn::LightsOf(record)) lights->SetLightOn(id, on);
+}
 
 void FadeAreaLightIn(MapAreaRecord* record, zk_int32 id, zk_float32 time) {
-    MapAreaEventStandIn::SetLights(record, id, true, 1.0f / time);
+    if (MapAreaLightCtrl* lights = MapAreaEventStandIn::LightsOf(record)) lights->FadeLightIn(id, time);
 }
 
 void FadeAreaLightOut(MapAreaRecord* record, zk_int32 id, zk_float32 time) {
-    // The light stays on while it fades out.
-    MapAreaEventStandIn::SetLights(record, id, true, -1.0f / time);
+    if (MapAreaLightCtrl* lights = MapAreaEventStandIn::LightsOf(record)) lights->FadeLightOut(id, time);
 }
 
 void SetMapGroupFlag(zk_int32 slot, zk_int32 groupId) { MapAreaEventStandIn::SetGroupFlag(slot, groupId, true); }

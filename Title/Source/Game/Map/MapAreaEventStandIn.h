@@ -1,7 +1,7 @@
-// Stand-in for: map area records (hit groups, part groups, area lights, group table)
+// Stand-in for: map area records (hit groups, part groups, group table)
 // What the event script commands switch in a loaded map area: the map hits of each hit group with
 // their brightness, physics and material-slot components, the entities of each part group, the
-// area's lights, and the map manager's group table of the area's slot. Tests fill an area's record
+// area's light control, and the map manager's group table of the area's slot. Tests fill an area's record
 // and hand it over with SetAreaRecord; the game has none yet, so the commands find nothing. Delete
 // when the map areas land. Main thread only.
 #pragma once
@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 
+class MapAreaLightCtrl;
 class MapEntity;
 
 class MapHitBrightnessComponent : public MapEntityComponent {
@@ -33,23 +34,14 @@ public:
     zk_int32 materials[kSlotCount][kValueCount] = {};
 };
 
-// A light of the area: on or off, and its fade rate (positive fading in, negative fading out, 0
-// switched at once).
-class MapLightCtrl {
-public:
-    zk_int32 id = 0;
-    bool on = false;
-    zk_float32 fadeRate = 0.0f;
-};
-
 struct MapGroupTableEntry {
     zk_int32 groupId = 0;
     zk_uint8 flags = 0;
 };
 
 struct MapAreaRecord {
-    // The lights, the map hits by hit group id and the entities by part group id (not owned).
-    std::vector<MapLightCtrl*> lights;
+    // The area's lights, the map hits by hit group id and the entities by part group id (not owned).
+    MapAreaLightCtrl* lights = nullptr;
     std::vector<std::pair<zk_int32, MapEntity*>> hitGroups;
     std::vector<std::pair<zk_int32, MapEntity*>> partGroups;
     std::vector<MapGroupTableEntry> groupTable;
@@ -67,7 +59,7 @@ void SetHitGroupMaterialSlot(zk_int32 mapIndex, zk_int32 group, zk_int32 slot, z
 // Each entity's data owner part-on mark; on a change its item-drop and treasure-box components are
 // switched with it.
 void SetPartGroupOn(zk_int32 mapIndex, zk_int32 group, bool on);
-// Every light of the id in the record.
+// Every light of the event id in the record's light control (nothing without one).
 void SetAreaLight(MapAreaRecord* record, zk_int32 id, bool on);
 void FadeAreaLightIn(MapAreaRecord* record, zk_int32 id, zk_float32 time);
 void FadeAreaLightOut(MapAreaRecord* record, zk_int32 id, zk_float32 time);

@@ -145,7 +145,8 @@ void MapRoute::SetSuccessors(MapRoute* const* successors, zk_int32 count) {
 
 // ---- MapAreaLayout -------------------------------------------------------------------------------
 
-MapAreaLayout::MapAreaLayout(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area) : m_allocator(allocator), m_area(area) {}
+MapAreaLayout::MapAreaLayout(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area)
+    : m_allocator(allocator), m_area(area), m_cubeEnvs(allocator) {}
 
 MapAreaLayout::~MapAreaLayout() { Clear(); }
 
@@ -167,6 +168,7 @@ void MapAreaLayout::FreeTables(Table* tables, zk_int32 typeCount) {
 
 void MapAreaLayout::Clear() {
     using namespace MapAreaLayoutDetail;
+    m_cubeEnvs.Clear();
     FreeArray(m_allocator, m_layers, m_layerCount);
     m_layerCount = 0;
     for (zk_int32 i = 0; i < m_routeCount; ++i) {
@@ -214,6 +216,8 @@ bool MapAreaLayout::Load(MsbData* msb) {
     WriteObjectModelNumbers();
     SumOrigin();
     CollectNeighbours();
+    MapManager* manager = GetMapManager();
+    m_cubeEnvs.Build(*this, manager != nullptr ? manager->GetRegionManager() : nullptr);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/MapRegionManager.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
 namespace ZKKR {
@@ -115,7 +116,7 @@ public:
     // Builds everything from the layout (which it may write: object model numbers and the display
     // masks its multiplayer conditions clear). A null layout builds an empty one. True.
     bool Load(MsbData* msb);
-    // Frees the layers, routes, points and every table.
+    // Frees the cube-environment regions, layers, routes, points and every table.
     void Clear();
 
     zk_int32 GetMapId() const;
@@ -151,6 +152,9 @@ public:
 
     // Appends (up to capacity) every point of the kind; answers how many points the kind has.
     zk_int32 CollectPoints(MapPoint** out, zk_int32 capacity, zk_int32 kind) const;
+    // The cube-environment regions of the layout, in the map manager's region manager while the
+    // layout is loaded (none without a map manager).
+    const MapAreaCubeEnvSet& GetCubeEnvSet() const { return m_cubeEnvs; }
 
 private:
     // One table of entry offsets (0: empty slot) by index within a type.
@@ -190,4 +194,5 @@ private:
     MapRoute** m_routesByStart = nullptr;
     MapLayer* m_layers = nullptr;
     zk_int32 m_layerCount = 0;
+    MapAreaCubeEnvSet m_cubeEnvs;
 };

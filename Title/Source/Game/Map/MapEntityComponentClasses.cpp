@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
+#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
@@ -31,4 +32,5 @@ void RegisterMapEntityComponentClasses() {
     ZKRF::LinkBaseClass<MapNvmInfoComponent, MapEntityComponent>();
     ZKRF::NameClass<MapPhantomComponent>(ZKRF_NAMES("MapPhantomComponent"));
     ZKRF::LinkBaseClass<MapPhantomComponent, MapEntityComponent>();
+    RegisterMapCubeEnvUpdateComponent();
 }

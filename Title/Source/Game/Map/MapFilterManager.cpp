@@ -136,9 +136,9 @@ void MapAreaVolumeFogSet::Register(const MapAreaCtrl& area) {
     const MapAreaLayout* layout = area.GetLayout();
     if (bank == nullptr || layout == nullptr || m_maps == nullptr) return;
     const ParamTable table = m_environment->GetVolumeFogTable(m_maps);
-    const zk_int32 count = layout->GetPointCount(MsbPointKind::kVolumeFog);
+    const zk_int32 count = layout->GetPointCount(MsbPointEntry::kVolumeFogPoint);
     for (zk_int32 i = 0; i < count; ++i) {
-        const MsbPointEntry region = layout->GetPointEntry(MsbPointKind::kVolumeFog, i);
+        const MsbPointEntry region = layout->GetPointEntry(MsbPointEntry::kVolumeFogPoint, i);
         const MsbData* msb = region.GetData();
         if (!region.IsValid() || msb == nullptr || region.GetShape() != MsbPointEntry::kBox) continue;
         const zk_uint32 data = region.GetKindDataOffset();

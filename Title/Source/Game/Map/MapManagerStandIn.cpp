@@ -27,6 +27,8 @@
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapRegionManager.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
 #include "Title/Source/Game/Map/MapTextureResolutionManager.h"
@@ -122,6 +124,7 @@ void MapManager::CreateSubSystems() {
             m_textureResolution = MapManagerStandIn::MakeResolutionManager(allocator);
         if (slot == kEventMovementPointManager)
             m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
+        if (slot == kMapRegionManager) m_regions = MapManagerStandIn::MakeSubSystem<MapRegionManager>(allocator, allocator);
         if (slot == kMapSnapDataManager)
             m_snapData = MapManagerStandIn::MakeSubSystem<MapSnapDataManager>(allocator, allocator, this);
         if (slot == kPXThroughContactListener)
@@ -222,6 +225,7 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
+        if (slot == kMapRegionManager) MapManagerStandIn::DestroySubSystem(allocator, m_regions);
         if (slot == kMapPhysicsManager && m_physics != nullptr) {
             GameManager* game = GetGameManager();
             if (game == nullptr || game->GetPhysicsWorld() != m_physics->GetWorld()) m_physics->ForgetWorld();
@@ -351,6 +355,18 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
         const bool hasPlayer = m_host != nullptr && m_host->GetPlayerPosition(&player);
         m_eventPoints->Update(hasPlayer ? &player : nullptr);
     }
+    if (m_regions != nullptr) {
+        MapRegionFrame regionFrame;
+        regionFrame.frameTime = frame;
+        regionFrame.queue = m_regions->GetCaptureQueue();
+        if (m_host == nullptr || !m_host->GetPlayerPosition(&regionFrame.observed)) {
+            // Without a player the regions measure from the camera.
+            const GameManager* game = GetGameManager();
+            const zk_float32* camera = game != nullptr ? game->GetCameraPosition() : nullptr;
+            if (camera != nullptr) regionFrame.observed = {camera[0], camera[1], camera[2], 1.0f};
+        }
+        m_regions->Update(regionFrame);
+    }
     Vector4 observed;
     if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
     if (m_filters != nullptr) m_filters->Update(frame);
@@ -449,6 +465,12 @@ bool MapManager::IsObserverFloorFlagged() const {
 const MapAreaCtrlOwner* MapManager::FindLoadedArea(zk_int32 mapId) const {
     const MapAreaCtrlOwner* area = m_world != nullptr ? m_world->FindArea(mapId, nullptr) : nullptr;
     return area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area : nullptr;
+}
+
+zk_int32 MapManager::GetCubeEnvEntries(zk_int32 mapId, MapCubeEnvEntry* out, zk_int32 capacity) const {
+    const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+    const MapAreaLayout* layout = area != nullptr ? area->GetLayout() : nullptr;
+    return layout != nullptr ? layout->GetCubeEnvSet().CollectEntries(out, capacity) : -1;
 }
 
 MapEntity* MapManager::FindMapObjectByName(zk_int32 mapId, const zk_wchar* name) const {

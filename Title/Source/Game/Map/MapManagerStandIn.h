@@ -4,8 +4,8 @@
 // look-ups. Main thread only.
 //
 // Beside the real manager stand what its callers need of map parts that have not landed yet, each
-// in its provider's file (area data, area control, item packs, chameleon objects, environment
-// cubes, ground queries) or below in blocks marked with their "Stand-in for:" line: the answers
+// in its provider's file (area data, area control, item packs, chameleon objects, ground
+// queries) or below in blocks marked with their "Stand-in for:" line: the answers
 // and records the game manager, the handles, the characters, the events and the cut-scenes read
 // of the map manager itself. Hooks log to the game call log; the load and readiness answers come
 // from the test's answers when one is set, else those of a map that is loaded and ready at once.
@@ -29,7 +29,6 @@
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaDataStandIn.h"
 #include "Title/Source/Game/Map/MapChameleonStandIn.h"
-#include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/MapItemPackSystemStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -50,6 +49,8 @@ class AreaSoundSet;
 class ChrTextureManager;
 class EventMovementPointManager;
 class MapPhysicsManager;
+class MapRegionManager;
+struct MapCubeEnvEntry;
 class MapSfxPointManager;
 class MapTextureManager;
 class MapTextureResolutionManager;
@@ -193,6 +194,10 @@ public:
     MapTextureResolutionManager* GetTextureResolutionManager() const { return m_textureResolution; }
     // The texture manager has no pending textures (true without one).
     bool IsTextureManagerIdle() const;
+    MapRegionManager* GetRegionManager() const { return m_regions; }
+    // The cube-environment regions of the map's loaded area (at most capacity written, their
+    // number answered); -1 without a loaded area of the map.
+    zk_int32 GetCubeEnvEntries(zk_int32 mapId, MapCubeEnvEntry* out, zk_int32 capacity) const;
 
     // ---- Look-ups.
     MapWorld* GetWorld() const override { return m_world; }
@@ -561,6 +566,7 @@ private:
     MapPhysicsManager* m_physics = nullptr;
     MapSfxPointManager* m_sfxPoints = nullptr;
     MapFilterManager* m_filters = nullptr;
+    MapRegionManager* m_regions = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;
 };
 

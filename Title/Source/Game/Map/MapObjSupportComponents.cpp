@@ -5,7 +5,9 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Event/EventTaskObjCtrlStandIn.h"
-#include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
+#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
@@ -172,7 +174,10 @@ void MapObjExtraComponent::AttachCubeEnv() {
     if (entity == nullptr) return;
     const MapModelComponent* model = entity->FindComponent<MapModelComponent>();
     if (model != nullptr && model->GetModel() != nullptr) {
-        auto* follower = new (ZKKR::GetDefaultHeap()) MapCubeEnvUpdateComponent();
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        auto* follower = new (ZKKR::GetDefaultHeap())
+            MapCubeEnvUpdateComponent(model->GetModel(), map != nullptr ? map->GetRegionManager() : nullptr);
         if (follower != nullptr) {
             entity->AddComponent(follower);
             entity->RebuildComponentCache();

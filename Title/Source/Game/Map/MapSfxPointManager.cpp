@@ -10,7 +10,7 @@
 
 namespace MapSfxPointManagerDetail {
 
-constexpr zk_int32 kEffectPointKind = MsbPointKind::kEffectPoint;
+constexpr zk_int32 kEffectPointKind = MsbPointEntry::kEffectPoint;
 // How the effects are made: no category, no wind, shown in every view.
 constexpr zk_uint32 kCategory = 0;
 constexpr zk_uint8 kWindMode = 255;

@@ -174,23 +174,22 @@ public:
     Vector4 GetOriginOffset() const;
 };
 
-// The POINT kinds the map reads, shared by the readers and the layout writers of tests (11 is kept
-// for wind regions).
-struct MsbPointKind {
-    static constexpr zk_int32 kLight = 3;
-    static constexpr zk_int32 kEventMovementPoint = 4;
-    static constexpr zk_int32 kEffectPoint = 9;
-    static constexpr zk_int32 kCubeEnvironment = 10;
-    static constexpr zk_int32 kVolumeFog = 12;
-};
-
 // A POINT entry ("POINT_PARAM_ST").
 class MsbPointEntry : public MsbEntry {
 public:
     static constexpr zk_uint32 kSize = 0x5C;
     enum Shape : zk_int32 { kCircle = 1, kSphere = 2, kCylinder = 3, kRectangle = 4, kBox = 5 };
+    // The POINT kinds the map reads, shared by the readers and the layout writers of tests.
+    enum PointKind : zk_int32 {
+        kLightPoint = 3,
+        kEventMovementPoint = 4,
+        kEffectPoint = 9,
+        kCubeEnvPoint = 10,
+        kWindPoint = 11,
+        kVolumeFogPoint = 12,
+    };
     using MsbEntry::MsbEntry;
-    // Kinds 0-15 (3 light, 4 event movement point, 9 effect point).
+    // Kinds 0-15 (see PointKind).
     zk_int32 GetKind() const { return IsValid() ? I8(0x06) : -1; }
     zk_int32 GetShape() const { return I8(0x07); }
     zk_int16 GetKindIndex() const { return I16(0x08); }

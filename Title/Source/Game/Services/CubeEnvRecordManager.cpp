@@ -9,6 +9,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapRegionManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 
@@ -26,6 +29,22 @@ bool MakeParentFolders(const std::string& file) {
 CubeCaptureServices* g_services = nullptr;
 
 }  // namespace CubeEnvRecordManagerDetail
+
+zk_int32 GetMapCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* entries, zk_int32 capacity) {
+    GameManager* game = GetGameManager();
+    const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    if (map == nullptr) return -1;
+    const zk_int32 total = map->GetCubeEnvEntries(mapId, nullptr, 0);
+    if (total <= 0 || entries == nullptr || capacity <= 0) return total;
+    std::vector<MapCubeEnvEntry> found(static_cast<size_t>(total));
+    map->GetCubeEnvEntries(mapId, found.data(), total);
+    const zk_int32 written = total < capacity ? total : capacity;
+    for (zk_int32 i = 0; i < written; ++i) {
+        const MapCubeEnvEntry& region = found[static_cast<size_t>(i)];
+        entries[i] = CubeEnvEntry{region.index, region.priority, {region.centre.x, region.centre.y, region.centre.z}};
+    }
+    return written;
+}
 
 void SetCubeCaptureServices(CubeCaptureServices* services) { CubeEnvRecordManagerDetail::g_services = services; }
 CubeCaptureServices* GetCubeCaptureServices() { return CubeEnvRecordManagerDetail::g_services; }

@@ -53,8 +53,13 @@ protected:
     ~CubeCaptureServices() = default;
 };
 
-// The services the game manager's capture uses; none until the map manager and the draw-scene
-// list provide them.
+// The map's answer to CubeCaptureServices::GetCubeEnvEntries: the cube-environment regions of the
+// map's loaded area in the game manager's map manager (id: the region's index among the area's cube
+// points, value: its priority, position: its box centre); -1 without a map manager or a loaded
+// area of the map.
+zk_int32 GetMapCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* entries, zk_int32 capacity);
+
+// The services the game manager's capture uses; none until the draw-scene list provides the rest.
 void SetCubeCaptureServices(CubeCaptureServices* services);
 CubeCaptureServices* GetCubeCaptureServices();
 

@@ -60,6 +60,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapRegionManager.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace GameManagerImpWorld {
@@ -517,6 +518,8 @@ void GameManagerImp::DestroyWorldSystems() {
     DeleteGameObject(graphics, m_appDeferredDecalRenderer);
     if (m_cubeMapRenderer) m_cubeMapRenderer->Release();
     if (m_cubeMapCaptureQueue) m_cubeMapCaptureQueue->Clear();
+    // Map regions that outlive the queue must not withdraw their captures from it.
+    MapCubeEnvState::ForgetQueue(m_cubeMapCaptureQueue);
     DeleteGameObject(global, m_cubeMapCaptureQueue);
     if (m_nvNavigationSystem) GameCallLog::Add("NvNavigationSystem", "Destroy");
     DeleteGameObject(global, m_nvNavigationSystem);

@@ -33,6 +33,7 @@
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Game/Map/MapLightDataFake.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
@@ -520,23 +521,34 @@ TEST_F(MapCommandTest, PartGroupsSwitchTheirItemPacksOnAChangeOnly) {
 }
 
 TEST_F(MapCommandTest, LightsSwitchAtOnceWithoutATimeAndFadeAtItsInverseWithOne) {
-    MapLightCtrl first, second, otherId;
-    first.id = second.id = 4;
-    otherId.id = 5;
-    record.lights = {&first, &second, &otherId};
-    Run(132101, {I(4), I(1), F(2.0f)});
-    EXPECT_TRUE(first.on);
-    EXPECT_FLOAT_EQ(first.fadeRate, 0.5f);
-    EXPECT_FLOAT_EQ(second.fadeRate, 0.5f);
-    EXPECT_FALSE(otherId.on);
-    Run(132101, {I(4), I(0), F(4.0f)});
-    EXPECT_FLOAT_EQ(first.fadeRate, -0.25f);
-    Run(132101, {I(4), I(0), F(0.0f)});
-    EXPECT_FALSE(first.on);
-    EXPECT_FLOAT_EQ(first.fadeRate, 0.0f);
-    Run(132101, {I(4), I(1)});
-    EXPECT_TRUE(second.on);
-    EXPECT_FLOAT_EQ(second.fadeRate, 0.0f);
+    // Two lights of event 12010004 and one of 12010005 (environment records: no scene light).
+    ZKTest::MapLightDataFake data;
+    ZKTest::MapLightDataFake::Record light;
+    light.type = MapLightCtrl::kEnvironment;
+    light.eventId = 12010004;
+    data.Add(light);
+    data.Add(light);
+    light.eventId = 12010005;
+    data.Add(light);
+    MapAreaLightCtrl lights{nullptr};
+    ASSERT_TRUE(lights.Create(&data, nullptr));
+    MapLightCtrl* first = lights.GetFirstLight();
+    MapLightCtrl* second = first->next;
+    MapLightCtrl* otherId = second->next;
+    record.lights = &lights;
+    Run(132101, {I(12010004), I(1), F(2.0f)});
+    EXPECT_FLOAT_EQ(first->GetFadeSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(second->GetFadeSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(otherId->GetFadeSpeed(), 0.0f);
+    Run(132101, {I(12010004), I(0), F(4.0f)});
+    EXPECT_FLOAT_EQ(first->GetFadeSpeed(), -0.25f);
+    Run(132101, {I(12010004), I(1), F(0.0f)});
+    EXPECT_FLOAT_EQ(first->GetLevel(), 1.0f);
+    EXPECT_FLOAT_EQ(first->GetFadeSpeed(), 0.0f);
+    Run(132101, {I(12010004), I(0)});
+    EXPECT_FLOAT_EQ(second->GetLevel(), 0.0f);
+    EXPECT_FLOAT_EQ(otherId->GetLevel(), 0.0f) << "untouched: it starts dark";
+    record.lights = nullptr;
 }
 
 TEST_F(MapCommandTest, GroupFlagsSetAndClearBitOneOfTheGroupsEntries) {

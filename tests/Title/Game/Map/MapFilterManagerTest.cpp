@@ -338,7 +338,7 @@ Bytes FogRegionData(zk_int32 rowId, zk_int32 kind) {
 }
 
 ZKTest::MsbPointSpec FogRegion(zk_int16 index, zk_int8 shape, const Bytes& data) {
-    ZKTest::MsbPointSpec region = ZKTest::MsbPoint(u"fog", static_cast<zk_int8>(MsbPointKind::kVolumeFog),
+    ZKTest::MsbPointSpec region = ZKTest::MsbPoint(u"fog", static_cast<zk_int8>(MsbPointEntry::kVolumeFogPoint),
                                                    shape, index, {2.0f, 4.0f, 6.0f});
     region.kindData = data;
     return region;

@@ -3,6 +3,8 @@
 // player steps off every collision part, the camera mode that skips the floor, the sub-system
 // order, and the world list built from its file.
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapRegionManager.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/StandIns/MapManagerStandInControl.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +394,31 @@ TEST_F(MapManagerTest, EventMovementPointsFollowThePlayerEachFrame) {
     manager.UpdateSubSystems(0.016f);
     manager.DestroySubSystems();
     EXPECT_EQ(manager.GetDestructionLog().size(), 22u);
+}
+
+// The region manager is a sub-system: its regions are stepped each frame of the sub-systems,
+// measuring from the player.
+TEST_F(MapManagerTest, CubeRegionsAreSteppedEachFrameFromThePlayer) {
+    EXPECT_EQ(manager.GetRegionManager(), nullptr);
+    manager.CreateSubSystems();
+    MapRegionManager* regions = manager.GetRegionManager();
+    ASSERT_NE(regions, nullptr);
+    CubeMapCaptureQueue queue(ZKKR::GetFallbackHeap());
+    regions->SetCaptureQueue(&queue);
+    MapRegionDesc desc;
+    desc.maximum = {2.0f, 2.0f, 2.0f, 1.0f};
+    desc.edge = 16;
+    MapRegionCubeEnv* region = regions->AddCubeEnv(desc);
+    ASSERT_NE(region, nullptr);
+    region->MarkDirty();
+    host.hasPlayer = true;
+    host.player = Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+    manager.UpdateSubSystems(0.25f);
+    EXPECT_EQ(queue.GetCount(), 1u);
+    EXPECT_FLOAT_EQ(region->GetCubeState().GetTimer(), 0.25f);
+    manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetRegionManager(), nullptr);
+    EXPECT_EQ(queue.GetCount(), 0u) << "the region withdrew its capture when it went";
 }
 
 TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {

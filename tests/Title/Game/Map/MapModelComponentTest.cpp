@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
-#include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
+#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
 #include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"

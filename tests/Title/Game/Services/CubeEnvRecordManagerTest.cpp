@@ -164,4 +164,9 @@ TEST_F(CubeCaptureTest, AMapWithoutAnAreaGivesNoRecords) {
     EXPECT_FALSE(manager.IsDone());
 }
 
+TEST_F(CubeCaptureTest, TheMapAnswersNoEntriesWithoutAMapManager) {
+    CubeEnvEntry entry{};
+    EXPECT_EQ(GetMapCubeEnvEntries(kMap, &entry, 1), -1);
+}
+
 }  // namespace CubeEnvRecordManagerTest

@@ -50,6 +50,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
@@ -277,8 +278,10 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     if (ChrPhysicalProxy* proxy = GetPhysicalProxy()) proxy->EnterWorld();
     GameManager* game = CharacterCtrlSetup::Game();
     if (game && game->GetMapManager()) {
+        const AppFlverModelCtrl* model =
+            m_modelCtrl ? &static_cast<const CharacterModelCtrl&>(*m_modelCtrl).GetModel() : nullptr;
         if (MapCubeEnvUpdateComponent* cube = CharacterCtrlSetup::Make<MapCubeEnvUpdateComponent>(
-                GetAllocator(), "MapCubeEnvUpdateComponent"))
+                GetAllocator(), "MapCubeEnvUpdateComponent", model, game->GetMapManager()->GetRegionManager()))
             AddComponent(cube);
     }
     // 21.

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 void RegisterTitleCharacterModule() {
@@ -40,7 +41,7 @@ void RegisterTitleCharacterModule() {
     ZKRF::NameClass<CharacterOperator>(ZKRF_NAMES("CharacterOperator"));
     ZKRF::NameClass<EnemyOperator>(ZKRF_NAMES("EnemyOperator"));
     ZKRF::LinkBaseClass<EnemyOperator, CharacterOperator>();
-    RegisterCharacterStandIns();
+    RegisterMapCubeEnvUpdateComponent();
     RegisterChrEventSubActionStandIns();
     RegisterLadderStandIns();
 }

@@ -3,6 +3,7 @@
 // names, team values and model flags, the navigation search flags; a failing set-up step and
 // finalisation release exactly what was made, in order, and give every byte back; the parameter
 // rows by id range and the manager's row-size check.
+#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
