@@ -21,7 +21,9 @@ class ZKAllocator;
 }
 class AppFlverModelData;
 class MapFlverModelCtrl;
+class MapModelPointCloudReceiveCtrl;
 class MapModelRumbleCtrl;
+class PointCloudSampleAreas;
 class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
 
@@ -110,6 +112,10 @@ public:
     void StopRumble();
     // The rumble control, made with the model of an object that shakes (null otherwise).
     MapModelRumbleCtrl* GetRumble() const { return m_rumble; }
+    // The model's point-cloud lighting, made with each model (null without one).
+    MapModelPointCloudReceiveCtrl* GetPointCloudReceiver() const { return m_pointCloud; }
+    // Where the models' receivers sample; the game's map areas by default (null: no lighting).
+    static void SetPointCloudAreas(const PointCloudSampleAreas* areas);
 
     MapFlverModelCtrl* GetModel() const { return m_model; }
     AppFlverModelData* GetModelData() const { return m_modelData; }
@@ -139,6 +145,7 @@ private:
     MapProxyComponent<MapModelComponent> m_proxy;
     BoneTransform* m_syncBone = nullptr;
     MapModelRumbleCtrl* m_rumble = nullptr;
+    MapModelPointCloudReceiveCtrl* m_pointCloud = nullptr;
     bool m_shakesWhenHit = false;
     zk_uint8 m_initialColours[2] = {0, 0};
     Vector4 m_drawVector{0.0f, 0.0f, 0.0f, 0.0f};
