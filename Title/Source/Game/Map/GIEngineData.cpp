@@ -249,9 +249,10 @@ bool GIEnginePointCloudData::Load(const void* bytes, zk_size_t size) {
         if (g.kind == GIEnginePointCloudGrid::kStatic || g.kind == GIEnginePointCloudGrid::kDefault ||
             g.kind == GIEnginePointCloudGrid::kWorldBox) {
             if (g.nx < 1 || g.nz < 1) return fail();
-            const zk_uint64 cells =
-                static_cast<zk_uint64>(g.nx) * static_cast<zk_uint64>(g.ny) * static_cast<zk_uint64>(g.nz);
-            if (cells > static_cast<zk_uint64>(g.sampleCount)) return fail();
+            // In steps, so the product cannot wrap past the count.
+            const zk_uint64 count = static_cast<zk_uint64>(g.sampleCount);
+            const zk_uint64 plane = static_cast<zk_uint64>(g.nx) * static_cast<zk_uint64>(g.ny);
+            if (plane > count || plane * static_cast<zk_uint64>(g.nz) > count) return fail();
         }
         g.samples = DataAt(GIEngineReadU32(r + 0x3C), static_cast<zk_size_t>(g.sampleCount) * kSampleSize);
         if (g.samples == nullptr) return fail();

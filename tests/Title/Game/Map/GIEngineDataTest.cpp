@@ -98,6 +98,13 @@ TEST(GIEngineData, RefusesAnythingOutsideTheFile) {
         {"zero ny", 2, [](Bytes& b) { PutU32(b, 0x3C + 0x10, 0); }},
         {"negative nz", 2, [](Bytes& b) { PutU32(b, 0x3C + 0x14, 0xFFFFFFFFu); }},
         {"fewer samples than cells", 2, [](Bytes& b) { PutU32(b, 0x3C + 0x0C, 3); }},
+        {"cells that wrap 64 bits", 2,
+         [](Bytes& b) {
+             // 2^30 * 2^30 * 16 is 2^64, which wraps to 0.
+             PutU32(b, 0x3C + 0x0C, 1u << 30);
+             PutU32(b, 0x3C + 0x10, 1u << 30);
+             PutU32(b, 0x3C + 0x14, 16);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
