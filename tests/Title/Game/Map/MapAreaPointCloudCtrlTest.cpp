@@ -9,6 +9,9 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/GiFileWriter.h"
 #include "Title/Source/Game/Map/GIEngineData.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapNvmInfoComponent.h"
+#include "Title/Source/Game/Map/MsbData.h"
 
 namespace MapAreaPointCloudCtrlTest {
 
@@ -144,6 +147,77 @@ TEST(PointCloudCtrl, WithoutWorldBoxesEveryBoxQueryGoesToTheDefaultGrid) {
     const Vector4 none = ctrl.FindAmbientColor(At(60, 0, 0));
     EXPECT_EQ(none.x, 1.0f);
     EXPECT_EQ(none.z, 1.0f);
+}
+
+// A navigation mesh of two triangles whose entity holds a column grid of three levels per
+// triangle.
+struct NaviMesh : PointCloudNaviMeshSource {
+    bool GetTriangle(zk_int32 meshKey, zk_int32 triangle, const MapEntity** entity, zk_int32* count,
+                     Vector4 (&vertices)[3]) const override {
+        asked = meshKey;
+        if (triangle < 0 || triangle >= 2) return false;
+        *entity = mesh;
+        *count = triangles;
+        const zk_float32 x = 10.0f * static_cast<zk_float32>(triangle);
+        vertices[0] = At(x, 0, 0);
+        vertices[1] = At(x + 3, 3, 0);
+        vertices[2] = At(x, 0, 3);
+        return true;
+    }
+    MapEntity* mesh = nullptr;
+    zk_int32 triangles = 2;
+    mutable zk_int32 asked = 0;
+};
+
+TEST(PointCloudCtrl, ANavigationMeshGridGivesTheLevelAboveTheTrianglesCentroid) {
+    GiGridSpec column;
+    column.name = u"n0000B0";
+    column.kind = GIEnginePointCloudGrid::kNaviMesh;
+    column.ny = 3;
+    column.spacing = {{1.0f, 2.0f, 1.0f}};
+    for (zk_int16 i = 0; i < 6; ++i) column.samples.push_back(GiConstantSample(1, i, 0));
+    Cloud cloud({column, Grid(2, 1, 1, 1, {{-100, -100, -100}}, {{100, 100, 100}}, 77)});
+    ASSERT_TRUE(cloud.loaded);
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    MapEntity entity(heap, MapEntity::kKindNavMesh);
+    auto* info = new (heap) MapNvmInfoComponent();
+    entity.AddComponent(info);
+    ASSERT_TRUE(entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+    GameEntityComponent* components[] = {info};
+    ASSERT_TRUE(entity.SetComponents(components, 1));
+    info->pointCloudRecord = cloud.data->GetGrid(0);
+    NaviMesh meshes;
+    meshes.mesh = &entity;
+    MapAreaPointCloudCtrl ctrl(&meshes);
+    ctrl.Attach(cloud.data, At(0, 0, 0), nullptr);
+    // Triangle 1's centroid is (11, 1, 1); levels sit 2 apart, level n counts above n * 2 + 1 + 1.
+    struct Case {
+        zk_float32 y;
+        zk_int32 level;
+    };
+    for (const Case& c : {Case{0.0f, 0}, Case{2.0f, 0}, Case{4.5f, 1}, Case{6.5f, 2}, Case{100.0f, 2}}) {
+        SCOPED_TRACE(c.y);
+        Vector4 where{};
+        const GIEnginePointCloudGrid* grid = nullptr;
+        const zk_uint8* sample = ctrl.FindSample(At(11, c.y, 1), 0x0A000001, &where, &grid);
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(grid, cloud.data->GetGrid(0));
+        EXPECT_EQ(GreenOf(sample), c.level + 3);
+        EXPECT_FLOAT_EQ(where.y, 1.0f + 2.0f * static_cast<zk_float32>(c.level + 1));
+        EXPECT_FLOAT_EQ(where.x, 11.0f);
+    }
+    EXPECT_EQ(meshes.asked, 0x0A01FFFF) << "the mesh is looked up with the low 17 bits set";
+    // A triangle count that does not match the grid's columns, or a triangle past them: the
+    // default grid answers.
+    const GIEnginePointCloudGrid* grid = nullptr;
+    meshes.triangles = 3;
+    ASSERT_NE(ctrl.FindSample(At(11, 5, 1), 1, nullptr, &grid), nullptr);
+    EXPECT_EQ(grid->kind, GIEnginePointCloudGrid::kDefault);
+    meshes.triangles = 2;
+    ASSERT_NE(ctrl.FindSample(At(11, 5, 1), 2, nullptr, &grid), nullptr);
+    EXPECT_EQ(grid->kind, GIEnginePointCloudGrid::kDefault);
+    ctrl.Detach();
+    info->pointCloudRecord = nullptr;
 }
 
 TEST(PointCloudLightSample, DecodesTheFirstOrderTermsPerChannel) {
