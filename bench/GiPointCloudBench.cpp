@@ -32,7 +32,8 @@ struct Map {
                 g.spacing = {{kBox / 3, 5.0f, kBox / 3}};
                 g.boxMin = {{x * kBox, 0.0f, z * kBox}};
                 g.boxMax = {{(x + 1) * kBox, 5.0f, (z + 1) * kBox}};
-                g.samples.assign(32, ZKTest::GiConstantSample(static_cast<zk_int16>(x), static_cast<zk_int16>(z), 0));
+                g.samples.assign(
+                    32, ZKTest::GiConstantSample(static_cast<zk_int16>(x), static_cast<zk_int16>(z), 0));
                 grids.push_back(g);
             }
         bytes = ZKTest::WriteBtpb(grids);
@@ -54,7 +55,8 @@ struct Map {
         for (zk_float32 margin : {0.0f, MapAreaPointCloudCtrl::kBoxMargin})
             for (const GIEnginePointCloudGrid& g : data->GetGrids())
                 if (g.kind == GIEnginePointCloudGrid::kWorldBox)
-                    if (const zk_uint8* s = MapAreaPointCloudCtrl::SampleGrid(g, p, Vector4{0, 0, 0, 1}, margin, nullptr))
+                    if (const zk_uint8* s =
+                            MapAreaPointCloudCtrl::SampleGrid(g, p, Vector4{0, 0, 0, 1}, margin, nullptr))
                         return s;
         return nullptr;
     }

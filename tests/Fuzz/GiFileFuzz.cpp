@@ -59,17 +59,21 @@ void PointCloud(const zk_uint8* data, zk_size_t size) {
     MapAreaPointCloudCtrl ctrl;
     ctrl.Attach(cloud, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, nullptr);
     for (const GIEnginePointCloudGrid& grid : cloud->GetGrids()) {
-        if (grid.sampleCount > 0) Touch(grid.GetSample(grid.sampleCount - 1), GIEnginePointCloudData::kSampleSize);
+        if (grid.sampleCount > 0)
+            Touch(grid.GetSample(grid.sampleCount - 1), GIEnginePointCloudData::kSampleSize);
         // Ask at the box's corners and centre, as receivers and effects would.
-        const Vector4 points[] = {Vector4{grid.boxMin[0], grid.boxMin[1], grid.boxMin[2], 1.0f},
-                                  Vector4{grid.boxMax[0], grid.boxMax[1], grid.boxMax[2], 1.0f},
-                                  Vector4{(grid.boxMin[0] + grid.boxMax[0]) * 0.5f, (grid.boxMin[1] + grid.boxMax[1]) * 0.5f,
-                                          (grid.boxMin[2] + grid.boxMax[2]) * 0.5f, 1.0f}};
+        const Vector4 points[] = {
+            Vector4{grid.boxMin[0], grid.boxMin[1], grid.boxMin[2], 1.0f},
+            Vector4{grid.boxMax[0], grid.boxMax[1], grid.boxMax[2], 1.0f},
+            Vector4{(grid.boxMin[0] + grid.boxMax[0]) * 0.5f, (grid.boxMin[1] + grid.boxMax[1]) * 0.5f,
+                    (grid.boxMin[2] + grid.boxMax[2]) * 0.5f, 1.0f}};
         for (const Vector4& p : points) {
             Vector4 where{};
             const GIEnginePointCloudGrid* record = nullptr;
-            if (const zk_uint8* s = ctrl.FindSample(p, 5, &where, &record)) Touch(s, GIEnginePointCloudData::kSampleSize);
-            if (const zk_uint8* s = ctrl.FindBoxSample(p, &where, &record)) Touch(s, GIEnginePointCloudData::kSampleSize);
+            if (const zk_uint8* s = ctrl.FindSample(p, 5, &where, &record))
+                Touch(s, GIEnginePointCloudData::kSampleSize);
+            if (const zk_uint8* s = ctrl.FindBoxSample(p, &where, &record))
+                Touch(s, GIEnginePointCloudData::kSampleSize);
             g_sink = static_cast<zk_uint32>(ctrl.FindAmbientColor(p).x);
         }
     }
@@ -86,9 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<zk_uint8> file(data + 1, data + size);
     const zk_uint8* bytes = file.empty() ? nullptr : file.data();
     switch (data[0] % 3) {
-        case 0: Light(bytes, file.size()); break;
-        case 1: Atlas(bytes, file.size()); break;
-        default: PointCloud(bytes, file.size()); break;
+        case 0:
+            Light(bytes, file.size());
+            break;
+        case 1:
+            Atlas(bytes, file.size());
+            break;
+        default:
+            PointCloud(bytes, file.size());
+            break;
     }
     return 0;
 }

@@ -26,7 +26,8 @@ ZKTest::CorpusFileList Seeds() {
             {"light-major1.btl", Seed(0, WriteBtl({{u"【影優先】a", 1, {{1, 2, 3}}, 5.0f, 12}}, 1, 2))},
             {"light-1.1.btl", Seed(0, WriteBtl({{u"a", 0, {}, 1.0f, 9999}}, 1, 1))},
             {"atlas.btab", Seed(1, SampleBtab())},
-            {"atlas-three.btab", Seed(1, WriteBtab({{u"a", u"m", 1, {}}, {u"b", u"m", 2, {}}, {u"a", u"n", 3, {}}}))},
+            {"atlas-three.btab",
+             Seed(1, WriteBtab({{u"a", u"m", 1, {}}, {u"b", u"m", 2, {}}, {u"a", u"n", 3, {}}}))},
             {"pointcloud.btpb", Seed(2, SampleBtpb())},
             {"pointcloud-navi.btpb", Seed(2, WriteBtpb({navi, still}, 2, 0))},
             {"empty.btpb", Seed(2, {})}};

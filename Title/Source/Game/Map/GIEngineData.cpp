@@ -9,11 +9,13 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 
 zk_uint32 GIEngineReadU32(const zk_uint8* p) {
-    return static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 | static_cast<zk_uint32>(p[2]) << 16 |
-           static_cast<zk_uint32>(p[3]) << 24;
+    return static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 |
+           static_cast<zk_uint32>(p[2]) << 16 | static_cast<zk_uint32>(p[3]) << 24;
 }
 
-zk_int32 GIEngineReadS32(const zk_uint8* p) { return static_cast<zk_int32>(GIEngineReadU32(p)); }
+zk_int32 GIEngineReadS32(const zk_uint8* p) {
+    return static_cast<zk_int32>(GIEngineReadU32(p));
+}
 
 zk_float32 GIEngineReadF32(const zk_uint8* p) {
     const zk_uint32 bits = GIEngineReadU32(p);
@@ -163,7 +165,8 @@ bool GIEngineLightData::Load(const void* bytes, zk_size_t size) {
     if (size < kHeaderSize) return false;
     const GIEngineFileHeader header = ReadHeader(static_cast<const zk_uint8*>(bytes));
     if (!IsVersionAtLeast12(header.versionMajor, header.versionMinor)) return false;
-    if (!CopyFile(bytes, size, header.versionMajor >= 2 ? kRecordSizeMajor2 : kRecordSizeMajor1)) return false;
+    if (!CopyFile(bytes, size, header.versionMajor >= 2 ? kRecordSizeMajor2 : kRecordSizeMajor1))
+        return false;
     for (zk_int32 i = 0; i < GetRecordCount(); ++i) {
         if (!HasText(GIEngineReadU32(GetRecord(i) + kNameAt))) {
             Clear();
@@ -195,7 +198,8 @@ const zk_uint8* GIEnginePointCloudGrid::GetSample(zk_int32 index) const {
 zk_uint32 GIEnginePointCloudData::MortonKey(zk_uint32 x, zk_uint32 y, zk_uint32 z) {
     zk_uint32 key = 0;
     for (zk_uint32 bit = 0; bit < 10; ++bit)
-        key |= ((x >> bit) & 1u) << (3 * bit) | ((y >> bit) & 1u) << (3 * bit + 1) | ((z >> bit) & 1u) << (3 * bit + 2);
+        key |= ((x >> bit) & 1u) << (3 * bit) | ((y >> bit) & 1u) << (3 * bit + 1) |
+               ((z >> bit) & 1u) << (3 * bit + 2);
     return key;
 }
 
@@ -204,7 +208,10 @@ zk_uint16 GIEnginePointCloudData::CellOf(zk_int32 axis, zk_float32 v) const {
     // The integer part taken as 16 bits: values below the minimum wrap to large cells, which the
     // limit turns into the last one. Out-of-range and non-numbers are kept off the conversion.
     zk_int64 whole = 0;
-    if (f == f) whole = f >= 2147483647.0f ? 2147483647 : f <= -2147483648.0f ? -2147483647 - 1 : static_cast<zk_int64>(f);
+    if (f == f)
+        whole = f >= 2147483647.0f    ? 2147483647
+                : f <= -2147483648.0f ? -2147483647 - 1
+                                      : static_cast<zk_int64>(f);
     const zk_uint16 cell = static_cast<zk_uint16>(static_cast<zk_uint64>(whole) & 0xFFFFu);
     return cell > kCells[axis] ? static_cast<zk_uint16>(kCells[axis]) : cell;
 }
@@ -290,7 +297,8 @@ bool GIEnginePointCloudData::Load(const void* bytes, zk_size_t size) {
 }
 
 const GIEnginePointCloudGrid* GIEnginePointCloudData::GetGrid(zk_int32 i) const {
-    return i >= 0 && static_cast<zk_size_t>(i) < m_grids.size() ? &m_grids[static_cast<zk_size_t>(i)] : nullptr;
+    return i >= 0 && static_cast<zk_size_t>(i) < m_grids.size() ? &m_grids[static_cast<zk_size_t>(i)]
+                                                                : nullptr;
 }
 
 std::u16string GIEnginePointCloudData::GetGridName(zk_int32 i) const {

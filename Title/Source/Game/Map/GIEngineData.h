@@ -56,7 +56,9 @@ public:
     bool TextStartsWith(zk_uint32 offset, const zk_wchar* prefix) const;
 
     // (major, minor) at least (1, 2).
-    static bool IsVersionAtLeast12(zk_uint32 major, zk_uint32 minor) { return major >= 2 || (major == 1 && minor >= 2); }
+    static bool IsVersionAtLeast12(zk_uint32 major, zk_uint32 minor) {
+        return major >= 2 || (major == 1 && minor >= 2);
+    }
 
 protected:
     void Clear();

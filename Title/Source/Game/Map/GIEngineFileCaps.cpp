@@ -11,7 +11,8 @@ namespace MapGiFileCapsDetail {
 
 // Makes the data object on the allocator, keeps it and loads it; a refused load drops it.
 template <class Data>
-bool ReadInto(Data*& slot, ZKKR::ZKAllocator* allocator, const void* bytes, zk_uint32 size, zk_size_t alignment) {
+bool ReadInto(Data*& slot, ZKKR::ZKAllocator* allocator, const void* bytes, zk_uint32 size,
+              zk_size_t alignment) {
     ZKUT::DropRef(slot);
     if (bytes == nullptr || size == 0 || allocator == nullptr) return false;
     void* memory = allocator->AllocateAligned(sizeof(Data), alignment);
@@ -27,20 +28,22 @@ bool ReadInto(Data*& slot, ZKKR::ZKAllocator* allocator, const void* bytes, zk_u
 
 }  // namespace MapGiFileCapsDetail
 
-#define ZK_GI_FILE_CAP_COMMON(Cap, alignment)                                                          \
-    Cap::Cap(const zk_wchar* path, ZKKR::ZKAllocator* allocator)                                       \
-        : FileResourceObject(path, path, allocator), m_allocator(allocator) {}                         \
-    Cap::~Cap() { ZKUT::DropRef(m_data); }                                                             \
-    bool Cap::OnFileRead(void* data, zk_uint32 size) {                                                 \
-        return MapGiFileCapsDetail::ReadInto(m_data, m_allocator, data, size, alignment);              \
-    }                                                                                                  \
-    void Cap::ReleaseData() {                                                                          \
-        ZKUT::DropRef(m_data);                                                                         \
-        FileResourceObject::ReleaseData();                                                             \
-    }                                                                                                  \
-    void Cap::DoUnload() {                                                                             \
-        ZKUT::DropRef(m_data);                                                                         \
-        FileResourceObject::DoUnload();                                                                \
+#define ZK_GI_FILE_CAP_COMMON(Cap, alignment)                                             \
+    Cap::Cap(const zk_wchar* path, ZKKR::ZKAllocator* allocator)                          \
+        : FileResourceObject(path, path, allocator), m_allocator(allocator) {}            \
+    Cap::~Cap() {                                                                         \
+        ZKUT::DropRef(m_data);                                                            \
+    }                                                                                     \
+    bool Cap::OnFileRead(void* data, zk_uint32 size) {                                    \
+        return MapGiFileCapsDetail::ReadInto(m_data, m_allocator, data, size, alignment); \
+    }                                                                                     \
+    void Cap::ReleaseData() {                                                             \
+        ZKUT::DropRef(m_data);                                                            \
+        FileResourceObject::ReleaseData();                                                \
+    }                                                                                     \
+    void Cap::DoUnload() {                                                                \
+        ZKUT::DropRef(m_data);                                                            \
+        FileResourceObject::DoUnload();                                                   \
     }
 
 ZK_GI_FILE_CAP_COMMON(BtlFileCap, 8)
@@ -88,9 +91,12 @@ ResourceObject* GetOrCreate(AppResourceManager* manager, Kind kind, const zk_wch
                             ZKKR::ZKAllocator* allocator, zk_uint32 flags) {
     if (manager == nullptr || path == nullptr) return nullptr;
     switch (kind) {
-        case kLight: return FindOrMake<BtlFileCap>(manager, path, allocator, flags);
-        case kAtlasInfo: return FindOrMake<BtabFileCap>(manager, path, allocator, flags);
-        case kPointCloud: return FindOrMake<BtpbFileCap>(manager, path, allocator, flags);
+        case kLight:
+            return FindOrMake<BtlFileCap>(manager, path, allocator, flags);
+        case kAtlasInfo:
+            return FindOrMake<BtabFileCap>(manager, path, allocator, flags);
+        case kPointCloud:
+            return FindOrMake<BtpbFileCap>(manager, path, allocator, flags);
     }
     return nullptr;
 }

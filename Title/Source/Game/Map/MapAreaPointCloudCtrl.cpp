@@ -13,7 +13,9 @@
 
 namespace MapAreaPointCloudCtrlDetail {
 
-zk_int16 ReadS16(const zk_uint8* p) { return static_cast<zk_int16>(static_cast<zk_uint16>(p[0] | p[1] << 8)); }
+zk_int16 ReadS16(const zk_uint8* p) {
+    return static_cast<zk_int16>(static_cast<zk_uint16>(p[0] | p[1] << 8));
+}
 
 // The index on one axis: the integer part of f + 0.5 limited to 0..count-1. Non-numbers and
 // values past the ends are limited before the conversion.
@@ -24,7 +26,9 @@ zk_int32 AxisIndex(zk_float32 f, zk_int32 count) {
     return static_cast<zk_int32>(v);
 }
 
-zk_float32 Axis(const Vector4& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+zk_float32 Axis(const Vector4& v, int k) {
+    return k == 0 ? v.x : k == 1 ? v.y : v.z;
+}
 
 }  // namespace MapAreaPointCloudCtrlDetail
 
@@ -49,7 +53,9 @@ bool PointCloudLightSample::operator==(const PointCloudLightSample& other) const
     return scalar == other.scalar;
 }
 
-MapAreaPointCloudCtrl::~MapAreaPointCloudCtrl() { Detach(); }
+MapAreaPointCloudCtrl::~MapAreaPointCloudCtrl() {
+    Detach();
+}
 
 bool MapAreaPointCloudCtrl::Attach(GIEnginePointCloudData* data, const Vector4& areaOffset,
                                    const std::vector<MapEntity*>* entities) {
@@ -116,7 +122,8 @@ const zk_uint8* MapAreaPointCloudCtrl::SampleGrid(const GIEnginePointCloudGrid& 
         at[k] = counts[k] < 2 ? o + (grid.boxMin[k] + grid.boxMax[k]) * 0.5f
                               : lo + grid.spacing[k] * static_cast<zk_float32>(index[k]);
     }
-    const zk_int64 i = (static_cast<zk_int64>(index[1]) + static_cast<zk_int64>(index[2]) * grid.ny) * grid.nx + index[0];
+    const zk_int64 i =
+        (static_cast<zk_int64>(index[1]) + static_cast<zk_int64>(index[2]) * grid.ny) * grid.nx + index[0];
     const zk_uint8* sample = i <= 0x7FFFFFFF ? grid.GetSample(static_cast<zk_int32>(i)) : nullptr;
     if (sample != nullptr && samplePosition != nullptr) *samplePosition = Vector4{at[0], at[1], at[2], 1.0f};
     return sample;
@@ -138,7 +145,8 @@ const zk_uint8* MapAreaPointCloudCtrl::FindSample(const Vector4& position, zk_in
     if (m_data == nullptr) return nullptr;
     for (zk_uint16 i : m_static) {
         const GIEnginePointCloudGrid* g = m_data->GetGrid(i);
-        const zk_uint8* sample = g != nullptr ? SampleGrid(*g, position, m_offset, 0.0f, samplePosition) : nullptr;
+        const zk_uint8* sample =
+            g != nullptr ? SampleGrid(*g, position, m_offset, 0.0f, samplePosition) : nullptr;
         if (sample == nullptr) continue;
         if (grid != nullptr) *grid = g;
         return sample;
@@ -152,7 +160,8 @@ const zk_uint8* MapAreaPointCloudCtrl::FindSample(const Vector4& position, zk_in
         const MapNvmInfoComponent* info = nullptr;
         if (m_naviMeshes->GetTriangle(meshKey, t, &entity, &triangles, v) && entity != nullptr)
             info = GetMapNvmInfoComponent(const_cast<MapEntity*>(entity));
-        const auto* g = info != nullptr ? static_cast<const GIEnginePointCloudGrid*>(info->pointCloudRecord) : nullptr;
+        const auto* g =
+            info != nullptr ? static_cast<const GIEnginePointCloudGrid*>(info->pointCloudRecord) : nullptr;
         if (g != nullptr && g->ny > 0) {
             const zk_int32 columns = g->sampleCount / g->ny;
             if (t < columns && triangles == columns) {
@@ -187,11 +196,13 @@ const zk_uint8* MapAreaPointCloudCtrl::FindBoxSample(const Vector4& position, Ve
     if (m_data->HasBounds()) {
         zk_uint16 cell[3];
         for (int k = 0; k < 3; ++k) cell[k] = m_data->CellOf(k, Axis(position, k) - Axis(m_offset, k));
-        if (const std::vector<zk_uint16>* list = m_data->FindCell(GIEnginePointCloudData::MortonKey(cell[0], cell[1], cell[2]))) {
+        if (const std::vector<zk_uint16>* list =
+                m_data->FindCell(GIEnginePointCloudData::MortonKey(cell[0], cell[1], cell[2]))) {
             for (zk_float32 margin : {0.0f, kBoxMargin}) {
                 for (zk_uint16 i : *list) {
                     const GIEnginePointCloudGrid* g = m_data->GetGrid(i);
-                    const zk_uint8* sample = g != nullptr ? SampleGrid(*g, position, m_offset, margin, samplePosition) : nullptr;
+                    const zk_uint8* sample =
+                        g != nullptr ? SampleGrid(*g, position, m_offset, margin, samplePosition) : nullptr;
                     if (sample == nullptr) continue;
                     if (grid != nullptr) *grid = g;
                     return sample;
@@ -225,8 +236,9 @@ public:
         const GameManager* game = GetGameManager();
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         const MapAreaCtrl* area = maps != nullptr ? maps->GetAreaCtrl(i) : nullptr;
-        return area != nullptr ? dynamic_cast<const MapAreaPointCloudCtrl*>(area->GetPart(MapAreaPart::PointCloudCtrl))
-                               : nullptr;
+        return area != nullptr
+                   ? dynamic_cast<const MapAreaPointCloudCtrl*>(area->GetPart(MapAreaPart::PointCloudCtrl))
+                   : nullptr;
     }
 };
 
@@ -239,7 +251,9 @@ const PointCloudSampleAreas* GetGamePointCloudAreas() {
 
 // ---- the receiver
 
-void PointCloudLightReceiver::Init() { *this = PointCloudLightReceiver(); }
+void PointCloudLightReceiver::Init() {
+    *this = PointCloudLightReceiver();
+}
 
 void PointCloudLightReceiver::Bind(const void* newOwner, zk_uint32 ownerHandle, const Vector4& position,
                                    const PointCloudSampleAreas* areas) {
@@ -267,7 +281,8 @@ void PointCloudLightReceiver::Blend(zk_float32 dt) {
     }
     const zk_float32 k = dt / blendTimeLeft;
     for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 4; ++i) current.rows[c][i] = current.rows[c][i] * (1.0f - k) + target.rows[c][i] * k;
+        for (int i = 0; i < 4; ++i)
+            current.rows[c][i] = current.rows[c][i] * (1.0f - k) + target.rows[c][i] * k;
     current.scalar = current.scalar * (1.0f - k) + target.scalar * k;
     blendTimeLeft -= dt;
 }

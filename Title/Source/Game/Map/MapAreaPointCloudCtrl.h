@@ -38,8 +38,8 @@ class PointCloudNaviMeshSource {
 public:
     virtual ~PointCloudNaviMeshSource() = default;
     // False when the graph world has no such mesh or triangle.
-    virtual bool GetTriangle(zk_int32 meshKey, zk_int32 triangle, const MapEntity** entity, zk_int32* triangleCount,
-                             Vector4 (&vertices)[3]) const = 0;
+    virtual bool GetTriangle(zk_int32 meshKey, zk_int32 triangle, const MapEntity** entity,
+                             zk_int32* triangleCount, Vector4 (&vertices)[3]) const = 0;
 };
 
 class MapAreaPointCloudCtrl : public MapAreaComponent {
@@ -47,13 +47,15 @@ public:
     static constexpr zk_int32 kStaticReserve = 128;
     static constexpr zk_float32 kBoxMargin = 5.0f;
 
-    explicit MapAreaPointCloudCtrl(const PointCloudNaviMeshSource* naviMeshes = nullptr) : m_naviMeshes(naviMeshes) {}
+    explicit MapAreaPointCloudCtrl(const PointCloudNaviMeshSource* naviMeshes = nullptr)
+        : m_naviMeshes(naviMeshes) {}
     ~MapAreaPointCloudCtrl() override;
 
     // Keeps the data (a counted reference), the area's world offset and entity list; binds the
     // named navigation-mesh grids to the first entity of that name whose navigation-mesh
     // information is set, and lists the static grids. True.
-    bool Attach(GIEnginePointCloudData* data, const Vector4& areaOffset, const std::vector<MapEntity*>* entities);
+    bool Attach(GIEnginePointCloudData* data, const Vector4& areaOffset,
+                const std::vector<MapEntity*>* entities);
     // Unbinds the grids it bound, drops the data and forgets the entity list.
     void Detach();
 
@@ -109,7 +111,8 @@ struct PointCloudLightReceiver {
     void Init();
     // ownerHandle seeds the pseudo-random start of the resample timer, so receivers resample on
     // different frames and runs repeat.
-    void Bind(const void* owner, zk_uint32 ownerHandle, const Vector4& position, const PointCloudSampleAreas* areas);
+    void Bind(const void* owner, zk_uint32 ownerHandle, const Vector4& position,
+              const PointCloudSampleAreas* areas);
     void Unbind() { bound = false; }
     // The sampling step; every frame before Apply.
     void Update(zk_float32 dt, const Vector4& position, zk_int32 polygonId);

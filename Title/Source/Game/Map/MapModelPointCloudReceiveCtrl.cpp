@@ -1,6 +1,8 @@
 #include "Title/Source/Game/Map/MapModelPointCloudReceiveCtrl.h"
 
-MapModelPointCloudReceiveCtrl::~MapModelPointCloudReceiveCtrl() { receiver.Unbind(); }
+MapModelPointCloudReceiveCtrl::~MapModelPointCloudReceiveCtrl() {
+    receiver.Unbind();
+}
 
 bool MapModelPointCloudReceiveCtrl::Bind(MapModelComponent* component, const Vector4& at, zk_uint32 seed,
                                          const PointCloudSampleAreas* areas) {

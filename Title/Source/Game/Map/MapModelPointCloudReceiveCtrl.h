@@ -18,7 +18,8 @@ public:
 
     // Binds the receiver to the position and the areas; seed is the owner's entity handle, so
     // models resample on different frames and runs repeat. False without an owner.
-    bool Bind(MapModelComponent* owner, const Vector4& at, zk_uint32 seed, const PointCloudSampleAreas* areas);
+    bool Bind(MapModelComponent* owner, const Vector4& at, zk_uint32 seed,
+              const PointCloudSampleAreas* areas);
     // Samples at the position (no navigation polygon) and copies the lighting into the block, or
     // resets the block without a sample.
     void Update(zk_float32 dt);

@@ -92,7 +92,8 @@ TEST(GIEngineData, RefusesAnythingOutsideTheFile) {
         {"part name outside", 1, [](Bytes& b) { PutU32(b, 0x3C, 0xFFFFFFFFu); }},
         {"material name outside", 1, [](Bytes& b) { PutU32(b, 0x3C + 4, static_cast<zk_uint32>(b.size())); }},
         {"grid name outside", 2, [](Bytes& b) { PutU32(b, 0x3C, 0x80000000u); }},
-        {"samples outside", 2, [](Bytes& b) { PutU32(b, 0x3C + 0x3C, static_cast<zk_uint32>(b.size() - 0x3C - 27)); }},
+        {"samples outside", 2,
+         [](Bytes& b) { PutU32(b, 0x3C + 0x3C, static_cast<zk_uint32>(b.size() - 0x3C - 27)); }},
         {"sample count past the end", 2, [](Bytes& b) { PutU32(b, 0x3C + 8, 0x40000000u); }},
         {"zero nx", 2, [](Bytes& b) { PutU32(b, 0x3C + 0x0C, 0); }},
         {"zero ny", 2, [](Bytes& b) { PutU32(b, 0x3C + 0x10, 0); }},
@@ -149,7 +150,8 @@ TEST(GIEngineData, AtlasRecordsAreFoundByExactPartNameFromAnIndex) {
 }
 
 TEST(GIEngineData, ShadowPriorityLightsAreMarkedByTheirNamesPrefix) {
-    const Bytes bytes = WriteBtl({{u"【影優先】lamp", 0, {}, 1.0f, 9999}, {u"lamp【影優先】", 1, {}, 1.0f, 9999}});
+    const Bytes bytes =
+        WriteBtl({{u"【影優先】lamp", 0, {}, 1.0f, 9999}, {u"lamp【影優先】", 1, {}, 1.0f, 9999}});
     GIEngineLightData lights(nullptr);
     ASSERT_TRUE(lights.Load(bytes.data(), bytes.size()));
     EXPECT_TRUE(lights.IsShadowPriority(0));
@@ -178,7 +180,8 @@ TEST(GIEngineData, WorldBoxesAreIndexedByMortonCellsWithinTheWidenedBounds) {
     // Cells of 3.75 x 5 x 3.75: the first box spans cells 1..4 in x and z and 1..3 in y.
     EXPECT_EQ(data.FindCell(GIEnginePointCloudData::MortonKey(0, 1, 1)), nullptr);
     for (const auto& cell : {std::array<zk_uint32, 3>{1, 1, 1}, {4, 3, 4}, {2, 2, 1}}) {
-        const std::vector<zk_uint16>* list = data.FindCell(GIEnginePointCloudData::MortonKey(cell[0], cell[1], cell[2]));
+        const std::vector<zk_uint16>* list =
+            data.FindCell(GIEnginePointCloudData::MortonKey(cell[0], cell[1], cell[2]));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(*list, std::vector<zk_uint16>{0});
     }
@@ -225,7 +228,8 @@ TEST_F(GiFileCaps, TheLightFileCountsForNoMemoryAndReleaseDropsTheData) {
     BtlFileCap lights(u"gibnd:/m/light.btl.dcx", heap);
     BtabFileCap placements(u"gibnd:/m/atlasinfo.btab.dcx", heap);
     ASSERT_TRUE(lights.OnFileRead(const_cast<zk_uint8*>(light.data()), static_cast<zk_uint32>(light.size())));
-    ASSERT_TRUE(placements.OnFileRead(const_cast<zk_uint8*>(atlas.data()), static_cast<zk_uint32>(atlas.size())));
+    ASSERT_TRUE(
+        placements.OnFileRead(const_cast<zk_uint8*>(atlas.data()), static_cast<zk_uint32>(atlas.size())));
     EXPECT_EQ(lights.GetMemorySize(kResourceMemoryMain), 0u);
     EXPECT_EQ(placements.GetMemorySize(kResourceMemoryMain), atlas.size());
     // A holder outside the resource keeps the data alive after the release.

@@ -17,7 +17,9 @@ namespace MapAreaPointCloudCtrlTest {
 
 using namespace ZKTest;
 
-Vector4 At(zk_float32 x, zk_float32 y, zk_float32 z) { return Vector4{x, y, z, 1.0f}; }
+Vector4 At(zk_float32 x, zk_float32 y, zk_float32 z) {
+    return Vector4{x, y, z, 1.0f};
+}
 
 GiGridSpec Grid(zk_int32 kind, zk_int32 nx, zk_int32 ny, zk_int32 nz, std::array<zk_float32, 3> lo,
                 std::array<zk_float32, 3> hi, zk_int16 red = 1024) {
@@ -51,7 +53,9 @@ struct Cloud {
     bool loaded = false;
 };
 
-zk_int16 GreenOf(const zk_uint8* sample) { return static_cast<zk_int16>(sample[2] | sample[3] << 8); }
+zk_int16 GreenOf(const zk_uint8* sample) {
+    return static_cast<zk_int16>(sample[2] | sample[3] << 8);
+}
 
 TEST(PointCloudGrid, FacesAreInsideAndOneSampleAxesGiveTheBoxCentre) {
     Cloud cloud({Grid(0, 1, 3, 3, {{0, 0, 0}}, {{10, 20, 20}})});
@@ -92,7 +96,8 @@ TEST(PointCloudGrid, FacesAreInsideAndOneSampleAxesGiveTheBoxCentre) {
 
 TEST(PointCloudCtrl, StaticGridsComeFirstThenTheDefaultGrid) {
     Cloud cloud({Grid(2, 2, 2, 2, {{-100, -100, -100}}, {{100, 100, 100}}, 10),
-                 Grid(0, 2, 2, 2, {{0, 0, 0}}, {{10, 10, 10}}, 20), Grid(0, 2, 2, 2, {{0, 0, 0}}, {{20, 20, 20}}, 30)});
+                 Grid(0, 2, 2, 2, {{0, 0, 0}}, {{10, 10, 10}}, 20),
+                 Grid(0, 2, 2, 2, {{0, 0, 0}}, {{20, 20, 20}}, 30)});
     ASSERT_TRUE(cloud.loaded);
     MapAreaPointCloudCtrl ctrl;
     ASSERT_TRUE(ctrl.Attach(cloud.data, At(0, 0, 0), nullptr));
@@ -111,7 +116,8 @@ TEST(PointCloudCtrl, StaticGridsComeFirstThenTheDefaultGrid) {
 }
 
 TEST(PointCloudCtrl, BoxQueriesUseTheIndexThenTheMarginThenTheDefaultGrid) {
-    Cloud cloud({Grid(3, 2, 2, 2, {{0, 0, 0}}, {{10, 10, 10}}, 100), Grid(3, 2, 2, 2, {{50, 0, 50}}, {{60, 10, 60}}, 200),
+    Cloud cloud({Grid(3, 2, 2, 2, {{0, 0, 0}}, {{10, 10, 10}}, 100),
+                 Grid(3, 2, 2, 2, {{50, 0, 50}}, {{60, 10, 60}}, 200),
                  Grid(2, 2, 2, 2, {{-1000, -1000, -1000}}, {{1000, 1000, 1000}}, 300)});
     ASSERT_TRUE(cloud.loaded);
     MapAreaPointCloudCtrl ctrl;
@@ -132,7 +138,8 @@ TEST(PointCloudCtrl, BoxQueriesUseTheIndexThenTheMarginThenTheDefaultGrid) {
 }
 
 TEST(PointCloudCtrl, WithoutWorldBoxesEveryBoxQueryGoesToTheDefaultGrid) {
-    Cloud cloud({Grid(0, 2, 2, 2, {{0, 0, 0}}, {{10, 10, 10}}), Grid(2, 2, 2, 2, {{-50, -50, -50}}, {{50, 50, 50}}, 7)});
+    Cloud cloud({Grid(0, 2, 2, 2, {{0, 0, 0}}, {{10, 10, 10}}),
+                 Grid(2, 2, 2, 2, {{-50, -50, -50}}, {{50, 50, 50}}, 7)});
     ASSERT_TRUE(cloud.loaded);
     EXPECT_FALSE(cloud.data->HasBounds());
     EXPECT_EQ(cloud.data->GetCellListCount(), 0u);
@@ -240,7 +247,9 @@ TEST(PointCloudLightSample, DecodesTheFirstOrderTermsPerChannel) {
 struct Areas : PointCloudSampleAreas {
     std::vector<const MapAreaPointCloudCtrl*> ctrls;
     zk_int32 GetAreaCount() const override { return static_cast<zk_int32>(ctrls.size()); }
-    const MapAreaPointCloudCtrl* GetPointCloudCtrl(zk_int32 i) const override { return ctrls[static_cast<zk_size_t>(i)]; }
+    const MapAreaPointCloudCtrl* GetPointCloudCtrl(zk_int32 i) const override {
+        return ctrls[static_cast<zk_size_t>(i)];
+    }
 };
 
 class Receiver : public ::testing::Test {
