@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/GiFileWriter.h"
 #include "Fixtures/MapLoadGateFake.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
@@ -217,6 +218,15 @@ TEST_F(ResourceSetTest, GiFilesWaitForTheGiArchiveAndTheAcbForTheModelArchive) {
     EXPECT_EQ(gi[1].cls, ZKRF::GetRuntimeClassOf<BtabFileCap>());
     EXPECT_EQ(gi[2].cls, ZKRF::GetRuntimeClassOf<BtpbFileCap>());
     for (const GiRequest& request : gi) EXPECT_EQ(request.flags, 0x801u);
+    // A read point-cloud file's data reaches the area's view; the unread files give none.
+    ZKTest::Bytes cloud = ZKTest::SampleBtpb();
+    auto* cap = static_cast<BtpbFileCap*>(set.GetHolder(Set::kGiPointCloud));
+    ASSERT_TRUE(cap->OnFileRead(cloud.data(), static_cast<zk_uint32>(cloud.size())));
+    MapAreaResourceView view;
+    set.GetView(&view);
+    EXPECT_EQ(view.giPointCloud, cap->GetData());
+    EXPECT_EQ(view.giLight, nullptr);
+    EXPECT_EQ(view.giAtlasInfo, nullptr);
     EXPECT_EQ(PathOf(set, Set::kGiPointCloud), u"gibnd:/m12_01_00_00/pointcloud.btpb.dcx");
 
     Update(set, true, 3);
