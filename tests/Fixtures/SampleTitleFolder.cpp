@@ -12,6 +12,7 @@
 #include "Fixtures/AppModelDataWriter.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/GiFileWriter.h"
 #include "Fixtures/MorphemeWriter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Fixtures/AiParamWriter.h"
@@ -548,7 +549,16 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
             add("mapbnd:/" + mapName + "/" + mapName + ".acb", entries.back().second, true, false);
         }
         if (i == 1) entries.push_back({"t0000.tpf", WriteSingleTextureContainer("t0000", 0xFF808080u)});
-        if (i == 2) entries.push_back({mapName + "\\gi.bin", Text("gi")});
+        if (i == 2) {
+            // The three GI data files, read compressed through the GI archive's mount.
+            const std::pair<const char*, Bytes> gi[] = {{"light.btl.dcx", SampleBtl()},
+                                                        {"atlasinfo.btab.dcx", SampleBtab()},
+                                                        {"pointcloud.btpb.dcx", SampleBtpb()}};
+            for (const auto& file : gi) {
+                entries.push_back({mapName + "\\" + file.first, WriteDcx(file.second).bytes});
+                add("gibnd:/" + mapName + "/" + file.first, entries.back().second, true, false);
+            }
+        }
         // The collision model's low- and high-detail shapes, as its loaders name them.
         if (i >= 3) entries.push_back({mapName + "\\" + (i == 3 ? "l" : "h") + "0000B0.hkx.dcx", CollisionShapeFile()});
         const Binder4File binder = SplitBinder(entries);

@@ -154,10 +154,11 @@ done
 [ "$(report worldListMaps)" = 1 ] || fail "the world map list holds $(report worldListMaps) maps"
 [ "$(report mapAreas)" = 1 ] || fail "the map world had $(report mapAreas) areas after the last frame"
 [ "$(report mapWorld)" = '""' ] || fail "the map world $(report mapWorld) was not left at shutdown"
-# The start area was built and held its 28 files while the game ran, and was released at shutdown.
+# The start area was built and held its 31 files (its three GI data files among them) while the
+# game ran, and was released at shutdown.
 [ "$(report mapAreasBuiltAfterLastFrame)" = 1 ] \
   || fail "$(report mapAreasBuiltAfterLastFrame) map areas built after the last frame"
-[ "$(report mapAreaFiles)" = 28 ] || fail "the start area's resource set held $(report mapAreaFiles) files"
+[ "$(report mapAreaFiles)" = 31 ] || fail "the start area's resource set held $(report mapAreaFiles) files"
 [ "$(report mapAreasBuilt)" = 0 ] || fail "$(report mapAreasBuilt) map areas still built after shutdown"
 # Its piece, object, collision and navigation-mesh parts became map entities.
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"

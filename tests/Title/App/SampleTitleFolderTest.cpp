@@ -56,6 +56,7 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Platform/Havok/hkpPhysicsData.h"
+#include "Title/Source/Game/Map/GIEngineFileCaps.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
@@ -254,7 +255,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
 TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
     ASSERT_TRUE(Start(options));
     const std::vector<ZKTest::SampleAreaFile> files = ZKTest::SampleMapAreaFiles("m10_02_00_00");
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const ZKTest::SampleAreaFile& f) { return f.counted; }), 28);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const ZKTest::SampleAreaFile& f) { return f.counted; }), 31);
     testing::internal::CaptureStdout();
     {
         AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
@@ -303,6 +304,12 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         ResourceObjectRef environment;
         environment.Assign(
             resources.GetTextureContainerResourceObject(u"map:/model/map/e10_02_00_00.envbnd.dcx", nullptr, 1));
+        // The three GI data files, decompressed through the GI archive's mount.
+        ResourceObjectRef gi[3];
+        const zk_wchar* const giPaths[] = {u"gibnd:/m10_02_00_00/light.btl.dcx", u"gibnd:/m10_02_00_00/atlasinfo.btab.dcx",
+                                           u"gibnd:/m10_02_00_00/pointcloud.btpb.dcx"};
+        for (int i = 0; i < 3; ++i)
+            gi[i].Assign(MapGiFiles::GetOrCreate(&resources, static_cast<MapGiFiles::Kind>(i), giPaths[i], nullptr, 0x801));
         std::vector<std::unique_ptr<ResourceObjectRef>> banks, prefabs;
         for (const ZKTest::SampleAreaFile& file : files) {
             const std::u16string path(file.path.begin(), file.path.end());
@@ -326,6 +333,16 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         }
         EXPECT_EQ(environment.Get()->GetLoadState(), kResourceLoadLoaded);
         EXPECT_EQ(static_cast<TextureContainerResourceObject*>(environment.Get())->GetContainer().GetTextureCount(), 1u);
+        for (const ResourceObjectRef& file : gi) {
+            ASSERT_NE(file.Get(), nullptr);
+            EXPECT_EQ(file.Get()->GetLoadState(), kResourceLoadLoaded);
+        }
+        ASSERT_NE(MapGiFiles::LightDataOf(gi[0].Get()), nullptr);
+        EXPECT_EQ(MapGiFiles::LightDataOf(gi[0].Get())->GetRecordCount(), 2);
+        ASSERT_NE(MapGiFiles::AtlasInfoDataOf(gi[1].Get()), nullptr);
+        EXPECT_EQ(MapGiFiles::AtlasInfoDataOf(gi[1].Get())->FindRecord(u"m0000B0", 0), 0);
+        ASSERT_NE(MapGiFiles::PointCloudDataOf(gi[2].Get()), nullptr);
+        EXPECT_NE(MapGiFiles::PointCloudDataOf(gi[2].Get())->GetDefaultGrid(), -1);
         EXPECT_EQ(banks.size(), 3u);
         for (const auto& bank : banks) EXPECT_EQ(bank->Get()->GetLoadState(), kResourceLoadLoaded);
         EXPECT_EQ(prefabs.size(), static_cast<size_t>(MapAreaPrefabSet::kResidentCount));
@@ -339,6 +356,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         acb.Reset();
         for (ResourceObjectRef& shape : shapes) shape.Reset();
         environment.Reset();
+        for (ResourceObjectRef& file : gi) file.Reset();
         banks.clear();
         prefabs.clear();
         for (ResourceObjectRef& ref : held) ref.Reset();

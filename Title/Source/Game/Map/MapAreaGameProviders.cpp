@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapAreaPointCloudCtrl.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
@@ -53,6 +54,15 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         const ParamTable table = maps != nullptr ? maps->GetParams().GetPlayAreaTable() : ParamTable();
         return new (heap) MapAreaMultiPlayZoneCtrl(heap, area.mapId, &table);
+    }
+    if (part == MapAreaPart::PointCloudCtrl) {
+        // No navigation graph world answers triangle look-ups yet, so only the static, default
+        // and world-box grids answer.
+        auto* ctrl = new (heap) MapAreaPointCloudCtrl(nullptr);
+        if (ctrl != nullptr)
+            ctrl->Attach(area.GetView().giPointCloud, area.origin,
+                         area.entityTable != nullptr ? &area.entityTable->entries : nullptr);
+        return ctrl;
     }
     if (part != MapAreaPart::EntityFactory) return nullptr;
     // No debris control exists yet to listen to the objects' behaviour changes.

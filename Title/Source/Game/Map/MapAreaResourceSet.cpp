@@ -8,7 +8,7 @@
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
-#include "Title/Source/Game/Map/MapGiFileStandIn.h"
+#include "Title/Source/Game/Map/GIEngineFileCaps.h"
 #include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/Sound/SoundResourceObject.h"
@@ -339,7 +339,9 @@ void MapAreaResourceSet::GetView(MapAreaResourceView* view) const {
     if (const ResourceObject* graph = Ref(kNaviGraph).Get())
         view->naviGraph = static_cast<const NgpFileCap*>(graph)->GetGraphData();
     if (const ResourceObject* acb = Ref(kAcb).Get()) view->assetConfig = &static_cast<const AcbFileCap*>(acb)->GetAssetConfig();
-    // The GI data classes are not in the tree yet; their holders stay empty.
+    view->giLight = MapGiFiles::LightDataOf(Ref(kGiLight).Get());
+    view->giAtlasInfo = MapGiFiles::AtlasInfoDataOf(Ref(kGiAtlasInfo).Get());
+    view->giPointCloud = MapGiFiles::PointCloudDataOf(Ref(kGiPointCloud).Get());
     view->mapObjectInstanceParam = TableOf(Ref(kMapObjectInstanceParam).Get());
     view->treasureBoxParam = TableOf(Ref(kTreasureBoxParam).Get());
     view->generatorParam = TableOf(Ref(kGeneratorParam).Get());

@@ -22,6 +22,9 @@ class AppResourceManager;
 class AssetConfigData;
 class MsbData;
 class NvNaviGraphData;
+class GIEngineAtlasInfoData;
+class GIEngineLightData;
+class GIEnginePointCloudData;
 class OrvaneData;
 class PXBreakobjResourceObject;
 class RaveloFilterParamResourceObject;
@@ -37,9 +40,9 @@ struct MapAreaResourceView {
     zk_uint32 reserved[3] = {};
     const AssetConfigData* assetConfig = nullptr;
     // The GI engine's light, atlas-info and point-cloud data.
-    const void* giLight = nullptr;
-    const void* giAtlasInfo = nullptr;
-    const void* giPointCloud = nullptr;
+    const GIEngineLightData* giLight = nullptr;
+    const GIEngineAtlasInfoData* giAtlasInfo = nullptr;
+    GIEnginePointCloudData* giPointCloud = nullptr;
     // The per-map tables; a table view without data when the file holds no table.
     ParamTable mapObjectInstanceParam;
     ParamTable treasureBoxParam;

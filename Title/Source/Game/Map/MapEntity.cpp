@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Map/GIEngineFileCaps.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
@@ -230,4 +231,5 @@ void RegisterTitleMapModule() {
     RegisterMapObjCollideComponents();
     RegisterMapObjBreakCtrlClasses();
     RegisterMapBackreadComponents();
+    RegisterMapGiClasses();
 }

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapModelPointCloudReceiveCtrl.h"
 #include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -41,7 +42,20 @@ bool IsValidBox(const AppModelBox& box) {
 
 zk_float32 FrameTimeOf(const GameFrameRecord* frame) { return frame != nullptr ? frame->frameTime : 0.0f; }
 
+// The centre of a world box; the origin for an empty one.
+Vector4 CentreOf(const AppModelBox& box) {
+    if (!IsValidBox(box)) return Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    return Vector4{(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
+                   (box.minimum.z + box.maximum.z) * 0.5f, 1.0f};
+}
+
+const PointCloudSampleAreas* pointCloudAreas = GetGamePointCloudAreas();
+
 }  // namespace MapModelComponentDetail
+
+void MapModelComponent::SetPointCloudAreas(const PointCloudSampleAreas* areas) {
+    MapModelComponentDetail::pointCloudAreas = areas;
+}
 
 MapModelComponent::MapModelComponent(ZKKR::ZKAllocator* heap)
     : MapEntityComponent(-1), m_heap(heap), m_proxy(kModelTaskSlot, this, &MapModelComponent::UpdateModel) {}
@@ -182,6 +196,19 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
     m_flags = static_cast<zk_uint16>(m_flags | kFlagPushMatrix);
 
     if (m_shakesWhenHit && m_rumble == nullptr) m_rumble = new (heap) MapModelRumbleCtrl();
+    if (m_pointCloud == nullptr) {
+        // Seeded from the entity's block slot and index, its handle's words.
+        const zk_uint32 seed = entity != nullptr ? static_cast<zk_uint32>(entity->GetBlockSlot()) << 16 |
+                                                       static_cast<zk_uint16>(entity->GetIndex())
+                                                 : 0u;
+        m_pointCloud = new (heap) MapModelPointCloudReceiveCtrl();
+        if (m_pointCloud == nullptr ||
+            !m_pointCloud->Bind(this, MapModelComponentDetail::CentreOf(m_model->GetWorldBox()), seed,
+                                MapModelComponentDetail::pointCloudAreas)) {
+            ReleaseModel(streaming != 0);
+            return false;
+        }
+    }
     m_model->colourBytes[0] = m_initialColours[0];
     m_model->colourBytes[1] = m_initialColours[1];
 
@@ -231,6 +258,10 @@ void MapModelComponent::ReleaseModel(bool all) {
         m_resolutionCtrl = nullptr;
     }
     m_resolutionModel.SetModel(nullptr);
+    if (m_pointCloud != nullptr) {
+        ZKKR::DeleteObject(m_pointCloud, heap);
+        m_pointCloud = nullptr;
+    }
     if (m_model != nullptr) {
         if (!all && m_syncBone != nullptr) {
             const zk_int32 bone = FindSyncBone(m_modelData);
@@ -285,6 +316,10 @@ void MapModelComponent::UpdateModel(const GameFrameRecord* frame) {
         pushed = true;
     }
     if (pushed) m_model->UpdateBounds();
+    if (m_pointCloud != nullptr) {
+        if (pushed) m_pointCloud->position = MapModelComponentDetail::CentreOf(m_model->GetWorldBox());
+        m_pointCloud->Update(MapModelComponentDetail::FrameTimeOf(frame));
+    }
     m_model->UpdateMatrices(MapModelComponentDetail::FrameTimeOf(frame));
 }
 

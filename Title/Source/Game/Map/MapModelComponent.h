@@ -22,7 +22,9 @@ class ZKAllocator;
 }
 class AppFlverModelData;
 class MapFlverModelCtrl;
+class MapModelPointCloudReceiveCtrl;
 class MapModelRumbleCtrl;
+class PointCloudSampleAreas;
 class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
 
@@ -116,6 +118,10 @@ public:
     MapTextureResolutionCtrl* GetResolutionCtrl() const { return m_resolutionCtrl; }
     // The switching distance in metres a model takes when nothing gives it one.
     static constexpr zk_int32 kDefaultResolutionDistance = 20;
+    // The model's point-cloud lighting, made with each model (null without one).
+    MapModelPointCloudReceiveCtrl* GetPointCloudReceiver() const { return m_pointCloud; }
+    // Where the models' receivers sample; the game's map areas by default (null: no lighting).
+    static void SetPointCloudAreas(const PointCloudSampleAreas* areas);
 
     MapFlverModelCtrl* GetModel() const { return m_model; }
     AppFlverModelData* GetModelData() const { return m_modelData; }
@@ -147,6 +153,7 @@ private:
     MapModelRumbleCtrl* m_rumble = nullptr;
     MapTextureResolutionCtrl* m_resolutionCtrl = nullptr;
     MapTextureResolutionModelCtrl m_resolutionModel;
+    MapModelPointCloudReceiveCtrl* m_pointCloud = nullptr;
     bool m_shakesWhenHit = false;
     zk_uint8 m_initialColours[2] = {0, 0};
     Vector4 m_drawVector{0.0f, 0.0f, 0.0f, 0.0f};

@@ -12,13 +12,14 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/GiFileWriter.h"
 #include "Fixtures/MapLoadGateFake.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/TpfFileCap.h"
-#include "Title/Source/Game/Map/MapGiFileStandIn.h"
+#include "Title/Source/Game/Map/GIEngineFileCaps.h"
 #include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamResourceObject.h"
@@ -53,20 +54,19 @@ std::u16string Wide(const zk_wchar* text) { return text != nullptr ? std::u16str
 bool soundReady = true;
 bool SoundReady() { return soundReady; }
 
-// The GI files asked for, as plain file resources registered with the manager.
+// The GI files the set asked for, from its three GI holders.
 struct GiRequest {
     std::u16string path;
     zk_uint32 flags;
+    const ZKRF::ZKRuntimeClass* cls;
 };
-std::vector<GiRequest> giRequests;
-ResourceObject* MakeGiFile(AppResourceManager* manager, MapGiFiles::Kind, const zk_wchar* path,
-                           ZKKR::ZKAllocator* allocator, zk_uint32 flags) {
-    giRequests.push_back({path, flags});
-    ZKKR::ZKAllocator* on = allocator != nullptr ? allocator : manager->GetResourceAllocator();
-    auto* file = new (on) FileResourceObject(path, nullptr, on);
-    file->SetReadFlags(flags);
-    manager->Register(file);
-    return file;
+std::vector<GiRequest> GiFiles(const Set& set) {
+    std::vector<GiRequest> files;
+    for (zk_int32 holder : {Set::kGiLight, Set::kGiAtlasInfo, Set::kGiPointCloud})
+        if (const ResourceObject* object = set.GetHolder(holder))
+            files.push_back({Wide(object->GetPath()), static_cast<const FileResourceObject*>(object)->GetReadFlags(),
+                             object->GetRuntimeClass()});
+    return files;
 }
 
 class ResourceSetTest : public ::testing::Test {
@@ -74,13 +74,10 @@ protected:
     void SetUp() override {
         RegisterModules();
         soundReady = true;
-        giRequests.clear();
         Set::SetSoundReadyQuery(&SoundReady);
-        MapGiFiles::SetGetter(&MakeGiFile);
     }
     void TearDown() override {
         Set::SetSoundReadyQuery(nullptr);
-        MapGiFiles::SetGetter(nullptr);
     }
 
     static std::u16string PathOf(const Set& set, zk_int32 holder) {
@@ -159,7 +156,7 @@ TEST_F(ResourceSetTest, TheFirstRequestsNameTheMapsFilesWithTheirFlags) {
     EXPECT_EQ(Wide(static_cast<BhdMultiMountFileCap*>(set.GetHolder(Set::kModelArchive))->GetMultiMountName()),
               u"mapbnd");
     EXPECT_EQ(set.GetHolder(Set::kAcb), nullptr);
-    EXPECT_TRUE(giRequests.empty());
+    EXPECT_TRUE(GiFiles(set).empty());
 }
 
 TEST_F(ResourceSetTest, EachFileLivesOnTheAllocatorOfItsKind) {
@@ -194,8 +191,8 @@ TEST_F(ResourceSetTest, HighQualityMovesOnlyTheTextureAndGiArchiveHeaders) {
     EXPECT_EQ(PathOf(set, Set::kLowTextures), u"map:/model/map/t12_01_00_00_low.tpfbdt");
     Hold(set);
     // What the mounts hold keeps its paths.
-    ASSERT_EQ(giRequests.size(), 3u);
-    EXPECT_EQ(giRequests[2].path, u"gibnd:/m12_01_00_00/pointcloud.btpb.dcx");
+    ASSERT_EQ(GiFiles(set).size(), 3u);
+    EXPECT_EQ(GiFiles(set)[2].path, u"gibnd:/m12_01_00_00/pointcloud.btpb.dcx");
     EXPECT_EQ(PathOf(set, Set::kAcb), u"mapbnd:/m12_01_00_00/m12_01_00_00.acb");
     EXPECT_EQ(Wide(manager.RequestMapTextureFile(kMap, u"wall")->GetPath()), u"tpfbnd:/m12_01_00_00/wall.dcx");
     EXPECT_EQ(Wide(manager.RequestMapGiTextureFile(kMap, u"light")->GetPath()), u"gibnd:/m12_01_00_00/light.dcx");
@@ -208,15 +205,28 @@ TEST_F(ResourceSetTest, GiFilesWaitForTheGiArchiveAndTheAcbForTheModelArchive) {
     set.GetHolder(Set::kLayout)->SetLoadState(kResourceLoadLoaded);
     Update(set, true, 3);
     EXPECT_EQ(set.GetState(), Set::kStateGiData);
-    EXPECT_TRUE(giRequests.empty()) << "the GI archive is still loading";
+    EXPECT_TRUE(GiFiles(set).empty()) << "the GI archive is still loading";
 
     set.GetHolder(Set::kGiArchive)->SetLoadState(kResourceLoadFailed);
     Update(set, true);
-    ASSERT_EQ(giRequests.size(), 3u);
-    EXPECT_EQ(giRequests[0].path, u"gibnd:/m12_01_00_00/light.btl.dcx");
-    EXPECT_EQ(giRequests[1].path, u"gibnd:/m12_01_00_00/atlasinfo.btab.dcx");
-    EXPECT_EQ(giRequests[2].path, u"gibnd:/m12_01_00_00/pointcloud.btpb.dcx");
-    for (const GiRequest& request : giRequests) EXPECT_EQ(request.flags, 0x801u);
+    const std::vector<GiRequest> gi = GiFiles(set);
+    ASSERT_EQ(gi.size(), 3u);
+    EXPECT_EQ(gi[0].path, u"gibnd:/m12_01_00_00/light.btl.dcx");
+    EXPECT_EQ(gi[1].path, u"gibnd:/m12_01_00_00/atlasinfo.btab.dcx");
+    EXPECT_EQ(gi[2].path, u"gibnd:/m12_01_00_00/pointcloud.btpb.dcx");
+    EXPECT_EQ(gi[0].cls, ZKRF::GetRuntimeClassOf<BtlFileCap>());
+    EXPECT_EQ(gi[1].cls, ZKRF::GetRuntimeClassOf<BtabFileCap>());
+    EXPECT_EQ(gi[2].cls, ZKRF::GetRuntimeClassOf<BtpbFileCap>());
+    for (const GiRequest& request : gi) EXPECT_EQ(request.flags, 0x801u);
+    // A read point-cloud file's data reaches the area's view; the unread files give none.
+    ZKTest::Bytes cloud = ZKTest::SampleBtpb();
+    auto* cap = static_cast<BtpbFileCap*>(set.GetHolder(Set::kGiPointCloud));
+    ASSERT_TRUE(cap->OnFileRead(cloud.data(), static_cast<zk_uint32>(cloud.size())));
+    MapAreaResourceView view;
+    set.GetView(&view);
+    EXPECT_EQ(view.giPointCloud, cap->GetData());
+    EXPECT_EQ(view.giLight, nullptr);
+    EXPECT_EQ(view.giAtlasInfo, nullptr);
     EXPECT_EQ(PathOf(set, Set::kGiPointCloud), u"gibnd:/m12_01_00_00/pointcloud.btpb.dcx");
 
     Update(set, true, 3);

@@ -18,15 +18,18 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/GiFileWriter.h"
 #include "Fixtures/PXModelBodyFixture.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Title/Source/Game/Map/GIEngineData.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
+#include "Title/Source/Game/Map/MapModelPointCloudReceiveCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
 #include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
@@ -705,6 +708,57 @@ TEST_F(MapModelComponentTest, AModelWithMapTexturesSwitchesThemByDistanceWhileIt
     factory->prepareMaterial = nullptr;
     g_mapTexture = nullptr;
     texture->Unref();  // the model's materials hold it until the model data goes
+}
+
+namespace MapModelComponentPointCloudTest {
+
+// One area whose point cloud is a single default grid around the origin.
+struct OneArea : PointCloudSampleAreas {
+    OneArea() {
+        ZKTest::GiGridSpec grid;
+        grid.name = u"default";
+        grid.kind = GIEnginePointCloudGrid::kDefault;
+        grid.boxMin = {{-100.0f, -100.0f, -100.0f}};
+        grid.boxMax = {{100.0f, 100.0f, 100.0f}};
+        grid.samples = {ZKTest::GiConstantSample(2048, 1024, 512)};
+        bytes = ZKTest::WriteBtpb({grid});
+        auto* data = new (ZKKR::GetDefaultHeap()) GIEnginePointCloudData(nullptr);
+        data->AddRef();
+        EXPECT_TRUE(data->Load(bytes.data(), bytes.size()));
+        ctrl.Attach(data, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, nullptr);
+        data->Unref();
+    }
+    zk_int32 GetAreaCount() const override { return 1; }
+    const MapAreaPointCloudCtrl* GetPointCloudCtrl(zk_int32) const override { return &ctrl; }
+    ZKTest::Bytes bytes;
+    MapAreaPointCloudCtrl ctrl;
+};
+
+}  // namespace MapModelComponentPointCloudTest
+
+TEST_F(MapModelComponentTest, EachModelCarriesAPointCloudReceiverAtItsBoxCentre) {
+    MapModelComponentPointCloudTest::OneArea area;
+    MapModelComponent::SetPointCloudAreas(&area);
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    Matrix44 placed = Matrix44::Identity();
+    placed.row[3] = {10.0f, 20.0f, 30.0f, 1.0f};
+    entity->SetMatrix(placed);
+    backread->models[0] = data;
+    backread->NotifyActivate(0, 1);
+    MapModelPointCloudReceiveCtrl* receiver = model->GetPointCloudReceiver();
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_FALSE(receiver->lit);
+    Step();
+    const AppModelBox box = model->GetModel()->GetWorldBox();
+    EXPECT_NEAR(receiver->position.y, (box.minimum.y + box.maximum.y) * 0.5f, 1e-4f);
+    EXPECT_TRUE(receiver->lit);
+    EXPECT_FLOAT_EQ(receiver->lighting.rows[0][3], 2.0f * PointCloudLightSample::kY0);
+    EXPECT_EQ(receiver->receiver.sampleCount, 1u);
+    backread->NotifyDeactivate(0, 1);
+    EXPECT_EQ(model->GetPointCloudReceiver(), nullptr);
+    MapModelComponent::SetPointCloudAreas(GetGamePointCloudAreas());
 }
 
 }  // namespace MapModelComponentTest
