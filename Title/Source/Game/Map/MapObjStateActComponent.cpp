@@ -81,13 +81,8 @@ MapObjStateActComponent::MapObjStateActComponent(const MapObjStateActRows& rows)
 MapObjStateActComponent::~MapObjStateActComponent() {
     Finalize();
     // The block's controller would otherwise call an object that is gone.
-    MapEntity* entity = MapEntity::CastFrom(GetOwner());
     StateActManager* manager = GetManager();
-    if (entity != nullptr && manager != nullptr) {
-        zk_int32 mapId = -1;
-        entity->GetMapId(&mapId);
-        manager->UnregisterEntity(mapId, this);
-    }
+    if (m_registered && manager != nullptr) manager->UnregisterEntity(m_mapId, this);
 }
 
 ZKRF::ZKRuntimeClass* MapObjStateActComponent::GetRuntimeClass() const {
@@ -150,6 +145,8 @@ bool MapObjStateActComponent::Initialize() {
         SetCtrl(kept);
     else
         manager->RegisterEntity(mapId, this);
+    m_registered = true;
+    m_mapId = mapId;
     backread->AddListener(this);
     m_listening = true;
     return true;
@@ -272,9 +269,11 @@ PrefabLib::PfPrefabRecord MapObjStateActComponent::FindStateRecord(const PrefabL
 }
 
 zk_int32 MapObjStateActComponent::GetGroupOfName(const char16_t* name, zk_uint32 length) {
-    const auto at = [&](zk_uint32 i) -> char16_t { return name != nullptr && i < length ? name[i] : u'\0'; };
-    if (at(3) == u'_') return length > 8 && at(8) == u'_' ? static_cast<zk_int32>(at(9)) - u'0' : 0;
-    return length > 5 && at(5) == u'_' ? static_cast<zk_int32>(at(6)) - u'0' : 0;
+    // A position past the name holds no underscore and no digit: the group is then 0.
+    const auto has = [&](zk_uint32 i) { return name != nullptr && i < length; };
+    const auto digit = [&](zk_uint32 i) { return has(i) ? static_cast<zk_int32>(name[i]) - u'0' : 0; };
+    if (has(3) && name[3] == u'_') return has(8) && name[8] == u'_' ? digit(9) : 0;
+    return has(5) && name[5] == u'_' ? digit(6) : 0;
 }
 
 zk_int32 MapObjStateActComponent::GetTouchStateOfMode(zk_uint8 mode) {

@@ -220,6 +220,9 @@ private:
     EventKeyGuideCtrl* m_keyGuides[2] = {nullptr, nullptr};
     bool m_keepsSound = false;
     bool m_listening = false;
+    // The block the object registered in.
+    bool m_registered = false;
+    zk_int32 m_mapId = -1;
 };
 
 // A placed prefab's part: the initial state comes from the part's record.
