@@ -33,11 +33,14 @@ namespace MapObjStateActComponentDetail {
 
 MapObjStateActComponent::ManagerQuery g_managerQuery = nullptr;
 
-zk_float32 Clamp01(zk_float32 value) { return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value; }
+zk_float32 Clamp01(zk_float32 value) {
+    return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+}
 
 // The state definition of a record's attribute 102: its data when it holds all 16 bytes.
 PrefabLib::PfPrefabData StateDefinition(const PrefabLib::PfPrefabRecord& record) {
-    const PrefabLib::PfPrefabAttribute attribute = record.FindAttribute(MapObjStateActComponent::kStateAttribute);
+    const PrefabLib::PfPrefabAttribute attribute =
+        record.FindAttribute(MapObjStateActComponent::kStateAttribute);
     if (attribute.IsNull() || !attribute.IsValid()) return PrefabLib::PfPrefabData();
     const PrefabLib::PfPrefabData data = attribute.GetData();
     return data.size >= MapObjStateActComponent::kStateDefinitionSize ? data : PrefabLib::PfPrefabData();
@@ -53,10 +56,12 @@ public:
         if (operation != kJudgeOperation || decided) return 0;
         decided = true;
         const PrefabLib::PfPrefabData data =
-            item != nullptr ? static_cast<const PrefabLib::PfPrefabAttribute*>(item)->GetData() : PrefabLib::PfPrefabData();
+            item != nullptr ? static_cast<const PrefabLib::PfPrefabAttribute*>(item)->GetData()
+                            : PrefabLib::PfPrefabData();
         if (data.size < 4) return 0;
         const PrefabLib::PfPrefabRecord record = m_project.FindRecord(data.ReadU32(0));
-        const PrefabLib::PfPrefabData definition = record.IsNull() ? PrefabLib::PfPrefabData() : StateDefinition(record);
+        const PrefabLib::PfPrefabData definition =
+            record.IsNull() ? PrefabLib::PfPrefabData() : StateDefinition(record);
         if (!definition.IsNull()) next = definition.ReadU8(0);
         return 0;
     }
@@ -100,10 +105,13 @@ void RegisterMapObjStateActComponents() {
     ZKRF::LinkBaseClass<MapObjPrefabStateActComponent, MapObjStateActComponent>();
 }
 
-void MapObjStateActComponent::SetManagerQuery(ManagerQuery query) { MapObjStateActComponentDetail::g_managerQuery = query; }
+void MapObjStateActComponent::SetManagerQuery(ManagerQuery query) {
+    MapObjStateActComponentDetail::g_managerQuery = query;
+}
 
 StateActManager* MapObjStateActComponent::GetManager() {
-    if (MapObjStateActComponentDetail::g_managerQuery != nullptr) return MapObjStateActComponentDetail::g_managerQuery();
+    if (MapObjStateActComponentDetail::g_managerQuery != nullptr)
+        return MapObjStateActComponentDetail::g_managerQuery();
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetStateActManager() : nullptr;
 }
@@ -168,7 +176,8 @@ zk_int32 MapObjStateActComponent::CurrentAnimation() const {
 void MapObjStateActComponent::ApplySpeed(zk_float32 speed) {
     m_speed = speed;
     GameEntity* owner = GetOwner();
-    MapMdlAnimationComponent* animation = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    MapMdlAnimationComponent* animation =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
     const zk_int32 handle = CurrentAnimation();
     if (animation != nullptr && handle != kNoAnimation)
         animation->SetAnimationSpeed(static_cast<zk_uint32>(handle), speed);
@@ -179,7 +188,8 @@ void MapObjStateActComponent::Update(const GameFrameRecord* frame) {
     const zk_int32 handle = CurrentAnimation();
     if (handle == kNoAnimation) m_flags &= ~kFixedSpeed;
     GameEntity* owner = GetOwner();
-    MapMdlAnimationComponent* animation = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    MapMdlAnimationComponent* animation =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
     if (handle != kNoAnimation && animation != nullptr && m_rows.objectRow.Holds(0, 12)) {
         const zk_float32 upper = m_rows.objectRow.F32(0);
         const zk_float32 lower = m_rows.objectRow.F32(4);
@@ -210,38 +220,64 @@ const zk_wchar* MapObjStateActComponent::GetProjectName(zk_uint8 kind) {
     switch (kind) {
         case 1:
         case 28:
-        case 36: return u"o85_0200";
-        case 2: return u"o85_0300";
-        case 3: return u"o85_0400";
-        case 4: return u"o85_0900";
-        case 5: return u"o85_0800";
-        case 6: return u"o85_0500";
-        case 7: return u"o85_1100";
-        case 10: return u"o85_1900";
-        case 11: return u"o85_9000";
-        case 18: return u"o85_0920";
-        case 19: return u"o85_0640";
-        case 20: return u"o85_0660";
-        case 21: return u"o85_0680";
-        case 22: return u"o85_0600";
-        case 23: return u"o85_0620";
-        case 24: return u"o85_1000";
-        case 25: return u"o85_1010";
-        case 26: return u"o85_0910";
-        case 29: return u"o85_0204";
-        case 30: return u"o85_1800";
-        case 31: return u"o85_1810";
-        case 32: return u"o85_0720";
-        case 34: return u"o85_0120";
-        case 39: return u"o85_1920";
-        default: return u"o10_2030";
+        case 36:
+            return u"o85_0200";
+        case 2:
+            return u"o85_0300";
+        case 3:
+            return u"o85_0400";
+        case 4:
+            return u"o85_0900";
+        case 5:
+            return u"o85_0800";
+        case 6:
+            return u"o85_0500";
+        case 7:
+            return u"o85_1100";
+        case 10:
+            return u"o85_1900";
+        case 11:
+            return u"o85_9000";
+        case 18:
+            return u"o85_0920";
+        case 19:
+            return u"o85_0640";
+        case 20:
+            return u"o85_0660";
+        case 21:
+            return u"o85_0680";
+        case 22:
+            return u"o85_0600";
+        case 23:
+            return u"o85_0620";
+        case 24:
+            return u"o85_1000";
+        case 25:
+            return u"o85_1010";
+        case 26:
+            return u"o85_0910";
+        case 29:
+            return u"o85_0204";
+        case 30:
+            return u"o85_1800";
+        case 31:
+            return u"o85_1810";
+        case 32:
+            return u"o85_0720";
+        case 34:
+            return u"o85_0120";
+        case 39:
+            return u"o85_1920";
+        default:
+            return u"o10_2030";
     }
 }
 
 PrefabLib::PfPrefabProject MapObjStateActComponent::FindBlockProject(const zk_wchar* name) {
     const MapEntity* entity = MapEntity::CastFrom(GetOwner());
     MapAreaCtrl* area = entity != nullptr ? entity->GetArea() : nullptr;
-    const MapAreaPrefabSet* prefabs = area != nullptr ? dynamic_cast<const MapAreaPrefabSet*>(area->prefabSet) : nullptr;
+    const MapAreaPrefabSet* prefabs =
+        area != nullptr ? dynamic_cast<const MapAreaPrefabSet*>(area->prefabSet) : nullptr;
     const PrefabBinaryData* data = prefabs != nullptr ? prefabs->Find(name) : nullptr;
     return data != nullptr ? data->GetProject() : PrefabLib::PfPrefabProject();
 }
@@ -251,7 +287,8 @@ PrefabLib::PfPrefabProject MapObjStateActComponent::GetPrefabProject() {
     const zk_uint8 kind = m_rows.instanceRow.U8(kKindAt);
     if (kind != 34) {
         GameEntity* owner = GetOwner();
-        const PrefabPartsComponent* parts = owner != nullptr ? owner->FindComponent<PrefabPartsComponent>() : nullptr;
+        const PrefabPartsComponent* parts =
+            owner != nullptr ? owner->FindComponent<PrefabPartsComponent>() : nullptr;
         if (parts != nullptr) return parts->GetPrefab();
     }
     return FindBlockProject(GetProjectName(kind));
@@ -285,11 +322,13 @@ bool MapObjStateActComponent::Evaluate(const PrefabLib::PfPrefabChunk& program, 
                                        PrefabActionHandler* handler, const zk_float32* position,
                                        zk_float32 parameter, const void* arguments, zk_size_t size) {
     StateActManager* manager = GetManager();
-    const PrefabLib::PfEvaluationRegistry* registry = manager != nullptr ? manager->GetJudgeRunner().GetRegistry() : nullptr;
+    const PrefabLib::PfEvaluationRegistry* registry =
+        manager != nullptr ? manager->GetJudgeRunner().GetRegistry() : nullptr;
     if (registry == nullptr || program.IsNull()) return false;
     // The flow lives for this call only: it goes back with the temporary heap's rewind.
     ZKKR::ZKTemporaryHeap scope;
-    PrefabLib::PfEvaluationFlow* flow = PrefabLib::CreateEvaluationFlow(program, ZKKR::GetTemporaryAllocator(), registry);
+    PrefabLib::PfEvaluationFlow* flow =
+        PrefabLib::CreateEvaluationFlow(program, ZKKR::GetTemporaryAllocator(), registry);
     if (flow == nullptr) return false;
     PrefabEvaluationContext context;
     context.handler = handler;
@@ -321,7 +360,8 @@ zk_uint8 MapObjStateActComponent::GetInitialState() {
 
 zk_uint8 MapObjPrefabStateActComponent::GetInitialState() {
     GameEntity* owner = GetOwner();
-    const PrefabPartsComponent* parts = owner != nullptr ? owner->FindComponent<PrefabPartsComponent>() : nullptr;
+    const PrefabPartsComponent* parts =
+        owner != nullptr ? owner->FindComponent<PrefabPartsComponent>() : nullptr;
     return parts != nullptr ? parts->GetStateActState() : 255;
 }
 
@@ -342,9 +382,9 @@ bool MapObjStateActComponent::BuildGraph(StateActGraphMaker& maker) {
         const zk_uint32 length = RecordName(record, name);
         const zk_int32 group = GetGroupOfName(name, length);
         if (group == -1) continue;
-        if (!maker.AddState(definition.ReadU8(0), static_cast<zk_uint8>(group), syncKind, definition.ReadU32(4),
-                            definition.ReadU32(8), definition.ReadU32(12), definition.ReadU8(2) != 0,
-                            definition.ReadU8(1) != 0))
+        if (!maker.AddState(definition.ReadU8(0), static_cast<zk_uint8>(group), syncKind,
+                            definition.ReadU32(4), definition.ReadU32(8), definition.ReadU32(12),
+                            definition.ReadU8(2) != 0, definition.ReadU8(1) != 0))
             return false;
     }
     // A graph without states gets the default state when it is finished.
@@ -361,7 +401,8 @@ bool MapObjStateActComponent::BuildAction(zk_uint8 state, StateActActionMaker& m
     rows.instanceRow = m_rows.instanceRow.data;
     rows.instanceRowSize = m_rows.instanceRow.size;
     PrefabStateActActionMaker handler(&maker, rows);
-    Evaluate(record.FindAttribute(kStateAttribute).GetProgramChunk(), kActionEvent, &handler, nullptr, 1.0f, nullptr, 0);
+    Evaluate(record.FindAttribute(kStateAttribute).GetProgramChunk(), kActionEvent, &handler, nullptr, 1.0f,
+             nullptr, 0);
     return handler.IsStarted();
 }
 
@@ -371,7 +412,8 @@ bool MapObjStateActComponent::Judge(zk_uint8 state, const StateActJudgeStatus& s
     StateActManager* manager = GetManager();
     if (record.IsNull() || manager == nullptr) return false;
     MapObjStateActComponentDetail::JudgeHandler handler(project);
-    manager->GetJudgeRunner().RunJudge(record.FindAttribute(kStateAttribute).GetProgramChunk(), status, &handler);
+    manager->GetJudgeRunner().RunJudge(record.FindAttribute(kStateAttribute).GetProgramChunk(), status,
+                                       &handler);
     if (!handler.decided) return false;
     if (next != nullptr) *next = handler.next;
     return true;
@@ -381,7 +423,8 @@ void MapObjStateActComponent::PrepareState(zk_uint8 state) {
     MapObjReactionComponent* reaction = GetMapObjReactionComponent(GetOwner());
     if (reaction == nullptr) return;
     const PrefabLib::PfPrefabRecord record = FindStateRecord(GetPrefabProject(), state);
-    const PrefabLib::PfPrefabAttribute touch = record.IsNull() ? PrefabLib::PfPrefabAttribute() : record.FindAttribute(kTouchAttribute);
+    const PrefabLib::PfPrefabAttribute touch =
+        record.IsNull() ? PrefabLib::PfPrefabAttribute() : record.FindAttribute(kTouchAttribute);
     const PrefabLib::PfPrefabData data = touch.IsNull() ? PrefabLib::PfPrefabData() : touch.GetData();
     if (data.size < 2) return;
     // Touch modes above 6 name no touch state: the state keeps the one it had.
@@ -398,13 +441,16 @@ bool MapObjStateActComponent::CanTransit(zk_uint8 from, zk_uint8 to) {
     const StateActGraph* graph = m_ctrl != nullptr ? m_ctrl->GetGraph() : nullptr;
     const StateActState* fromState = graph != nullptr ? graph->FindState(from) : nullptr;
     const StateActState* toState = graph != nullptr ? graph->FindState(to) : nullptr;
-    if (fromState != nullptr && toState != nullptr && !fromState->IsMarked() && toState->IsMarked()) return true;
+    if (fromState != nullptr && toState != nullptr && !fromState->IsMarked() && toState->IsMarked())
+        return true;
     StateActManager* manager = GetManager();
-    const PrefabLib::PfEvaluationRegistry* registry = manager != nullptr ? manager->GetJudgeRunner().GetRegistry() : nullptr;
+    const PrefabLib::PfEvaluationRegistry* registry =
+        manager != nullptr ? manager->GetJudgeRunner().GetRegistry() : nullptr;
     const PrefabLib::PfPrefabChunk program = fromRecord.FindAttribute(kStateAttribute).GetProgramChunk();
     if (registry == nullptr || program.IsNull()) return false;
     ZKKR::ZKTemporaryHeap scope;
-    PrefabLib::PfEvaluationFlow* flow = PrefabLib::CreateEvaluationFlow(program, ZKKR::GetTemporaryAllocator(), registry);
+    PrefabLib::PfEvaluationFlow* flow =
+        PrefabLib::CreateEvaluationFlow(program, ZKKR::GetTemporaryAllocator(), registry);
     if (flow == nullptr) return false;
     bool found = false;
     {
@@ -412,7 +458,8 @@ bool MapObjStateActComponent::CanTransit(zk_uint8 from, zk_uint8 to) {
         flow->CollectActions(kJudgeEvent, items);
         for (zk_size_t i = 0; i < items.size() && !found; ++i) {
             const PrefabLib::PfPrefabData data = items[i].GetData();
-            found = items[i].GetId() == kJudgeCategory && data.size >= 4 && data.ReadU32(0) == toRecord.GetId();
+            found =
+                items[i].GetId() == kJudgeCategory && data.size >= 4 && data.ReadU32(0) == toRecord.GetId();
         }
     }
     PrefabLib::DestroyEvaluationFlow(flow);
@@ -443,7 +490,8 @@ void MapObjStateActComponent::GetHitGroupStatus(zk_uint32* out) {
 
 bool MapObjStateActComponent::GetAnimationLength(zk_int32 animation, zk_float32* seconds) {
     GameEntity* owner = GetOwner();
-    const MapMdlAnimationComponent* player = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    const MapMdlAnimationComponent* player =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
     const zk_float32 length = player != nullptr ? player->GetAnimationLength(animation) : 0.0f;
     if (length == 0.0f) return false;
     if (seconds != nullptr) *seconds = length;
@@ -454,8 +502,10 @@ zk_int32 MapObjStateActComponent::PlayAnimation(zk_int32 animation, bool loop, z
                                                 zk_float32 playValue, zk_int32 animationSlot) {
     (void)animationSlot;
     GameEntity* owner = GetOwner();
-    MapMdlAnimationComponent* player = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
-    const MapObjPhysicsComponent* physics = owner != nullptr ? owner->FindComponent<MapObjPhysicsComponent>() : nullptr;
+    MapMdlAnimationComponent* player =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    const MapObjPhysicsComponent* physics =
+        owner != nullptr ? owner->FindComponent<MapObjPhysicsComponent>() : nullptr;
     if (player == nullptr) return kNoAnimation;
     if (physics != nullptr && (physics->GetMotionType() == MapObjPhysicsComponent::kDynamic ||
                                physics->GetMotionType() == MapObjPhysicsComponent::kDebris))
@@ -475,7 +525,8 @@ zk_int32 MapObjStateActComponent::PlayAnimation(zk_int32 animation, bool loop, z
 
 void MapObjStateActComponent::StopAnimation(zk_int32 handle) {
     GameEntity* owner = GetOwner();
-    MapMdlAnimationComponent* player = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    MapMdlAnimationComponent* player =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
     if (player != nullptr) player->StopAnimation(static_cast<zk_uint32>(handle));
     m_flags |= kAnimationMarked;
 }
@@ -484,7 +535,8 @@ void MapObjStateActComponent::GetAnimationStatus(StateActAnimationStatus* out, z
     if (out == nullptr) return;
     *out = StateActAnimationStatus();
     GameEntity* owner = GetOwner();
-    const MapMdlAnimationComponent* player = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    const MapMdlAnimationComponent* player =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
     out->stopped = (m_flags & kAnimationMarked) != 0;
     if (player == nullptr || player->IsAnimationFinished(static_cast<zk_uint32>(handle))) return;
     out->finished = false;
@@ -522,25 +574,32 @@ void MapObjStateActComponent::SetOpacity(zk_float32 value) {
 }
 
 void MapObjStateActComponent::SetProtected(bool on) {
-    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(GetOwner())) reaction->SetBreakProtected(on);
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(GetOwner()))
+        reaction->SetBreakProtected(on);
 }
 
 void MapObjStateActComponent::ApplyPush(zk_float32, zk_float32, zk_float32, zk_float32, zk_int32) {}
 
 void MapObjStateActComponent::FireBullet(zk_int32 first, zk_int32 second) {
     GameEntity* owner = GetOwner();
-    if (MapBulletSlotComponent* slot = owner != nullptr ? owner->FindComponent<MapBulletSlotComponent>() : nullptr)
+    if (MapBulletSlotComponent* slot =
+            owner != nullptr ? owner->FindComponent<MapBulletSlotComponent>() : nullptr)
         slot->Fire(first, second, 0);
 }
 
 void MapObjStateActComponent::StopBullet() {
     GameEntity* owner = GetOwner();
-    if (MapBulletSlotComponent* slot = owner != nullptr ? owner->FindComponent<MapBulletSlotComponent>() : nullptr)
+    if (MapBulletSlotComponent* slot =
+            owner != nullptr ? owner->FindComponent<MapBulletSlotComponent>() : nullptr)
         slot->ClearAll();
 }
 
-void MapObjStateActComponent::PlaySound(bool keep, zk_int32, zk_int32, zk_int32) { m_keepsSound = keep; }
-void MapObjStateActComponent::StopSound() { m_keepsSound = false; }
+void MapObjStateActComponent::PlaySound(bool keep, zk_int32, zk_int32, zk_int32) {
+    m_keepsSound = keep;
+}
+void MapObjStateActComponent::StopSound() {
+    m_keepsSound = false;
+}
 
 void MapObjStateActComponent::TouchObject() {
     if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(GetOwner())) reaction->Touch();
@@ -589,8 +648,12 @@ bool MapObjStateActComponent::IsSynchronised() {
 
 // ---- What other parts of the game call
 
-zk_uint8 MapObjStateActComponent::GetState() const { return m_ctrl != nullptr ? m_ctrl->GetState() : 255; }
-zk_uint8 MapObjStateActComponent::GetSignal() const { return m_ctrl != nullptr ? m_ctrl->GetSignal() : 255; }
+zk_uint8 MapObjStateActComponent::GetState() const {
+    return m_ctrl != nullptr ? m_ctrl->GetState() : 255;
+}
+zk_uint8 MapObjStateActComponent::GetSignal() const {
+    return m_ctrl != nullptr ? m_ctrl->GetSignal() : 255;
+}
 
 void MapObjStateActComponent::Resync() {
     if (m_ctrl != nullptr) m_ctrl->Resync();
@@ -615,12 +678,13 @@ void MapObjStateActComponent::RunPrefabEvent(zk_int32 eventId, const void* argum
         const PrefabLib::PfPrefabAttribute attribute = node.GetAttribute(i);
         if (!attribute.HasChunk(PrefabLib::PfPrefabChunk::kProgram)) continue;
         EntityPrefabActionHandler handler(GetOwner());
-        Evaluate(attribute.GetProgramChunk(), static_cast<zk_uint32>(eventId), &handler, nullptr, 1.0f, arguments, size);
+        Evaluate(attribute.GetProgramChunk(), static_cast<zk_uint32>(eventId), &handler, nullptr, 1.0f,
+                 arguments, size);
     }
 }
 
-void MapObjStateActComponent::RunPrefabEventAt(const Vector4& position, zk_float32 parameter, const void* arguments,
-                                               zk_size_t size) {
+void MapObjStateActComponent::RunPrefabEventAt(const Vector4& position, zk_float32 parameter,
+                                               const void* arguments, zk_size_t size) {
     const PrefabLib::PfPrefabProject project = GetPrefabProject();
     if (project.IsNull() || project.GetNodeCount() == 0) return;
     const PrefabLib::PfPrefabNode node = project.GetNode(0);
@@ -664,14 +728,17 @@ bool MapObjStateActComponent::IsAnimationUnmarkedOrNone() const {
 bool MapObjStateActComponent::IsAnimationRunning() const {
     const zk_int32 handle = CurrentAnimation();
     GameEntity* owner = GetOwner();
-    const MapMdlAnimationComponent* player = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
-    return handle != kNoAnimation && player != nullptr && !player->IsAnimationFinished(static_cast<zk_uint32>(handle));
+    const MapMdlAnimationComponent* player =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    return handle != kNoAnimation && player != nullptr &&
+           !player->IsAnimationFinished(static_cast<zk_uint32>(handle));
 }
 
 zk_float32 MapObjStateActComponent::GetAnimationProgress() const {
     const zk_int32 handle = CurrentAnimation();
     GameEntity* owner = GetOwner();
-    const MapMdlAnimationComponent* player = owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
+    const MapMdlAnimationComponent* player =
+        owner != nullptr ? owner->FindComponent<MapMdlAnimationComponent>() : nullptr;
     if (handle == kNoAnimation || player == nullptr) return 1.0f;
     zk_float32 length = 0.0f;
     zk_float32 time = 0.0f;
@@ -710,7 +777,9 @@ bool MapObjStateActComponent::GetSpeedLimits(zk_float32* upper, zk_float32* lowe
     return true;
 }
 
-bool MapObjStateActComponent::IsInBrokenState() const { return m_ctrl != nullptr && m_ctrl->IsStateMarked(); }
+bool MapObjStateActComponent::IsInBrokenState() const {
+    return m_ctrl != nullptr && m_ctrl->IsStateMarked();
+}
 
 void MapObjStateActComponent::ForceState(zk_uint8 state) {
     if (m_ctrl != nullptr) m_ctrl->ChangeState(state);
@@ -722,7 +791,8 @@ void MapObjStateActComponent::NoticeState(zk_uint8 state) {
 
 bool MapObjStateActComponent::RequestEnterState(zk_int32 state) {
     const StateActGraph* graph = m_ctrl != nullptr ? m_ctrl->GetGraph() : nullptr;
-    if (state < 0 || state > 255 || graph == nullptr || graph->FindState(static_cast<zk_uint8>(state)) == nullptr)
+    if (state < 0 || state > 255 || graph == nullptr ||
+        graph->FindState(static_cast<zk_uint8>(state)) == nullptr)
         return false;
     m_ctrl->RequestState(static_cast<zk_uint8>(state));
     return true;

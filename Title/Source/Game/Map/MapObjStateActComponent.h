@@ -42,7 +42,9 @@ struct MapObjStateActRows {
     zk_int32 modelId = 0;
 };
 
-class MapObjStateActComponent : public MapEntityComponent, public IStateActEntity, public MapBackreadEventListener {
+class MapObjStateActComponent : public MapEntityComponent,
+                                public IStateActEntity,
+                                public MapBackreadEventListener {
 public:
     static constexpr zk_int32 kUpdateGroup = 5;
     // Flag bits: 0-1 the hit-group status, 2 the animation mark, 3 the fixed animation speed.
@@ -113,14 +115,15 @@ public:
     void StopAnimation(zk_int32 handle) override;
     void GetAnimationStatus(StateActAnimationStatus* out, zk_int32 handle) override;
     void ResetPose(zk_int32 mode, zk_int32 value) override;
-    void StartEffect(zk_int16 id, zk_int32 firstDummyPolygon, zk_int32 secondDummyPolygon, zk_int32 targetKind,
-                     bool bit1, zk_int32 thirdValue, zk_int32 startVariant, zk_float32 startValue,
-                     zk_int32 one) override;
+    void StartEffect(zk_int16 id, zk_int32 firstDummyPolygon, zk_int32 secondDummyPolygon,
+                     zk_int32 targetKind, bool bit1, zk_int32 thirdValue, zk_int32 startVariant,
+                     zk_float32 startValue, zk_int32 one) override;
     void StopEffect(zk_int16 id, zk_int32 stopMode, zk_float32 stopValue) override;
     void SetColourChannels(zk_float32 c0, zk_float32 c1, zk_float32 c2, zk_float32 c3) override;
     void SetOpacity(zk_float32 value) override;
     void SetProtected(bool on) override;
-    void ApplyPush(zk_float32 strength, zk_float32 x, zk_float32 y, zk_float32 z, zk_int32 pointMode) override;
+    void ApplyPush(zk_float32 strength, zk_float32 x, zk_float32 y, zk_float32 z,
+                   zk_int32 pointMode) override;
     void FireBullet(zk_int32 first, zk_int32 second) override;
     void StopBullet() override;
     void PlaySound(bool keep, zk_int32 positionKind, zk_int32 soundId, zk_int32 dummyPolygon) override;
@@ -206,7 +209,8 @@ protected:
 private:
     MapBackreadComponent* FindBackread() const;
     // The first record with attribute 102 whose state id is the state; null when none.
-    PrefabLib::PfPrefabRecord FindStateRecord(const PrefabLib::PfPrefabProject& project, zk_uint8 state) const;
+    PrefabLib::PfPrefabRecord FindStateRecord(const PrefabLib::PfPrefabProject& project,
+                                              zk_uint8 state) const;
     // Evaluates the event of the program with the handler; false when nothing could run.
     bool Evaluate(const PrefabLib::PfPrefabChunk& program, zk_uint32 eventId, PrefabActionHandler* handler,
                   const zk_float32* position, zk_float32 parameter, const void* arguments, zk_size_t size);

@@ -97,8 +97,8 @@ struct Object {
 
 TEST(MapObjStateActNames, ProjectsAreNamedByKind) {
     const std::pair<zk_uint8, std::u16string> cases[] = {
-        {1, u"o85_0200"}, {28, u"o85_0200"}, {36, u"o85_0200"}, {2, u"o85_0300"}, {7, u"o85_1100"},
-        {34, u"o85_0120"}, {39, u"o85_1920"}, {0, u"o10_2030"}, {33, u"o10_2030"}, {255, u"o10_2030"}};
+        {1, u"o85_0200"},  {28, u"o85_0200"}, {36, u"o85_0200"}, {2, u"o85_0300"},  {7, u"o85_1100"},
+        {34, u"o85_0120"}, {39, u"o85_1920"}, {0, u"o10_2030"},  {33, u"o10_2030"}, {255, u"o10_2030"}};
     for (const auto& [kind, name] : cases)
         EXPECT_EQ(std::u16string(MapObjStateActComponent::GetProjectName(kind)), name) << int(kind);
 }
@@ -109,19 +109,20 @@ TEST(MapObjStateActNames, TheGroupDigitFollowsTheUnderscoresAndNeverReadsPastThe
         zk_int32 group;
     };
     const Case cases[] = {
-        {u"abc_defg_5x", 5},   // underscores at 3 and 8, '5' at 9
-        {u"abcde_3xxxx", 3},   // none at 3, one at 5, '3' at 6
-        {u"abc__3xxxxx", 0},   // one at 3, none at 8, though one at 5
-        {u"abc_defg_", 0},     // nine characters: position 9 is past the name
-        {u"abc_defg", 0},      // eight: no character at 8
-        {u"abcde_", 0},        // six: position 6 is past the name
-        {u"abcde", 0},         // five: no character at 5
-        {u"abc", 0},           // no character at 3
-        {u"abc_defg_/", -1},   // '/' is one below '0': the record is left out
+        {u"abc_defg_5x", 5},  // underscores at 3 and 8, '5' at 9
+        {u"abcde_3xxxx", 3},  // none at 3, one at 5, '3' at 6
+        {u"abc__3xxxxx", 0},  // one at 3, none at 8, though one at 5
+        {u"abc_defg_", 0},    // nine characters: position 9 is past the name
+        {u"abc_defg", 0},     // eight: no character at 8
+        {u"abcde_", 0},       // six: position 6 is past the name
+        {u"abcde", 0},        // five: no character at 5
+        {u"abc", 0},          // no character at 3
+        {u"abc_defg_/", -1},  // '/' is one below '0': the record is left out
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MapObjStateActComponent::GetGroupOfName(c.name.data(), static_cast<zk_uint32>(c.name.size())),
-                  c.group)
+        EXPECT_EQ(
+            MapObjStateActComponent::GetGroupOfName(c.name.data(), static_cast<zk_uint32>(c.name.size())),
+            c.group)
             << std::string(c.name.begin(), c.name.end());
     EXPECT_EQ(MapObjStateActComponent::GetGroupOfName(nullptr, 0), 0);
 }

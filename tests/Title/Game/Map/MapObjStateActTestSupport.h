@@ -97,7 +97,8 @@ public:
         PrefabEventRun run;
         run.eventId = eventId;
         if (arguments != nullptr)
-            run.arguments.assign(static_cast<const zk_uint8*>(arguments), static_cast<const zk_uint8*>(arguments) + size);
+            run.arguments.assign(static_cast<const zk_uint8*>(arguments),
+                                 static_cast<const zk_uint8*>(arguments) + size);
         prefabEvents.push_back(std::move(run));
     }
     void RunPrefabEventAt(const Vector4& position, zk_float32 parameter, const void* arguments,
