@@ -155,7 +155,7 @@ bool MapObjStateActComponent::Initialize() {
         manager->RegisterEntity(mapId, this);
     m_registered = true;
     m_mapId = mapId;
-    backread->AddListener(this);
+    if (!m_listening) backread->AddListener(this);
     m_listening = true;
     return true;
 }
