@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -629,11 +630,37 @@ void MapObjStateActComponent::ReleaseLocation() {
     m_location = nullptr;
 }
 
-void MapObjStateActComponent::CreateKeyGuide(zk_int32, zk_int32) {}
+void MapObjStateActComponent::CreateKeyGuide(zk_int32 id, zk_int32 value) {
+    const zk_int32 slot = m_keyGuides[0] == nullptr ? 0 : m_keyGuides[1] == nullptr ? 1 : -1;
+    StateActManager* manager = GetManager();
+    ZKKR::ZKAllocator* allocator = manager != nullptr ? manager->GetAllocator() : nullptr;
+    if (slot < 0 || allocator == nullptr) return;
+    EventKeyGuideRequest request;
+    request.rowId = id;
+    request.actionId = value;
+    for (zk_int32 i = 0; i < 3; ++i) request.options.bytes[i] = m_rows.instanceRow.U8(kKeyGuideBytesAt + i);
+    EventKeyGuideCtrl* guide = new (allocator) EventKeyGuideCtrl(allocator);
+    if (guide == nullptr) return;
+    if (!guide->Setup(request) || !guide->Place(GetOwner())) {
+        ZKKR::DeleteObject(guide, allocator);
+        return;
+    }
+    m_keyGuides[slot] = guide;
+    m_ownsKeyGuide[slot] = true;
+    m_keyGuideAllocator = allocator;
+    if (m_ctrl != nullptr && m_ctrl->GetUserFlag()) guide->SetHidden(true);
+}
+
+void MapObjStateActComponent::ReleaseKeyGuide(zk_int32 index) {
+    if (m_keyGuides[index] != nullptr && m_ownsKeyGuide[index])
+        ZKKR::DeleteObject(m_keyGuides[index], m_keyGuideAllocator);
+    m_keyGuides[index] = nullptr;
+    m_ownsKeyGuide[index] = false;
+}
 
 void MapObjStateActComponent::ReleaseKeyGuides() {
-    m_keyGuides[0] = nullptr;
-    m_keyGuides[1] = nullptr;
+    ReleaseKeyGuide(0);
+    ReleaseKeyGuide(1);
 }
 
 bool MapObjStateActComponent::IsOperatorValid(const ChrHandle& character) {

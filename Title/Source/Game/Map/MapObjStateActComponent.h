@@ -25,6 +25,9 @@
 #include "Title/Source/Game/StateAct/IStateActEntity.h"
 
 class EventKeyGuideCtrl;
+namespace ZKKR {
+class ZKAllocator;
+}
 class IStateActCtrl;
 class MapStateActLocation;
 class PrefabActionHandler;
@@ -194,9 +197,12 @@ public:
     // object's rows or prefab data read so far fills it: it stays zero unless a caller sets it.
     zk_uint8 interactionRecord[20] = {};
 
-    // Places a key guide in a slot (0 or 1; not owned): the guides the object's state actions show.
+    // Places a key guide made elsewhere in a slot (0 or 1; not owned); a guide the component made
+    // in that slot is released first.
     void SetKeyGuide(zk_int32 index, EventKeyGuideCtrl* guide) {
-        if (index >= 0 && index < 2) m_keyGuides[index] = guide;
+        if (index < 0 || index >= 2) return;
+        if (m_ownsKeyGuide[index]) ReleaseKeyGuide(index);
+        m_keyGuides[index] = guide;
     }
 
 protected:
@@ -207,6 +213,7 @@ protected:
     zk_float32 m_speed = 1.0f;
 
 private:
+    void ReleaseKeyGuide(zk_int32 index);
     MapBackreadComponent* FindBackread() const;
     // The first record with attribute 102 whose state id is the state; null when none.
     PrefabLib::PfPrefabRecord FindStateRecord(const PrefabLib::PfPrefabProject& project,
@@ -222,6 +229,9 @@ private:
     MapStateActLocation* m_location = nullptr;
     bool m_locationChecked = false;
     EventKeyGuideCtrl* m_keyGuides[2] = {nullptr, nullptr};
+    // The guides the component made itself, and the allocator they came from.
+    bool m_ownsKeyGuide[2] = {false, false};
+    ZKKR::ZKAllocator* m_keyGuideAllocator = nullptr;
     bool m_keepsSound = false;
     bool m_listening = false;
     // The block the object registered in.

@@ -7,6 +7,7 @@
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
@@ -334,6 +335,21 @@ TEST_F(StateActComponentTest, SynchronisedKindsAndTheControllerOperations) {
     EXPECT_TRUE(ctrl.userFlag);
     EXPECT_EQ(ctrl.resyncs, 1);
     component.SetCtrl(nullptr);
+}
+
+TEST_F(StateActComponentTest, AKeyGuideWhoseRowIsMissingIsReleasedAndAPlacedOneIsLetGo) {
+    MapObjStateActTest::ScriptedCtrl ctrl;
+    Object object(Rows(7));
+    object.stateAct->SetCtrl(&ctrl);
+    object.stateAct->CreateKeyGuide(1234, 5);
+    EXPECT_EQ(object.stateAct->GetKeyGuide(0), nullptr) << "no key-guide row: nothing is kept";
+    EventKeyGuideCtrl guide;
+    object.stateAct->SetKeyGuide(1, &guide);
+    object.stateAct->SetUserFlag(true);
+    EXPECT_TRUE(ctrl.userFlag);
+    object.stateAct->ReleaseKeyGuides();
+    EXPECT_EQ(object.stateAct->GetKeyGuide(1), nullptr);
+    object.stateAct->SetCtrl(nullptr);
 }
 
 }  // namespace MapObjStateActComponentTest
