@@ -20,6 +20,7 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fuzz/FuzzOrvaneCells.h"
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -73,7 +74,8 @@ struct World {
     EnemyGeneratorChrRecord entry;
     CharacterCtrl* character = nullptr;
     MapEntity entity;
-    MapObjStateActComponent stateAct;
+    MapObjStateActTest::ScriptedComponent stateAct;
+    MapObjStateActTest::ScriptedCtrl stateActCtrl;
     MapObjReactionTestSupport::Rows rows;
     MapObjReactionTestSupport::RiderReaction reaction{rows};
     MapSfxSlotComponent sfx;

@@ -1,8 +1,8 @@
 // The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
 // world map list, the map the world was entered with, its areas, the map entities their builders
-// hold and the collision bodies those put into the physics world. After shutdown, with the world
-// left and the map manager gone, the world is none ("") and no area is built ("mapAreasBuilt" 0);
-// the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the game had while it ran.
+// hold, the collision bodies those put into the physics world and the map objects registered
+// with the state-act manager. After shutdown, with the world left and the map manager gone, the
+// world is none ("") and no area is built ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
@@ -12,6 +12,8 @@
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/StateAct/StateActCtrl.h"
+#include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {
@@ -83,6 +85,12 @@ void SampleMap(RunReport::Phase phase) {
     RunReport::SetInt("mapCollisions", collisions);
     RunReport::SetInt("mapNavMeshes", meshes);
     RunReport::SetInt("mapCollisionBodies", collisionBodies);
+    // The map objects registered with the state-act manager: one controller each.
+    const StateActManager* stateActs = game->GetStateActManager();
+    zk_int32 registered = 0;
+    for (zk_uint32 i = 0; stateActs != nullptr && i < stateActs->GetBlockCount(); ++i)
+        registered += static_cast<zk_int32>(stateActs->GetBlock(i).ctrls->GetCount());
+    RunReport::SetInt("stateActObjects", registered);
 }
 
 }  // namespace RunReportSamplers

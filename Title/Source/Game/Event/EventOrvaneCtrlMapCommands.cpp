@@ -1,6 +1,7 @@
 // The event script commands on map objects, event points, map areas and items. A missing object,
 // component, point of the wrong class, area, light or manager makes a command do nothing.
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include <cmath>
 
@@ -83,7 +84,7 @@ MapGeneralLocation* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointId, Map
 
 IStateActCtrl* FindStateActCtrl(GameEntity* entity) {
     MapObjStateActComponent* component = GetMapObjStateActComponent(entity);
-    return component != nullptr ? component->stateActCtrl : nullptr;
+    return component != nullptr ? component->GetCtrl() : nullptr;
 }
 
 // A reaction request of kind 0 or 1 (any other kind is 0), id -1, without a position.
@@ -311,10 +312,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             return true;
         case 131638: {
             MapObjStateActComponent* component = GetMapObjStateActComponent(FindEventEntity(*this, a1));
-            if (component == nullptr) return true;
-            if (component->stateActCtrl != nullptr) component->stateActCtrl->SetUserFlag(a2 != 0);
-            for (EventKeyGuideCtrl* guide : component->keyGuides)
-                if (guide != nullptr) guide->SetHidden(a2 != 0);
+            if (component != nullptr) component->SetUserFlag(a2 != 0);
             return true;
         }
         case 131651:

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventOrvaneObjCtrl.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include <algorithm>
 #include <limits>
@@ -312,8 +313,8 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
         case 131651: {
             const MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
             if (stateAct == nullptr) return true;
-            // (value) op (previous state).
-            truth(EventConditionOp::Compare(ArgumentInt(query, 2), ArgumentInt(query, 1), stateAct->previousState));
+            // (value) op (previous state): the state byte the event commands set, the signal.
+            truth(EventConditionOp::Compare(ArgumentInt(query, 2), ArgumentInt(query, 1), static_cast<zk_int32>(stateAct->GetSignal())));
             return true;
         }
         case 130303:
@@ -326,7 +327,7 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             const MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
             if (stateAct == nullptr) return true;
             const zk_int32 value = ArgumentInt(query, 1);
-            const zk_int32 state = stateAct->currentState;
+            const zk_int32 state = stateAct->GetState();
             // (value) op (state).
             truth(EventConditionOp::Compare(ArgumentInt(query, 2), value, state));
             return true;

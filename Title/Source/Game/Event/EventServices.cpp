@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ bool HasGimmick(GameEntity* entity) {
 }
 
 bool StateActAccepts(GameEntity* entity, const GameEntity* other) {
-    const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(entity);
+    MapObjStateActComponent* stateAct = GetMapObjStateActComponent(entity);
     return stateAct != nullptr && stateAct->AcceptsActor(other);
 }
 
@@ -287,7 +288,7 @@ bool NotifyPlayerAction(GameEntity* object, GameEntity* actor) {
     EventNotifyManager* notices = events != nullptr ? events->GetNotifyManager() : nullptr;
     CharacterCtrl* player = EventServicesDetail::LocalPlayer();
     if (notices == nullptr || player == nullptr || actor != player) return false;
-    const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object);
+    MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object);
     if (stateAct != nullptr && stateAct->IsBlockedFor(player)) return false;
     notices->AddSearch(GameEntityHandle::FromEntity(player), GameEntityHandle::FromEntity(object));
     return true;
@@ -547,7 +548,7 @@ bool HasEventLock(GameEntity* entity) {
 bool IsGimmickKind30or72(GameEntity* entity) {
     if (!EventServicesDetail::HasGimmick(entity)) return false;
     const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(entity);
-    return stateAct != nullptr && (stateAct->currentState == 30 || stateAct->currentState == 72);
+    return stateAct != nullptr && (stateAct->GetState() == 30 || stateAct->GetState() == 72);
 }
 
 // ---- Shared routines

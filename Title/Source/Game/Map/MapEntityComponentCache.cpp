@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -394,6 +395,11 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     AddComponent(Make<MapObjExtraComponent>(heap, traits.instanceRow));
     if (full) AddComponent(Make<MapTargetComponent>(heap));
     AddComponent(Make<MapDemoComponent>(heap));
+    MapObjStateActRows stateActRows;
+    stateActRows.instanceRow = traits.instanceRow;
+    stateActRows.objectRow = rows.objectRow;
+    stateActRows.gdRow = rows.gdRow;
+    stateActRows.modelId = traits.objectId;
     if (prefabPart) {
         PrefabOwnerComponent* prefabOwner =
             owner != nullptr ? owner->FindComponent<PrefabOwnerComponent>() : nullptr;
@@ -402,10 +408,10 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
             AddComponent(Make<PrefabPartsComponent>(heap, partIndex, prefab.GetNode(partIndex), prefab));
         }
         AddComponent(Make<MapActionOwnershipComponent>(heap));
-        AddComponent(Make<MapObjPrefabStateActComponent>(heap));
+        AddComponent(Make<MapObjPrefabStateActComponent>(heap, stateActRows));
     } else {
         if (!lightweight) AddComponent(Make<MapActionOwnershipComponent>(heap));
-        AddComponent(Make<MapObjStateActComponent>(heap));
+        AddComponent(Make<MapObjStateActComponent>(heap, stateActRows));
     }
 
     const MapParamRow& instance = traits.instanceRow;

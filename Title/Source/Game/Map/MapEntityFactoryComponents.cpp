@@ -17,9 +17,6 @@ ZKRF::ZKRuntimeClass* MapObjRopeComponent::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapObjStatueComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjStatueComponent>();
 }
-ZKRF::ZKRuntimeClass* MapObjPrefabStateActComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjPrefabStateActComponent>();
-}
 ZKRF::ZKRuntimeClass* MapHitDamageComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitDamageComponent>();
 }
@@ -38,8 +35,6 @@ void RegisterMapEntityFactoryComponents() {
     ZKRF::LinkBaseClass<MapObjRopeComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjStatueComponent>(ZKRF_NAMES("MapObjStatueComponent"));
     ZKRF::LinkBaseClass<MapObjStatueComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjPrefabStateActComponent>(ZKRF_NAMES("MapObjPrefabStateActComponent"));
-    ZKRF::LinkBaseClass<MapObjPrefabStateActComponent, MapObjStateActComponent>();
     ZKRF::NameClass<MapHitDamageComponent>(ZKRF_NAMES("MapHitDamageComponent"));
     ZKRF::LinkBaseClass<MapHitDamageComponent, GameEntityDamageInterface>();
 }

@@ -46,12 +46,6 @@ public:
     MapObjStatueComponent* nextStatue = nullptr;
 };
 
-// A prefab part's state-act component.
-class MapObjPrefabStateActComponent : public MapObjStateActComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
 // How a collision part takes a hit.
 class MapHitDamageComponent : public GameEntityDamageInterface {
 public:

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include <new>
 

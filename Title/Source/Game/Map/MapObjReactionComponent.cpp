@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include <cstring>
 
@@ -251,9 +252,9 @@ void MapObjReactionComponent::ForceStateActState(zk_int32 state) {
     GameEntity* owner = GetOwner();
     MapObjStateActComponent* stateAct = GetMapObjStateActComponent(owner);
     if (stateAct == nullptr) return;
-    stateAct->ForceState(state);
+    stateAct->ForceState(static_cast<zk_uint8>(state));
     if (!stateAct->IsInBrokenState() || m_breakCtrl == nullptr) return;
-    stateAct->NoticeState(stateAct->currentState);
+    stateAct->NoticeState(stateAct->GetState());
     m_common.status.currentDurability = 0;
     MapEntity* entity = MapEntity::CastFrom(owner);
     BindAreaBreakObject(entity);
@@ -286,7 +287,7 @@ void MapObjReactionComponent::ResetObject() {
         physics->Stop();
         if (m_moveCtrl != nullptr) physics->SyncBodyToEntity();
     }
-    if (MapObjStateActComponent* stateAct = GetMapObjStateActComponent(owner)) stateAct->ResetGraph();
+    if (MapObjStateActComponent* stateAct = GetMapObjStateActComponent(owner)) stateAct->Resync();
 }
 
 void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {

@@ -22,29 +22,15 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/StateAct/IStateActCtrl.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapTargetComponent>();
-}
-ZKRF::ZKRuntimeClass* MapObjStateActComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjStateActComponent>();
 }
 
 
 
 ZKRF::ZKRuntimeClass* MapDemoComponent::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapDemoComponent>(); }
-
-bool MapObjStateActComponent::IsInBrokenState() const {
-    return stateActCtrl != nullptr && stateActCtrl->IsStateMarked();
-}
-
-bool MapObjStateActComponent::RequestEnterState(zk_int32 stateId) {
-    requestedStates.push_back(stateId);
-    if (!accepts) return false;
-    enteredState = stateId;
-    return true;
-}
 
 void RegisterMapComponentStandIns() {
     ZKRF::NameClass<MapEntityComponent>(ZKRF_NAMES("MapEntityComponent"));
@@ -53,8 +39,7 @@ void RegisterMapComponentStandIns() {
     ZKRF::LinkBaseClass<MapPhysicsComponent, MapEntityComponent>();
     ZKRF::NameClass<MapTargetComponent>(ZKRF_NAMES("MapTargetComponent"));
     ZKRF::LinkBaseClass<MapTargetComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjStateActComponent>(ZKRF_NAMES("MapObjStateActComponent"));
-    ZKRF::LinkBaseClass<MapObjStateActComponent, MapEntityComponent>();
+    RegisterMapObjStateActComponents();
     RegisterMapObjReactionComponents();
     ZKRF::NameClass<MapSfxSlotComponent>(ZKRF_NAMES("MapSfxSlotComponent"));
     ZKRF::LinkBaseClass<MapSfxSlotComponent, MapEntityComponent>();

@@ -50,7 +50,6 @@ class ModelCtrl;
 class TargetCtrl;
 
 class CharacterCtrl;
-class MapObjStateActComponent;
 class MapObjReactionComponent;
 class IStateActCtrl;
 class EventKeyGuideCtrl;
@@ -66,94 +65,6 @@ public:
 
 private:
     TargetCtrl* m_target;
-};
-
-// A map object's state-act graph: enters a state on request when it accepts. The stand-in accepts
-// while its accept flag is set and records each request.
-class MapObjStateActComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    virtual bool RequestEnterState(zk_int32 stateId);
-
-    bool accepts = true;
-    std::vector<zk_int32> requestedStates;
-    zk_int32 enteredState = -1;
-
-    // ---- What the event sub-actions read (stand-in answers).
-    // The state the graph reports; kStateIdle while it runs none.
-    static constexpr zk_int32 kStateIdle = 0x3FFFFFFF;
-    // Set in busyBits while the object is taken by an interaction.
-    static constexpr zk_uint32 kBusyBit = 0x4;
-    zk_int32 currentState = kStateIdle;
-    // The state the machine was in before the current one.
-    zk_int32 previousState = kStateIdle;
-    zk_uint32 busyBits = 0;
-    zk_float32 playRate = 1.0f;
-    // The gimmick's own state (2: done, e.g. a door that finished opening).
-    zk_int32 gimmickState = 0;
-    // The state-act record: byte 16 the approach dummy polygon, 17 use its position, 18 the
-    // gimmick variant, 19 the facing choice.
-    zk_uint8 record[20] = {};
-
-    // ---- What the event actions ask of the object's state-act entity: whether it accepts an
-    // actor and whether it refuses the local player (stand-in answers), and the entities it is
-    // told of (kept in order).
-    bool AcceptsActor(const GameEntity* actor) const {
-        (void)actor;
-        ++acceptQuestions;
-        return acceptsActor;
-    }
-    bool IsBlockedFor(const GameEntity* player) const {
-        (void)player;
-        return blocksPlayer;
-    }
-    void OnActorNotice(GameEntity* actor) { actorNotices.push_back(actor); }
-    bool acceptsActor = true;
-    bool blocksPlayer = false;
-    mutable zk_int32 acceptQuestions = 0;
-    std::vector<GameEntity*> actorNotices;
-    // The state-act controller (null: none, every operation ignored) and the two key guides
-    // (not owned).
-    IStateActCtrl* stateActCtrl = nullptr;
-    EventKeyGuideCtrl* keyGuides[2] = {nullptr, nullptr};
-
-    // ---- What the break control reaches: whether the graph is in its broken state (the
-    // controller's marked state; false without a controller), and the prefab events run on the
-    // graph (kept in order, with a copy of their argument blocks; positional ones with their
-    // position and parameter).
-    bool IsInBrokenState() const;
-    struct PrefabEventRun {
-        zk_int32 eventId = 0;
-        bool positional = false;
-        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-        zk_float32 parameter = 1.0f;
-        std::vector<zk_uint8> arguments;
-    };
-    std::vector<PrefabEventRun> prefabEvents;
-    void RunPrefabEvent(zk_int32 eventId, const void* arguments, zk_size_t size) {
-        PrefabEventRun run;
-        run.eventId = eventId;
-        if (arguments != nullptr) run.arguments.assign(static_cast<const zk_uint8*>(arguments),
-                                                       static_cast<const zk_uint8*>(arguments) + size);
-        prefabEvents.push_back(std::move(run));
-    }
-    void RunPrefabEventAt(const Vector4& position, zk_float32 parameter, const void* arguments, zk_size_t size) {
-        RunPrefabEvent(3001, arguments, size);
-        prefabEvents.back().positional = true;
-        prefabEvents.back().position = position;
-        prefabEvents.back().parameter = parameter;
-    }
-    // ---- What the reaction component does to the graph (recorded): forcing a state, telling the
-    // entity side the state number after a forced break, and resetting the graph.
-    void ForceState(zk_int32 state) {
-        forcedStates.push_back(state);
-        currentState = state;
-    }
-    void NoticeState(zk_int32 state) { stateNotices.push_back(state); }
-    void ResetGraph() { ++graphResets; }
-    std::vector<zk_int32> forcedStates;
-    std::vector<zk_int32> stateNotices;
-    zk_int32 graphResets = 0;
 };
 
 // The cut-scene link component of a map object, as the entity finders look for it.

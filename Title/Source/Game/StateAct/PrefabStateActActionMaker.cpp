@@ -77,7 +77,10 @@ zk_int32 PrefabStateActActionMaker::Action(zk_int32 operation, zk_int32 zero, co
     (void)eventId;
     (void)arguments;
     if (operation < 1 || operation > 16) return 0;
-    const zk_uint32 category = 5000u + static_cast<zk_uint32>(operation);
+    // Operations 1 and 2 carry categories 5000 and 5001 (5002 has no operation); from 3 on the
+    // operation is the category's last digits.
+    const zk_uint32 category = operation <= 2 ? kPush + static_cast<zk_uint32>(operation) - 1u
+                                              : 5000u + static_cast<zk_uint32>(operation);
     PrefabLib::PfPrefabData data;
     if (item != nullptr) data = static_cast<const PrefabLib::PfPrefabAttribute*>(item)->GetData();
     return AppendItem(category, data) ? 1 : 0;

@@ -50,7 +50,8 @@ public:
     // maker: appended to (not owned, outlives the handler); rows: copied.
     PrefabStateActActionMaker(StateActActionMaker* maker, const PrefabStateActObjectRows& rows);
 
-    // Operation n handles category 5000 + n; item is the action's const PrefabLib::PfPrefabAttribute*.
+    // Operation 1 handles category 5000, 2 category 5001, n from 3 on category 5000 + n; item is
+    // the action's const PrefabLib::PfPrefabAttribute*.
     // Answers 1 when the item added a record, else 0.
     zk_int32 Action(zk_int32 operation, zk_int32 zero, const void* item, zk_uint32 eventId,
                     const void* arguments) override;

@@ -419,6 +419,24 @@ StateActCtrl* StateActCtrlManager::CreateCtrl(IStateActEntity* entity, StateActG
     return ctrl;
 }
 
+StateActCtrl* StateActCtrlManager::FindCtrl(const IStateActEntity* entity) const {
+    for (StateActCtrl* ctrl = m_head; ctrl != nullptr; ctrl = ctrl->next)
+        if (ctrl->GetEntity() == entity) return ctrl;
+    return nullptr;
+}
+
+bool StateActCtrlManager::DestroyCtrl(const IStateActEntity* entity) {
+    for (StateActCtrl** link = &m_head; *link != nullptr; link = &(*link)->next) {
+        StateActCtrl* ctrl = *link;
+        if (ctrl->GetEntity() != entity) continue;
+        *link = ctrl->next;
+        --m_count;
+        ZKKR::DeleteObject(ctrl, m_allocator);
+        return true;
+    }
+    return false;
+}
+
 void StateActCtrlManager::Update(zk_float32 frameTime) {
     for (StateActCtrl* ctrl = m_head; ctrl != nullptr; ctrl = ctrl->next) ctrl->Update(frameTime);
 }

@@ -171,6 +171,11 @@ public:
     // A controller of the entity on the graph, at the head of the list; the entity receives it
     // through SetCtrl. Null when it cannot be made.
     StateActCtrl* CreateCtrl(IStateActEntity* entity, StateActGraph* graph);
+    // The entity's controller; null when it has none here.
+    StateActCtrl* FindCtrl(const IStateActEntity* entity) const;
+    // Unlinks and destroys the entity's controller (an object that goes away before its block);
+    // false when it has none here.
+    bool DestroyCtrl(const IStateActEntity* entity);
     void Update(zk_float32 frameTime);
     StateActCtrl* GetHead() const { return m_head; }
     zk_uint32 GetCount() const { return m_count; }

@@ -137,6 +137,11 @@ bool StateActManager::RegisterEntity(zk_int32 mapId, IStateActEntity* entity) {
     return block->CreateCtrl(entity, graph) != nullptr;
 }
 
+bool StateActManager::UnregisterEntity(zk_int32 mapId, IStateActEntity* entity) {
+    StateActCtrlManager* block = FindBlock(mapId);
+    return block != nullptr && block->DestroyCtrl(entity);
+}
+
 void StateActManager::UnregisterBlock(zk_int32 mapId) {
     for (zk_size_t i = 0; i < m_blocks.size(); ++i) {
         if (m_blocks[i].mapId != mapId) continue;

@@ -80,6 +80,9 @@ public:
     // A controller for the entity in the block of the map id; false when the block's manager, the
     // graph or the controller cannot be made (the entity keeps the null controller).
     bool RegisterEntity(zk_int32 mapId, IStateActEntity* entity);
+    // Destroys the entity's controller in the block of the map id (an object destroyed before its
+    // block); false when it has none there.
+    bool UnregisterEntity(zk_int32 mapId, IStateActEntity* entity);
     // Destroys the block's controllers (their graphs go on the next update).
     void UnregisterBlock(zk_int32 mapId);
     void Update(zk_float32 frameTime);

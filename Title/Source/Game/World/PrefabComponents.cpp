@@ -1,4 +1,5 @@
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include <cmath>
 

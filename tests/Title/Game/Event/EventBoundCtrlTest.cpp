@@ -16,6 +16,7 @@
 #include "Title/Game/Event/EventRumbleTestSupport.h"
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -101,6 +102,8 @@ protected:
         chr.character = &character;
         ASSERT_TRUE(chr.InitWithTarget(data, task, GameEntityHandle()));
         entity.SetPartType(1);
+        stateActCtrl.SetGraphStates({4, 12});
+        stateAct.SetCtrl(&stateActCtrl);
         entity.SetKeptStateActComponent(&stateAct);
         entity.SetMatrix(At(0.0f, 0.0f, 6.0f));
         ASSERT_TRUE(obj.InitWithTarget(data, &entity, task));
@@ -132,7 +135,8 @@ protected:
     CharacterCtrl character{ZKKR::GetDefaultHeap(), 0, 1};
     TestChrCtrl chr;
     MapEntity entity;
-    MapObjStateActComponent stateAct;
+    MapObjStateActTest::ScriptedComponent stateAct;
+    MapObjStateActTest::ScriptedCtrl stateActCtrl;
     TestObjCtrl obj;
     MapGeneralLocation point;
     EventOrvanePointCtrl pointCtrl{ZKKR::GetDefaultHeap()};
@@ -347,8 +351,8 @@ TEST_F(BoundCtrlTest, AnObjectDropsItsOwnNoOpIdsAndPassesTheRestOn) {
 
 TEST_F(BoundCtrlTest, AnObjectAsksItsStateMachineAndComparesItsState) {
     Run(obj, 131635, {I(12)});
-    EXPECT_EQ(stateAct.requestedStates, std::vector<zk_int32>{12});
-    stateAct.currentState = 4;
+    EXPECT_EQ(stateActCtrl.requested, std::vector<zk_uint8>{12});
+    stateActCtrl.state = 4;
     EXPECT_EQ(Ask(obj, 131652, {I(4), I(0)}).GetInt(), 1);
     EXPECT_EQ(Ask(obj, 131652, {I(5), I(2)}).GetInt(), 1) << "5 > 4";
     EXPECT_EQ(Ask(obj, 131652, {I(5), I(4)}).GetInt(), 0);
@@ -660,7 +664,7 @@ TEST_F(BoundObjectTest, ResetsRidersAndThePreviousStateReachTheirComponents) {
     EXPECT_EQ(Ask(obj, 131622, {I(1), I(0), I(0), I(1)}).GetInt(), 10);
     EXPECT_EQ(Ask(obj, 131622, {I(0), I(1), I(1), I(0)}).GetInt(), 7);
     EXPECT_EQ(Ask(obj, 131622, {I(0), I(0), I(0), I(0)}).GetInt(), 0);
-    stateAct.previousState = 20;
+    stateActCtrl.signal = 20;
     EXPECT_EQ(Ask(obj, 131651, {I(20), I(0)}).GetInt(), 1);
     EXPECT_EQ(Ask(obj, 131651, {I(-1), I(4)}).GetInt(), 1) << "signed: -1 < 20";
     EXPECT_EQ(Ask(obj, 131651, {I(21), I(5)}).GetInt(), 0);

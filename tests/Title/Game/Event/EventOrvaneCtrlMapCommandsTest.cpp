@@ -24,6 +24,7 @@
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
@@ -147,7 +148,7 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     StateActTest::FakeEntity stateActObject;
     stateActObject.states = StateActTest::SimpleStates();
     StateActCtrl& stateAct = *stateActWorld.Register(stateActObject);
-    stateActs->stateActCtrl = &stateAct;
+    stateActs->SetCtrl(&stateAct);
     // A map object keeps these two for its look-ups.
     object->SetKeptReactionComponent(reaction);
     object->SetKeptStateActComponent(stateActs);
@@ -197,7 +198,7 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     EXPECT_FALSE(stateAct.IsRemoteLocked());
     // A null controller ignores everything.
     NullStateActCtrl none(ZKKR::GetDefaultHeap());
-    stateActs->stateActCtrl = &none;
+    stateActs->SetCtrl(&none);
     Run(131636, {I(10), I(9)});
     EXPECT_EQ(none.GetSignal(), 255);
 
@@ -222,7 +223,7 @@ TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides
     StateActTest::FakeEntity stateActObject;
     stateActObject.states = StateActTest::SimpleStates();
     StateActCtrl& stateAct = *stateActWorld.Register(stateActObject);
-    stateActs->stateActCtrl = &stateAct;
+    stateActs->SetCtrl(&stateAct);
     object->SetKeptStateActComponent(stateActs);
     // A box guide of 1 m a side, placed at a character; the second guide slot stays empty.
     std::vector<zk_uint8> row(EventKeyGuideRow::kSize, 0);
@@ -237,7 +238,7 @@ TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides
     ASSERT_TRUE(guide.SetupRow(row.data(), row.size(), request));
     ZKTest::ChrRecordsTestCharacter anchor(3, 1);
     ASSERT_TRUE(guide.PlaceForTest(&anchor, events->GetKeyGuideManager(), nullptr));
-    stateActs->keyGuides[0] = &guide;
+    stateActs->SetKeyGuide(0, &guide);
     Run(131638, {I(10), I(1)});
     EXPECT_TRUE(stateAct.GetUserFlag());
     EXPECT_NE(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
@@ -245,10 +246,10 @@ TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides
     EXPECT_FALSE(stateAct.GetUserFlag());
     EXPECT_EQ(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
     // Without a state-act controller the guides still follow.
-    stateActs->stateActCtrl = nullptr;
+    stateActs->SetCtrl(nullptr);
     Run(131638, {I(10), I(1)});
     EXPECT_NE(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
-    stateActs->keyGuides[0] = nullptr;
+    stateActs->SetKeyGuide(0, nullptr);
     guide.Reset();
 }
 

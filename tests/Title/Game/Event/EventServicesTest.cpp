@@ -1,6 +1,7 @@
 // The event service functions: the name swap through its table, the attack-hit registrations, the
 // probability roll, the event equipment of generated characters, the event actions' dispatch on
 // map objects, and the warp requests.
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Event/EventServices.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,7 @@ TEST_F(EventServiceTest, EventEquipmentDressesTheArmourSlotsOnlyWhenAValueIsSet)
 class ActionObject : public MapEntity {
 public:
     ActionObject() {
+        stateAct.SetCtrl(&stateActCtrl);
         AddComponent(&stateAct);
         AddComponent(&gimmick);
         AddComponent(&wall);
@@ -179,7 +181,8 @@ public:
         RemoveComponent(&wall, false);
         RemoveComponent(&ownership, false);
     }
-    MapObjStateActComponent stateAct;
+    MapObjStateActTest::ScriptedComponent stateAct;
+    MapObjStateActTest::ScriptedCtrl stateActCtrl;
     MapObjGimmickComponent gimmick;
     MapObjWhiteDoorComponent wall;
     MapObjChrOwnershipComponent ownership;
@@ -190,15 +193,15 @@ TEST_F(EventServiceTest, EventActionsDispatchByTypeAndTellTheObjectsStateActEnti
     ActionObject actor;
     EXPECT_FALSE(CanDoEventAction(-1, &object, &actor));
     EXPECT_FALSE(DoEventAction(-1, &object, &actor));
-    EXPECT_TRUE(object.stateAct.actorNotices.empty()) << "type -1 tells nothing";
+    EXPECT_TRUE(object.stateActCtrl.operations == 0) << "type -1 tells nothing";
     EXPECT_FALSE(CanDoEventAction(99, &object, &actor));
 
     // A gimmick object takes the actor its state-act entity accepts.
     EXPECT_TRUE(CanDoEventAction(17, &object, &actor));
-    object.stateAct.acceptsActor = false;
+    object.stateAct.operatorValid = false;
     EXPECT_FALSE(CanDoEventAction(17, &object, &actor));
     EXPECT_TRUE(DoEventAction(17, &object, &actor));
-    EXPECT_EQ(object.stateAct.actorNotices, std::vector<GameEntity*>{&actor});
+    EXPECT_EQ(object.stateActCtrl.operations, 1);
     // A white door takes only characters.
     EXPECT_FALSE(CanDoEventAction(23, &object, &actor));
     EXPECT_TRUE(DoEventAction(24, &object, &actor));

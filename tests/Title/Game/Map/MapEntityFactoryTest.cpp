@@ -2,6 +2,8 @@
 // objects by their rows and instance kinds, the lift of movable objects, collision parts with and
 // without a connect part, navigation meshes, prefab owners and the parts they ask for, the debris
 // hook, and the component list's bound and refused set-up steps.
+#include "Title/Game/StateAct/StateActTestSupport.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 
 #include <gtest/gtest.h>
@@ -166,12 +168,19 @@ protected:
 
     static void SetUpTestSuite() { ZKTest::RegisterGameModules(); }
 
-    MapEntityFactoryTest() { area.mapId = 0x0A020000; }
+    // The objects register their state-act graphs with a manager of the test's own.
+    MapEntityFactoryTest() {
+        area.mapId = 0x0A020000;
+        s_stateActs = stateActs.manager.get();
+        MapObjStateActComponent::SetManagerQuery([] { return s_stateActs; });
+    }
     ~MapEntityFactoryTest() override {
         for (MapEntity* entity : made) {
             entity->AddReference();
             GameObject::ReleaseReference(entity);
         }
+        MapObjStateActComponent::SetManagerQuery(nullptr);
+        s_stateActs = nullptr;
     }
 
     ParamTable Keep(const ZKTest::ParamTableDescription& description) {
@@ -239,6 +248,8 @@ protected:
         return entity;
     }
 
+    static inline StateActManager* s_stateActs = nullptr;
+    StateActTest::World stateActs;
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
     MapAreaCtrl area;
     MsbData msb{heap};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -491,7 +492,7 @@ TEST_F(BreakCtrlTest, TheBreakModeChoosesTheControl) {
 
 TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     MapEntity entity;
-    MapObjStateActComponent stateAct;
+    MapObjStateActTest::ScriptedComponent stateAct;
     const MapObjReactionTestSupport::Rows rows;
     MapObjReactionComponent* reaction = MapObjReactionTestSupport::Attach(entity, rows);
     entity.SetKeptStateActComponent(&stateAct);
@@ -508,7 +509,7 @@ TEST(MapObjBreakCtrlDefaults, TheGameServicesReachTheObjectsGraphAndReaction) {
     EXPECT_EQ(stateAct.prefabEvents[0].arguments.size(), sizeof(MapObjBreakHitPayload));
     // The graph's broken state breaks the object on the next update, and it falls.
     StateActTest::MarkedCtrl broken;
-    stateAct.stateActCtrl = &broken;
+    stateAct.SetCtrl(&broken);
     ctrl.Update(0.0f);
     EXPECT_TRUE(ctrl.IsBroken());
     EXPECT_TRUE(reaction->GetTouchCtrl()->IsTouched());

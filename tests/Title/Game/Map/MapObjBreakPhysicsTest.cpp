@@ -1,6 +1,7 @@
 // A broken map object's physics on real bodies under a real model: the break control binds the
 // area's broken-state entry to the physics component, a stream-in or a forced broken state pushes
 // the pieces apart by it, and an object whose row names no entry goes back to its layout.
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 
@@ -144,7 +145,7 @@ protected:
         model = new (heap) MapModelComponent();
         physics = new (heap) MapObjPhysicsComponent(heap, kModelId);
         reaction = new (heap) MapObjReactionComponent(rows.Instance(), rows.Object(), rows.Gd(), rows.Type());
-        stateAct = new (heap) MapObjStateActComponent();
+        stateAct = new (heap) MapObjStateActTest::ScriptedComponent();
         GameEntityComponent* components[] = {backread, model, physics, reaction, stateAct};
         for (GameEntityComponent* c : components) entity->AddComponent(c);
         ASSERT_TRUE(entity->Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
@@ -194,7 +195,7 @@ protected:
     MapModelComponent* model = nullptr;
     MapObjPhysicsComponent* physics = nullptr;
     MapObjReactionComponent* reaction = nullptr;
-    MapObjStateActComponent* stateAct = nullptr;
+    MapObjStateActTest::ScriptedComponent* stateAct = nullptr;
 };
 
 TEST_F(MapObjBreakPhysicsTest, AStreamedOutBrokenObjectTakesItsAreasEntryAndRunsItWhenItStreamsIn) {
@@ -234,7 +235,7 @@ TEST_F(MapObjBreakPhysicsTest, TheSharedStrengthPushesEveryPieceAndAForcedBroken
     physics->SetMotionType(MapObjPhysicsComponent::kDebris);
     AreaEntry() = Entry(kModelId, 3.0f, {}, 0);
     StateActTest::MarkedCtrl broken;
-    stateAct->stateActCtrl = &broken;
+    stateAct->SetCtrl(&broken);
     // Level 0 is not loaded yet: the entry is bound but nothing is pushed.
     reaction->ForceStateActState(7);
     EXPECT_EQ(reaction->GetStatus().currentDurability, 0);

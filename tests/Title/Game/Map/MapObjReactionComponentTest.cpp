@@ -1,5 +1,6 @@
 // Map actions and reactions: the action component's ownership, task slots and proxy; the reaction
 // component's parts, durability, touch, scripted states, resets and requests; the touch control.
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
@@ -37,13 +38,16 @@ public:
 
 // A map object with a back-read, physics, an ownership component and a state-act component, to
 // which a test adds its reaction as the entity factory would.
+StateActManager* g_noticeManager = nullptr;
+
 class Object {
 public:
     Object() : entity(nullptr, MapEntity::kKindObject) {
         backread = new (ZKKR::GetDefaultHeap()) Backread();
         physics = new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), 1000);
         ownership = new (ZKKR::GetDefaultHeap()) MapActionOwnershipComponent();
-        stateAct = new (ZKKR::GetDefaultHeap()) MapObjStateActComponent();
+        stateAct = new (ZKKR::GetDefaultHeap()) MapObjStateActTest::ScriptedComponent();
+        stateAct->SetCtrl(&ctrl);
         // The back-read component goes first, where the entity's cache looks for it; the cache
         // also holds the state-act component.
         entity.AddComponent(backread);
@@ -80,7 +84,8 @@ public:
     Backread* backread = nullptr;
     MapObjPhysicsComponent* physics = nullptr;
     MapActionOwnershipComponent* ownership = nullptr;
-    MapObjStateActComponent* stateAct = nullptr;
+    MapObjStateActTest::ScriptedComponent* stateAct = nullptr;
+    MapObjStateActTest::ScriptedCtrl ctrl;
     MapObjReactionComponent* reaction = nullptr;
 };
 
@@ -453,15 +458,21 @@ TEST(MapObjReactionComponent, AForcedBrokenStateEmptiesTheDurabilityAndTellsTheE
     Object object;
     MapObjReactionComponent* reaction = object.Add(Rows(8));
     ASSERT_TRUE(reaction->Initialize());
+    StateActTest::World world;
+    MapObjStateActComponent::SetManagerQuery([] { return g_noticeManager; });
+    g_noticeManager = world.manager.get();
     reaction->ForceStateActState(3);
-    EXPECT_EQ(object.stateAct->forcedStates, std::vector<zk_int32>{3});
+    EXPECT_EQ(object.ctrl.changed, std::vector<zk_uint8>{3});
     EXPECT_EQ(reaction->GetStatus().currentDurability, 8);
-    EXPECT_TRUE(object.stateAct->stateNotices.empty());
-    StateActTest::MarkedCtrl broken;
-    object.stateAct->stateActCtrl = &broken;
+    EXPECT_EQ(world.manager->GetChangeCount(), 0u);
+    object.ctrl.marked = true;
     reaction->ForceStateActState(6);
     EXPECT_EQ(reaction->GetStatus().currentDurability, 0);
-    EXPECT_EQ(object.stateAct->stateNotices, std::vector<zk_int32>{6});
+    ASSERT_EQ(world.manager->GetChangeCount(), 1u) << "the other players hear of the broken state";
+    EXPECT_EQ(world.manager->GetChange(0).state, 6);
+    EXPECT_EQ(world.manager->GetChange(0).entity, object.stateAct);
+    MapObjStateActComponent::SetManagerQuery(nullptr);
+    g_noticeManager = nullptr;
 }
 
 TEST(MapObjReactionComponent, AResetPutsTheObjectBackAtItsPlacementRaisedIntactAndResting) {
@@ -482,7 +493,7 @@ TEST(MapObjReactionComponent, AResetPutsTheObjectBackAtItsPlacementRaisedIntactA
     const Matrix44& now = object.entity.GetMatrix();
     EXPECT_FLOAT_EQ(now.row[3].x, layout.row[3].x + layout.row[1].x * 0.05f);
     EXPECT_FLOAT_EQ(now.row[3].y, layout.row[3].y + layout.row[1].y * 0.05f);
-    EXPECT_EQ(object.stateAct->graphResets, 1);
+    EXPECT_EQ(object.ctrl.resyncs, 1);
 }
 
 TEST(MapObjReactionComponent, DataComesFromTheInstanceRowAndRequestsKeepTheMostRecent) {

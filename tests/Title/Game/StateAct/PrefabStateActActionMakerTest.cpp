@@ -358,4 +358,19 @@ TEST_F(PrefabStateActActionMakerTest, ActionOperationsReadTheItemsDataChunk) {
     EXPECT_FLOAT_EQ(action->GetRecord(0).Float(0), 2.0f);
 }
 
+TEST_F(PrefabStateActActionMakerTest, OperationsOneAndTwoCarryThePushAndTheJudgesAnswer) {
+    // The registry hands category 5000 to operation 1 and 5001 to operation 2 (5002 has none).
+    Data file;
+    file.U32(5000).U32(1).U32(12);  // attribute: id, one chunk block, at 12
+    file.U32(0).U32(20);            // chunk block: data, content at 20
+    file.U32(0).U32(28);            // content: the data at 28
+    file.F32(1.5f).I32(3).F32(0.0f).F32(1.0f).F32(0.0f);
+    const PrefabLib::PfPrefabAttribute item(file.bytes.data(), static_cast<zk_uint32>(file.bytes.size()), 0);
+    EXPECT_EQ(handler.Action(2, 0, &item, 3005, nullptr), 0) << "the judge's answer is no part of an action";
+    EXPECT_EQ(handler.Action(1, 0, &item, 3005, nullptr), 1);
+    ActionPtr action = Take();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetCount(), 1u);
+}
+
 }  // namespace PrefabStateActActionMakerTest

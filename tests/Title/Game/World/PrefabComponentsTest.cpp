@@ -9,6 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -280,6 +281,9 @@ TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests)
         MapEntity entity;
         entity.SetPartType(c.partType);
         auto* stateAct = new (ZKKR::GetDefaultHeap()) MapObjStateActComponent();
+        MapObjStateActTest::ScriptedCtrl ctrl;
+        ctrl.SetGraphStates({6});
+        stateAct->SetCtrl(&ctrl);
         auto* reaction = new (ZKKR::GetDefaultHeap()) MapObjReactionComponent();
         // The kept ones are found without being in the list.
         const bool kept = c.partType == 1;
@@ -292,17 +296,16 @@ TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests)
         }
         EntityPrefabActionHandler handler(&entity);
 
-        stateAct->accepts = false;
+        // The graph has no state 5: the component refuses it and the handler goes on.
         for (const PfPrefabAttribute* item : {&noState, &unknown, &state5})
             EXPECT_EQ(handler.Action(EntityPrefabActionHandler::kActionOperation, 0, item, 0, nullptr), 0);
-        EXPECT_EQ(stateAct->requestedStates, std::vector<zk_int32>{5});
+        EXPECT_TRUE(ctrl.requested.empty());
         EXPECT_FALSE(handler.IsDone());
-        stateAct->accepts = true;
+        ctrl.SetGraphStates({5, 6});
         handler.Action(EntityPrefabActionHandler::kActionOperation, 0, &state6WithRequest, 0, nullptr);
         handler.Action(EntityPrefabActionHandler::kActionOperation, 0, &state5, 0, nullptr);
-        EXPECT_EQ(stateAct->requestedStates, (std::vector<zk_int32>{5, 6}));
+        EXPECT_EQ(ctrl.requested, std::vector<zk_uint8>{6});
         EXPECT_TRUE(handler.IsDone());
-        EXPECT_EQ(stateAct->enteredState, 6);
 
         // Requests need the first and the fourth word.
         for (const PfPrefabAttribute* item : {&requestWithoutState, &state5, &state6WithRequest})
@@ -312,7 +315,7 @@ TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests)
         EXPECT_EQ(reaction->GetRequests()[0].enable, 1);
         // Other operations do nothing.
         handler.Action(3, 0, &state6WithRequest, 0, nullptr);
-        EXPECT_EQ(stateAct->requestedStates.size(), 2u);
+        EXPECT_EQ(ctrl.requested.size(), 1u);
         if (kept) {
             ZKKR::DeleteObject(stateAct, ZKKR::GetDefaultHeap());
             ZKKR::DeleteObject(reaction, ZKKR::GetDefaultHeap());

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Event/ChrEventSubActionCtrl.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include <cmath>
 
@@ -190,7 +191,7 @@ MapObjDoorComponent* ChrEventSubActionCtrl::GetDoorComponent(GameEntity* entity)
 
 zk_int32 ChrEventSubActionCtrl::GetGimmickVariant(GameEntity* target) {
     const MapObjStateActComponent* stateAct = GetStateActComponent(target);
-    const zk_int32 variant = stateAct != nullptr ? stateAct->record[18] : 0;
+    const zk_int32 variant = stateAct != nullptr ? stateAct->interactionRecord[18] : 0;
     return variant >= 1 && variant <= 3 ? variant : 0;
 }
 
@@ -198,19 +199,18 @@ zk_float32 ChrEventSubActionCtrl::GetTargetPlayRate(GameEntity* target, Characte
     using namespace ChrEventSubActionCtrlDetail;
     if (IsSpecial(character) || target == nullptr) return 1.0f;
     const MapObjStateActComponent* stateAct = GetStateActComponent(target);
-    if (stateAct == nullptr || stateAct->currentState == MapObjStateActComponent::kStateIdle) return 1.0f;
-    return stateAct->playRate;
+    return stateAct != nullptr ? stateAct->GetSpeedOrOne() : 1.0f;
 }
 
 bool ChrEventSubActionCtrl::IsTargetFree(GameEntity* target) {
     const MapObjStateActComponent* stateAct = GetStateActComponent(target);
-    return stateAct != nullptr && (stateAct->busyBits & MapObjStateActComponent::kBusyBit) == 0;
+    return stateAct != nullptr && stateAct->IsAnimationUnmarked();
 }
 
 bool ChrEventSubActionCtrl::IsTargetFreeOrIdle(GameEntity* target) {
     if (IsTargetFree(target)) return true;
-    const MapObjStateActComponent* stateAct = GetStateActComponent(target);
-    return stateAct != nullptr && stateAct->currentState == MapObjStateActComponent::kStateIdle;
+    MapObjStateActComponent* stateAct = GetStateActComponent(target);
+    return stateAct != nullptr && stateAct->GetCurrentAnimationMarked() == MapObjStateActComponent::kNoAnimation;
 }
 
 bool ChrEventSubActionCtrl::FindDummyPolyMatrix(Matrix44* out, GameEntity* entity, zk_int32 id) {
@@ -226,7 +226,7 @@ bool ChrEventSubActionCtrl::FindDummyPolyMatrix(Matrix44* out, GameEntity* entit
 
 bool ChrEventSubActionCtrl::GetApproachMatrix(Matrix44* out, GameEntity* target) {
     const MapObjStateActComponent* stateAct = GetStateActComponent(target);
-    return stateAct != nullptr && FindDummyPolyMatrix(out, target, stateAct->record[16]);
+    return stateAct != nullptr && FindDummyPolyMatrix(out, target, stateAct->interactionRecord[16]);
 }
 
 void ChrEventSubActionCtrl::SetupApproachFromTarget(ChrEventApproach* approach, CharacterCtrl* character,
@@ -235,12 +235,12 @@ void ChrEventSubActionCtrl::SetupApproachFromTarget(ChrEventApproach* approach, 
     Matrix44 m;
     if (stateAct == nullptr || !GetApproachMatrix(&m, target)) return;
     const Vector4 p = m.row[3];
-    if (stateAct->record[17] != 0) {
+    if (stateAct->interactionRecord[17] != 0) {
         approach->position = p;
         approach->usePosition = 1;
     }
     const Vector4 z = m.row[2];
-    switch (stateAct->record[19]) {
+    switch (stateAct->interactionRecord[19]) {
         case 0:
             approach->facing = {z.x, z.y, z.z, 0.0f};
             approach->useFacing = 1;

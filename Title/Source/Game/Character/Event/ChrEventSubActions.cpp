@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
@@ -261,8 +262,7 @@ void ChrEventDoorActionCtrl::SetupApproach(ChrEventApproach* approach, const Chr
 void ChrEventDoorActionCtrl::GetHandTargets(ChrEventHandTargets* hands, const ChrEventContext& context) {
     using namespace ChrEventSubActionsDetail;
     hands->valid = 0;
-    const MapObjStateActComponent* stateAct = GetStateActComponent(context.target);
-    if (stateAct != nullptr && stateAct->gimmickState == 2) return;
+    if (context.target != nullptr && IsMapObjGimmickStateTwo(context.target)) return;
     Matrix44 m;
     if (!FindDummyPolyMatrix(&m, context.target, kDummyDoorHandle)) return;
     switch (context.kind) {
@@ -560,10 +560,10 @@ void ChrEventBallistaActionCtrl::EnterPhase2(const ChrEventContext& context) {
 
 zk_int32 ChrEventBallistaActionCtrl::UpdatePhase2(const ChrEventContext& context) {
     if (IsCancelRequested()) return 0;
+    if (context.target != nullptr && IsMapObjGimmickStateTwo(context.target)) return 5;
     const MapObjStateActComponent* stateAct = GetStateActComponent(context.target);
-    if (stateAct != nullptr && stateAct->gimmickState == 2) return 5;
     if (MapEntity::CastFrom(context.target) != nullptr && stateAct != nullptr &&
-        (stateAct->currentState == 30 || stateAct->currentState == 72))
+        (stateAct->GetState() == 30 || stateAct->GetState() == 72))
         m_busy = 1;
     const bool breakOff = TestManipulatorBit(context.character, kBitBreakOff);
     const bool operate = TestManipulatorBit(context.character, kBitBallistaFire) ||

@@ -2,6 +2,7 @@
 // the test sets, with recording sub-actions: the choice of sub-action, the start from an
 // interaction and from an event request, the approach and its break-offs, the action phases, a hit
 // (ForceEnd), the clean-up of every raised counter, the hand targets and the remote report.
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,7 @@ protected:
             SetPartType(1);
             AddComponent(&bonfire);
             AddComponent(&gimmick);
+            stateAct.SetCtrl(&stateActCtrl);
             AddComponent(&stateAct);
             SetKeptStateActComponent(&stateAct);
         }
@@ -158,7 +160,8 @@ protected:
         }
         MapObjBonfireComponent bonfire;
         MapObjGimmickComponent gimmick;
-        MapObjStateActComponent stateAct;
+        MapObjStateActTest::ScriptedComponent stateAct;
+        MapObjStateActTest::ScriptedCtrl stateActCtrl;
     };
 
     void SetUp() override {
@@ -204,11 +207,11 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     // The bonfire's second test refuses: the action is checked and not run.
     object.bonfire.acceptanceTests[1] = false;
     Interact(14);
-    EXPECT_TRUE(object.stateAct.actorNotices.empty());
+    EXPECT_TRUE(object.stateActCtrl.operations == 0);
     // It accepts: the run tells the object's state-act entity the actor; no sub-action starts.
     object.bonfire.acceptanceTests[1] = true;
     Interact(14);
-    EXPECT_EQ(object.stateAct.actorNotices, std::vector<GameEntity*>{&chr});
+    EXPECT_EQ(object.stateActCtrl.operations, 1);
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
     EXPECT_EQ(ctrl.GetCurrent(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
@@ -67,6 +68,7 @@ class MapObjectFake : public MapEntity {
 public:
     // A gimmick makes it an object the gimmick event actions take.
     explicit MapObjectFake(bool door = false, bool whiteDoor = false, bool withGimmick = false) {
+        stateAct.SetCtrl(&ctrl);
         AddComponent(&stateAct);
         if (door) AddComponent(&doorComponent);
         if (whiteDoor) AddComponent(&wall);
@@ -87,7 +89,7 @@ public:
     }
     // The approach polygon (byte 16 of the state-act record names it).
     void PutApproach(zk_int32 id, const Vector4& position, const Vector4& forward) {
-        stateAct.record[16] = static_cast<zk_uint8>(id);
+        stateAct.interactionRecord[16] = static_cast<zk_uint8>(id);
         Put(id, position, forward);
     }
     void PlaceAt(const Vector4& position) {
@@ -96,7 +98,8 @@ public:
         SetMatrix(m);
     }
 
-    MapObjStateActComponent stateAct;
+    MapObjStateActTest::ScriptedComponent stateAct;
+    MapObjStateActTest::ScriptedCtrl ctrl;
     MapObjDoorComponent doorComponent;
     MapObjWhiteDoorComponent wall;
     MapObjGimmickComponent gimmick;
@@ -203,11 +206,11 @@ TEST_F(SubActionTest, TargetStartSucceedsInSpecialModeOrForARemoteCharacterAndEn
     // Request 11 acts on a map object with a gimmick whose state-act entity accepts the character.
     MapObjectFake lever(false, false, true);
     const ChrEventContext context = Context(&lever, 3, 11);
-    lever.stateAct.acceptsActor = false;
+    lever.stateAct.operatorValid = false;
     EXPECT_FALSE(ChrEventSubActionCtrl::StartTargetEvent(context));
-    EXPECT_EQ(lever.stateAct.acceptQuestions, 1);
+    EXPECT_EQ(lever.stateAct.operatorQuestions, 1);
     EXPECT_TRUE(ChrEventSubActionCtrl::EndTargetEvent(context));
-    EXPECT_EQ(lever.stateAct.actorNotices, std::vector<GameEntity*>{&character});
+    EXPECT_EQ(lever.ctrl.operations, 1);
     // Without a gimmick the object ends nothing.
     MapObjectFake plain;
     EXPECT_FALSE(ChrEventSubActionCtrl::EndTargetEvent(Context(&plain, 3, 11)));
@@ -215,26 +218,26 @@ TEST_F(SubActionTest, TargetStartSucceedsInSpecialModeOrForARemoteCharacterAndEn
     character.op.SetModeFlags(false, false);
     EXPECT_TRUE(ChrEventSubActionCtrl::StartTargetEvent(context));
     character.op.SetModeFlags(true, true);
-    lever.stateAct.acceptsActor = true;
+    lever.stateAct.operatorValid = true;
     EXPECT_TRUE(ChrEventSubActionCtrl::StartTargetEvent(context));
 }
 
 TEST_F(SubActionTest, PlayRateFreeAndVariantComeFromTheStateActComponent) {
     MapObjectFake lever;
     EXPECT_FLOAT_EQ(ChrEventSubActionCtrl::GetTargetPlayRate(&lever, &character), 1.0f);  // idle
-    lever.stateAct.currentState = 5;
-    lever.stateAct.playRate = 0.25f;
+    lever.ctrl.state = lever.ctrl.animation = 5;
+    lever.stateAct.SetSpeed(0.25f);
     EXPECT_FLOAT_EQ(ChrEventSubActionCtrl::GetTargetPlayRate(&lever, &character), 0.25f);
     EXPECT_FLOAT_EQ(ChrEventSubActionCtrl::GetTargetPlayRate(nullptr, &character), 1.0f);
     MapEntity bare;
     EXPECT_FALSE(ChrEventSubActionCtrl::IsTargetFree(&bare));
     EXPECT_TRUE(ChrEventSubActionCtrl::IsTargetFree(&lever));
-    lever.stateAct.busyBits = MapObjStateActComponent::kBusyBit;
+    lever.stateAct.Mark(true);
     EXPECT_FALSE(ChrEventSubActionCtrl::IsTargetFreeOrIdle(&lever));
-    lever.stateAct.currentState = MapObjStateActComponent::kStateIdle;
+    lever.ctrl.animation = MapObjStateActComponent::kNoAnimation;
     EXPECT_TRUE(ChrEventSubActionCtrl::IsTargetFreeOrIdle(&lever));
     for (const auto& [byte, variant] : {std::pair<int, int>{0, 0}, {1, 1}, {3, 3}, {4, 0}}) {
-        lever.stateAct.record[18] = static_cast<zk_uint8>(byte);
+        lever.stateAct.interactionRecord[18] = static_cast<zk_uint8>(byte);
         EXPECT_EQ(ChrEventSubActionCtrl::GetGimmickVariant(&lever), variant);
     }
 }
@@ -242,12 +245,12 @@ TEST_F(SubActionTest, PlayRateFreeAndVariantComeFromTheStateActComponent) {
 TEST_F(SubActionTest, ApproachFromTargetTakesThePolygonPositionAndTheChosenFacing) {
     MapObjectFake lever;
     lever.PutApproach(195, {2.0f, 0.0f, 4.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
-    lever.stateAct.record[17] = 1;
+    lever.stateAct.interactionRecord[17] = 1;
     const Vector4 toPolygon = {2.0f, 0.0f, 4.0f, 0.0f};
     const std::pair<zk_uint8, Vector4> cases[] = {
         {0, {1.0f, 0.0f, 0.0f, 0.0f}}, {1, {-1.0f, 0.0f, 0.0f, 0.0f}}, {2, toPolygon}};
     for (const auto& [choice, facing] : cases) {
-        lever.stateAct.record[19] = choice;
+        lever.stateAct.interactionRecord[19] = choice;
         ChrEventApproach approach;
         ChrEventSubActionCtrl::SetupApproachFromTarget(&approach, &character, &lever);
         EXPECT_EQ(approach.usePosition, 1);
@@ -255,8 +258,8 @@ TEST_F(SubActionTest, ApproachFromTargetTakesThePolygonPositionAndTheChosenFacin
         ExpectNear(approach.position, {2.0f, 0.0f, 4.0f, 1.0f});
         ExpectNear(approach.facing, facing);
     }
-    lever.stateAct.record[17] = 0;
-    lever.stateAct.record[19] = 3;
+    lever.stateAct.interactionRecord[17] = 0;
+    lever.stateAct.interactionRecord[19] = 3;
     ChrEventApproach approach;
     ChrEventSubActionCtrl::SetupApproachFromTarget(&approach, &character, &lever);
     EXPECT_EQ(approach.usePosition, 0);
@@ -339,7 +342,8 @@ TEST_F(SubActionTest, DoorHandsReachTheHandlesUntilTheDoorIsOpen) {
     ExpectNear(hands.right, {-1.0f, 1.0f, -0.1f, 1.0f});
     doorAction.GetHandTargets(&hands, Context(&door, 9));
     EXPECT_EQ(hands.valid, 0);
-    door.stateAct.gimmickState = 2;
+    if (door.gimmick.GetOwner() == nullptr) door.AddComponent(&door.gimmick);
+    door.gimmick.gimmickState = 2;
     doorAction.GetHandTargets(&hands, Context(&door, 17));
     EXPECT_EQ(hands.valid, 0);
 }
@@ -348,7 +352,7 @@ TEST_F(SubActionTest, ADoorCancelsWhenItRefusesToStartAndEndsWhenReleasedFromThe
     MapObjectFake door(true, false, true);
     ChrEventDoorActionCtrl doorAction;
     const ChrEventContext context = Context(&door, 17, 17);
-    door.stateAct.acceptsActor = false;
+    door.stateAct.operatorValid = false;
     doorAction.EnterPhase2(context);
     EXPECT_TRUE(doorAction.IsCancelRequested());
     EXPECT_EQ(character.status.requestCounters[5], 0);
@@ -356,23 +360,23 @@ TEST_F(SubActionTest, ADoorCancelsWhenItRefusesToStartAndEndsWhenReleasedFromThe
     doorAction.Reset();
     EXPECT_FALSE(doorAction.IsCancelRequested());
 
-    door.stateAct.acceptsActor = true;
+    door.stateAct.operatorValid = true;
     doorAction.EnterPhase2(context);
     EXPECT_EQ(character.status.eventActionCategory, 120);
     SetEventNode(true);
-    door.stateAct.currentState = 1;
-    door.stateAct.busyBits = MapObjStateActComponent::kBusyBit;
+    door.ctrl.state = door.ctrl.animation = 1;
+    door.stateAct.Mark(true);
     EXPECT_EQ(doorAction.UpdatePhase2(context), 2);
     EXPECT_TRUE(doorAction.IsReleased());
     // Breaking off while the door is still moving ends nothing; once it is idle the exit does.
     character.manipulator.SetBit2(ChrEventSubActionCtrl::kBitBreakOff, true);
     EXPECT_EQ(doorAction.UpdatePhase2(context), 2);
-    EXPECT_TRUE(door.stateAct.actorNotices.empty());
+    EXPECT_TRUE(door.ctrl.operations == 0);
     SetEventNode(false);
     EXPECT_EQ(doorAction.UpdatePhase2(context), 0);
-    door.stateAct.currentState = MapObjStateActComponent::kStateIdle;
+    door.ctrl.animation = MapObjStateActComponent::kNoAnimation;
     doorAction.ExitPhase2(context);
-    EXPECT_EQ(door.stateAct.actorNotices.size(), 1u);
+    EXPECT_EQ(door.ctrl.operations, 1);
     EXPECT_EQ(character.status.requestCounters[6], 1);
 }
 
@@ -450,8 +454,8 @@ TEST_F(SubActionTest, GimmickPhasesFollowTheTargetAndTheTargetRecordJumps) {
     EXPECT_EQ(character.status.eventActionCategory, 20);
     EXPECT_EQ(gimmick.UpdatePhase2(context), 2);
     EXPECT_FALSE(gimmick.IsReleased());
-    lever.stateAct.busyBits = MapObjStateActComponent::kBusyBit;
-    lever.stateAct.currentState = 4;
+    lever.stateAct.Mark(true);
+    lever.ctrl.state = lever.ctrl.animation = 4;
     EXPECT_EQ(gimmick.UpdatePhase2(context), 4);
     EXPECT_TRUE(gimmick.IsReleased());
     // Kinds 26, 29 and 35 jump by the target record's bits only.
@@ -472,7 +476,7 @@ TEST_F(SubActionTest, GimmickPhasesFollowTheTargetAndTheTargetRecordJumps) {
     SetEventNode(false);
     EXPECT_EQ(gimmick.UpdatePhase5(context), 0);
     gimmick.EnterPhase5(context);
-    EXPECT_EQ(lever.stateAct.actorNotices.size(), 1u);
+    EXPECT_EQ(lever.ctrl.operations, 1);
     EXPECT_EQ(character.status.requestCounters[6], 1);
 }
 
@@ -563,15 +567,15 @@ TEST_F(SubActionTest, LevelUpMovesThroughItsMenuPhaseByTheTargetRecordBits) {
     levelUp.EnterPhase5(context);
     EXPECT_EQ(character.status.requestCounters[10], 1);
     EXPECT_EQ(character.status.requestCounters[6], 1);
-    EXPECT_TRUE(bonfire.stateAct.actorNotices.empty()) << "a level-up tells the object nothing";
+    EXPECT_TRUE(bonfire.ctrl.operations == 0) << "a level-up tells the object nothing";
 }
 
 // ---- Ballistas
 
 TEST_F(SubActionTest, TheBallistaStopsTurningOnceBusyForCharactersNotOnThePlayersBody) {
     MapObjectFake ballista;
-    ballista.stateAct.currentState = 30;
-    ballista.stateAct.playRate = 0.5f;
+    ballista.ctrl.state = ballista.ctrl.animation = 30;
+    ballista.stateAct.SetSpeed(0.5f);
     ChrEventBallistaActionCtrl action;
     EXPECT_EQ(action.Accept(&character, {17, &ballista}), 7);
     EXPECT_EQ(action.Accept(&character, {18, &ballista}), 0);
@@ -600,17 +604,18 @@ TEST_F(SubActionTest, BallistaControlsChoosePhasesAndTheFinishCallRuns) {
                  {true, false, true, 4},
                  {false, true, true, 4}};
     for (const Case& c : cases) {
-        ballista.stateAct.currentState = c.busy ? 72 : 0;
+        ballista.ctrl.state = ballista.ctrl.animation = c.busy ? 72 : 0;
         action.ExitPhase2(context);
         character.manipulator.SetBit2(ChrEventSubActionCtrl::kBitBreakOff, c.breakOff);
         character.manipulator.SetBit2(ChrEventSubActionCtrl::kBitBallistaFire, c.fire);
         EXPECT_EQ(action.UpdatePhase2(context), c.phase) << c.breakOff << c.fire << c.busy;
     }
-    ballista.stateAct.gimmickState = 2;
+    if (ballista.gimmick.GetOwner() == nullptr) ballista.AddComponent(&ballista.gimmick);
+    ballista.gimmick.gimmickState = 2;
     EXPECT_EQ(action.UpdatePhase2(context), 5);
     action.EnterPhase4(context);
-    EXPECT_EQ(ballista.stateAct.actorNotices, std::vector<GameEntity*>{&character});
-    ballista.stateAct.acceptsActor = false;
+    EXPECT_EQ(ballista.ctrl.operations, 1);
+    ballista.stateAct.operatorValid = false;
     action.EnterPhase2(context);
     EXPECT_TRUE(action.IsCancelRequested());
     EXPECT_EQ(action.UpdatePhase2(context), 0);
