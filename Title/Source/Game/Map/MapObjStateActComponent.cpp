@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
