@@ -14,11 +14,16 @@
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapStateActLocationStandIn.h"
+#include "Title/Source/Game/Map/MapTimeActServices.h"
+#include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/Prefab/PfEvaluationFlow.h"
 #include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -561,9 +566,8 @@ void MapObjStateActComponent::ResetPose(zk_int32 mode, zk_int32 value) {
     }
 }
 
-// Effects, colour channels, pushes, sounds and key guides need services of the effect slots, the
-// model's colour channels, the physics bodies, the sound objects and the event key guides that no
-// built code offers a map object yet: these slots do nothing.
+// Effects and colour channels need what no built code offers a map object yet (an effect id for
+// the slots' creation, the model's four per-mesh colour channels): these slots do nothing.
 void MapObjStateActComponent::StartEffect(zk_int16, zk_int32, zk_int32, zk_int32, bool, zk_int32, zk_int32,
                                           zk_float32, zk_int32) {}
 void MapObjStateActComponent::StopEffect(zk_int16, zk_int32, zk_float32) {}
@@ -580,7 +584,32 @@ void MapObjStateActComponent::SetProtected(bool on) {
         reaction->SetBreakProtected(on);
 }
 
-void MapObjStateActComponent::ApplyPush(zk_float32, zk_float32, zk_float32, zk_float32, zk_int32) {}
+void MapObjStateActComponent::ApplyPush(zk_float32 strength, zk_float32 x, zk_float32 y, zk_float32 z,
+                                        zk_int32 pointMode) {
+    MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(GetOwner());
+    MapObjPhysicsComponent* physics =
+        entity != nullptr ? entity->FindComponent<MapObjPhysicsComponent>() : nullptr;
+    if (reaction == nullptr || physics == nullptr || physics->GetBody() == nullptr) return;
+    const Matrix44& world = entity->GetMatrix();
+    Vector4 point = world.row[3];
+    if (pointMode == kPushAtHit) {
+        // A breakable object is pushed where it was last hit, by the hit's scale; a hit without a
+        // position gives no point to push from.
+        if (const AbstractMapObjBreakCtrl* breakCtrl = reaction->GetBreakCtrl()) {
+            if (!breakCtrl->GetLastHitPosition(&point)) return;
+            strength *= breakCtrl->eventScale;
+        }
+    } else if (pointMode == kPushAtOffset) {
+        const Vector4* r = world.row;
+        point = Vector4{x * r[0].x + y * r[1].x + z * r[2].x + r[3].x,
+                        x * r[0].y + y * r[1].y + z * r[2].y + r[3].y,
+                        x * r[0].z + y * r[1].z + z * r[2].z + r[3].z, 1.0f};
+    } else {
+        return;
+    }
+    physics->GetBody()->ApplyRadialImpulse(point, strength);
+}
 
 void MapObjStateActComponent::FireBullet(zk_int32 first, zk_int32 second) {
     GameEntity* owner = GetOwner();
@@ -596,11 +625,33 @@ void MapObjStateActComponent::StopBullet() {
         slot->ClearAll();
 }
 
-void MapObjStateActComponent::PlaySound(bool keep, zk_int32, zk_int32, zk_int32) {
-    m_keepsSound = keep;
+void MapObjStateActComponent::PlaySound(bool keep, zk_int32 positionKind, zk_int32 soundId,
+                                        zk_int32 dummyPolygon) {
+    GameEntity* owner = GetOwner();
+    MapSoundComponent* sound = owner != nullptr ? owner->FindComponent<MapSoundComponent>() : nullptr;
+    if (sound == nullptr) return;
+    // The object's origin and its model's box centre are the slots' two pseudo dummy polygons.
+    zk_int32 at = 0;
+    if (positionKind == kSoundAtOrigin)
+        at = MapSfxSlotCtrl::kObjectMatrix;
+    else if (positionKind == kSoundAtModelCentre)
+        at = MapSfxSlotCtrl::kModelCentre;
+    else if (positionKind == kSoundAtDummyPolygon)
+        at = dummyPolygon;
+    else
+        return;
+    // One sound is kept: a new kept sound stops the last, whose handle would otherwise be lost.
+    if (keep) StopSound();
+    const zk_uint32 played = GetMapTimeActServices()->PlaySound(sound, kObjectSoundKind, soundId, at, 0, -1);
+    if (keep) m_keptSound = played;
 }
+
 void MapObjStateActComponent::StopSound() {
-    m_keepsSound = false;
+    if (m_keptSound == 0) return;
+    GameEntity* owner = GetOwner();
+    GetMapTimeActServices()->StopSound(owner != nullptr ? owner->FindComponent<MapSoundComponent>() : nullptr,
+                                       m_keptSound);
+    m_keptSound = 0;
 }
 
 void MapObjStateActComponent::TouchObject() {

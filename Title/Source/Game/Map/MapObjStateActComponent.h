@@ -71,6 +71,14 @@ public:
     // GD row byte 9 bit 1: objects of one kind share a graph per model.
     static constexpr zk_size_t kGdGraphFlagsAt = 9;
     static constexpr zk_uint8 kGdGraphPerModel = 0x2;
+    // Push point modes: at the last hit (breakables) or the origin; at a local offset.
+    static constexpr zk_int32 kPushAtHit = 0;
+    static constexpr zk_int32 kPushAtOffset = 3;
+    // Where a state's sound plays, and the map sound kind whose value is the object's own sound id.
+    static constexpr zk_int32 kSoundAtOrigin = 0;
+    static constexpr zk_int32 kSoundAtModelCentre = 1;
+    static constexpr zk_int32 kSoundAtDummyPolygon = 2;
+    static constexpr zk_int32 kObjectSoundKind = 100;
 
     explicit MapObjStateActComponent(const MapObjStateActRows& rows = MapObjStateActRows());
     // Removes the object's controller from its block.
@@ -130,6 +138,7 @@ public:
     void FireBullet(zk_int32 first, zk_int32 second) override;
     void StopBullet() override;
     void PlaySound(bool keep, zk_int32 positionKind, zk_int32 soundId, zk_int32 dummyPolygon) override;
+    // Only the kept sound has a handle to stop.
     void StopSound() override;
     void TouchObject() override;
     void CreateLocation(const Vector4& position, zk_float32 angle, zk_int32 triggerMode, zk_uint8 state,
@@ -191,6 +200,7 @@ public:
     MapStateActLocation* GetLocation() const { return m_location; }
     zk_float32 GetAnimationSpeed() const { return m_speed; }
     const MapObjStateActRows& GetRows() const { return m_rows; }
+    zk_uint32 GetKeptSound() const { return m_keptSound; }
 
     // The interaction record the character event sub-actions read: byte 16 the approach dummy
     // polygon, 17 use its position, 18 the gimmick variant, 19 the facing choice. Nothing in the
@@ -232,7 +242,8 @@ private:
     // The guides the component made itself, and the allocator they came from.
     bool m_ownsKeyGuide[2] = {false, false};
     ZKKR::ZKAllocator* m_keyGuideAllocator = nullptr;
-    bool m_keepsSound = false;
+    // The handle of the kept sound (0: none).
+    zk_uint32 m_keptSound = 0;
     bool m_listening = false;
     // The block the object registered in.
     bool m_registered = false;

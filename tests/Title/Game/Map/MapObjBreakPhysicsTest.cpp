@@ -131,12 +131,13 @@ protected:
 
     // A broken (motion state 2), intact-rowed object of two pieces of the masses in area kArea,
     // whose instance row names broken-state entry `entry` (255: none); nothing streamed in yet.
-    void MakeObject(zk_uint8 entry, zk_float32 rootMass, zk_float32 spineMass) {
+    // durability 0: no break control.
+    void MakeObject(zk_uint8 entry, zk_float32 rootMass, zk_float32 spineMass, zk_int16 durability = 5) {
         ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
         bodies = std::make_unique<PXModelBodyFixture::PhysicsData>();
         bodies->Add("Root", 0, rootMass);
         bodies->Add("Spine", 0, spineMass);
-        rows = MapObjReactionTestSupport::Rows(5, 0);
+        rows = MapObjReactionTestSupport::Rows(durability, 0);
         rows.instance[MapObjBreakPhysicsState::kEntryAt] = entry;
         entity = std::make_unique<MapEntity>(heap, MapEntity::kKindObject);
         backread = new (heap) ObjectBackread();
@@ -168,8 +169,11 @@ protected:
     }
     // Whether the piece moves straight away from the layout box's centre at the speed.
     void ExpectPushedAway(zk_int32 index, zk_float32 speed) {
+        ExpectPushedFrom(index, LayoutBoxCentre(), speed);
+    }
+    // Whether the piece moves straight away from the point at the speed.
+    void ExpectPushedFrom(zk_int32 index, const Vector4& c, zk_float32 speed) {
         const hkVector4 p = physics->GetBody()->GetBodyAt(index)->getPosition();
-        const Vector4 c = LayoutBoxCentre();
         const Vector4 v = Velocity(physics->GetBody(), index);
         const zk_float32 dx = p.x - c.x, dy = p.y - c.y, dz = p.z - c.z;
         const zk_float32 distance = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -342,6 +346,48 @@ TEST(MapObjBreakEntryTest, ReadsNeverPassTheEntry) {
     MapObjPhysicsComponent physics;
     physics.SetBreakEntry(MapObjBreakEntry{full.data(), 15});
     EXPECT_FALSE(physics.HasBreakEntry());
+}
+
+// A state's push record on the object's bodies: point mode 3 pushes from the local offset under the
+// object's matrix; mode 0 from the last hit by the hit's scale on a breakable (nothing while the
+// last hit had no position), else from the object's origin; other modes push nothing.
+TEST_F(MapObjBreakPhysicsTest, AStatePushMovesTheBodiesAwayFromItsPoint) {
+    MakeObject(3, 1.0f, 1.0f);
+    StreamIn();
+    physics->SetMotionType(MapObjPhysicsComponent::kDebris);
+    Matrix44 moved = Matrix44::Identity();
+    moved.row[3] = Vector4{4.0f, 1.0f, -2.0f, 1.0f};
+    entity->SetMatrix(moved);
+    stateAct->ApplyPush(2.0f, 0.5f, -3.0f, 0.25f, MapObjStateActComponent::kPushAtOffset);
+    ExpectPushedFrom(0, Vector4{4.5f, -2.0f, -1.75f, 1.0f}, 2.0f);
+    ExpectPushedFrom(1, Vector4{4.5f, -2.0f, -1.75f, 1.0f}, 2.0f);
+
+    AbstractMapObjBreakCtrl* breakCtrl = reaction->GetBreakCtrl();
+    ASSERT_NE(breakCtrl, nullptr);
+    for (const zk_int32 mode : {1, 2, 4, -1, MapObjStateActComponent::kPushAtHit}) {
+        physics->Stop();
+        stateAct->ApplyPush(2.0f, 0.5f, -3.0f, 0.25f, mode);
+        EXPECT_EQ(Velocity(physics->GetBody(), 0).x, 0.0f) << mode;
+        EXPECT_EQ(Velocity(physics->GetBody(), 0).y, 0.0f) << mode;
+    }
+    breakCtrl->lastHitValid = true;
+    breakCtrl->lastHitPosition = Vector4{0.0f, -5.0f, 0.0f, 1.0f};
+    breakCtrl->eventScale = 1.5f;
+    stateAct->ApplyPush(2.0f, 0.0f, 0.0f, 0.0f, MapObjStateActComponent::kPushAtHit);
+    ExpectPushedFrom(0, breakCtrl->lastHitPosition, 3.0f);
+}
+
+TEST_F(MapObjBreakPhysicsTest, WithoutABreakControlAStatePushStartsAtTheOrigin) {
+    MakeObject(3, 1.0f, 1.0f, 0);
+    StreamIn();
+    ASSERT_EQ(reaction->GetBreakCtrl(), nullptr);
+    physics->SetMotionType(MapObjPhysicsComponent::kDebris);
+    Matrix44 moved = Matrix44::Identity();
+    moved.row[3] = Vector4{0.0f, -6.0f, 1.0f, 1.0f};
+    entity->SetMatrix(moved);
+    stateAct->ApplyPush(2.5f, 9.0f, 9.0f, 9.0f, MapObjStateActComponent::kPushAtHit);
+    ExpectPushedFrom(0, moved.row[3], 2.5f);
+    ExpectPushedFrom(1, moved.row[3], 2.5f);
 }
 
 }  // namespace MapObjBreakPhysicsTest

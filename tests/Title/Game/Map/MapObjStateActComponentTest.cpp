@@ -10,7 +10,9 @@
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapTimeActServices.h"
 #include "Title/Source/Game/Prefab/AppPrefabSystem.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/StateAct/StateActCtrl.h"
@@ -350,6 +352,63 @@ TEST_F(StateActComponentTest, AKeyGuideWhoseRowIsMissingIsReleasedAndAPlacedOneI
     object.stateAct->ReleaseKeyGuides();
     EXPECT_EQ(object.stateAct->GetKeyGuide(1), nullptr);
     object.stateAct->SetCtrl(nullptr);
+}
+
+// The map sound service, recording what it is asked to play and stop; handles count from 1.
+class RecordingSounds : public MapTimeActServices {
+public:
+    struct Played {
+        MapSoundComponent* sound;
+        zk_int32 kind, value, dummyPoly;
+    };
+    zk_uint32 PlaySound(MapSoundComponent* sound, zk_int32 kind, zk_int32 value, zk_int32 dummyPoly, zk_uint8,
+                        zk_int32) override {
+        played.push_back({sound, kind, value, dummyPoly});
+        return static_cast<zk_uint32>(played.size());
+    }
+    void StopSound(MapSoundComponent*, zk_uint32 handle) override { stopped.push_back(handle); }
+    std::vector<Played> played;
+    std::vector<zk_uint32> stopped;
+};
+
+TEST_F(StateActComponentTest, StateSoundsPlayTheObjectsOwnSoundIdAtTheirPointAndOnlyTheKeptOneIsStopped) {
+    RecordingSounds sounds;
+    SetMapTimeActServices(&sounds);
+    {
+        Object bare(Rows(7));
+        bare.stateAct->PlaySound(true, 0, 12, 0);
+        EXPECT_TRUE(sounds.played.empty()) << "no sound component: nothing plays";
+
+        Object object(Rows(7));
+        MapSoundComponent* sound = new (ZKKR::GetDefaultHeap()) MapSoundComponent();
+        object.entity.AddComponent(sound);
+        // Origin, model centre, the dummy polygon; an unknown position kind plays nothing.
+        for (const zk_int32 kind : {0, 1, 2, 3, -1}) object.stateAct->PlaySound(false, kind, 30 + kind, 150);
+        ASSERT_EQ(sounds.played.size(), 3u);
+        const zk_int32 dummies[] = {-1, -2, 150};
+        for (zk_int32 i = 0; i < 3; ++i) {
+            EXPECT_EQ(sounds.played[i].sound, sound);
+            EXPECT_EQ(sounds.played[i].kind, MapObjStateActComponent::kObjectSoundKind);
+            EXPECT_EQ(sounds.played[i].value, 30 + i);
+            EXPECT_EQ(sounds.played[i].dummyPoly, dummies[i]);
+        }
+        object.stateAct->StopSound();
+        EXPECT_TRUE(sounds.stopped.empty()) << "a sound not kept has no handle to stop";
+
+        object.stateAct->PlaySound(true, 0, 40, 0);
+        EXPECT_EQ(object.stateAct->GetKeptSound(), 4u);
+        object.stateAct->PlaySound(true, 1, 41, 0);
+        EXPECT_EQ(sounds.stopped, std::vector<zk_uint32>({4})) << "a second kept sound stops the first";
+        object.stateAct->PlaySound(false, 1, 42, 0);
+        EXPECT_EQ(object.stateAct->GetKeptSound(), 5u);
+        object.stateAct->StopSound();
+        EXPECT_EQ(sounds.stopped, std::vector<zk_uint32>({4, 5}));
+        EXPECT_EQ(object.stateAct->GetKeptSound(), 0u);
+        object.stateAct->PlaySound(true, 2, 43, 7);
+        object.stateAct->Finalize();
+        EXPECT_EQ(sounds.stopped, std::vector<zk_uint32>({4, 5, 7})) << "the clean-up stops the kept sound";
+    }
+    SetMapTimeActServices(nullptr);
 }
 
 }  // namespace MapObjStateActComponentTest
