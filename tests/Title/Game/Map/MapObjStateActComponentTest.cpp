@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ protected:
         g_manager = nullptr;
     }
     MapObjStateActRows Rows(zk_uint8 kind) {
-        instance = InstanceRow(kind);
+        // Every row made stays: components keep views of their rows while they live.
+        const std::vector<zk_uint8>& instance = instances.emplace_back(InstanceRow(kind));
         MapObjStateActRows rows;
         rows.instanceRow = {instance.data(), instance.size()};
         return rows;
@@ -80,7 +82,7 @@ protected:
     AppPrefabSystem prefabs{nullptr};
     LocalRunner runner{&prefabs.GetRegistry()};
     StateActTest::World world;
-    std::vector<zk_uint8> instance;
+    std::list<std::vector<zk_uint8>> instances;
 };
 
 // An object entity with its back-read component and the component under test, attached and set
