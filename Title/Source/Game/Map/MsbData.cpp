@@ -273,7 +273,15 @@ bool MsbData::IsTerminatedString(zk_uint64 at) const {
 }
 
 zk_int32 MsbData::GetEntryCount(MsbSectionKind kind) const {
-    return HasSection(kind) ? static_cast<zk_int32>(ReadU32(static_cast<zk_uint64>(m_sections[kind]) + 8)) - 1 : 0;
+    if (!HasSection(kind)) return 0;
+    // The loaded file is written to (object model numbers go into the models' data), and a write
+    // may land on a section's count: never count more offsets than the file holds after the header.
+    const zk_uint64 table = static_cast<zk_uint64>(m_sections[kind]) + MsbDataDetail::kSectionHeaderSize;
+    const zk_uint64 fit = table < m_size ? (m_size - table) / 4 : 0;
+    // The table's last word is the next section's offset, not an entry.
+    const zk_uint64 stored = ReadU32(static_cast<zk_uint64>(m_sections[kind]) + 8);
+    const zk_uint64 words = stored < fit ? stored : fit;
+    return words == 0 ? 0 : static_cast<zk_int32>(words - 1);
 }
 
 zk_uint32 MsbData::GetEntryOffset(MsbSectionKind kind, zk_int32 i) const {
