@@ -44,8 +44,8 @@ public:
     // The owner's opacity, clamped to 0..1; it goes into the colour at once and at every update.
     void SetOwnerOpacity(zk_float32 opacity);
     zk_float32 GetOwnerOpacity() const { return m_ownerOpacity; }
-    // The model's four colour channels as 8-bit alphas (255 fully shown); meshes read the channel
-    // they are assigned to. Out-of-range channels read 255 and are not written.
+    // The model's four colour channels as 8-bit alphas (255: fully shown), kept for the draw path;
+    // a channel out of range reads 255.
     zk_uint8 GetChannelAlpha(zk_int32 channel) const {
         return channel >= 0 && channel < 4 ? m_channelAlphas[channel] : 255;
     }
