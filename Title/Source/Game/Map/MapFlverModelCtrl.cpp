@@ -24,8 +24,14 @@ void MapFlverModelCtrl::Update(zk_float32 frameTime) {
         if (opacity == kMaxOpacity) m_fading = 0;
     }
     m_fadeOut = 0;
-    colour = Vector4{1.0f, 1.0f, 1.0f, m_opacity};
+    colour = Vector4{1.0f, 1.0f, 1.0f, m_opacity * m_ownerOpacity};
     AppFlverModelCtrl::Update(frameTime);
+}
+
+void MapFlverModelCtrl::SetOwnerOpacity(zk_float32 opacity) {
+    // A NaN compares false both ways: it counts as fully transparent rather than reaching the draw.
+    m_ownerOpacity = opacity > 0.0f ? (opacity < kMaxOpacity ? opacity : kMaxOpacity) : 0.0f;
+    colour.w = m_opacity * m_ownerOpacity;
 }
 
 void MapFlverModelCtrl::DrawModel(GXDrawCommandList* pass, const ModelDrawTemplate& request) {

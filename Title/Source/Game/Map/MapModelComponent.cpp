@@ -211,6 +211,8 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
     }
     m_model->colourBytes[0] = m_initialColours[0];
     m_model->colourBytes[1] = m_initialColours[1];
+    m_model->SetOwnerOpacity(m_opacity);
+    m_model->SetChannelAlphas(m_channelAlphas);
 
     // A model with map textures switches them by distance, once the map has a resolution manager.
     const Flver::FlverModelData* flver = modelData != nullptr ? modelData->GetFlver(0) : nullptr;
@@ -366,6 +368,16 @@ void MapModelComponent::SetDrawParams(const zk_uint32 (&values)[4]) {
         m_drawParams[i] = values[i];
         if ((values[i] >> 24) != 0xFFu) m_drawParamSwitch = 1;
     }
+}
+
+void MapModelComponent::SetOpacity(zk_float32 opacity) {
+    m_opacity = opacity > 0.0f ? (opacity < 1.0f ? opacity : 1.0f) : 0.0f;
+    if (m_model != nullptr) m_model->SetOwnerOpacity(m_opacity);
+}
+
+void MapModelComponent::SetChannelAlphas(const zk_uint8 (&alphas)[4]) {
+    for (zk_int32 i = 0; i < 4; ++i) m_channelAlphas[i] = alphas[i];
+    if (m_model != nullptr) m_model->SetChannelAlphas(m_channelAlphas);
 }
 
 void MapModelComponent::ResetModelPose() {

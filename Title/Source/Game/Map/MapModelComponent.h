@@ -108,6 +108,14 @@ public:
     zk_uint8 GetInitialColourByte(zk_int32 index) const {
         return index == 0 || index == 1 ? m_initialColours[index] : 0;
     }
+    // The owner's opacity (0..1) and the four colour channels' alphas of the model; kept across
+    // rebuilds, so every new model instance starts with them.
+    void SetOpacity(zk_float32 opacity);
+    zk_float32 GetOpacity() const { return m_opacity; }
+    void SetChannelAlphas(const zk_uint8 (&alphas)[4]);
+    zk_uint8 GetChannelAlpha(zk_int32 channel) const {
+        return channel >= 0 && channel < 4 ? m_channelAlphas[channel] : 255;
+    }
     // Forward to the rumble control; nothing without one.
     void StartRumble(zk_float32 duration, zk_float32 amplitude);
     void StopRumble();
@@ -156,6 +164,8 @@ private:
     MapModelPointCloudReceiveCtrl* m_pointCloud = nullptr;
     bool m_shakesWhenHit = false;
     zk_uint8 m_initialColours[2] = {0, 0};
+    zk_float32 m_opacity = 1.0f;
+    zk_uint8 m_channelAlphas[4] = {255, 255, 255, 255};
     Vector4 m_drawVector{0.0f, 0.0f, 0.0f, 0.0f};
     zk_uint32 m_drawParams[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     zk_uint8 m_drawParamSwitch = 0;

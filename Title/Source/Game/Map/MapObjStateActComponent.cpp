@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjStateActEffect.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapStateActLocationStandIn.h"
@@ -35,13 +36,21 @@
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 
 namespace MapObjStateActComponentDetail {
 
 MapObjStateActComponent::ManagerQuery g_managerQuery = nullptr;
 
+// NaN compares false both ways and comes out as 0.
 zk_float32 Clamp01(zk_float32 value) {
-    return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+}
+
+// Pauses the animation where it stands; held, so no later speed change sets it going again.
+void Hold(MapMdlAnimationComponent& player, zk_uint32 handle) {
+    MdlAnimationPlayer* layers = player.GetPlayer();
+    if (layers == nullptr || !layers->SetHold(handle, true)) player.SetAnimationSpeed(handle, 0.0f);
 }
 
 // The state definition of a record's attribute 102: its data when it holds all 16 bytes.
@@ -525,7 +534,7 @@ zk_int32 MapObjStateActComponent::PlayAnimation(zk_int32 animation, bool loop, z
             player->SetAnimationSpeed(handle, m_speed);
         }
     } else if (!loop) {
-        player->SetAnimationSpeed(handle, 0.0f);
+        MapObjStateActComponentDetail::Hold(*player, handle);
     }
     return static_cast<zk_int32>(handle);
 }
@@ -560,23 +569,53 @@ void MapObjStateActComponent::ResetPose(zk_int32 mode, zk_int32 value) {
         if (MapModelComponent* model = entity->FindComponent<MapModelComponent>()) model->ResetModelPose();
     } else if (mode == 1) {
         if (MapMdlAnimationComponent* player = entity->FindComponent<MapMdlAnimationComponent>()) {
-            const zk_uint32 handle = player->PlayAnimation(value, false, 0.0f, 0.0f);
-            player->SetAnimationSpeed(handle, 0.0f);
+            MapObjStateActComponentDetail::Hold(*player, player->PlayAnimation(value, false, 0.0f, 0.0f));
         }
     }
 }
 
-// Effects and colour channels need what no built code offers a map object yet (an effect id for
-// the slots' creation, the model's four per-mesh colour channels): these slots do nothing.
-void MapObjStateActComponent::StartEffect(zk_int16, zk_int32, zk_int32, zk_int32, bool, zk_int32, zk_int32,
-                                          zk_float32, zk_int32) {}
-void MapObjStateActComponent::StopEffect(zk_int16, zk_int32, zk_float32) {}
-void MapObjStateActComponent::SetColourChannels(zk_float32, zk_float32, zk_float32, zk_float32) {}
+void MapObjStateActComponent::StartEffect(zk_int16 id, zk_int32 firstDummyPolygon,
+                                          zk_int32 secondDummyPolygon, zk_int32 targetKind, bool bit1,
+                                          zk_int32 thirdValue, zk_int32 startVariant, zk_float32 startValue,
+                                          zk_int32) {
+    MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    MapSfxSlotComponent* sfx = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
+    if (sfx == nullptr) return;
+    MapObjEffectOwner owner;
+    owner.modelId = m_rows.modelId;
+    entity->GetMapId(&owner.mapId);
+    owner.instanceFlags = m_rows.instanceRow.U8(kEffectFlagsAt);
+    const MapObjEffectStart start = ResolveMapObjEffectStart(owner, firstDummyPolygon, secondDummyPolygon,
+                                                             targetKind, thirdValue, startVariant);
+    // The record's bit 1 lets the effect follow the object; without it the effect stays where it
+    // was made.
+    StartMapObjEffect(sfx->GetSlots(), id, start, bit1, startValue);
+}
+
+void MapObjStateActComponent::StopEffect(zk_int16 id, zk_int32 stopMode, zk_float32 stopValue) {
+    GameEntity* owner = GetOwner();
+    MapSfxSlotComponent* sfx = owner != nullptr ? owner->FindComponent<MapSfxSlotComponent>() : nullptr;
+    if (sfx != nullptr) StopMapObjEffect(sfx->GetSlots(), id, stopMode, stopValue);
+}
+
+void MapObjStateActComponent::SetColourChannels(zk_float32 c0, zk_float32 c1, zk_float32 c2, zk_float32 c3) {
+    GameEntity* owner = GetOwner();
+    MapModelComponent* model = owner != nullptr ? owner->FindComponent<MapModelComponent>() : nullptr;
+    if (model == nullptr) return;
+    const zk_float32 values[4] = {c0, c1, c2, c3};
+    zk_uint8 alphas[4] = {};
+    for (zk_int32 i = 0; i < 4; ++i)
+        alphas[i] = static_cast<zk_uint8>(MapObjStateActComponentDetail::Clamp01(values[i]) * 255.0f + 0.5f);
+    model->SetChannelAlphas(alphas);
+}
 
 void MapObjStateActComponent::SetOpacity(zk_float32 value) {
     GameEntity* owner = GetOwner();
     MapModelComponent* model = owner != nullptr ? owner->FindComponent<MapModelComponent>() : nullptr;
-    if (model != nullptr) model->SetVisible(MapObjStateActComponentDetail::Clamp01(value) > 0.0f);
+    if (model == nullptr) return;
+    const zk_float32 opacity = MapObjStateActComponentDetail::Clamp01(value);
+    model->SetOpacity(opacity);
+    model->SetVisible(opacity > 0.0f);
 }
 
 void MapObjStateActComponent::SetProtected(bool on) {

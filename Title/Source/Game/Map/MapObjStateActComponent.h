@@ -68,6 +68,8 @@ public:
     // Bytes of the instance row.
     static constexpr zk_size_t kKindAt = 24;
     static constexpr zk_size_t kKeyGuideBytesAt = 26;
+    // Bit 0x20 of this byte picks the effect record's second value.
+    static constexpr zk_size_t kEffectFlagsAt = 28;
     // GD row byte 9 bit 1: objects of one kind share a graph per model.
     static constexpr zk_size_t kGdGraphFlagsAt = 9;
     static constexpr zk_uint8 kGdGraphPerModel = 0x2;

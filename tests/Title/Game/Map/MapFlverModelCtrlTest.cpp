@@ -82,4 +82,23 @@ TEST(MapFlverModelCtrlTest, FadeStopsAtHalfOpacityWhileAskedEveryFrame) {
     EXPECT_FALSE(model.IsFading());
 }
 
+TEST(MapFlverModelCtrlTest, TheOwnersOpacityMultipliesTheFadeAndTheChannelsStartFullyShown) {
+    MapFlverModelCtrl model(nullptr, nullptr);
+    model.SetOwnerOpacity(0.4f);
+    EXPECT_FLOAT_EQ(model.colour.w, 0.4f) << "at once";
+    model.RequestFadeOut();
+    model.Update(0.5f);
+    EXPECT_FLOAT_EQ(model.colour.w, 0.2f) << "half the cut-scene fade times the owner's";
+    model.SetOwnerOpacity(3.0f);
+    EXPECT_FLOAT_EQ(model.GetOwnerOpacity(), 1.0f);
+    model.SetOwnerOpacity(-1.0f);
+    model.Update(0.0f);
+    EXPECT_FLOAT_EQ(model.colour.w, 0.0f);
+
+    for (zk_int32 i = -1; i < 5; ++i) EXPECT_EQ(model.GetChannelAlpha(i), 255) << i;
+    model.SetChannelAlphas({0, 10, 20, 30});
+    EXPECT_EQ(model.GetChannelAlpha(3), 30);
+    EXPECT_EQ(model.GetChannelAlpha(4), 255) << "no fifth channel";
+}
+
 }  // namespace MapFlverModelCtrlTest

@@ -656,6 +656,29 @@ TEST_F(MapModelComponentTest, AShakingObjectsModelCarriesARumbleControl) {
     EXPECT_EQ(model->GetRumble(), nullptr) << "it goes with the model";
 }
 
+TEST_F(MapModelComponentTest, TheOwnersOpacityAndChannelsReachTheModelAndEveryRebuild) {
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    model->SetOpacity(0.25f);
+    model->SetChannelAlphas({255, 0, 128, 255});
+    backread->models[0] = data;
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    EXPECT_FLOAT_EQ(model->GetModel()->GetOwnerOpacity(), 0.25f);
+    EXPECT_EQ(model->GetModel()->GetChannelAlpha(1), 0);
+    EXPECT_EQ(model->GetModel()->GetChannelAlpha(2), 128);
+    model->SetOpacity(0.75f);
+    model->SetChannelAlphas({1, 2, 3, 4});
+    EXPECT_FLOAT_EQ(model->GetModel()->colour.w, 0.75f);
+    EXPECT_EQ(model->GetModel()->GetChannelAlpha(0), 1);
+    backread->NotifyDeactivate(0, 1);
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    EXPECT_FLOAT_EQ(model->GetModel()->GetOwnerOpacity(), 0.75f) << "a new instance starts with them";
+    EXPECT_EQ(model->GetModel()->GetChannelAlpha(3), 4);
+}
+
 // A map texture that counts its users.
 class CountingMapTexture final : public MdlTexture {
 public:

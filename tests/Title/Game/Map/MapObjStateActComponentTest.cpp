@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/PfbbWriter.h"
+#include "Fixtures/ScriptedAnimation.h"
+#include "Fixtures/SfxSlotTestSystem.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 #include "Title/Source/Game/Prefab/AppPrefabSystem.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -20,6 +27,10 @@
 #include "Title/Source/Game/StateAct/StateActGraph.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
 namespace MapObjStateActComponentTest {
 
@@ -411,6 +422,168 @@ TEST_F(StateActComponentTest, StateSoundsPlayTheObjectsOwnSoundIdAtTheirPointAnd
         EXPECT_EQ(sounds.stopped, std::vector<zk_uint32>({4, 5, 7})) << "the clean-up stops the kept sound";
     }
     SetMapTimeActServices(nullptr);
+}
+
+TEST_F(StateActComponentTest, EffectsStartUnderTheirIdAsSlotAndStopByTheirStopMode) {
+    ZKTest::SfxSlotTestSystem effects;
+    ASSERT_TRUE(effects.IsRunning());
+    MapObjStateActRows rows = Rows(7);
+    instances.back()[MapObjStateActComponent::kEffectFlagsAt] = 0x20;  // the second value is the effect
+    Object bare(rows);
+    bare.stateAct->StartEffect(-16369, 5, 6, 0, true, 0, 0, 0.0f, 1);  // no effect slots: nothing
+    bare.stateAct->StopEffect(-16369, 0, 0.0f);
+
+    Object object(rows);
+    auto* sfx = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
+    object.entity.AddComponent(sfx);
+    ASSERT_TRUE(sfx->Initialize());
+    object.stateAct->StartEffect(-16369, 5, 6, 0, true, 99, 0, 0.0f, 1);
+    object.stateAct->StartEffect(-16380, 5, 8, 1, false, 99, 1, 0.5f, 1);
+    object.stateAct->StartEffect(-16379, 5, 9, 0, true, 0, 2, 0.0f, 1);    // variant 2 starts nothing
+    object.stateAct->StartEffect(-16378, 5, -1, 0, true, 0, 0, 0.0f, 1);   // no effect
+    object.stateAct->StartEffect(-16377, 5, 10, 2, true, 40, 0, 0.0f, 1);  // the model has no dummy 40
+    const std::vector<ZKTest::SfxSlotEntry> live = ZKTest::LiveSlots(sfx->GetSlots());
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].slot, -16369);
+    EXPECT_EQ(live[0].effectId, 6);
+    EXPECT_EQ(live[0].dummyId, -1);
+    EXPECT_FALSE(live[0].fixed);
+    EXPECT_EQ(live[1].slot, -16380);
+    EXPECT_EQ(live[1].effectId, 8);
+    EXPECT_EQ(live[1].dummyId, -2);
+    EXPECT_TRUE(live[1].fixed);
+
+    object.stateAct->StopEffect(-16369, 1, 0.0f);
+    object.stateAct->StopEffect(-16380, 7, 0.0f);  // an unknown stop mode leaves it
+    const std::vector<ZKTest::SfxSlotEntry> left = ZKTest::LiveSlots(sfx->GetSlots());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].slot, -16380);
+    object.stateAct->StopEffect(-16380, 0, 1.0f);
+    EXPECT_TRUE(ZKTest::LiveSlots(sfx->GetSlots()).empty());
+}
+
+TEST_F(StateActComponentTest, OpacityAndChannelsAreClampedAVisibleOpacityShowsTheModelPoseZeroPlacesIt) {
+    Object object(Rows(7));
+    object.stateAct->SetOpacity(0.5f);  // no model component: nothing
+    auto* model = new (ZKKR::GetDefaultHeap()) MapModelComponent();
+    object.entity.AddComponent(model);
+    struct Case {
+        zk_float32 value;
+        zk_float32 opacity;
+        bool visible;
+    };
+    const Case cases[] = {{0.25f, 0.25f, true}, {1.5f, 1.0f, true}, {0.0f, 0.0f, false},
+                          {-1.0f, 0.0f, false}, {std::nanf(""), 0.0f, false}, {1.0f, 1.0f, true}};
+    for (const Case& c : cases) {
+        object.stateAct->SetOpacity(c.value);
+        EXPECT_FLOAT_EQ(model->GetOpacity(), c.opacity) << c.value;
+        EXPECT_EQ(model->IsVisible(), c.visible) << c.value;
+    }
+    object.stateAct->SetColourChannels(0.0f, 0.5f, 2.0f, -1.0f);
+    const zk_uint8 expected[4] = {0, 128, 255, 0};
+    for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(model->GetChannelAlpha(i), expected[i]) << i;
+    object.stateAct->SetColourChannels(1.0f, 1.0f, 1.0f, std::nanf(""));
+    EXPECT_EQ(model->GetChannelAlpha(0), 255);
+    EXPECT_EQ(model->GetChannelAlpha(3), 0);
+
+    // Pose mode 0 puts the object back at its placement (the identity without a part record)
+    // and has the model's matrix pushed again.
+    Matrix44 moved = Matrix44::Identity();
+    moved.row[3] = Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    object.entity.SetMatrix(moved);
+    object.stateAct->ResetPose(0, 0);
+    EXPECT_EQ(object.entity.GetMatrix().row[3].x, 0.0f);
+    EXPECT_EQ(object.entity.GetMatrix().row[3].z, 0.0f);
+    EXPECT_NE(model->GetFlags() & MapModelComponent::kFlagPushMatrix, 0);
+}
+
+// Answers one animation container at level 0.
+class AnimationBackread : public MapBackreadComponent {
+public:
+    void SetWantedLevel(zk_int32) override {}
+    bool IsReady(zk_int32 level) const override { return level <= 0; }
+    bool IsSettled() const override { return true; }
+    const void* GetAnimationResource(zk_int32 level) const override {
+        return level == 0 ? static_cast<MdlSkeletalAnimationContainer*>(container) : nullptr;
+    }
+    ScriptedAnimationContainer* container = nullptr;
+};
+
+TEST_F(StateActComponentTest, AnAnimationStartedAtItsEndWithoutLoopAndAPoseAnimationAreHeld) {
+    MdlSkeleton* skeleton = MakeTestSkeleton({u"root", u"door"}, {-1, 0});
+    ASSERT_NE(skeleton, nullptr);
+    auto pose = std::make_unique<ModelBonePose>(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(pose->Init(skeleton, nullptr));
+    auto container = std::make_unique<ScriptedAnimationContainer>(ZKKR::GetDefaultHeap());
+    auto* opening = new (ZKKR::GetDefaultHeap()) ScriptedSkeletalAnimation();
+    opening->pose.assign(2, MakeBoneTransform(0, 1, 0));
+    opening->weights.assign(2, 1.0f);
+    opening->duration = 2.0f;
+    container->Add(3000, opening);
+    // Upper bound 2, lower bound 0.5, fixed speed 1.5.
+    const zk_float32 speeds[3] = {2.0f, 0.5f, 1.5f};
+    MapObjStateActRows rows = Rows(7);
+    rows.objectRow = {reinterpret_cast<const zk_uint8*>(speeds), sizeof speeds};
+    {
+        MapEntity entity(nullptr, MapEntity::kKindObject);
+        auto* backread = new (ZKKR::GetDefaultHeap()) AnimationBackread();
+        backread->container = container.get();
+        auto* animation = new (ZKKR::GetDefaultHeap()) MapMdlAnimationComponent();
+        auto* stateAct = new (ZKKR::GetDefaultHeap()) ScriptedComponent(rows);
+        GameEntityComponent* components[] = {backread, animation, stateAct};
+        for (GameEntityComponent* c : components) entity.AddComponent(c);
+        ASSERT_TRUE(entity.SetComponents(components, 3));
+        ASSERT_TRUE(animation->Initialize());
+        animation->SetModelSource(skeleton, pose.get());
+        animation->OnBackreadActivate(backread, 0, 1);
+        MdlAnimationPlayer* player = animation->GetPlayer();
+        ASSERT_NE(player, nullptr);
+        MapObjStateActTest::ScriptedCtrl ctrl;
+        stateAct->SetCtrl(&ctrl);
+
+        const zk_int32 held = stateAct->PlayAnimation(3000, false, 1.0f, 0.0f, 0);
+        ASSERT_NE(held, MapObjStateActComponent::kNoAnimation);
+        ASSERT_NE(player->FindLayer(static_cast<zk_uint32>(held)), nullptr);
+        EXPECT_NE(player->FindLayer(static_cast<zk_uint32>(held))->flags & MdlAnimationPlayer::kHeld, 0u);
+        ctrl.animation = held;
+        GameFrameRecord frame;
+        frame.frameTime = 0.1f;
+        stateAct->Update(&frame);
+        EXPECT_FLOAT_EQ(player->FindLayer(static_cast<zk_uint32>(held))->control->m_speed, 0.0f)
+            << "the speed upkeep does not set it going";
+        EXPECT_FLOAT_EQ(animation->GetAnimationTime(static_cast<zk_uint32>(held)), 2.0f);
+
+        // A looping one at its end runs on at the stored speed; one from its middle takes the
+        // row's first speed.
+        struct Case {
+            bool loop;
+            zk_float32 ratio;
+            zk_float32 speed;
+        };
+        for (const Case& c : {Case{true, 1.0f, 1.0f}, Case{false, 0.5f, 2.0f}}) {
+            const zk_int32 handle = stateAct->PlayAnimation(3000, c.loop, c.ratio, 0.0f, 0);
+            const MdlAnimationPlayer::Layer* layer = player->FindLayer(static_cast<zk_uint32>(handle));
+            ASSERT_NE(layer, nullptr);
+            EXPECT_EQ(layer->flags & MdlAnimationPlayer::kHeld, 0u);
+            ctrl.animation = handle;
+            stateAct->Update(&frame);
+            EXPECT_FLOAT_EQ(layer->control->m_speed, c.speed) << c.loop;
+        }
+
+        // A pose record's animation is held at its start the same way.
+        ctrl.animation = MapObjStateActComponent::kNoAnimation;
+        stateAct->ResetPose(1, 3000);
+        stateAct->Update(&frame);
+        const MdlAnimationPlayer::Layer* snapped = nullptr;
+        for (const MdlAnimationPlayer::Layer* l = player->GetFirstLayer(); l != nullptr; l = l->next)
+            if (l->animationId == 3000 && (l->flags & MdlAnimationPlayer::kHeld) != 0) snapped = l;
+        ASSERT_NE(snapped, nullptr);
+        EXPECT_FLOAT_EQ(snapped->control->m_localTime, 0.0f);
+        stateAct->SetCtrl(nullptr);
+    }
+    pose.reset();
+    container.reset();
+    skeleton->Unref();
 }
 
 }  // namespace MapObjStateActComponentTest
