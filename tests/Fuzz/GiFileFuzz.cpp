@@ -1,14 +1,18 @@
 // Reads arbitrary bytes as a map GI data file; the first byte chooses the reader (0 light,
 // 1 atlas, 2 point cloud, modulo 3) and the rest is the file. A refused file keeps nothing; an
-// accepted one answers every record, name, sample and query from inside the bytes it holds.
+// accepted one answers every record, name, sample and query from inside the bytes it holds, and
+// an accepted light file becomes an area's lights and environment-light records.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Title/Source/Game/Map/GIEngineData.h"
+#include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaPointCloudCtrl.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
 
 namespace GiFileFuzz {
 
@@ -30,6 +34,21 @@ void Light(const zk_uint8* data, zk_size_t size) {
         Touch(lights.GetRecord(i), lights.GetRecordStride());
         g_sink = static_cast<zk_uint32>(lights.GetName(i).size()) + lights.IsShadowPriority(i);
     }
+    lights.AddRef();  // this frame's reference: the control's release never reaches 0
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    GXLightManager scene(heap);
+    MapAreaLightCtrl area(heap);
+    area.SetLightManager(&scene);
+    area.CreateFromFile(&lights, nullptr);
+    if (area.GetLightCount() > lights.GetRecordCount()) std::abort();
+    SceneLightRecordTable records;
+    if (records.Create(heap)) {
+        records.Bind();
+        area.ApplyEnvironmentLights(&records);
+    }
+    area.Update(0.5f);
+    area.Release();
+    if (lights.GetRefCount() != 1 || scene.GetLightCount() != 0) std::abort();
 }
 
 void Atlas(const zk_uint8* data, zk_size_t size) {

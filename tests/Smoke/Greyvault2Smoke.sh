@@ -166,6 +166,9 @@ done
 [ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
 [ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"
+# The start area's light control made a light of each record of its light file (a point light
+# and an environment light).
+[ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
 # The bonfire registered its state-act graph with the state-act manager.
 [ "$(report stateActObjects)" = 1 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
 # The floor's collision part is shown, so its low-detail shape's body is in the physics world.

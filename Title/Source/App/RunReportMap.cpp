@@ -6,6 +6,7 @@
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
@@ -58,6 +59,7 @@ void SampleMap(RunReport::Phase phase) {
     zk_int32 collisions = 0;
     zk_int32 meshes = 0;
     zk_int32 collisionBodies = 0;
+    zk_int32 areaLights = 0;
     for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
         const MapAreaCtrlOwner* area = world->GetArea(j);
         if (area == nullptr) continue;
@@ -78,6 +80,8 @@ void SampleMap(RunReport::Phase phase) {
         }
         if (const auto* navi = dynamic_cast<const MapAreaNaviMeshBuilder*>(area->GetPart(MapAreaPart::NaviMeshBuilder)))
             meshes += navi->GetMeshCount();
+        if (const auto* lights = dynamic_cast<const MapAreaLightCtrl*>(area->GetPart(MapAreaPart::LightCtrl)))
+            areaLights += lights->GetLightCount();
     }
     RunReport::SetInt("mapEntities", pieces + objects + collisions + meshes);
     RunReport::SetInt("mapPieces", pieces);
@@ -85,6 +89,8 @@ void SampleMap(RunReport::Phase phase) {
     RunReport::SetInt("mapCollisions", collisions);
     RunReport::SetInt("mapNavMeshes", meshes);
     RunReport::SetInt("mapCollisionBodies", collisionBodies);
+    // The lights the built areas' light controls made from their light files and light points.
+    RunReport::SetInt("mapAreaLights", areaLights);
     // The map objects registered with the state-act manager: one controller each.
     const StateActManager* stateActs = game->GetStateActManager();
     zk_int32 registered = 0;

@@ -42,6 +42,8 @@ public:
     bool IsEmpty() const { return m_buffer.empty(); }
     zk_size_t GetSize() const { return m_buffer.size(); }
     const GIEngineFileHeader& GetHeader() const { return m_header; }
+    // The file's kHeaderSize header bytes as read; null while empty.
+    const zk_uint8* GetHeaderBytes() const { return m_buffer.size() >= kHeaderSize ? m_buffer.data() : nullptr; }
     zk_int32 GetRecordCount() const { return m_header.recordCount; }
     zk_uint32 GetRecordStride() const { return m_stride; }
     // Record i's stride bytes; null outside the records.

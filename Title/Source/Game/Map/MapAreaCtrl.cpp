@@ -209,6 +209,7 @@ bool MapAreaCtrl::TeardownAll() {
 
 void MapAreaCtrl::ApplyEnvironment() {
     if (MapAreaProviders* providers = GetProviders()) providers->SetEnvironmentColor(envColor);
+    if (layout != nullptr) layout->ApplyEnvironment();
     if (MapAreaComponent* light = GetPart(MapAreaPart::LightCtrl)) light->ApplyEnvironment();
 }
 

@@ -4,6 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
@@ -54,6 +55,12 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         const ParamTable table = maps != nullptr ? maps->GetParams().GetPlayAreaTable() : ParamTable();
         return new (heap) MapAreaMultiPlayZoneCtrl(heap, area.mapId, &table);
+    }
+    if (part == MapAreaPart::LightCtrl) {
+        // The area's lights: the records of its light file, then its layout's light points.
+        auto* lights = new (heap) MapAreaLightCtrl(heap);
+        if (lights != nullptr) lights->CreateFromFile(area.GetView().giLight, area.GetLayout());
+        return lights;
     }
     if (part == MapAreaPart::PointCloudCtrl) {
         // No navigation graph world answers triangle look-ups yet, so only the static, default

@@ -1,6 +1,7 @@
 // What the game's area owners are given: the real resource and prefab sets, made on the owner's
 // allocator for its map, the area's entity factory, the piece, object, collision and navigation-mesh
-// builders, the filter control, and the application's load gate. The other per-area controls are absent until their
+// builders, the light, point-cloud, multiplayer-zone and filter controls, and the application's
+// load gate. The other per-area controls are absent until their
 // modules provide them, so those build steps do nothing and count as done.
 //
 // Contract: main thread only; stateless, one shared instance.

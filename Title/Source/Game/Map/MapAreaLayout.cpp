@@ -9,6 +9,9 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
 
 namespace MapAreaLayoutDetail {
 
@@ -146,11 +149,23 @@ void MapRoute::SetSuccessors(MapRoute* const* successors, zk_int32 count) {
 // ---- MapAreaLayout -------------------------------------------------------------------------------
 
 MapAreaLayout::MapAreaLayout(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area)
-    : m_allocator(allocator), m_area(area), m_cubeEnvs(allocator) {}
+    : m_allocator(allocator), m_area(area), m_cubeEnvs(allocator), m_env(allocator) {}
 
 MapAreaLayout::~MapAreaLayout() { Clear(); }
 
 zk_int32 MapAreaLayout::GetMapId() const { return m_area != nullptr ? m_area->mapId : MapWorldHooks::kNoMap; }
+
+bool MapAreaLayout::ApplyEnvironment() {
+    GraphicsServices* graphics = GetGraphicsServices();
+    RaveloDrawSystem* draw = graphics != nullptr ? graphics->GetFrameworkDrawSystem() : nullptr;
+    RaveloSceneLighting* lighting = draw != nullptr ? draw->GetOwnSceneLighting() : nullptr;
+    if (lighting == nullptr) return ApplyEnvironment(nullptr, nullptr);
+    return ApplyEnvironment(&lighting->GetLights(), &lighting->GetFog());
+}
+
+bool MapAreaLayout::ApplyEnvironment(SceneLightRecordTable* lights, SceneFogRecordTable* fog) {
+    return m_env.Apply(*this, lights, fog);
+}
 
 zk_int32 MapAreaLayout::GetBlockSlot() const { return m_area != nullptr ? m_area->slot : -1; }
 

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/MapEnvCtrl.h"
 #include "Title/Source/Game/Map/MapRegionManager.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
@@ -155,6 +156,12 @@ public:
     // The cube-environment regions of the layout, in the map manager's region manager while the
     // layout is loaded (none without a map manager).
     const MapAreaCubeEnvSet& GetCubeEnvSet() const { return m_cubeEnvs; }
+    // Lets the environment control apply the layout's environment events to the draw system's
+    // scene light and fog records (to none without a draw system); the second form to the given
+    // tables (either may be null). True.
+    bool ApplyEnvironment();
+    bool ApplyEnvironment(SceneLightRecordTable* lights, SceneFogRecordTable* fog);
+    const MapEnvCtrl& GetEnvCtrl() const { return m_env; }
 
 private:
     // One table of entry offsets (0: empty slot) by index within a type.
@@ -195,4 +202,5 @@ private:
     MapLayer* m_layers = nullptr;
     zk_int32 m_layerCount = 0;
     MapAreaCubeEnvSet m_cubeEnvs;
+    MapEnvCtrl m_env;
 };

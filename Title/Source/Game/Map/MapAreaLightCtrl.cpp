@@ -11,10 +11,12 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
+#include "Title/Source/Game/Map/GIEngineData.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
 #include "Title/Source/Graphics/Light/GXLightManager.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"
@@ -52,7 +54,49 @@ void CopyPointName(const MsbPointEntry& entry, zk_wchar* out, zk_size_t capacity
     if (!entry.CopyName(out, capacity)) out[0] = 0;
 }
 
+// The framework draw system's scene lighting; null without a draw system.
+RaveloSceneLighting* FindSceneLighting() {
+    GraphicsServices* graphics = GetGraphicsServices();
+    RaveloDrawSystem* draw = graphics != nullptr ? graphics->GetFrameworkDrawSystem() : nullptr;
+    return draw != nullptr ? draw->GetOwnSceneLighting() : nullptr;
+}
+
 }  // namespace MapAreaLightCtrlDetail
+
+// ---- The light file.
+
+MapGILightData::~MapGILightData() { Attach(nullptr); }
+
+void MapGILightData::Attach(const GIEngineLightData* data) {
+    // The count keeps the file alive, it does not change what the file holds.
+    GIEngineLightData* held = const_cast<GIEngineLightData*>(data);
+    if (held != nullptr) held->AddRef();
+    ZKUT::DropRef(m_file);
+    m_file = held;
+    m_names.clear();
+    if (m_file == nullptr) return;
+    m_names.reserve(static_cast<zk_size_t>(m_file->GetRecordCount()));
+    for (zk_int32 i = 0; i < m_file->GetRecordCount(); ++i) m_names.push_back(m_file->GetName(i));
+}
+
+const zk_uint8* MapGILightData::GetHeader(zk_size_t* size) const {
+    const zk_uint8* header = m_file != nullptr ? m_file->GetHeaderBytes() : nullptr;
+    if (size != nullptr) *size = header != nullptr ? GIEngineFileData::kHeaderSize : 0;
+    return header;
+}
+
+zk_int32 MapGILightData::GetRecordCount() const { return m_file != nullptr ? m_file->GetRecordCount() : 0; }
+
+zk_uint32 MapGILightData::GetRecordSize() const { return m_file != nullptr ? m_file->GetRecordStride() : 0; }
+
+const zk_uint8* MapGILightData::GetRecord(zk_int32 index) const {
+    return m_file != nullptr ? m_file->GetRecord(index) : nullptr;
+}
+
+const zk_wchar* MapGILightData::GetRecordName(zk_int32 index) const {
+    if (index < 0 || static_cast<zk_size_t>(index) >= m_names.size()) return nullptr;
+    return m_names[static_cast<zk_size_t>(index)].c_str();
+}
 
 // ---- One light.
 
@@ -280,6 +324,11 @@ bool MapAreaLightCtrl::Create(const MapLightData* data, const MapAreaLayout* lay
     return true;
 }
 
+bool MapAreaLightCtrl::CreateFromFile(const GIEngineLightData* file, const MapAreaLayout* layout) {
+    m_file.Attach(file);
+    return Create(file != nullptr ? &m_file : nullptr, layout);
+}
+
 void MapAreaLightCtrl::Release() {
     for (MapLightCtrl* light = m_first; light != nullptr;) {
         MapLightCtrl* next = light->next;
@@ -291,10 +340,21 @@ void MapAreaLightCtrl::Release() {
     m_count = 0;
     m_data = nullptr;
     m_layout = nullptr;
+    m_file.Attach(nullptr);
 }
 
 void MapAreaLightCtrl::Update(zk_float32 frameTime) {
     for (MapLightCtrl* light = m_first; light != nullptr; light = light->next) light->StepFade(frameTime);
+}
+
+void MapAreaLightCtrl::Update(zk_float32 frame, zk_int32 pass) {
+    (void)pass;
+    Update(frame);
+}
+
+void MapAreaLightCtrl::ApplyEnvironment() {
+    RaveloSceneLighting* lighting = MapAreaLightCtrlDetail::FindSceneLighting();
+    ApplyEnvironmentLights(lighting != nullptr ? &lighting->GetLights() : nullptr);
 }
 
 void MapAreaLightCtrl::SetLightOn(zk_int32 eventId, bool on) {
@@ -334,44 +394,4 @@ void MapAreaLightCtrl::ApplyEnvironmentLights(SceneLightRecordTable* records) co
         const zk_uint8* row = m_data->GetRecord(light->GetRecordIndex());
         if (record != nullptr && row != nullptr) record->SetFromMapLightNode(info, row, m_data->GetRecordSize());
     }
-}
-
-// ---- The layout's environment events.
-
-bool MapEnvCtrl::Apply(const MapAreaLayout& layout, SceneLightRecordTable* lights, SceneFogRecordTable* fog) {
-    m_applied = 0;
-    const MsbData* msb = layout.GetMsbData();
-    if (msb == nullptr) return true;
-    for (zk_int32 i = 0; i < msb->GetEntryCount(kMsbEvents); ++i) {
-        const MsbEventEntry event = msb->GetEvent(i);
-        const zk_int32 type = event.GetEventType();
-        const zk_uint32 at = event.GetTypeDataOffset();
-        const zk_uint32 size = type == kEnvironmentLightEvent ? static_cast<zk_uint32>(SceneLightRecord::kMapLightRowSize)
-                               : type == kFogEvent            ? kFogRowBytes
-                                                              : 0;
-        // Environment settings (type 2) have no record in this renderer; other types mean nothing here.
-        if (size == 0) continue;
-        if (at == 0 || !msb->Contains(at, size)) {
-            ZKKR::TraceWithCategory("Map", "environment event %d without its %u bytes of data skipped", i, size);
-            continue;
-        }
-        zk_uint8 row[SceneLightRecord::kMapLightRowSize];
-        for (zk_uint32 b = 0; b < size; ++b) row[b] = msb->ReadU8(at + b);
-        if (type == kEnvironmentLightEvent) {
-            SceneLightRecord* record = lights != nullptr && row[0] < 12 ? lights->Get(row[0]) : nullptr;
-            if (record != nullptr && record->SetFromMapLightRow(row, size)) ++m_applied;
-        } else {
-            SceneFogRecord* record = fog != nullptr && row[0] != 0 ? fog->Get(row[0]) : nullptr;
-            if (record == nullptr) continue;
-            record->colour = {row[4] / 255.0f, row[5] / 255.0f, row[6] / 255.0f, row[7] / 255.0f};
-            record->distance = MapAreaLightCtrlDetail::F32(row + 0x08);
-            record->heightBase = MapAreaLightCtrlDetail::F32(row + 0x0C);
-            record->heightStrength = MapAreaLightCtrlDetail::F32(row + 0x10);
-            record->attenuateUpward = row[0x14] != 0 ? 1 : 0;
-            record->alpha = row[0x15] * 0.01f;
-            record->contrast = row[0x16] * 0.01f;
-            ++m_applied;
-        }
-    }
-    return true;
 }

@@ -5,18 +5,23 @@
 // points); the event operations and the per-frame fade are O(lights). Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapEnvCtrl.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
+class GIEngineLightData;
 class GXLightBase;
 class GXLightManager;
 class MapAreaLayout;
 class MapAreaLightCtrl;
 class MapPoint;
-class SceneFogRecordTable;
 class SceneLightRecordTable;
 
 // The light data file as the light controls read it: its header and its record table.
@@ -31,6 +36,31 @@ public:
     virtual const zk_uint8* GetRecord(zk_int32 index) const = 0;
     // Record i's name, terminated; null without one.
     virtual const zk_wchar* GetRecordName(zk_int32 index) const = 0;
+};
+
+// The map's loaded light file (".btl") as the light controls read it. The file stays alive while
+// an adapter holds it; the record names are copied out once, as the file's texts need not sit on
+// a two-byte boundary. Attaching is O(records).
+class MapGILightData : public MapLightData {
+public:
+    MapGILightData() = default;
+    ~MapGILightData() override;
+    MapGILightData(const MapGILightData&) = delete;
+    MapGILightData& operator=(const MapGILightData&) = delete;
+
+    // Holds the file (null or empty: no header and no records) and drops the one held before.
+    void Attach(const GIEngineLightData* data);
+    const GIEngineLightData* GetFile() const { return m_file; }
+
+    const zk_uint8* GetHeader(zk_size_t* size) const override;
+    zk_int32 GetRecordCount() const override;
+    zk_uint32 GetRecordSize() const override;
+    const zk_uint8* GetRecord(zk_int32 index) const override;
+    const zk_wchar* GetRecordName(zk_int32 index) const override;
+
+private:
+    GIEngineLightData* m_file = nullptr;
+    std::vector<std::u16string> m_names;
 };
 
 class MapLightCtrl {
@@ -103,13 +133,16 @@ private:
     Vector4 m_specular{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
-class MapAreaLightCtrl {
+// The area's light control is one of its parts: the build's light step creates it from the
+// area's light file and layout, the area's update steps its fades, and the current area's
+// environment writes its environment lights into the renderer's environment-light records.
+class MapAreaLightCtrl : public MapAreaComponent {
 public:
     static constexpr zk_int32 kKindListCount = 6;
     static constexpr zk_int32 kEnvironmentSlots = 12;
 
     explicit MapAreaLightCtrl(ZKKR::ZKAllocator* allocator);
-    virtual ~MapAreaLightCtrl();
+    ~MapAreaLightCtrl() override;
     MapAreaLightCtrl(const MapAreaLightCtrl&) = delete;
     MapAreaLightCtrl& operator=(const MapAreaLightCtrl&) = delete;
 
@@ -118,9 +151,17 @@ public:
     // One light per record of the data (not owned; may be null), then one per light point of the
     // layout (may be null). A light whose set-up fails is dropped. True.
     bool Create(const MapLightData* data, const MapAreaLayout* layout);
-    // Destroys every light; forgets the data and the layout.
-    void Release();
+    // Create over the map's loaded light file, which the control holds until Release (null: the
+    // layout's light points only).
+    bool CreateFromFile(const GIEngineLightData* file, const MapAreaLayout* layout);
+    // Destroys every light; forgets the data and the layout and drops the light file.
+    void Release() override;
     void Update(zk_float32 frameTime);
+    // The area's per-frame update: the fades.
+    void Update(zk_float32 frame, zk_int32 pass) override;
+    // The environment lights into the draw system's environment-light records (nothing without a
+    // draw system).
+    void ApplyEnvironment() override;
     void SetLightOn(zk_int32 eventId, bool on);
     void FadeLightIn(zk_int32 eventId, zk_float32 seconds);
     void FadeLightOut(zk_int32 eventId, zk_float32 seconds);
@@ -139,6 +180,7 @@ private:
     void Append(MapLightCtrl* light);
 
     ZKKR::ZKAllocator* m_allocator;
+    MapGILightData m_file;
     const MapLightData* m_data = nullptr;
     const MapAreaLayout* m_layout = nullptr;
     GXLightManager* m_lightManager = nullptr;
@@ -147,26 +189,4 @@ private:
     MapLightCtrl* m_firstOfKind[kKindListCount] = {};
     MapLightCtrl* m_lastOfKind[kKindListCount] = {};
     zk_int32 m_count = 0;
-};
-
-// Applies the layout's environment events to the renderer's records when the area becomes the
-// current one: type 1 rewrites the environment-light record its first byte names (0-11), type 3
-// the fog record its first byte names (not 0). Events whose data is missing or cut are skipped.
-class MapEnvCtrl {
-public:
-    static constexpr zk_int32 kEnvironmentLightEvent = 1;
-    static constexpr zk_int32 kEnvironmentEvent = 2;
-    static constexpr zk_int32 kFogEvent = 3;
-    static constexpr zk_uint32 kFogRowBytes = 23;
-
-    explicit MapEnvCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
-    virtual ~MapEnvCtrl() = default;
-    // Either table may be null (its events then change nothing). True.
-    bool Apply(const MapAreaLayout& layout, SceneLightRecordTable* lights, SceneFogRecordTable* fog);
-    // How many events were applied by the last Apply.
-    zk_int32 GetAppliedCount() const { return m_applied; }
-
-private:
-    ZKKR::ZKAllocator* m_allocator;
-    zk_int32 m_applied = 0;
 };

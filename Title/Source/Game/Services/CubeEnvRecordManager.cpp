@@ -8,9 +8,17 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Framework/Source/Resource/Texture.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapRegionManager.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32Ui/Win32Ui.h"
@@ -47,7 +55,137 @@ zk_int32 GetMapCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* entries, zk_int32 ca
 }
 
 void SetCubeCaptureServices(CubeCaptureServices* services) { CubeEnvRecordManagerDetail::g_services = services; }
-CubeCaptureServices* GetCubeCaptureServices() { return CubeEnvRecordManagerDetail::g_services; }
+CubeCaptureServices* GetCubeCaptureServices() {
+    CubeCaptureServices* set = CubeEnvRecordManagerDetail::g_services;
+    return set != nullptr ? set : GameCubeCaptureServices::Get();
+}
+
+// ---- The game's services.
+
+GameCubeCaptureServices* GameCubeCaptureServices::Get() {
+    static GameCubeCaptureServices services;
+    return &services;
+}
+
+GameCubeCaptureServices::~GameCubeCaptureServices() {
+    for (Pending& pending : m_pending)
+        if (pending.destination != nullptr) pending.destination->Unref();
+    m_pending.clear();
+}
+
+CubeMapCaptureQueue* GameCubeCaptureServices::GetCaptureQueue() const {
+    if (m_queue != nullptr) return m_queue;
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCubeMapCaptureQueue() : nullptr;
+}
+
+zk_int32 GameCubeCaptureServices::GetCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* entries, zk_int32 capacity) {
+    return GetMapCubeEnvEntries(mapId, entries, capacity);
+}
+
+IDirect3DCubeTexture9* GameCubeCaptureServices::CreateCubeTexture(zk_uint32 edge, zk_int32 format, zk_uint32 levels) {
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    auto* holder = new (heap) TextureCube(heap);
+    if (holder == nullptr) return nullptr;
+    IDirect3DCubeTexture9* native = nullptr;
+    if (holder->CreateRenderTarget(edge, format, levels) && holder->GetTextureCube() != nullptr)
+        native = holder->GetTextureCube()->GetNativeTexture();
+    // The caller's reference outlives the holder's.
+    if (native != nullptr) native->AddRef();
+    holder->Release();
+    return native;
+}
+
+zk_int32 GameCubeCaptureServices::RequestCapture(const CubeCaptureRequest& request) {
+    CubeMapCaptureQueue* queue = GetCaptureQueue();
+    if (queue == nullptr) return 0;
+    // The queue renders into a cube object of the draw device; one is made over the record's
+    // texture for the time the capture is in flight.
+    ZKGR::ZKTextureCube* destination = nullptr;
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    if (request.texture != nullptr && device != nullptr) {
+        ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+        destination = ZKGR::NewGfxObject<ZKGR::ZKTextureCube>(heap, device, heap);
+        if (destination != nullptr) {
+            destination->AddRef();
+            if (!destination->Attach(request.texture)) {
+                destination->Unref();
+                destination = nullptr;
+            }
+        }
+    }
+    CubeMapCaptureRequest capture;
+    for (int i = 0; i < 4; ++i) capture.position[i] = request.position[i];
+    capture.nearDistance = request.nearPlane;
+    capture.farDistance = request.farPlane;
+    capture.destination = destination;
+    capture.completion = &GameCubeCaptureServices::OnCaptured;
+    capture.userWords[0] = reinterpret_cast<zk_uintptr>(this);
+    const zk_int32 serial = queue->Add(capture);
+    if (serial == 0) {
+        if (destination != nullptr) destination->Unref();
+        return 0;
+    }
+    m_pending.push_back(Pending{serial, destination, request.manager, request.index});
+    return serial;
+}
+
+bool GameCubeCaptureServices::Forget(zk_int32 serial, Pending* out) {
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        if (m_pending[i].serial != serial) continue;
+        const Pending pending = m_pending[i];
+        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        if (pending.destination != nullptr) pending.destination->Unref();
+        if (out != nullptr) *out = pending;
+        return true;
+    }
+    return false;
+}
+
+void GameCubeCaptureServices::WithdrawCapture(zk_int32 serial) {
+    if (!Forget(serial, nullptr)) return;
+    if (CubeMapCaptureQueue* queue = GetCaptureQueue()) queue->Remove(serial);
+}
+
+void GameCubeCaptureServices::OnCaptured(const CubeMapCaptureRequest& request) {
+    auto* services = reinterpret_cast<GameCubeCaptureServices*>(request.userWords[0]);
+    Pending pending{};
+    // A withdrawn capture is no longer pending: its manager may be gone.
+    if (services == nullptr || !services->Forget(request.id, &pending) || pending.manager == nullptr) return;
+    pending.manager->OnRendered(pending.index);
+}
+
+void GameCubeCaptureServices::ReleaseRendered(CubeEnvRecordManager* manager, zk_int32 index) {
+    (void)manager;
+    (void)index;
+}
+
+std::string GameCubeCaptureServices::ToFileSystemPath(const char* path) {
+    if (path == nullptr) return std::string();
+    ZKTX::ZKWString wide;  // on the temporary heap
+    for (const char* c = path; *c != 0; ++c) wide.push_back(static_cast<zk_wchar>(static_cast<unsigned char>(*c)));
+    ZKIO::ResolvePathAlias(wide, false);
+    ZKIO::ZKFileDevice* device = ZKIO::FindFileDevice(wide);
+    if (device == nullptr) device = ZKIO::GetDefaultDiskDevice();
+    auto* disk = dynamic_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(device);
+    ZKTX::ZKWString native;
+    if (disk == nullptr || !disk->ToNativePath(wide, native)) return std::string();
+    // UTF-8 of the native path (the basic plane is all a path here holds).
+    std::string out;
+    for (const zk_wchar c : native) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
 
 CubeEnvRecordManager::CubeEnvRecordManager(ZKKR::ZKAllocator* allocator, CubeCaptureServices* services)
     : m_allocator(allocator), m_services(services), m_records(nullptr), m_count(0), m_elapsed(0.0f), m_mapId(-1),

@@ -6,13 +6,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKGR {
+class ZKTextureCube;
+}
+class CubeMapCaptureQueue;
 class IDirect3DCubeTexture9;
+struct CubeMapCaptureRequest;
 
 // A cube-environment entry of a loaded map area.
 struct CubeEnvEntry {
@@ -31,8 +37,7 @@ struct CubeCaptureRequest {
     zk_int32 index;
 };
 
-// What the capture asks of the map manager, the game draw-scene list and the draw system. The game
-// manager installs none while there is no map manager to answer, so a capture run finds no entries.
+// What the capture asks of the map manager, the game draw-scene list and the draw system.
 class CubeCaptureServices {
 public:
     // The entries of the map's loaded area (at most capacity written, count returned); -1 without
@@ -59,7 +64,52 @@ protected:
 // area of the map.
 zk_int32 GetMapCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* entries, zk_int32 capacity);
 
-// The services the game manager's capture uses; none until the draw-scene list provides the rest.
+// The game's answers: the map manager's entries (GetMapCubeEnvEntries), render-target cubes made on
+// the current draw device, captures through the game manager's cube-map capture queue, and system
+// paths through the disk device. The queue renders straight into the record's cube and keeps no
+// rendered object, so ReleaseRendered has nothing to drop. A capture in flight holds one
+// reference of its cube until it is served or withdrawn. Main thread only.
+class GameCubeCaptureServices : public CubeCaptureServices {
+public:
+    GameCubeCaptureServices() = default;
+    virtual ~GameCubeCaptureServices();
+    GameCubeCaptureServices(const GameCubeCaptureServices&) = delete;
+    GameCubeCaptureServices& operator=(const GameCubeCaptureServices&) = delete;
+    // The one the game installs.
+    static GameCubeCaptureServices* Get();
+
+    zk_int32 GetCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* entries, zk_int32 capacity) override;
+    // Null without a draw device or when it makes no cube.
+    IDirect3DCubeTexture9* CreateCubeTexture(zk_uint32 edge, zk_int32 format, zk_uint32 levels) override;
+    // 0, and nothing queued, without a capture queue or room in it.
+    zk_int32 RequestCapture(const CubeCaptureRequest& request) override;
+    void WithdrawCapture(zk_int32 serial) override;
+    void ReleaseRendered(CubeEnvRecordManager* manager, zk_int32 index) override;
+    // Empty for a path no disk device maps, or one it refuses.
+    std::string ToFileSystemPath(const char* path) override;
+
+    // The queue captures go to; null: the game manager's.
+    void SetCaptureQueue(CubeMapCaptureQueue* queue) { m_queue = queue; }
+    CubeMapCaptureQueue* GetCaptureQueue() const;
+    zk_size_t GetPendingCount() const { return m_pending.size(); }
+
+private:
+    struct Pending {
+        zk_int32 serial;
+        ZKGR::ZKTextureCube* destination;
+        CubeEnvRecordManager* manager;
+        zk_int32 index;
+    };
+    static void OnCaptured(const CubeMapCaptureRequest& request);
+    // Takes the capture off the pending list and drops its cube reference; false when not pending.
+    bool Forget(zk_int32 serial, Pending* out);
+
+    CubeMapCaptureQueue* m_queue = nullptr;
+    std::vector<Pending> m_pending;
+};
+
+// The services the game manager's capture uses: those set, else the game's own. Setting null
+// restores the game's.
 void SetCubeCaptureServices(CubeCaptureServices* services);
 CubeCaptureServices* GetCubeCaptureServices();
 

@@ -8,12 +8,19 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/GiFileWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Game/Map/MapLightDataFake.h"
+#include "Title/Source/Game/Map/GIEngineData.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapWorld.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
 #include "Title/Source/Graphics/Light/GXLightManager.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"
@@ -222,6 +229,163 @@ TEST_F(MapAreaLightCtrlTest, EnvironmentRecordsWriteTheirSlotOfTheSceneLightReco
     EXPECT_TRUE(differs(3));
     for (zk_int32 slot = 0; slot < SceneLightRecordTable::kRecordCount; ++slot)
         if (slot != 3) EXPECT_FALSE(differs(slot)) << slot;
+}
+
+TEST_F(MapAreaLightCtrlTest, TheLoadedLightFileGivesTheLightsAndIsHeldUntilRelease) {
+    LoadLayout({});
+    ZKTest::GiLightRecordSpec lamp;
+    lamp.name = u"\u3010\u5F71\u512A\u5148\u3011lamp";
+    lamp.position = {{5.0f, 1.0f, 0.0f}};
+    lamp.range = 7.0f;
+    lamp.lightNumber = 25;
+    ZKTest::GiLightRecordSpec sky;
+    sky.name = u"sky";
+    sky.kind = MapLightCtrl::kEnvironment;
+    // The names of a version-1 file sit after 128-byte records, of a version-2 file after
+    // 192-byte ones: both are read, and both strides reach the light's fields.
+    for (const zk_uint32 major : {1u, 2u}) {
+        const ZKTest::Bytes bytes = ZKTest::WriteBtl({lamp, sky}, major, 2);
+        GIEngineLightData file(nullptr);
+        file.AddRef();  // the test's own reference
+        ASSERT_TRUE(file.Load(bytes.data(), bytes.size()));
+        ASSERT_TRUE(lights.CreateFromFile(&file, &layout));
+        EXPECT_EQ(file.GetRefCount(), 2) << "the control holds the file";
+        ASSERT_EQ(lights.GetLightCount(), 2) << major;
+        const MapLightCtrl* point = Light(0);
+        EXPECT_EQ(point->GetKind(), MapLightCtrl::kPoint);
+        EXPECT_EQ(point->GetEventId(), 12010025);
+        EXPECT_FLOAT_EQ(point->GetLevel(), 0.0f) << "a light with an event starts dark";
+        auto* scenePoint = static_cast<GXPointLight*>(point->GetSceneLight());
+        ASSERT_NE(scenePoint, nullptr);
+        EXPECT_FLOAT_EQ(scenePoint->GetPositionAndRadius().x, 105.0f);
+        EXPECT_FLOAT_EQ(scenePoint->GetPositionAndRadius().w, 7.0f);
+        EXPECT_EQ(scenePoint->shadowPriority, 1);
+        EXPECT_EQ(point->GetKey()[0], 1) << "the record's key";
+        EXPECT_EQ(Light(1)->GetKind(), MapLightCtrl::kEnvironment);
+        EXPECT_EQ(Light(1)->GetEnvironmentSlot(), 0);
+
+        lights.Release();
+        EXPECT_EQ(file.GetRefCount(), 1) << "released with the lights";
+        EXPECT_EQ(lights.GetData(), nullptr);
+        EXPECT_EQ(scene.GetLightCount(), 0u);
+    }
+    // No file: the layout's light points alone (none here).
+    ASSERT_TRUE(lights.CreateFromFile(nullptr, &layout));
+    EXPECT_EQ(lights.GetLightCount(), 0);
+}
+
+// The framework draw system the area's environment writes into.
+class SceneLightingServices : public GraphicsServices {
+public:
+    SceneLightingServices() {
+        drawSystem.GetOwnSceneLighting()->Initialize();
+        SetGraphicsServices(this);
+    }
+    ~SceneLightingServices() override {
+        SetGraphicsServices(nullptr);
+        drawSystem.GetOwnSceneLighting()->Finalize();
+    }
+    ZKGR::ZKDrawDevice* GetDrawDevice() const override { return nullptr; }
+    void LockDrawSystem() override {}
+    void UnlockDrawSystem() override {}
+    zk_int32 GetScreenWidth() const override { return 0; }
+    zk_int32 GetScreenHeight() const override { return 0; }
+    zk_int32 GetViewportOffsetX() const override { return 0; }
+    zk_int32 GetViewportOffsetY() const override { return 0; }
+    IDrawContext* GetFrameContext() const override { return nullptr; }
+    RaveloDrawSystem* GetFrameworkDrawSystem() const override { return &drawSystem; }
+    GXFilterServices* GetFrameworkFilterServices() const override { return nullptr; }
+    void SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene*, const ViewParam*) override {}
+    void DrawFrameworkScene(IDrawContext*, const RaveloDrawSystem::IDrawScene*, const ViewParam&) override {}
+    SceneLightRecordTable& Lights() { return drawSystem.GetOwnSceneLighting()->GetLights(); }
+    SceneFogRecordTable& Fog() { return drawSystem.GetOwnSceneLighting()->GetFog(); }
+
+    mutable RaveloDrawSystem drawSystem{ZKKR::GetFallbackHeap()};
+};
+
+// Gives the area the test's light control as its light part.
+class LightPartProviders : public MapAreaProviders {
+public:
+    MapAreaComponent* CreatePart(MapAreaPart part, MapAreaCtrl& area) override {
+        (void)area;
+        return part == MapAreaPart::LightCtrl ? lights : nullptr;
+    }
+    void SetEnvironmentColor(zk_uint32 argb) override { colour = argb; }
+    MapAreaLightCtrl* lights = nullptr;
+    zk_uint32 colour = 0;
+};
+
+class LightPartHost : public MapWorldHost {
+public:
+    explicit LightPartHost(MapAreaProviders* providers) : m_providers(providers) {}
+    const MapWorldList* GetWorldList() const override { return nullptr; }
+    bool AreAllGroupsShown() const override { return false; }
+    void PurgeUnusedResources() override {}
+    MapAreaProviders* GetAreaProviders() const override { return m_providers; }
+
+private:
+    MapAreaProviders* m_providers;
+};
+
+TEST_F(MapAreaLightCtrlTest, TheCurrentAreasEnvironmentReachesTheDrawSystemsRecords) {
+    SceneLightingServices graphics;
+    // The layout names fog record 5; the light file's environment light slot 0.
+    ZKTest::Bytes fogRow(MapEnvCtrl::kFogRowBytes, 0);
+    fogRow[0] = 5;
+    fogRow[0x15] = 40;
+    ZKTest::MsbLayoutSpec spec;
+    spec.events = {ZKTest::MsbEvent(u"fog", MapEnvCtrl::kFogEvent, 0, fogRow)};
+    bytes = ZKTest::WriteMsb(spec).bytes;
+    ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+    ASSERT_TRUE(layout.Load(&msb));
+    Record sky;
+    sky.type = MapLightCtrl::kEnvironment;
+    sky.environmentSlot = 0;
+    data.Add(sky);
+    ASSERT_TRUE(lights.Create(&data, &layout));
+
+    LightPartProviders providers;
+    providers.lights = &lights;
+    LightPartHost host(&providers);
+    SceneLightRecordTable untouched;
+    ASSERT_TRUE(untouched.Create(heap));
+    untouched.Bind();
+    const auto differs = [&](zk_int32 slot) {
+        const SceneLightRecord* a = graphics.Lights().Get(slot);
+        const SceneLightRecord* b = untouched.Get(slot);
+        return a->mainDiffuse.x != b->mainDiffuse.x || a->mainDirection.y != b->mainDirection.y ||
+               a->mainSpecular.x != b->mainSpecular.x || a->hemisphereUp.x != b->hemisphereUp.x ||
+               a->mapValue != b->mapValue;
+    };
+    MapAreaCtrl built(heap, &host);
+    // The layout stays the test's: the area forgets it before it goes.
+    built.layout = &layout;
+    for (int step = 0; step < MapAreaCtrl::kBuildStepCount; ++step) built.BuildStep();
+    EXPECT_EQ(built.GetPart(MapAreaPart::LightCtrl), &lights) << "the light step made the light part";
+
+    built.ApplyEnvironment();
+    EXPECT_EQ(providers.colour, 0xFF003020u);
+    EXPECT_EQ(layout.GetEnvCtrl().GetAppliedCount(), 1);
+    EXPECT_FLOAT_EQ(graphics.Fog().Get(5)->alpha, 0.4f);
+    EXPECT_TRUE(differs(0)) << "the environment light's slot";
+    EXPECT_FALSE(differs(1));
+
+    // The area's update steps the fades.
+    Record lamp;
+    lamp.eventId = 12010001;
+    data.Add(lamp);
+    lights.Release();
+    ASSERT_TRUE(lights.Create(&data, nullptr));
+    lights.FadeLightIn(12010001, 1.0f);
+    built.UpdateArea(0.5f);
+    EXPECT_FLOAT_EQ(Light(1)->GetLevel(), 0.5f);
+
+    // The light step's teardown releases the control before handing it back.
+    providers.lights = nullptr;
+    built.TeardownAll();
+    EXPECT_EQ(built.GetPart(MapAreaPart::LightCtrl), nullptr);
+    EXPECT_EQ(lights.GetLightCount(), 0);
+    built.layout = nullptr;
 }
 
 }  // namespace MapAreaLightCtrlTest

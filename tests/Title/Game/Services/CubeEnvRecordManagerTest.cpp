@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
+#include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Fixtures/BufferHeap.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Title/Platform/D3D9/HeadlessDeviceTest.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 
 namespace CubeEnvRecordManagerTest {
 
@@ -167,6 +174,117 @@ TEST_F(CubeCaptureTest, AMapWithoutAnAreaGivesNoRecords) {
 TEST_F(CubeCaptureTest, TheMapAnswersNoEntriesWithoutAMapManager) {
     CubeEnvEntry entry{};
     EXPECT_EQ(GetMapCubeEnvEntries(kMap, &entry, 1), -1);
+}
+
+// The game's services with the map's entries and the title folder given by the test.
+class GameCaptureOverEntries : public GameCubeCaptureServices {
+public:
+    zk_int32 GetCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* out, zk_int32 capacity) override {
+        if (mapId != kMap) return -1;
+        zk_int32 n = 0;
+        for (const CubeEnvEntry& entry : entries)
+            if (n < capacity) out[n++] = entry;
+        return n;
+    }
+    std::string ToFileSystemPath(const char* path) override {
+        const std::string text(path);
+        return text.rfind("title:/", 0) == 0 ? folder + "/" + text.substr(7) : std::string();
+    }
+    std::vector<CubeEnvEntry> entries;
+    std::string folder;
+};
+
+class GameCaptureTest : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    GameCaptureTest() {
+        char pattern[] = "/tmp/zk-cubeenv-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made != nullptr) services.folder = made;
+        services.entries = {{7, 70, {1, 2, 3}}, {9, 90, {4, 5, 6}}};
+        services.SetCaptureQueue(&queue);
+    }
+    ~GameCaptureTest() override {
+        std::error_code ignored;
+        if (!services.folder.empty()) std::filesystem::remove_all(services.folder, ignored);
+    }
+    // Steps the queue until it serves a request (at most two intervals).
+    bool Serve() {
+        for (zk_uint32 frame = 0; frame < 2 * CubeMapCaptureQueue::kDefaultInterval; ++frame)
+            if (queue.Step(nullptr, nullptr, nullptr, nullptr)) return true;
+        return false;
+    }
+
+    CubeMapCaptureQueue queue{ZKKR::GetDefaultHeap()};
+    GameCaptureOverEntries services;
+};
+
+TEST_F(GameCaptureTest, CapturesGoThroughTheGameQueueIntoTheRecordsCubesAndAreSaved) {
+    ASSERT_FALSE(services.folder.empty());
+    {
+        CubeEnvRecordManager manager(ZKKR::GetDefaultHeap(), &services);
+        manager.Prepare(kMap);
+        ASSERT_EQ(manager.GetRecordCount(), 2);
+        manager.Update(5.0f);
+        manager.Update(0.0f);
+        ASSERT_NE(manager.GetRecord(0)->texture, nullptr) << "a render-target cube of the draw device";
+        ASSERT_EQ(queue.GetCount(), 2u);
+        EXPECT_EQ(services.GetPendingCount(), 2u);
+        const CubeMapCaptureRequest* first = queue.GetRequest(0);
+        EXPECT_EQ(first->position[1], 2.0f);
+        EXPECT_EQ(first->nearDistance, 0.1f);
+        EXPECT_EQ(first->farDistance, 10000.0f);
+        ASSERT_NE(first->destination, nullptr);
+        EXPECT_EQ(first->destination->GetNativeTexture(), manager.GetRecord(0)->texture);
+
+        ASSERT_TRUE(Serve());
+        EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kRendered);
+        EXPECT_EQ(manager.GetRecord(0)->serial, 0);
+        EXPECT_EQ(services.GetPendingCount(), 1u);
+        // The tenth frame saves the record's cube under the title folder's export folder. (The
+        // headless layer's DDS writer reads lockable levels only, so a render-target cube gives
+        // no file here.)
+        plat::d3d9::testing::SetCallLogging(true);
+        plat::d3d9::testing::ClearCallLog();
+        for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
+        EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kSaved);
+        const std::vector<std::string> calls = plat::d3d9::testing::CallLog();
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                                [](const std::string& call) { return call.rfind("D3DXSaveTextureToFileW", 0) == 0; }));
+        plat::d3d9::testing::SetCallLogging(false);
+        const std::string folder = services.folder + "/Export/CubeEnv/m10_02_00_00";
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+
+        // A new map withdraws the capture still queued: it is no longer served.
+        manager.Prepare(kMap + 1);
+        EXPECT_EQ(queue.GetCount(), 0u);
+        EXPECT_EQ(services.GetPendingCount(), 0u);
+    }
+    EXPECT_FALSE(Serve());
+}
+
+TEST_F(GameCaptureTest, WithoutAQueueNoCaptureIsQueuedAndTheGameServicesStandInForNone) {
+    services.SetCaptureQueue(nullptr);  // and no game manager
+    CubeCaptureRequest request{{0.0f, 0.0f, 0.0f, 1.0f}, 0, nullptr, 0.1f, 1.0f, nullptr, 0};
+    EXPECT_EQ(services.RequestCapture(request), 0);
+    EXPECT_EQ(services.GetPendingCount(), 0u);
+    EXPECT_EQ(GetCubeCaptureServices(), GameCubeCaptureServices::Get());
+    SetCubeCaptureServices(&services);
+    EXPECT_EQ(GetCubeCaptureServices(), &services);
+    SetCubeCaptureServices(nullptr);
+    EXPECT_EQ(GameCubeCaptureServices::Get()->GetCubeEnvEntries(kMap, nullptr, 0), -1) << "no map manager";
+}
+
+TEST(GameCubeCaptureServicesTest, SystemPathsBecomeNativePathsThroughTheDiskDevice) {
+    GameCubeCaptureServices services;
+    ZKIOD::RegisterDiskModule();
+    auto* disk = dynamic_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice());
+    ASSERT_NE(disk, nullptr);
+    disk->SetTitleFolder(u"/tmp/zk-cube-title");
+    EXPECT_EQ(services.ToFileSystemPath("title:/Export/CubeEnv/m10_02_00_00/CubeEnv_0007.dds"),
+              "/tmp/zk-cube-title/Export/CubeEnv/m10_02_00_00/CubeEnv_0007.dds");
+    EXPECT_EQ(services.ToFileSystemPath("title:/../../etc/passwd"), "") << "no climbing out of the title folder";
+    EXPECT_EQ(services.ToFileSystemPath(nullptr), "");
+    disk->SetTitleFolder(nullptr);
 }
 
 }  // namespace CubeEnvRecordManagerTest
