@@ -677,6 +677,32 @@ bool CubeHeader(D3DFORMAT format, uint32_t edge, uint32_t levels, std::vector<ui
     return true;
 }
 
+// A level that cannot be locked (a render-target cube) is read back through a system-memory copy,
+// as the device offers for render targets.
+template <class Append>
+bool ReadBackLevel(IDirect3DCubeTexture9* cube, D3DCUBEMAP_FACES face, uint32_t level, uint32_t width,
+                   D3DFORMAT format, const Append& append) {
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DSurface9* source = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    bool read = false;
+    if (SUCCEEDED(cube->GetDevice(&device)) && device != nullptr &&
+        SUCCEEDED(cube->GetCubeMapSurface(face, level, &source)) && source != nullptr &&
+        SUCCEEDED(device->CreateOffscreenPlainSurface(width, width, format, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+        copy != nullptr && SUCCEEDED(device->GetRenderTargetData(source, copy))) {
+        D3DLOCKED_RECT locked{};
+        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            append(locked);
+            copy->UnlockRect();
+            read = true;
+        }
+    }
+    if (copy != nullptr) copy->Release();
+    if (source != nullptr) source->Release();
+    if (device != nullptr) device->Release();
+    return read;
+}
+
 }  // namespace D3DXTextureFileDetail
 
 HRESULT D3DXSaveTextureToFileW(const char16_t* destFile, D3DXIMAGE_FILEFORMAT fileFormat,
@@ -698,15 +724,20 @@ HRESULT D3DXSaveTextureToFileW(const char16_t* destFile, D3DXIMAGE_FILEFORMAT fi
             const uint32_t width = Halved(desc.Width, level);
             const uint64_t rowBytes = RowBytes(desc.Format, width);
             const uint32_t rows = Rows(desc.Format, width);
+            auto append = [&](const D3DLOCKED_RECT& locked) {
+                const auto* bits = static_cast<const uint8_t*>(locked.pBits);
+                for (uint32_t row = 0; row < rows; ++row) {
+                    const uint8_t* line = bits + static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch);
+                    file.insert(file.end(), line, line + rowBytes);
+                }
+            };
             D3DLOCKED_RECT locked{};
-            if (FAILED(cube->LockRect(faceId, level, &locked, nullptr, D3DLOCK_READONLY)))
-                return Finish(kCall, D3DERR_INVALIDCALL, "a level could not be locked");
-            const auto* bits = static_cast<const uint8_t*>(locked.pBits);
-            for (uint32_t row = 0; row < rows; ++row) {
-                const uint8_t* line = bits + static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch);
-                file.insert(file.end(), line, line + rowBytes);
+            if (SUCCEEDED(cube->LockRect(faceId, level, &locked, nullptr, D3DLOCK_READONLY))) {
+                append(locked);
+                cube->UnlockRect(faceId, level);
+            } else if (!ReadBackLevel(cube, faceId, level, width, desc.Format, append)) {
+                return Finish(kCall, D3DERR_INVALIDCALL, "a level could not be read");
             }
-            cube->UnlockRect(faceId, level);
         }
     }
     const std::string path = plat::win32::NativePath(destFile);

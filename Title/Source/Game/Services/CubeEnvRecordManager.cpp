@@ -9,6 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -268,9 +269,13 @@ void CubeEnvRecordManager::Update(zk_float32 frameTime) {
 void CubeEnvRecordManager::Save(Record& record) {
     // A record without a device texture is done without a file.
     if (record.texture == nullptr) return;
-    const std::string file = m_services->ToFileSystemPath(MakePath(record.id).c_str());
-    if (file.empty() || !CubeEnvRecordManagerDetail::MakeParentFolders(file)) return;
-    D3DXSaveTextureToFileW(plat::win32::WidePath(file).c_str(), D3DXIFF_DDS, record.texture, nullptr);
+    // The record still counts as done when its file cannot be written, so the capture run ends;
+    // the trace line says which cube is missing.
+    const std::string path = MakePath(record.id);
+    const std::string file = m_services->ToFileSystemPath(path.c_str());
+    if (file.empty() || !CubeEnvRecordManagerDetail::MakeParentFolders(file) ||
+        FAILED(D3DXSaveTextureToFileW(plat::win32::WidePath(file).c_str(), D3DXIFF_DDS, record.texture, nullptr)))
+        ZKKR::Trace("cube capture: could not write \"%s\"\n", path.c_str());
 }
 
 void CubeEnvRecordManager::OnRendered(zk_int32 index) {

@@ -240,9 +240,7 @@ TEST_F(GameCaptureTest, CapturesGoThroughTheGameQueueIntoTheRecordsCubesAndAreSa
         EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kRendered);
         EXPECT_EQ(manager.GetRecord(0)->serial, 0);
         EXPECT_EQ(services.GetPendingCount(), 1u);
-        // The tenth frame saves the record's cube under the title folder's export folder. (The
-        // headless layer's DDS writer reads lockable levels only, so a render-target cube gives
-        // no file here.)
+        // The tenth frame saves the record's cube under the title folder's export folder.
         plat::d3d9::testing::SetCallLogging(true);
         plat::d3d9::testing::ClearCallLog();
         for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
@@ -253,6 +251,10 @@ TEST_F(GameCaptureTest, CapturesGoThroughTheGameQueueIntoTheRecordsCubesAndAreSa
         plat::d3d9::testing::SetCallLogging(false);
         const std::string folder = services.folder + "/Export/CubeEnv/m10_02_00_00";
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+        size_t cubeFiles = 0;
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            if (file.path().extension() == ".dds" && file.file_size() > 128) ++cubeFiles;
+        EXPECT_EQ(cubeFiles, 1u);
 
         // A new map withdraws the capture still queued: it is no longer served.
         manager.Prepare(kMap + 1);

@@ -496,6 +496,25 @@ TEST_F(D3DXTextureFileFixture, CubeTexturesSaveAsDdsCubeMapsThatLoadBackTheSame)
         cube->Release();
         std::remove(path.c_str());
     }
+    // A render-target cube cannot be locked: its levels are read back through the device.
+    IDirect3DCubeTexture9* target = nullptr;
+    ASSERT_EQ(m_device->CreateCubeTexture(8, 2, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                          nullptr),
+              D3D_OK);
+    const std::string targetPath = std::string(folder) + "/target.dds";
+    const std::u16string wideTarget(targetPath.begin(), targetPath.end());
+    ASSERT_EQ(D3DXSaveTextureToFileW(wideTarget.c_str(), D3DXIFF_DDS, target, nullptr), D3D_OK);
+    target->Release();
+    {
+        std::ifstream in(targetPath, std::ios::binary);
+        const Bytes saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(saved.size(), 128u + 6u * (8u * 8u + 4u * 4u) * 4u);
+        IDirect3DCubeTexture9* again = nullptr;
+        ASSERT_EQ(LoadCube(saved, &again), D3D_OK);
+        EXPECT_EQ(again->GetLevelCount(), 2u);
+        again->Release();
+    }
+    std::remove(targetPath.c_str());
     IDirect3DTexture9* flat = nullptr;
     ASSERT_EQ(Load(ZKTest::WriteDds(DdsSpec{}), &flat), D3D_OK);
     EXPECT_EQ(D3DXSaveTextureToFileW(u"/tmp/never.dds", D3DXIFF_DDS, flat, nullptr), D3DERR_INVALIDCALL);
