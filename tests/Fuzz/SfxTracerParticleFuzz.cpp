@@ -56,11 +56,19 @@ FFX::FXParamBlock* CompileFromInput(Reader& in, ZKKR::ZKAllocator* heap) {
     for (zk_int32 i = 0; i < entries; ++i) {
         const zk_uint8 kind = in.Byte();
         switch (i) {
-            case 5: builder.Int(static_cast<zk_int32>(kind % 7u) - 1); break;   // mode
-            case 11: builder.Int(static_cast<zk_int32>(kind % 8u) - 2); break;  // state limit
-            case 12: builder.Int((kind & 0x80u) != 0 ? static_cast<zk_int32>(in.Word()) : kind % 5); break;
+            case 5:
+                builder.Int(static_cast<zk_int32>(kind % 7u) - 1);
+                break;  // mode
+            case 11:
+                builder.Int(static_cast<zk_int32>(kind % 8u) - 2);
+                break;  // state limit
+            case 12:
+                builder.Int((kind & 0x80u) != 0 ? static_cast<zk_int32>(in.Word()) : kind % 5);
+                break;
             case 19:
-            case 22: builder.Int(kind & 1u); break;
+            case 22:
+                builder.Int(kind & 1u);
+                break;
             default:
                 if ((kind & 3u) == 0) {
                     builder.Range(in.Float(), in.Float());

@@ -27,8 +27,8 @@
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 
 const zk_uint32 TracerParticleParamBlock::kCurves[TracerParticleParamBlock::kCurveCount] = {
-    kFrameCurve,        kLengthCurve,       kExtraCurve,        kWidthCurve, kColourCurves, kColourCurves + 8u,
-    kColourCurves + 16u, kColourCurves + 24u, kOldEndFade, kNewEndFade};
+    kFrameCurve,        kLengthCurve,        kExtraCurve,         kWidthCurve, kColourCurves,
+    kColourCurves + 8u, kColourCurves + 16u, kColourCurves + 24u, kOldEndFade, kNewEndFade};
 
 namespace SfxFxParticleAppearanceTracerDetail {
 
@@ -75,7 +75,9 @@ zk_uint32 Subdivisions(const FFX::FXParamBlock* block) {
     return static_cast<zk_uint32>(std::max(0, block->WordAt(B::kSubdivisions)));
 }
 
-const FFX::FXParamRecord* Curve(const FFX::FXParamBlock* block, zk_uint32 offset) { return block->RecordAt(offset); }
+const FFX::FXParamRecord* Curve(const FFX::FXParamBlock* block, zk_uint32 offset) {
+    return block->RecordAt(offset);
+}
 
 zk_float32 Evaluate(const FFX::FXParamBlock* block, zk_uint32 offset, zk_float32 t, const zk_float32* values,
                     zk_uint32 seed) {
@@ -113,8 +115,9 @@ void* SfxFXParticleAppearance_Tracer::Compile(FFX::FXParamList* list, ZKKR::ZKAl
     const zk_float32 vertexValue = w.Float(18);
     // Entries later formats added: read only when the list is long enough.
     const zk_int32 param19 = count >= 20 ? w.Int(19) : 0;
-    FFX::FXParam* extra =
-        count > 20 && list->items[20] != nullptr ? w.Value(20) : FFX::FXParameterUtility::GetDefaultFloatParam();
+    FFX::FXParam* extra = count > 20 && list->items[20] != nullptr
+                              ? w.Value(20)
+                              : FFX::FXParameterUtility::GetDefaultFloatParam();
     const zk_float32 param21 = count >= 22 ? w.Float(21) : 0.0f;
     const zk_int32 param22 = count >= 23 ? w.Int(22) : 0;
     const zk_float32 param23 = count >= 24 ? w.Float(23) : 0.0f;
@@ -148,10 +151,11 @@ void* SfxFXParticleAppearance_Tracer::Compile(FFX::FXParamList* list, ZKKR::ZKAl
     return w.Build(B::kKind, B::kFixedEnd, allocator, kSourcePath, kSizeCheckLine);
 }
 
-zk_int32 SfxFXParticleAppearance_Tracer::SetUpResources(void* block, void* manager, void* record, void* passOut,
-                                                        void* valueOut) {
+zk_int32 SfxFXParticleAppearance_Tracer::SetUpResources(void* block, void* manager, void* record,
+                                                        void* passOut, void* valueOut) {
     typedef TracerParticleParamBlock B;
-    if (block == nullptr || manager == nullptr || record == nullptr || passOut == nullptr || valueOut == nullptr)
+    if (block == nullptr || manager == nullptr || record == nullptr || passOut == nullptr ||
+        valueOut == nullptr)
         return sizeof(Resources);
     const auto* b = static_cast<const FFX::FXParamBlock*>(block);
     auto* m = static_cast<FFX::FXGraphicsResourceManager*>(manager);
@@ -173,9 +177,11 @@ void* SfxFXParticleAppearance_Tracer::Create(void* block, void* resources, void*
     if (b == nullptr || resources == nullptr || data == nullptr || heap == nullptr) return nullptr;
     // Only a block of this kind that holds the whole fixed part is read as one.
     if (b->type != B::kKind || b->size < 0 || static_cast<zk_uint32>(b->size) < B::kFixedEnd) return nullptr;
-    void* memory = heap->AllocateAligned(sizeof(SfxFXParticleAppearance_Tracer), alignof(SfxFXParticleAppearance_Tracer));
+    void* memory = heap->AllocateAligned(sizeof(SfxFXParticleAppearance_Tracer),
+                                         alignof(SfxFXParticleAppearance_Tracer));
     if (memory == nullptr) return nullptr;
-    auto* appearance = new (memory) SfxFXParticleAppearance_Tracer(b, *static_cast<const Resources*>(resources), heap);
+    auto* appearance =
+        new (memory) SfxFXParticleAppearance_Tracer(b, *static_cast<const Resources*>(resources), heap);
     if (appearance->Initialize(static_cast<const FFX::FXParticleDrawData*>(data))) return appearance;
     appearance->~SfxFXParticleAppearance_Tracer();
     heap->Free(memory);
@@ -183,9 +189,9 @@ void* SfxFXParticleAppearance_Tracer::Create(void* block, void* resources, void*
 }
 
 bool SfxFxRegisterTracerParticleAppearance() {
-    return FFX::FXRegisterParticleAppearance(TracerParticleParamBlock::kKind, &SfxFXParticleAppearance_Tracer::Compile,
-                                             &SfxFXParticleAppearance_Tracer::Create,
-                                             &SfxFXParticleAppearance_Tracer::SetUpResources, nullptr);
+    return FFX::FXRegisterParticleAppearance(
+        TracerParticleParamBlock::kKind, &SfxFXParticleAppearance_Tracer::Compile,
+        &SfxFXParticleAppearance_Tracer::Create, &SfxFXParticleAppearance_Tracer::SetUpResources, nullptr);
 }
 
 // ---- History
@@ -281,14 +287,15 @@ bool SfxFXParticleAppearance_Tracer::CurvesPresent() const {
 
 void SfxFXParticleAppearance_Tracer::DropFront(zk_uint32 drop, zk_uint32 count) {
     if (drop == 0 || drop >= count) return;
-    zk_float32* arrays[10] = {m_times,  m_xyz[0], m_xyz[1], m_xyz[2], m_lengths,
-                              m_sixth,  m_extras, m_axes[0], m_axes[1], m_axes[2]};
+    zk_float32* arrays[10] = {m_times, m_xyz[0], m_xyz[1],  m_xyz[2],  m_lengths,
+                              m_sixth, m_extras, m_axes[0], m_axes[1], m_axes[2]};
     for (zk_float32* a : arrays)
         if (a != nullptr) std::memmove(a, a + drop, (count - drop) * sizeof(zk_float32));
 }
 
 bool SfxFXParticleAppearance_Tracer::WritePoint(zk_uint32 i, zk_float32 time, const zk_float32 p[3],
-                                                zk_float32 length, zk_float32 extra, const zk_float32 axis[3]) {
+                                                zk_float32 length, zk_float32 extra,
+                                                const zk_float32 axis[3]) {
     // One entry past the points stays free for the ribbon's closing direction.
     if (i + 1 >= m_capacity) return false;
     m_times[i] = time;
@@ -301,7 +308,8 @@ bool SfxFXParticleAppearance_Tracer::WritePoint(zk_uint32 i, zk_float32 time, co
     return true;
 }
 
-FFX::FXBounds SfxFXParticleAppearance_Tracer::Update(FFX::FXParticleDrawData* particle, const zk_float32* values) {
+FFX::FXBounds SfxFXParticleAppearance_Tracer::Update(FFX::FXParticleDrawData* particle,
+                                                     const zk_float32* values) {
     using namespace SfxFxParticleAppearanceTracerDetail;
     if (particle == nullptr) return FFX::FXBounds{};
     const Matrix34& w = particle->world;
@@ -452,9 +460,9 @@ void SfxFXParticleAppearance_Tracer::ApplyMatrix(FFX::FXParticleDrawData*, const
 // ---- Draw
 
 void SfxFXParticleAppearance_Tracer::BuildVertices(FFX::FXTracerVertex* vertices,
-                                                   const FFX::FXParticleDrawData* particle, const zk_float32* values,
-                                                   const Matrix44& camera, zk_float32 brightness,
-                                                   zk_int32 mode) const {
+                                                   const FFX::FXParticleDrawData* particle,
+                                                   const zk_float32* values, const Matrix44& camera,
+                                                   zk_float32 brightness, zk_int32 mode) const {
     using namespace SfxFxParticleAppearanceTracerDetail;
     if (m_times == nullptr || particle == nullptr || mode < 0 || mode > 3) return;
     const zk_int32 total = static_cast<zk_int32>(GetPointCount());
@@ -475,7 +483,8 @@ void SfxFXParticleAppearance_Tracer::BuildVertices(FFX::FXTracerVertex* vertices
     prm.vertexValue = m_block->FloatAt(B::kVertexValue);
     // No frame count draws the whole texture as one frame.
     const zk_float32 frames = static_cast<zk_float32>(std::max(1, m_block->WordAt(B::kFrameCount)));
-    const zk_float32 frame = std::fmod(std::floor(Evaluate(m_block, B::kFrameCurve, t, values, m_drawSeed)), frames);
+    const zk_float32 frame =
+        std::fmod(std::floor(Evaluate(m_block, B::kFrameCurve, t, values, m_drawSeed)), frames);
     prm.frameSize = 1.0f / frames;
     prm.frameOffset = (std::isfinite(frame) ? frame : 0.0f) * prm.frameSize;
     const zk_float32 points = static_cast<zk_float32>(total);
@@ -487,8 +496,8 @@ void SfxFXParticleAppearance_Tracer::BuildVertices(FFX::FXTracerVertex* vertices
     prm.eye[1] = camera.row[3].y;
     prm.eye[2] = camera.row[3].z;
 
-    FFX::FXTracerStripPoints pts{m_times, m_xyz[0], m_xyz[1], m_xyz[2], m_lengths, m_extras,
-                                 nullptr, nullptr,  nullptr,  0};
+    FFX::FXTracerStripPoints pts{m_times,  m_xyz[0], m_xyz[1], m_xyz[2], m_lengths,
+                                 m_extras, nullptr,  nullptr,  nullptr,  0};
     if (mode == 1) {
         if (m_axes[0] == nullptr) return;
         pts.axisXs = m_axes[0];
@@ -546,7 +555,8 @@ void SfxFXParticleAppearance_Tracer::Draw(void* context, FFX::FXParticleDrawData
     FX4CG::FXCGShaderDrawItem item;
     item.instance = particle->instance;
     item.cameraPosition = &eye;
-    item.position = Vector4{particle->world.row[0].w, particle->world.row[1].w, particle->world.row[2].w, 1.0f};
+    item.position =
+        Vector4{particle->world.row[0].w, particle->world.row[1].w, particle->world.row[2].w, 1.0f};
     if (shader != nullptr) {
         FX4CG::FXCGProgramRequest request;
         request.program = m_resources.program;
@@ -569,10 +579,12 @@ void SfxFXParticleAppearance_Tracer::Draw(void* context, FFX::FXParticleDrawData
     const zk_int32 stride = static_cast<zk_int32>(sizeof(FFX::FXTracerVertex));
     for (zk_int32 pass = 0; pass < passes; ++pass) {
         void* vertices = nullptr;
-        if (!AllocateDrawBuffers(holder, kTriangleStrip, 0, vertexCount, stride, nullptr, &vertices, m_allocator))
+        if (!AllocateDrawBuffers(holder, kTriangleStrip, 0, vertexCount, stride, nullptr, &vertices,
+                                 m_allocator))
             return;
         BuildVertices(static_cast<FFX::FXTracerVertex*>(vertices), particle, values, draw->camera, brightness,
                       modes[pass]);
-        DrawAndReleaseDrawBuffers(holder, kTriangleStrip, 0, vertexCount, stride, nullptr, &vertices, m_allocator);
+        DrawAndReleaseDrawBuffers(holder, kTriangleStrip, 0, vertexCount, stride, nullptr, &vertices,
+                                  m_allocator);
     }
 }

@@ -110,7 +110,8 @@ public:
 
     // The ribbon's vertices for a builder mode (0 to 3) into 2 x GetPointCount() vertices.
     void BuildVertices(FFX::FXTracerVertex* vertices, const FFX::FXParticleDrawData* particle,
-                       const zk_float32* values, const Matrix44& camera, zk_float32 brightness, zk_int32 mode) const;
+                       const zk_float32* values, const Matrix44& camera, zk_float32 brightness,
+                       zk_int32 mode) const;
     // True when every curve record of the block can be evaluated.
     bool CurvesPresent() const;
 

@@ -42,8 +42,8 @@ using Log = std::vector<std::string>;
 
 // A kind-18000 list: constant float curves (1, 1) unless set; N, I, T, S and the mode given.
 struct TracerList {
-    explicit TracerList(zk_int32 count = 24, zk_int32 n = 1, zk_float32 interval = 0.25f, zk_float32 lifetime = 2.0f,
-                        zk_int32 states = -1, zk_int32 mode = 0)
+    explicit TracerList(zk_int32 count = 24, zk_int32 n = 1, zk_float32 interval = 0.25f,
+                        zk_float32 lifetime = 2.0f, zk_int32 states = -1, zk_int32 mode = 0)
         : entries(count) {
         entries.Set(5, static_cast<zk_float32>(mode)).Set(6, 0.0f).Set(9, interval).Set(10, lifetime);
         entries.Set(11, static_cast<zk_float32>(states)).Set(12, static_cast<zk_float32>(n));
@@ -78,10 +78,11 @@ FFX::FXParticleDrawData Particle(zk_float32 x = 0.0f, zk_float32 y = 0.0f, zk_fl
 
 // An appearance made through the create callback, destroyed with the test.
 struct Made {
-    Made(FFX::FXParamBlock* block, const FFX::FXParticleDrawData& particle, const Tracer::Resources& resources = {})
-        : appearance(static_cast<Tracer*>(
-              Tracer::Create(block, const_cast<Tracer::Resources*>(&resources), const_cast<FFX::FXParticleDrawData*>(&particle),
-                             ZKKR::GetDefaultHeap()))) {}
+    Made(FFX::FXParamBlock* block, const FFX::FXParticleDrawData& particle,
+         const Tracer::Resources& resources = {})
+        : appearance(static_cast<Tracer*>(Tracer::Create(block, const_cast<Tracer::Resources*>(&resources),
+                                                         const_cast<FFX::FXParticleDrawData*>(&particle),
+                                                         ZKKR::GetDefaultHeap()))) {}
     ~Made() {
         if (appearance == nullptr) return;
         appearance->~Tracer();
@@ -105,7 +106,8 @@ class SfxFxParticleAppearanceTracer : public FXTestSupport::EnvironmentTest {};
 
 // ---- Compile
 
-TEST_F(SfxFxParticleAppearanceTracer, CompileKeepsOneFieldPerEntryAndReadsLaterEntriesOnlyWhenTheListHoldsThem) {
+TEST_F(SfxFxParticleAppearanceTracer,
+       CompileKeepsOneFieldPerEntryAndReadsLaterEntriesOnlyWhenTheListHoldsThem) {
     for (zk_int32 count = 19; count <= 24; ++count) {
         TracerList list(count);
         for (zk_int32 k : {19, 21, 22, 23}) list.entries.Set(k, static_cast<zk_float32>(k));
@@ -165,7 +167,8 @@ TEST_F(SfxFxParticleAppearanceTracerDeathTest, TheSizePanicNamesTheAppearancesSo
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
             Compiled block(list);
         },
-        "SfxFramework.Source.AppFFX.Particle.SfxFxParticleAppearance_Tracer\\(1428\\)\n!!invalid parameter size!!");
+        "SfxFramework.Source.AppFFX.Particle.SfxFxParticleAppearance_Tracer\\(1428\\)\n!!invalid parameter "
+        "size!!");
 }
 
 // ---- History sizes and start
@@ -287,7 +290,8 @@ TEST_F(SfxFxParticleAppearanceTracer, WithoutSubdivisionsEachFrameAddsOnlyTheCur
         Step(made.appearance, &p, 0.1f * frame, 1.0f * frame);
         EXPECT_EQ(made->GetPointCount(), static_cast<zk_uint32>(frame + 1)) << frame;
     }
-    for (zk_uint32 i = 0; i < made->GetPointCount(); ++i) EXPECT_EQ(made->GetPosition(0)[i], static_cast<zk_float32>(i));
+    for (zk_uint32 i = 0; i < made->GetPointCount(); ++i)
+        EXPECT_EQ(made->GetPosition(0)[i], static_cast<zk_float32>(i));
 }
 
 TEST_F(SfxFxParticleAppearanceTracer, OldPointsExpireAndTheHistoryNeverOutgrowsItsCapacity) {
@@ -359,9 +363,11 @@ Matrix34 Rows(const Vector4& a, const Vector4& b, const Vector4& c) {
 std::vector<zk_float32> Snapshot(const Tracer& t) {
     std::vector<zk_float32> out;
     for (int i = 0; i < 3; ++i) out.insert(out.end(), t.GetStoredPosition(i), t.GetStoredPosition(i) + 3);
-    for (int i = 0; i < 2; ++i) out.insert(out.end(), t.GetStoredOrientation(i), t.GetStoredOrientation(i) + 3);
-    const zk_float32* arrays[] = {t.GetTimes(), t.GetPosition(0), t.GetPosition(1), t.GetPosition(2), t.GetLengths(),
-                                  t.GetExtras(), t.GetOrientation(0), t.GetOrientation(1), t.GetOrientation(2)};
+    for (int i = 0; i < 2; ++i)
+        out.insert(out.end(), t.GetStoredOrientation(i), t.GetStoredOrientation(i) + 3);
+    const zk_float32* arrays[] = {t.GetTimes(),        t.GetPosition(0),    t.GetPosition(1),
+                                  t.GetPosition(2),    t.GetLengths(),      t.GetExtras(),
+                                  t.GetOrientation(0), t.GetOrientation(1), t.GetOrientation(2)};
     for (const zk_float32* a : arrays)
         if (a != nullptr) out.insert(out.end(), a, a + t.GetCapacity());
     out.push_back(static_cast<zk_float32>(t.GetPointCount()));
@@ -467,7 +473,8 @@ TEST_F(SfxFxParticleAppearanceTracer, RegistrationTakesTheKindOnceAndStoredBlock
 class DrawLog : public SfxPassTestSupport::StateLog {
 public:
     bool DrawPrimitiveUP(zk_int32 type, zk_uint32 count, const void* data, zk_uint32 stride) override {
-        log.push_back("up " + std::to_string(type) + " " + std::to_string(count) + " " + std::to_string(stride));
+        log.push_back("up " + std::to_string(type) + " " + std::to_string(count) + " " +
+                      std::to_string(stride));
         const auto* v = static_cast<const FFX::FXTracerVertex*>(data);
         last.assign(v, v + count);
         return true;
