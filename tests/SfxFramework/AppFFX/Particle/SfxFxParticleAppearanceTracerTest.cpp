@@ -273,8 +273,12 @@ TEST_F(SfxFxParticleAppearanceTracer, AStillParticleAddsNoPointsAndAMovingOneGro
     for (int frame = 1; frame <= 8; ++frame) Step(moving.appearance, &q, 0.1f * frame, 1.0f * frame);
     const zk_uint32 points = moving->GetPointCount();
     ASSERT_GE(points, 4u);
+    // Every point lies on the path, in order, and the length grows by the distance covered.
     for (zk_uint32 i = 1; i < points; ++i) {
-        EXPECT_GT(moving->GetLengths()[i], moving->GetLengths()[i - 1]) << i;
+        const zk_float32 step = moving->GetPosition(0)[i] - moving->GetPosition(0)[i - 1];
+        EXPECT_GT(step, 0.0f) << i;
+        EXPECT_EQ(moving->GetPosition(1)[i], 0.0f) << i;
+        EXPECT_NEAR(moving->GetLengths()[i] - moving->GetLengths()[i - 1], step, 1e-4f) << i;
         EXPECT_GE(moving->GetTimes()[i], moving->GetTimes()[i - 1]) << i;
     }
     EXPECT_EQ(moving->GetPosition(0)[points - 1], 8.0f) << "the newest point is the particle";
