@@ -12,6 +12,7 @@
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
+#include "SfxFramework/Source/AppFFX/Particle/SfxFxParticleAppearanceTracer.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
@@ -78,6 +79,7 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
         m_libraryStarted = 1;
         // Once, before the framework's own appearance kinds.
         RegisterAppearanceActionHandlers(m_allocator);
+        SfxFxRegisterTracerParticleAppearance();
         RegisterSfxClusterAppearances();
     }
     // Every node the library builds from now on carries the framework's extension.

@@ -9,6 +9,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
+#include "SfxFramework/Source/AppFFX/Particle/SfxFxParticleAppearanceTracer.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
@@ -39,6 +40,8 @@ void SampleEffects(RunReport::Phase phase) {
         for (zk_int32 i = 0; i < kSfxFxClusterAppearanceKindCount; ++i)
             if (FFX::FXIsClusterAppearanceType(SfxFxClusterAppearanceKinds()[i]))
                 kinds.push_back(SfxFxClusterAppearanceKinds()[i]);
+        if (FFX::FXIsParticleAppearanceType(TracerParticleParamBlock::kKind))
+            kinds.push_back(TracerParticleParamBlock::kKind);
         std::sort(kinds.begin(), kinds.end());
         RunReport::SetInts("sfxAppearanceKinds", kinds);
     }

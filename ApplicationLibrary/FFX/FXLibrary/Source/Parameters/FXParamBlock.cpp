@@ -33,6 +33,8 @@ constexpr zk_uint16 kSlots107[] = {40, 48, 56, 64, 72, 80, 88};
 constexpr zk_uint16 kSlots108[] = {64,  72,  80,  88,  96,  104, 112, 120, 128, 136, 144, 152, 168,
                                    176, 184, 192, 200, 208, 216, 224, 232, 240, 248, 256, 264, 272};
 constexpr zk_uint16 kSlots117[] = {24, 32, 40, 48, 56, 64, 80};
+// The framework's tracer particle appearance.
+constexpr zk_uint16 kSlots18000[] = {88, 96, 104, 112, 120, 128, 136, 144, 152, 160};
 
 struct TypeTable {
     zk_int32 type;
@@ -51,6 +53,7 @@ constexpr TypeTable kTypes[] = {
     {66, FFX_SLOTS(kSlots66), 0},    {70, FFX_SLOTS(kSlots70), 312},  {71, FFX_SLOTS(kSlots71), 236},
     {82, FFX_SLOTS(kSlots82), 0},    {84, FFX_SLOTS(kSlots84), 0},    {105, FFX_SLOTS(kSlots105), 0},
     {107, FFX_SLOTS(kSlots107), 0},  {108, FFX_SLOTS(kSlots108), 0},  {117, FFX_SLOTS(kSlots117), 0},
+    {18000, FFX_SLOTS(kSlots18000), 0},
 };
 #undef FFX_SLOTS
 
