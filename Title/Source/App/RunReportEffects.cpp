@@ -10,6 +10,7 @@
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
+#include "SfxFramework/Source/AppFFX/SfxFxModelAppearances.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
@@ -39,6 +40,12 @@ void SampleEffects(RunReport::Phase phase) {
         for (zk_int32 i = 0; i < kSfxFxClusterAppearanceKindCount; ++i)
             if (FFX::FXIsClusterAppearanceType(SfxFxClusterAppearanceKinds()[i]))
                 kinds.push_back(SfxFxClusterAppearanceKinds()[i]);
+        // The model kinds: the first two are particle appearance kinds.
+        for (zk_int32 i = 0; i < kSfxFxModelAppearanceKindCount; ++i) {
+            const zk_int32 kind = SfxFxModelAppearanceKinds()[i];
+            if (i < 2 ? FFX::FXIsParticleAppearanceType(kind) : FFX::FXIsClusterAppearanceType(kind))
+                kinds.push_back(kind);
+        }
         std::sort(kinds.begin(), kinds.end());
         RunReport::SetInts("sfxAppearanceKinds", kinds);
     }
