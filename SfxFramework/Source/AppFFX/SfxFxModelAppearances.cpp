@@ -55,7 +55,9 @@ zk_float32 Clamp01(zk_float32 v) {
     return v < 1.0f ? v : 1.0f;
 }
 
-zk_uint32 Channel(zk_float32 v) { return static_cast<zk_uint32>(std::lround(Clamp01(v) * 255.0f)); }
+zk_uint32 Channel(zk_float32 v) {
+    return static_cast<zk_uint32>(std::lround(Clamp01(v) * 255.0f));
+}
 
 Matrix44 Scale(zk_float32 x, zk_float32 y, zk_float32 z) {
     Matrix44 s = Matrix44::Identity();
@@ -81,7 +83,9 @@ Matrix44 QuarterTurnZ() {
     return r;
 }
 
-zk_float32 SignOf(zk_float32 v) { return v < 0.0f ? -1.0f : 1.0f; }
+zk_float32 SignOf(zk_float32 v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
 
 // The orientation of modes 1, 3, 4 and 5 from the camera's axes; false for the other modes.
 bool CameraOrientation(Matrix44* out, zk_int32 mode, const Matrix44& camera) {
@@ -90,7 +94,8 @@ bool CameraOrientation(Matrix44* out, zk_int32 mode, const Matrix44& camera) {
     switch (mode) {
         case 1:
             *out = Matrix44::Identity();
-            for (int r = 0; r < 3; ++r) out->row[r] = Vector4{camera.row[r].x, camera.row[r].y, camera.row[r].z, 0.0f};
+            for (int r = 0; r < 3; ++r)
+                out->row[r] = Vector4{camera.row[r].x, camera.row[r].y, camera.row[r].z, 0.0f};
             return true;
         case 3: {
             const Matrix44 look = LookRows({0.0f, c2.y, c2.z, 0.0f}, {SignOf(c0.x), 0.0f, 0.0f, 0.0f});
@@ -118,7 +123,9 @@ Matrix44 Placement(const Matrix34& m, bool withTranslation) {
     return out;
 }
 
-FX4CG::FXCGDrawContext* DrawContextOf(void* context) { return static_cast<FX4CG::FXCGDrawContext*>(context); }
+FX4CG::FXCGDrawContext* DrawContextOf(void* context) {
+    return static_cast<FX4CG::FXCGDrawContext*>(context);
+}
 
 GXDrawExecContext* RenderContextOf(const FX4CG::FXCGDrawContext* draw) {
     return draw != nullptr && draw->pair != nullptr ? draw->pair->renderContext : nullptr;
@@ -128,7 +135,8 @@ GXDrawExecContext* RenderContextOf(const FX4CG::FXCGDrawContext* draw) {
 zk_int32 SetUpModelResources(void* block, void* manager, void* blockOut, void* blendOut, void* valueOut,
                              zk_uint32 modelOffset, zk_uint32 blendOffset) {
     constexpr zk_int32 kSize = static_cast<zk_int32>(sizeof(ClusterModelResourceBlock));
-    if (block == nullptr || manager == nullptr || blockOut == nullptr || blendOut == nullptr || valueOut == nullptr)
+    if (block == nullptr || manager == nullptr || blockOut == nullptr || blendOut == nullptr ||
+        valueOut == nullptr)
         return kSize;
     const auto* params = static_cast<const FFX::FXParamBlock*>(block);
     auto* general = static_cast<FFX::FXGraphicsResourceManager*>(manager);
@@ -143,7 +151,8 @@ zk_int32 SetUpModelResources(void* block, void* manager, void* blockOut, void* b
     return kSize;
 }
 
-SfxFlverModelRenderer* MakeRenderer(const ClusterModelResourceBlock& resources, ZKKR::ZKAllocator* allocator) {
+SfxFlverModelRenderer* MakeRenderer(const ClusterModelResourceBlock& resources,
+                                    ZKKR::ZKAllocator* allocator) {
     SfxFlverModelRenderer* renderer = resources.system->CreateFlverModelRenderer(allocator);
     if (renderer != nullptr) renderer->Initialize(resources.system, resources.model);
     return renderer;
@@ -163,7 +172,8 @@ void* CreateModelAppearance(void* block, void* resources, void* data, void* allo
     void* memory = heap->AllocateAligned(sizeof(T), alignof(T));
     if (memory == nullptr) return nullptr;
     auto* appearance = new (memory) T(static_cast<const FFX::FXParamBlock*>(block), heap);
-    if (appearance->Initialize(*static_cast<const ClusterModelResourceBlock*>(resources), static_cast<Data*>(data)))
+    if (appearance->Initialize(*static_cast<const ClusterModelResourceBlock*>(resources),
+                               static_cast<Data*>(data)))
         return appearance;
     appearance->~T();
     heap->Free(memory);
@@ -174,7 +184,8 @@ void* CreateModelAppearance(void* block, void* resources, void* data, void* allo
 
 // ---- Shared arithmetic
 
-void SfxFxModelSheetOffset(zk_int32 columns, zk_int32 frames, zk_int64 frameSum, zk_float32* u, zk_float32* v) {
+void SfxFxModelSheetOffset(zk_int32 columns, zk_int32 frames, zk_int64 frameSum, zk_float32* u,
+                           zk_float32* v) {
     *u = 0.0f;
     *v = 0.0f;
     if (frames <= 0) return;
@@ -226,24 +237,27 @@ void SfxFxClusterAppearanceModel::FreeScroll(zk_float32*& array) {
     array = nullptr;
 }
 
-zk_int32 SfxFxClusterAppearanceModel::SetUpResources(void* block, void* manager, void* blockOut, void* blendOut,
-                                                     void* valueOut) {
+zk_int32 SfxFxClusterAppearanceModel::SetUpResources(void* block, void* manager, void* blockOut,
+                                                     void* blendOut, void* valueOut) {
     typedef SfxFxClusterModelOffsets O;
-    return SfxFxModelAppearancesDetail::SetUpModelResources(block, manager, blockOut, blendOut, valueOut, O::kModel,
-                                                            O::kBlendSetting);
+    return SfxFxModelAppearancesDetail::SetUpModelResources(block, manager, blockOut, blendOut, valueOut,
+                                                            O::kModel, O::kBlendSetting);
 }
 
 void* SfxFxClusterAppearanceModel::Create(void* block, void* resources, void* data, void* allocator) {
-    return SfxFxModelAppearancesDetail::CreateModelAppearance<SfxFxClusterAppearanceModel, FFX::FXClusterDrawData>(
-        block, resources, data, allocator);
+    return SfxFxModelAppearancesDetail::CreateModelAppearance<SfxFxClusterAppearanceModel,
+                                                              FFX::FXClusterDrawData>(block, resources, data,
+                                                                                      allocator);
 }
 
 bool SfxFxClusterAppearanceModel::Initialize(const ClusterModelResourceBlock& resources,
                                              FFX::FXClusterDrawData* data) {
-    if (resources.system == nullptr || resources.model == nullptr || data == nullptr || m_allocator == nullptr)
+    if (resources.system == nullptr || resources.model == nullptr || data == nullptr ||
+        m_allocator == nullptr)
         return false;
     if (!FXClusterAppearance_Model::Initialize(data, m_allocator)) return false;
-    const zk_size_t bytes = (static_cast<zk_size_t>(data->capacity > 0 ? data->capacity : 0) * 4u + 15u) & ~zk_size_t{15};
+    const zk_size_t bytes =
+        (static_cast<zk_size_t>(data->capacity > 0 ? data->capacity : 0) * 4u + 15u) & ~zk_size_t{15};
     for (zk_float32** array : {&m_uScroll, &m_vScroll}) {
         *array = static_cast<zk_float32*>(m_allocator->AllocateAligned(bytes > 0 ? bytes : 16u, 16));
         if (*array == nullptr) return false;
@@ -289,7 +303,8 @@ FFX::FXBounds SfxFxClusterAppearanceModel::Update(FFX::FXClusterDrawData* data, 
     return FXClusterAppearance_Model::Update(data, values, emitted);
 }
 
-void SfxFxClusterAppearanceModel::Draw(void* context, FFX::FXClusterDrawData* data, const zk_float32* values) {
+void SfxFxClusterAppearanceModel::Draw(void* context, FFX::FXClusterDrawData* data,
+                                       const zk_float32* values) {
     using namespace SfxFxModelAppearancesDetail;
     typedef SfxFxClusterModelOffsets O;
     FX4CG::FXCGDrawContext* draw = DrawContextOf(context);
@@ -349,7 +364,8 @@ void SfxFxClusterAppearanceModel::Draw(void* context, FFX::FXClusterDrawData* da
             sz = byBirth(O::kScaleByBirth + 16u) * byAge(O::kScaleByAge + 16u) * data->scale[2];
         }
         Matrix44 rotation;
-        const Vector4 euler{angles[0] != nullptr ? angles[0][i] : 0.0f, angles[1] != nullptr ? angles[1][i] : 0.0f,
+        const Vector4 euler{angles[0] != nullptr ? angles[0][i] : 0.0f,
+                            angles[1] != nullptr ? angles[1][i] : 0.0f,
                             angles[2] != nullptr ? angles[2][i] : 0.0f, 0.0f};
         MatrixFromEulerAngles(euler, &rotation);
         Matrix44 axes = Scale(sx, sy, sz).Multiply(&basis);
@@ -360,9 +376,10 @@ void SfxFxClusterAppearanceModel::Draw(void* context, FFX::FXClusterDrawData* da
         for (int row = 0; row < 3; ++row) record.world.row[row] = axes.row[row];
         const Vector4 position{xs[i], ys[i], zs[i], 1.0f};
         const Vector4* e = emitter.row;
-        record.world.row[3] = Vector4{position.x * e[0].x + position.y * e[1].x + position.z * e[2].x + e[3].x,
-                                      position.x * e[0].y + position.y * e[1].y + position.z * e[2].y + e[3].y,
-                                      position.x * e[0].z + position.y * e[1].z + position.z * e[2].z + e[3].z, 1.0f};
+        record.world.row[3] =
+            Vector4{position.x * e[0].x + position.y * e[1].x + position.z * e[2].x + e[3].x,
+                    position.x * e[0].y + position.y * e[1].y + position.z * e[2].y + e[3].y,
+                    position.x * e[0].z + position.y * e[1].z + position.z * e[2].z + e[3].z, 1.0f};
 
         zk_float32 channels[4];
         for (zk_uint32 c = 0; c < 4; ++c)
@@ -412,29 +429,31 @@ SfxFxParticleAppearanceModel::~SfxFxParticleAppearanceModel() {
     if (m_allocator != nullptr) SfxFxModelAppearancesDetail::DestroyRenderer(m_renderer, m_allocator);
 }
 
-zk_int32 SfxFxParticleAppearanceModel::SetUpResources(void* block, void* manager, void* blockOut, void* blendOut,
-                                                      void* valueOut) {
+zk_int32 SfxFxParticleAppearanceModel::SetUpResources(void* block, void* manager, void* blockOut,
+                                                      void* blendOut, void* valueOut) {
     typedef SfxFxParticleModelOffsets O;
-    return SfxFxModelAppearancesDetail::SetUpModelResources(block, manager, blockOut, blendOut, valueOut, O::kModel,
-                                                            O::kBlendSetting);
+    return SfxFxModelAppearancesDetail::SetUpModelResources(block, manager, blockOut, blendOut, valueOut,
+                                                            O::kModel, O::kBlendSetting);
 }
 
 void* SfxFxParticleAppearanceModel::Create(void* block, void* resources, void* data, void* allocator) {
     return SfxFxModelAppearancesDetail::CreateModelAppearance<SfxFxParticleAppearanceModel,
-                                                              const FFX::FXParticleDrawData>(block, resources, data,
-                                                                                             allocator);
+                                                              const FFX::FXParticleDrawData>(block, resources,
+                                                                                             data, allocator);
 }
 
 bool SfxFxParticleAppearanceModel::Initialize(const ClusterModelResourceBlock& resources,
                                               const FFX::FXParticleDrawData* particle) {
     typedef SfxFxParticleModelOffsets O;
-    if (resources.system == nullptr || resources.model == nullptr || particle == nullptr || m_allocator == nullptr)
+    if (resources.system == nullptr || resources.model == nullptr || particle == nullptr ||
+        m_allocator == nullptr)
         return false;
     if (!FXParticleAppearance_Model::Initialize(particle)) return false;
     if (m_block->WordAt(O::kOrientation) == 0) {
         const Matrix44 m = SfxFxModelAppearancesDetail::Placement(particle->world, false);
         m_baseAngles[0] = std::atan2(m.row[1].z, m.row[2].z);
-        m_baseAngles[1] = std::atan2(-m.row[0].z, std::sqrt(m.row[1].z * m.row[1].z + m.row[2].z * m.row[2].z));
+        m_baseAngles[1] =
+            std::atan2(-m.row[0].z, std::sqrt(m.row[1].z * m.row[1].z + m.row[2].z * m.row[2].z));
         m_baseAngles[2] = std::atan2(m.row[0].y, m.row[0].x);
     }
     m_renderer = SfxFxModelAppearancesDetail::MakeRenderer(resources, m_allocator);
@@ -442,7 +461,8 @@ bool SfxFxParticleAppearanceModel::Initialize(const ClusterModelResourceBlock& r
     return m_renderer != nullptr;
 }
 
-void SfxFxParticleAppearanceModel::Draw(void* context, FFX::FXParticleDrawData* particle, const zk_float32* values) {
+void SfxFxParticleAppearanceModel::Draw(void* context, FFX::FXParticleDrawData* particle,
+                                        const zk_float32* values) {
     using namespace SfxFxModelAppearancesDetail;
     typedef SfxFxParticleModelOffsets O;
     FX4CG::FXCGDrawContext* draw = DrawContextOf(context);
@@ -482,7 +502,9 @@ void SfxFxParticleAppearanceModel::Draw(void* context, FFX::FXParticleDrawData* 
         Vector4{particle->world.row[0].w, particle->world.row[1].w, particle->world.row[2].w, 1.0f};
 
     // The particle's colour bytes are stored blue, green, red, alpha.
-    const auto byte = [&](int k) { return static_cast<zk_float32>((particle->colour >> (8 * k)) & 0xFFu) / 255.0f; };
+    const auto byte = [&](int k) {
+        return static_cast<zk_float32>((particle->colour >> (8 * k)) & 0xFFu) / 255.0f;
+    };
     const zk_float32 alpha = now == 0.0f ? 0.0f : at(O::kColour + 24u) * byte(3);
     record.colour = SfxFxPackModelColour(at(O::kColour) * byte(2), at(O::kColour + 8u) * byte(1),
                                          at(O::kColour + 16u) * byte(0), alpha);
@@ -518,9 +540,11 @@ bool SfxFxRegisterModelAppearances() {
                                           &P::SetUpResources, nullptr) &&
         FFX::FXRegisterParticleAppearance(P::kKind, &FFX::FXBuildParticleModelParamBlock61, &P::Create,
                                           &P::SetUpResources, nullptr);
-    const bool cluster = FFX::FXRegisterClusterAppearance(C::kKind, &FFX::FXBuildClusterModelParamBlock, &C::Create,
-                                                          &C::SetUpResources, nullptr);
+    const bool cluster = FFX::FXRegisterClusterAppearance(C::kKind, &FFX::FXBuildClusterModelParamBlock,
+                                                          &C::Create, &C::SetUpResources, nullptr);
     return particles && cluster;
 }
 
-const zk_int32* SfxFxModelAppearanceKinds() { return SfxFxModelAppearancesDetail::kKinds; }
+const zk_int32* SfxFxModelAppearanceKinds() {
+    return SfxFxModelAppearancesDetail::kKinds;
+}

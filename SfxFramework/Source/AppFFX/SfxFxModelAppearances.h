@@ -55,27 +55,30 @@ struct SfxFxClusterModelOffsets {
     static constexpr zk_uint32 kColourByAge = 248;    // four curves
     static constexpr zk_uint32 kUniformScale = 296;
 };
+// The particle block's entries as the type-61 list numbers them (a type-3 list has no sheet, no
+// offsets and no speeds: its block holds a sheet of one frame and empty curves there).
 struct SfxFxParticleModelOffsets {
-    static constexpr zk_uint32 kModel = 32;
-    static constexpr zk_uint32 kOrientation = 36;
-    static constexpr zk_uint32 kBlendSetting = 40;
-    static constexpr zk_uint32 kInstanceFlag = 44;
-    static constexpr zk_uint32 kInstanceByte = 48;
-    static constexpr zk_uint32 kScale = 52;  // three curves
-    static constexpr zk_uint32 kSheetColumns = 104;
-    static constexpr zk_uint32 kSheetFrames = 108;
-    static constexpr zk_uint32 kFrameA = 112;
-    static constexpr zk_uint32 kFrameB = 120;
-    static constexpr zk_uint32 kUOffset = 128;  // then V offset
-    static constexpr zk_uint32 kUSpeed = 144;   // then V speed
-    static constexpr zk_uint32 kColour = 160;   // four curves
+    static constexpr zk_uint32 kModel = 32;          // item 0
+    static constexpr zk_uint32 kOrientation = 36;    // item 21, 0 to 5
+    static constexpr zk_uint32 kBlendSetting = 40;   // item 8
+    static constexpr zk_uint32 kInstanceFlag = 44;   // item 33 (1 when absent): the draw flag
+    static constexpr zk_uint32 kInstanceByte = 48;   // item 26: the blend selector
+    static constexpr zk_uint32 kScale = 52;          // three curves, items 1 to 3
+    static constexpr zk_uint32 kSheetColumns = 104;  // item 16
+    static constexpr zk_uint32 kSheetFrames = 108;   // item 17
+    static constexpr zk_uint32 kFrameA = 112;        // item 18
+    static constexpr zk_uint32 kFrameB = 120;        // item 15
+    static constexpr zk_uint32 kUOffset = 128;       // item 31, then V offset (item 32)
+    static constexpr zk_uint32 kUSpeed = 144;        // item 22, then V speed (item 23)
+    static constexpr zk_uint32 kColour = 160;        // four curves, item 9
 };
 
 // The texture-sheet offset of a frame sum: with frames > 0, f = frame sum remainder frames
 // (truncating, so a negative sum gives negative offsets), u = (f remainder columns) / columns and
 // v = ((f / columns) remainder rows) / rows, rows = frames / columns rounded up; a column count of
 // 0 or less counts as 1. Without frames both are 0.
-void SfxFxModelSheetOffset(zk_int32 columns, zk_int32 frames, zk_int64 frameSum, zk_float32* u, zk_float32* v);
+void SfxFxModelSheetOffset(zk_int32 columns, zk_int32 frames, zk_int64 frameSum, zk_float32* u,
+                           zk_float32* v);
 // A frame curve's value as a whole frame: truncated; outside the 32-bit range 0x80000000.
 zk_int32 SfxFxModelFrame(zk_float32 value);
 // The lifetime random of a seed: one xorshift step (13, 17, 5), its low 23 bits as the mantissa of
@@ -95,7 +98,8 @@ public:
     // block's size in every case; with all outputs given, the block (the system, the model of the
     // block's model id, the blend code of its setting with 0), the blend code with 2 and the
     // manager's value 0.
-    static zk_int32 SetUpResources(void* block, void* manager, void* blockOut, void* blendOut, void* valueOut);
+    static zk_int32 SetUpResources(void* block, void* manager, void* blockOut, void* blendOut,
+                                   void* valueOut);
     // (parameter block, resource block, cluster draw data, allocator): the appearance on the
     // allocator, or none, with nothing kept, when an argument, the system or the model is missing,
     // the base's arrays cannot be had or memory fails.
@@ -141,7 +145,8 @@ public:
     ~SfxFxParticleAppearanceModel() override;
 
     // As the cluster's, for the particle block's model id and blend setting.
-    static zk_int32 SetUpResources(void* block, void* manager, void* blockOut, void* blendOut, void* valueOut);
+    static zk_int32 SetUpResources(void* block, void* manager, void* blockOut, void* blendOut,
+                                   void* valueOut);
     // (parameter block, resource block, particle draw data, allocator): as the cluster's; also
     // none when no renderer can be made.
     static void* Create(void* block, void* resources, void* data, void* allocator);

@@ -89,9 +89,15 @@ void SfxFlverModelRenderer::Draw(GXDrawExecContext* renderContext, const SfxMode
     (void)record;
 }
 
-void SfxFlverModelRenderer::SetWorldMatrix(const Matrix44& world) { (void)world; }
-void SfxFlverModelRenderer::SetFlags(zk_int32 flags) { (void)flags; }
-void SfxFlverModelRenderer::SetOption(zk_int32 option) { (void)option; }
+void SfxFlverModelRenderer::SetWorldMatrix(const Matrix44& world) {
+    (void)world;
+}
+void SfxFlverModelRenderer::SetFlags(zk_int32 flags) {
+    (void)flags;
+}
+void SfxFlverModelRenderer::SetOption(zk_int32 option) {
+    (void)option;
+}
 
 void SfxFlverModelRenderer::QueryModel(Vector4* extent, const Matrix44* world) {
     (void)extent;
@@ -105,7 +111,9 @@ const char16_t* const RaveloSfxFlverModelRenderer::kModelName = u"?謎?";
 RaveloSfxFlverModelRenderer::RaveloSfxFlverModelRenderer(ZKKR::ZKAllocator* allocator)
     : SfxFlverModelRenderer(allocator) {}
 
-RaveloSfxFlverModelRenderer::~RaveloSfxFlverModelRenderer() { Release(); }
+RaveloSfxFlverModelRenderer::~RaveloSfxFlverModelRenderer() {
+    Release();
+}
 
 bool RaveloSfxFlverModelRenderer::Initialize(SfxSystem* source, Flver::FlverModelData* model) {
     using namespace SfxFlverModelRendererDetail;
@@ -144,7 +152,8 @@ zk_int32 RaveloSfxFlverModelRenderer::SetModelState(zk_float32 value) {
     return 1;
 }
 
-void RaveloSfxFlverModelRenderer::Draw(GXDrawExecContext* renderContext, const SfxModelInstanceRecord& record) {
+void RaveloSfxFlverModelRenderer::Draw(GXDrawExecContext* renderContext,
+                                       const SfxModelInstanceRecord& record) {
     using namespace SfxFlverModelRendererDetail;
     if (m_modelData == nullptr || m_instance == nullptr || renderContext == nullptr ||
         renderContext->drawContext == nullptr)
@@ -187,6 +196,7 @@ void RaveloSfxFlverModelRenderer::QueryModel(Vector4* extent, const Matrix44* wo
     Vector4 low;
     Vector4 high;
     TransformBox(&low, &high, &flver->GetBoundsMin(), &flver->GetBoundsMax(), &placed);
-    *extent = Vector4{std::max(std::fabs(low.x), std::fabs(high.x)), std::max(std::fabs(low.y), std::fabs(high.y)),
-                      std::max(std::fabs(low.z), std::fabs(high.z)), 0.0f};
+    *extent =
+        Vector4{std::max(std::fabs(low.x), std::fabs(high.x)), std::max(std::fabs(low.y), std::fabs(high.y)),
+                std::max(std::fabs(low.z), std::fabs(high.z)), 0.0f};
 }

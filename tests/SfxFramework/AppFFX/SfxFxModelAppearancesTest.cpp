@@ -34,7 +34,8 @@ using namespace FFX;
 class Entries {
 public:
     explicit Entries(zk_int32 n) {
-        for (zk_int32 i = 0; i < n; ++i) m_owned.emplace_back(new FXFloatSequenceParamRandomSingleBase(0.0f, 0.0f));
+        for (zk_int32 i = 0; i < n; ++i)
+            m_owned.emplace_back(new FXFloatSequenceParamRandomSingleBase(0.0f, 0.0f));
     }
     ~Entries() {
         m_list.items = nullptr;
@@ -76,7 +77,9 @@ public:
         states.push_back(value);
         return 0;
     }
-    void Draw(GXDrawExecContext*, const SfxModelInstanceRecord& record) override { records.push_back(record); }
+    void Draw(GXDrawExecContext*, const SfxModelInstanceRecord& record) override {
+        records.push_back(record);
+    }
     void QueryModel(Vector4* extent, const Matrix44*) override {
         if (hasModel) *extent = Vector4{1.0f, 2.0f, 3.0f, 0.0f};
     }
@@ -157,13 +160,11 @@ TEST(SfxFxModelSheet, FramesColumnsAndRows) {
         zk_int64 sum;
         zk_float32 u, v;
     } cases[] = {
-        {3, 6, 4, 1.0f / 3.0f, 0.5f},
-        {3, 6, -4, -1.0f / 3.0f, -0.5f},  // a negative sum keeps its sign
-        {4, 10, 9, 0.25f, 2.0f / 3.0f},   // 3 rows
-        {3, 6, 10, 1.0f / 3.0f, 0.5f},    // past the last frame: wraps
-        {0, 4, 2, 0.0f, 0.5f},            // no columns count as one
-        {-2, 4, 3, 0.0f, 0.75f},
-        {3, 0, 4, 0.0f, 0.0f},            // no sheet
+        {3, 6, 4, 1.0f / 3.0f, 0.5f},   {3, 6, -4, -1.0f / 3.0f, -0.5f},  // a negative sum keeps its sign
+        {4, 10, 9, 0.25f, 2.0f / 3.0f},                                   // 3 rows
+        {3, 6, 10, 1.0f / 3.0f, 0.5f},                                    // past the last frame: wraps
+        {0, 4, 2, 0.0f, 0.5f},                                            // no columns count as one
+        {-2, 4, 3, 0.0f, 0.75f},        {3, 0, 4, 0.0f, 0.0f},            // no sheet
     };
     for (const Case& c : cases) {
         zk_float32 u = -9, v = -9;
@@ -191,10 +192,12 @@ TEST_F(ModelAppearances, AClusterNeedsASystemAndAModel) {
     ASSERT_NE(block, nullptr);
     ZKTest::FXClusterTestRecord cluster(4);
     ClusterModelResourceBlock none;
-    EXPECT_EQ(SfxFxClusterAppearanceModel::Create(block, &none, cluster.Get(), ZKKR::GetDefaultHeap()), nullptr);
+    EXPECT_EQ(SfxFxClusterAppearanceModel::Create(block, &none, cluster.Get(), ZKKR::GetDefaultHeap()),
+              nullptr);
     ClusterModelResourceBlock noModel = Resources();
     noModel.model = nullptr;
-    EXPECT_EQ(SfxFxClusterAppearanceModel::Create(block, &noModel, cluster.Get(), ZKKR::GetDefaultHeap()), nullptr);
+    EXPECT_EQ(SfxFxClusterAppearanceModel::Create(block, &noModel, cluster.Get(), ZKKR::GetDefaultHeap()),
+              nullptr);
 
     auto a = Make<SfxFxClusterAppearanceModel>(block, cluster.Get());
     ASSERT_NE(a, nullptr);
@@ -388,7 +391,8 @@ protected:
     FXParamBlock* Block(zk_int32 orientation, zk_int32 uniform = 0) {
         Entries e(34);  // entry 33 (the draw flag) is optional
         // Entries 4 to 6 bound the scales' random factor: 1 leaves them as they are.
-        e.Set(1, 2).Set(2, 3).Set(3, 4).Set(4, 1).Set(5, 1).Set(6, 1).Set(9, 1).Set(22, 1).Set(21, static_cast<zk_float32>(orientation));
+        e.Set(1, 2).Set(2, 3).Set(3, 4).Set(4, 1).Set(5, 1).Set(6, 1).Set(9, 1).Set(22, 1).Set(
+            21, static_cast<zk_float32>(orientation));
         e.Set(7, static_cast<zk_float32>(uniform)).Set(26, 4).Set(8, 2).Set(33, 1);
         return ParticleBlock(e);
     }

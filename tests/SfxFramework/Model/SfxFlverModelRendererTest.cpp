@@ -46,7 +46,8 @@ public:
             d.textureOffset[1] = app->params->textureOffset[1];
             d.textureOffsetSwitch = app->params->textureOffsetSwitch;
         }
-        const InstanceTransform* t = app->instanceParam != nullptr ? app->instanceParam->GetTransform() : nullptr;
+        const InstanceTransform* t =
+            app->instanceParam != nullptr ? app->instanceParam->GetTransform() : nullptr;
         d.instanceActive = t != nullptr && t->active != 0;
         d.instanceScale = t != nullptr ? t->value : 0.0f;
         drawn->push_back(d);
