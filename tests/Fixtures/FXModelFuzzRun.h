@@ -1,9 +1,9 @@
 // Converts a model appearance list (cluster type 108, particle types 3 and 61) and runs an accepted
 // block the way the draw objects would, for the fuzz targets, through the framework's model
-// classes: a cluster over a few updates with newborn particles moving in directions of the
-// input's choosing (at rest, straight up, NaN), a compaction and a relocation; a particle created
-// at a transform of the input's choosing and updated at input times. Aborts when a built block is
-// not of type 61 or 108.
+// classes over the neutral model renderer: a cluster over a few updates and draws with newborn
+// particles moving in directions of the input's choosing (at rest, straight up, NaN), a compaction
+// and a relocation; a particle created at a transform of the input's choosing, updated and drawn at
+// input times. Aborts when a built block is not of type 61 or 108.
 #pragma once
 
 #include <cstdlib>
@@ -18,12 +18,29 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/FXClusterTestRecord.h"
-#include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
+#include "SfxFramework/Source/AppFFX/SfxFxModelAppearances.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 
 namespace ZKTest {
 
 class FXModelFuzzRun {
 public:
+    // A system whose renderers are the neutral one, and a model handle that renderer never reads:
+    // the runs exercise the appearances' arithmetic, not the model layer.
+    struct Scene {
+        explicit Scene(ZKKR::ZKAllocator* heap) : system(heap) {}
+        SfxSystem system;
+        alignas(16) unsigned char placeholderModel[16] = {};
+        FX4CG::FXCGDrawContext draw;
+        ClusterModelResourceBlock Resources() {
+            ClusterModelResourceBlock resources;
+            resources.system = &system;
+            resources.model = reinterpret_cast<Flver::FlverModelData*>(placeholderModel);
+            return resources;
+        }
+    };
+
     typedef std::function<zk_float32()> FloatFn;
     typedef std::function<zk_uint8()> ByteFn;
 
@@ -39,12 +56,15 @@ public:
         if (made == nullptr) return;
         auto* block = static_cast<FFX::FXParamBlock*>(made);
         Check(block, 61);
-        SfxFxParticleAppearanceModel appearance(block);
+        Scene scene(heap);
+        for (auto& row : scene.draw.camera.row) row = {next(), next(), next(), next()};
+        SfxFxParticleAppearanceModel appearance(block, heap);
         FFX::FXParticleDrawData particle{};
         for (auto& row : particle.world.row) row = {next(), next(), next(), next()};
         for (auto& s : particle.scale) s = next();
         particle.seed = static_cast<zk_uint32>(byte()) * 0x01010101u;
-        if (appearance.Initialize(&particle)) {
+        particle.colour = static_cast<zk_uint32>(byte()) * 0x01000101u;
+        if (appearance.Initialize(scene.Resources(), &particle)) {
             const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
             const zk_float32* runtime = values.empty() ? nullptr : values.data();
             const int rounds = 1 + byte() % 6u;
@@ -52,6 +72,7 @@ public:
                 particle.previousLocalTime = particle.localTime;
                 particle.localTime += next();
                 particle.bounds = appearance.Update(&particle, runtime);
+                appearance.Draw(&scene.draw, &particle, runtime);
             }
         }
         FFX::FXParamBlock::Free(block, heap);
@@ -63,24 +84,27 @@ public:
         const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
         const zk_float32* runtime = values.empty() ? nullptr : values.data();
         if (block->type == FFX::FXParticleModelParams::kType) {
-            SfxFxParticleAppearanceModel appearance(block);
+            Scene scene(heap);
+            SfxFxParticleAppearanceModel appearance(block, heap);
             FFX::FXParticleDrawData particle{};
             particle.world.row[0] = {0, 0, -1, 1};
             particle.world.row[1] = {0, 1, 0, 2};
             particle.world.row[2] = {1, 0, 0, 3};
             particle.seed = seed;
             for (auto& s : particle.scale) s = 1.0f;
-            if (!appearance.Initialize(&particle)) return;
+            if (!appearance.Initialize(scene.Resources(), &particle)) return;
             for (int round = 0; round < 3; ++round) {
                 particle.previousLocalTime = particle.localTime;
                 particle.localTime += 0.25f;
                 particle.bounds = appearance.Update(&particle, runtime);
+                appearance.Draw(&scene.draw, &particle, runtime);
             }
         } else if (block->type == FFX::FXClusterModelParams::kType) {
             FXClusterTestRecord cluster(6);
             for (auto& s : cluster->scale) s = 1.0f;
-            SfxFxClusterAppearanceModel appearance(block);
-            if (!appearance.Initialize(cluster.Get(), heap)) return;
+            Scene scene(heap);
+            SfxFxClusterAppearanceModel appearance(block, heap);
+            if (!appearance.Initialize(scene.Resources(), cluster.Get())) return;
             for (int round = 0; round < 3; ++round) {
                 cluster->previousLocalTime = cluster->localTime;
                 cluster->localTime += 0.25f;
@@ -93,6 +117,7 @@ public:
                 }
                 cluster->bounds = appearance.Update(cluster.Get(), runtime, born);
                 cluster->count += born;
+                appearance.Draw(&scene.draw, cluster.Get(), runtime);
                 if (round == 1) appearance.MoveParticle(0, cluster->count - 1);
             }
         }
@@ -117,8 +142,10 @@ private:
             const zk_int32 capacity = 1 + byte() % 40u;
             FXClusterTestRecord cluster(capacity);
             for (auto& s : cluster->scale) s = next();
-            SfxFxClusterAppearanceModel appearance(block);
-            if (appearance.Initialize(cluster.Get(), heap)) {
+            Scene scene(heap);
+            for (auto& row : scene.draw.camera.row) row = {next(), next(), next(), next()};
+            SfxFxClusterAppearanceModel appearance(block, heap);
+            if (appearance.Initialize(scene.Resources(), cluster.Get())) {
                 const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
                 const zk_float32* runtime = values.empty() ? nullptr : values.data();
                 for (int round = 0; round < 3; ++round) {
@@ -139,6 +166,7 @@ private:
                     }
                     cluster->bounds = appearance.Update(cluster.Get(), runtime, born);
                     cluster->count += born;
+                    appearance.Draw(&scene.draw, cluster.Get(), runtime);
                     if (round == 1 && cluster->count > 1) {
                         appearance.MoveParticle(0, cluster->count - 1);
                         cluster->count -= 1;

@@ -183,8 +183,8 @@ done
 [ "$(report sfxResidentEffects)" = 3 ] || fail "$(report sfxResidentEffects) effects loaded with the binders, 3 expected"
 [ "$(report sfxProgramEntries)" = 121 ] || fail "$(report sfxProgramEntries) effect program entries bound, 121 expected"
 [ "$(report sfxVertexDeclarations)" = 15 ] || fail "$(report sfxVertexDeclarations) effect vertex declarations, 15 expected"
-[ "$(report sfxAppearanceKinds)" = "[20, 27, 40, 43, 59, 66, 70, 71, 82, 107, 15000, 15001, 15002, 18000]" ] \
-  || fail "appearance kinds $(report sfxAppearanceKinds) registered, the ten defaults and the framework's four expected"
+[ "$(report sfxAppearanceKinds)" = "[3, 20, 27, 40, 43, 59, 61, 66, 70, 71, 82, 107, 108, 15000, 15001, 15002, 18000]" ] \
+  || fail "appearance kinds $(report sfxAppearanceKinds) registered, the ten defaults, the three model kinds and the framework's four expected"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

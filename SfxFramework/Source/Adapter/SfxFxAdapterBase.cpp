@@ -13,6 +13,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "SfxFramework/Source/Adapter/SfxFxMeshes.h"
+#include "SfxFramework/Source/AppFFX/SfxFxModelAppearances.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Adapter/SfxFxSoundOutput.h"
@@ -126,6 +127,9 @@ bool SfxFxAdapterBase::SetUp(ZKKR::ZKAllocator* allocator, FX4CG::FXCGEntityFact
         m_graphicsResources->SetGeometrySet1(m_sphereBuffers[0], nullptr, kDomeVertices, 0);
         m_graphicsResources->SetGeometrySet2(m_sphereBuffers[1], nullptr, kSphereVertices, 0);
     }
+    // The framework's model appearances. A later set-up finds the kinds taken by the first one,
+    // which keeps its entries, so the refusal is not a failure of the set-up.
+    SfxFxRegisterModelAppearances();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "SfxFramework/Source/System/SfxSystem.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -14,7 +15,6 @@
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
 #include "SfxFramework/Source/AppFFX/Particle/SfxFxParticleAppearanceTracer.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
-#include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
@@ -25,6 +25,7 @@
 #include "SfxFramework/Source/Handle/SfxParamTableList.h"
 #include "SfxFramework/Source/Handle/SfxTimedFadeList.h"
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
+#include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
 #include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
 #include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
 #include "Framework/Source/Resource/ResourceObject.h"
@@ -84,7 +85,6 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
     }
     // Every node the library builds from now on carries the framework's extension.
     FX4CG::FXCGNodeExtension::Register();
-    SfxFxRegisterModelAppearances();
     m_preprocessor = new SfxFxActionHandlerPreprocessor();
     m_previousPreprocessor = FFX::GetActionHandlerPreprocessor();
     FFX::SetActionHandlerPreprocessor(m_preprocessor);
@@ -487,8 +487,9 @@ void SfxSystem::ReleaseSpotLight(GXLightBase* light, zk_float32 fadeTime) { Rele
 void SfxSystem::AttachSpotLight(GXLightBase* light, bool attach) { AttachLight(light, attach); }
 
 SfxFlverModelRenderer* SfxSystem::CreateFlverModelRenderer(ZKKR::ZKAllocator* allocator) {
-    (void)allocator;
-    return nullptr;
+    if (allocator == nullptr) return nullptr;
+    void* memory = allocator->AllocateAligned(sizeof(SfxFlverModelRenderer), alignof(SfxFlverModelRenderer));
+    return memory != nullptr ? new (memory) SfxFlverModelRenderer(allocator) : nullptr;
 }
 
 zk_int32 SfxSystem::GetTextureSlot(const zk_wchar* parameterName, zk_int32* kind) {

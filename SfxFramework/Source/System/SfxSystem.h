@@ -126,6 +126,8 @@ public:
     virtual GXLightBase* CreateSpotLight();
     virtual void ReleaseSpotLight(GXLightBase* light, zk_float32 fadeTime);
     virtual void AttachSpotLight(GXLightBase* light, bool attach);
+    // The model renderer of a model appearance, on the allocator (none without one): the neutral
+    // renderer here, which draws nothing.
     virtual SfxFlverModelRenderer* CreateFlverModelRenderer(ZKKR::ZKAllocator* allocator);
     virtual zk_int32 GetTextureSlot(const zk_wchar* parameterName, zk_int32* kind);
     virtual SfxFxShaderManager* CreateShaderManager(ZKKR::ZKAllocator* allocator);

@@ -11,6 +11,7 @@
 #include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearances.h"
 #include "SfxFramework/Source/AppFFX/Particle/SfxFxParticleAppearanceTracer.h"
 #include "SfxFramework/Source/AppFFX/SfxFxDefaultAppearances.h"
+#include "SfxFramework/Source/AppFFX/SfxFxModelAppearances.h"
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
@@ -42,6 +43,12 @@ void SampleEffects(RunReport::Phase phase) {
                 kinds.push_back(SfxFxClusterAppearanceKinds()[i]);
         if (FFX::FXIsParticleAppearanceType(TracerParticleParamBlock::kKind))
             kinds.push_back(TracerParticleParamBlock::kKind);
+        // The model kinds: the first two are particle appearance kinds.
+        for (zk_int32 i = 0; i < kSfxFxModelAppearanceKindCount; ++i) {
+            const zk_int32 kind = SfxFxModelAppearanceKinds()[i];
+            if (i < 2 ? FFX::FXIsParticleAppearanceType(kind) : FFX::FXIsClusterAppearanceType(kind))
+                kinds.push_back(kind);
+        }
         std::sort(kinds.begin(), kinds.end());
         RunReport::SetInts("sfxAppearanceKinds", kinds);
     }

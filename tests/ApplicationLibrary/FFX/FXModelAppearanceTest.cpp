@@ -28,7 +28,6 @@
 #include "Fixtures/FXParamRecordFixture.h"
 #include "Fixtures/MallocFace.h"
 #include "Fixtures/PanicText.h"
-#include "SfxFramework/Source/AppFFX/SfxFxModelAppearancesStandIn.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXModelAppearanceTest {
@@ -88,7 +87,7 @@ class RecordingClusterModel : public FXClusterAppearance_Model {
 public:
     using FXClusterAppearance_Model::FXClusterAppearance_Model;
     void Draw(void*, FXClusterDrawData*, const zk_float32*) override {}
-    FXBounds ComputeModelBounds(const Vector4& minimum, const Vector4& maximum, const Matrix34&, zk_float32 x,
+    FXBounds GetBounds(const Vector4& minimum, const Vector4& maximum, const Matrix34&, zk_float32 x,
                                 zk_float32 y, zk_float32 z) override {
         ++calls;
         sx = x;
@@ -104,7 +103,7 @@ class RecordingParticleModel : public FXParticleAppearance_Model {
 public:
     using FXParticleAppearance_Model::FXParticleAppearance_Model;
     void Draw(void*, FXParticleDrawData*, const zk_float32*) override {}
-    FXBounds ComputeModelBounds(const Matrix34& transform, zk_float32 x, zk_float32 y, zk_float32 z) override {
+    FXBounds GetBounds(const Matrix34& transform, zk_float32 x, zk_float32 y, zk_float32 z) override {
         sx = x;
         sy = y;
         sz = z;
@@ -674,42 +673,6 @@ TEST_F(FXModelAppearanceDeathTest, SizeMismatchesNameTheAppearancesSourceAndLine
             Particle3(older);
         },
         "Source/Particle/Impl/FXParticleAppearance_Model\\(342\\)\n!!invalid parameter size!!");
-}
-
-TEST_F(FXModelAppearance, RegisteredTypesBuildAndCreateTheFrameworksModels) {
-    EXPECT_TRUE(SfxFxRegisterModelAppearances());
-    EXPECT_FALSE(SfxFxRegisterModelAppearances());  // the first registration stays
-    Entries e61(33), e3(7), e108(37);
-    e108.Set(3, 1.0f).Set(4, 1.0f).Set(5, 1.0f);
-    Common c;
-    for (const zk_int32 type : {3, 61}) {
-        Entries& e = type == 3 ? e3 : e61;
-        FXParamBlock* b = Keep(FXBuildParticleAppearanceParam(type, e.List(), GetSystemHeapAllocator()));
-        ASSERT_NE(b, nullptr) << type;
-        EXPECT_EQ(b->type, 61);
-        FXParticleDrawData particle{};
-        particle.scale[0] = particle.scale[1] = particle.scale[2] = 1.0f;
-        particle.world.row[0].x = particle.world.row[1].y = particle.world.row[2].z = 1.0f;
-        auto* a = static_cast<SfxFxParticleAppearanceModel*>(
-            FXCreateParticleAppearance(b, nullptr, &particle, GetSystemHeapAllocator()));
-        ASSERT_NE(a, nullptr);
-        a->Update(&particle, nullptr);
-        EXPECT_EQ(a->GetBoundsCount(), 1);
-        FXDestroyComponent(a, GetSystemHeapAllocator());
-    }
-    FXParamBlock* b = Keep(FXBuildClusterAppearanceParam(108, e108.List(), &c.record, GetSystemHeapAllocator()));
-    ASSERT_NE(b, nullptr);
-    ZKTest::FXClusterTestRecord cluster(4);
-    cluster->scale[0] = cluster->scale[1] = cluster->scale[2] = 1.0f;
-    cluster->bounds = {{0, 0, 0, 1}, {1, 1, 1, 1}};
-    auto* a = static_cast<SfxFxClusterAppearanceModel*>(
-        FXCreateClusterAppearance(b, nullptr, cluster.Get(), GetSystemHeapAllocator()));
-    ASSERT_NE(a, nullptr);
-    // The stand-in measures a model as the box from -1 to 1, scaled: size 2 times scale 1.
-    const FXBounds box = a->Update(cluster.Get(), nullptr, 0);
-    EXPECT_FLOAT_EQ(box.minimum.x, -2.0f);
-    EXPECT_FLOAT_EQ(box.maximum.z, 1.0f + 4.0f);
-    FXDestroyComponent(a, GetSystemHeapAllocator());
 }
 
 }  // namespace FXModelAppearanceTest

@@ -14,6 +14,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -133,7 +134,20 @@ TEST(FXCGAdapterBase, CameraMatricesTakeIndicesZeroToThreeAndIndexZeroDerivesIts
 using AdapterDeviceTest = GraphicsTestSupport::GraphicsDeviceTest;
 
 TEST_F(AdapterDeviceTest, SetUpUploadsTheQuadAndBothSpheresAndFinalizeReleasesThem) {
+    struct Library {
+        Library() {
+            FFX::RegisterEffectLibraryModule();
+            FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        }
+        ~Library() { FFX::FXSystemShutdown(); }
+    } library;
     SfxFxAdapterBase adapter(nullptr);
+    ASSERT_TRUE(adapter.SetUp(ZKKR::GetDefaultHeap(), nullptr, Device()));
+    // The framework's model appearances are registered with the library; a second set-up still
+    // succeeds over the kinds the first one took.
+    EXPECT_TRUE(FFX::FXIsParticleAppearanceType(3));
+    EXPECT_TRUE(FFX::FXIsParticleAppearanceType(61));
+    EXPECT_TRUE(FFX::FXIsClusterAppearanceType(108));
     ASSERT_TRUE(adapter.SetUp(ZKKR::GetDefaultHeap(), nullptr, Device()));
     ASSERT_NE(adapter.GetQuadVertexBuffer(), nullptr);
     EXPECT_EQ(adapter.GetQuadVertexBuffer()->GetByteSize(), 80u);

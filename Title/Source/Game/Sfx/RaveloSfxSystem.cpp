@@ -1,11 +1,14 @@
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
+#include <new>
+
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
@@ -150,6 +153,13 @@ SfxWindControl* RaveloSfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator,
 }
 
 void* RaveloSfxSystem::GetSamplerState() { return &RaveloSfxSystemDetail::samplerHandles[m_samplerSelector & 3]; }
+
+SfxFlverModelRenderer* RaveloSfxSystem::CreateFlverModelRenderer(ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr) return nullptr;
+    void* memory =
+        allocator->AllocateAligned(sizeof(RaveloSfxFlverModelRenderer), alignof(RaveloSfxFlverModelRenderer));
+    return memory != nullptr ? new (memory) RaveloSfxFlverModelRenderer(allocator) : nullptr;
+}
 
 SfxFxShaderManager* RaveloSfxSystem::CreateShaderManager(ZKKR::ZKAllocator* allocator) {
     return new RaveloSfxFxShaderManager(allocator);

@@ -49,6 +49,8 @@ public:
     SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle, zk_int32 effectId,
                                       zk_uint8 mode) override;
     void* GetSamplerState() override;
+    // The application's model renderer, over its FLVER model data and model control.
+    SfxFlverModelRenderer* CreateFlverModelRenderer(ZKKR::ZKAllocator* allocator) override;
     // The application's shader manager, with the game's own programs.
     SfxFxShaderManager* CreateShaderManager(ZKKR::ZKAllocator* allocator) override;
     // The application's action handler: the game's hosts (20000 to 20006) and the framework's.

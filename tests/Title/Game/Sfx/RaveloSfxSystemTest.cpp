@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
+#include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
@@ -122,6 +123,24 @@ TEST(RaveloSfxSystemHooks, TheApplicationAnswersItsSizesEnvironmentAndWindModes)
     EXPECT_EQ(vector.w, 1.0f);
     EXPECT_EQ(RaveloSfxSystem::WindControlMode(0x85), 3);
     EXPECT_EQ(RaveloSfxSystem::WindControlMode(2), 2);
+}
+
+TEST(RaveloSfxSystemHooks, ModelAppearancesGetTheApplicationsModelRenderer) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    SfxFlverModelRenderer* renderer = effects.CreateFlverModelRenderer(heap);
+    ASSERT_NE(dynamic_cast<RaveloSfxFlverModelRenderer*>(renderer), nullptr);
+    EXPECT_EQ(renderer->GetAllocator(), heap);
+    renderer->~SfxFlverModelRenderer();
+    heap->Free(renderer);
+    EXPECT_EQ(effects.CreateFlverModelRenderer(nullptr), nullptr);
+    // The framework's own system gives the neutral renderer.
+    SfxSystem plain(heap);
+    renderer = plain.CreateFlverModelRenderer(heap);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(dynamic_cast<RaveloSfxFlverModelRenderer*>(renderer), nullptr);
+    renderer->~SfxFlverModelRenderer();
+    heap->Free(renderer);
 }
 
 TEST(RaveloSfxSystemHooks, TheApplicationsActionHandlerBuildsTheGamesHostsThroughTheSystem) {

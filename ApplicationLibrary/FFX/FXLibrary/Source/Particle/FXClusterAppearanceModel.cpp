@@ -204,7 +204,7 @@ FXBounds FXClusterAppearance_Model::Update(FXClusterDrawData* data, const zk_flo
         sz = FXGetParamMaximum(m_block->RecordAt(P::kSizeZ), values) *
              FXGetParamMaximum(m_block->RecordAt(P::kScaleZ), values) * data->scale[2];
     }
-    FXBounds box = ComputeModelBounds(data->bounds.minimum, data->bounds.maximum, data->reference, sx, sy, sz);
+    FXBounds box = GetBounds(data->bounds.minimum, data->bounds.maximum, data->reference, sx, sy, sz);
     box.minimum.w = 1.0f;
     box.maximum.w = 1.0f;
     return box;

@@ -96,7 +96,7 @@ public:
     void Relocate(FXClusterDrawData*, const Matrix34&) override {}
     // The framework's: the box of the models placed in particle space at the particles' box
     // (minimum, maximum) and scaled by sx, sy, sz.
-    virtual FXBounds ComputeModelBounds(const Vector4& minimum, const Vector4& maximum, const Matrix34& transform,
+    virtual FXBounds GetBounds(const Vector4& minimum, const Vector4& maximum, const Matrix34& transform,
                                         zk_float32 sx, zk_float32 sy, zk_float32 sz) = 0;
 
     const zk_float32* GetAngles(zk_int32 axis) const { return m_angles[axis]; }

@@ -193,7 +193,7 @@ FXBounds FXParticleAppearance_Model::Update(FXParticleDrawData* particle, const 
         sy = FXGetParamMaximum(m_block->RecordAt(P::kScaleY), values) * particle->scale[1];
         sz = FXGetParamMaximum(m_block->RecordAt(P::kScaleZ), values) * particle->scale[2];
     }
-    FXBounds box = ComputeModelBounds(particle->world, sx, sy, sz);
+    FXBounds box = GetBounds(particle->world, sx, sy, sz);
     box.minimum.w = 1.0f;
     box.maximum.w = 1.0f;
     return box;

@@ -80,7 +80,7 @@ public:
     FXBounds Update(FXParticleDrawData* particle, const zk_float32* values) override;
     void ApplyMatrix(FXParticleDrawData*, const Matrix34&) override {}
     // The framework's: the box of the model placed at transform and scaled by sx, sy, sz.
-    virtual FXBounds ComputeModelBounds(const Matrix34& transform, zk_float32 sx, zk_float32 sy, zk_float32 sz) = 0;
+    virtual FXBounds GetBounds(const Matrix34& transform, zk_float32 sx, zk_float32 sy, zk_float32 sz) = 0;
 
     zk_float32 GetAngleA() const { return m_angleA; }
     zk_float32 GetAngleB() const { return m_angleB; }
