@@ -377,7 +377,7 @@ zk_uint8 MapObjGimmickComponent::GetStateActState() const {
 
 void MapObjGimmickComponent::SetStateActState(zk_uint8 state) {
     const MapObjStateActComponent* stateAct = GetStateAct();
-    if (stateAct != nullptr && stateAct->GetCtrl() != nullptr) stateAct->GetCtrl()->RequestState(state);
+    if (stateAct != nullptr && stateAct->GetCtrl() != nullptr) stateAct->GetCtrl()->SetSignal(state);
 }
 
 bool MapObjGimmickComponent::GetMapObjTargetPoint(Matrix44* out, zk_int32 id) const {

@@ -153,6 +153,7 @@ public:
     // The first (false) or second (true) speed of the parameter row.
     void SetAnimationSpeedLimit(bool second);
     zk_uint8 GetStateActState() const;  // 0
+    // Hands the state to the control as its signal; the graph then moves to it.
     void SetStateActState(zk_uint8 state);
 
     // The world matrix of a point of the object: id -1 the model's (the entity's) matrix, -2 that

@@ -129,7 +129,7 @@ TEST_F(MapObjTorchTest, ATorchWithoutEndlessBurnTimeGoesOutWhenItsTimeIsUp) {
     StatusCharacter bearer;
     EXPECT_FALSE(torch->Light(nullptr));
     EXPECT_FALSE(torch->Light(&bearer));
-    EXPECT_TRUE(object.ctrl.requested.empty());
+    EXPECT_TRUE(object.ctrl.signals.empty());
     bearer.status.SetStatusFlag(MapObjTorchComponent::kLightSourceFlag, true);
     ASSERT_TRUE(torch->Light(&bearer));
     EXPECT_EQ(object.ctrl.state, MapObjTorchComponent::kStateBurning);
@@ -222,8 +222,8 @@ TEST_F(MapObjStatueTest, AStatueJoinsItsAreasListHiddenAndFailsWithoutOne) {
             EXPECT_EQ(object.entity.GetDrawMask().words[0], 0x5u);
             EXPECT_EQ(object.entity.GetDisplayGroups().words[0], 0x5u);
             EXPECT_EQ(object.entity.GetMatrix().row[3].y, 2.0f);
-            ASSERT_EQ(object.ctrl.requested.size(), 1u);
-            const zk_uint8 state = object.ctrl.requested[0];
+            ASSERT_EQ(object.ctrl.signals.size(), 1u);
+            const zk_uint8 state = object.ctrl.signals[0];
             EXPECT_TRUE(state == 10 || state == 20 || state == 30 || state == 40 || state == 50) << int(state);
             statue->Hide();
             EXPECT_EQ(object.entity.GetDrawMask().words[0], 0u);
