@@ -430,6 +430,32 @@ bool ReactMapObjGimmick(GameEntity* object, const Vector4& position, const Vecto
     return true;
 }
 
+// ---- What the character and event code ask of a map object
+
+bool IsMapObjModelLoaded(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr && gimmick->IsEntityLevelAvailable();
+}
+
+bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out) {
+    if (entity == nullptr || out == nullptr) return false;
+    DummyPolyMatrixQuery query;
+    entity->GetDummyPolyInfo(id, &query);
+    if (query.IsEmpty()) return false;
+    MapObjGimmickComponentDetail::CopyMatrix(out, query);
+    return true;
+}
+
+zk_int32 GetMapObjParamWord(GameEntity* entity) {
+    const MapObjLadderComponent* ladder = entity != nullptr ? entity->FindComponent<MapObjLadderComponent>() : nullptr;
+    return ladder != nullptr ? ladder->GetParamWord() : 0;
+}
+
+bool IsMapObjGimmickStateTwo(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr && gimmick->IsMapObjGimmickStateTwo();
+}
+
 zk_int32 GetMapObjGimmickState(GameEntity* entity) {
     const MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
     const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(entity);

@@ -195,6 +195,21 @@ MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity);
 // NaN lanes) and, when it accepts, takes its react flag. False without a gimmick or when refused.
 bool ReactMapObjGimmick(GameEntity* object, const Vector4& position, const Vector4& facing, const Vector4& direction);
 
+// ---- What the character and event code ask of a map object.
+
+// The object's model level is available; false without a gimmick.
+bool IsMapObjModelLoaded(GameEntity* entity);
+
+// The world matrix of the first dummy polygon of the id on the entity's model; false (out
+// untouched) without one.
+bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out);
+
+// The ladder's parameter word; 0 for any other object.
+zk_int32 GetMapObjParamWord(GameEntity* entity);
+
+// Gimmick state 2 (a ladder that takes no climbers, a gimmick that has finished).
+bool IsMapObjGimmickStateTwo(GameEntity* entity);
+
 // 0 without a reaction or a state-act component, or when the object has no break mode; else 2
 // when its state-act graph is in its broken state, 1 otherwise.
 zk_int32 GetMapObjGimmickState(GameEntity* entity);

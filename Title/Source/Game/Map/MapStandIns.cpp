@@ -156,32 +156,6 @@ void ResetChrPhysicalProxyStandIns() {
 
 // ---- What the character and event code ask of a map object beyond its gimmick
 
-bool IsMapObjModelLoaded(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->IsEntityLevelAvailable();
-}
-
-bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out) {
-    if (entity == nullptr || out == nullptr) return false;
-    DummyPolyMatrixQuery query;
-    entity->GetDummyPolyInfo(id, &query);
-    if (query.IsEmpty()) return false;
-    zk_float32 rows[4][4];
-    query.GetMatrix(rows);
-    for (int r = 0; r < 4; ++r) out->row[r] = {rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
-    return true;
-}
-
-zk_int32 GetMapObjParamWord(GameEntity* entity) {
-    const MapObjLadderComponent* ladder = entity != nullptr ? entity->FindComponent<MapObjLadderComponent>() : nullptr;
-    return ladder != nullptr ? ladder->GetParamWord() : 0;
-}
-
-bool IsMapObjGimmickStateTwo(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->IsMapObjGimmickStateTwo();
-}
-
 zk_int8 GetMapObjFloorMaterial(GameEntity* entity) {
     if (entity == nullptr) return -1;
     const zk_int16 material = GetChrProxyMapParts().GetMaterialId(entity, 0);

@@ -222,19 +222,6 @@ void ResetChrPhysicalProxyStandIns();
 // ---- What the character and event code ask of an interactive map object beyond its gimmick
 // (MapObjGimmickComponent.h)
 
-// The object's model level is available; false without a gimmick.
-bool IsMapObjModelLoaded(GameEntity* entity);
-
-// The world matrix of the first dummy polygon of the id on the entity's model; false (out
-// untouched) without one.
-bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out);
-
-// The ladder's parameter word; 0 for any other object.
-zk_int32 GetMapObjParamWord(GameEntity* entity);
-
-// Gimmick state 2: the object does not accept climbers.
-bool IsMapObjGimmickStateTwo(GameEntity* entity);
-
 // The floor material id under the object (the map layer's material of its part 0); -1 when none.
 zk_int8 GetMapObjFloorMaterial(GameEntity* entity);
 
