@@ -122,8 +122,7 @@ bool StateActAccepts(GameEntity* entity, const GameEntity* other) {
 }
 
 bool GimmickAccepts(GameEntity* entity, zk_int32 test, const GameEntity* other) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->Accepts(test, other);
+    return MapObjGimmickAccepts(GetMapObjGimmickComponent(entity), test, other);
 }
 
 // The sign manager's test of a sign entity's id.
@@ -452,7 +451,7 @@ bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
         case 39: {
             const MapObjTorchComponent* torch =
                 MapEntity::CastFrom(object) != nullptr ? object->FindComponent<MapObjTorchComponent>() : nullptr;
-            return torch != nullptr ? torch->AcceptsActor(actor) : MapObjectAcceptsActor(object, actor);
+            return torch != nullptr ? MapObjTorchAccepts(torch, actor) : MapObjectAcceptsActor(object, actor);
         }
         default:
             return false;

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 
 namespace MapEntityDetail {
@@ -231,5 +232,6 @@ void RegisterTitleMapModule() {
     RegisterMapObjCollideComponents();
     RegisterMapObjBreakCtrlClasses();
     RegisterMapBackreadComponents();
+    RegisterMapObjGimmickComponents();
     RegisterMapGiClasses();
 }

@@ -101,6 +101,8 @@ public:
     // Nothing when all four words equal the current mask; else the model component takes it, it
     // is stored, and the change callback (when set) is called once.
     void SetDrawMask(const MapGroupMask& mask);
+    // The display groups the layout part is shown in (a statue hides and shows itself by them).
+    void SetDisplayGroups(const MapGroupMask& mask) { m_displayGroups = mask; }
     // The draw mask shares a group with the first group mask of the area at the entity's block
     // slot; false without a map manager or area there.
     bool IsInAreaGroups() const;
@@ -131,6 +133,8 @@ public:
     void SetAreaSlot(zk_uint8 slot) { m_areaSlot = static_cast<zk_uint8>(slot & 0x3F); }
     zk_int16 GetIndex() const { return m_index; }
     void SetIndex(zk_int16 index) { m_index = index; }
+    // The heap the entity and its parts live on (null: the default heap).
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     const Matrix44& GetMatrix() const { return m_matrix; }
     void SetMatrix(const Matrix44& matrix) { m_matrix = matrix; }
     // The part data words (the first is what a prefab part takes at its initialisation).

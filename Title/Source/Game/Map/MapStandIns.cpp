@@ -23,6 +23,10 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/Map/MapObjRopeComponent.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapTargetComponent>();
@@ -54,9 +58,6 @@ ZKRF::ZKRuntimeClass* MapObjDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjDoorComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapObjLadderComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjLadderComponent>();
-}
 
 ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
@@ -66,22 +67,15 @@ ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjBonfireComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapObjTorchComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjTorchComponent>();
-}
 
 
 void RegisterChrEventSubActionStandIns() {
     ZKRF::NameClass<MapObjDoorComponent>(ZKRF_NAMES("MapObjDoorComponent"));
     ZKRF::LinkBaseClass<MapObjDoorComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjLadderComponent>(ZKRF_NAMES("MapObjLadderComponent"));
-    ZKRF::LinkBaseClass<MapObjLadderComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
     ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));
     ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjTorchComponent>(ZKRF_NAMES("MapObjTorchComponent"));
-    ZKRF::LinkBaseClass<MapObjTorchComponent, MapEntityComponent>();
 }
 
 const ChrProxyMapPart* ChrProxyMapParts::Find(const GameEntity* entity) const {
@@ -160,56 +154,25 @@ void ResetChrPhysicalProxyStandIns() {
     GetChrProxyMapParts().Clear();
 }
 
-// ---- MapObjGimmickComponent
-
-ZKRF::ZKRuntimeClass* MapObjGimmickComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjGimmickComponent>();
-}
-
-MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity) {
-    if (entity == nullptr) return nullptr;
-    const MapEntity* map = MapEntity::CastFrom(entity);
-    if (map != nullptr && map->GetComponentCache() != nullptr)
-        return static_cast<MapObjGimmickComponent*>(
-            MapEntityComponentCache::FindObjectSlot(map, MapEntityComponentCache::kObjGimmick));
-    return entity->FindComponent<MapObjGimmickComponent>();
-}
-
-bool IsMapObjModelLoaded(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->modelLoaded;
-}
-
-bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    if (gimmick == nullptr || out == nullptr) return false;
-    for (const MapObjGimmickComponent::DummyPoly& dummy : gimmick->dummyPolys) {
-        if (dummy.id != id) continue;
-        *out = dummy.matrix;
-        return true;
-    }
-    return false;
-}
-
-zk_int32 GetMapObjParamWord(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr ? gimmick->paramWord : 0;
-}
-
-bool IsMapObjGimmickStateTwo(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->gimmickState == 2;
-}
+// ---- What the character and event code ask of a map object beyond its gimmick
 
 zk_int8 GetMapObjFloorMaterial(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr ? gimmick->floorMaterial : static_cast<zk_int8>(-1);
+    if (entity == nullptr) return -1;
+    const zk_int16 material = GetChrProxyMapParts().GetMaterialId(entity, 0);
+    return material >= -128 && material <= 127 ? static_cast<zk_int8>(material) : static_cast<zk_int8>(-1);
 }
 
-void RegisterLadderStandIns() {
-    ZKRF::NameClass<MapObjGimmickComponent>(ZKRF_NAMES("MapObjGimmickComponent"));
-    ZKRF::LinkBaseClass<MapObjGimmickComponent, MapEntityComponent>();
+bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, const GameEntity* other) {
+    (void)other;
+    return gimmick != nullptr && test >= 0 && test < 3;
 }
+
+bool MapObjTorchAccepts(const MapObjTorchComponent* torch, const GameEntity* actor) {
+    (void)actor;
+    return torch != nullptr;
+}
+
+void RegisterLadderStandIns() { RegisterMapObjGimmickComponents(); }
 
 namespace MapObjectStandInCharacterActionDetail {
 ChrMapActionServices g_defaultServices;
@@ -218,27 +181,49 @@ ChrMapActionServices* g_services = nullptr;
 
 ChrMapActionServices::~ChrMapActionServices() = default;
 
-bool ChrMapActionServices::HasRopeComponent(const GameEntityHandle&) const {
-    return false;
+// ---- The map-object operations answer from the object's components.
+
+bool ChrMapActionServices::HasRopeComponent(const GameEntityHandle& object) const {
+    GameEntity* entity = object.GetEntity();
+    return entity != nullptr && entity->FindComponent<MapObjRopeComponent>() != nullptr;
 }
 
-zk_int8 ChrMapActionServices::GetFloorMaterial(const GameEntityHandle&) const {
-    return -1;
+zk_int8 ChrMapActionServices::GetFloorMaterial(const GameEntityHandle& object) const {
+    return GetMapObjFloorMaterial(object.GetEntity());
 }
 
-bool ChrMapActionServices::GetTargetPoint(const GameEntityHandle&, zk_int32, Matrix44*) const {
-    return false;
+bool ChrMapActionServices::GetTargetPoint(const GameEntityHandle& object, zk_int32 dummyId, Matrix44* out) const {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object.GetEntity());
+    Matrix44 point;
+    if (gimmick == nullptr || out == nullptr || !gimmick->GetMapObjTargetPoint(&point, dummyId)) return false;
+    *out = point;
+    return true;
 }
 
-bool ChrMapActionServices::GetSpeedFactor(const GameEntityHandle&, zk_float32*) const {
-    return false;
+bool ChrMapActionServices::GetSpeedFactor(const GameEntityHandle& object, zk_float32* out) const {
+    GameEntity* entity = object.GetEntity();
+    const MapObjRopeComponent* rope = entity != nullptr ? entity->FindComponent<MapObjRopeComponent>() : nullptr;
+    if (rope == nullptr || out == nullptr) return false;
+    *out = rope->GetAnimationSpeed();
+    return true;
 }
 
-bool ChrMapActionServices::GetStateActFlags(const GameEntityHandle&, zk_uint32*) const {
-    return false;
+bool ChrMapActionServices::GetStateActFlags(const GameEntityHandle& object, zk_uint32* out) const {
+    const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object.GetEntity());
+    if (stateAct == nullptr || out == nullptr) return false;
+    *out = stateAct->GetFlags();
+    return true;
 }
 
-void ChrMapActionServices::ReactGimmick(const GameEntityHandle&, CharacterCtrl*) {}
+void ChrMapActionServices::ReactGimmick(const GameEntityHandle& object, CharacterCtrl* character) {
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    if (status == nullptr) return;
+    Vector4 position;
+    Vector4 forward;
+    character->GetPosition(&position);
+    character->GetForward(&forward);
+    ReactMapObjGimmick(object.GetEntity(), position, forward, status->targetDirection);
+}
 
 void ChrMapActionServices::StowWeapons(CharacterCtrl*, zk_int32) {}
 
