@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 
 #include <cstring>
 #include <utility>
@@ -50,16 +52,8 @@ void RegisterMapComponentStandIns() {
 }
 
 
-ZKRF::ZKRuntimeClass* MapObjDoorComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjDoorComponent>();
-}
-
 ZKRF::ZKRuntimeClass* MapObjLadderComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjLadderComponent>();
-}
-
-ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
 }
 
 ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
@@ -72,12 +66,10 @@ ZKRF::ZKRuntimeClass* MapObjTorchComponent::GetRuntimeClass() const {
 
 
 void RegisterChrEventSubActionStandIns() {
-    ZKRF::NameClass<MapObjDoorComponent>(ZKRF_NAMES("MapObjDoorComponent"));
-    ZKRF::LinkBaseClass<MapObjDoorComponent, MapEntityComponent>();
+    RegisterMapObjDoorComponents();
     ZKRF::NameClass<MapObjLadderComponent>(ZKRF_NAMES("MapObjLadderComponent"));
     ZKRF::LinkBaseClass<MapObjLadderComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
-    ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
+    RegisterMapObjWhiteDoorComponents();
     ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));
     ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjTorchComponent>(ZKRF_NAMES("MapObjTorchComponent"));

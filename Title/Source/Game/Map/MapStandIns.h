@@ -13,7 +13,7 @@
 //     restore of both hands, the event kind of a request and
 //     the network notices of rope and event-action changes; ChrMapActionServicesFake answers from
 //     public fields and keeps what it was handed;
-//   - the door, white-door, bonfire and torch components of a map object and what the
+//   - the bonfire and torch components of a map object and what the
 //     event actions ask of them and of its state-act and gimmick components (the answers tests
 //     set, and what they were told);
 //   - the ladder map object's gimmick component (its model, dummy polygons, parameter word, gimmick
@@ -96,58 +96,11 @@ void RegisterMapComponentStandIns();
 class CharacterCtrl;
 class GameEntity;
 
-// A door's component: the kind of its reaction (3: locked). Delete when the map-object components
-// land.
-class MapObjDoorComponent : public MapEntityComponent {
-public:
-    static constexpr zk_int32 kReactionLocked = 3;
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    zk_int32 GetReactionKind() const { return reactionKind; }
-
-    zk_int32 reactionKind = 0;
-    // What the gimmick code table gives the door's gimmick code (0: a door an AI may use).
-    zk_int32 gimmickCodeClass = 0;
-    // The state the door reports (7 open, 0 closed) and the last six-value block it was given,
-    // with how often one was given.
-    static constexpr zk_int32 kStateOpen = 7;
-    static constexpr zk_int32 kStateClosed = 0;
-    zk_int32 state = kStateClosed;
-    zk_int32 block[6] = {0, 0, 0, 0, 0, 0};
-    zk_int32 blockSets = 0;
-};
-
 // A ladder's component (its ends are the gimmick component's dummy polygons 191 and 192). Delete
 // when the map-object components land.
 class MapObjLadderComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-// A white door's (fog wall's) component: whether a character may pass it now, and what the event
-// actions ask of it (stand-in answers): whether it accepts a character as its actor, its actor
-// test, and the owner it records. Delete when the map-object components land.
-class MapObjWhiteDoorComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool CanPass() const { return passable; }
-    bool AcceptsActor(const GameEntity* actor) const {
-        (void)actor;
-        ++acceptQuestions;
-        return acceptsActor;
-    }
-    bool TestActor(const GameEntity* actor) const {
-        (void)actor;
-        return actorTest;
-    }
-    void SetOwner(GameEntity* actor) { owner = actor; }
-
-    bool passable = false;
-    bool acceptsActor = true;
-    mutable zk_int32 acceptQuestions = 0;
-    bool actorTest = false;
-    GameEntity* owner = nullptr;
-    // The mark event scripts set.
-    zk_uint8 eventMark = 0;
 };
 
 // A bonfire's component as the event actions ask it: its two acceptance tests of an actor (stand-in
