@@ -5,7 +5,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventPacketCtrls.h"
+#include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
@@ -13,7 +15,6 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
-#include "Title/Source/Game/Map/MapObjGateNoticesStandIn.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
@@ -214,7 +215,12 @@ void MapObjDoorServices::EndPassCount() {
     if (EventManager* events = MapObjDoorServicesDetail::Events()) events->LowerPositionSaveBlock(0);
 }
 
-bool MapObjDoorServices::IsBossBattleFlagSet() { return MapObjGateNoticesStandIn::Get().bossBattleFlag; }
+bool MapObjDoorServices::IsBossBattleFlagSet() {
+    // The battle flag: a boss battle is under way.
+    EventManager* events = MapObjDoorServicesDetail::Events();
+    const EventBossBattleManager* battles = events != nullptr ? events->GetBossBattleManager() : nullptr;
+    return battles != nullptr && battles->GetBattleId() > 0;
+}
 
 void MapObjDoorServices::SendGatePacket(zk_uint8 type, zk_uint32 handle) {
     EventManager* events = MapObjDoorServicesDetail::Events();
@@ -223,10 +229,20 @@ void MapObjDoorServices::SendGatePacket(zk_uint8 type, zk_uint32 handle) {
 }
 
 void MapObjDoorServices::AddEventResult(zk_int32 kind, zk_uint32 handle) {
-    MapObjGateNoticesStandIn::Get().eventResults.push_back({kind, handle});
+    EventManager* events = MapObjDoorServicesDetail::Events();
+    EventResultManager* results = events != nullptr ? events->GetResultManager() : nullptr;
+    if (results == nullptr) return;
+    EventResultBase::RESULT_INFO result;
+    result.type = kind;
+    result.word1 = static_cast<zk_int32>(handle);
+    results->AddResult(result);
 }
 
-void MapObjDoorServices::SetBossBattleGate(zk_uint32 handle) { MapObjGateNoticesStandIn::Get().bossBattleGate = handle; }
+void MapObjDoorServices::SetBossBattleGate(zk_uint32 handle) {
+    EventManager* events = MapObjDoorServicesDetail::Events();
+    if (EventBossBattleManager* battles = events != nullptr ? events->GetBossBattleManager() : nullptr)
+        battles->SetGateHandle(handle);
+}
 
 void MapObjDoorServices::ShowGuide(EventKeyGuideCtrl* guide, const EventKeyGuideRequest& request, MapEntity* object) {
     if (guide == nullptr) return;
@@ -316,16 +332,22 @@ zk_int32 MapObjDoorServices::GetMultiplayStateCode() {
 }
 
 bool MapObjDoorServices::GetPassWidth(zk_float32* out) {
-    if (!NetIsOnlineSetUp()) return false;
-    const MapObjGateNoticesStandIn& notices = MapObjGateNoticesStandIn::Get();
-    if (!notices.hasPassWidth) return false;
-    *out = notices.passWidth;
+    const NetParamBlock* block = NetIsOnlineSetUp() ? NetGetCurrentParam() : nullptr;
+    if (block == nullptr) return false;
+    *out = block->whiteDoorPassWidth;
     return true;
 }
 
-void MapObjDoorServices::MarkWhiteDoorContact(MapEntity* object) { MapObjGateNoticesStandIn::Get().contacts.push_back(object); }
+void MapObjDoorServices::MarkWhiteDoorContact(MapEntity*) {
+    GameManager* game = GetGameManager();
+    if (NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr) net->MarkWhiteDoorContact();
+}
 
-void MapObjDoorServices::NotifyWhiteDoorPassed(zk_int32 event) { MapObjGateNoticesStandIn::Get().passedEvents.push_back(event); }
+void MapObjDoorServices::NotifyWhiteDoorPassed(zk_int32 event) {
+    GameManager* game = GetGameManager();
+    NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
+    if (net != nullptr) net->GetSummonManager()->NotifyWhiteDoorPassed(event);
+}
 
 void MapObjDoorServices::RequestSave(zk_int32 code) {
     GameManager* game = GetGameManager();
