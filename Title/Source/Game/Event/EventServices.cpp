@@ -123,8 +123,7 @@ bool StateActAccepts(GameEntity* entity, const GameEntity* other) {
 }
 
 bool GimmickAccepts(GameEntity* entity, zk_int32 test, const GameEntity* other) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->Accepts(test, other);
+    return MapObjGimmickAccepts(GetMapObjGimmickComponent(entity), test, other);
 }
 
 // The sign manager's test of a sign entity's id.

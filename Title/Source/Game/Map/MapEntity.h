@@ -131,6 +131,8 @@ public:
     void SetAreaSlot(zk_uint8 slot) { m_areaSlot = static_cast<zk_uint8>(slot & 0x3F); }
     zk_int16 GetIndex() const { return m_index; }
     void SetIndex(zk_int16 index) { m_index = index; }
+    // The heap the entity and its parts live on (null: the default heap).
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     const Matrix44& GetMatrix() const { return m_matrix; }
     void SetMatrix(const Matrix44& matrix) { m_matrix = matrix; }
     // The part data words (the first is what a prefab part takes at its initialisation).

@@ -26,6 +26,8 @@
 #include "Title/Source/Game/Map/MapObjectParamQueries.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/Map/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -457,7 +459,7 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
             gimmick = true;
         }
         if (IsOneOf(kind, kLadderKinds)) {
-            AddComponent(Make<MapObjLadderComponent>(heap));
+            AddComponent(Make<MapObjLadderComponent>(heap, kind));
             gimmick = true;
         }
         if (IsOneOf(kind, kTorchKinds)) {
@@ -471,7 +473,7 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     }
     if (!gimmick && objectRow && !lightweight) {
         // The general gimmick: no active task slot, not kept while streamed out.
-        AddComponent(Make<MapObjGimmickComponent>(heap));
+        AddComponent(Make<MapObjGimmickComponent>(heap, static_cast<zk_int8>(-1), static_cast<zk_uint8>(0)));
         gimmick = true;
     }
     if (gimmick || instance.U32(kBulletParamAt) != 0) AddComponent(Make<MapBulletSlotComponent>(heap));

@@ -29,7 +29,10 @@ zk_float32 AngleBetween(const Vector4& a, const Vector4& b) {
 }  // namespace MapObjDoorComponentDetail
 
 MapObjDoorComponent::MapObjDoorComponent(const void* doorRow, zk_uint8 instanceKind, ZKKR::ZKAllocator* allocator)
-    : m_doorRow(doorRow), m_nodes(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()), m_instanceKind(instanceKind) {}
+    : MapObjGimmickComponent(kActiveTaskSlot, 0),
+      m_doorRow(doorRow),
+      m_nodes(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()),
+      m_instanceKind(instanceKind) {}
 
 MapObjDoorComponent::~MapObjDoorComponent() = default;
 
@@ -166,6 +169,12 @@ void MapObjDoorComponent::RemoveBit(zk_uint32 bit, zk_uint8 record) {
     m_doorFlags &= static_cast<zk_uint8>(~record);
 }
 
+bool MapObjDoorComponent::Initialize() {
+    if (MapObjGimmickComponent::Initialize()) return true;
+    Finalize();
+    return false;
+}
+
 void MapObjDoorComponent::Update(const GameFrameRecord* frame) {
     if (!MapObjDoorServiceSlot::Get().IsInGame()) return;
     MapObjGimmickComponent::Update(frame);
@@ -210,7 +219,7 @@ void MapObjDoorComponent::UpdateDoor() {
 }
 
 void MapObjDoorComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
-    MapBackreadEventListener::OnBackreadActivate(component, level, streaming);
+    MapObjGimmickComponent::OnBackreadActivate(component, level, streaming);
     if (streaming != 1) return;
     MapObjDoorServices& services = MapObjDoorServiceSlot::Get();
     if ((m_doorFlags & kNodesCollected) == 0) {
@@ -222,12 +231,12 @@ void MapObjDoorComponent::OnBackreadActivate(MapBackreadComponent* component, zk
 
 void MapObjDoorComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level,
                                                zk_uint8 streaming) {
-    MapBackreadEventListener::OnBackreadDeactivate(component, level, streaming);
+    MapObjGimmickComponent::OnBackreadDeactivate(component, level, streaming);
 }
 
 bool MapObjDoorComponent::OnReaction(const Vector4& position, const Vector4& facing, const Vector4& direction) {
     if (MapObjDoorServiceSlot::Get().GetStateActState(Object()) != 74) return false;
-    return CanReact(position, facing, direction);
+    return MapObjGimmickComponent::OnReaction(position, facing, direction);
 }
 
 bool MapObjDoorComponent::CanReact(const Vector4& position, const Vector4& facing, const Vector4& direction) {
@@ -245,6 +254,10 @@ bool MapObjDoorComponent::CanReact(const Vector4& position, const Vector4& facin
 }
 
 void RegisterMapObjDoorComponents() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    RegisterMapObjGimmickComponents();
     ZKRF::NameClass<MapObjDoorComponent>(ZKRF_NAMES("MapObjDoorComponent"));
     ZKRF::LinkBaseClass<MapObjDoorComponent, MapObjGimmickComponent>();
 }

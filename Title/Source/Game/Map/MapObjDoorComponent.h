@@ -10,13 +10,12 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "Title/Source/Game/Map/MapBackreadComponent.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 
 class CharacterCtrl;
 class MapEntity;
 
-class MapObjDoorComponent : public MapObjGimmickComponent, public MapBackreadEventListener {
+class MapObjDoorComponent : public MapObjGimmickComponent {
 public:
     static constexpr zk_uint32 kNodeLocked = 0x100;
     static constexpr zk_uint32 kNodeClosed = 0x200;
@@ -50,16 +49,19 @@ public:
                                  ZKKR::ZKAllocator* allocator = nullptr);
     ~MapObjDoorComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The gimmick's set-up; on failure its teardown runs.
+    bool Initialize() override;
     void Update(const GameFrameRecord* frame) override;
     void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
     void OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
 
     // Accepted only in state 74, then the gimmick's reaction test.
-    bool OnReaction(const Vector4& position, const Vector4& facing, const Vector4& direction);
-    // The facing and side test of a character at the position, facing along facing and moving
-    // along direction (see the class banner).
-    bool CanReact(const Vector4& position, const Vector4& facing, const Vector4& direction);
-    bool GivesLight() const { return false; }
+    bool OnReaction(const Vector4& position, const Vector4& facing, const Vector4& direction) override;
+    // A character at position, facing along facing and moving along direction (both projected on
+    // the horizontal plane) works the door when the two differ by at most the facing limit, it
+    // moves against the Z axis of dummy polygon 190 and stands on that axis's side of the door.
+    bool CanReact(const Vector4& position, const Vector4& facing, const Vector4& direction) override;
+    bool GivesLight() override { return false; }
 
     // 0..8 for the current state.
     zk_int32 GetDoorStateIndex();

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
@@ -89,24 +90,13 @@ void MapObjDoorServices::SetStateActUserFlag(MapEntity* object, bool on) {
     if (stateAct != nullptr) stateAct->SetUserFlag(on);
 }
 
-zk_int32 MapObjDoorServices::GetGimmickState(MapEntity* object) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object);
-    return gimmick != nullptr ? gimmick->gimmickState : 0;
-}
+zk_int32 MapObjDoorServices::GetGimmickState(MapEntity* object) { return GetMapObjGimmickState(object); }
 
 bool MapObjDoorServices::IsLevelAvailable(MapEntity* object) { return object != nullptr && object->IsLevelAvailable(-1); }
 
 bool MapObjDoorServices::GetTargetPoint(MapEntity* object, zk_int32 id, Matrix44* out) {
-    if (object == nullptr) return false;
-    if (id == -1) {
-        *out = object->GetMatrix();
-        return true;
-    }
-    if (!GetMapObjDummyPolyMatrix(object, id, out)) {
-        *out = object->GetMatrix();
-        return false;
-    }
-    return true;
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object);
+    return gimmick != nullptr && gimmick->GetMapObjTargetPoint(out, id);
 }
 
 Vector4 MapObjDoorServices::GetObjectPosition(MapEntity* object) {

@@ -174,6 +174,9 @@ public:
     zk_int32 GetCurrentAnimationMarked();
     zk_float32 GetSpeedOrOne() const;
     bool IsAnimationUnmarked() const { return (m_flags & kAnimationMarked) == 0; }
+    // The gimmick's react flag: the state's animation plays at the fixed speed of the row.
+    void SetFixedSpeed(bool on) { m_flags = on ? (m_flags | kFixedSpeed) : (m_flags & ~kFixedSpeed); }
+    bool IsFixedSpeed() const { return (m_flags & kFixedSpeed) != 0; }
     bool IsAnimationUnmarkedOrNone() const;
     void SetSpeedFromTime(bool reverse, zk_float32 fromTime, zk_float32 toTime);
     void SetSpeedFromFlag(bool flag);

@@ -64,7 +64,9 @@ bool MapObjPassBox::Contains(const Vector4& point) const {
 }
 
 MapObjWhiteDoorComponent::MapObjWhiteDoorComponent(const MapObjWhiteDoorRow* row, ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()), m_nodes(m_allocator) {
+    : MapObjGimmickComponent(kActiveTaskSlot, 0),
+      m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()),
+      m_nodes(m_allocator) {
     if (row != nullptr) m_row = *row;
 }
 
@@ -90,7 +92,10 @@ void MapObjWhiteDoorComponent::ReadState() {
 }
 
 bool MapObjWhiteDoorComponent::Initialize() {
-    if (!MapObjGimmickComponent::Initialize()) return false;
+    if (!MapObjGimmickComponent::Initialize()) {
+        Finalize();
+        return false;
+    }
     ReadState();
     if (m_guide1 == nullptr) m_guide1 = new (m_allocator) EventKeyGuideCtrl(m_allocator);
     if (m_guide2 == nullptr) m_guide2 = new (m_allocator) EventKeyGuideCtrl(m_allocator);
@@ -468,7 +473,7 @@ void MapObjWhiteDoorComponent::UpdateContact() {
 
 void MapObjWhiteDoorComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level,
                                                   zk_uint8 streaming) {
-    MapBackreadEventListener::OnBackreadActivate(component, level, streaming);
+    MapObjGimmickComponent::OnBackreadActivate(component, level, streaming);
     if (streaming != 1) return;
     ReadState();
     SetMode(ComputeMode());
@@ -487,10 +492,14 @@ void MapObjWhiteDoorComponent::OnBackreadDeactivate(MapBackreadComponent* compon
         }
         if (MapObjWhiteDoorComponentDetail::IsGateMode(m_mode)) EndEffect();
     }
-    MapBackreadEventListener::OnBackreadDeactivate(component, level, streaming);
+    MapObjGimmickComponent::OnBackreadDeactivate(component, level, streaming);
 }
 
 void RegisterMapObjWhiteDoorComponents() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    RegisterMapObjGimmickComponents();
     ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
     ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapObjGimmickComponent>();
 }

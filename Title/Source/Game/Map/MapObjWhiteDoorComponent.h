@@ -12,8 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
-#include "Title/Source/Game/Map/MapBackreadComponent.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 
 class CharacterCtrl;
 class EventKeyGuideCtrl;
@@ -42,7 +41,7 @@ struct MapObjPassBox {
     bool Contains(const Vector4& point) const;
 };
 
-class MapObjWhiteDoorComponent : public MapObjGimmickComponent, public MapBackreadEventListener {
+class MapObjWhiteDoorComponent : public MapObjGimmickComponent {
 public:
     static constexpr zk_int8 kModeNone = -1;
     static constexpr zk_int32 kGuide1Kind = 24;
@@ -56,15 +55,14 @@ public:
     explicit MapObjWhiteDoorComponent(const MapObjWhiteDoorRow* row = nullptr, ZKKR::ZKAllocator* allocator = nullptr);
     ~MapObjWhiteDoorComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // Set-up: reads the multiplay code and the state, creates both guides and joins the area's
-    // gate list. Teardown undoes it in reverse.
+    // Set-up: the gimmick's, then reads the multiplay code and the state, creates both guides and
+    // joins the area's gate list. Teardown undoes it in reverse and ends with the gimmick's.
     bool Initialize() override;
     void Finalize() override;
     void Update(const GameFrameRecord* frame) override;
     void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
     void OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
-    bool CanReact(const Vector4&, const Vector4&, const Vector4&) { return true; }
-    bool GivesLight() const { return false; }
+    bool GivesLight() override { return false; }
 
     zk_int8 ComputeMode() const;
     void SetMode(zk_int8 mode);

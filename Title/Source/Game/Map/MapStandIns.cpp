@@ -25,6 +25,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapTargetComponent>();
@@ -52,9 +54,6 @@ void RegisterMapComponentStandIns() {
 }
 
 
-ZKRF::ZKRuntimeClass* MapObjLadderComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjLadderComponent>();
-}
 
 ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjBonfireComponent>();
@@ -66,9 +65,8 @@ ZKRF::ZKRuntimeClass* MapObjTorchComponent::GetRuntimeClass() const {
 
 
 void RegisterChrEventSubActionStandIns() {
+    // The event actions find doors and fog gates by their runtime classes.
     RegisterMapObjDoorComponents();
-    ZKRF::NameClass<MapObjLadderComponent>(ZKRF_NAMES("MapObjLadderComponent"));
-    ZKRF::LinkBaseClass<MapObjLadderComponent, MapEntityComponent>();
     RegisterMapObjWhiteDoorComponents();
     ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));
     ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
@@ -152,56 +150,46 @@ void ResetChrPhysicalProxyStandIns() {
     GetChrProxyMapParts().Clear();
 }
 
-// ---- MapObjGimmickComponent
-
-ZKRF::ZKRuntimeClass* MapObjGimmickComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjGimmickComponent>();
-}
-
-MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity) {
-    if (entity == nullptr) return nullptr;
-    const MapEntity* map = MapEntity::CastFrom(entity);
-    if (map != nullptr && map->GetComponentCache() != nullptr)
-        return static_cast<MapObjGimmickComponent*>(
-            MapEntityComponentCache::FindObjectSlot(map, MapEntityComponentCache::kObjGimmick));
-    return entity->FindComponent<MapObjGimmickComponent>();
-}
+// ---- What the character and event code ask of a map object beyond its gimmick
 
 bool IsMapObjModelLoaded(GameEntity* entity) {
     const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->modelLoaded;
+    return gimmick != nullptr && gimmick->IsEntityLevelAvailable();
 }
 
 bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    if (gimmick == nullptr || out == nullptr) return false;
-    for (const MapObjGimmickComponent::DummyPoly& dummy : gimmick->dummyPolys) {
-        if (dummy.id != id) continue;
-        *out = dummy.matrix;
-        return true;
-    }
-    return false;
+    if (entity == nullptr || out == nullptr) return false;
+    DummyPolyMatrixQuery query;
+    entity->GetDummyPolyInfo(id, &query);
+    if (query.IsEmpty()) return false;
+    zk_float32 rows[4][4];
+    query.GetMatrix(rows);
+    for (int r = 0; r < 4; ++r) out->row[r] = {rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
+    return true;
 }
 
 zk_int32 GetMapObjParamWord(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr ? gimmick->paramWord : 0;
+    const MapObjLadderComponent* ladder = entity != nullptr ? entity->FindComponent<MapObjLadderComponent>() : nullptr;
+    return ladder != nullptr ? ladder->GetParamWord() : 0;
 }
 
 bool IsMapObjGimmickStateTwo(GameEntity* entity) {
     const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->gimmickState == 2;
+    return gimmick != nullptr && gimmick->IsMapObjGimmickStateTwo();
 }
 
 zk_int8 GetMapObjFloorMaterial(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr ? gimmick->floorMaterial : static_cast<zk_int8>(-1);
+    if (entity == nullptr) return -1;
+    const zk_int16 material = GetChrProxyMapParts().GetMaterialId(entity, 0);
+    return material >= -128 && material <= 127 ? static_cast<zk_int8>(material) : static_cast<zk_int8>(-1);
 }
 
-void RegisterLadderStandIns() {
-    ZKRF::NameClass<MapObjGimmickComponent>(ZKRF_NAMES("MapObjGimmickComponent"));
-    ZKRF::LinkBaseClass<MapObjGimmickComponent, MapEntityComponent>();
+bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, const GameEntity* other) {
+    (void)other;
+    return gimmick != nullptr && test >= 0 && test < 3;
 }
+
+void RegisterLadderStandIns() { RegisterMapObjGimmickComponents(); }
 
 namespace MapObjectStandInCharacterActionDetail {
 ChrMapActionServices g_defaultServices;

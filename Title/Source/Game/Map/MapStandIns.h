@@ -16,8 +16,8 @@
 //   - the bonfire and torch components of a map object and what the
 //     event actions ask of them and of its state-act and gimmick components (the answers tests
 //     set, and what they were told);
-//   - the ladder map object's gimmick component (its model, dummy polygons, parameter word, gimmick
-//     state and the floor material under it);
+//   - what the ladder control asks of the ladder object beyond its gimmick (its parameter word and
+//     the floor material under it) and the gimmick's event acceptance tests;
 //   - the map layer's part and hit data the physical proxy reads (parameter types, map and
 //     material ids, linked parts, moving supports).
 //
@@ -55,6 +55,7 @@ class IStateActCtrl;
 class EventKeyGuideCtrl;
 
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 
 // Holds a map entity's target control (not owned).
 class MapTargetComponent : public MapEntityComponent {
@@ -95,13 +96,6 @@ void RegisterMapComponentStandIns();
 
 class CharacterCtrl;
 class GameEntity;
-
-// A ladder's component (its ends are the gimmick component's dummy polygons 191 and 192). Delete
-// when the map-object components land.
-class MapObjLadderComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
 
 // A bonfire's component as the event actions ask it: its two acceptance tests of an actor (stand-in
 // answers). Delete when the map-object components land.
@@ -190,63 +184,28 @@ ChrProxyMapParts& GetChrProxyMapParts();
 // Empties every stand-in above.
 void ResetChrPhysicalProxyStandIns();
 
-// ---- The gimmick component of an interactive map object (delete when the map objects land)
+// ---- What the character and event code ask of an interactive map object beyond its gimmick
+// (MapObjGimmickComponent.h)
 
-class MapObjGimmickComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-
-    struct DummyPoly {
-        zk_int32 id = 0;
-        Matrix44 matrix = Matrix44::Identity();
-    };
-    // World-space matrices of the object's dummy polygons.
-    std::vector<DummyPoly> dummyPolys;
-    bool modelLoaded = true;
-    // The word of the object's map-object parameter row.
-    zk_int32 paramWord = 0;
-    zk_int32 gimmickState = 0;
-    // The floor material id under the object.
-    zk_int8 floorMaterial = 0;
-    // Whether the gimmick takes a character at the position, facing forward and heading along the
-    // direction; the stand-in records each question and answers acceptsApproach.
-    struct Approach {
-        Vector4 position;
-        Vector4 forward;
-        Vector4 direction;
-    };
-    bool AcceptsApproach(const Vector4& position, const Vector4& forward, const Vector4& direction) {
-        approaches.push_back({position, forward, direction});
-        return acceptsApproach;
-    }
-    // Starts the gimmick with the value (recorded).
-    void Activate(zk_int32 value) { activations.push_back(value); }
-    // The event actions' three acceptance tests of another entity (0 to 2; false for others).
-    bool Accepts(zk_int32 test, const GameEntity* other) const {
-        (void)other;
-        return test >= 0 && test < 3 && acceptanceTests[test];
-    }
-    bool acceptanceTests[3] = {true, true, true};
-    bool acceptsApproach = false;
-    std::vector<Approach> approaches;
-    std::vector<zk_int32> activations;
-};
-
-// The entity's gimmick component; null for null or without one.
-MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity);
-
+// The object's model level is available; false without a gimmick.
 bool IsMapObjModelLoaded(GameEntity* entity);
 
-// False (out untouched) without the component or the dummy polygon.
+// The world matrix of the first dummy polygon of the id on the entity's model; false (out
+// untouched) without one.
 bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out);
 
+// The ladder's parameter word; 0 for any other object.
 zk_int32 GetMapObjParamWord(GameEntity* entity);
 
 // Gimmick state 2: the object does not accept climbers.
 bool IsMapObjGimmickStateTwo(GameEntity* entity);
 
-// -1 without the component.
+// The floor material id under the object (the map layer's material of its part 0); -1 when none.
 zk_int8 GetMapObjFloorMaterial(GameEntity* entity);
+
+// The event actions' three acceptance tests of another entity (0 to 2) by the gimmick: every
+// gimmick accepts until the map objects give the tests their meaning; false for other tests.
+bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, const GameEntity* other);
 
 void RegisterLadderStandIns();
 

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapReplaceableService.h"
@@ -44,15 +45,32 @@ zk_uint32 MapTimeActServices::CreateSoundEmitter(MapSoundComponent*, zk_uint16, 
 }
 void MapTimeActServices::UpdateSoundEmitter(MapSoundComponent*, zk_uint32) {}
 
-void MapTimeActServices::GetStateActAnimation(MapObjGimmickComponent*) {}
-void MapTimeActServices::RampAnimationSpeed(MapObjGimmickComponent*, zk_int32, zk_float32, zk_float32) {}
-void MapTimeActServices::SetAnimationSpeedLimit(MapObjGimmickComponent*, zk_int32) {}
-bool MapTimeActServices::CreateDamageAtDummyPolys(MapObjGimmickComponent*, zk_int32, zk_int32, zk_int32,
-                                                  std::vector<zk_uint32>*) {
-    return false;
+void MapTimeActServices::GetStateActAnimation(MapObjGimmickComponent* gimmick) {
+    if (gimmick != nullptr) gimmick->GetStateActAnimation();
 }
+void MapTimeActServices::RampAnimationSpeed(MapObjGimmickComponent* gimmick, zk_int32 reverse, zk_float32 start,
+                                            zk_float32 end) {
+    if (gimmick != nullptr) gimmick->RampAnimationSpeed(reverse != 0, start, end);
+}
+void MapTimeActServices::SetAnimationSpeedLimit(MapObjGimmickComponent* gimmick, zk_int32 limit) {
+    if (gimmick != nullptr) gimmick->SetAnimationSpeedLimit(limit != 0);
+}
+bool MapTimeActServices::CreateDamageAtDummyPolys(MapObjGimmickComponent* gimmick, zk_int32 attackId,
+                                                  zk_int32 dummyPoly, zk_int32 flags, std::vector<zk_uint32>* hits) {
+    MapObjGimmickCtrl* ctrl = gimmick != nullptr ? gimmick->GetCtrl() : nullptr;
+    if (ctrl == nullptr) return false;
+    std::vector<MapObjDamageGimmickCtrl::HitEntry> made;
+    if (!ctrl->CreateDamageAtDummyPolys(attackId, dummyPoly, flags, &made)) return false;
+    if (hits != nullptr)
+        for (const MapObjDamageGimmickCtrl::HitEntry& entry : made) hits->push_back(entry.hitId);
+    return true;
+}
+// The track keeps only the hit, not the dummy polygon it was made at, so the hit stays where it
+// was registered.
 void MapTimeActServices::MoveDamageToDummyPoly(MapObjGimmickComponent*, zk_uint32) {}
-void MapTimeActServices::EndDamage(MapObjGimmickComponent*, zk_uint32) {}
+void MapTimeActServices::EndDamage(MapObjGimmickComponent* gimmick, zk_uint32 hit) {
+    if (MapObjGimmickCtrl* ctrl = gimmick != nullptr ? gimmick->GetCtrl() : nullptr) ctrl->EndDamage(hit);
+}
 
 void MapTimeActServices::FireBullet(MapBulletSlotComponent* bullets, zk_int32 attackId, zk_int32 bulletId,
                                     zk_int32 mode) {

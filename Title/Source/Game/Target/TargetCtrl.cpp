@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetRef.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
@@ -328,8 +329,7 @@ bool TargetMapCtrl::IsOpenState() const {
 }
 
 bool TargetMapCtrl::IsGimmickState1() const {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(m_entity);
-    return gimmick != nullptr && gimmick->gimmickState == 1;
+    return GetMapObjGimmickComponent(m_entity) != nullptr && GetMapObjGimmickState(m_entity) == 1;
 }
 
 bool TargetMapCtrl::HasDummyPoly191() const {

@@ -17,6 +17,7 @@
 #include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Fixtures/MapObjGimmickTestSupport.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
@@ -584,7 +585,11 @@ protected:
         physics->SetEnabled(false);
         physics->OnBackreadActivate(&backread, 0, 0);
         ASSERT_NE(physics->GetBody(), nullptr);
-        target = Object(20);
+        target = &targetEntity;
+        targetEntity.SetPartType(1);
+        targetEntity.locationKind = 1;
+        targetEntity.locationEventId = 20;
+        ASSERT_TRUE(objects.Place(kMap, target, 20));
         target->SetMapId(0x0A020100);
         target->SetBlockSlot(6);
         Give<MapEntityDataOwner>(target)->hitGroup.words[0] = 42;
@@ -621,6 +626,12 @@ protected:
     MapEntity* object = nullptr;
     MapEntityDataOwner* owner = nullptr;
     MapObjPhysicsComponent* physics = nullptr;
+    // The target's model dummy polygons are the test's.
+    struct DummyPolyEntity : MapEntity {
+        void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override { dummyPolys.Answer(id, out); }
+        ZKTest::PlacedDummyPolys dummyPolys;
+    };
+    DummyPolyEntity targetEntity;
     MapEntity* target = nullptr;
     MapEntity* ground = nullptr;
 };
@@ -646,16 +657,14 @@ TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheF
 }
 
 TEST_F(PlacementTest, WithoutSnapAndUprightTheDummyPolygonKeepsItsHeightAndOnlyItsYaw) {
-    auto* gimmick = Give<MapObjGimmickComponent>(target);
-    MapObjGimmickComponent::DummyPoly point;
-    point.id = 5;
+    Give<MapObjGimmickComponent>(target);
     Matrix44 yaw, tilt;
     MatrixRotationY(&yaw, -2.0f);
     const Vector4 xAxis{1.0f, 0.0f, 0.0f, 0.0f};
     Matrix44::FromAxisAngle(&tilt, &xAxis, 0.6f);
-    point.matrix = tilt.Multiply(&yaw);
-    point.matrix.row[3] = Vector4{4.0f, 3.0f, 4.0f, 1.0f};
-    gimmick->dummyPolys.push_back(point);
+    Matrix44 point = tilt.Multiply(&yaw);
+    point.row[3] = Vector4{4.0f, 3.0f, 4.0f, 1.0f};
+    targetEntity.dummyPolys.Place(5, point);
     Run(131640, {I(10), I(20), I(5), I(0), I(0)});
     const Matrix44& placed = object->GetMatrix();
     EXPECT_TRUE(Near(placed.row[3], Vector4{4.0f, 3.0f, 4.0f, 1.0f}));

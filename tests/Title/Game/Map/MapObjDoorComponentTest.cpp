@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "tests/Title/Game/Map/MapObjDoorServicesFake.h"
 
@@ -128,12 +130,20 @@ TEST_F(DoorTest, CanReactJudgesTheFacingLimitAndTheSideByPolygon190) {
 }
 
 TEST_F(DoorTest, ReactionsAreTakenOnlyInState74) {
+    GimmickTestObject object;
+    auto* placed = new (ZKKR::GetDefaultHeap()) MapObjDoorComponent();
+    ASSERT_TRUE(object.SetUp(placed));
+    ASSERT_EQ(placed->GetStateActAnimation(), 3) << "the graph has had its first animation";
     services.targetPoints[MapObjDoorComponent::kSideDummyPoly] = Matrix44::Identity();
     const Vector4 position{0, 0, 2, 1};
     const Vector4 facing{0, 0, -1, 0};
     services.state = 74;
-    EXPECT_TRUE(door.OnReaction(position, facing, facing));
+    EXPECT_TRUE(placed->OnReaction(position, facing, facing));
+    EXPECT_FALSE(placed->OnReaction(position, {0, 0, 1, 0}, {0, 0, 1, 0})) << "the side test still applies";
     services.state = 72;
+    EXPECT_FALSE(placed->OnReaction(position, facing, facing));
+    // An unplaced door has no reaction row: the gimmick's own test refuses.
+    services.state = 74;
     EXPECT_FALSE(door.OnReaction(position, facing, facing));
 }
 

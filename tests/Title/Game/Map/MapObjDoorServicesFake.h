@@ -1,5 +1,6 @@
 // A recording MapObjDoorServices for the door and fog-gate tests: answers come from public
-// fields, and every call that changes something is kept. Installed for its lifetime.
+// fields, and every call that changes something is kept. Installed for its lifetime. Beside it a
+// map object on which a door or a gate can be set up.
 #pragma once
 
 #include <map>
@@ -7,8 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Fixtures/MapObjGimmickTestSupport.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjDoorServices.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 
 class MapObjDoorServicesFake : public MapObjDoorServices {
 public:
@@ -222,4 +232,51 @@ public:
     zk_int32 contacts = 0;
     std::vector<zk_int32> passedNotices;
     std::vector<zk_int32> saves;
+};
+
+// A map object (kind 1) with what a gimmick's set-up needs (back-read, model and animation
+// components) and what its reaction test reads (a reaction row that allows reactions and a
+// state-act graph that has an animation). It owns the gimmick it sets up.
+class GimmickTestObject {
+public:
+    GimmickTestObject() : entity(nullptr, MapEntity::kKindObject) {
+        RegisterTitleMapModule();
+        objectRow[MapObjGimmickComponent::kReactionSwitchAt] = 1;
+        MapParamRow row;
+        row.data = objectRow;
+        row.size = sizeof(objectRow);
+        Add(new (ZKKR::GetDefaultHeap()) ZKTest::LoadStateBackread());
+        Add(new (ZKKR::GetDefaultHeap()) MapModelComponent());
+        Add(new (ZKKR::GetDefaultHeap()) MapMdlAnimationComponent());
+        Add(new (ZKKR::GetDefaultHeap()) MapObjReactionComponent(MapParamRow(), row));
+        stateAct = Add(new (ZKKR::GetDefaultHeap()) MapObjStateActComponent());
+        stateAct->SetCtrl(&ctrl);
+        ctrl.animation = 3;
+    }
+    ~GimmickTestObject() {
+        stateAct->Finalize();
+        entity.Finalize();
+    }
+    // The entity takes its components and the gimmick is set up.
+    bool SetUp(MapObjGimmickComponent* gimmick) {
+        Add(gimmick);
+        entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry());
+        entity.SetComponents(components.data(), static_cast<zk_int32>(components.size()));
+        return gimmick->Initialize();
+    }
+
+    MapEntity entity;
+    ZKTest::FakeStateActCtrl ctrl;
+    MapObjStateActComponent* stateAct = nullptr;
+
+private:
+    template <class T>
+    T* Add(T* component) {
+        entity.AddComponent(component);
+        components.push_back(component);
+        entity.RebuildComponentCache();
+        return component;
+    }
+    zk_uint8 objectRow[32] = {};
+    std::vector<GameEntityComponent*> components;
 };

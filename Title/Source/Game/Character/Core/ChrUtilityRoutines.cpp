@@ -13,11 +13,13 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrUtilityRoutinesDetail {
 constexpr zk_uint8 kTransition = kNodeStateActive | kNodeStateInTransition;
@@ -343,19 +345,13 @@ void ActivateMapComponentTowards(GameEntity* mapEntity, const CharacterCtrl* cha
     MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(mapEntity);
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     if (gimmick == nullptr || status == nullptr) return;
-    Vector4 direction = status->targetDirection;
-    const zk_float32 lengthSquared = direction.x * direction.x + direction.y * direction.y + direction.z * direction.z;
-    if (lengthSquared > 0.0f) {
-        const zk_float32 scale = 1.0f / std::sqrt(lengthSquared);
-        direction = {direction.x * scale, direction.y * scale, direction.z * scale, direction.w * scale};
-    } else {
-        direction = {0.0f, 0.0f, 0.0f, 0.0f};
-    }
+    // Over all four lanes: a zero direction stays zero, an infinite one gives NaN lanes.
+    const Vector4 direction = DummyPolyMatrixQuery::Normalize(status->targetDirection);
     Vector4 position;
     Vector4 forward;
     character->GetPosition(&position);
     character->GetForward(&forward);
-    if (gimmick->AcceptsApproach(position, forward, direction)) gimmick->Activate(1);
+    if (gimmick->OnReaction(position, forward, direction)) gimmick->SetReactFlag(true);
 }
 
 zk_int32 IndexOfTenStep(zk_int32 v) {

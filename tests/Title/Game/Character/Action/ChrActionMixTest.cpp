@@ -8,6 +8,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
@@ -112,12 +114,10 @@ protected:
         grabRows = std::make_unique<ChrGrabRowTestSupport::GrabRows>(characters);
         ASSERT_TRUE(grabRows->Place(row));
         area = std::make_unique<ChrProxyTestMapArea>(maps, 4);
-        MapObjGimmickComponent::DummyPoly bottom;
-        bottom.id = ChrLadderCtrl::kDummyBottom;
-        MapObjGimmickComponent::DummyPoly top;
-        top.id = ChrLadderCtrl::kDummyTop;
-        top.matrix.row[3] = {0.0f, 4.0f, 0.0f, 1.0f};
-        gimmick.dummyPolys = {bottom, top};
+        Matrix44 top = Matrix44::Identity();
+        top.row[3] = {0.0f, 4.0f, 0.0f, 1.0f};
+        ladder.dummyPolys.Place(ChrLadderCtrl::kDummyBottom, Matrix44::Identity());
+        ladder.dummyPolys.Place(ChrLadderCtrl::kDummyTop, top);
         ladder.AddComponent(&gimmick);
         ladder.AddComponent(&reaction);
         ladder.SetKeptReactionComponent(&reaction);
@@ -182,8 +182,8 @@ protected:
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     std::unique_ptr<ChrProxyTestMapArea> area;
-    MapEntity ladder;
-    MapObjGimmickComponent gimmick;
+    ZKTest::DummyPolyMapEntity ladder;
+    MapObjLadderComponent gimmick;
     MapObjReactionComponent reaction;
     GameEntityHandle ladderHandle;
     MixCharacter* chr = nullptr;

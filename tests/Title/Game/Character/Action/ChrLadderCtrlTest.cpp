@@ -28,6 +28,8 @@
 #include "Fixtures/ChrLadderStandInControl.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Fixtures/MapObjGimmickTestSupport.h"
 
 namespace ChrLadderCtrlTestDetail {
 
@@ -52,18 +54,17 @@ protected:
     void TearDown() override {
         ladder.RemoveComponent(&gimmick, false);
         ladder.RemoveComponent(&reaction, false);
+        GetChrProxyMapParts().Clear();
         area.reset();
         ResetChrLadderStandIns();
         HandleWorldTest::TearDown();
     }
     void SetTop(zk_float32 height) {
-        gimmick.dummyPolys.clear();
-        MapObjGimmickComponent::DummyPoly bottom;
-        bottom.id = ChrLadderCtrl::kDummyBottom;
-        MapObjGimmickComponent::DummyPoly top;
-        top.id = ChrLadderCtrl::kDummyTop;
-        top.matrix.row[3] = {0.0f, height, 0.0f, 1.0f};
-        gimmick.dummyPolys = {bottom, top};
+        ladder.dummyPolys.Clear();
+        Matrix44 top = Matrix44::Identity();
+        top.row[3] = {0.0f, height, 0.0f, 1.0f};
+        ladder.dummyPolys.Place(ChrLadderCtrl::kDummyBottom, Matrix44::Identity());
+        ladder.dummyPolys.Place(ChrLadderCtrl::kDummyTop, top);
     }
     static ChrLadderOccupancy& Registry() { return *GetChrLadderOccupancy(); }
     // The character asks to climb at the ladder's end (kind 2 bottom, 3 top).
@@ -84,8 +85,8 @@ protected:
     }
 
     std::unique_ptr<ChrProxyTestMapArea> area;
-    MapEntity ladder;
-    MapObjGimmickComponent gimmick;
+    ZKTest::DummyPolyMapEntity ladder;
+    MapObjLadderComponent gimmick;
     MapObjReactionComponent reaction;
     GameEntityHandle handle;
 };
@@ -114,8 +115,9 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     GetChrLadderStandInControl().weaponCalls.clear();
     Request(chr, handle, ChrLadderCtrl::kMountBottom);
     chr.status.ladderByte = 0;
-    gimmick.floorMaterial = 7;
-    gimmick.paramWord = 55;
+    ChrProxyMapPart floor;
+    floor.materialId = 7;
+    GetChrProxyMapParts().Set(&ladder, floor);
     chr.Ladder().Update(0.1f);
     ChrLadderCtrl& ladder = chr.Ladder();
     ASSERT_EQ(ladder.GetState(), ChrLadderCtrl::kStateApproach);
@@ -128,7 +130,8 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     EXPECT_EQ(chr.action.fix.GetState(), ChrPositionFixCtrl::kStateMoving);
     EXPECT_EQ(chr.triggers.GetBlockCount(), 1);
     EXPECT_EQ(Registry().GetCount(), 1);
-    EXPECT_EQ(chr.status.ladderParamWord, 55);
+    // The ladder's parameter word: nothing writes it after construction.
+    EXPECT_EQ(chr.status.ladderParamWord, 0);
     EXPECT_EQ(chr.status.ladderStart, 0);
     EXPECT_EQ(chr.status.ladderStateByte, ChrLadderCtrl::kStateApproach);
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::OnLadder));
@@ -241,10 +244,10 @@ TEST_F(LadderTest, AReloadedClimberSnapsOntoTheRungOfItsHeight) {
     LadderCharacter late(1);
     late.status.startUpType = ChrLadderCtrl::kLadderActionId;
     late.status.ladderHandle = handle;
-    gimmick.modelLoaded = false;
+    ladder.SetModelLoaded(false);
     ASSERT_TRUE(late.Ladder().Initialize(&late));
     EXPECT_EQ(late.Ladder().GetState(), ChrLadderCtrl::kStateWaitingForModel);
-    gimmick.modelLoaded = true;
+    ladder.SetModelLoaded(true);
     late.Ladder().Update(0.1f);
     EXPECT_EQ(late.Ladder().GetState(), ChrLadderCtrl::kStateSnap);
 

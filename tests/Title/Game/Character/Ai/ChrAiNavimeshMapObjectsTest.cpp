@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Fixtures/FakeTargets.h"
+#include "Fixtures/MapObjGimmickTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
+#include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
@@ -33,12 +35,16 @@ struct MapObject {
         added.push_back(component);
     }
     void End(zk_int32 poly, const Vector4& at) {
-        MapObjGimmickComponent::DummyPoly end;
-        end.id = poly;
-        end.matrix.row[3] = at;
-        gimmick.dummyPolys.push_back(end);
+        Matrix44 end = Matrix44::Identity();
+        end.row[3] = at;
+        entity.dummyPolys.Place(poly, end);
     }
-    MapEntity entity;
+    // A map entity whose model's dummy polygons the test places.
+    struct Entity : MapEntity {
+        void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override { dummyPolys.Answer(id, out); }
+        ZKTest::PlacedDummyPolys dummyPolys;
+    };
+    Entity entity;
     ZKTest::BackreadLevels part;
     ZKTest::FakeMapTarget target;
     MapObjGimmickComponent gimmick;

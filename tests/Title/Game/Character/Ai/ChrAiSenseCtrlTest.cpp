@@ -1,6 +1,7 @@
 // What the AI senses: contacts of its character's proxy (touch, blocked ahead, against a wall), the
 // three stuck timers, the wall and gimmick path casts and the sight casts with their caches, over
 // a physics world whose spheres and boxes name map entities or characters.
+#include "Fixtures/MapObjGimmickTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 
 #include <gtest/gtest.h>
@@ -109,8 +110,10 @@ struct GimmickObject {
     GimmickObject() : target(&entity), targetComponent(&target) {
         entity.AddComponent(&targetComponent);
         entity.AddComponent(&gimmick);
+        state.AttachTo(&entity);
     }
     ~GimmickObject() {
+        state.Detach();
         entity.RemoveComponent(&gimmick, false);
         entity.RemoveComponent(&targetComponent, false);
     }
@@ -118,6 +121,7 @@ struct GimmickObject {
     ZKTest::FakeMapTarget target;
     MapTargetComponent targetComponent;
     MapObjGimmickComponent gimmick;
+    ZKTest::GimmickStateParts state;
 };
 
 // An AI on a character at the origin facing +z, with a comParam row (stuck-speed ratio 0.25,
@@ -404,14 +408,14 @@ TEST_F(SenseTest, TheGimmickPathIsBlockedByAStandingGimmickAndCachedForTwoSecond
         return Sense().IsPathBlockedByGimmick(nullptr, 8.0f, 0.0f);
     };
     EXPECT_FALSE(ask()) << "a plain wall in front, and a gimmick not in state 1";
-    gate.gimmick.gimmickState = 1;
+    gate.state.SetState(1);
     EXPECT_TRUE(ask()) << "every hit is examined, the wall's first";
     gate.target.alive = false;
     EXPECT_FALSE(ask()) << "not alive";
     gate.target.alive = true;
     // The cache holds for two seconds.
     EXPECT_TRUE(ask());
-    gate.gimmick.gimmickState = 0;
+    gate.state.SetState(0);
     Sense().Update(1.75f);
     EXPECT_TRUE(Sense().IsPathBlockedByGimmick(nullptr, 8.0f, 0.0f));
     Sense().Update(0.25f);

@@ -1,6 +1,10 @@
 // The character utility routines: the number rules (ten-step index, grouped death-type ids,
 // half-away rounding, action codes, scales), the animation-state byte tests and the action start
 // tests over a character's records, and their answers for a missing character.
+#include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 
 #include <gtest/gtest.h>
@@ -473,16 +477,54 @@ TEST_F(InventoryTest, TheInventoryDecides) {
     EXPECT_TRUE(CheckInventoryB(&chr, 4));
 }
 
-// A map entity holding a gimmick component it does not own.
-struct GimmickEntity {
-    GimmickEntity() { entity.AddComponent(&gimmick); }
-    ~GimmickEntity() { entity.RemoveComponent(&gimmick, false); }
-    MapEntity entity;
-    MapObjGimmickComponent gimmick;
+// A gimmick that records what its own acceptance test was asked.
+struct RecordingGimmick : MapObjGimmickComponent {
+    struct Approach {
+        Vector4 position;
+        Vector4 forward;
+        Vector4 direction;
+    };
+    bool CanReact(const Vector4& position, const Vector4& forward, const Vector4& direction) override {
+        approaches.push_back({position, forward, direction});
+        return accepts;
+    }
+    bool accepts = false;
+    std::vector<Approach> approaches;
 };
 
-// The gimmick hears the character's position and facing with the unit target direction, and
-// starts only when it accepts.
+// A map entity whose object row lets characters' actions reach it and whose state-act graph has
+// seen an animation; it holds components it does not own.
+struct GimmickEntity {
+    GimmickEntity() : reaction(MapParamRow(), ObjectRow()) {
+        ctrl.animation = 7;
+        stateAct.SetCtrl(&ctrl);
+        stateAct.GetCurrentAnimationMarked();
+        entity.AddComponent(&gimmick);
+        entity.AddComponent(&reaction);
+        entity.AddComponent(&stateAct);
+    }
+    ~GimmickEntity() {
+        entity.RemoveComponent(&stateAct, false);
+        entity.RemoveComponent(&reaction, false);
+        entity.RemoveComponent(&gimmick, false);
+    }
+    MapParamRow ObjectRow() {
+        objectRow[MapObjGimmickComponent::kReactionSwitchAt] = 1;
+        MapParamRow row;
+        row.data = objectRow;
+        row.size = sizeof(objectRow);
+        return row;
+    }
+    zk_uint8 objectRow[32] = {};
+    MapEntity entity;
+    RecordingGimmick gimmick;
+    MapObjReactionComponent reaction;
+    ZKTest::FakeStateActCtrl ctrl;
+    MapObjStateActComponent stateAct;
+};
+
+// The gimmick hears the character's position and facing with the target direction normalised over
+// four lanes, and takes the react flag only when it accepts.
 TEST(ChrUtilityMapObjects, GimmickOfferedTheNormalisedDirection) {
     const struct {
         Vector4 target, expected;
@@ -491,25 +533,27 @@ TEST(ChrUtilityMapObjects, GimmickOfferedTheNormalisedDirection) {
         {{0.0f, 0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, true},
         {{3.0f, 0.0f, -4.0f, 0.0f}, {0.6f, 0.0f, -0.8f, 0.0f}, false},
         {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, true},  // zero stays zero
+        {{0.0f, 3.0f, 0.0f, 4.0f}, {0.0f, 0.6f, 0.0f, 0.8f}, true},  // w counts
     };
     for (const auto& c : cases) {
         GimmickEntity object;
-        object.gimmick.acceptsApproach = c.accepts;
+        object.gimmick.accepts = c.accepts;
         RecordCharacter chr;
         chr.status.targetDirection = c.target;
         ActivateMapComponentTowards(&object.entity, &chr);
         ASSERT_EQ(object.gimmick.approaches.size(), 1u);
-        const MapObjGimmickComponent::Approach& asked = object.gimmick.approaches[0];
+        const RecordingGimmick::Approach& asked = object.gimmick.approaches[0];
         EXPECT_NEAR(asked.direction.x, c.expected.x, 1e-6f);
         EXPECT_NEAR(asked.direction.y, c.expected.y, 1e-6f);
         EXPECT_NEAR(asked.direction.z, c.expected.z, 1e-6f);
+        EXPECT_NEAR(asked.direction.w, c.expected.w, 1e-6f);
         Vector4 position;
         Vector4 forward;
         chr.GetPosition(&position);
         chr.GetForward(&forward);
         EXPECT_EQ(std::memcmp(&asked.position, &position, sizeof(Vector4)), 0);
         EXPECT_EQ(std::memcmp(&asked.forward, &forward, sizeof(Vector4)), 0);
-        EXPECT_EQ(object.gimmick.activations, c.accepts ? std::vector<zk_int32>{1} : std::vector<zk_int32>{});
+        EXPECT_EQ(object.stateAct.IsFixedSpeed(), c.accepts);
     }
     MapEntity bare;
     RecordCharacter chr;

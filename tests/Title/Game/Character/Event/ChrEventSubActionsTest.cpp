@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
@@ -81,6 +82,7 @@ public:
     }
     // The components are the fake's own, not the entity's to free.
     ~MapObjectFake() override {
+        RemoveComponent(&reaction, false);
         RemoveComponent(&stateAct, false);
         RemoveComponent(&doorComponent, false);
         RemoveComponent(&wall, false);
@@ -109,6 +111,15 @@ public:
     MapObjWhiteDoorComponent wall;
     MapObjGimmickComponent gimmick;
     DummyTable table;
+    // With it the object has a break mode: its gimmick state is 2 while the graph's state is
+    // marked broken.
+    MapObjReactionComponent reaction;
+    void Break() {
+        if (gimmick.GetOwner() == nullptr) AddComponent(&gimmick);
+        if (reaction.GetOwner() == nullptr) AddComponent(&reaction);
+        reaction.GetStatus().breakMode = 1;
+        ctrl.marked = true;
+    }
 };
 
 class EventOperator : public CharacterOperator {
@@ -348,8 +359,7 @@ TEST_F(SubActionTest, DoorHandsReachTheHandlesUntilTheDoorIsOpen) {
     ExpectNear(hands.right, {-1.0f, 1.0f, -0.1f, 1.0f});
     doorAction.GetHandTargets(&hands, Context(&door, 9));
     EXPECT_EQ(hands.valid, 0);
-    // The door component is the object's gimmick.
-    door.doorComponent.gimmickState = 2;
+    door.Break();
     doorAction.GetHandTargets(&hands, Context(&door, 17));
     EXPECT_EQ(hands.valid, 0);
 }
@@ -619,8 +629,7 @@ TEST_F(SubActionTest, BallistaControlsChoosePhasesAndTheFinishCallRuns) {
         character.manipulator.SetBit2(ChrEventSubActionCtrl::kBitBallistaFire, c.fire);
         EXPECT_EQ(action.UpdatePhase2(context), c.phase) << c.breakOff << c.fire << c.busy;
     }
-    if (ballista.gimmick.GetOwner() == nullptr) ballista.AddComponent(&ballista.gimmick);
-    ballista.gimmick.gimmickState = 2;
+    ballista.Break();
     EXPECT_EQ(action.UpdatePhase2(context), 5);
     action.EnterPhase4(context);
     EXPECT_EQ(ballista.ctrl.operations, 1);
