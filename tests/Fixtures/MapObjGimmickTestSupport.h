@@ -73,13 +73,18 @@ public:
     PlacedDummyPolys dummyPolys;
 };
 
-// A state-act control whose answers the test sets; it keeps the states it was asked for.
+// A state-act control whose answers the test sets; it keeps the states it was asked for and
+// takes each at once.
 class FakeStateActCtrl : public IStateActCtrl {
 public:
     StateActGraph* GetGraph() const override { return nullptr; }
     zk_uint8 GetState() const override { return state; }
     void ChangeState(zk_uint8 value) override { state = value; }
-    void RequestState(zk_uint8 value) override { requested.push_back(value); }
+    // The state is taken at once.
+    void RequestState(zk_uint8 value) override {
+        requested.push_back(value);
+        state = value;
+    }
     zk_uint8 GetSignal() const override { return 0; }
     void SetSignal(zk_uint8) override {}
     bool IsStateMarked() const override { return marked; }

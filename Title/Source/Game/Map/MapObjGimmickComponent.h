@@ -189,6 +189,11 @@ private:
 // without one.
 MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity);
 
+// A character's action reaches the object: its gimmick hears the character's position, facing and
+// wanted direction (normalised over four lanes: a zero direction stays zero, an infinite one gives
+// NaN lanes) and, when it accepts, takes its react flag. False without a gimmick or when refused.
+bool ReactMapObjGimmick(GameEntity* object, const Vector4& position, const Vector4& facing, const Vector4& direction);
+
 // 0 without a reaction or a state-act component, or when the object has no break mode; else 2
 // when its state-act graph is in its broken state, 1 otherwise.
 zk_int32 GetMapObjGimmickState(GameEntity* entity);

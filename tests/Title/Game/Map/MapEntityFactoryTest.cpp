@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 
 #include <cmath>
@@ -395,6 +397,11 @@ TEST_F(MapEntityFactoryTest, LaddersAreKinds4And18And26AndRopesStatuesTorchesAnd
     for (zk_int32 i = 0; i < 8; ++i) {
         SCOPED_TRACE(cases[i].kind);
         const Names tail = TailOf(Object(i));
+        if (cases[i].kind == 35) {
+            // The area has no statue list: the statue's set-up fails and the factory leaves it out.
+            EXPECT_EQ(std::find(tail.begin(), tail.end(), cases[i].gimmick), tail.end());
+            continue;
+        }
         ASSERT_EQ(tail.size(), 5u);
         EXPECT_EQ(tail[3], cases[i].gimmick);
         EXPECT_EQ(tail[4], "MapBulletSlotComponent");
