@@ -14,6 +14,9 @@
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
@@ -28,6 +31,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
+#include "Title/Source/Graphics/Model/ModelDataBase.h"
 
 namespace MapObjDoorServicesDetail {
 
@@ -103,9 +107,18 @@ Vector4 MapObjDoorServices::GetObjectPosition(MapEntity* object) {
     return object != nullptr ? object->GetMatrix().row[3] : Vector4{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-bool MapObjDoorServices::GetModelBounds(MapEntity*, Vector4*, Vector4*, Matrix44*) {
-    // Map models do not keep their local bounds yet.
-    return false;
+bool MapObjDoorServices::GetModelBounds(MapEntity* object, Vector4* minimum, Vector4* maximum, Matrix44* world) {
+    MapModelComponent* model = object != nullptr ? GetMapModelComponent(object) : nullptr;
+    MapFlverModelCtrl* control = model != nullptr ? model->GetModel() : nullptr;
+    if (control == nullptr || !control->PartProvidesBounds()) return false;
+    // The box in the model's own space: under the identity, the local bounds.
+    ModelBox box;
+    control->GetBoundingBox(box, Matrix44::Identity());
+    if (box.IsEmpty()) return false;
+    *minimum = box.minimum;
+    *maximum = box.maximum;
+    *world = object->GetMatrix();
+    return true;
 }
 
 bool MapObjDoorServices::TryAcquire(MapEntity* object, CharacterCtrl* actor) {

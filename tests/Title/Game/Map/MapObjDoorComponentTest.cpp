@@ -45,6 +45,9 @@ TEST_F(DoorTest, TheDoorStateIndexFollowsTheStateTable) {
     }
     EXPECT_FALSE(door.IsInstanceKind3());
     EXPECT_TRUE(MapObjDoorComponent(nullptr, 3).IsInstanceKind3());
+    // Doors update in group 10 while streamed in, and leave it when streamed out.
+    EXPECT_EQ(door.GetActiveTaskSlot(), 10);
+    EXPECT_FALSE(door.IsKeptWhenStreamedOut());
 }
 
 TEST_F(DoorTest, NodeBitsMirrorTheStateOnceEachAndTheBrokenDoorLeavesTheGraph) {

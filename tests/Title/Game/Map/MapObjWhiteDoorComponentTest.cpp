@@ -319,6 +319,23 @@ TEST_F(WhiteDoorTest, ThePasserIsClearedWhenItLeavesItsPassageAction) {
     EXPECT_FALSE(gate->GetPasser().IsSet());
 }
 
+TEST_F(WhiteDoorTest, StreamingOutEndsThePassageTheGuidesAndTheEffect) {
+    const MapObjWhiteDoorRow row = Row(1);
+    Gate gate(row);
+    Start(gate);
+    ASSERT_EQ(gate->GetMode(), 2);
+    EXPECT_TRUE(gate->IsInTaskSlot());
+    Hold(gate, 0.4f);
+    services.hiddenGuides.clear();
+    gate->OnBackreadDeactivate(nullptr, 0, 0);
+    EXPECT_FLOAT_EQ(gate->GetPassTime(), 0.4f) << "a level refresh changes nothing";
+    gate->OnBackreadDeactivate(nullptr, 0, 1);
+    EXPECT_FLOAT_EQ(gate->GetPassTime(), 0.0f);
+    EXPECT_EQ(services.hiddenGuides, std::vector<EventKeyGuideCtrl*>{gate->GetGuide(0)});
+    EXPECT_EQ(services.endedSfx, std::vector<zk_int32>{11200});
+    EXPECT_FALSE(gate->IsInTaskSlot());
+}
+
 TEST_F(WhiteDoorTest, State100HoldsOnePassCountUntilTheStateOrTheTeardownReleasesIt) {
     const MapObjWhiteDoorRow row = Row(1);
     Gate gate(row);
