@@ -33,6 +33,8 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Game/Map/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"

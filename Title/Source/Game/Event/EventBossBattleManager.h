@@ -101,6 +101,9 @@ public:
 
     // 0 while no battle runs.
     zk_int32 GetBattleId() const { return m_battleId; }
+    // The entity handle of the boss fog gate the local player passed last (0: none).
+    void SetGateHandle(zk_uint32 handle) { m_gateHandle = handle; }
+    zk_uint32 GetGateHandle() const { return m_gateHandle; }
     zk_int32 GetMapIndex() const { return m_mapIndex; }
     const void* GetRow() const { return m_row; }
     zk_int32 GetState() const { return m_state; }
@@ -153,6 +156,7 @@ private:
     zk_int32 m_state = kIdle;
     zk_float32 m_stateTime = 0.0f;
     zk_uint32 m_victoryReporter = 0;
+    zk_uint32 m_gateHandle = 0;
     zk_uint8 m_phantomCount = 0;
     std::vector<zk_uint16> m_generatorIds;
     // Kept through Reset: a battle that a second start reset still closes the gauges it opened and

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
@@ -294,7 +295,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         case 131622: {
             MapEntity* object = FindEventEntity(*this, a1);
             MapObjWhiteDoorComponent* door = object != nullptr ? object->FindComponent<MapObjWhiteDoorComponent>() : nullptr;
-            if (door != nullptr) door->eventMark = a2 != 0 ? 1 : 0;
+            if (door != nullptr) door->SetGuideBlocked(a2 != 0);
             return true;
         }
         case 131632:

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"

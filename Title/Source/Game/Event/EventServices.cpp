@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,12 @@ bool BonfireAccepts(GameEntity* object, zk_int32 test, const GameEntity* actor) 
 
 MapObjWhiteDoorComponent* WhiteDoor(GameEntity* entity) {
     return entity != nullptr ? entity->FindComponent<MapObjWhiteDoorComponent>() : nullptr;
+}
+
+// The gate's ownership component takes a character actor as its owner.
+void RecordWhiteDoorOwner(GameEntity* door, GameEntity* actor) {
+    MapObjChrOwnershipComponent* ownership = door->FindComponent<MapObjChrOwnershipComponent>();
+    if (ownership != nullptr) ownership->TryAcquire(CastGameEntity<CharacterCtrlBase>(actor));
 }
 
 bool TakeItemPack(GameEntity* object, GameEntity* actor) {
@@ -428,8 +435,9 @@ bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
         case 23:
         case 24:
         case 37: {
-            const MapObjWhiteDoorComponent* door = WhiteDoor(object);
-            return door != nullptr && CharacterCtrl::CastFrom(actor) != nullptr && door->AcceptsActor(actor);
+            MapObjWhiteDoorComponent* door = WhiteDoor(object);
+            CharacterCtrl* character = CharacterCtrl::CastFrom(actor);
+            return door != nullptr && character != nullptr && door->BeginPass(character);
         }
         case 26:
         case 33:
@@ -491,8 +499,8 @@ bool DoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
         case 23:
         case 24:
         case 37:
-            if (MapObjWhiteDoorComponent* door = WhiteDoor(object)) {
-                door->SetOwner(actor);
+            if (WhiteDoor(object) != nullptr) {
+                RecordWhiteDoorOwner(object, actor);
                 done = true;
             }
             break;
@@ -517,17 +525,18 @@ void AttachActorToObject(zk_int32 type, GameEntity* object, GameEntity* actor) {
 }
 
 bool IsWhiteDoorPassable(GameEntity* entity) {
-    const MapObjWhiteDoorComponent* door = EventServicesDetail::WhiteDoor(entity);
-    return door != nullptr && door->CanPass();
+    MapObjWhiteDoorComponent* door = EventServicesDetail::WhiteDoor(entity);
+    return door != nullptr && door->IsPassable();
 }
 
 bool IsWhiteDoorOwnerTest(GameEntity* door, GameEntity* actor) {
-    const MapObjWhiteDoorComponent* component = EventServicesDetail::WhiteDoor(door);
-    return component != nullptr && component->TestActor(actor);
+    if (EventServicesDetail::WhiteDoor(door) == nullptr || actor == nullptr) return false;
+    const MapObjChrOwnershipComponent* ownership = door->FindComponent<MapObjChrOwnershipComponent>();
+    return ownership != nullptr && ownership->GetOwnerHandle().GetActiveCharacter() == CastGameEntity<CharacterCtrlBase>(actor);
 }
 
 void SetWhiteDoorOwner(GameEntity* door, GameEntity* actor) {
-    if (MapObjWhiteDoorComponent* component = EventServicesDetail::WhiteDoor(door)) component->SetOwner(actor);
+    if (EventServicesDetail::WhiteDoor(door) != nullptr) EventServicesDetail::RecordWhiteDoorOwner(door, actor);
 }
 
 bool IsBonfireActorTest(GameEntity* object, GameEntity* actor) {

@@ -20,7 +20,9 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 
 namespace MapEntityDetail {
@@ -233,5 +235,7 @@ void RegisterTitleMapModule() {
     RegisterMapObjBreakCtrlClasses();
     RegisterMapBackreadComponents();
     RegisterMapObjGimmickComponents();
+    RegisterMapObjDoorComponents();
+    RegisterMapObjWhiteDoorComponents();
     RegisterMapGiClasses();
 }

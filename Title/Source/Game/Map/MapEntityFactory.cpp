@@ -9,7 +9,9 @@
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -443,11 +445,12 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     }
     if (objectRow) {
         if (IsOneOf(kind, kDoorKinds) && rows.gimmickRow.Exists()) {
-            AddComponent(Make<MapObjDoorComponent>(heap));
+            AddComponent(Make<MapObjDoorComponent>(heap, static_cast<const void*>(rows.gimmickRow.data), kind, HeapOf(heap)));
             gimmick = true;
         }
         if (kind == kWhiteDoorKind && rows.gimmickRow.Exists()) {
-            AddComponent(Make<MapObjWhiteDoorComponent>(heap));
+            const MapObjWhiteDoorRow gate = MapObjWhiteDoorRow::FromBytes(rows.gimmickRow.data, rows.gimmickRow.size);
+            AddComponent(Make<MapObjWhiteDoorComponent>(heap, &gate, HeapOf(heap)));
             gimmick = true;
         }
         if (kind == kBonfireKind) {

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
 
 #include <new>
 
@@ -172,13 +173,19 @@ bool ReportObjRiders(GameEntity* entity, zk_int32 (&counts)[4]) {
 void SetObjDoorBlock(GameEntity* entity, const zk_int32 (&values)[6]) {
     MapObjDoorComponent* door = entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
     if (door == nullptr) return;
-    for (zk_int32 i = 0; i < 6; ++i) door->block[i] = values[i];
-    ++door->blockSets;
+    MapObjDoorComponent::LockRecord lock;
+    lock.locationId = values[0];
+    lock.requiredItem1 = values[1];
+    lock.requiredItem2 = values[2];
+    lock.unlockMessageId = values[3];
+    lock.lockedMessageId = values[4];
+    lock.lockFlagId = values[5];
+    door->SetLockRecord(lock);
 }
 
 zk_int32 GetObjDoorState(const GameEntity* entity) {
-    const MapObjDoorComponent* door = entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
-    return door != nullptr ? door->state : -1;
+    MapObjDoorComponent* door = entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
+    return door != nullptr ? door->GetDoorStateIndex() : -1;
 }
 
 SfxSlotCtrl* GetMapSfxSlotCtrl(GameEntity* entity) {

@@ -106,7 +106,8 @@ void RequestObjBreak(GameEntity* entity);
 void ResetObjReaction(GameEntity* entity, zk_int32 which);
 // The reaction component's four rider counts; false (all 0) without the component.
 bool ReportObjRiders(GameEntity* entity, zk_int32 (&counts)[4]);
-// The door component takes the six values as one block; its state (-1 without a door).
+// The door component takes the six values as its lock record (location, item 1, item 2, unlock
+// message, locked message, lock flag); its door-state index (-1 without a door).
 void SetObjDoorBlock(GameEntity* entity, const zk_int32 (&values)[6]);
 zk_int32 GetObjDoorState(const GameEntity* entity);
 // The effect-slot component's slot controller, made on first use; null without the component

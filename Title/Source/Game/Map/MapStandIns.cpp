@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 
 #include <cstring>
 #include <utility>
@@ -54,14 +56,6 @@ void RegisterMapComponentStandIns() {
 }
 
 
-ZKRF::ZKRuntimeClass* MapObjDoorComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjDoorComponent>();
-}
-
-
-ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
-}
 
 ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjBonfireComponent>();
@@ -70,10 +64,9 @@ ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
 
 
 void RegisterChrEventSubActionStandIns() {
-    ZKRF::NameClass<MapObjDoorComponent>(ZKRF_NAMES("MapObjDoorComponent"));
-    ZKRF::LinkBaseClass<MapObjDoorComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
-    ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
+    // The event actions find doors and fog gates by their runtime classes.
+    RegisterMapObjDoorComponents();
+    RegisterMapObjWhiteDoorComponents();
     ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));
     ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
 }
@@ -163,8 +156,17 @@ zk_int8 GetMapObjFloorMaterial(GameEntity* entity) {
 }
 
 bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, const GameEntity* other) {
-    (void)other;
-    return gimmick != nullptr && test >= 0 && test < 3;
+    if (gimmick == nullptr || test < 0 || test >= 3) return false;
+    // A door answers the open, close and release tests itself, for a character only.
+    if (!gimmick->IsKindOf(ZKRF::GetRuntimeClassOf<MapObjDoorComponent>())) return true;
+    auto* door = const_cast<MapObjDoorComponent*>(static_cast<const MapObjDoorComponent*>(gimmick));
+    CharacterCtrl* actor = CharacterCtrl::CastFrom(const_cast<GameEntity*>(other));
+    if (actor == nullptr) return false;
+    switch (test) {
+        case 0: return door->CanOpen(actor);
+        case 1: return door->CanClose(actor);
+        default: return door->ReleaseOperation(actor);
+    }
 }
 
 bool MapObjTorchAccepts(const MapObjTorchComponent* torch, const GameEntity* actor) {

@@ -12,9 +12,8 @@
 //     the weapon stow and restore of both hands, the skeleton queries and the network notices of
 //     rope and event-action changes; ChrMapActionServicesFake answers from public fields and keeps
 //     what it was handed;
-//   - the door, white-door and bonfire components of a map object and what the event actions ask
-//     of them and of its torch and gimmick components (the answers tests set, and what they were
-//     told);
+//   - the bonfire component of a map object and what the event actions ask of it and of its
+//     torch and gimmick components (the answers tests set, and what they were told);
 //   - what the ladder control asks of the ladder object beyond its gimmick (its parameter word and
 //     the floor material under it) and the gimmick's event acceptance tests;
 //   - the map layer's part and hit data the physical proxy reads (parameter types, map and
@@ -97,53 +96,6 @@ void RegisterMapComponentStandIns();
 class CharacterCtrl;
 class GameEntity;
 
-// A door's component: the kind of its reaction (3: locked). Delete when the map-object components
-// land.
-class MapObjDoorComponent : public MapEntityComponent {
-public:
-    static constexpr zk_int32 kReactionLocked = 3;
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    zk_int32 GetReactionKind() const { return reactionKind; }
-
-    zk_int32 reactionKind = 0;
-    // What the gimmick code table gives the door's gimmick code (0: a door an AI may use).
-    zk_int32 gimmickCodeClass = 0;
-    // The state the door reports (7 open, 0 closed) and the last six-value block it was given,
-    // with how often one was given.
-    static constexpr zk_int32 kStateOpen = 7;
-    static constexpr zk_int32 kStateClosed = 0;
-    zk_int32 state = kStateClosed;
-    zk_int32 block[6] = {0, 0, 0, 0, 0, 0};
-    zk_int32 blockSets = 0;
-};
-
-// A white door's (fog wall's) component: whether a character may pass it now, and what the event
-// actions ask of it (stand-in answers): whether it accepts a character as its actor, its actor
-// test, and the owner it records. Delete when the map-object components land.
-class MapObjWhiteDoorComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool CanPass() const { return passable; }
-    bool AcceptsActor(const GameEntity* actor) const {
-        (void)actor;
-        ++acceptQuestions;
-        return acceptsActor;
-    }
-    bool TestActor(const GameEntity* actor) const {
-        (void)actor;
-        return actorTest;
-    }
-    void SetOwner(GameEntity* actor) { owner = actor; }
-
-    bool passable = false;
-    bool acceptsActor = true;
-    mutable zk_int32 acceptQuestions = 0;
-    bool actorTest = false;
-    GameEntity* owner = nullptr;
-    // The mark event scripts set.
-    zk_uint8 eventMark = 0;
-};
-
 // A bonfire's component as the event actions ask it: its two acceptance tests of an actor (stand-in
 // answers). Delete when the map-object components land.
 class MapObjBonfireComponent : public MapEntityComponent {
@@ -225,8 +177,9 @@ void ResetChrPhysicalProxyStandIns();
 // The floor material id under the object (the map layer's material of its part 0); -1 when none.
 zk_int8 GetMapObjFloorMaterial(GameEntity* entity);
 
-// The event actions' three acceptance tests of another entity (0 to 2) by the gimmick: every
-// gimmick accepts until the map objects give the tests their meaning; false for other tests.
+// The event actions' three acceptance tests of another entity (0 to 2) by the gimmick: a door
+// answers open (0), close (1) and release (2) for a character (false for any other entity); every
+// other gimmick accepts until the map objects give the tests their meaning; false for other tests.
 bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, const GameEntity* other);
 
 // The event actions' acceptance of an actor by a torch: every torch accepts until the map objects

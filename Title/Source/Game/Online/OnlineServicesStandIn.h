@@ -59,6 +59,9 @@ public:
     void NotifyLeaving(zk_int32 value) { LogValue("NotifyLeaving", value); }
     // A boss battle of this world has ended (its boss-battle mark is cleared).
     void NotifyBossBattleEnded() { Log("NotifyBossBattleEnded"); }
+    // A fog gate was passed: event 2 a boss gate, 3 a gate of a multiplay zone (logged,
+    // "NotifyWhiteDoorPassed"); the flows and the session's listeners are not told yet.
+    void NotifyWhiteDoorPassed(zk_int32 event) { LogValue("NotifyWhiteDoorPassed", event); }
     bool IsBusy() const;
     bool IsStateSet(zk_int32 argument) const;
 };
@@ -122,6 +125,8 @@ public:
     void IdleFrame() { Log("IdleFrame"); }
     // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
     void SetBonfireValue(zk_int32 value) { LogValue("BonfireValue", value); }
+    // The local player stands in a fog gate's pass box this frame (logged, "WhiteDoorContact").
+    void MarkWhiteDoorContact() { Log("WhiteDoorContact"); }
 
 private:
     NetSummonManager m_summon;
@@ -398,6 +403,8 @@ public:
 // The current network parameter block's field the event-item window compares with.
 struct NetParamBlock {
     zk_uint16 spEffectThreshold = 0;
+    // How far a fog gate's pass box reaches past the gate on each side.
+    zk_float32 whiteDoorPassWidth = 2.0f;
 };
 
 // An entry of the multiplayer character list: the character's handle and its 16-bit key.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "tests/Title/Game/Map/MapObjDoorServicesFake.h"
+
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/SpEffectFixtures.h"
 #include "Framework/Source/Resource/OrvaneData.h"
@@ -636,14 +639,21 @@ TEST_F(BoundObjectTest, EffectSlotsAreMadeEndedDeletedAndStoppedOnTheObjectsSlot
 }
 
 TEST_F(BoundObjectTest, TheDoorTakesSixValuesAndReportsOpenOrClosed) {
+    const auto lock = [this] {
+        const MapObjDoorComponent::LockRecord& r = door->GetLockRecord();
+        return std::vector<zk_int32>{r.locationId,      r.requiredItem1,   r.requiredItem2,
+                                     r.unlockMessageId, r.lockedMessageId, r.lockFlagId};
+    };
     Run(obj, 131602, {I(1), I(2), I(3), I(4)});
-    EXPECT_EQ(door->blockSets, 1);
-    EXPECT_EQ(std::vector<zk_int32>(door->block, door->block + 6), (std::vector<zk_int32>{1, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(lock(), (std::vector<zk_int32>{1, 2, 3, 4, 0, 0}));
     Run(obj, 131602, {I(6), I(5), I(4), I(3), I(2), I(1)});
-    EXPECT_EQ(std::vector<zk_int32>(door->block, door->block + 6), (std::vector<zk_int32>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(lock(), (std::vector<zk_int32>{6, 5, 4, 3, 2, 1}));
+    // The door's state-act state: 10 closed, 30 open.
+    MapObjDoorServicesFake doorServices;
+    doorServices.state = 10;
     EXPECT_EQ(Ask(obj, 131611, {I(0)}).GetInt(), 1) << "closed";
     EXPECT_EQ(Ask(obj, 131611, {I(1)}).GetInt(), 0);
-    door->state = MapObjDoorComponent::kStateOpen;
+    doorServices.state = 30;
     EXPECT_EQ(Ask(obj, 131611, {I(1)}).GetInt(), 1);
     EXPECT_EQ(Ask(obj, 131611, {I(0)}).GetInt(), 0);
 }

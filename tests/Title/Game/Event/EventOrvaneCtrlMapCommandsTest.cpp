@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
+
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
 #include "Fixtures/SpEffectFixtures.h"
@@ -167,7 +169,7 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 0}));
 
     Run(131622, {I(10), I(3)});
-    EXPECT_EQ(door->eventMark, 1);
+    EXPECT_TRUE(door->IsGuideBlocked());
     // The touch reaches the touch control, the target request finds no target to raise, and the
     // placement reset puts the object back at rest and touchable again.
     ASSERT_NE(reaction->GetTouchCtrl(), nullptr);
@@ -265,8 +267,8 @@ TEST_F(MapCommandTest, AnObjectBoundTaskFindsItsOwnTargetForItsId) {
     StartTask(definition);
     ctrl.target = &own;
     Run(131622, {I(10), I(1)});
-    EXPECT_EQ(ownDoor->eventMark, 1);
-    EXPECT_EQ(mappedDoor->eventMark, 0);
+    EXPECT_TRUE(ownDoor->IsGuideBlocked());
+    EXPECT_FALSE(mappedDoor->IsGuideBlocked());
 }
 
 TEST_F(MapCommandTest, ItemPacksSpawnWhenMissingAndWithdrawWithTheirMark) {

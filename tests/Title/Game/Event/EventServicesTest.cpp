@@ -26,6 +26,8 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
@@ -205,7 +207,6 @@ TEST_F(EventServiceTest, EventActionsDispatchByTypeAndTellTheObjectsStateActEnti
     // A white door takes only characters.
     EXPECT_FALSE(CanDoEventAction(23, &object, &actor));
     EXPECT_TRUE(DoEventAction(24, &object, &actor));
-    EXPECT_EQ(object.wall.owner, &actor);
     // Only a character can own the object: this actor is none.
     AttachActorToObject(5, &object, &actor);
     EXPECT_FALSE(object.ownership.GetOwnerHandle().IsSet());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/PfbbWriter.h"

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
@@ -184,7 +186,8 @@ zk_int32 ChrEventKickGimmickActionCtrl::UpdatePhase2(const ChrEventContext& cont
 zk_int32 ChrEventDoorActionCtrl::Accept(CharacterCtrl* character, const ChrEventRequest& request) {
     const MapObjDoorComponent* door = GetDoorComponent(request.target);
     if (door == nullptr) return 0;
-    if (door->GetReactionKind() == MapObjDoorComponent::kReactionLocked) return 21;
+    // Doors of instance kind 3 are worked with their own motion.
+    if (door->IsInstanceKind3()) return 21;
     if (request.id != 5 && request.id != 6) return 0;
     Matrix44 m;
     if (!GetApproachMatrix(&m, request.target)) return 0;
@@ -364,9 +367,9 @@ zk_int32 ChrEventWhiteDoorActionCtrl::UpdatePhase2(const ChrEventContext& contex
         m_targetStarted = 1;
         StartTargetEvent(context);
     }
-    const MapObjWhiteDoorComponent* wall =
+    MapObjWhiteDoorComponent* wall =
         context.target != nullptr ? context.target->FindComponent<MapObjWhiteDoorComponent>() : nullptr;
-    if (wall != nullptr && wall->CanPass()) return 4;
+    if (wall != nullptr && wall->IsPassable()) return 4;
     return TestManipulatorBit(context.character, kBitBreakOff) ? 5 : 2;
 }
 

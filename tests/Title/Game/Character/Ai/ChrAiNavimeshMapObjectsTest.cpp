@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 
 namespace ChrAiNavimeshMapObjectsTest {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
+#include "tests/Title/Game/Map/MapObjDoorServicesFake.h"
+
 #include <cstring>
 #include <deque>
 #include <map>
@@ -68,7 +72,8 @@ private:
 class MapObjectFake : public MapEntity {
 public:
     // A gimmick makes it an object the gimmick event actions take.
-    explicit MapObjectFake(bool door = false, bool whiteDoor = false, bool withGimmick = false) {
+    explicit MapObjectFake(bool door = false, bool whiteDoor = false, bool withGimmick = false, zk_uint8 doorKind = 2)
+        : doorComponent(nullptr, doorKind) {
         stateAct.SetCtrl(&ctrl);
         AddComponent(&stateAct);
         if (door) AddComponent(&doorComponent);
@@ -294,8 +299,9 @@ TEST_F(SubActionTest, ADoorIsAcceptedByItsSideAndALockedDoorAsKind21WhateverTheR
         character.PlaceAt({0.0f, 0.0f, c.z, 1.0f});
         EXPECT_EQ(doorAction.Accept(&character, {c.request, &door}), c.kind) << c.z << " " << c.request;
     }
-    door.doorComponent.reactionKind = MapObjDoorComponent::kReactionLocked;
-    for (zk_int32 request : {5, 6, 7, 0}) EXPECT_EQ(doorAction.Accept(&character, {request, &door}), 21);
+    MapObjectFake kind3(true, false, false, 3);
+    kind3.PutApproach(191, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+    for (zk_int32 request : {5, 6, 7, 0}) EXPECT_EQ(doorAction.Accept(&character, {request, &kind3}), 21);
     MapObjectFake notADoor;
     EXPECT_EQ(doorAction.Accept(&character, {5, &notADoor}), 0);
 }
@@ -412,6 +418,8 @@ TEST_F(SubActionTest, FogWallAlignmentMovesTheApproachOnlyWhenFartherThanPointSi
 }
 
 TEST_F(SubActionTest, AFogWallStartsOnTheSignalOnceAndPassesWhenTheWallOpens) {
+    MapObjDoorServicesFake gates;
+    gates.positions[&character] = {0.0f, 0.0f, -1.0f, 1.0f};
     MapObjectFake wall(false, true);
     ChrEventWhiteDoorActionCtrl action;
     EXPECT_EQ(action.Accept(&character, {24, &wall}), 9);
@@ -424,8 +432,9 @@ TEST_F(SubActionTest, AFogWallStartsOnTheSignalOnceAndPassesWhenTheWallOpens) {
     character.status.SetStatusFlag(ChrStatusFlag::EventSignal, true);
     EXPECT_EQ(action.UpdatePhase2(context), 2);
     EXPECT_EQ(action.UpdatePhase2(context), 2);
-    EXPECT_EQ(wall.wall.acceptQuestions, 1);
-    wall.wall.passable = true;
+    EXPECT_EQ(gates.acquireCalls, 1) << "the target event starts the passage once";
+    // In mode 0 the gate is passable once the enemy generators let it be.
+    wall.wall.SetMode(0);
     EXPECT_EQ(action.UpdatePhase2(context), 4);
     action.Reset();
     EXPECT_FALSE(action.HasStartedTarget());
