@@ -72,12 +72,19 @@ bool MapObjReactionComponent::Initialize() {
     if (!MapActionComponent::Initialize()) return false;
     GameEntity* owner = GetOwner();
     const bool kindNot15 = GetObjectKind() != kFallingKind;
-    if (m_touchCtrl != nullptr && !m_touchCtrl->Setup(owner, &m_common.status, m_common.typeRow, kindNot15))
+    // The factory sets every component up again after a sibling refused its own set-up: controls
+    // already set up for this object stay so, and the move control finds the physics component
+    // again (the refused sibling may have been it).
+    if (m_touchCtrl != nullptr && !m_touchCtrl->IsSetUp() &&
+        !m_touchCtrl->Setup(owner, &m_common.status, m_common.typeRow, kindNot15))
         return false;
-    if (m_breakCtrl != nullptr && !m_breakCtrl->Setup()) return false;
-    if (m_moveCtrl != nullptr &&
-        !m_moveCtrl->Initialize(MapEntity::CastFrom(owner), &m_common.status, m_common.typeRow, m_touchCtrl, kindNot15))
-        return false;
+    if (m_breakCtrl != nullptr && !m_breakCtrl->IsSetUp() && !m_breakCtrl->Setup()) return false;
+    if (m_moveCtrl != nullptr) {
+        m_moveCtrl->SetFlags(m_moveCtrl->GetFlags() & ~MapObjMoveCtrl::kInitialised);
+        if (!m_moveCtrl->Initialize(MapEntity::CastFrom(owner), &m_common.status, m_common.typeRow, m_touchCtrl,
+                                    kindNot15))
+            return false;
+    }
     return true;
 }
 

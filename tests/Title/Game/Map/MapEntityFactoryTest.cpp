@@ -398,8 +398,11 @@ TEST_F(MapEntityFactoryTest, LaddersAreKinds4And18And26AndRopesStatuesTorchesAnd
         SCOPED_TRACE(cases[i].kind);
         const Names tail = TailOf(Object(i));
         if (cases[i].kind == 35) {
-            // The area has no statue list: the statue's set-up fails and the factory leaves it out.
+            // The area has no statue list: the statue's set-up fails and the factory leaves it out;
+            // its siblings, set up again, all stay.
             EXPECT_EQ(std::find(tail.begin(), tail.end(), cases[i].gimmick), tail.end());
+            ASSERT_EQ(tail.size(), 4u);
+            EXPECT_EQ(tail[3], "MapBulletSlotComponent");
             continue;
         }
         ASSERT_EQ(tail.size(), 5u);
