@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -61,10 +62,6 @@ ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjBonfireComponent>();
-}
-
 ZKRF::ZKRuntimeClass* MapObjTorchComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjTorchComponent>();
 }
@@ -75,8 +72,7 @@ void RegisterChrEventSubActionStandIns() {
     ZKRF::LinkBaseClass<MapObjDoorComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
     ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));
-    ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
+    RegisterMapObjBonfireComponent();
     ZKRF::NameClass<MapObjTorchComponent>(ZKRF_NAMES("MapObjTorchComponent"));
     ZKRF::LinkBaseClass<MapObjTorchComponent, MapEntityComponent>();
 }

@@ -13,7 +13,7 @@
 //     restore of both hands, the event kind of a request and
 //     the network notices of rope and event-action changes; ChrMapActionServicesFake answers from
 //     public fields and keeps what it was handed;
-//   - the door, white-door, bonfire and torch components of a map object and what the
+//   - the door, white-door and torch components of a map object and what the
 //     event actions ask of them and of its state-act and gimmick components (the answers tests
 //     set, and what they were told);
 //   - what the ladder control asks of the ladder object beyond its gimmick (its parameter word and
@@ -142,32 +142,6 @@ public:
     GameEntity* owner = nullptr;
     // The mark event scripts set.
     zk_uint8 eventMark = 0;
-};
-
-// A bonfire's component as the event actions ask it: its two acceptance tests of an actor (stand-in
-// answers). Delete when the map-object components land.
-class MapObjBonfireComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // Test 0 or 1; false for any other.
-    bool Accepts(zk_int32 test, const GameEntity* actor) const {
-        (void)actor;
-        ++acceptQuestions;
-        return test >= 0 && test < 2 && acceptanceTests[test];
-    }
-    bool acceptanceTests[2] = {true, true};
-    // How often a test was asked.
-    mutable zk_int32 acceptQuestions = 0;
-    // The event id of the component's entity (the bonfire id), its kindle animation (counted) and
-    // the world matrix of its dummy polygon 200 when it has one.
-    zk_int32 eventId = 0;
-    void PlayKindleAnimation() { ++kindleAnimations; }
-    zk_int32 kindleAnimations = 0;
-    // The flame restored on its map block after a visitor lit it in another world (counted).
-    void RestoreFlame() { ++flameRestores; }
-    zk_int32 flameRestores = 0;
-    bool hasWarpDummyPoly = false;
-    Matrix44 warpDummyPoly = Matrix44::Identity();
 };
 
 // A torch's component as the event actions ask it (stand-in answer). Delete when the map-object

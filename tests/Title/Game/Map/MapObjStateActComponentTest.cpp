@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
