@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -25,9 +26,13 @@
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -228,6 +233,58 @@ protected:
     NetContext context;
     Texts texts;
 };
+
+// ---- Set-up
+
+// A bonfire object with what the gimmick base's set-up needs (back-read, model and animation
+// components), in the fixture's area.
+class SetUpObject {
+public:
+    SetUpObject(MapAreaCtrl* area, zk_int32 bonfireId, const MapParamRow& row) : entity(nullptr, MapEntity::kKindObject) {
+        for (GameEntityComponent* component :
+             std::initializer_list<GameEntityComponent*>{new (ZKKR::GetDefaultHeap()) ZKTest::LoadStateBackread(),
+                                                         new (ZKKR::GetDefaultHeap()) MapModelComponent(),
+                                                         new (ZKKR::GetDefaultHeap()) MapMdlAnimationComponent()}) {
+            entity.AddComponent(component);
+            components.push_back(component);
+        }
+        bonfire = new (ZKKR::GetDefaultHeap()) MapObjBonfireComponent(row, bonfireId);
+        entity.AddComponent(bonfire);
+        components.push_back(bonfire);
+        entity.Initialize(area, MsbPartEntry(), MsbModelEntry());
+        entity.SetComponents(components.data(), static_cast<zk_int32>(components.size()));
+    }
+    ~SetUpObject() { entity.Finalize(); }
+
+    MapEntity entity;
+    std::vector<GameEntityComponent*> components;
+    MapObjBonfireComponent* bonfire = nullptr;
+};
+
+TEST_F(BonfireTest, SetUpListsTheBonfireAndAnUnlitOneAddsItsZoneWeight) {
+    const MapParamRow row{bonfires->GetRow(kBonfireId), 48};
+    {
+        SetUpObject unlit(&area, kBonfireId, row);
+        ASSERT_TRUE(unlit.bonfire->Initialize());
+        EXPECT_EQ(bonfires->FindComponent(kBonfireId), unlit.bonfire);
+        EXPECT_EQ(bonfires->GetComponentCount(), 1);
+        EXPECT_EQ(zones->GetWeight(kZoneId), kZoneWeight);
+        unlit.bonfire->Finalize();
+        EXPECT_EQ(bonfires->FindComponent(kBonfireId), nullptr);
+        EXPECT_EQ(bonfires->GetComponentCount(), 0);
+        // Set up again: listed once more (the teardown of the entity unlists it again).
+        ASSERT_TRUE(unlit.bonfire->Initialize());
+        EXPECT_EQ(bonfires->GetComponentCount(), 1);
+    }
+    EXPECT_EQ(bonfires->GetComponentCount(), 0) << "the entity's teardown unlists it";
+    // A lit bonfire leaves its zone as it is.
+    bonfires->MarkLit(kBonfireId, false);
+    const zk_float32 before = zones->GetWeight(kZoneId);
+    SetUpObject lit(&area, kBonfireId, row);
+    ASSERT_TRUE(lit.bonfire->Initialize());
+    EXPECT_EQ(zones->GetWeight(kZoneId), before);
+    EXPECT_EQ(bonfires->FindComponent(kBonfireId), lit.bonfire);
+}
 
 // ---- Visible state
 
