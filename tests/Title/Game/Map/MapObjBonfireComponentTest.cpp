@@ -33,6 +33,7 @@
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -85,22 +86,26 @@ public:
     ~ZoneArea() override { SetZones(nullptr); }
 };
 
-// The bonfire object: the bonfire component over a scripted state-act component, in the area.
+// The bonfire object: the bonfire component over a scripted state-act component and effect slots
+// (without a model: the kindling's flame finds no dummy polygon and is skipped), in the area.
 class BonfireObject : public MapEntity {
 public:
     explicit BonfireObject(const MapParamRow& row) : bonfire(row, kBonfireId) {
         SetPartType(1);
+        AddComponent(&sfx);
         AddComponent(&bonfire);
         stateAct.SetCtrl(&ctrl);
         AddComponent(&stateAct);
         SetKeptStateActComponent(&stateAct);
     }
     ~BonfireObject() override {
+        RemoveComponent(&sfx, false);
         RemoveComponent(&bonfire, false);
         RemoveComponent(&stateAct, false);
     }
     void PlaceAt(const Matrix44& matrix) { SetMatrix(matrix); }
 
+    MapSfxSlotComponent sfx;
     MapObjBonfireComponent bonfire;
     MapObjStateActTest::ScriptedComponent stateAct;
     MapObjStateActTest::ScriptedCtrl ctrl;
