@@ -73,8 +73,10 @@ public:
     // The kindle action (event action 13): true when it lit the bonfire. A lit bonfire stays as it
     // is; either way the local player's respawn point becomes this bonfire unless a guest.
     bool Kindle(const GameEntity* actor);
-    // The rest action (event action 14): true when the rest began. A refusal shows message 1107;
-    // only the local player's rest, outside another's world, moves the respawn point.
+    // The rest action (event action 14): true when the rest began. Only the local player, with
+    // online play set up, an online context, no multiplay flow, no hostile near and no rest
+    // running, may rest; a refusal shows message 1107. The local player's rest, begun or refused,
+    // moves the respawn point here unless the player is a guest in another world.
     bool Rest(const GameEntity* actor);
     // No hostile character of the local player stands within the rest cylinder: radius the row's
     // rest radius (horizontal, inclusive), from 0.5 below the origin to the row's rest height
