@@ -73,15 +73,23 @@ public:
     PlacedDummyPolys dummyPolys;
 };
 
-// A state-act control whose answers the test sets; it keeps the states it was asked for.
+// A state-act control whose answers the test sets; it keeps the signals it was given (and the
+// states requested) and, as a graph would, moves to each at once.
 class FakeStateActCtrl : public IStateActCtrl {
 public:
     StateActGraph* GetGraph() const override { return nullptr; }
     zk_uint8 GetState() const override { return state; }
     void ChangeState(zk_uint8 value) override { state = value; }
-    void RequestState(zk_uint8 value) override { requested.push_back(value); }
+    // The state is taken at once.
+    void RequestState(zk_uint8 value) override {
+        requested.push_back(value);
+        state = value;
+    }
     zk_uint8 GetSignal() const override { return 0; }
-    void SetSignal(zk_uint8) override {}
+    void SetSignal(zk_uint8 value) override {
+        signals.push_back(value);
+        state = value;
+    }
     bool IsStateMarked() const override { return marked; }
     bool IsInitial() const override { return false; }
     zk_int32 GetCurrentAnimation() const override { return animation; }
@@ -105,6 +113,7 @@ public:
     zk_int32 animation = 0x3FFFFFFF;
     bool remoteLocked = false;
     std::vector<zk_uint8> requested;
+    std::vector<zk_uint8> signals;
 };
 
 // The reaction and state-act components that give a map object its gimmick state: 0 (no break

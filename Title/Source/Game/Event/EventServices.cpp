@@ -454,7 +454,7 @@ bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
         case 39: {
             const MapObjTorchComponent* torch =
                 MapEntity::CastFrom(object) != nullptr ? object->FindComponent<MapObjTorchComponent>() : nullptr;
-            return torch != nullptr ? torch->AcceptsActor(actor) : MapObjectAcceptsActor(object, actor);
+            return torch != nullptr ? MapObjTorchAccepts(torch, actor) : MapObjectAcceptsActor(object, actor);
         }
         default:
             return false;

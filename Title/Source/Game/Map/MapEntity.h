@@ -101,6 +101,8 @@ public:
     // Nothing when all four words equal the current mask; else the model component takes it, it
     // is stored, and the change callback (when set) is called once.
     void SetDrawMask(const MapGroupMask& mask);
+    // The display groups the layout part is shown in (a statue hides and shows itself by them).
+    void SetDisplayGroups(const MapGroupMask& mask) { m_displayGroups = mask; }
     // The draw mask shares a group with the first group mask of the area at the entity's block
     // slot; false without a map manager or area there.
     bool IsInAreaGroups() const;

@@ -27,6 +27,9 @@
 #include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/Map/MapObjRopeComponent.h"
+#include "Title/Source/Game/Map/MapObjStatueComponent.h"
+#include "Title/Source/Game/Map/MapObjTorchComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -464,7 +467,7 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
             gimmick = true;
         }
         if (IsOneOf(kind, kTorchKinds)) {
-            AddComponent(Make<MapObjTorchComponent>(heap));
+            AddComponent(Make<MapObjTorchComponent>(heap, rows.gimmickRow));
             gimmick = true;
         }
         if (kind == kStatueKind) {

@@ -11,12 +11,6 @@ ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapObjSvrEventTreasureBoxComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjSvrEventTreasureBoxComponent>();
 }
-ZKRF::ZKRuntimeClass* MapObjRopeComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjRopeComponent>();
-}
-ZKRF::ZKRuntimeClass* MapObjStatueComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjStatueComponent>();
-}
 ZKRF::ZKRuntimeClass* MapHitDamageComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitDamageComponent>();
 }
@@ -31,10 +25,6 @@ void RegisterMapEntityFactoryComponents() {
     ZKRF::LinkBaseClass<MapActionOwnershipComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjSvrEventTreasureBoxComponent>(ZKRF_NAMES("MapObjSvrEventTreasureBoxComponent"));
     ZKRF::LinkBaseClass<MapObjSvrEventTreasureBoxComponent, MapObjTreasureBoxComponent>();
-    ZKRF::NameClass<MapObjRopeComponent>(ZKRF_NAMES("MapObjRopeComponent"));
-    ZKRF::LinkBaseClass<MapObjRopeComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjStatueComponent>(ZKRF_NAMES("MapObjStatueComponent"));
-    ZKRF::LinkBaseClass<MapObjStatueComponent, MapEntityComponent>();
     ZKRF::NameClass<MapHitDamageComponent>(ZKRF_NAMES("MapHitDamageComponent"));
     ZKRF::LinkBaseClass<MapHitDamageComponent, GameEntityDamageInterface>();
 }

@@ -9,6 +9,8 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjRopeComponent.h"
+#include "Title/Source/Game/Map/MapObjStatueComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -30,20 +32,6 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // The link of the area's list of these boxes (null until listed).
     MapObjSvrEventTreasureBoxComponent* nextBox = nullptr;
-};
-
-class MapObjRopeComponent : public MapEntityComponent {
-public:
-    MapObjRopeComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-class MapObjStatueComponent : public MapEntityComponent {
-public:
-    MapObjStatueComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // The link of the area's list of statues (null until listed).
-    MapObjStatueComponent* nextStatue = nullptr;
 };
 
 // How a collision part takes a hit.

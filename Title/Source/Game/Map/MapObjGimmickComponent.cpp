@@ -13,7 +13,11 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapObjDisplayComponent.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/Map/MapObjRopeComponent.h"
+#include "Title/Source/Game/Map/MapObjStatueComponent.h"
+#include "Title/Source/Game/Map/MapObjTorchComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
@@ -373,7 +377,7 @@ zk_uint8 MapObjGimmickComponent::GetStateActState() const {
 
 void MapObjGimmickComponent::SetStateActState(zk_uint8 state) {
     const MapObjStateActComponent* stateAct = GetStateAct();
-    if (stateAct != nullptr && stateAct->GetCtrl() != nullptr) stateAct->GetCtrl()->RequestState(state);
+    if (stateAct != nullptr && stateAct->GetCtrl() != nullptr) stateAct->GetCtrl()->SetSignal(state);
 }
 
 bool MapObjGimmickComponent::GetMapObjTargetPoint(Matrix44* out, zk_int32 id) const {
@@ -418,6 +422,14 @@ MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity) {
     return entity->FindComponent<MapObjGimmickComponent>();
 }
 
+bool ReactMapObjGimmick(GameEntity* object, const Vector4& position, const Vector4& facing, const Vector4& direction) {
+    MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object);
+    if (gimmick == nullptr) return false;
+    if (!gimmick->OnReaction(position, facing, DummyPolyMatrixQuery::Normalize(direction))) return false;
+    gimmick->SetReactFlag(true);
+    return true;
+}
+
 zk_int32 GetMapObjGimmickState(GameEntity* entity) {
     const MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
     const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(entity);
@@ -433,4 +445,12 @@ void RegisterMapObjGimmickComponents() {
     ZKRF::LinkBaseClass<MapObjGimmickComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjLadderComponent>(ZKRF_NAMES("MapObjLadderComponent"));
     ZKRF::LinkBaseClass<MapObjLadderComponent, MapObjGimmickComponent>();
+    ZKRF::NameClass<MapObjRopeComponent>(ZKRF_NAMES("MapObjRopeComponent"));
+    ZKRF::LinkBaseClass<MapObjRopeComponent, MapObjGimmickComponent>();
+    ZKRF::NameClass<MapObjStatueComponent>(ZKRF_NAMES("MapObjStatueComponent"));
+    ZKRF::LinkBaseClass<MapObjStatueComponent, MapObjGimmickComponent>();
+    ZKRF::NameClass<MapObjTorchComponent>(ZKRF_NAMES("MapObjTorchComponent"));
+    ZKRF::LinkBaseClass<MapObjTorchComponent, MapObjGimmickComponent>();
+    ZKRF::NameClass<MapObjDisplayComponent>(ZKRF_NAMES("MapObjDisplayComponent"));
+    ZKRF::LinkBaseClass<MapObjDisplayComponent, MapObjGimmickComponent>();
 }

@@ -153,6 +153,7 @@ public:
     // The first (false) or second (true) speed of the parameter row.
     void SetAnimationSpeedLimit(bool second);
     zk_uint8 GetStateActState() const;  // 0
+    // Hands the state to the control as its signal; the graph then moves to it.
     void SetStateActState(zk_uint8 state);
 
     // The world matrix of a point of the object: id -1 the model's (the entity's) matrix, -2 that
@@ -188,6 +189,11 @@ private:
 // The entity's gimmick component (from the component cache where it has one); null for null or
 // without one.
 MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity);
+
+// A character's action reaches the object: its gimmick hears the character's position, facing and
+// wanted direction (normalised over four lanes: a zero direction stays zero, an infinite one gives
+// NaN lanes) and, when it accepts, takes its react flag. False without a gimmick or when refused.
+bool ReactMapObjGimmick(GameEntity* object, const Vector4& position, const Vector4& facing, const Vector4& direction);
 
 // 0 without a reaction or a state-act component, or when the object has no break mode; else 2
 // when its state-act graph is in its broken state, 1 otherwise.

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/MapObjTorchComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapStateActLocationStandIn.h"
@@ -360,9 +361,10 @@ zk_int32 MapObjStateActComponent::GetGraphId() {
 }
 
 zk_uint8 MapObjStateActComponent::GetInitialState() {
-    // Torches (kinds 10 and 39) take theirs from the torch component, which keeps no state yet:
-    // they start in 10 like every other object.
-    return 10;
+    // Torches take theirs from the torch component; every other object starts in 10.
+    GameEntity* owner = GetOwner();
+    const MapObjTorchComponent* torch = owner != nullptr ? owner->FindComponent<MapObjTorchComponent>() : nullptr;
+    return torch != nullptr ? torch->GetInitialState() : 10;
 }
 
 zk_uint8 MapObjPrefabStateActComponent::GetInitialState() {

@@ -25,6 +25,8 @@
 #include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/Map/MapObjRopeComponent.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
@@ -62,9 +64,6 @@ ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
 }
 
-ZKRF::ZKRuntimeClass* MapObjTorchComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjTorchComponent>();
-}
 
 
 void RegisterChrEventSubActionStandIns() {
@@ -73,8 +72,6 @@ void RegisterChrEventSubActionStandIns() {
     ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
     ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
     RegisterMapObjBonfireComponent();
-    ZKRF::NameClass<MapObjTorchComponent>(ZKRF_NAMES("MapObjTorchComponent"));
-    ZKRF::LinkBaseClass<MapObjTorchComponent, MapEntityComponent>();
 }
 
 const ChrProxyMapPart* ChrProxyMapParts::Find(const GameEntity* entity) const {
@@ -192,6 +189,11 @@ bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, 
     return gimmick != nullptr && test >= 0 && test < 3;
 }
 
+bool MapObjTorchAccepts(const MapObjTorchComponent* torch, const GameEntity* actor) {
+    (void)actor;
+    return torch != nullptr;
+}
+
 void RegisterLadderStandIns() { RegisterMapObjGimmickComponents(); }
 
 namespace MapObjectStandInCharacterActionDetail {
@@ -201,27 +203,49 @@ ChrMapActionServices* g_services = nullptr;
 
 ChrMapActionServices::~ChrMapActionServices() = default;
 
-bool ChrMapActionServices::HasRopeComponent(const GameEntityHandle&) const {
-    return false;
+// ---- The map-object operations answer from the object's components.
+
+bool ChrMapActionServices::HasRopeComponent(const GameEntityHandle& object) const {
+    GameEntity* entity = object.GetEntity();
+    return entity != nullptr && entity->FindComponent<MapObjRopeComponent>() != nullptr;
 }
 
-zk_int8 ChrMapActionServices::GetFloorMaterial(const GameEntityHandle&) const {
-    return -1;
+zk_int8 ChrMapActionServices::GetFloorMaterial(const GameEntityHandle& object) const {
+    return GetMapObjFloorMaterial(object.GetEntity());
 }
 
-bool ChrMapActionServices::GetTargetPoint(const GameEntityHandle&, zk_int32, Matrix44*) const {
-    return false;
+bool ChrMapActionServices::GetTargetPoint(const GameEntityHandle& object, zk_int32 dummyId, Matrix44* out) const {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object.GetEntity());
+    Matrix44 point;
+    if (gimmick == nullptr || out == nullptr || !gimmick->GetMapObjTargetPoint(&point, dummyId)) return false;
+    *out = point;
+    return true;
 }
 
-bool ChrMapActionServices::GetSpeedFactor(const GameEntityHandle&, zk_float32*) const {
-    return false;
+bool ChrMapActionServices::GetSpeedFactor(const GameEntityHandle& object, zk_float32* out) const {
+    GameEntity* entity = object.GetEntity();
+    const MapObjRopeComponent* rope = entity != nullptr ? entity->FindComponent<MapObjRopeComponent>() : nullptr;
+    if (rope == nullptr || out == nullptr) return false;
+    *out = rope->GetAnimationSpeed();
+    return true;
 }
 
-bool ChrMapActionServices::GetStateActFlags(const GameEntityHandle&, zk_uint32*) const {
-    return false;
+bool ChrMapActionServices::GetStateActFlags(const GameEntityHandle& object, zk_uint32* out) const {
+    const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object.GetEntity());
+    if (stateAct == nullptr || out == nullptr) return false;
+    *out = stateAct->GetFlags();
+    return true;
 }
 
-void ChrMapActionServices::ReactGimmick(const GameEntityHandle&, CharacterCtrl*) {}
+void ChrMapActionServices::ReactGimmick(const GameEntityHandle& object, CharacterCtrl* character) {
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    if (status == nullptr) return;
+    Vector4 position;
+    Vector4 forward;
+    character->GetPosition(&position);
+    character->GetForward(&forward);
+    ReactMapObjGimmick(object.GetEntity(), position, forward, status->targetDirection);
+}
 
 void ChrMapActionServices::StowWeapons(CharacterCtrl*, zk_int32) {}
 

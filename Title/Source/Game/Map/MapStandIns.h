@@ -7,15 +7,13 @@
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
 // event layers land:
 //   - what the rope and event-action controls ask (GetChrMapActionServices; SetChrMapActionServices
-//     installs a test's fake and null restores the default, which answers "none" and "no"
-//     everywhere): the map object's rope, state-act and gimmick components and the floor material
-//     under it, its target points, the action- and interaction-start tests, the weapon stow and
-//     restore of both hands, the event kind of a request and
-//     the network notices of rope and event-action changes; ChrMapActionServicesFake answers from
-//     public fields and keeps what it was handed;
-//   - the door, white-door and torch components of a map object and what the
-//     event actions ask of them and of its state-act and gimmick components (the answers tests
-//     set, and what they were told);
+//     installs a test's fake and null restores the default): the default answers the map-object
+//     operations from the object's rope, gimmick and state-act components, and "none" and "no" for
+//     the weapon stow and restore of both hands, the skeleton queries and the network notices of
+//     rope and event-action changes; ChrMapActionServicesFake answers from public fields and keeps
+//     what it was handed;
+//   - the door and white-door components of a map object and what the event actions ask of them
+//     and of its torch and gimmick components (the answers tests set, and what they were told);
 //   - what the ladder control asks of the ladder object beyond its gimmick (its parameter word and
 //     the floor material under it) and the gimmick's event acceptance tests;
 //   - the map layer's part and hit data the physical proxy reads (parameter types, map and
@@ -56,6 +54,7 @@ class EventKeyGuideCtrl;
 
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapObjTorchComponent.h"
 
 // Holds a map entity's target control (not owned).
 class MapTargetComponent : public MapEntityComponent {
@@ -144,18 +143,6 @@ public:
     zk_uint8 eventMark = 0;
 };
 
-// A torch's component as the event actions ask it (stand-in answer). Delete when the map-object
-// components land.
-class MapObjTorchComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool AcceptsActor(const GameEntity* actor) const {
-        (void)actor;
-        return acceptsActor;
-    }
-    bool acceptsActor = true;
-};
-
 // Names the stand-in components' runtime classes.
 void RegisterChrEventSubActionStandIns();
 
@@ -227,6 +214,10 @@ zk_int8 GetMapObjFloorMaterial(GameEntity* entity);
 // The event actions' three acceptance tests of another entity (0 to 2) by the gimmick: every
 // gimmick accepts until the map objects give the tests their meaning; false for other tests.
 bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, const GameEntity* other);
+
+// The event actions' acceptance of an actor by a torch: every torch accepts until the map objects
+// give the test its meaning.
+bool MapObjTorchAccepts(const MapObjTorchComponent* torch, const GameEntity* actor);
 
 void RegisterLadderStandIns();
 

@@ -397,10 +397,10 @@ TEST_F(MapEntityFactoryTest, LaddersAreKinds4And18And26AndRopesStatuesTorchesAnd
     for (zk_int32 i = 0; i < 8; ++i) {
         SCOPED_TRACE(cases[i].kind);
         const Names tail = TailOf(Object(i));
-        if (cases[i].kind == 7) {
-            // The bonfire's set-up needs the event system's bonfire list, which no game holds
-            // here: it refuses and leaves the object, and with it the bullet slots that serve it.
-            EXPECT_EQ(std::count(tail.begin(), tail.end(), cases[i].gimmick), 0);
+        if (cases[i].kind == 7 || cases[i].kind == 35) {
+            // The bonfire's set-up needs the event system's bonfire list, the statue's the area's
+            // statue list, and neither is here: each refuses and the factory leaves it out.
+            EXPECT_EQ(std::find(tail.begin(), tail.end(), cases[i].gimmick), tail.end());
             continue;
         }
         ASSERT_EQ(tail.size(), 5u);

@@ -239,7 +239,7 @@ TEST(MapObjGimmickComponentTest, StateActOperationsAnswerTheirDefaultsWithoutACo
     EXPECT_FALSE(gimmick->GetReactFlag());
     EXPECT_EQ(gimmick->GetStateActState(), 10);
     gimmick->SetStateActState(30);
-    EXPECT_EQ(ctrl.requested, std::vector<zk_uint8>{30});
+    EXPECT_EQ(ctrl.signals, std::vector<zk_uint8>{30});
     stateAct->Finalize();
 }
 

@@ -342,16 +342,13 @@ bool MayStartSpecialAction(const CharacterCtrl* character) {
 // ---- Map objects
 
 void ActivateMapComponentTowards(GameEntity* mapEntity, const CharacterCtrl* character) {
-    MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(mapEntity);
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    if (gimmick == nullptr || status == nullptr) return;
-    // Over all four lanes: a zero direction stays zero, an infinite one gives NaN lanes.
-    const Vector4 direction = DummyPolyMatrixQuery::Normalize(status->targetDirection);
+    if (GetMapObjGimmickComponent(mapEntity) == nullptr || status == nullptr) return;
     Vector4 position;
     Vector4 forward;
     character->GetPosition(&position);
     character->GetForward(&forward);
-    if (gimmick->OnReaction(position, forward, direction)) gimmick->SetReactFlag(true);
+    ReactMapObjGimmick(mapEntity, position, forward, status->targetDirection);
 }
 
 zk_int32 IndexOfTenStep(zk_int32 v) {

@@ -1,0 +1,58 @@
+#include "Title/Source/Game/Map/MapObjStatueComponent.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapAreaStatueCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+constexpr zk_uint8 MapObjStatueComponent::kPlacedStates[5];
+
+MapObjStatueComponent::~MapObjStatueComponent() { Finalize(); }
+
+ZKRF::ZKRuntimeClass* MapObjStatueComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjStatueComponent>();
+}
+
+bool MapObjStatueComponent::Initialize() {
+    SetMasks(MapGroupMask());
+    GameManager* game = GetGameManager();
+    const MapEntity* map = MapEntity::CastFrom(GetOwner());
+    MapAreaStatueCtrl* list = game != nullptr && game->GetMapManager() != nullptr && map != nullptr
+                                  ? FindAreaStatueCtrl(map->GetArea())
+                                  : nullptr;
+    if (list == nullptr) return false;
+    list->Enter(this);
+    m_list = list;
+    if (MapObjStateActComponent* stateAct = GetStateAct()) stateAct->SetRemoteLocked(true);
+    return true;
+}
+
+void MapObjStatueComponent::Finalize() {
+    if (m_list != nullptr) m_list->Leave(this);
+    m_list = nullptr;
+}
+
+void MapObjStatueComponent::Hide() { SetMasks(MapGroupMask()); }
+
+void MapObjStatueComponent::Place(const Matrix44& world, const MapGroupMask& groups) {
+    SetMasks(groups);
+    GameManager* game = GetGameManager();
+    const zk_uint32 pick = game != nullptr ? game->GetRandom().Next() % 5u : 0u;
+    SetStateActState(kPlacedStates[pick]);
+    MapEntity* map = MapEntity::CastFrom(GetOwner());
+    if (map == nullptr) return;
+    map->SetMatrix(world);
+    if (MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(map)) physics->SyncBodyToEntity();
+    if (MapModelComponent* model = GetMapModelComponent(map)) model->SetWorldMatrixDirty();
+}
+
+void MapObjStatueComponent::SetMasks(const MapGroupMask& mask) {
+    MapEntity* map = MapEntity::CastFrom(GetOwner());
+    if (map == nullptr) return;
+    map->SetDisplayGroups(mask);
+    map->SetDrawMask(mask);
+}
