@@ -1,5 +1,8 @@
 #include "Fixtures/BonfireTableWriter.h"
 
+#include <cstring>
+#include <utility>
+
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ParamTableWriter.h"
 
@@ -17,6 +20,12 @@ Bytes WriteBonfireTable(const std::vector<BonfireRowSpec>& rows) {
                                      {20, spec.cameraHigh}, {28, spec.action2Value}, {36, spec.flag},
                                      {40, spec.boundA},     {44, spec.boundB}};
         for (const auto& word : words) ZKUT::StoreLittleEndian32(at + word[0], static_cast<zk_uint32>(word[1]));
+        const std::pair<zk_size_t, zk_float32> floats[] = {{8, spec.restRadius}, {12, spec.restHeight}, {24, spec.zoneWeight}};
+        for (const auto& [offset, value] : floats) {
+            zk_uint32 bits = 0;
+            std::memcpy(&bits, &value, sizeof(bits));
+            ZKUT::StoreLittleEndian32(at + offset, bits);
+        }
         at[32] = spec.marks[0];
         at[33] = spec.marks[1];
         at[34] = spec.marks[2];

@@ -1,8 +1,9 @@
 // Writes the map manager's bonfire table for tests, fuzz corpora and the sample data set: rows of
-// 48 bytes (+0 the map as a decimal number AABBCCDD, +4 the warp group, +16/+20 the camera
-// argument range, +28 the action-2 value, +32 to +34 three menu marks, +35 the list order, +36 a
-// flag id, +40/+44 two global value indices that bound the rest level), and the bonfire part of
-// an event save block.
+// 48 bytes (+0 the map as a decimal number AABBCCDD, +4 the warp group, +8 the rest radius, +12
+// the rest height, +16/+20 the camera argument range, +24 the zone weight, +28 the action-2 value,
+// which the bonfire's map object reads as its multiplay zone id, +32 to +34 three menu marks, +35
+// the list order, +36 a flag id, +40/+44 two global value indices that bound the rest level), and
+// the bonfire part of an event save block.
 #pragma once
 
 #include <vector>
@@ -24,6 +25,9 @@ struct BonfireRowSpec {
     zk_int32 flag = 0;
     zk_int32 boundA = 0;
     zk_int32 boundB = 0;
+    zk_float32 restRadius = 0.0f;
+    zk_float32 restHeight = 0.0f;
+    zk_float32 zoneWeight = 0.0f;
 };
 
 Bytes WriteBonfireTable(const std::vector<BonfireRowSpec>& rows);

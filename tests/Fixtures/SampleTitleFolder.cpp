@@ -16,6 +16,7 @@
 #include "Fixtures/MorphemeWriter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Fixtures/AiParamWriter.h"
+#include "Fixtures/BonfireTableWriter.h"
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
@@ -738,9 +739,19 @@ std::vector<SampleParamTable> SampleParamTables() {
             PlainTable(EventManager::GetTableRowSize(table)));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
-    // The map manager's sixteen tables, one zero row each.
+    // The map manager's sixteen tables, one zero row each, but for the bonfire table: the row of
+    // the sample area's bonfire, in map m10_02_00_00.
     for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = std::max<zk_size_t>(MapParamContainer::GetRequiredRowSize(i), 4);
+        if (i == MapParamContainer::kMapObjectBonfireParam) {
+            BonfireRowSpec bonfire;
+            bonfire.id = static_cast<zk_uint32>(kSampleBonfireInstanceId);
+            bonfire.decimalMap = 10020000;
+            bonfire.restRadius = 10.0f;
+            bonfire.restHeight = 2.0f;
+            add(Narrow(MapParamContainer::GetTablePath(i)), rowSize, WriteBonfireTable({bonfire}));
+            continue;
+        }
         add(Narrow(MapParamContainer::GetTablePath(i)), rowSize, PlainTable(rowSize));
     }
     // The sound manager's four tables, one zero row each (long enough for every builder's read).

@@ -171,6 +171,10 @@ done
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
 # The bonfire registered its state-act graph with the state-act manager.
 [ "$(report stateActObjects)" = 1 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
+# The bonfire is listed with the bonfire manager and shows its unlit state: no player stands in
+# its area to stream it in, so its lit state was never refreshed.
+[ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
+[ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
 # The floor's collision part is shown, so its low-detail shape's body is in the physics world.
 [ "$(report mapCollisionBodies)" = 1 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"

@@ -1,10 +1,13 @@
 // The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
 // world map list, the map the world was entered with, its areas, the map entities their builders
 // hold, the collision bodies those put into the physics world and the map objects registered
-// with the state-act manager. After shutdown, with the world left and the map manager gone, the
+// with the state-act manager, the bonfires listed with the bonfire manager and the visible state
+// of the last one listed. After shutdown, with the world left and the map manager gone, the
 // world is none ("") and no area is built ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
@@ -12,6 +15,7 @@
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/StateAct/StateActCtrl.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
@@ -97,6 +101,13 @@ void SampleMap(RunReport::Phase phase) {
     for (zk_uint32 i = 0; stateActs != nullptr && i < stateActs->GetBlockCount(); ++i)
         registered += static_cast<zk_int32>(stateActs->GetBlock(i).ctrls->GetCount());
     RunReport::SetInt("stateActObjects", registered);
+    // The bonfires listed with the event system's bonfire manager, and the state-act state of the
+    // last one listed (-1 when none is).
+    const EventManager* events = game->GetEventManager();
+    const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+    const MapObjBonfireComponent* bonfire = bonfires != nullptr ? bonfires->GetFirstComponent() : nullptr;
+    RunReport::SetInt("bonfiresListed", bonfires != nullptr ? bonfires->GetComponentCount() : 0);
+    RunReport::SetInt("bonfireState", bonfire != nullptr ? bonfire->GetStateActState() : -1);
 }
 
 }  // namespace RunReportSamplers

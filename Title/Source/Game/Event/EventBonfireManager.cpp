@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
@@ -127,7 +128,7 @@ void EventBonfireManager::Clear() {
     m_overflowReported = 0;
     m_records.clear();
     m_records.shrink_to_fit();
-    m_components.clear();
+    while (m_components != nullptr) RemoveComponent(m_components);
 }
 
 zk_uint16 EventBonfireManager::FindIndex(zk_int32 bonfireId) const {
@@ -250,17 +251,27 @@ zk_int32 EventBonfireManager::LevelWithRound(zk_int32 bonfireId) const {
 // ---- Components and distances
 
 void EventBonfireManager::AddComponent(MapObjBonfireComponent* component) {
-    if (component != nullptr && std::find(m_components.begin(), m_components.end(), component) == m_components.end())
-        m_components.push_back(component);
+    if (component == nullptr) return;
+    for (const MapObjBonfireComponent* listed = m_components; listed != nullptr; listed = listed->nextBonfire)
+        if (listed == component) return;
+    component->nextBonfire = m_components;
+    m_components = component;
+    ++m_componentCount;
 }
 
 void EventBonfireManager::RemoveComponent(MapObjBonfireComponent* component) {
-    m_components.erase(std::remove(m_components.begin(), m_components.end(), component), m_components.end());
+    for (MapObjBonfireComponent** link = &m_components; *link != nullptr; link = &(*link)->nextBonfire) {
+        if (*link != component) continue;
+        *link = component->nextBonfire;
+        component->nextBonfire = nullptr;
+        --m_componentCount;
+        return;
+    }
 }
 
 MapObjBonfireComponent* EventBonfireManager::FindComponent(zk_int32 bonfireId) const {
-    for (MapObjBonfireComponent* component : m_components)
-        if (component->eventId == bonfireId) return component;
+    for (MapObjBonfireComponent* component = m_components; component != nullptr; component = component->nextBonfire)
+        if (component->GetBonfireId() == bonfireId) return component;
     return nullptr;
 }
 
@@ -717,7 +728,7 @@ void EventBonfireManager::PlayEffect(zk_int32 effectId, bool atDummyPoly) const 
     if (component == nullptr) return;
     Matrix44 at;
     component->GetWorldMatrix(&at);
-    if (atDummyPoly && component->hasWarpDummyPoly) at = component->warpDummyPoly;
+    if (atDummyPoly) (void)component->GetFlameDummyPoly(&at);
     GameCallLog::AddValue("EventBonfireManager", "Effect", effectId);
     if (effects != nullptr) effects->CreateSfxAtMatrix(nullptr, effectId, at, 2, 4, false);
 }

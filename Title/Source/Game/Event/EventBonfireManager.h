@@ -123,10 +123,15 @@ public:
     zk_int32 GetRecordCount() const { return static_cast<zk_int32>(m_records.size()); }
     const EventBonfireRecord& GetRecordAt(zk_int32 index) const { return m_records[static_cast<zk_size_t>(index)]; }
 
-    // ---- The bonfire components of the loaded maps (each map object adds its own).
+    // ---- The bonfire components of the loaded maps (each map object adds its own at set-up and
+    // removes it at teardown), linked through the components, the last added first.
     void AddComponent(MapObjBonfireComponent* component);
     void RemoveComponent(MapObjBonfireComponent* component);
+    // The first listed component of the bonfire id.
     MapObjBonfireComponent* FindComponent(zk_int32 bonfireId) const;
+    zk_int32 GetComponentCount() const { return m_componentCount; }
+    // The head of the list (null when empty); each component links the next.
+    MapObjBonfireComponent* GetFirstComponent() const { return m_components; }
     // The nearest bonfire with a component: limits[0] the greatest distance, limits[1] the
     // greatest height difference; -1 when none.
     zk_int32 FindNearestBonfire(const Vector4& position, const zk_float32 (&limits)[2]) const;
@@ -182,7 +187,8 @@ private:
     void PlayEffect(zk_int32 effectId, bool atDummyPoly) const;
 
     std::vector<EventBonfireRecord> m_records;
-    std::vector<MapObjBonfireComponent*> m_components;
+    MapObjBonfireComponent* m_components = nullptr;
+    zk_int32 m_componentCount = 0;
     EventBonfireRecord* m_current = nullptr;
     zk_int32 m_restState = kIdle;
     zk_int32 m_actionStep = kNoStep;

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Event/EventResultJob.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"

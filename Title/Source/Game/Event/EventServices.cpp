@@ -29,6 +29,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
@@ -138,9 +139,11 @@ bool MapObjectAcceptsActor(GameEntity* object, GameEntity* actor) {
     return HasGimmick(object) && StateActAccepts(object, actor);
 }
 
+// The bonfire's two actions: test 0 kindles it, test 1 rests at it.
 bool BonfireAccepts(GameEntity* object, zk_int32 test, const GameEntity* actor) {
-    const MapObjBonfireComponent* bonfire = object != nullptr ? object->FindComponent<MapObjBonfireComponent>() : nullptr;
-    return bonfire != nullptr && bonfire->Accepts(test, actor);
+    MapObjBonfireComponent* bonfire = object != nullptr ? object->FindComponent<MapObjBonfireComponent>() : nullptr;
+    if (bonfire == nullptr) return false;
+    return test == 0 ? bonfire->Kindle(actor) : test == 1 && bonfire->Rest(actor);
 }
 
 MapObjWhiteDoorComponent* WhiteDoor(GameEntity* entity) {

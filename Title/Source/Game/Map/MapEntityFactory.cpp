@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
@@ -454,7 +455,10 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
             gimmick = true;
         }
         if (kind == kBonfireKind) {
-            AddComponent(Make<MapObjBonfireComponent>(heap));
+            // The bonfire id is the object's instance id, the first value of its instance row; a
+            // bonfire without a bonfire row reads its row's fields as 0.
+            AddComponent(Make<MapObjBonfireComponent>(heap, rows.gimmickRow,
+                                                      static_cast<zk_int32>(instance.U32(0))));
             gimmick = true;
         }
         if (kind == kRopeKind) {

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Source/Game/Map/MapObjRopeComponent.h"
@@ -57,18 +58,13 @@ void RegisterMapComponentStandIns() {
 
 
 
-ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjBonfireComponent>();
-}
-
 
 
 void RegisterChrEventSubActionStandIns() {
-    // The event actions find doors and fog gates by their runtime classes.
+    // The event actions find doors, fog gates and bonfires by their runtime classes.
     RegisterMapObjDoorComponents();
     RegisterMapObjWhiteDoorComponents();
-    ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));
-    ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
+    RegisterMapObjBonfireComponent();
 }
 
 const ChrProxyMapPart* ChrProxyMapParts::Find(const GameEntity* entity) const {

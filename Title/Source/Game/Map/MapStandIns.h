@@ -12,8 +12,8 @@
 //     the weapon stow and restore of both hands, the skeleton queries and the network notices of
 //     rope and event-action changes; ChrMapActionServicesFake answers from public fields and keeps
 //     what it was handed;
-//   - the bonfire component of a map object and what the event actions ask of it and of its
-//     torch and gimmick components (the answers tests set, and what they were told);
+//   - what the event actions ask of a map object's torch and gimmick components (the answers
+//     tests set, and what they were told);
 //   - what the ladder control asks of the ladder object beyond its gimmick (its parameter word and
 //     the floor material under it) and the gimmick's event acceptance tests;
 //   - the map layer's part and hit data the physical proxy reads (parameter types, map and
@@ -95,32 +95,6 @@ void RegisterMapComponentStandIns();
 
 class CharacterCtrl;
 class GameEntity;
-
-// A bonfire's component as the event actions ask it: its two acceptance tests of an actor (stand-in
-// answers). Delete when the map-object components land.
-class MapObjBonfireComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // Test 0 or 1; false for any other.
-    bool Accepts(zk_int32 test, const GameEntity* actor) const {
-        (void)actor;
-        ++acceptQuestions;
-        return test >= 0 && test < 2 && acceptanceTests[test];
-    }
-    bool acceptanceTests[2] = {true, true};
-    // How often a test was asked.
-    mutable zk_int32 acceptQuestions = 0;
-    // The event id of the component's entity (the bonfire id), its kindle animation (counted) and
-    // the world matrix of its dummy polygon 200 when it has one.
-    zk_int32 eventId = 0;
-    void PlayKindleAnimation() { ++kindleAnimations; }
-    zk_int32 kindleAnimations = 0;
-    // The flame restored on its map block after a visitor lit it in another world (counted).
-    void RestoreFlame() { ++flameRestores; }
-    zk_int32 flameRestores = 0;
-    bool hasWarpDummyPoly = false;
-    Matrix44 warpDummyPoly = Matrix44::Identity();
-};
 
 // Names the stand-in components' runtime classes.
 void RegisterChrEventSubActionStandIns();

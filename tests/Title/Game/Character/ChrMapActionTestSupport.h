@@ -67,7 +67,10 @@ public:
         m_targetRecord = nullptr;
         m_actionCtrl = nullptr;
         m_operator = nullptr;
+        m_attributeRecord = nullptr;
     }
+    // An attribute record the test keeps (not owned; null: none).
+    void SetAttributeRecordForTest(ChrAttributeRecord* attributes) { m_attributeRecord = attributes; }
     ChrStatusRecord status;
     ChrMotionStateRecord motion;
     ChrTargetRecord target;

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Event/EventTaskManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace EventBonfireManagerTestDetail {
@@ -177,8 +178,7 @@ TEST_F(EventBonfireTest, AKindlingUnderANegativeBoundLeavesTheLevelAtZero) {
 // The camera argument range comes from the bonfire's row, any two words.
 TEST_F(EventBonfireTest, TheWidestCameraRangeDrawsAnArgumentWithinIt) {
     Build({{10, kDecimal10_02, 0, INT32_MIN, INT32_MAX}, {11, kDecimal10_02, 0, INT32_MAX - 1, INT32_MAX}});
-    MapObjBonfireComponent component;
-    component.eventId = 11;
+    MapObjBonfireComponent component(MapParamRow(), 11);
     bonfires->AddComponent(&component);
     ASSERT_TRUE(bonfires->BeginRest(10));
     bonfires->Stop();
@@ -196,8 +196,7 @@ TEST_F(EventBonfireTest, TheRestsCameraFocusIsReleasedOnceAfterTheRest) {
     ASSERT_TRUE(camera != nullptr && frontEnd != nullptr && game->GetCameraManager() != nullptr);
     // The focus argument tells whether a focus is held: a release clears it.
     Build({{10, kDecimal10_02, 0, 5, 5}});
-    MapObjBonfireComponent component;
-    component.eventId = 10;
+    MapObjBonfireComponent component(MapParamRow(), 10);
     bonfires->AddComponent(&component);
     ASSERT_TRUE(bonfires->BeginRest(10));
     // The rest opened the bonfire menu; the player closes it at once.
@@ -256,8 +255,7 @@ TEST_F(EventBonfireTest, DistancesKeepTheOneUnderTheRootAndTheNearestIsFoundWith
     const Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
     EXPECT_FLOAT_EQ(EventBonfireManager::MeasureDistance(origin, {1.0f, 0.0f, 0.0f, 1.0f}), std::sqrt(2.0f));
     Build({{10, kDecimal10_02}});
-    MapObjBonfireComponent component;  // no entity: at the origin
-    component.eventId = 10;
+    MapObjBonfireComponent component(MapParamRow(), 10);  // no entity: at the origin
     bonfires->AddComponent(&component);
     const Vector4 near{1.0f, 0.0f, 0.0f, 1.0f};
     EXPECT_EQ(bonfires->FindNearestBonfire(near, {2.0f, 1.0f}), 10);

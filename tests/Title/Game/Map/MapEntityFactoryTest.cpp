@@ -397,9 +397,10 @@ TEST_F(MapEntityFactoryTest, LaddersAreKinds4And18And26AndRopesStatuesTorchesAnd
     for (zk_int32 i = 0; i < 8; ++i) {
         SCOPED_TRACE(cases[i].kind);
         const Names tail = TailOf(Object(i));
-        if (cases[i].kind == 35) {
-            // The area has no statue list: the statue's set-up fails and the factory leaves it out;
-            // its siblings, set up again, all stay.
+        if (cases[i].kind == 7 || cases[i].kind == 35) {
+            // The bonfire's set-up needs the event system's bonfire list, the statue's the area's
+            // statue list, and neither is here: each refuses and the factory leaves it out; its
+            // siblings, set up again, all stay.
             EXPECT_EQ(std::find(tail.begin(), tail.end(), cases[i].gimmick), tail.end());
             ASSERT_EQ(tail.size(), 4u);
             EXPECT_EQ(tail[3], "MapBulletSlotComponent");

@@ -23,6 +23,13 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Fixtures/AreaParamWriter.h"
+#include "Fixtures/BonfireTableWriter.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 
 namespace ChrEventActionCtrlTestDetail {
@@ -143,6 +150,7 @@ TEST(EventActionMembers, InitializeMakesTheNineSubActionsInSlotOrder) {
 // components the event system's action check and run ask.
 class EventActionInPlayTest : public GameTestSupport::GameTest {
 protected:
+    static constexpr zk_int32 kRestBonfireId = 10;
     class Bonfire : public MapEntity {
     public:
         Bonfire() {
@@ -158,7 +166,7 @@ protected:
             RemoveComponent(&gimmick, false);
             RemoveComponent(&stateAct, false);
         }
-        MapObjBonfireComponent bonfire;
+        MapObjBonfireComponent bonfire{MapParamRow(), kRestBonfireId};
         MapObjGimmickComponent gimmick;
         MapObjStateActTest::ScriptedComponent stateAct;
         MapObjStateActTest::ScriptedCtrl stateActCtrl;
@@ -204,16 +212,34 @@ protected:
 };
 
 TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSystem) {
-    // The bonfire's second test refuses: the action is checked and not run.
-    object.bonfire.acceptanceTests[1] = false;
+    // Only the local player may rest: the action is checked and not run.
     Interact(14);
     EXPECT_TRUE(object.stateActCtrl.operations == 0);
-    // It accepts: the run tells the object's state-act entity the actor; no sub-action starts.
-    object.bonfire.acceptanceTests[1] = true;
+    // The local player, online and alone, at a bonfire of a known map rests: the run tells the
+    // object's state-act entity the actor; no sub-action starts.
+    EventBonfireManager* bonfires = game->GetEventManager()->GetBonfireManager();
+    ASSERT_NE(bonfires, nullptr);
+    maps->mapTable = {0x0A020000};
+    const ZKTest::Bytes table = ZKTest::WriteBonfireTable({{kRestBonfireId, 10020000}});
+    ASSERT_TRUE(ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, table));
+    bonfires->Initialize();
+    ChrAttributeRecord attributes;
+    chr.SetAttributeRecordForTest(&attributes);
+    game->TakePlayer(&chr);
+    NetContext context;
+    game->GetNetBasicManager()->netContext = &context;
     Interact(14);
     EXPECT_EQ(object.stateActCtrl.operations, 1);
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
     EXPECT_EQ(ctrl.GetCurrent(), nullptr);
+    EXPECT_EQ(bonfires->GetRestState(), EventBonfireManager::kSittingDown);
+    bonfires->Stop();
+    bonfires->Clear();
+    game->GetNetBasicManager()->netContext = nullptr;
+    game->TakePlayer(nullptr);
+    chr.SetAttributeRecordForTest(nullptr);
+    ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, {});
+    maps->mapTable.clear();
 }
 
 TEST_F(EventActionTest, AnAcceptedInteractionStartsTheApproach) {

@@ -510,19 +510,14 @@ TEST_F(SubActionTest, KickAndBonfireStartTheObjectOnTheAnimationSignal) {
     EXPECT_EQ(bonfire.Accept(&character, {13, &ladder}), 8);
     EXPECT_EQ(bonfire.Accept(&character, {26, &ladder}), 0);
 
-    // The object's bonfire is asked to start on the signal only.
-    MapObjBonfireComponent fire;
-    ladder.AddComponent(&fire);
+    // The kindling is started on the signal only (without a game no bonfire answers it).
     SetEventNode(true);
     const ChrEventContext context = Context(&ladder, 8, 13);
     EXPECT_EQ(bonfire.UpdatePhase2(context), 2);
     EXPECT_FALSE(bonfire.IsReleased());
-    EXPECT_EQ(fire.acceptQuestions, 0);
     character.status.SetStatusFlag(ChrStatusFlag::EventSignal, true);
     EXPECT_EQ(bonfire.UpdatePhase2(context), 2);
     EXPECT_TRUE(bonfire.IsReleased());
-    EXPECT_EQ(fire.acceptQuestions, 1);
-    ladder.RemoveComponent(&fire, false);
     EXPECT_EQ(kick.UpdatePhase2(Context(&ladder, 5, 26)), 2);
     // The motion is done once the basic-movement node has both bits 0x6.
     character.motion.nodeStates[kNodeSlotBasicMovement] = 0x6;
