@@ -30,7 +30,8 @@
 #include "Title/Source/Game/Map/MapAreaDataStandIn.h"
 #include "Title/Source/Game/Map/MapChameleonStandIn.h"
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
-#include "Title/Source/Game/Map/MapItemPackSystemStandIn.h"
+#include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapItemPackStoreStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/MapStateActManagerStandIn.h"
@@ -284,9 +285,13 @@ public:
     // The snapshot data of the three most recent areas (null before CreateSubSystems, after its
     // destruction, or when its allocation failed).
     MapSnapDataManager* GetSnapDataManager() const { return m_snapData; }
-    // Stand-in for: map item packs, map chameleon objects, map state acts, map wind, area sound
-    // sets (the sub-systems held here until theirs land)
+    // The map's item packs (initialised with the sub-systems, finalised with them) and the four
+    // pack entities the pick-up prompts point at.
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
+    MapItemPackGuide* GetItemPackGuide() { return &m_itemPackGuide; }
+    MapItemPackStore* GetItemPackStore() { return &m_itemPackStore; }
+    // Stand-in for: map chameleon objects, map state acts, map wind, area sound sets (the
+    // sub-systems held here until theirs land)
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
@@ -554,6 +559,8 @@ private:
     std::vector<std::pair<zk_int32, Vector4>> m_blockOrigins;
     MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
+    MapItemPackGuide m_itemPackGuide;
+    MapItemPackStore m_itemPackStore;
     MapChameleonManager m_chameleon;
     MapStateActManager m_stateActs;
     MapSnapDataManager* m_snapData = nullptr;
