@@ -314,7 +314,10 @@ TEST_F(PackTest, HitsLandPassOrLoseByTheirMapHitType) {
         system.GetState(id, &state);
         EXPECT_EQ(state, c.state) << c.kind << " " << c.type;
         Matrix44 matrix;
-        if (c.state == MapItemPack::kResting && system.GetMatrix(id, &matrix)) EXPECT_EQ(matrix.row[3].y, -2.0f);
+        if (c.state == MapItemPack::kResting) {
+            ASSERT_TRUE(system.GetMatrix(id, &matrix));
+            EXPECT_EQ(matrix.row[3].y, -2.0f);
+        }
         system.ClearAll();
     }
 }
