@@ -116,7 +116,8 @@ void MapManager::CreateSubSystems() {
     m_tables.WaitAll();
     m_subSystemsCreated = true;
     // Sub-systems not built yet stay null; the ones kept here (wind, item packs, chameleon, state
-    // acts, brightness) are members and only their slot is noted.
+    // acts, brightness) are members and only their slot is noted (the item packs' pools are made
+    // in it).
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
         if (slot == kMapTextureManager) m_mapTextures = MapManagerStandIn::MakeMapTextureManager(allocator);

@@ -4,7 +4,7 @@
 // look-ups. Main thread only.
 //
 // Beside the real manager stand what its callers need of map parts that have not landed yet, each
-// in its provider's file (area data, area control, item packs, chameleon objects, ground
+// in its provider's file (area data, area control, the item-pack store, chameleon objects, ground
 // queries) or below in blocks marked with their "Stand-in for:" line: the answers
 // and records the game manager, the handles, the characters, the events and the cut-scenes read
 // of the map manager itself. Hooks log to the game call log; the load and readiness answers come
