@@ -163,7 +163,7 @@ bool TakeItemPack(GameEntity* object, GameEntity* actor) {
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (character == nullptr || pack == nullptr || maps == nullptr) return false;
     if (ChrType::GetRole(character->GetChrType()) != kChrTypeRoleLocalPlayer) return false;
-    return maps->GetItemPackSystem()->TakePack(pack);
+    return maps->GetItemPackSystem()->PickUp(pack->packId);
 }
 
 }  // namespace EventServicesDetail

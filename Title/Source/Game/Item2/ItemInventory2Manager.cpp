@@ -70,12 +70,25 @@ void ItemInventory2Services::DropItemPack(const ItemAddRequest* items, zk_int32 
     GameManager* game = GetGameManager();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr || items == nullptr) return;
-    MapItemPackDrop drop;
-    for (zk_int32 i = 0; i < count; ++i) drop.items.push_back({items[i].itemId, items[i].count});
-    drop.parameters[0] = a;
-    drop.parameters[1] = b;
-    drop.parameters[2] = c;
-    map->GetItemPackSystem()->DropItems(drop);
+    // The dropped items lie in a kind-2 pack at the player's feet.
+    MapItemPackRequest request;
+    request.kind = 2;
+    for (zk_int32 i = 0; i < count && !request.contents.IsFull(); ++i) {
+        MapItemPackEntry entry;
+        entry.itemId = static_cast<zk_uint32>(items[i].itemId);
+        entry.value = items[i].durability;
+        entry.quantity = static_cast<zk_uint16>(items[i].count > 0 ? items[i].count : 0);
+        request.contents.Append(entry);
+    }
+    const CharacterCtrl* player = game->GetLocalPlayerCharacter();
+    if (player != nullptr) {
+        request.matrix = player->GetWorldMatrix();
+        request.creator = GameEntityHandle::FromCharacter(player);
+    }
+    request.gravity = a;
+    request.forwardSpeed = b;
+    request.deceleration = c;
+    map->GetItemPackSystem()->Create(request);
 }
 
 void ItemInventory2Services::RequestSave(zk_int32 code) {

@@ -116,7 +116,8 @@ void MapManager::CreateSubSystems() {
     m_tables.WaitAll();
     m_subSystemsCreated = true;
     // Sub-systems not built yet stay null; the ones kept here (wind, item packs, chameleon, state
-    // acts, brightness) are members and only their slot is noted.
+    // acts, brightness) are members and only their slot is noted (the item packs' pools are made
+    // in it).
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
         if (slot == kMapTextureManager) m_mapTextures = MapManagerStandIn::MakeMapTextureManager(allocator);
@@ -135,6 +136,7 @@ void MapManager::CreateSubSystems() {
             m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
             if (m_filters != nullptr) m_filters->Init();
         }
+        if (slot == kMapItemPackSystem) m_itemPacks.Initialize();
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
             GameManager* game = GetGameManager();
@@ -203,6 +205,8 @@ bool MapManager::EnterWorld(zk_int32 startMapId) {
 
 bool MapManager::LeaveWorld() {
     if (m_world == nullptr) return true;
+    m_itemPacks.ClearAll();
+    m_itemPackGuide.ClearGuideIds();
     m_world->Leave();
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_world->~MapWorld();
@@ -225,6 +229,10 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
+        if (slot == kMapItemPackSystem) {
+            m_itemPacks.ClearListeners();
+            m_itemPacks.Finalize();
+        }
         if (slot == kMapRegionManager) MapManagerStandIn::DestroySubSystem(allocator, m_regions);
         if (slot == kMapPhysicsManager && m_physics != nullptr) {
             GameManager* game = GetGameManager();
@@ -370,6 +378,8 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
     Vector4 observed;
     if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
     if (m_filters != nullptr) m_filters->Update(frame);
+    m_itemPacks.Update(frame);
+    m_itemPackGuide.Update(m_itemPacks);
 }
 
 void MapManager::SwitchFilterSetNow(zk_int32 setId) {

@@ -4,7 +4,7 @@
 // look-ups. Main thread only.
 //
 // Beside the real manager stand what its callers need of map parts that have not landed yet, each
-// in its provider's file (area data, area control, item packs, chameleon objects, ground
+// in its provider's file (area data, area control, the item-pack store, chameleon objects, ground
 // queries) or below in blocks marked with their "Stand-in for:" line: the answers
 // and records the game manager, the handles, the characters, the events and the cut-scenes read
 // of the map manager itself. Hooks log to the game call log; the load and readiness answers come
@@ -30,7 +30,8 @@
 #include "Title/Source/Game/Map/MapAreaDataStandIn.h"
 #include "Title/Source/Game/Map/MapChameleonStandIn.h"
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
-#include "Title/Source/Game/Map/MapItemPackSystemStandIn.h"
+#include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapItemPackStoreStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/MapStateActManagerStandIn.h"
@@ -284,9 +285,13 @@ public:
     // The snapshot data of the three most recent areas (null before CreateSubSystems, after its
     // destruction, or when its allocation failed).
     MapSnapDataManager* GetSnapDataManager() const { return m_snapData; }
-    // Stand-in for: map item packs, map chameleon objects, map state acts, map wind, area sound
-    // sets (the sub-systems held here until theirs land)
+    // The map's item packs (initialised with the sub-systems, finalised with them) and the four
+    // pack entities the pick-up prompts point at.
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
+    MapItemPackGuide* GetItemPackGuide() { return &m_itemPackGuide; }
+    MapItemPackStore* GetItemPackStore() { return &m_itemPackStore; }
+    // Stand-in for: map chameleon objects, map state acts, map wind, area sound sets (the
+    // sub-systems held here until theirs land)
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
@@ -554,6 +559,8 @@ private:
     std::vector<std::pair<zk_int32, Vector4>> m_blockOrigins;
     MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
+    MapItemPackGuide m_itemPackGuide;
+    MapItemPackStore m_itemPackStore;
     MapChameleonManager m_chameleon;
     MapStateActManager m_stateActs;
     MapSnapDataManager* m_snapData = nullptr;

@@ -273,7 +273,7 @@ MapItemPackEntity* GameEntityHandle::GetItemPackEntity() const {
     MapManager* maps = GameEntityHandleResolve::GetMapManager();
     if (!maps) return nullptr;
     const zk_uint32 slot = m_word >> 4;
-    return slot < kItemPackSlotCount ? maps->GetItemPackSystem()->GetEntity(slot) : nullptr;
+    return slot < kItemPackSlotCount ? maps->GetItemPackGuide()->GetEntity(slot) : nullptr;
 }
 
 const MapEntityTable* GetLoadedAreaEntityTable(const MapAreaCtrl* area) {

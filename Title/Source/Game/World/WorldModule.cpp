@@ -38,7 +38,7 @@ void RegisterTitleWorldModule() {
     RegisterMapComponentStandIns();
     RegisterEnemyGeneratorCtrl();
     RegisterSignStandIns();
-    RegisterMapItemPackStandIns();
+    RegisterMapItemPackClasses();
     RegisterTitleEventModule();
     // BulletObjectBase is not reflected: BulletObject links to GameEntity.
     ZKRF::NameClass<BulletObject>(ZKRF_NAMES("BulletObject"));

@@ -277,14 +277,16 @@ TEST_F(MapAreaLightCtrlTest, TheLoadedLightFileGivesTheLightsAndIsHeldUntilRelea
 // The framework draw system the area's environment writes into.
 class SceneLightingServices : public GraphicsServices {
 public:
-    SceneLightingServices() {
+    SceneLightingServices() : previous(GetGraphicsServices()) {
         drawSystem.GetOwnSceneLighting()->Initialize();
         SetGraphicsServices(this);
     }
+    // Other tests find the services that were current before.
     ~SceneLightingServices() override {
-        SetGraphicsServices(nullptr);
+        SetGraphicsServices(previous);
         drawSystem.GetOwnSceneLighting()->Finalize();
     }
+    GraphicsServices* previous;
     ZKGR::ZKDrawDevice* GetDrawDevice() const override { return nullptr; }
     void LockDrawSystem() override {}
     void UnlockDrawSystem() override {}

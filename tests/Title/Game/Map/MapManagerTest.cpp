@@ -357,6 +357,32 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     EXPECT_EQ(manager.GetParams().FindRow(MapParamContainer::kMapObjectParam, 0), nullptr);
 }
 
+// The item packs come and go with the sub-systems, fall each frame of the sub-systems, and leaving
+// the world clears them.
+TEST_F(MapManagerTest, ItemPacksLiveWithTheSubSystemsAndGoWhenTheWorldIsLeft) {
+    MapItemPackSystem* packs = manager.GetItemPackSystem();
+    EXPECT_FALSE(packs->IsInitialized());
+    manager.CreateSubSystems();
+    ASSERT_TRUE(packs->IsInitialized());
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    MapItemPackRequest request;
+    request.kind = 1;
+    MapItemPackEntry entry;
+    entry.itemId = 5;
+    entry.quantity = 1;
+    request.contents.Append(entry);
+    const MapItemPackId id = packs->Create(request);
+    ASSERT_TRUE(packs->Exists(id));
+    manager.UpdateSubSystems(0.016f);
+    zk_int32 state = 0;
+    ASSERT_TRUE(packs->GetState(id, &state));
+    EXPECT_EQ(state, MapItemPack::kFalling);
+    ASSERT_TRUE(manager.LeaveWorld());
+    EXPECT_FALSE(packs->Exists(id));
+    manager.DestroySubSystems();
+    EXPECT_FALSE(packs->IsInitialized());
+}
+
 // The event movement points watch the player's position each frame of the sub-systems, and go at
 // shutdown before the other sub-systems.
 TEST_F(MapManagerTest, EventMovementPointsFollowThePlayerEachFrame) {

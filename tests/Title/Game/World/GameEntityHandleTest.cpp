@@ -133,7 +133,7 @@ protected:
         generator = generatorWorld->Generator(1, 0);
         ASSERT_NE(generator, nullptr);
         signs->SignEntities() = {&sign};
-        maps->GetItemPackSystem()->SetEntity(0, &pack);
+        maps->GetItemPackGuide()->SetEntity(0, &pack);
         bullets->SetNextBulletId(0x10);
         bullet = MakeBullet();
         ASSERT_NE(bullet, nullptr);
@@ -343,10 +343,14 @@ TEST_F(FilledWorldTest, SignsAndItemPacksResolveInsideTheirTables) {
 
     MapItemPackEntity last;
     last.slot = 3;
-    maps->GetItemPackSystem()->SetEntity(3, &last);
+    maps->GetItemPackGuide()->SetEntity(3, &last);
     EXPECT_EQ(GameEntityHandle::FromItemPackEntity(&last).GetItemPackEntity(), &last);
     EXPECT_EQ(GameEntityHandle((4u << 4) | 8u).GetItemPackEntity(), nullptr);
-    EXPECT_EQ(GameEntityHandle((2u << 4) | 8u).GetItemPackEntity(), nullptr);  // empty slot
+    // The slots not pointed elsewhere hold the guide's own entities.
+    const MapItemPackEntity* own = maps->GetItemPackGuide()->GetEntity(2);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->slot, 2u);
+    EXPECT_EQ(GameEntityHandle((2u << 4) | 8u).GetItemPackEntity(), own);
 }
 
 }  // namespace GameEntityHandleTest

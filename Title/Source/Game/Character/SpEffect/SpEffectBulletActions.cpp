@@ -257,21 +257,30 @@ bool SpEffectActionImpl_ThrowColorStone::Execute() {
     GameManager* game = GetGameManager();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr) return false;
-    MapItemDropRequest request;
-    request.colour = game->GetRandom().Next() % kColourCount;
+    // A thrown stone: a kind-3 pack of a random colour, thrown from the map point when it has one,
+    // else from the character.
+    MapItemPackRequest request;
+    request.kind = 3;
+    request.contents.style = static_cast<zk_uint8>(game->GetRandom().Next() % kColourCount);
+    const CharacterCtrl* character = GetOwner() != nullptr ? GetOwner()->GetCharacter() : nullptr;
+    if (character != nullptr) {
+        request.matrix = character->GetWorldMatrix();
+        request.creator = GameEntityHandle::FromCharacter(character);
+    }
     if (m_mapPoint >= 0) {
         const EventManager* events = game->GetEventManager();
         zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         if (events != nullptr && events->GetEventPoint(m_mapPoint, position, rotation)) {
-            request.hasPosition = true;
-            request.position = Vector4{position[0], position[1], position[2], position[3]};
+            const Vector4 quaternion{rotation[0], rotation[1], rotation[2], rotation[3]};
+            MatrixFromQuaternion(&request.matrix, &quaternion);
+            request.matrix.row[3] = Vector4{position[0], position[1], position[2], 1.0f};
         }
     }
-    request.values[0] = m_a;
-    request.values[1] = m_b;
-    request.values[2] = 0.5f;
-    map->GetItemPackSystem()->RequestDrop(request);
+    request.gravity = m_a;
+    request.forwardSpeed = m_b;
+    request.deceleration = MapItemPackRequest::kDeceleration;
+    map->GetItemPackSystem()->Create(request);
     return false;
 }
 

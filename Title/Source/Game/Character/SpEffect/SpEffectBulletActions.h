@@ -129,8 +129,8 @@ private:
     Params m_params;
 };
 
-// +0 int map point (-1: none), +4 float, +8 float: once, a drop request of a random colour (0 to 6)
-// at the map point goes to the map's item-pack system.
+// +0 int map point (-1: none), +4 float gravity, +8 float forward speed: once, a thrown item pack
+// (kind 3) of a random colour (0 to 6) from the map point, else from the character.
 class SpEffectActionImpl_ThrowColorStone : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 12;

@@ -268,22 +268,25 @@ TEST_F(EffectActionTest, TheRagdollBlastFiresAtTheNearestMarkedBodiesInItsRadius
     ZKTest::UnregisterTarget(game->GetTargetManager(), &targets[1]);
 }
 
-TEST_F(EffectActionTest, TheStoneTakesItsColourFromTheNextRandomWordModSeven) {
+TEST_F(EffectActionTest, TheStoneIsAThrownPackWhoseStyleIsTheNextRandomWordModSeven) {
+    MapItemPackSystem* packs = game->GetMapManager()->GetItemPackSystem();
+    packs->Initialize();
+    const MapItemPackPool* thrown = packs->GetPool(3);
+    ASSERT_NE(thrown, nullptr);
     for (zk_int32 point : {-1, 6}) {
         XorShiftRandom expected = game->GetRandom();
+        const zk_int32 before = thrown->GetActiveCount();
         Instruction stone = Op(100120, 2, SpEffectArgs().S32(point).F32(1.5f).F32(2.5f));
         stone.sequence = static_cast<zk_uint16>(point + 2);
         Make(stone);
         Step();
-        const std::vector<MapItemDropRequest>& drops =
-            game->GetMapManager()->GetItemPackSystem()->dropRequests;
-        ASSERT_FALSE(drops.empty());
-        EXPECT_EQ(drops.back().colour, expected.Next() % 7);
-        EXPECT_EQ(drops.back().kind, 3);
-        // No event point is known yet, so no drop has a position.
-        EXPECT_FALSE(drops.back().hasPosition);
-        EXPECT_FLOAT_EQ(drops.back().values[1], 2.5f);
-        EXPECT_FLOAT_EQ(drops.back().values[2], 0.5f);
+        ASSERT_EQ(thrown->GetActiveCount(), before + 1);
+        const MapItemPack* pack = thrown->GetActive().back();
+        EXPECT_EQ(pack->contents.style, expected.Next() % 7);
+        EXPECT_EQ(pack->contents.count, 0);
+        EXPECT_FLOAT_EQ(pack->gravity, 1.5f);
+        EXPECT_FLOAT_EQ(pack->forwardSpeed, 2.5f);
+        EXPECT_FLOAT_EQ(pack->deceleration, 0.5f);
     }
     EXPECT_EQ(List()->GetCount(), 0);
 }
