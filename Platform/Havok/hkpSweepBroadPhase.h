@@ -6,8 +6,9 @@
 // sorted bounds it meets on the sweep axis, and replays on them the library's order of additions
 // and removals (axis by axis, in edge order), so the pair cache, its callbacks and everything the
 // dispatcher builds from them come out the same. Bodies wider than a bound on the sweep axis (the
-// ground) sit in a short list of their own and are met by every move. Ray and box queries walk
-// a bounds tree of the exact bounds, as the library's sweep does.
+// ground) sit in a short list of their own and are met by every move. Ray queries walk a bounds
+// tree of the exact bounds, as the library's sweep does; box queries read the sorted lists, each
+// body checked against its exact bounds.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
