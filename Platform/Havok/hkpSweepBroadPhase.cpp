@@ -296,6 +296,11 @@ void hkpSweepBroadPhase::rayTest(const btVector3& rayFrom, const btVector3& rayT
 // checked against its exact bounds. The wide bodies (the ground) come first.
 void hkpSweepBroadPhase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                   btBroadphaseAabbCallback& callback) {
+    aabbTestNear(nullptr, aabbMin, aabbMax, callback);
+}
+
+void hkpSweepBroadPhase::aabbTestNear(const btBroadphaseProxy* near, const btVector3& aabbMin,
+                                      const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
     uint16_t qmin[3], qmax[3];
     quantize(qmin, aabbMin, 0);
     quantize(qmax, aabbMax, 1);
@@ -311,10 +316,28 @@ void hkpSweepBroadPhase::aabbTest(const btVector3& aabbMin, const btVector3& aab
         if (meets(h->m_min, h->m_max)) report(h);
     const int a = kSweepAxis;
     const int from = static_cast<int>(qmin[a]) - m_narrowReach;
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
-                               [a](const Entry& e, int v) { return e.min[a] < v; });
-    for (; it != m_sorted.end() && it->min[a] <= qmax[a]; ++it)
-        if (meets(it->min, it->max)) report(it->handle);
+    const int n = static_cast<int>(m_sorted.size());
+    int i = 0;
+    // Only a handle of this broad phase's own pool is read.
+    const auto at = reinterpret_cast<uintptr_t>(near), first = reinterpret_cast<uintptr_t>(m_handles.get());
+    const Handle* self = near != nullptr && at >= first && at < first + sizeof(Handle) * static_cast<size_t>(m_maxHandles) &&
+                                 (at - first) % sizeof(Handle) == 0
+                             ? static_cast<const Handle*>(near)
+                             : nullptr;
+    if (self != nullptr && self->m_used && !self->m_wide && self->m_slot >= 0 && self->m_slot < n &&
+        m_sorted[self->m_slot].handle == self) {
+        // The first entry at or above from lies a few places from the body's own: walk there
+        // rather than search the whole list, whose middle entries are seldom in the cache.
+        i = self->m_slot;
+        while (i > 0 && m_sorted[i - 1].min[a] >= from) --i;
+        while (i < n && m_sorted[i].min[a] < from) ++i;
+    } else {
+        i = static_cast<int>(std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
+                                              [a](const Entry& e, int v) { return e.min[a] < v; }) -
+                             m_sorted.begin());
+    }
+    for (; i < n && m_sorted[i].min[a] <= qmax[a]; ++i)
+        if (meets(m_sorted[i].min, m_sorted[i].max)) report(m_sorted[i].handle);
 }
 
 void hkpSweepBroadPhase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

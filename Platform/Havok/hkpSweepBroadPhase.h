@@ -38,6 +38,10 @@ public:
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    // The same query, for a box around one of this broad phase's bodies (near; null or any
+    // other proxy: the plain query): the scan starts from that body's place in the sorted list.
+    void aabbTestNear(const btBroadphaseProxy* near, const btVector3& aabbMin, const btVector3& aabbMax,
+                      btBroadphaseAabbCallback& callback);
     // Pairs are added and removed as bounds move: nothing is left for here.
     void calculateOverlappingPairs(btDispatcher*) override {}
     btOverlappingPairCache* getOverlappingPairCache() override { return m_pairCache; }

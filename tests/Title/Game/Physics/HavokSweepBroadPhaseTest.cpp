@@ -167,16 +167,25 @@ TEST(hkpSweepBroadPhase, BoxQueriesReportExactlyTheBodiesMet) {
             sweep.setAabb(b.proxy, b.min, b.max, nullptr);
         }
         for (int q = 0; q < 20; ++q) {
+            // Odd queries are a body's own box grown, as a contact query at its pose; each is
+            // asked plainly and from that body's place in the list.
+            const Box& near = boxes[static_cast<size_t>(step * 20 + q) % boxes.size()];
             btVector3 mn, mx;
             randomBox(mn, mx);
+            if (q % 2 == 1) {
+                mn = near.min - btVector3(0.5f, 0.5f, 0.5f);
+                mx = near.max + btVector3(0.5f, 0.5f, 0.5f);
+            }
             if (q == 0) mx = btVector3(500, 500, 500);  // past the world's box
-            Collect hit;
-            sweep.aabbTest(mn, mx, hit);
             std::vector<intptr_t> expected;
             for (size_t i = 0; i < boxes.size(); ++i)
                 if (TestAabbAgainstAabb2(boxes[i].min, boxes[i].max, mn, mx)) expected.push_back(static_cast<intptr_t>(i + 1));
-            std::sort(hit.found.begin(), hit.found.end());
-            ASSERT_EQ(hit.found, expected) << "step " << step << ", query " << q;
+            Collect plain, fromNear;
+            sweep.aabbTest(mn, mx, plain);
+            sweep.aabbTestNear(near.proxy, mn, mx, fromNear);
+            EXPECT_EQ(fromNear.found, plain.found) << "the same bodies in the same order";
+            std::sort(plain.found.begin(), plain.found.end());
+            ASSERT_EQ(plain.found, expected) << "step " << step << ", query " << q;
         }
     }
     for (Box& b : boxes) sweep.destroyProxy(b.proxy, nullptr);
