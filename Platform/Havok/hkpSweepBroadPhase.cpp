@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <new>
@@ -288,9 +289,55 @@ void hkpSweepBroadPhase::rayTest(const btVector3& rayFrom, const btVector3& rayT
     m_tree->rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
 }
 
+// Box queries read the sorted list rather than the tree: a character's contact query is a small
+// box, and the few entries of the list next to it lie together in memory, where a walk down a
+// tree of every body misses the cache at nearly every node once the world holds a crowd. The
+// quantized bounds hold the exact ones, so they pick out every body the box meets; each is then
+// checked against its exact bounds. The wide bodies (the ground) come first.
 void hkpSweepBroadPhase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                   btBroadphaseAabbCallback& callback) {
-    m_tree->aabbTest(aabbMin, aabbMax, callback);
+    aabbTestNear(nullptr, aabbMin, aabbMax, callback);
+}
+
+void hkpSweepBroadPhase::aabbTestNear(const btBroadphaseProxy* near, const btVector3& aabbMin,
+                                      const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    uint16_t qmin[3], qmax[3];
+    quantize(qmin, aabbMin, 0);
+    quantize(qmax, aabbMax, 1);
+    const auto meets = [&](const uint16_t* mn, const uint16_t* mx) {
+        return mn[0] <= qmax[0] && mx[0] >= qmin[0] && mn[1] <= qmax[1] && mx[1] >= qmin[1] && mn[2] <= qmax[2] &&
+               mx[2] >= qmin[2];
+    };
+    // As the tree's query, every body met is reported whatever the callback answers.
+    const auto report = [&](Handle* h) {
+        if (TestAabbAgainstAabb2(h->m_aabbMin, h->m_aabbMax, aabbMin, aabbMax)) callback.process(h);
+    };
+    for (Handle* h : m_wideList)
+        if (meets(h->m_min, h->m_max)) report(h);
+    const int a = kSweepAxis;
+    const int from = static_cast<int>(qmin[a]) - m_narrowReach;
+    const int n = static_cast<int>(m_sorted.size());
+    int i = 0;
+    // Only a handle of this broad phase's own pool is read.
+    const auto at = reinterpret_cast<uintptr_t>(near), first = reinterpret_cast<uintptr_t>(m_handles.get());
+    const Handle* self = near != nullptr && at >= first && at < first + sizeof(Handle) * static_cast<size_t>(m_maxHandles) &&
+                                 (at - first) % sizeof(Handle) == 0
+                             ? static_cast<const Handle*>(near)
+                             : nullptr;
+    if (self != nullptr && self->m_used && !self->m_wide && self->m_slot >= 0 && self->m_slot < n &&
+        m_sorted[self->m_slot].handle == self) {
+        // The first entry at or above from lies a few places from the body's own: walk there
+        // rather than search the whole list, whose middle entries are seldom in the cache.
+        i = self->m_slot;
+        while (i > 0 && m_sorted[i - 1].min[a] >= from) --i;
+        while (i < n && m_sorted[i].min[a] < from) ++i;
+    } else {
+        i = static_cast<int>(std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
+                                              [a](const Entry& e, int v) { return e.min[a] < v; }) -
+                             m_sorted.begin());
+    }
+    for (; i < n && m_sorted[i].min[a] <= qmax[a]; ++i)
+        if (meets(m_sorted[i].min, m_sorted[i].max)) report(m_sorted[i].handle);
 }
 
 void hkpSweepBroadPhase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

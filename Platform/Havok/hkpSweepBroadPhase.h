@@ -6,8 +6,9 @@
 // sorted bounds it meets on the sweep axis, and replays on them the library's order of additions
 // and removals (axis by axis, in edge order), so the pair cache, its callbacks and everything the
 // dispatcher builds from them come out the same. Bodies wider than a bound on the sweep axis (the
-// ground) sit in a short list of their own and are met by every move. Ray and box queries walk
-// a bounds tree of the exact bounds, as the library's sweep does.
+// ground) sit in a short list of their own and are met by every move. Ray queries walk a bounds
+// tree of the exact bounds, as the library's sweep does; box queries read the sorted lists, each
+// body checked against its exact bounds.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
@@ -37,6 +38,10 @@ public:
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    // The same query, for a box around one of this broad phase's bodies (near; null or any
+    // other proxy: the plain query): the scan starts from that body's place in the sorted list.
+    void aabbTestNear(const btBroadphaseProxy* near, const btVector3& aabbMin, const btVector3& aabbMax,
+                      btBroadphaseAabbCallback& callback);
     // Pairs are added and removed as bounds move: nothing is left for here.
     void calculateOverlappingPairs(btDispatcher*) override {}
     btOverlappingPairCache* getOverlappingPairCache() override { return m_pairCache; }

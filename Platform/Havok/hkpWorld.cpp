@@ -746,7 +746,10 @@ void ContactAtPose(const hkpWorld* world, btCollisionWorld& bw, const hkpCollida
     btVector3 mn, mx;
     shape->getAabb(probe.getWorldTransform(), mn, mx);
     const btVector3 grow(callback.m_closestDistanceThreshold, callback.m_closestDistanceThreshold, callback.m_closestDistanceThreshold);
-    bw.getBroadphase()->aabbTest(mn - grow, mx + grow, candidates);
+    // The world's broad phase is always the sweep; its scan starts from the body's own place.
+    const btCollisionObject* own = coll->getBulletObject();
+    static_cast<hkpSweepBroadPhase*>(bw.getBroadphase())
+        ->aabbTestNear(own != nullptr ? own->getBroadphaseHandle() : nullptr, mn - grow, mx + grow, candidates);
     for (btCollisionObject* object : candidates.objects) {
         if (callback.source.stopped) break;
         if (object->getBroadphaseHandle() == nullptr || !callback.needsCollision(object->getBroadphaseHandle())) continue;

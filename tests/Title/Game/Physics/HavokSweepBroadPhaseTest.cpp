@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,6 +121,74 @@ TEST(hkpSweepBroadPhase, BoxQueriesFindNarrowAndWideBodies) {
     Collect ground;
     sweep.aabbTest({50, -0.5f, 50}, {51, -0.4f, 51}, ground);
     EXPECT_EQ(ground.found, (std::vector<intptr_t>{1}));
+}
+
+// A crowd moving and resizing (some bodies growing wider than the narrow bound and back): every
+// box query reports each body whose exact bounds meet the box once, and no other, including
+// bodies that start well below the box on the sorted axis and boxes reaching past the world.
+TEST(hkpSweepBroadPhase, BoxQueriesReportExactlyTheBodiesMet) {
+    hkpSweepBroadPhase sweep({-100, -100, -100}, {100, 100, 100}, 512);
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    struct Box {
+        btVector3 min, max;
+        btBroadphaseProxy* proxy;
+    };
+    std::vector<Box> boxes;
+    auto randomBox = [&](btVector3& mn, btVector3& mx) {
+        const float w = unit(rng) < 0.1f ? 1.0f + 6.0f * unit(rng) : 0.2f + 0.8f * unit(rng);
+        mn = btVector3(-90.0f + 180.0f * unit(rng), -2.0f + 4.0f * unit(rng), -90.0f + 180.0f * unit(rng));
+        mx = mn + btVector3(w, 0.5f + 1.5f * unit(rng), 0.2f + 3.0f * unit(rng));
+    };
+    for (int i = 0; i < 300; ++i) {
+        Box b;
+        randomBox(b.min, b.max);
+        b.proxy = sweep.createProxy(b.min, b.max, 0, reinterpret_cast<void*>(static_cast<intptr_t>(i + 1)), 1, -1,
+                                    nullptr);
+        ASSERT_NE(b.proxy, nullptr);
+        boxes.push_back(b);
+    }
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<intptr_t> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            found.push_back(reinterpret_cast<intptr_t>(proxy->m_clientObject));
+            return false;  // the answer stops nothing
+        }
+    };
+    for (int step = 0; step < 40; ++step) {
+        for (Box& b : boxes) {
+            if (unit(rng) < 0.2f) {
+                randomBox(b.min, b.max);
+            } else {
+                const btVector3 d(unit(rng) - 0.5f, 0.0f, unit(rng) - 0.5f);
+                b.min += d;
+                b.max += d;
+            }
+            sweep.setAabb(b.proxy, b.min, b.max, nullptr);
+        }
+        for (int q = 0; q < 20; ++q) {
+            // Odd queries are a body's own box grown, as a contact query at its pose; each is
+            // asked plainly and from that body's place in the list.
+            const Box& near = boxes[static_cast<size_t>(step * 20 + q) % boxes.size()];
+            btVector3 mn, mx;
+            randomBox(mn, mx);
+            if (q % 2 == 1) {
+                mn = near.min - btVector3(0.5f, 0.5f, 0.5f);
+                mx = near.max + btVector3(0.5f, 0.5f, 0.5f);
+            }
+            if (q == 0) mx = btVector3(500, 500, 500);  // past the world's box
+            std::vector<intptr_t> expected;
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (TestAabbAgainstAabb2(boxes[i].min, boxes[i].max, mn, mx)) expected.push_back(static_cast<intptr_t>(i + 1));
+            Collect plain, fromNear;
+            sweep.aabbTest(mn, mx, plain);
+            sweep.aabbTestNear(near.proxy, mn, mx, fromNear);
+            EXPECT_EQ(fromNear.found, plain.found) << "the same bodies in the same order";
+            std::sort(plain.found.begin(), plain.found.end());
+            ASSERT_EQ(plain.found, expected) << "step " << step << ", query " << q;
+        }
+    }
+    for (Box& b : boxes) sweep.destroyProxy(b.proxy, nullptr);
 }
 
 // Once every proxy is taken the broad phase refuses more rather than writing past its pool.
