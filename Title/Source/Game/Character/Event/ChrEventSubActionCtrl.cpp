@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Character/Event/ChrEventSubActionCtrl.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
 
 #include <cmath>
 
