@@ -7,6 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include "Fixtures/EventPointTableWriter.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+
 namespace MapGeneralLocationRegionTestRows {
 EventLocationRow Row(zk_uint8 shape, zk_float32 s1, zk_float32 s2 = 0.0f, zk_float32 s3 = 0.0f) {
     EventLocationRow row;
@@ -179,5 +184,31 @@ TEST(MapGeneralLocationRegionTest, KindsChooseClassesAndPhantomMasks) {
     EXPECT_EQ(MapGeneralLocationPhantomMask(MapGeneralLocationClassOf(8)), 0xFFFFFFDFu);
     EXPECT_EQ(MapGeneralLocationPhantomMask(MapGeneralLocationClassOf(10)), 0u);
     EXPECT_EQ(MapGeneralLocationPhantomMask(C::kPlain), 0u);
+}
+TEST(MapGeneralLocationRegionTest, AreaLocationsTakeTheRowsRegion) {
+    ZKTest::EventPointRowSpec spec;
+    spec.id = 7;
+    spec.type = 3;
+    spec.position[0] = 1.0f;
+    ZKTest::Bytes image = ZKTest::WriteEventPointTable({spec});
+    const ParamTable table(image.data(), image.size());
+    const auto* data = static_cast<const zk_uint8*>(table.GetRow(0).data);
+    zk_uint8* row = image.data() + (data - image.data());
+    const zk_float32 rotationZ = 90.0f;
+    std::memcpy(row + 20, &rotationZ, 4);
+    row[24] = EventLocationRow::kBox;
+    const zk_float32 sizes[3] = {4.0f, 2.0f, 6.0f};
+    std::memcpy(row + 28, sizes, 12);
+    const ZKTest::Bytes noIntrusions = ZKTest::WriteIntrusionTable({});
+    EventPointAreaCtrl area(nullptr, 1, table, ParamTable(noIntrusions.data(), noIntrusions.size()),
+                            Vector4{100.0f, 0.0f, 0.0f, 1.0f});
+    const MapGeneralLocation* location = area.FindLocation(7);
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->shape.code, MapGeneralLocationShape::kBox);
+    EXPECT_EQ(location->angles.z, 90.0f);
+    EXPECT_NEAR(location->worldMatrix.row[1].x, -1.0f, 1e-5f) << "rotated, not only placed";
+    EXPECT_EQ(location->worldMatrix.row[3].x, 101.0f) << "with the area's offset";
+    EXPECT_NEAR(location->shape.box.row[3].x, 100.0f, 1e-5f) << "the box frame sits on its centre";
+    EXPECT_EQ(location->shape.halfExtent.z, 3.0f);
 }
 }  // namespace MapGeneralLocationRegionTestRows
