@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapGeneralLocationRegion.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -35,6 +36,27 @@ const MapGeneralLocation* Pick(const std::vector<const MapGeneralLocation*>& can
     const zk_uint32 word = game != nullptr ? game->GetRandom().Next() : 0u;
     return candidates[word % static_cast<zk_uint32>(candidates.size())];
 }
+
+
+// The world matrix, angles and shape record of the row's region (a region without extent has no
+// shape).
+void PlaceRegion(MapGeneralLocation* location, const MapGeneralLocationRegion& region) {
+    const EventLocationRow& row = region.GetRow();
+    location->worldMatrix = region.GetWorldMatrix();
+    location->angles = Vector4{row.rotation[0], row.rotation[1], row.rotation[2], 0.0f};
+    MapGeneralLocationShape& shape = location->shape;
+    shape.code = region.HasExtent() && row.shape <= EventLocationRow::kBox ? static_cast<zk_int32>(row.shape)
+                                                                          : MapGeneralLocationShape::kNone;
+    const Vector4 sphere = region.GetSphere();
+    shape.centre = Vector4{sphere.x, sphere.y, sphere.z, 1.0f};
+    shape.radius = row.size1;
+    Vector4 axis;
+    region.GetCapsule(&shape.bottom, &axis, nullptr);
+    shape.top = Vector4{shape.bottom.x + axis.x, shape.bottom.y + axis.y, shape.bottom.z + axis.z, 1.0f};
+    Vector4 centre;
+    region.GetBox(&shape.halfExtent, &shape.box, &centre);
+    shape.box.row[3] = centre;
+}
 }  // namespace EventPointAreaCtrlRules
 
 EventPointAreaCtrl::EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 mapId, const ParamTable& locations,
@@ -58,6 +80,11 @@ EventPointAreaCtrl::EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 ma
         location->position = Vector4{Float(bytes) + areaOffset.x, Float(bytes + 4) + areaOffset.y,
                                      Float(bytes + 8) + areaOffset.z, 1.0f};
         location->worldMatrix.row[3] = location->position;
+        EventLocationRow shapeRow;
+        if (EventLocationRow::Read(bytes, m_table.GetRowBytes(row.data), &shapeRow)) {
+            for (int axis = 0; axis < 3; ++axis) shapeRow.position[axis] = (&location->position.x)[axis];
+            PlaceRegion(location, MapGeneralLocationRegion(shapeRow));
+        }
         if (location->type == 1) {
             const ParamRowView intrusion = m_intrusions.GetRowById(row.id);
             if (!intrusion.IsEmpty() && m_intrusions.GetRowBytes(intrusion.data) >= kIntrusionRowSize) {
