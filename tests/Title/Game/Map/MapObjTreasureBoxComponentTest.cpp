@@ -1,0 +1,269 @@
+// Treasure boxes, server-event boxes and item drops: the trap-kind draw and its weights, the trap
+// states, the lot a box or drop places into the item-pack system, the state-two lot, the server
+// event's stamps and the pack shown and hidden with the model and the streaming.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Title/Game/Map/MapObjLotPackTestSupport.h"
+#include "Title/Source/Game/Map/MapItemLot.h"
+#include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
+#include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
+
+namespace MapObjTreasureBoxComponentTest {
+
+constexpr zk_int32 kLotId = 700;
+constexpr zk_uint32 kItem = 4321;
+constexpr zk_uint32 kInstanceId = 9001;
+
+using MapObjLotPackTest::FakeLots;
+using MapObjLotPackTest::FakeServices;
+
+// The bytes of a row: 32-bit words at byte offsets.
+struct RowBytes {
+    explicit RowBytes(zk_size_t size) : bytes(size, 0) {}
+    RowBytes& Word(zk_size_t at, zk_int32 value) {
+        std::memcpy(&bytes[at], &value, 4);
+        return *this;
+    }
+    MapParamRow Row() const {
+        MapParamRow row;
+        row.data = bytes.data();
+        row.size = bytes.size();
+        return row;
+    }
+    std::vector<zk_uint8> bytes;
+};
+
+RowBytes TreasureRow(const std::vector<zk_int32>& bullets) {
+    RowBytes row(24);
+    for (zk_size_t i = 0; i < bullets.size(); ++i) row.Word(4 + 4 * i, bullets[i]);
+    return row;
+}
+
+// A map object with the model level available, a reaction and state-act component (the gimmick
+// state the test sets) and the component given, which stays the test's.
+class BoxObject : public ZKTest::DummyPolyMapEntity {
+public:
+    explicit BoxObject(MapEntityComponent* component) : m_component(component) {
+        SetPartType(1);
+        parts.AttachTo(this);
+        AddComponent(component);
+    }
+    ~BoxObject() override {
+        RemoveComponent(m_component, false);
+        parts.Detach();
+    }
+    ZKTest::GimmickStateParts parts;
+
+private:
+    MapEntityComponent* m_component;
+};
+
+class TreasureBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        packs.Initialize();
+        services.packs = &packs;
+        MapObjLotPacks::SetServices(&services);
+        MapItemLot::SetServices(&lots);
+        lots.AddLot(kMapItemLotOther, kLotId, kItem);
+        // Weights 10..50 % across the status values for kind 1, 20..60 % for kind 2, and so on.
+        for (zk_int32 i = 0; i < 10; ++i) services.ints[i] = 10 * (i + 1);
+        instance.Word(0, static_cast<zk_int32>(kInstanceId)).Word(MapObjLotPack::kLotIdAt, kLotId);
+    }
+    void TearDown() override {
+        MapItemLot::SetServices(nullptr);
+        MapObjLotPacks::SetServices(nullptr);
+        packs.Finalize();
+    }
+    zk_int32 PackCount() const { return packs.GetPool(0)->GetActiveCount(); }
+    zk_int32 PackItem(const MapObjLotPack& pack) const {
+        MapItemPackRecord contents;
+        if (!packs.GetContents(pack.GetId(), &contents) || contents.GetCount() == 0) return 0;
+        return static_cast<zk_int32>(contents.entries[0].itemId);
+    }
+
+    MapItemPackSystem packs;
+    FakeServices services;
+    FakeLots lots;
+    RowBytes instance{40};
+};
+
+TEST_F(TreasureBoxTest, BoxesWithoutTrapsOrOfUntrappedKindsGetKindZeroWithoutADraw) {
+    struct Case {
+        std::vector<zk_int32> bullets;
+        zk_uint8 kind;
+    };
+    const Case cases[] = {{{0, 0, 0, 0, 0}, 1}, {{11, 12, 13, 14, 15}, 28}};
+    for (const Case& c : cases) {
+        const RowBytes row = TreasureRow(c.bullets);
+        MapObjTreasureBoxComponent box(row.Row(), instance.Row(), c.kind);
+        BoxObject object(&box);
+        services.draws = 0;
+        box.ChooseTrapKind();
+        EXPECT_EQ(object.parts.ctrl.signals, std::vector<zk_uint8>{20}) << "kind " << int(c.kind);
+        EXPECT_EQ(services.draws, 0);
+    }
+}
+
+TEST_F(TreasureBoxTest, WeightsRunFromLowAtStatusOneToHighAtNinetyNine) {
+    const RowBytes row = TreasureRow({11, 12, 13, 14, 15});
+    MapObjTreasureBoxComponent box(row.Row(), instance.Row());
+    // kind: (lo, hi) common ints 1 (0, 1), 2 (2, 3), 3 (6, 7), 4 (8, 9), 5 (4, 5).
+    const zk_int32 lo[] = {0, 2, 6, 8, 4};
+    for (zk_int32 kind = 1; kind <= 5; ++kind) {
+        EXPECT_FLOAT_EQ(box.GetTrapWeight(kind, 1), services.ints[lo[kind - 1]] * 0.01f) << kind;
+        EXPECT_FLOAT_EQ(box.GetTrapWeight(kind, 99), services.ints[lo[kind - 1] + 1] * 0.01f) << kind;
+    }
+    const RowBytes sparse = TreasureRow({0, 12, 0, 0, 0});
+    MapObjTreasureBoxComponent other(sparse.Row(), instance.Row());
+    EXPECT_EQ(other.GetTrapWeight(1, 50), 0.0f) << "a kind without a bullet weighs nothing";
+}
+
+TEST_F(TreasureBoxTest, TheDrawWalksTheNormalisedWeightsAndZeroWeightsGiveKindZero) {
+    const RowBytes row = TreasureRow({11, 0, 13, 0, 0});
+    MapObjTreasureBoxComponent box(row.Row(), instance.Row());
+    BoxObject object(&box);
+    // At v = 1: kind 1 weighs 0.10, kind 3 weighs 0.70; normalised 0.125 and 0.875.
+    struct Case {
+        zk_float32 r;
+        zk_uint8 state;
+    };
+    for (const Case& c : {Case{0.1f, 21}, Case{0.5f, 23}, Case{1.0f, 21}}) {
+        object.parts.ctrl.signals.clear();
+        services.random = c.r;
+        box.ChooseTrapKind();
+        EXPECT_EQ(object.parts.ctrl.signals, std::vector<zk_uint8>{c.state}) << c.r;
+    }
+    for (auto& entry : services.ints) entry.second = 0;
+    object.parts.ctrl.signals.clear();
+    services.draws = 0;
+    box.ChooseTrapKind();
+    EXPECT_EQ(object.parts.ctrl.signals, std::vector<zk_uint8>{20});
+    EXPECT_EQ(services.draws, 1);
+
+    // A guest in another world leaves the box as it is.
+    services.online = services.gameManagerFlag = true;
+    object.parts.ctrl.signals.clear();
+    box.ChooseTrapKind();
+    EXPECT_TRUE(object.parts.ctrl.signals.empty());
+}
+
+TEST_F(TreasureBoxTest, TrapStatesFireTheirKindsBulletButKindFiveAndSeventyFireNothing) {
+    const RowBytes row = TreasureRow({11, 12, 0, 14, 15});
+    MapObjTreasureBoxComponent box(row.Row(), instance.Row());
+    BoxObject object(&box);
+    for (zk_uint8 state : {70, 71, 72, 73, 74, 75, 79}) box.OnStateChanged(state);
+    EXPECT_EQ(services.fired, (std::vector<zk_int32>{11, 12, 14}));
+    EXPECT_EQ(box.GetLastState(), 79);
+    EXPECT_EQ(PackCount(), 0);
+}
+
+TEST_F(TreasureBoxTest, OpeningPlacesTheLotOnceAndAStateTwoBoxPlacesTheStateTwoLot) {
+    lots.AddLot(kMapItemLotOther, MapObjLotPack::kStateTwoLotId, kItem + 1);
+    const RowBytes row = TreasureRow({});
+    MapObjTreasureBoxComponent box(row.Row(), instance.Row());
+    BoxObject object(&box);
+    box.OnStateChanged(50);
+    ASSERT_TRUE(box.GetPack().IsAlive());
+    EXPECT_EQ(PackItem(box.GetPack()), static_cast<zk_int32>(kItem));
+    EXPECT_FALSE(box.GetPack().IsShown()) << "no model: the pack stays hidden";
+    object.parts.ctrl.state = 51;
+    box.OnStateChanged(51);
+    EXPECT_EQ(PackCount(), 1) << "a live pack is not placed again";
+    EXPECT_TRUE(box.IsOpenedState());
+
+    box.ResetPack();
+    EXPECT_EQ(PackCount(), 0);
+    object.parts.SetState(2);
+    box.SpawnItemLot();
+    EXPECT_EQ(box.GetPack().GetLotId(), MapObjLotPack::kStateTwoLotId);
+    EXPECT_EQ(PackItem(box.GetPack()), static_cast<zk_int32>(kItem + 1));
+}
+
+TEST_F(TreasureBoxTest, AMissingLotOrTheGuestFlagPlacesNothingAndTheNextTriggerTriesAgain) {
+    RowBytes missing(40);
+    missing.Word(MapObjLotPack::kLotIdAt, kLotId + 5);
+    const RowBytes row = TreasureRow({});
+    MapObjTreasureBoxComponent box(row.Row(), missing.Row());
+    BoxObject object(&box);
+    box.OnStateChanged(50);
+    EXPECT_FALSE(box.GetPack().IsAlive());
+    MapObjTreasureBoxComponent flagged(row.Row(), instance.Row());
+    BoxObject other(&flagged);
+    services.gameManagerFlag = true;
+    flagged.SpawnItemLot();
+    EXPECT_FALSE(flagged.GetPack().IsAlive());
+    services.gameManagerFlag = false;
+    flagged.SpawnItemLot();
+    EXPECT_TRUE(flagged.GetPack().IsAlive());
+}
+
+TEST_F(TreasureBoxTest, ServerEventBoxesRenewOnANewerNumberAndKeepAStampAheadOfTheServer) {
+    lots.AddLot(kMapItemLotSvrEvent, kLotId, kItem + 2);
+    const RowBytes row = TreasureRow({});
+    MapObjSvrEventTreasureBoxComponent box(row.Row(), instance.Row());
+    BoxObject object(&box);
+    const zk_uint32 id = kInstanceId;
+
+    // Stamped 5, server at 4: not tracked, nothing placed, the stamp stays.
+    services.stamps[id] = 5;
+    services.serverNumber = 4;
+    box.SpawnItemLot();
+    EXPECT_EQ(PackCount(), 0);
+    EXPECT_EQ(box.GetStamp(), 5);
+
+    // The server moved on: the server-event lot, and the new stamp.
+    services.serverNumber = 6;
+    box.SpawnItemLot();
+    EXPECT_EQ(PackItem(box.GetPack()), static_cast<zk_int32>(kItem + 2));
+    EXPECT_EQ(box.GetStamp(), 6);
+
+    // Never stamped: the ordinary lot.
+    box.ResetPack();
+    services.stamps.clear();
+    services.serverNumber = 0;
+    box.SpawnItemLot();
+    EXPECT_EQ(PackItem(box.GetPack()), static_cast<zk_int32>(kItem));
+
+    // Online but not ready: a stamped box is not renewed.
+    box.ResetPack();
+    services.stamps[id] = 3;
+    services.serverNumber = 7;
+    services.online = true;
+    services.ready = false;
+    box.SpawnItemLot();
+    EXPECT_EQ(PackCount(), 0);
+    EXPECT_EQ(box.GetStamp(), 7);
+}
+
+TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStreaming) {
+    MapObjItemDropComponent drop(instance.Row());
+    BoxObject object(&drop);
+    ASSERT_TRUE(drop.Initialize());
+    drop.OnBackreadActivate(nullptr, 0, 0);
+    EXPECT_EQ(PackCount(), 0) << "a refresh is no stream-in";
+    drop.OnBackreadActivate(nullptr, 0, 1);
+    EXPECT_TRUE(drop.HasSpawned());
+    ASSERT_TRUE(drop.GetPack().IsAlive());
+    drop.DropPack(true);
+    EXPECT_EQ(PackCount(), 0);
+    drop.OnBackreadActivate(nullptr, 0, 1);
+    EXPECT_EQ(PackCount(), 0) << "only the first stream-in places";
+    drop.RespawnLot();
+    EXPECT_EQ(PackCount(), 1);
+    drop.OnModelVisibility(true);
+    EXPECT_TRUE(drop.GetPack().IsShown());
+    drop.OnBackreadDeactivate(nullptr, 0, 1);
+    EXPECT_FALSE(drop.GetPack().IsShown());
+    drop.Finalize();
+}
+
+}  // namespace MapObjTreasureBoxComponentTest
