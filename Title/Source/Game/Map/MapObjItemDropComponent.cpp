@@ -177,7 +177,10 @@ void MapObjLotPack::Follow() const {
 
 bool IsMapObjModelShown(const GameEntity* entity) {
     const MapEntity* map = MapEntity::CastFrom(entity);
-    const MapModelComponent* model = map != nullptr ? GetMapModelComponent(map) : nullptr;
+    if (map == nullptr) return false;
+    // The component cache answers where the entity has one; a search of the chain otherwise.
+    const MapModelComponent* model = GetMapModelComponent(map);
+    if (model == nullptr) model = map->FindComponent<MapModelComponent>();
     return model != nullptr && model->IsVisible();
 }
 

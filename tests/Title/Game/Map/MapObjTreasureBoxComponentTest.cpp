@@ -12,6 +12,7 @@
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
@@ -264,6 +265,78 @@ TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStr
     drop.OnBackreadDeactivate(nullptr, 0, 1);
     EXPECT_FALSE(drop.GetPack().IsShown());
     drop.Finalize();
+}
+
+}  // namespace MapObjTreasureBoxComponentTest
+
+namespace MapObjTreasureBoxComponentTest {
+
+// The floor below every point lies at height 0.5.
+class FloorServices : public MapItemPackServices {
+public:
+    MapItemPackRayHit CastRay(zk_uint32 layer, const Vector4& from, const Vector4& to) override {
+        layers.push_back(layer);
+        (void)to;
+        MapItemPackRayHit hit;
+        hit.hit = floor;
+        hit.point = Vector4{from.x, 0.5f, from.z, 1.0f};
+        return hit;
+    }
+    bool floor = true;
+    std::vector<zk_uint32> layers;
+};
+
+TEST_F(TreasureBoxTest, ThePackLiesOnTheFloorBelowDummyPolygon249AndFollowsIt) {
+    FloorServices floor;
+    packs.SetServices(&floor);
+    MapObjItemDropComponent drop(instance.Row());
+    BoxObject object(&drop);
+    Matrix44 poly = Matrix44::Identity();
+    poly.row[3] = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    object.dummyPolys.Place(MapObjLotPack::kSpawnDummyPoly, poly);
+    drop.RespawnLot();
+    ASSERT_TRUE(drop.GetPack().IsAlive());
+    Matrix44 at;
+    ASSERT_TRUE(packs.GetMatrix(drop.GetPack().GetId(), &at));
+    EXPECT_FLOAT_EQ(at.row[3].x, 1.0f);
+    EXPECT_FLOAT_EQ(at.row[3].y, 0.5f);
+    EXPECT_FLOAT_EQ(at.row[3].z, 3.0f);
+    EXPECT_EQ(floor.layers.front(), MapObjLotPack::kFloorRayLayer);
+
+    // Moved with no floor below: the pack lies at the dummy polygon.
+    floor.floor = false;
+    object.dummyPolys.Clear();
+    poly.row[3] = Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    object.dummyPolys.Place(MapObjLotPack::kSpawnDummyPoly, poly);
+    drop.Reposition();
+    drop.Update(nullptr);
+    ASSERT_TRUE(packs.GetMatrix(drop.GetPack().GetId(), &at));
+    EXPECT_FLOAT_EQ(at.row[3].x, 4.0f);
+    EXPECT_FLOAT_EQ(at.row[3].y, 5.0f);
+    drop.DropPack(true);
+    packs.SetServices(nullptr);
+}
+
+TEST_F(TreasureBoxTest, TheModelShowsAndHidesTheBoxsPackAndAStreamOutHidesIt) {
+    const RowBytes row = TreasureRow({});
+    MapObjTreasureBoxComponent box(row.Row(), instance.Row());
+    BoxObject object(&box);
+    MapModelComponent model;
+    object.AddComponent(&model);
+    object.parts.ctrl.state = 50;
+    box.OnStateChanged(50);
+    EXPECT_TRUE(box.GetPack().IsShown()) << "opened with the model visible";
+    model.SetVisible(false);
+    EXPECT_FALSE(box.GetPack().IsShown());
+    model.SetVisible(true);
+    EXPECT_TRUE(box.GetPack().IsShown());
+    box.OnBackreadDeactivate(nullptr, 0, 1);
+    EXPECT_FALSE(box.GetPack().IsShown());
+    // Streamed in again in the state already handled: shown, nothing placed again.
+    box.OnBackreadActivate(nullptr, 0, 1);
+    EXPECT_TRUE(box.GetPack().IsShown());
+    EXPECT_EQ(PackCount(), 1);
+    object.RemoveComponent(&model, false);
 }
 
 }  // namespace MapObjTreasureBoxComponentTest
