@@ -8,10 +8,17 @@
 #include <map>
 #include <vector>
 
+#include "Fixtures/GameInPlay.h"
 #include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapAreaSvrEventTreasureBoxCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
@@ -337,6 +344,58 @@ TEST_F(TreasureBoxTest, TheModelShowsAndHidesTheBoxsPackAndAStreamOutHidesIt) {
     EXPECT_TRUE(box.GetPack().IsShown());
     EXPECT_EQ(PackCount(), 1);
     object.RemoveComponent(&model, false);
+}
+
+// A game in play, for the gimmick base's set-up.
+class InPlayBoxTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        game->SetState(kGameStateInGame);
+        MapObjLotPacks::SetServices(&services);
+    }
+    void TearDown() override {
+        MapObjLotPacks::SetServices(nullptr);
+        GameTest::TearDown();
+    }
+    GameManagerImp* game = nullptr;
+    FakeServices services;
+    RowBytes instance{40};
+};
+
+TEST_F(InPlayBoxTest, AServerEventBoxJoinsItsAreasListWhileSetUpAndAClosedBoxChoosesItsKind) {
+    MapAreaCtrl area;
+    MapAreaSvrEventTreasureBoxCtrl boxes;
+    SetAreaSvrEventTreasureBoxCtrl(&area, &boxes);
+    const RowBytes row = TreasureRow({11, 12, 13, 14, 15});
+    {
+        MapEntity entity(nullptr, MapEntity::kKindObject);
+        MapObjBackreadComponent backread(nullptr, nullptr);
+        MapMdlAnimationComponent animation;
+        MapObjStateActComponent stateAct;
+        ZKTest::FakeStateActCtrl ctrl;
+        ctrl.state = 10;
+        stateAct.SetCtrl(&ctrl);
+        MapObjSvrEventTreasureBoxComponent box(row.Row(), instance.Row());
+        GameEntityComponent* components[] = {&backread, &animation, &stateAct, &box};
+        for (GameEntityComponent* component : components) entity.AddComponent(component);
+        entity.Initialize(&area, MsbPartEntry(), MsbModelEntry());
+        entity.SetComponents(components, 4);
+        ASSERT_TRUE(box.Initialize());
+        EXPECT_TRUE(boxes.Contains(&box));
+        // Kind 36 never gets a trap.
+        EXPECT_EQ(ctrl.signals, std::vector<zk_uint8>{20});
+        EXPECT_EQ(services.draws, 0);
+        box.Finalize();
+        EXPECT_EQ(boxes.GetCount(), 0);
+        stateAct.Finalize();
+        entity.SetComponents(nullptr, 0);
+        for (GameEntityComponent* component : components) entity.RemoveComponent(component, false);
+    }
+    SetAreaSvrEventTreasureBoxCtrl(&area, nullptr);
 }
 
 }  // namespace MapObjTreasureBoxComponentTest
