@@ -3,6 +3,8 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace MapAreaEventStandIn {
@@ -77,8 +79,9 @@ void SetPartGroupOn(zk_int32 mapIndex, zk_int32 group, bool on) {
         MapEntityDataOwner* owner = member.first == group ? GetEntityDataOwner(member.second) : nullptr;
         if (owner == nullptr || (owner->partOn != 0) == on) continue;
         owner->partOn = on ? 1 : 0;
-        if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(member.second)) drop->switchedOn = on;
-        if (MapObjTreasureBoxComponent* box = FindMapObjTreasureBoxComponent(member.second)) box->switchedOn = on;
+        // The group's models are shown or hidden, and the item packs with them.
+        if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(member.second)) drop->OnModelVisibility(on);
+        if (MapObjTreasureBoxComponent* box = FindMapObjTreasureBoxComponent(member.second)) box->OnModelVisibility(on);
     }
 }
 

@@ -31,7 +31,10 @@
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Title/Source/Game/Map/MapObjRopeComponent.h"
 #include "Title/Source/Game/Map/MapObjStatueComponent.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
+#include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapObjTorchComponent.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -436,13 +439,13 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     const bool objectRow = rows.objectRow.Exists();
     bool gimmick = false;
     if (objectRow && rows.gimmickRow.Exists() && IsOneOf(kind, kTreasureKinds)) {
-        AddComponent(Make<MapObjTreasureBoxComponent>(heap));
+        AddComponent(Make<MapObjTreasureBoxComponent>(heap, rows.gimmickRow, instance, kind));
         gimmick = true;
     } else if (objectRow && rows.gimmickRow.Exists() && kind == kSvrEventTreasureKind) {
-        AddComponent(Make<MapObjSvrEventTreasureBoxComponent>(heap));
+        AddComponent(Make<MapObjSvrEventTreasureBoxComponent>(heap, rows.gimmickRow, instance));
         gimmick = true;
     } else if (instance.U32(kItemDropAt) != 0) {
-        AddComponent(Make<MapObjItemDropComponent>(heap));
+        AddComponent(Make<MapObjItemDropComponent>(heap, instance));
     }
     if (objectRow) {
         if (IsOneOf(kind, kDoorKinds) && rows.gimmickRow.Exists()) {

@@ -1,15 +1,16 @@
 #include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
+#include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 
 ZKRF::ZKRuntimeClass* MapClothComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapClothComponent>();
 }
 ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
-}
-ZKRF::ZKRuntimeClass* MapObjSvrEventTreasureBoxComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjSvrEventTreasureBoxComponent>();
 }
 ZKRF::ZKRuntimeClass* MapHitDamageComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitDamageComponent>();
@@ -23,8 +24,10 @@ void RegisterMapEntityFactoryComponents() {
     ZKRF::LinkBaseClass<MapSoundComponent, MapEntityComponent>();
     ZKRF::NameClass<MapActionOwnershipComponent>(ZKRF_NAMES("MapActionOwnershipComponent"));
     ZKRF::LinkBaseClass<MapActionOwnershipComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjSvrEventTreasureBoxComponent>(ZKRF_NAMES("MapObjSvrEventTreasureBoxComponent"));
-    ZKRF::LinkBaseClass<MapObjSvrEventTreasureBoxComponent, MapObjTreasureBoxComponent>();
+    RegisterMapObjGimmickComponents();
+    RegisterMapObjItemDropComponent();
+    RegisterMapObjTreasureBoxComponent();
+    RegisterMapObjSvrEventTreasureBoxComponent();
     ZKRF::NameClass<MapHitDamageComponent>(ZKRF_NAMES("MapHitDamageComponent"));
     ZKRF::LinkBaseClass<MapHitDamageComponent, GameEntityDamageInterface>();
 }

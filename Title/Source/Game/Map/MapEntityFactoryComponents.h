@@ -27,13 +27,6 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
-class MapObjSvrEventTreasureBoxComponent : public MapObjTreasureBoxComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // The link of the area's list of these boxes (null until listed).
-    MapObjSvrEventTreasureBoxComponent* nextBox = nullptr;
-};
-
 // How a collision part takes a hit.
 class MapHitDamageComponent : public GameEntityDamageInterface {
 public:

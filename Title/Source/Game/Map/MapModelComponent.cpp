@@ -1,5 +1,8 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
@@ -328,6 +331,12 @@ void MapModelComponent::UpdateModel(const GameFrameRecord* frame) {
 void MapModelComponent::SetVisible(bool visible) {
     if (visible == IsVisible()) return;
     m_flags = static_cast<zk_uint16>(visible ? (m_flags | kFlagVisible) : (m_flags & ~kFlagVisible));
+    // The item pack inside a treasure box or at an item drop is shown and hidden with the model.
+    GameEntity* owner = GetOwner();
+    if (owner == nullptr) return;
+    if (MapObjItemDropComponent* drop = owner->FindComponent<MapObjItemDropComponent>()) drop->OnModelVisibility(visible);
+    if (MapObjTreasureBoxComponent* box = owner->FindComponent<MapObjTreasureBoxComponent>())
+        box->OnModelVisibility(visible);
 }
 
 void MapModelComponent::SetDrawMask(const MapGroupMask& mask) {

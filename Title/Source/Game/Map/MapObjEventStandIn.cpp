@@ -2,6 +2,8 @@
 
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 
 #include <new>
 
@@ -11,15 +13,6 @@
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
-ZKRF::ZKRuntimeClass* MapObjItemPackComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjItemPackComponent>();
-}
-ZKRF::ZKRuntimeClass* MapObjItemDropComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjItemDropComponent>();
-}
-ZKRF::ZKRuntimeClass* MapObjTreasureBoxComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjTreasureBoxComponent>();
-}
 ZKRF::ZKRuntimeClass* MapEntityDataOwner::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityDataOwner>();
 }
@@ -64,35 +57,26 @@ void ResetObjPlacement(GameEntity* entity) {
 }
 
 void ItemDropFollow(GameEntity* entity) {
-    if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(entity)) ++drop->follows;
+    if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(entity)) drop->Reposition();
 }
-
-namespace MapObjEventStandIn {
-void Spawn(MapObjItemPackComponent* component) {
-    if (component == nullptr || component->hasPack) return;
-    component->hasPack = true;
-    ++component->spawns;
-}
-void Withdraw(MapObjItemPackComponent* component, zk_int32 mark) {
-    if (component == nullptr) return;
-    component->hasPack = false;
-    component->withdrawMarks.push_back(mark);
-}
-}  // namespace MapObjEventStandIn
 
 void SpawnEntityItemPacks(GameEntity* entity) {
-    MapObjEventStandIn::Spawn(FindMapObjItemDropComponent(entity));
-    MapObjEventStandIn::Spawn(FindMapObjTreasureBoxComponent(entity));
+    MapObjItemDropComponent* drop = FindMapObjItemDropComponent(entity);
+    if (drop != nullptr && !drop->GetPack().IsAlive()) drop->RespawnLot();
+    MapObjTreasureBoxComponent* box = FindMapObjTreasureBoxComponent(entity);
+    if (box != nullptr && !box->GetPack().IsAlive()) box->SpawnItemLot();
 }
 
 void WithdrawEntityItemPacks(GameEntity* entity, zk_int32 mark) {
-    MapObjEventStandIn::Withdraw(FindMapObjItemDropComponent(entity), mark);
-    MapObjEventStandIn::Withdraw(FindMapObjTreasureBoxComponent(entity), mark);
+    if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(entity)) drop->DropPack(mark != 0);
+    if (MapObjTreasureBoxComponent* box = FindMapObjTreasureBoxComponent(entity)) box->DropPack(mark != 0);
 }
 
 void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark) {
-    MapObjItemPackComponent* drop = FindMapObjItemDropComponent(entity);
-    MapObjEventStandIn::Withdraw(drop != nullptr ? drop : FindMapObjTreasureBoxComponent(entity), mark);
+    if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(entity))
+        drop->DropPack(mark != 0);
+    else if (MapObjTreasureBoxComponent* box = FindMapObjTreasureBoxComponent(entity))
+        box->DropPack(mark != 0);
 }
 
 void CrossFadeEntityModel(MapEntityDataOwner* owner, zk_int32 groupEntry) {
@@ -199,12 +183,6 @@ bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId) {
 }
 
 void RegisterMapObjEventStandIns() {
-    ZKRF::NameClass<MapObjItemPackComponent>(ZKRF_NAMES("MapObjItemPackComponent"));
-    ZKRF::LinkBaseClass<MapObjItemPackComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapObjItemDropComponent>(ZKRF_NAMES("MapObjItemDropComponent"));
-    ZKRF::LinkBaseClass<MapObjItemDropComponent, MapObjItemPackComponent>();
-    ZKRF::NameClass<MapObjTreasureBoxComponent>(ZKRF_NAMES("MapObjTreasureBoxComponent"));
-    ZKRF::LinkBaseClass<MapObjTreasureBoxComponent, MapObjItemPackComponent>();
     ZKRF::NameClass<MapEntityDataOwner>(ZKRF_NAMES("MapEntityDataOwner"));
     ZKRF::LinkBaseClass<MapEntityDataOwner, MapEntityComponent>();
 }

@@ -1,6 +1,5 @@
 // Stand-in for: map-object components
-// The map-object components and operations the event script commands reach: the item-drop and
-// treasure-box components, the entity's data owner (its update and part-on marks, model
+// The map-object components and operations the event script commands reach: the entity's data owner (its update and part-on marks, model
 // cross-fades and hit-group record), the object-extra and effect-slot switches and the effect-slot component's slot controller, the
 // reaction component's touch, target, placement, durability, reset and rider operations, the
 // door component's block and state, and the entity's location records. Each keeps what it was told in public fields.
@@ -17,27 +16,9 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class MapEntity;
+class MapObjItemDropComponent;
+class MapObjTreasureBoxComponent;
 class SfxSlotCtrl;
-
-// What the item-drop and treasure-box components share: whether they hold an item pack, and how
-// they were switched, spawned, withdrawn (with the mark) and moved.
-class MapObjItemPackComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool hasPack = false;
-    bool switchedOn = true;
-    zk_int32 spawns = 0;
-    std::vector<zk_int32> withdrawMarks;
-    zk_int32 follows = 0;
-};
-class MapObjItemDropComponent : public MapObjItemPackComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-class MapObjTreasureBoxComponent : public MapObjItemPackComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
 
 // The 16-byte record of the hit group an entity stands in.
 struct MapEntityHitGroupRecord {
@@ -65,6 +46,7 @@ public:
 
 MapEntityDataOwner* GetEntityDataOwner(const GameEntity* entity);
 MapObjPhysicsComponent* FindMapObjPhysicsComponent(const GameEntity* entity);
+// The entity's item-drop or treasure-box component (a server-event box is a treasure box).
 MapObjItemDropComponent* FindMapObjItemDropComponent(const GameEntity* entity);
 MapObjTreasureBoxComponent* FindMapObjTreasureBoxComponent(const GameEntity* entity);
 
@@ -77,13 +59,13 @@ void SetSfxSlotsOn(GameEntity* entity, bool on);
 void TriggerObjTouch(GameEntity* entity);
 void RequestObjReactionTarget(GameEntity* entity);
 void ResetObjPlacement(GameEntity* entity);
-// The item-drop component's pack follows the entity.
+// The item-drop component's pack lies under the moved entity again.
 void ItemDropFollow(GameEntity* entity);
-// The item-drop and treasure-box components each build their pack when they have none, or
-// withdraw theirs with the mark.
+// The item-drop and treasure-box components each place their lot when they hold no live pack, or
+// drop theirs (mark 1: at once).
 void SpawnEntityItemPacks(GameEntity* entity);
 void WithdrawEntityItemPacks(GameEntity* entity, zk_int32 mark);
-// The pack of the item-drop component, else of the treasure-box component, is withdrawn.
+// The pack of the item-drop component, else of the treasure-box component, is dropped.
 void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark);
 // The model control cross-fades to the group entry (only with a model control).
 void CrossFadeEntityModel(MapEntityDataOwner* owner, zk_int32 groupEntry);

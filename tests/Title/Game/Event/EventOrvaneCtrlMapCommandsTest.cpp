@@ -42,6 +42,8 @@
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Game/Map/MapObjLotPackTestSupport.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
@@ -272,20 +274,29 @@ TEST_F(MapCommandTest, AnObjectBoundTaskFindsItsOwnTargetForItsId) {
 }
 
 TEST_F(MapCommandTest, ItemPacksSpawnWhenMissingAndWithdrawWithTheirMark) {
+    MapObjLotPackTest::Installed lots(700, 4321);
+    std::vector<zk_uint8> instance(40, 0);
+    const zk_int32 lotId = 700;
+    std::memcpy(&instance[MapObjLotPack::kLotIdAt], &lotId, 4);
+    MapParamRow row;
+    row.data = instance.data();
+    row.size = instance.size();
     MapEntity* object = Object(10);
-    auto* drop = Give<MapObjItemDropComponent>(object);
-    auto* box = Give<MapObjTreasureBoxComponent>(object);
+    auto* drop = Give<MapObjItemDropComponent>(object, row);
+    auto* box = Give<MapObjTreasureBoxComponent>(object, MapParamRow(), row, static_cast<zk_uint8>(1));
     Run(131411, {I(10), I(1)});
     Run(131411, {I(10), I(1)});
-    EXPECT_EQ(drop->spawns, 1);
-    EXPECT_EQ(box->spawns, 1);
-    Run(131411, {I(10), I(0)});
-    EXPECT_EQ(drop->withdrawMarks, (std::vector<zk_int32>{1}));
-    EXPECT_EQ(box->withdrawMarks, (std::vector<zk_int32>{1}));
+    EXPECT_EQ(lots.PackCount(), 2) << "one pack each, placed once";
     // One pack goes: the item drop's before the treasure box's.
     Run(131412, {I(10)});
-    EXPECT_EQ(drop->withdrawMarks, (std::vector<zk_int32>{1, 0}));
-    EXPECT_EQ(box->withdrawMarks.size(), 1u);
+    EXPECT_FALSE(drop->GetPack().IsAlive());
+    EXPECT_TRUE(box->GetPack().IsAlive());
+    Run(131411, {I(10), I(0)});
+    EXPECT_FALSE(box->GetPack().IsAlive());
+    // The drop places its lot afresh; the box's slots were offered already.
+    Run(131411, {I(10), I(1)});
+    EXPECT_TRUE(drop->GetPack().IsAlive());
+    EXPECT_FALSE(box->GetPack().IsAlive());
 }
 
 TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceTheAreaListsThem) {
@@ -516,12 +527,12 @@ TEST_F(MapCommandTest, PartGroupsSwitchTheirItemPacksOnAChangeOnly) {
     record.partGroups = {{3, &part}};
     Run(132154, {I(3), I(0)});
     EXPECT_EQ(owner->partOn, 0);
-    EXPECT_FALSE(drop->switchedOn);
-    drop->switchedOn = true;
+    drop->GetPack().Show();
     Run(132154, {I(3), I(0)});
-    EXPECT_TRUE(drop->switchedOn) << "no change, no switch";
+    EXPECT_TRUE(drop->GetPack().IsShown()) << "no change, no switch";
     Run(132154, {I(3), I(1)});
     EXPECT_EQ(owner->partOn, 1);
+    EXPECT_FALSE(drop->GetPack().IsShown()) << "the part's level is not available";
 }
 
 TEST_F(MapCommandTest, LightsSwitchAtOnceWithoutATimeAndFadeAtItsInverseWithOne) {
