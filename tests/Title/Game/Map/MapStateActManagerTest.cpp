@@ -6,17 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Fixtures/GameInPlay.h"
 #include "Fixtures/IdleMapManagerHost.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
+#include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace MapStateActManagerTest {
 
@@ -44,6 +51,22 @@ std::vector<zk_uint8> Snapshot(zk_int32 mapId, const std::vector<Object>& object
     }
     return s;
 }
+
+// A controller that records what the packets apply to it.
+class RecordingCtrl : public NullStateActCtrl {
+public:
+    struct Applied {
+        std::string kind;
+        IStateActEntity* entity;
+        zk_uint8 state;
+        zk_uint32 counter;
+    };
+    RecordingCtrl() : NullStateActCtrl(ZKKR::GetDefaultHeap()) {}
+    void ApplyDecidedState(const StateActDecisionRecord& r) override { applied.push_back({"decided", r.entity, r.state, r.counter}); }
+    void ApplyStateRequest(const StateActDecisionRecord& r) override { applied.push_back({"request", r.entity, r.state, r.counter}); }
+    void ApplySharedState(const StateActSharedRecord& r) override { applied.push_back({"shared", r.entity, r.state, 0}); }
+    std::vector<Applied> applied;
+};
 
 zk_uint32 Word(const zk_uint8* block, zk_size_t at) { return ZKUT::LoadLittleEndian32(block + at); }
 
@@ -297,6 +320,120 @@ TEST(MapStateActCodecTest, ObjectRecordsDecodeAndEncodeTheirTransform) {
     DecodeStateActRotation(wide, &axis, &angle);
     EXPECT_FLOAT_EQ(axis.z, 0.0f);
     EXPECT_LE(angle, kPi + 1e-6f);
+}
+
+}  // namespace MapStateActManagerTest
+
+// The receiver over a game whose area slot 0 lists one map object with a scripted controller.
+namespace MapStateActManagerTest {
+
+class StateActPacketGameTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        game = Start(ZKTest::kGameInPlayFlags);
+        ASSERT_NE(game, nullptr);
+        maps = game->GetMapManager();
+        ASSERT_NE(maps, nullptr);
+        area.buildStep = 12;
+        area.entityTable = &table;
+        table.entries = {&entity};
+        entity.SetPartType(1);
+        entity.SetAreaSlot(0);
+        entity.SetIndex(0);
+        component = new (ZKKR::GetDefaultHeap()) MapObjStateActTest::ScriptedComponent();
+        entity.AddComponent(component);
+        entity.SetKeptStateActComponent(component);
+        component->SetCtrl(&ctrl);
+        previous = maps->GetAreaCtrl(0);
+        maps->SetAreaCtrl(0, &area);
+        session.localPeer = 1;
+        session.hostPeer = 1;
+        session.members = {2};
+        NetSetSessionManager(&session);
+    }
+    void TearDown() override {
+        NetSetSessionManager(nullptr);
+        if (maps != nullptr) maps->SetAreaCtrl(0, previous);
+        entity.SetKeptStateActComponent(nullptr);
+        GameTest::TearDown();
+    }
+    std::vector<zk_uint8> Packet(zk_uint32 handle, zk_uint8 state, zk_uint32 counter) {
+        std::vector<zk_uint8> body(MapStateActManager::kPacketSize, 0);
+        ZKUT::StoreLittleEndian32(body.data(), handle);
+        body[4] = state;
+        ZKUT::StoreLittleEndian32(body.data() + 8, counter);
+        return body;
+    }
+
+    GameManagerImp* game = nullptr;
+    MapManager* maps = nullptr;
+    MapAreaCtrl* previous = nullptr;
+    RecordingCtrl ctrl;
+    MapAreaCtrl area{ZKKR::GetDefaultHeap(), nullptr};
+    MapEntityTable table;
+    MapEntity entity;
+    MapObjStateActTest::ScriptedComponent* component = nullptr;
+    NetSessionManager session;
+};
+
+TEST_F(StateActPacketGameTest, PacketsReachTheObjectsControllerOnlyFromTheSessionAndDecisionsOnlyFromTheHost) {
+    const zk_uint32 handle = GameEntityHandle::FromEntity(&entity).GetWord();
+    ASSERT_EQ(handle & 0xF, 1u);
+    MapStateActPacketReceiver receiver;
+    ASSERT_TRUE(receiver.Register());
+    struct Case {
+        zk_uint8 type;
+        NetPeerId sender;
+        zk_uint32 handle;
+        zk_size_t size;
+        const char* taken;  // "", or which apply it reaches
+    };
+    const Case cases[] = {
+        {36, 2, handle, 12, "shared"},   {37, 2, handle, 12, "request"}, {38, 1, handle, 12, "decided"},
+        {36, 7, handle, 12, ""},         {37, 7, handle, 12, ""},        {38, 2, handle, 12, ""},
+        {36, 2, handle, 11, ""},         {36, 2, handle & ~0xFu, 12, ""}, {36, 2, handle + (1u << 16), 12, ""},
+        {39, 2, handle, 12, ""},
+    };
+    for (const Case& c : cases) {
+        ctrl.applied.clear();
+        const std::vector<zk_uint8> body = Packet(c.handle, 5, 9);
+        receiver.OnReceivePacket(c.type, body.data(), c.size, c.sender);
+        if (c.taken[0] == '\0') {
+            EXPECT_TRUE(ctrl.applied.empty()) << int(c.type) << " from " << c.sender;
+            continue;
+        }
+        ASSERT_EQ(ctrl.applied.size(), 1u) << int(c.type);
+        EXPECT_EQ(ctrl.applied[0].kind, c.taken);
+        EXPECT_EQ(ctrl.applied[0].entity, static_cast<IStateActEntity*>(component));
+        EXPECT_EQ(ctrl.applied[0].state, 5);
+        EXPECT_EQ(ctrl.applied[0].counter, std::string(c.taken) == "shared" ? 0u : 9u);
+    }
+}
+
+TEST_F(StateActPacketGameTest, TheListenerSendsSharedAndDecidedStatesToAllAndRequestsToTheHost) {
+    MapStateActManager acts;
+    StateActSharedRecord shared{component, 4};
+    acts.OnStateShared(shared);
+    StateActDecisionRecord request{component, 6, 3};
+    acts.OnStateRequested(request);
+    StateActDecisionRecord decided{component, 7, 4};
+    acts.OnStateDecided(decided);
+    ASSERT_EQ(session.sent.size(), 3u);
+    const zk_uint32 handle = GameEntityHandle::FromEntity(&entity).GetWord();
+    const zk_uint8 types[3] = {36, 37, 38};
+    const zk_uint8 states[3] = {4, 6, 7};
+    const zk_uint32 counters[3] = {0, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+        const NetSessionManager::SentPacket& p = session.sent[i];
+        EXPECT_EQ(p.type, types[i]);
+        EXPECT_EQ(p.toHost, i == 1);
+        ASSERT_EQ(p.body.size(), 12u);
+        EXPECT_EQ(ZKUT::LoadLittleEndian32(p.body.data()), handle);
+        EXPECT_EQ(p.body[4], states[i]);
+        EXPECT_EQ(ZKUT::LoadLittleEndian32(p.body.data() + 8), counters[i]);
+    }
 }
 
 }  // namespace MapStateActManagerTest
