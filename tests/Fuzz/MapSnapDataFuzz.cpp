@@ -1,9 +1,9 @@
 // Drives the three area snapshot slots with arbitrary operations: Touch, Reserve, the two stores
 // (blocks whose map id and data word come from the input, at the right size or one byte over), Flush of any
 // slot number, FlushAll, marking and transitions with any code. After each step no two slots hold
-// the same area, a held area's blocks are reachable and a free one's are not, and every object
-// snapshot the state-act manager received began with the flushed area's id and a nonzero data
-// word, and was cleared behind it.
+// the same area, a held area's blocks are reachable and a free one's are not, every flushed object
+// snapshot was cleared behind it, and the state-act manager's block records name only flushed
+// areas and stay within their entry capacity.
 //
 // Input: operations of 7 bytes: kind, map id selector (values 0-5 pick one of five map ids or -1,
 // others use the next four bytes as a raw id), then for stores the block's own map id selector and
@@ -99,11 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         snaps.FlushAll();
     }
-    for (const MapStateActManager::StoredSnapshot& stored : maps.GetStateActManager()->storedSnapshots) {
-        if (stored.bytes.size() != MapSnapDataManager::kObjectSnapshotSize) std::abort();
-        if (ZKUT::LoadLittleEndian32(stored.bytes.data() + 4) == 0) std::abort();
+    // Only flushed areas reach the state-act table, and its records stay within their capacity.
+    const MapStateActManager* stateActs = maps.GetStateActManager();
+    for (zk_int32 i = 0; i < MapStateActManager::kBlockCount; ++i) {
+        const zk_uint8* block = stateActs->GetBlockRecord(i);
+        const zk_int32 blockId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(block));
+        if (blockId == -1) continue;
+        if (ZKUT::LoadLittleEndian32(block + 4) > MapStateActManager::kBlockEntryCount) std::abort();
         bool wasReleased = false;
-        for (zk_int32 id : host.released) wasReleased = wasReleased || id == stored.mapId;
+        for (zk_int32 id : host.released) wasReleased = wasReleased || id == blockId;
         if (!wasReleased) std::abort();
     }
     return 0;

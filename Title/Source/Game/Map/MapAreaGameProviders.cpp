@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
+#include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -86,6 +87,20 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         GameManager* game = GetGameManager();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         if (MapSnapDataManager* snaps = map != nullptr ? map->GetSnapDataManager() : nullptr) snaps->Reserve(area.mapId);
+        return;
+    }
+    if (notice == MapAreaNotice::StateActRestored || notice == MapAreaNotice::StateActStored ||
+        notice == MapAreaNotice::StateActBlockReleased) {
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        MapStateActManager* stateActs = map != nullptr ? map->GetStateActManager() : nullptr;
+        if (stateActs == nullptr) return;
+        if (notice == MapAreaNotice::StateActRestored)
+            stateActs->RestoreArea(area.mapId);
+        else if (notice == MapAreaNotice::StateActStored)
+            stateActs->StoreArea(area.mapId);
+        else
+            stateActs->ReleaseBlock(area.mapId);
         return;
     }
     if (notice == MapAreaNotice::TextureRegistered || notice == MapAreaNotice::TextureUnregistered) {

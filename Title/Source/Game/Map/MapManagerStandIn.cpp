@@ -136,6 +136,7 @@ void MapManager::CreateSubSystems() {
             m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
             if (m_filters != nullptr) m_filters->Init();
         }
+        if (slot == kMapStateActManager) m_stateActs.Start();
         if (slot == kMapItemPackSystem) m_itemPacks.Initialize();
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);

@@ -34,7 +34,7 @@
 #include "Title/Source/Game/Map/MapItemPackStoreStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
-#include "Title/Source/Game/Map/MapStateActManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
@@ -562,7 +562,7 @@ private:
     MapItemPackGuide m_itemPackGuide;
     MapItemPackStore m_itemPackStore;
     MapChameleonManager m_chameleon;
-    MapStateActManager m_stateActs;
+    MapStateActManager m_stateActs{this};
     MapSnapDataManager* m_snapData = nullptr;
     MapWindSystem* m_windSystem = nullptr;
     MapAreaProviders* m_areaProviders = nullptr;

@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapStateActManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace MapSnapDataManagerDetail {
@@ -138,7 +138,7 @@ void MapSnapDataManager::Flush(zk_int32 slot) {
     if (object != nullptr && static_cast<zk_int32>(ZKUT::LoadLittleEndian32(object)) == mapId &&
         ZKUT::LoadLittleEndian32(object + kObjectDataWordOffset) != 0) {
         if (MapStateActManager* stateActs = m_maps != nullptr ? m_maps->GetStateActManager() : nullptr)
-            stateActs->StoreSnapshot(object, kObjectSnapshotSize);
+            stateActs->StoreSnapshot(mapId, object, kObjectSnapshotSize);
     }
     if (buffers->enemy != nullptr) std::memset(buffers->enemy, 0, kEnemySnapshotSize);
     if (object != nullptr) std::memset(object, 0, kObjectSnapshotSize);

@@ -61,8 +61,7 @@ TEST_F(SnapDataTest, TouchKeepsTheThreeMostRecentAreasAndFlushesTheOldest) {
     snaps.Touch(kM4);
     EXPECT_EQ(Ids(), (std::vector<zk_int32>{kM4, kM3, kM2}));
     EXPECT_EQ(host.released, std::vector<zk_int32>{kM1});
-    ASSERT_EQ(maps.GetStateActManager()->storedSnapshots.size(), 1u);
-    EXPECT_EQ(maps.GetStateActManager()->storedSnapshots[0].mapId, kM1);
+    EXPECT_NE(maps.GetStateActManager()->FindBlockRecord(kM1), nullptr);
     EXPECT_EQ(snaps.GetObjectSnapshot(kM1), nullptr);
     // m4 took m1's buffers, cleared by the flush.
     EXPECT_TRUE(IsZero(snaps.GetObjectSnapshot(kM4), MapSnapDataManager::kObjectSnapshotSize));
@@ -144,7 +143,7 @@ TEST_F(SnapDataTest, AFlushHandsOnOnlyTheAreasOwnObjectSnapshotWithData) {
         ASSERT_TRUE(data.StoreObjectSnapshot(kM1, ObjectBlock(c.blockMapId, c.dataWord).data(),
                                              MapSnapDataManager::kObjectSnapshotSize));
         data.Flush(0);
-        EXPECT_EQ(own.GetStateActManager()->storedSnapshots.size(), c.handedOn ? 1u : 0u) << c.blockMapId;
+        EXPECT_EQ(own.GetStateActManager()->FindBlockRecord(kM1) != nullptr, c.handedOn) << c.blockMapId;
         EXPECT_TRUE(IsZero(data.GetObjectSnapshot(kM1), MapSnapDataManager::kObjectSnapshotSize));
         EXPECT_TRUE(IsZero(data.GetEnemySnapshot(kM1), MapSnapDataManager::kEnemySnapshotSize));
         data.Flush(3);
