@@ -8,7 +8,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
-#include "Title/Source/Game/Map/MapItemPackStoreStandIn.h"
+#include "Title/Source/Game/Map/MapItemPackStore.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"

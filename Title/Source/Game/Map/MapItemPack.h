@@ -323,6 +323,7 @@ public:
     void SetServices(MapItemPackServices* services);
     MapItemPackServices& GetServices() const { return *m_services; }
     void SetAnnouncer(MapItemPackAnnouncer* announcer) { m_announcer = announcer; }
+    MapItemPackAnnouncer* GetAnnouncer() const { return m_announcer; }
 
     // A null listener is refused; removing takes out every entry equal to it.
     bool AddListener(MapItemPackListener* listener);

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
+#include "Title/Source/Game/Map/MapItemPackNetwork.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapRegionManager.h"
@@ -137,7 +138,10 @@ void MapManager::CreateSubSystems() {
             if (m_filters != nullptr) m_filters->Init();
         }
         if (slot == kMapStateActManager) m_stateActs.Start();
-        if (slot == kMapItemPackSystem) m_itemPacks.Initialize();
+        if (slot == kMapItemPackSystem) {
+            m_itemPacks.Initialize();
+            m_itemPackNetwork = MapManagerStandIn::MakeSubSystem<MapItemPackNetworkCtrl>(allocator, &m_itemPacks);
+        }
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
             GameManager* game = GetGameManager();
@@ -200,12 +204,14 @@ bool MapManager::EnterWorld(zk_int32 startMapId) {
         m_world = block != nullptr ? new (block) MapWorld(heap, this) : nullptr;
     }
     if (m_world != nullptr) m_world->Enter(startMapId);
+    if (m_itemPacks.IsInitialized()) m_itemPackStore.RestoreDropped(m_itemPacks);
     m_floorAreaName = -1;
     return true;
 }
 
 bool MapManager::LeaveWorld() {
     if (m_world == nullptr) return true;
+    if (m_itemPacks.IsInitialized()) m_itemPackStore.SaveDropped(m_itemPacks);
     m_itemPacks.ClearAll();
     m_itemPackGuide.ClearGuideIds();
     m_world->Leave();
@@ -231,6 +237,7 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
         if (slot == kMapItemPackSystem) {
+            MapManagerStandIn::DestroySubSystem(allocator, m_itemPackNetwork);
             m_itemPacks.ClearListeners();
             m_itemPacks.Finalize();
         }

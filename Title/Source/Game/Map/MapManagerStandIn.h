@@ -31,7 +31,7 @@
 #include "Title/Source/Game/Map/MapChameleonStandIn.h"
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
-#include "Title/Source/Game/Map/MapItemPackStoreStandIn.h"
+#include "Title/Source/Game/Map/MapItemPackStore.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/MapStateActManager.h"
@@ -60,6 +60,7 @@ class MapAreaCtrlOwner;
 class MapEntity;
 class MapFilterManager;
 class MapItemPackEntity;
+class MapItemPackNetworkCtrl;
 class MapWindSystem;
 class ParamTable;
 class PXThroughContactListener;
@@ -290,6 +291,8 @@ public:
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapItemPackGuide* GetItemPackGuide() { return &m_itemPackGuide; }
     MapItemPackStore* GetItemPackStore() { return &m_itemPackStore; }
+    // The packs' network control (null before the sub-systems are made).
+    MapItemPackNetworkCtrl* GetItemPackNetwork() { return m_itemPackNetwork; }
     // Stand-in for: map chameleon objects, map state acts, map wind, area sound sets (the
     // sub-systems held here until theirs land)
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
@@ -561,6 +564,7 @@ private:
     MapItemPackSystem m_itemPacks;
     MapItemPackGuide m_itemPackGuide;
     MapItemPackStore m_itemPackStore;
+    MapItemPackNetworkCtrl* m_itemPackNetwork = nullptr;
     MapChameleonManager m_chameleon;
     MapStateActManager m_stateActs{this};
     MapSnapDataManager* m_snapData = nullptr;

@@ -306,6 +306,19 @@ bool NetSessionManager::SendPacketToHost(zk_uint8 type, const void* body, zk_siz
     return sendResult;
 }
 
+bool NetSessionManager::SendPacketToPeer(zk_uint8 type, const void* body, zk_size_t size, NetPeerId recipient) {
+    SentPacket packet;
+    packet.type = type;
+    packet.toPeer = recipient;
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
+    if (bytes) packet.body.assign(bytes, bytes + size);
+    sent.push_back(packet);
+    if (peer != nullptr && peer->localPeer == recipient)
+        if (NetPacketReceiver* receiver = peer->FindReceiver(type))
+            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
+    return sendResult;
+}
+
 NetPacketReceiver* NetSessionManager::FindReceiver(zk_uint8 type) const {
     const auto found = receivers.find(type);
     return found != receivers.end() ? found->second : nullptr;

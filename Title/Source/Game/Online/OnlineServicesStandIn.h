@@ -579,6 +579,8 @@ public:
         std::vector<zk_uint8> body;
         // Sent to the session's host member only.
         bool toHost = false;
+        // Sent to this member only (-1: not to one member).
+        NetPeerId toPeer = -1;
     };
 
     // False for a type listed in refusedTypes or one that already has a receiver.
@@ -589,6 +591,8 @@ public:
     bool SendPacket(zk_uint8 type, const void* body, zk_size_t size);
     // As SendPacket, to the host member only (a host sending to itself reaches its own receiver).
     bool SendPacketToHost(zk_uint8 type, const void* body, zk_size_t size);
+    // As SendPacket, to one member only (the loopback's other machine gets it when it is that one).
+    bool SendPacketToPeer(zk_uint8 type, const void* body, zk_size_t size, NetPeerId recipient);
     NetPacketReceiver* FindReceiver(zk_uint8 type) const;
 
     bool IsHost(NetPeerId peer) const { return peer == hostPeer; }

@@ -1,0 +1,264 @@
+#include "Title/Source/Game/Map/MapItemPackNetwork.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace MapItemPackNetworkDetail {
+
+constexpr zk_uint8 kPacketTypes[4] = {MapItemPackNetworkCtrl::kCreatedPacket, MapItemPackNetworkCtrl::kRemovedPacket,
+                                      MapItemPackNetworkCtrl::kRequestPacket, MapItemPackNetworkCtrl::kReplyPacket};
+enum RecordType : zk_uint32 { kRecordCreated = 1, kRecordRemoved = 2, kRecordRequest = 3, kRecordReply = 4 };
+constexpr zk_size_t kRecordHeader = 8;
+// A reply record holds its recipient after the 16-byte payload.
+constexpr zk_size_t kRecipientOffset = kRecordHeader + MapItemPackNetworkCtrl::kReplySize;
+
+void WriteId(zk_uint8* out, const MapItemPackId& id) {
+    ZKUT::StoreLittleEndian32(out, id.owner);
+    ZKUT::StoreLittleEndian32(out + 4, id.word);
+}
+
+MapItemPackId ReadId(const zk_uint8* in) {
+    MapItemPackId id;
+    id.owner = ZKUT::LoadLittleEndian32(in);
+    id.word = ZKUT::LoadLittleEndian32(in + 4);
+    return id;
+}
+
+}  // namespace MapItemPackNetworkDetail
+
+namespace MIPN = MapItemPackNetworkDetail;
+
+// ---- The game's services
+
+bool MapItemPackNetworkServices::IsInSession() const {
+    return NetIsMultiplayCtrlBusy() || NetIsSessionActive();
+}
+
+bool MapItemPackNetworkServices::IsHosting() const {
+    const NetSessionManager* session = NetGetSessionManager();
+    return session != nullptr && session->IsHost(session->localPeer);
+}
+
+bool MapItemPackNetworkServices::IsSaveIdle() const {
+    GameManager* game = GetGameManager();
+    const SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr;
+    return saves != nullptr && !saves->IsBusy();
+}
+
+void MapItemPackNetworkServices::RequestSave(zk_int32 code) {
+    GameManager* game = GetGameManager();
+    if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr) saves->RequestSave(code);
+}
+
+bool MapItemPackNetworkServices::IsKnownItem(zk_uint32 itemId) const {
+    GameManager* game = GetGameManager();
+    const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr && data->GetItemParams().GetItemParam().FindRow(itemId) != nullptr;
+}
+
+MapItemPackNetworkServices& MapItemPackNetworkServices::Default() {
+    static MapItemPackNetworkServices services;
+    return services;
+}
+
+// ---- The control
+
+MapItemPackNetworkCtrl::MapItemPackNetworkCtrl(MapItemPackSystem* system, MapItemPackNetworkServices* services)
+    : ChrPacketReceiver(MIPN::kPacketTypes, 4),
+      m_system(system),
+      m_services(services != nullptr ? services : &MapItemPackNetworkServices::Default()),
+      m_queue(kQueueBytes, 0) {
+    Register();
+    if (m_system != nullptr) m_system->SetAnnouncer(this);
+}
+
+MapItemPackNetworkCtrl::~MapItemPackNetworkCtrl() {
+    if (m_system != nullptr && m_system->GetAnnouncer() == this) m_system->SetAnnouncer(nullptr);
+    Unregister();
+}
+
+bool MapItemPackNetworkCtrl::Queue(zk_uint32 recordType, const zk_uint8* payload, zk_size_t payloadSize,
+                                   zk_size_t recordSize, NetPeerId recipient) {
+    // A full queue drops what does not fit; what is queued stays.
+    if (m_queue.size() - m_write < recordSize) return false;
+    zk_uint8* at = m_queue.data() + m_write;
+    ZKUT::StoreLittleEndian32(at, static_cast<zk_uint32>(m_write + recordSize));
+    ZKUT::StoreLittleEndian32(at + 4, recordType);
+    std::memcpy(at + MIPN::kRecordHeader, payload, payloadSize);
+    if (recordType == MIPN::kRecordReply)
+        ZKUT::StoreLittleEndian32(at + MIPN::kRecipientOffset, static_cast<zk_uint32>(recipient));
+    m_write += recordSize;
+    return true;
+}
+
+void MapItemPackNetworkCtrl::AnnounceCreated(const MapItemPackId& id, const MapItemPackPlacement& placement) {
+    if (!m_services->IsInSession()) return;
+    zk_uint8 payload[kCreatedSize];
+    MIPN::WriteId(payload, id);
+    placement.Write(payload + 8);
+    if (id.GetKind() == 3) {
+        if (NetSessionManager* session = NetGetSessionManager()) session->SendPacket(kCreatedPacket, payload, kCreatedSize);
+        return;
+    }
+    Queue(MIPN::kRecordCreated, payload, kCreatedSize, kCreatedRecordBytes, -1);
+}
+
+void MapItemPackNetworkCtrl::AnnounceRemoved(const MapItemPackId& id) {
+    if (!m_services->IsInSession() || !m_services->IsHosting()) return;
+    zk_uint8 payload[kIdSize];
+    MIPN::WriteId(payload, id);
+    NetSessionManager* session = NetGetSessionManager();
+    // Behind queued packets it waits its turn, so that no machine sees a removal before a creation.
+    if (IsQueueEmpty() && session != nullptr) {
+        session->SendPacket(kRemovedPacket, payload, kIdSize);
+        return;
+    }
+    Queue(MIPN::kRecordRemoved, payload, kIdSize, kIdRecordBytes, -1);
+}
+
+bool MapItemPackNetworkCtrl::NeedsHostConsent(const MapItemPackId& id, const MapItemPackRecord& contents) {
+    return m_services->IsInSession() && !m_services->IsHosting() && id.GetKind() == 2 && contents.expansionMark == 0;
+}
+
+void MapItemPackNetworkCtrl::RequestPickUp(const MapItemPackId& id) {
+    zk_uint8 payload[kIdSize];
+    MIPN::WriteId(payload, id);
+    NetSessionManager* session = NetGetSessionManager();
+    bool sent = true;
+    if (IsQueueEmpty() && session != nullptr) session->SendPacketToHost(kRequestPacket, payload, kIdSize);
+    else sent = Queue(MIPN::kRecordRequest, payload, kIdSize, kIdRecordBytes, -1);
+    if (sent && std::find(m_asked.begin(), m_asked.end(), id) == m_asked.end()) m_asked.push_back(id);
+}
+
+void MapItemPackNetworkCtrl::ReplyPickUp(const MapItemPackId& id, bool granted, NetPeerId recipient) {
+    zk_uint8 payload[kReplySize] = {};
+    MIPN::WriteId(payload, id);
+    payload[8] = granted ? 1 : 0;
+    if (granted) {
+        Queue(MIPN::kRecordReply, payload, kReplySize, kReplyRecordBytes, recipient);
+        return;
+    }
+    if (NetSessionManager* session = NetGetSessionManager())
+        session->SendPacketToPeer(kReplyPacket, payload, kReplySize, recipient);
+}
+
+void MapItemPackNetworkCtrl::Flush() {
+    if (!IsRegistered()) Register();
+    if (IsQueueEmpty()) return;
+    NetSessionManager* session = NetGetSessionManager();
+    if (session == nullptr || !m_services->IsSaveIdle()) return;
+    zk_size_t at = 0;
+    while (at < m_write) {
+        const zk_uint8* record = m_queue.data() + at;
+        const zk_size_t next = ZKUT::LoadLittleEndian32(record);
+        const zk_uint32 type = ZKUT::LoadLittleEndian32(record + 4);
+        const zk_uint8* payload = record + MIPN::kRecordHeader;
+        if (type == MIPN::kRecordCreated) session->SendPacket(kCreatedPacket, payload, kCreatedSize);
+        if (type == MIPN::kRecordRemoved) session->SendPacket(kRemovedPacket, payload, kIdSize);
+        if (type == MIPN::kRecordRequest) session->SendPacketToHost(kRequestPacket, payload, kIdSize);
+        if (type == MIPN::kRecordReply) {
+            const NetPeerId recipient =
+                static_cast<NetPeerId>(ZKUT::LoadLittleEndian32(record + MIPN::kRecipientOffset));
+            session->SendPacketToPeer(kReplyPacket, payload, kReplySize, recipient);
+        }
+        // The queue is only written here, so every link points further on; a stray one ends the walk.
+        if (next <= at || next > m_write) break;
+        at = next;
+    }
+    std::fill(m_queue.begin(), m_queue.end(), static_cast<zk_uint8>(0));
+    m_write = 0;
+}
+
+bool MapItemPackNetworkCtrl::IsSharedPack(const MapItemPackId& id) const {
+    MapItemPackRecord contents;
+    return id.GetKind() == 2 && m_system->GetContents(id, &contents) && contents.expansionMark == 0;
+}
+
+void MapItemPackNetworkCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+    const NetSessionManager* session = NetGetSessionManager();
+    if (m_system == nullptr || body == nullptr || session == nullptr || !session->IsMember(sender)) return;
+    switch (type) {
+        case kCreatedPacket:
+            if (size == kCreatedSize) ReceiveCreated(body);
+            break;
+        case kRemovedPacket:
+            if (size == kIdSize) ReceiveRemoved(body, sender);
+            break;
+        case kRequestPacket:
+            if (size == kIdSize) ReceiveRequest(body, sender);
+            break;
+        case kReplyPacket:
+            if (size == kReplySize) ReceiveReply(body, sender);
+            break;
+        default:
+            break;
+    }
+}
+
+void MapItemPackNetworkCtrl::ReceiveCreated(const zk_uint8* body) {
+    const MapItemPackId id = MIPN::ReadId(body);
+    const zk_int32 kind = id.GetKind();
+    // Only dropped packs and thrown markers are ever announced.
+    if (id.IsNull() || (kind != 2 && kind != 3) || m_system->Exists(id)) return;
+    const zk_uint8* raw = body + 8;
+    // A count above eight is refused outright rather than clamped: it is not what a sender writes.
+    if (raw[128] > MapItemPackRecord::kMaxEntries) return;
+    MapItemPackPlacement placement;
+    if (MapItemPackPlacement::ReadReceived(raw, MapItemPackPlacement::kByteSize, &placement) !=
+        MapItemPackReadResult::kOk)
+        return;
+    const MapItemPackRecord& contents = placement.contents;
+    for (zk_int32 i = 0; i < contents.GetCount(); ++i) {
+        const MapItemPackEntry& entry = contents.entries[i];
+        if (entry.quantity == 0 || entry.quantity > kMaxQuantity || !m_services->IsKnownItem(entry.itemId)) return;
+    }
+    MapItemPackRequest request;
+    request.kind = kind;
+    request.id = id;
+    request.contents = contents;
+    request.matrix = placement.GetMatrix();
+    request.extra = placement.extra;
+    // The pack stays in state 1 and falls from where its maker put it.
+    m_system->Create(request);
+}
+
+void MapItemPackNetworkCtrl::ReceiveRemoved(const zk_uint8* body, NetPeerId sender) {
+    // Only the host announces removals.
+    const NetSessionManager* session = NetGetSessionManager();
+    if (!session->IsHost(sender)) return;
+    const MapItemPackId id = MIPN::ReadId(body);
+    if (id.IsNull()) return;
+    m_system->Remove(id, false);
+}
+
+void MapItemPackNetworkCtrl::ReceiveRequest(const zk_uint8* body, NetPeerId sender) {
+    const MapItemPackId id = MIPN::ReadId(body);
+    if (!m_services->IsHosting() || id.GetKind() != 2) return;
+    if (!m_system->Exists(id)) {
+        ReplyPickUp(id, false, sender);
+        return;
+    }
+    if (!IsSharedPack(id)) return;
+    ReplyPickUp(id, true, sender);
+    // The removal goes out behind the grant.
+    m_system->Remove(id, false);
+    m_services->RequestSave(kSaveCode);
+}
+
+void MapItemPackNetworkCtrl::ReceiveReply(const zk_uint8* body, NetPeerId sender) {
+    const NetSessionManager* session = NetGetSessionManager();
+    if (!session->IsHost(sender)) return;
+    const MapItemPackId id = MIPN::ReadId(body);
+    const auto asked = std::find(m_asked.begin(), m_asked.end(), id);
+    if (asked == m_asked.end()) return;
+    m_asked.erase(asked);
+    if (body[8] == 1) m_system->PickUpLocal(id);
+}
