@@ -1,0 +1,175 @@
+// The map model's wind reactor: the point wind's pick and its one-second cross-fades in and out,
+// the collision restriction and first-wins rule of directional winds, the gust decay, and the
+// scales the wind block is written with. The component has no model here, so the reactor sits at
+// (0, 0, 0) and a wind's strength there is its full strength.
+#include "Title/Source/Game/Map/MapModelWindReactor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+
+namespace MapModelWindReactorTest {
+
+class MapModelWindReactorTest : public ::testing::Test {
+protected:
+    MapModelWindReactorTest() {
+        for (zk_int32 i = 0; i < 2; ++i) {
+            points[i].position = Vector4{2.0f * static_cast<zk_float32>(i), 0.0f, 0.0f, 1.0f};
+            points[i].innerRadius = 100.0f;
+            points[i].radius = 100.0f;
+            points[i].currentStrength = 10.0f * static_cast<zk_float32>(i + 1);
+        }
+        reactor.Attach(&component);
+        reactor.SetCollision(3, 7);
+    }
+    void Hand(std::vector<MapWind*> winds) { reactor.UpdateWind(winds.data(), static_cast<zk_int32>(winds.size())); }
+    const ModelWindBlock::PointPart& Point() const { return reactor.GetWindBlock().GetPoint(); }
+    const ModelWindBlock::DirectionalPart& Directional() const { return reactor.GetWindBlock().GetDirectional(); }
+    static MapTargetDirectionalWind Global(zk_float32 strength) {
+        MapTargetDirectionalWind wind;
+        wind.direction = Vector4{0.0f, 0.0f, 5.0f, 0.0f};
+        wind.currentStrength = strength;
+        return wind;
+    }
+
+    MapModelComponent component;
+    MapPointWind points[2];
+    MapModelWindReactor reactor;
+};
+
+TEST_F(MapModelWindReactorTest, FirstPointWindTakesHoldAtOnceAndASecondOneInTheFrameIsIgnored) {
+    Hand({&points[0], &points[1]});
+    EXPECT_EQ(reactor.GetPointCount(), 1);
+    EXPECT_EQ(reactor.GetPointWind(), &points[0]);
+    reactor.UpdateWindSecondary(0.25f);
+    ASSERT_TRUE(Point().active);
+    EXPECT_FLOAT_EQ(Point().scaledStrength, 0.02f * 10.0f);
+    EXPECT_FLOAT_EQ(Point().baseStrength, 10.0f);
+    EXPECT_FLOAT_EQ(Point().position.x, 0.0f);
+    EXPECT_FLOAT_EQ(Point().phase, 0.0f);
+    reactor.UpdateWindSecondary(0.25f);
+    EXPECT_FLOAT_EQ(Point().phase, 0.25f) << "the phase runs at 1.0 per second";
+    EXPECT_FLOAT_EQ(reactor.GetFadeElapsed(), 1.0f);
+}
+
+TEST_F(MapModelWindReactorTest, AChangeOfPointWindCrossFadesOverOneSecond) {
+    Hand({&points[0]});
+    reactor.UpdateWindSecondary(0.5f);
+    Hand({&points[1]});
+    // (seconds into the fade when written, strength, x)
+    const struct {
+        zk_float32 at, strength, x;
+    } steps[] = {{0.0f, 10.0f, 0.0f}, {0.5f, 15.0f, 1.0f}, {1.0f, 20.0f, 2.0f}, {1.0f, 20.0f, 2.0f}};
+    for (const auto& step : steps) {
+        reactor.UpdateWindSecondary(0.5f);
+        EXPECT_FLOAT_EQ(Point().scaledStrength, 0.02f * step.strength) << step.at;
+        EXPECT_FLOAT_EQ(Point().baseStrength, step.strength) << step.at;
+        EXPECT_FLOAT_EQ(Point().position.x, step.x) << step.at;
+    }
+    EXPECT_FLOAT_EQ(reactor.GetFadeDuration(), 1.0f);
+}
+
+TEST_F(MapModelWindReactorTest, AGonePointWindFadesToNothingOverOneSecondAndThePartIsCleared) {
+    Hand({&points[1]});
+    reactor.UpdateWindSecondary(0.5f);
+    Hand({});
+    EXPECT_EQ(reactor.GetPointWind(), nullptr);
+    const zk_float32 expected[] = {20.0f, 10.0f};
+    for (zk_float32 strength : expected) {
+        reactor.UpdateWindSecondary(0.5f);
+        ASSERT_TRUE(Point().active);
+        EXPECT_FLOAT_EQ(Point().baseStrength, strength);
+        EXPECT_FLOAT_EQ(Point().position.x, 2.0f) << "the position stays where the wind was";
+    }
+    EXPECT_FLOAT_EQ(reactor.GetFadeDuration(), 0.0f);
+    reactor.UpdateWindSecondary(0.5f);
+    EXPECT_FALSE(Point().active);
+    EXPECT_FLOAT_EQ(Point().scaledStrength, 0.0f);
+}
+
+TEST_F(MapModelWindReactorTest, DirectionalWindsOfAnotherCollisionAreIgnoredAndOnlyTheFirstCounts) {
+    MapTargetDirectionalWind other = Global(1.0f), sameSlotOtherKey = Global(2.0f), own = Global(3.0f),
+                             open = Global(4.0f);
+    other.flags = sameSlotOtherKey.flags = own.flags = MapTargetDirectionalWind::kFlagGlobal;
+    other.groupIds[0] = 4, other.groupIds[1] = 7;
+    sameSlotOtherKey.groupIds[0] = 3, sameSlotOtherKey.groupIds[1] = 8;
+    own.groupIds[0] = 3, own.groupIds[1] = 7;
+    const struct {
+        std::vector<MapWind*> winds;
+        const MapTargetDirectionalWind* taken;
+    } cases[] = {
+        {{&other}, nullptr},
+        {{&sameSlotOtherKey}, nullptr},
+        {{&other, &own, &open}, &own},
+        {{&open, &own}, &open},
+        {{&other, &points[0]}, nullptr},
+    };
+    for (const auto& c : cases) {
+        Hand(c.winds);
+        EXPECT_EQ(reactor.GetDirectionalWind(), c.taken) << c.winds.size();
+        EXPECT_EQ(reactor.GetDirectionalCount(), c.taken != nullptr ? 1 : 0);
+        reactor.UpdateWindSecondary(0.0f);
+        EXPECT_EQ(Directional().active, c.taken != nullptr);
+    }
+    EXPECT_EQ(reactor.GetPointWind(), &points[0]) << "point winds have no restriction";
+}
+
+TEST_F(MapModelWindReactorTest, TheGustFallsByTwentyPerSecondAndTheDirectionalPartIsScaled) {
+    MapTargetDirectionalWind wind = Global(10.0f);
+    Hand({&wind});
+    reactor.UpdateWindSecondary(0.1f);
+    EXPECT_FLOAT_EQ(reactor.GetGust(), 10.0f);
+    EXPECT_FLOAT_EQ(Directional().vector.z, 0.02f * 10.0f) << "the direction is normalised first";
+    EXPECT_FLOAT_EQ(Directional().vector.x, 0.0f);
+    EXPECT_FLOAT_EQ(Directional().value, 0.4f * 10.0f);
+    wind.currentStrength = 0.0f;
+    const zk_float32 gusts[] = {5.0f, 0.0f, 0.0f};
+    for (zk_float32 gust : gusts) {
+        reactor.UpdateWindSecondary(0.25f);
+        EXPECT_FLOAT_EQ(reactor.GetGust(), gust);
+        EXPECT_FLOAT_EQ(Directional().vector.z, 0.02f * gust);
+    }
+    wind.currentStrength = 3.0f;
+    reactor.UpdateWindSecondary(0.25f);
+    EXPECT_FLOAT_EQ(reactor.GetGust(), 3.0f) << "a stronger wind raises the gust at once";
+    Hand({});
+    reactor.UpdateWindSecondary(0.25f);
+    EXPECT_FALSE(Directional().active);
+}
+
+TEST_F(MapModelWindReactorTest, WithoutAModelItSitsAtTheOriginAndIsNotEnabled) {
+    Vector4 centre{5.0f, 5.0f, 5.0f, 5.0f};
+    reactor.GetBounds(&centre);
+    EXPECT_FLOAT_EQ(centre.x, 0.0f);
+    EXPECT_FLOAT_EQ(centre.w, 1.0f);
+    EXPECT_FALSE(reactor.IsEnabled());
+    EXPECT_EQ(reactor.GetKind(), 1);
+    EXPECT_EQ(reactor.GetBlockSlot(), 3);
+    EXPECT_EQ(reactor.GetCollisionKey(), 7);
+}
+
+class MapModelWindReactorGameTest : public GameTestSupport::GameTest {};
+
+TEST_F(MapModelWindReactorGameTest, JoinsTheMapsWindSystemWhileItLives) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetMapManager(), nullptr);
+    MapWindSystem winds;
+    game->GetMapManager()->SetWindSystem(&winds);
+    MapModelComponent component;
+    {
+        MapModelWindReactor reactor;
+        EXPECT_TRUE(reactor.Attach(&component));
+        ASSERT_EQ(winds.reactors.size(), 1u);
+        EXPECT_EQ(winds.reactors[0], &reactor);
+    }
+    EXPECT_TRUE(winds.reactors.empty());
+    game->GetMapManager()->SetWindSystem(nullptr);
+}
+
+}  // namespace MapModelWindReactorTest
