@@ -2,9 +2,6 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
-ZKRF::ZKRuntimeClass* MapClothComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapClothComponent>();
-}
 ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
 }
