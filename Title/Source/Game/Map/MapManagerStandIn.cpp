@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapRegionManager.h"
@@ -136,6 +137,11 @@ void MapManager::CreateSubSystems() {
             m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
             if (m_filters != nullptr) m_filters->Init();
         }
+        if (slot == kMapWindManager) {
+            m_ownedWinds = MapManagerStandIn::MakeSubSystem<MapWindManager>(allocator);
+            if (m_ownedWinds != nullptr) m_ownedWinds->Init();
+            if (m_windSystem == nullptr) m_windSystem = m_ownedWinds;
+        }
         if (slot == kMapItemPackSystem) m_itemPacks.Initialize();
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
@@ -229,6 +235,10 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
+        if (slot == kMapWindManager && m_ownedWinds != nullptr) {
+            if (m_windSystem == m_ownedWinds) m_windSystem = nullptr;
+            MapManagerStandIn::DestroySubSystem(allocator, m_ownedWinds);
+        }
         if (slot == kMapItemPackSystem) {
             m_itemPacks.ClearListeners();
             m_itemPacks.Finalize();
@@ -378,6 +388,7 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
     Vector4 observed;
     if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
     if (m_filters != nullptr) m_filters->Update(frame);
+    if (m_windSystem != nullptr) m_windSystem->Update(frame);
     m_itemPacks.Update(frame);
     m_itemPackGuide.Update(m_itemPacks);
 }

@@ -60,7 +60,7 @@ class MapAreaCtrlOwner;
 class MapEntity;
 class MapFilterManager;
 class MapItemPackEntity;
-class MapWindSystem;
+class MapWindManager;
 class ParamTable;
 class PXThroughContactListener;
 
@@ -290,13 +290,14 @@ public:
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapItemPackGuide* GetItemPackGuide() { return &m_itemPackGuide; }
     MapItemPackStore* GetItemPackStore() { return &m_itemPackStore; }
-    // Stand-in for: map chameleon objects, map state acts, map wind, area sound sets (the
+    // Stand-in for: map chameleon objects, map state acts, area sound sets (the
     // sub-systems held here until theirs land)
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
-    // The map's wind system (not owned; null while the map has none, as tests leave it).
-    MapWindSystem* GetWindSystem() const { return m_windSystem; }
-    void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
+    // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
+    // owned; null leaves the map without winds).
+    MapWindManager* GetWindSystem() const { return m_windSystem; }
+    void SetWindSystem(MapWindManager* system) { m_windSystem = system; }
     // The area sound set of each loaded map by map index 0-41 (not owned; null while a map has
     // none, as tests leave it); null outside 0-41.
     static constexpr zk_int32 kAreaSoundSetCount = 42;
@@ -564,7 +565,8 @@ private:
     MapChameleonManager m_chameleon;
     MapStateActManager m_stateActs;
     MapSnapDataManager* m_snapData = nullptr;
-    MapWindSystem* m_windSystem = nullptr;
+    MapWindManager* m_windSystem = nullptr;
+    MapWindManager* m_ownedWinds = nullptr;
     MapAreaProviders* m_areaProviders = nullptr;
     MapTextureManager* m_mapTextures = nullptr;
     MapTextureResolutionManager* m_textureResolution = nullptr;
