@@ -11,7 +11,7 @@
 
 namespace MapModelWindReactorDetail {
 
-MapWindSystem* CurrentWindSystem() {
+MapWindManager* CurrentWindSystem() {
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetWindSystem() : nullptr;
@@ -20,14 +20,14 @@ MapWindSystem* CurrentWindSystem() {
 zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
 
 // The base strength of a point wind: the strength it blows with now, before any falloff.
-zk_float32 PointBaseStrength(const MapPointWind& wind) { return wind.currentStrength; }
+zk_float32 PointBaseStrength(const MapPointWind& wind) { return wind.strength.currentStrength; }
 // The value a directional wind gives the shader besides its direction.
-zk_float32 DirectionalValue(const MapTargetDirectionalWind& wind) { return wind.currentStrength; }
+zk_float32 DirectionalValue(const MapTargetDirectionalWind& wind) { return wind.strength.currentStrength; }
 
 }  // namespace MapModelWindReactorDetail
 
 MapModelWindReactor::~MapModelWindReactor() {
-    if (MapWindSystem* winds = MapModelWindReactorDetail::CurrentWindSystem()) winds->RemoveReactor(this);
+    if (MapWindManager* winds = MapModelWindReactorDetail::CurrentWindSystem()) winds->RemoveReactor(this);
     Unhook();
     m_owner = nullptr;
 }
@@ -37,7 +37,7 @@ bool MapModelWindReactor::Attach(MapModelComponent* owner) {
     MapFlverModelCtrl* model = owner != nullptr ? owner->GetModel() : nullptr;
     if (AppFlverModelInstanceParam* parameters = model != nullptr ? model->GetInstanceParam(0) : nullptr)
         parameters->SetWindBlock(&m_windBlock);
-    if (MapWindSystem* winds = MapModelWindReactorDetail::CurrentWindSystem()) winds->AddReactor(this);
+    if (MapWindManager* winds = MapModelWindReactorDetail::CurrentWindSystem()) winds->AddReactor(this);
     return true;
 }
 
@@ -98,8 +98,8 @@ void MapModelWindReactor::UpdateWind(MapWind* const* winds, zk_int32 count) {
         if (wind->GetKind() == MapWind::kDirectional) {
             if (m_directionalCount != 0) continue;
             auto* directional = static_cast<MapTargetDirectionalWind*>(wind);
-            const bool restricted = (directional->flags & MapTargetDirectionalWind::kFlagGlobal) != 0;
-            if (restricted && (directional->groupIds[0] != groupIds[0] || directional->groupIds[1] != groupIds[1]))
+            if (directional->restricted &&
+                (directional->blockSlot != groupIds[0] || directional->collisionKey != groupIds[1]))
                 continue;
             m_directional = directional;
             m_directionalCount = 1;

@@ -19,10 +19,10 @@ class MapModelWindReactorTest : public ::testing::Test {
 protected:
     MapModelWindReactorTest() {
         for (zk_int32 i = 0; i < 2; ++i) {
-            points[i].position = Vector4{2.0f * static_cast<zk_float32>(i), 0.0f, 0.0f, 1.0f};
+            // w: the outer radius.
+            points[i].position = Vector4{2.0f * static_cast<zk_float32>(i), 0.0f, 0.0f, 100.0f};
             points[i].innerRadius = 100.0f;
-            points[i].radius = 100.0f;
-            points[i].currentStrength = 10.0f * static_cast<zk_float32>(i + 1);
+            points[i].strength.currentStrength = 10.0f * static_cast<zk_float32>(i + 1);
         }
         reactor.Attach(&component);
         reactor.SetCollision(3, 7);
@@ -30,11 +30,10 @@ protected:
     void Hand(std::vector<MapWind*> winds) { reactor.UpdateWind(winds.data(), static_cast<zk_int32>(winds.size())); }
     const ModelWindBlock::PointPart& Point() const { return reactor.GetWindBlock().GetPoint(); }
     const ModelWindBlock::DirectionalPart& Directional() const { return reactor.GetWindBlock().GetDirectional(); }
-    static MapTargetDirectionalWind Global(zk_float32 strength) {
-        MapTargetDirectionalWind wind;
+    static void MakeGlobal(MapTargetDirectionalWind& wind, zk_float32 strength) {
         wind.direction = Vector4{0.0f, 0.0f, 5.0f, 0.0f};
-        wind.currentStrength = strength;
-        return wind;
+        wind.windFlags = MapTargetDirectionalWind::kFlagGlobal;
+        wind.strength.currentStrength = strength;
     }
 
     MapModelComponent component;
@@ -93,12 +92,18 @@ TEST_F(MapModelWindReactorTest, AGonePointWindFadesToNothingOverOneSecondAndTheP
 }
 
 TEST_F(MapModelWindReactorTest, DirectionalWindsOfAnotherCollisionAreIgnoredAndOnlyTheFirstCounts) {
-    MapTargetDirectionalWind other = Global(1.0f), sameSlotOtherKey = Global(2.0f), own = Global(3.0f),
-                             open = Global(4.0f);
-    other.flags = sameSlotOtherKey.flags = own.flags = MapTargetDirectionalWind::kFlagGlobal;
-    other.groupIds[0] = 4, other.groupIds[1] = 7;
-    sameSlotOtherKey.groupIds[0] = 3, sameSlotOtherKey.groupIds[1] = 8;
-    own.groupIds[0] = 3, own.groupIds[1] = 7;
+    MapTargetDirectionalWind other, sameSlotOtherKey, own, open;
+    MakeGlobal(other, 1.0f);
+    MakeGlobal(sameSlotOtherKey, 2.0f);
+    MakeGlobal(own, 3.0f);
+    MakeGlobal(open, 4.0f);
+    other.restricted = sameSlotOtherKey.restricted = own.restricted = true;
+    other.blockSlot = 4, other.collisionKey = 7;
+    sameSlotOtherKey.blockSlot = 3, sameSlotOtherKey.collisionKey = 8;
+    own.blockSlot = 3, own.collisionKey = 7;
+    // A restricted point wind of another collision still counts.
+    points[0].restricted = true;
+    points[0].blockSlot = 9;
     const struct {
         std::vector<MapWind*> winds;
         const MapTargetDirectionalWind* taken;
@@ -120,21 +125,22 @@ TEST_F(MapModelWindReactorTest, DirectionalWindsOfAnotherCollisionAreIgnoredAndO
 }
 
 TEST_F(MapModelWindReactorTest, TheGustFallsByTwentyPerSecondAndTheDirectionalPartIsScaled) {
-    MapTargetDirectionalWind wind = Global(10.0f);
+    MapTargetDirectionalWind wind;
+    MakeGlobal(wind, 10.0f);
     Hand({&wind});
     reactor.UpdateWindSecondary(0.1f);
     EXPECT_FLOAT_EQ(reactor.GetGust(), 10.0f);
     EXPECT_FLOAT_EQ(Directional().vector.z, 0.02f * 10.0f) << "the direction is normalised first";
     EXPECT_FLOAT_EQ(Directional().vector.x, 0.0f);
     EXPECT_FLOAT_EQ(Directional().value, 0.4f * 10.0f);
-    wind.currentStrength = 0.0f;
+    wind.strength.currentStrength = 0.0f;
     const zk_float32 gusts[] = {5.0f, 0.0f, 0.0f};
     for (zk_float32 gust : gusts) {
         reactor.UpdateWindSecondary(0.25f);
         EXPECT_FLOAT_EQ(reactor.GetGust(), gust);
         EXPECT_FLOAT_EQ(Directional().vector.z, 0.02f * gust);
     }
-    wind.currentStrength = 3.0f;
+    wind.strength.currentStrength = 3.0f;
     reactor.UpdateWindSecondary(0.25f);
     EXPECT_FLOAT_EQ(reactor.GetGust(), 3.0f) << "a stronger wind raises the gust at once";
     Hand({});
@@ -159,16 +165,16 @@ TEST_F(MapModelWindReactorGameTest, JoinsTheMapsWindSystemWhileItLives) {
     GameManagerImp* game = StartInPlay();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->GetMapManager(), nullptr);
-    MapWindSystem winds;
+    MapWindManager winds;
     game->GetMapManager()->SetWindSystem(&winds);
     MapModelComponent component;
     {
         MapModelWindReactor reactor;
         EXPECT_TRUE(reactor.Attach(&component));
-        ASSERT_EQ(winds.reactors.size(), 1u);
-        EXPECT_EQ(winds.reactors[0], &reactor);
+        ASSERT_EQ(winds.GetReactors().size(), 1u);
+        EXPECT_EQ(winds.GetReactors()[0], &reactor);
     }
-    EXPECT_TRUE(winds.reactors.empty());
+    EXPECT_TRUE(winds.GetReactors().empty());
     game->GetMapManager()->SetWindSystem(nullptr);
 }
 
