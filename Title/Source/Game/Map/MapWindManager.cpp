@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -15,6 +16,11 @@ zk_float32 ReadFloat(const void* row, zk_size_t offset) {
     zk_float32 value = 0.0f;
     std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
     return value;
+}
+
+// A priority that is not a number sorts last, so the order stays a strict one.
+zk_float32 SortKey(zk_float32 priority) {
+    return priority == priority ? priority : -std::numeric_limits<zk_float32>::infinity();
 }
 
 template <class T>
@@ -205,8 +211,9 @@ void MapWindGrid::UpdateCell(MapWindGridCell& cell,
         for (MapWind* wind : m_large) consider(wind);
         for (MapWind* wind : directionals) consider(wind);
         for (MapWind* wind : cell.winds) consider(wind);
-        std::stable_sort(m_scratch.begin(), m_scratch.end(),
-                         [](const MapWind* a, const MapWind* b) { return a->priority > b->priority; });
+        std::stable_sort(m_scratch.begin(), m_scratch.end(), [](const MapWind* a, const MapWind* b) {
+            return MapWindManagerDetail::SortKey(a->priority) > MapWindManagerDetail::SortKey(b->priority);
+        });
         reactor->UpdateWind(m_scratch.empty() ? nullptr : m_scratch.data(),
                             static_cast<zk_int32>(m_scratch.size()));
     }

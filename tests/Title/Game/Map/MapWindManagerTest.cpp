@@ -11,6 +11,11 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapAreaGameProviders.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace MapWindManagerTest {
 
@@ -372,6 +377,38 @@ TEST_F(MapWindManagerTest, TableWindsReachEveryKindEverywhereUntilTheirAreaGoes)
     EXPECT_EQ(winds.AddAreaWinds(1, ParamTable(shortFile.bytes.data(), shortFile.bytes.size())), 0);
     EXPECT_EQ(winds.AddAreaWinds(1, ParamTable(file.bytes.data())), 0);
     EXPECT_EQ(winds.AddAreaWinds(1, ParamTable()), 0);
+}
+
+class WindGameTest : public GameTestSupport::GameTest {};
+
+// In the running game the map manager owns a wind manager, and an area's winds step adds the
+// global winds of its direction table under the area number (the map id's top byte).
+TEST_F(WindGameTest, TheMapsWindManagerTakesAnAreasTableWindsAndDropsThemAtTeardown) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    MapManager* maps = game->GetMapManager();
+    ASSERT_NE(maps, nullptr);
+    MapWindManager* winds = maps->GetWindSystem();
+    ASSERT_NE(winds, nullptr);
+    ASSERT_NE(winds->GetGrid(), nullptr);
+    ZKTest::ParamTableDescription description;
+    ZKTest::ParamTableRow row;
+    row.id = 4;
+    row.data.assign(MapWindManager::kDirParamRowSize, 0);
+    description.rows = {row};
+    const ZKTest::ParamTableFile file = ZKTest::WriteParamTable(description);
+    MapAreaCtrl area(GetGlobalHeapAllocator(), nullptr);
+    area.mapId = 0x0C010000;
+    area.view.mapTargetDirParam = ParamTable(file.bytes.data(), file.bytes.size());
+    MapAreaProviders* providers = MapAreaGameProviders::Get();
+    const size_t before = winds->GetDirectionalWinds().size();
+    providers->Notify(MapAreaNotice::WindsAdded, area);
+    ASSERT_EQ(winds->GetDirectionalWinds().size(), before + 1);
+    EXPECT_EQ(winds->GetDirectionalWinds().back()->areaNumber, 12);
+    EXPECT_EQ(winds->GetDirectionalWinds().back()->rowId, 4u);
+    providers->Notify(MapAreaNotice::WindsRemoved, area);
+    EXPECT_NE(winds->GetDirectionalWinds().back()->flags & MapWind::kFlagRemove, 0);
+    area.view.mapTargetDirParam = ParamTable();
 }
 
 }  // namespace MapWindManagerTest
