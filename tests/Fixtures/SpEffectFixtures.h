@@ -33,7 +33,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"

@@ -16,14 +16,14 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 
 namespace DamageParamRowsFuzzDetail {
 
 struct World {
     GameManagerImp* game = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
-    MapWindSystem* winds = nullptr;
+    MapWindManager* winds = nullptr;
 };
 
 // The game every input shares: a game in play without the physics world, the tables' loader.
@@ -34,7 +34,7 @@ World& Get() {
         w.game = manager;
         w.tables = new ZKTest::DamageTableLoader();
         w.tables->Attach(manager->GetAttackHitManager());
-        w.winds = new MapWindSystem();
+        w.winds = new MapWindManager();
         manager->GetMapManager()->SetWindSystem(w.winds);
         return w;
     }();
@@ -127,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hits->StepVolumes(1.0f / 30.0f);
     hits->Update(1.0f / 30.0f);
     hits->Clear();
-    for (MapPointWind* wind : world.winds->winds) wind->Release();
-    world.winds->winds.clear();
+    // Every wind the input raised goes with the next wind update.
+    for (MapPointWind* wind : world.winds->GetPointWinds()) wind->SetBit0b();
+    world.winds->Update(1.0f / 30.0f);
     return 0;
 }

@@ -351,7 +351,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         case 132112: {
             MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kWind);
             MapManager* maps = Maps();
-            MapWindSystem* winds = maps != nullptr ? maps->GetWindSystem() : nullptr;
+            MapWindManager* winds = maps != nullptr ? maps->GetWindSystem() : nullptr;
             if (id == 132111)
                 SetWindSource(location, winds, ReadWindSource(event));
             else

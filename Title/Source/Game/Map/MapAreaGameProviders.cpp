@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -101,6 +102,19 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
             stateActs->StoreArea(area.mapId);
         else
             stateActs->ReleaseBlock(area.mapId);
+        return;
+    }
+    if (notice == MapAreaNotice::WindsAdded || notice == MapAreaNotice::WindsRemoved) {
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        MapWindManager* winds = map != nullptr ? map->GetWindSystem() : nullptr;
+        if (winds == nullptr) return;
+        // The global winds of the area's direction table carry its area number (the id's top byte).
+        const auto areaNumber = static_cast<zk_int16>((static_cast<zk_uint32>(area.mapId) >> 24) & 0xFFu);
+        if (notice == MapAreaNotice::WindsAdded)
+            winds->AddAreaWinds(areaNumber, area.GetView().mapTargetDirParam);
+        else
+            winds->RemoveAreaWinds(areaNumber);
         return;
     }
     if (notice == MapAreaNotice::TextureRegistered || notice == MapAreaNotice::TextureUnregistered) {

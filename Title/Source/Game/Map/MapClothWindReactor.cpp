@@ -9,7 +9,7 @@
 
 namespace MapClothWindReactorDetail {
 
-MapWindSystem* CurrentWindSystem() {
+MapWindManager* CurrentWindSystem() {
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetWindSystem() : nullptr;
@@ -25,12 +25,12 @@ MapClothWindReactor::~MapClothWindReactor() { Detach(); }
 
 bool MapClothWindReactor::Attach(ClothModelCtrl* cloth) {
     m_cloth = cloth;
-    if (MapWindSystem* winds = MapClothWindReactorDetail::CurrentWindSystem()) winds->AddReactor(this);
+    if (MapWindManager* winds = MapClothWindReactorDetail::CurrentWindSystem()) winds->AddReactor(this);
     return true;
 }
 
 void MapClothWindReactor::Detach() {
-    if (MapWindSystem* winds = MapClothWindReactorDetail::CurrentWindSystem()) winds->RemoveReactor(this);
+    if (MapWindManager* winds = MapClothWindReactorDetail::CurrentWindSystem()) winds->RemoveReactor(this);
     ReleaseDirectionAction();
     for (PointSlot& slot : m_points) {
         ReleasePointAction(slot.action);
@@ -105,7 +105,7 @@ void MapClothWindReactor::UpdateWind(MapWind* const* winds, zk_int32 count) {
             }
             if (slot.action == nullptr) {
                 slot.action = new PXClothLocalPointWindAction();
-                slot.action->SetWindParams(MapClothWindReactorDetail::Params(point->GetPosition(), point->currentStrength));
+                slot.action->SetWindParams(MapClothWindReactorDetail::Params(point->GetPosition(), point->strength.currentStrength));
                 m_cloth->AddAction(slot.action);
                 slot.wind = point;
             }
@@ -113,9 +113,9 @@ void MapClothWindReactor::UpdateWind(MapWind* const* winds, zk_int32 count) {
         } else if (wind->GetKind() == MapWind::kDirectional) {
             if (m_directionalCount >= kDirectionalSlots) continue;
             auto* directional = static_cast<MapTargetDirectionalWind*>(wind);
-            const bool restricted = (directional->flags & MapTargetDirectionalWind::kFlagGlobal) != 0;
-            if (restricted &&
-                (directional->groupIds[0] != groupIds[0] || directional->groupIds[1] != groupIds[1]))
+            // A wind restricted to one collision reaches only the cloth of that block slot and key.
+            if (directional->restricted &&
+                (directional->blockSlot != groupIds[0] || directional->collisionKey != groupIds[1]))
                 continue;
             m_directionals[m_directionalCount++] = directional;
         }

@@ -400,7 +400,7 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     AddComponent(model);
     if (!lightweight) AddComponent(Make<MapMdlAnimationComponent>(heap));
     AddComponent(Make<MapObjPhysicsComponent>(heap, heap, traits.objectId, traits.instanceRow));
-    if (clothAndSound) AddComponent(Make<MapClothComponent>(heap));
+    if (clothAndSound) AddComponent(Make<MapClothComponent>(heap, heap));
     if (full) AddComponent(Make<MapSfxSlotComponent>(heap));
     if (clothAndSound) AddComponent(Make<MapSoundComponent>(heap));
     AddComponent(Make<MapObjExtraComponent>(heap, traits.instanceRow));

@@ -6,9 +6,6 @@
 #include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 
-ZKRF::ZKRuntimeClass* MapClothComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapClothComponent>();
-}
 ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
 }

@@ -1,5 +1,5 @@
 // Map entity components that the entity factory gives its entities and whose behaviour the map's
-// cloth, sound, action, event, gimmick and hit-damage code fills in: for now each is its class, its
+// sound, action, event, gimmick and hit-damage code fills in: for now each is its class, its
 // base link and its constructor, so that the factory's lists, look-ups by runtime class and the
 // component cache see the set an entity really has.
 #pragma once
@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapActionOwnershipComponent.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/MapClothComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjRopeComponent.h"
@@ -14,12 +15,6 @@
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
-
-class MapClothComponent : public MapEntityComponent {
-public:
-    MapClothComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
 
 class MapSoundComponent : public MapEntityComponent {
 public:

@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 
 bool IsMapLocationOf(const MapGeneralLocation* location, MapLocationClass cls) {
     if (location == nullptr) return false;
@@ -33,26 +33,34 @@ void SetDamageLocationActive(MapGeneralLocation* location, bool on) {
             location->damageRequests.push_back({entity, location->damageParamId, on ? 16 : 15});
 }
 
-void SetWindSource(MapGeneralLocation* location, MapWindSystem* winds, const MapWindSourceRecord& record) {
+void SetWindSource(MapGeneralLocation* location, MapWindManager* winds, const MapWindSourceRecord& record) {
     if (location == nullptr) return;
     ClearWindSource(location, winds);
     if (winds == nullptr) return;
+    // The manager keeps its own reference; the location's goes back on ClearWindSource.
     MapPointWind* wind = winds->CreatePointWind();
+    wind->AddRef();
     wind->SetPosition(location->position);
-    for (zk_int32 i = 0; i < 3; ++i) wind->orientation[i] = location->worldMatrix.row[i];
-    wind->radius = location->shape.radius;
-    wind->strength = record.strength;
+    wind->targetOuterRadius = location->shape.radius;
+    wind->priority = static_cast<zk_float32>(record.strength);
     const zk_float32* p = record.values;
-    const zk_float32 fields[8] = {p[0], p[0], p[1], p[1], 1.0f / p[2], 1.0f / p[2], p[3], p[4]};
-    for (zk_int32 i = 0; i < 8; ++i) wind->sourceFields[i] = fields[i];
-    wind->flags |= (record.mask & 0x1Fu) << 10;
+    MapWindStrength& strength = wind->strength;
+    strength.minStrength = strength.trough = p[0];
+    strength.maxStrength = strength.crest = p[1];
+    // A period of 0 gives a still wind rather than an infinite frequency.
+    strength.minFrequency = strength.maxFrequency = p[2] != 0.0f ? 1.0f / p[2] : 0.0f;
+    wind->targetInnerRadius = p[3];
+    wind->fadeTime = p[4];
+    // The mask names the reactor kinds the source reaches, in place of the kinds of creation.
+    wind->flags = static_cast<zk_uint16>((wind->flags & ~MapWind::kKindBits) | ((record.mask & 0x1Fu) << 10));
     location->windSource = wind;
 }
 
-void ClearWindSource(MapGeneralLocation* location, MapWindSystem* winds) {
+void ClearWindSource(MapGeneralLocation* location, MapWindManager* winds) {
     if (location == nullptr || location->windSource == nullptr) return;
     // The source was taken from the wind system that is still the map's.
-    if (winds != nullptr) winds->ReleasePointWind(location->windSource);
+    if (winds != nullptr) location->windSource->SetBit0b();
+    location->windSource->Unref();
     location->windSource = nullptr;
 }
 

@@ -9,7 +9,7 @@
 
 struct MapGeneralLocation;
 class GameEntity;
-class MapWindSystem;
+class MapWindManager;
 
 // The point types whose location classes the commands ask for (a blood-message location also
 // stands for the advice messages that derive from it).
@@ -39,8 +39,8 @@ void SetBloodMsgDisableActive(MapGeneralLocation* location, bool on);
 // on activation, 15 on deactivation).
 void SetDamageLocationActive(MapGeneralLocation* location, bool on);
 // Any source held goes back to the wind system first; without a wind system no new one is taken.
-void SetWindSource(MapGeneralLocation* location, MapWindSystem* winds, const MapWindSourceRecord& record);
-void ClearWindSource(MapGeneralLocation* location, MapWindSystem* winds);
+void SetWindSource(MapGeneralLocation* location, MapWindManager* winds, const MapWindSourceRecord& record);
+void ClearWindSource(MapGeneralLocation* location, MapWindManager* winds);
 void SetNaviNodeMark(MapGeneralLocation* location, zk_uint32 mask);
 void ClearNaviNodeMark(MapGeneralLocation* location, zk_uint32 mask);
 void SetNaviNodeCost(MapGeneralLocation* location, zk_int32 value);

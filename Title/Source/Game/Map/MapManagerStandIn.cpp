@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapItemPackNetwork.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapRegionManager.h"
@@ -138,6 +139,11 @@ void MapManager::CreateSubSystems() {
             if (m_filters != nullptr) m_filters->Init();
         }
         if (slot == kMapStateActManager) m_stateActs.Start();
+        if (slot == kMapWindManager) {
+            m_ownedWinds = MapManagerStandIn::MakeSubSystem<MapWindManager>(allocator);
+            if (m_ownedWinds != nullptr) m_ownedWinds->Init();
+            if (m_windSystem == nullptr) m_windSystem = m_ownedWinds;
+        }
         if (slot == kMapItemPackSystem) {
             m_itemPacks.Initialize();
             m_itemPackNetwork = MapManagerStandIn::MakeSubSystem<MapItemPackNetworkCtrl>(allocator, &m_itemPacks);
@@ -236,6 +242,10 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
+        if (slot == kMapWindManager && m_ownedWinds != nullptr) {
+            if (m_windSystem == m_ownedWinds) m_windSystem = nullptr;
+            MapManagerStandIn::DestroySubSystem(allocator, m_ownedWinds);
+        }
         if (slot == kMapItemPackSystem) {
             MapManagerStandIn::DestroySubSystem(allocator, m_itemPackNetwork);
             m_itemPacks.ClearListeners();
@@ -386,6 +396,7 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
     Vector4 observed;
     if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
     if (m_filters != nullptr) m_filters->Update(frame);
+    if (m_windSystem != nullptr) m_windSystem->Update(frame);
     m_itemPacks.Update(frame);
     m_itemPackGuide.Update(m_itemPacks);
 }

@@ -61,7 +61,7 @@ class MapEntity;
 class MapFilterManager;
 class MapItemPackEntity;
 class MapItemPackNetworkCtrl;
-class MapWindSystem;
+class MapWindManager;
 class ParamTable;
 class PXThroughContactListener;
 
@@ -293,13 +293,14 @@ public:
     MapItemPackStore* GetItemPackStore() { return &m_itemPackStore; }
     // The packs' network control (null before the sub-systems are made).
     MapItemPackNetworkCtrl* GetItemPackNetwork() { return m_itemPackNetwork; }
-    // Stand-in for: map chameleon objects, map state acts, map wind, area sound sets (the
+    // Stand-in for: map chameleon objects, map state acts, area sound sets (the
     // sub-systems held here until theirs land)
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
-    // The map's wind system (not owned; null while the map has none, as tests leave it).
-    MapWindSystem* GetWindSystem() const { return m_windSystem; }
-    void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
+    // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
+    // owned; null leaves the map without winds).
+    MapWindManager* GetWindSystem() const { return m_windSystem; }
+    void SetWindSystem(MapWindManager* system) { m_windSystem = system; }
     // The area sound set of each loaded map by map index 0-41 (not owned; null while a map has
     // none, as tests leave it); null outside 0-41.
     static constexpr zk_int32 kAreaSoundSetCount = 42;
@@ -568,7 +569,8 @@ private:
     MapChameleonManager m_chameleon;
     MapStateActManager m_stateActs{this};
     MapSnapDataManager* m_snapData = nullptr;
-    MapWindSystem* m_windSystem = nullptr;
+    MapWindManager* m_windSystem = nullptr;
+    MapWindManager* m_ownedWinds = nullptr;
     MapAreaProviders* m_areaProviders = nullptr;
     MapTextureManager* m_mapTextures = nullptr;
     MapTextureResolutionManager* m_textureResolution = nullptr;

@@ -11,7 +11,10 @@
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelPointCloudReceiveCtrl.h"
 #include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
+#include "Title/Source/Game/Map/MapModelWindReactor.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/WindReactorFunctions.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -44,6 +47,17 @@ bool IsValidBox(const AppModelBox& box) {
 }
 
 zk_float32 FrameTimeOf(const GameFrameRecord* frame) { return frame != nullptr ? frame->frameTime : 0.0f; }
+
+// The collision key of the part below the model: the game's physics world is asked by a ray down
+// from the centre of the model's world box; -1 without a world or a part.
+zk_int16 CollisionKeyBelow(const MapFlverModelCtrl& model) {
+    GameManager* game = GetGameManager();
+    PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
+    if (world == nullptr) return -1;
+    const AppModelBox box = model.GetWorldBox();
+    PXWorldFloorRays rays(world);
+    return QueryFloorAttribute(WindReactorBox{box.minimum, box.maximum}, &rays);
+}
 
 // The centre of a world box; the origin for an empty one.
 Vector4 CentreOf(const AppModelBox& box) {
@@ -230,6 +244,16 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
         }
     }
 
+    if (HasWindReactiveEntry(modelData)) {
+        m_windReactor = new (heap) MapModelWindReactor();
+        if (m_windReactor == nullptr || !m_windReactor->Attach(this)) {
+            ReleaseModel(streaming != 0);
+            return false;
+        }
+        m_windReactor->SetCollision(entity != nullptr ? entity->GetBlockSlot() : 0,
+                                    static_cast<zk_uint16>(MapModelComponentDetail::CollisionKeyBelow(*m_model)));
+    }
+
     if (streaming == 0 && m_syncBone != nullptr) {
         const zk_int32 bone = FindSyncBone(modelData);
         ModelBonePose& pose = m_model->GetPose();
@@ -257,6 +281,10 @@ void MapModelComponent::ReleaseModel(bool all) {
     if (m_rumble != nullptr) {
         ZKKR::DeleteObject(m_rumble, heap);
         m_rumble = nullptr;
+    }
+    if (m_windReactor != nullptr) {
+        ZKKR::DeleteObject(m_windReactor, heap);
+        m_windReactor = nullptr;
     }
     if (m_resolutionCtrl != nullptr) {
         ZKKR::DeleteObject(m_resolutionCtrl, heap);

@@ -24,6 +24,7 @@ class AppFlverModelData;
 class MapFlverModelCtrl;
 class MapModelPointCloudReceiveCtrl;
 class MapModelRumbleCtrl;
+class MapModelWindReactor;
 class PointCloudSampleAreas;
 class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
@@ -121,6 +122,8 @@ public:
     void StopRumble();
     // The rumble control, made with the model of an object that shakes (null otherwise).
     MapModelRumbleCtrl* GetRumble() const { return m_rumble; }
+    // The wind reactor, made with a model that has wind-reactive materials (null otherwise).
+    MapModelWindReactor* GetWindReactor() const { return m_windReactor; }
     // The control that switches the model's map textures by distance (null while the model has
     // none, or no resolution manager is installed).
     MapTextureResolutionCtrl* GetResolutionCtrl() const { return m_resolutionCtrl; }
@@ -159,6 +162,7 @@ private:
     MapProxyComponent<MapModelComponent> m_proxy;
     BoneTransform* m_syncBone = nullptr;
     MapModelRumbleCtrl* m_rumble = nullptr;
+    MapModelWindReactor* m_windReactor = nullptr;
     MapTextureResolutionCtrl* m_resolutionCtrl = nullptr;
     MapTextureResolutionModelCtrl m_resolutionModel;
     MapModelPointCloudReceiveCtrl* m_pointCloud = nullptr;

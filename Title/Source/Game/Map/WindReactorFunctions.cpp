@@ -1,10 +1,12 @@
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
-#include "Title/Source/Graphics/Model/ModelResourceStandIn.h"
 
 #include <cstring>
 
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/MdlMaterial.h"
 
 void PXWorldFloorRays::CastRay(const PXRayCastInput& input, PXRayCastOutput& output) {
     if (m_world != nullptr) m_world->CastRay(input, output);
@@ -46,10 +48,13 @@ WindVectorRecord* MakeVector4Record(WindVectorRecord* out, const Vector4& vector
     return out;
 }
 
-bool HasWindReactiveEntry(const ModelResourceStandIn* resource) {
-    if (resource == nullptr || resource->firstModelData == nullptr) return false;
-    for (const ModelDataEntryStandIn* entry : resource->firstModelData->entries)
-        if (entry != nullptr && entry->mark == 1) return true;
+bool HasWindReactiveEntry(const AppFlverModelData* model) {
+    const Flver::FlverModelData* data = model != nullptr ? model->GetFlver(0) : nullptr;
+    if (data == nullptr) return false;
+    for (zk_uint32 i = 0; i < data->GetMaterialCount(); ++i) {
+        const MdlMaterial* material = data->GetMaterial(i);
+        if (material != nullptr && material->GetFlag(kWindReactiveMaterialFlag) == 1) return true;
+    }
     return false;
 }
 

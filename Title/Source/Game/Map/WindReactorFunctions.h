@@ -9,7 +9,7 @@
 struct PXRayCastInput;
 struct PXRayCastOutput;
 class PXWorldQueryInterface;
-struct ModelResourceStandIn;
+class AppFlverModelData;
 
 // A four-float vector, two floats, a 32-bit value kept bit for bit, and a word that is always 0.
 struct alignas(16) WindVectorRecord {
@@ -56,9 +56,12 @@ Vector4* MakeVector4(Vector4* out, const Vector4& vector, zk_float32 w);
 WindVectorRecord* MakeVector4Record(WindVectorRecord* out, const Vector4& vector, zk_float32 w, zk_float32 a,
                                     zk_float32 b, zk_uint32 value);
 
-// True when the resource's first model data is loaded and any of its entries (null ones skipped)
-// carries the mark 1.
-bool HasWindReactiveEntry(const ModelResourceStandIn* resource);
+// The material flag that marks a material whose shader bends with the wind (the grass shaders).
+constexpr zk_uint32 kWindReactiveMaterialFlag = 1;
+
+// True when the model's first model data is loaded and any of its materials (null ones skipped)
+// carries the value 1 in its wind-reactive flag.
+bool HasWindReactiveEntry(const AppFlverModelData* model);
 
 // The floor attribute of the map part one unit or less below the box's bottom face, straight down
 // from its centre (filter info 31); -1 for no hit, a body that is not a map entity's, a map entity

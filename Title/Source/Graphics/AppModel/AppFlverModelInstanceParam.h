@@ -15,6 +15,7 @@ class ZKAllocator;
 }
 class AppFlverModelDC;
 class ModelDrawHook;
+class ModelWindBlock;
 
 // A 3x4 transform applied to an instance when the shader system's instance switch is on.
 struct InstanceTransform {
@@ -77,6 +78,9 @@ public:
     InstanceTransform* GetTransform() const { return m_transform; }
     void SetDrawHook(ModelDrawHook* hook) { m_drawHook = hook; }
     ModelDrawHook* GetDrawHook() const { return m_drawHook; }
+    // The wind parameters of the instance (not owned; null: the model is not bent by wind).
+    void SetWindBlock(ModelWindBlock* block) { m_windBlock = block; }
+    ModelWindBlock* GetWindBlock() const { return m_windBlock; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
 private:
@@ -84,4 +88,5 @@ private:
     std::vector<TextureOverride> m_overrides;
     InstanceTransform* m_transform = nullptr;
     ModelDrawHook* m_drawHook = nullptr;
+    ModelWindBlock* m_windBlock = nullptr;
 };

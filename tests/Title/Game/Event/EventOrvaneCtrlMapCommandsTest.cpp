@@ -44,7 +44,7 @@
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
@@ -462,7 +462,7 @@ TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
 
 TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
     Points({Row(400, 14)});
-    MapWindSystem winds;
+    MapWindManager winds;
     maps->SetWindSystem(&winds);
     MapGeneralLocation* point = Point(400);
     point->shape.radius = 6.0f;
@@ -473,21 +473,25 @@ TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
     Run(132111, arguments);
     ASSERT_NE(point->windSource, nullptr);
     MapPointWind* first = point->windSource;
-    EXPECT_EQ(first->strength, 3);
+    EXPECT_EQ(first->GetRefCount(), 2);
+    EXPECT_FLOAT_EQ(first->priority, 3.0f);
+    const MapWindStrength& strength = first->strength;
     const zk_float32 fields[8] = {1.5f, 1.5f, 2.5f, 2.5f, 0.25f, 0.25f, 5.0f, 6.0f};
-    for (zk_int32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(first->sourceFields[i], fields[i]) << i;
-    EXPECT_EQ(first->flags, 0x15u << 10);
-    EXPECT_FLOAT_EQ(first->radius, 6.0f);
-    EXPECT_TRUE(Near(first->position, point->position));
-    EXPECT_TRUE(Near(first->orientation[2], point->worldMatrix.row[2]));
+    const zk_float32 given[8] = {strength.minStrength,  strength.trough,       strength.maxStrength,
+                                 strength.crest,        strength.minFrequency, strength.maxFrequency,
+                                 first->targetInnerRadius, first->fadeTime};
+    for (zk_int32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(given[i], fields[i]) << i;
+    EXPECT_EQ(first->flags & MapWind::kKindBits, 0x15u << 10);
+    EXPECT_FLOAT_EQ(first->targetOuterRadius, 6.0f);
+    EXPECT_TRUE(Near(first->GetPosition(), point->position));
     // A second source replaces the first, which the wind system is asked to remove.
     Run(132111, arguments);
     EXPECT_NE(point->windSource, nullptr);
-    EXPECT_EQ(winds.winds.size(), 2u);
-    EXPECT_NE(winds.winds[0]->flags & MapPointWind::kFlagRemove, 0u);
+    ASSERT_EQ(winds.GetPointWinds().size(), 2u);
+    EXPECT_NE(winds.GetPointWinds()[0]->flags & MapWind::kFlagRemove, 0u);
     Run(132112, {I(400)});
     EXPECT_EQ(point->windSource, nullptr);
-    EXPECT_NE(winds.winds[1]->flags & MapPointWind::kFlagRemove, 0u);
+    EXPECT_NE(winds.GetPointWinds()[1]->flags & MapWind::kFlagRemove, 0u);
 }
 
 TEST_F(MapCommandTest, HitGroupsTakeOnlyTheModesSlotsAndValuesTheyDefine) {

@@ -22,8 +22,7 @@ protected:
     MapClothWindReactorTest() : cloth(ZKKR::GetDefaultHeap()) {
         for (zk_int32 i = 0; i < 4; ++i) {
             points[i].position = Vector4{static_cast<zk_float32>(i + 1), 0.0f, 0.0f, 10.0f};
-            points[i].radius = 10.0f;
-            points[i].currentStrength = 2.0f;
+            points[i].strength.currentStrength = 2.0f;
         }
         reactor.Attach(&cloth);
     }
@@ -74,15 +73,18 @@ TEST_F(MapClothWindReactorTest, DirectionalWindsOfTheReactorsGroupsSumIntoOneDir
     MapTargetDirectionalWind open, ours, theirs, extra;
     open.direction = Vector4{2.0f, 0.0f, 0.0f, 0.0f};
     open.radius = 100.0f;
-    open.currentStrength = 3.0f;
-    ours.flags = MapTargetDirectionalWind::kFlagGlobal;
-    ours.groupIds[0] = 7;
-    ours.groupIds[1] = 9;
-    ours.direction = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-    ours.currentStrength = 4.0f;
-    theirs = ours;
-    theirs.groupIds[1] = 8;
-    extra = open;
+    open.strength.currentStrength = 3.0f;
+    for (MapTargetDirectionalWind* restricted : {&ours, &theirs}) {
+        restricted->restricted = true;
+        restricted->blockSlot = 7;
+        restricted->collisionKey = 9;
+        restricted->direction = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+        restricted->strength.currentStrength = 4.0f;
+    }
+    theirs.collisionKey = 8;
+    extra.direction = open.direction;
+    extra.radius = open.radius;
+    extra.strength = open.strength;
 
     Hand({&theirs, &open, &points[0], &ours, &extra});
     EXPECT_EQ(reactor.GetDirectionalCount(), 2) << "another group's global wind and a third are skipped";
@@ -102,7 +104,7 @@ TEST_F(MapClothWindReactorTest, DirectionalWindsOfTheReactorsGroupsSumIntoOneDir
     // Still directional winds: the action stays; none: it goes.
     Hand({&ours});
     EXPECT_EQ(reactor.GetDirectionAction(), direction);
-    ours.currentStrength = 0.0f;
+    ours.strength.currentStrength = 0.0f;
     reactor.UpdateWindSecondary(0.1f);
     EXPECT_FLOAT_EQ(direction->GetStrength(), 0.0f);
     EXPECT_FLOAT_EQ(direction->GetVector().z, 0.0f) << "no sum: the zero direction";
@@ -131,8 +133,8 @@ TEST(MapWindStrength, FallsOffLinearlyBetweenTheInnerAndOuterRadius) {
     MapPointWind point;
     point.position = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     point.innerRadius = 2.0f;
-    point.radius = 6.0f;
-    point.currentStrength = 8.0f;
+    point.position.w = 6.0f;
+    point.strength.currentStrength = 8.0f;
     EXPECT_FLOAT_EQ(point.GetStrengthAt(Vector4{1.0f, 0.0f, 0.0f, 1.0f}), 8.0f);
     EXPECT_FLOAT_EQ(point.GetStrengthAt(Vector4{0.0f, 4.0f, 0.0f, 1.0f}), 4.0f);
     EXPECT_FLOAT_EQ(point.GetStrengthAt(Vector4{0.0f, 0.0f, 7.0f, 1.0f}), 0.0f);
@@ -141,11 +143,11 @@ TEST(MapWindStrength, FallsOffLinearlyBetweenTheInnerAndOuterRadius) {
     segment.direction = Vector4{10.0f, 0.0f, 0.0f, 0.0f};
     segment.innerRadius = 1.0f;
     segment.radius = 3.0f;
-    segment.currentStrength = 4.0f;
+    segment.strength.currentStrength = 4.0f;
     EXPECT_FLOAT_EQ(segment.GetStrengthAt(Vector4{5.0f, 2.0f, 0.0f, 1.0f}), 2.0f);
     EXPECT_FLOAT_EQ(segment.GetStrengthAt(Vector4{-2.0f, 0.0f, 0.0f, 1.0f}), 2.0f) << "beyond the origin end";
     EXPECT_FLOAT_EQ(segment.GetStrengthAt(Vector4{5.0f, 0.0f, 9.0f, 1.0f}), 0.0f);
-    segment.flags = MapTargetDirectionalWind::kFlagGlobal;
+    segment.windFlags = MapTargetDirectionalWind::kFlagGlobal;
     EXPECT_FLOAT_EQ(segment.GetStrengthAt(Vector4{5.0f, 0.0f, 9.0f, 1.0f}), 4.0f);
 }
 
@@ -155,17 +157,17 @@ TEST_F(MapClothWindReactorGameTest, JoinsTheMapsWindSystemWhileAttached) {
     GameManagerImp* game = StartInPlay();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->GetMapManager(), nullptr);
-    MapWindSystem winds;
+    MapWindManager winds;
     game->GetMapManager()->SetWindSystem(&winds);
     ClothModelCtrl cloth(ZKKR::GetDefaultHeap());
     {
         MapClothWindReactor reactor;
         EXPECT_TRUE(reactor.Attach(&cloth));
         EXPECT_TRUE(reactor.Attach(&cloth));
-        ASSERT_EQ(winds.reactors.size(), 1u);
-        EXPECT_EQ(winds.reactors[0], &reactor);
+        ASSERT_EQ(winds.GetReactors().size(), 1u);
+        EXPECT_EQ(winds.GetReactors()[0], &reactor);
     }
-    EXPECT_TRUE(winds.reactors.empty()) << "the destructor detaches";
+    EXPECT_TRUE(winds.GetReactors().empty()) << "the destructor detaches";
     game->GetMapManager()->SetWindSystem(nullptr);
 }
 

@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Map/MapModelPointCloudReceiveCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponentAtlas.h"
 #include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
+#include "Title/Source/Game/Map/MapModelWindReactor.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
@@ -39,6 +40,8 @@
 #include "Title/Source/Game/Map/MapSnapDataRecord.h"
 #include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 #include "Title/Source/Game/Map/MapTimeActTracks.h"
+#include "Title/Source/Game/Map/WindReactorFunctions.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
@@ -170,6 +173,37 @@ TEST_F(MapModelComponentTest, FollowsTheLevelsAndFallsBackToTheNextLowerOne) {
     EXPECT_EQ(model->GetModel(), nullptr);
     EXPECT_NE(model->GetFlags() & MapModelComponent::kFlagProxyAttached, 0);
     // The entity's teardown leaves the levels, so the proxy goes before the components.
+    entity.reset();
+}
+
+// A model with a wind-reactive material gets a wind reactor whose block its first instance
+// parameters carry; it goes with the model, and a model without such a material gets none.
+TEST_F(MapModelComponentTest, OnlyAModelWithWindMaterialsGetsAWindReactor) {
+    AppFlverModelData* still = Load(ZKTest::MakeRichFlver());
+    factory->prepareMaterial = [](ZKTest::FakeFlverMaterial& material, const Flver::FlverMaterialDesc&) {
+        material.flags[kWindReactiveMaterialFlag] = 1;
+    };
+    AppFlverModelData* windy = Load(ZKTest::MakeRichFlver());
+    factory->prepareMaterial = nullptr;
+    ASSERT_NE(still, nullptr);
+    ASSERT_NE(windy, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    backread->models[0] = still;
+    backread->models[1] = windy;
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    EXPECT_EQ(model->GetWindReactor(), nullptr);
+    backread->NotifyActivate(1, 1);
+    MapModelWindReactor* reactor = model->GetWindReactor();
+    ASSERT_NE(reactor, nullptr);
+    EXPECT_EQ(reactor->GetOwner(), model);
+    AppFlverModelInstanceParam* parameters = model->GetModel()->GetInstanceParam(0);
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(parameters->GetWindBlock(), &reactor->GetWindBlock());
+    EXPECT_EQ(reactor->GetBlockSlot(), entity->GetBlockSlot());
+    EXPECT_EQ(reactor->GetCollisionKey(), 0xFFFF) << "no physics world, no part below";
+    backread->NotifyDeactivate(1, 1);
+    EXPECT_EQ(model->GetWindReactor(), nullptr);
     entity.reset();
 }
 

@@ -9,11 +9,15 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/FakeFlverResourceFactory.h"
+#include "Fixtures/FlverWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/Source/Graphics/Model/ModelResourceStandIn.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 
 namespace WindReactorFunctionsTest {
 
@@ -108,26 +112,35 @@ TEST(WindReactorFunctions, VectorFillsAndClears) {
     EXPECT_EQ(record.value, 0u);
 }
 
-TEST(WindReactorFunctions, WindReactiveEntryNeedsMarkOne) {
-    const ModelDataEntryStandIn plain{0}, other{2}, reactive{1};
-    struct Case {
-        std::vector<const ModelDataEntryStandIn*> entries;
-        bool expected;
-    };
-    const Case cases[] = {
-        {{}, false},
-        {{&other}, false},
-        {{nullptr, &plain, &other}, false},
-        {{nullptr, &plain, &reactive}, true},
-    };
-    for (const Case& c : cases) {
-        ModelDataStandIn data{c.entries};
-        ModelResourceStandIn resource{&data};
-        EXPECT_EQ(HasWindReactiveEntry(&resource), c.expected) << c.entries.size();
-    }
-    ModelResourceStandIn unloaded;
-    EXPECT_FALSE(HasWindReactiveEntry(&unloaded));
+class WindReactiveModelTest : public GraphicsTestSupport::GraphicsDeviceTest {};
+
+// The wind-reactive flag of any material marks the model; a flag of another value, or on
+// another index, does not; a model not loaded has none.
+TEST_F(WindReactiveModelTest, AnyMaterialWithTheWindFlagOneMarksTheModel) {
+    ZKTest::FakeFlverResourceFactory factory;
+    ZKTest::FlverDescription description = ZKTest::MakeRichFlver();
+    description.materials.resize(3, description.materials.front());
+    ZKTest::Binder4Writer writer;
+    writer.AddEntry("N:\\model\\o1000.flv", ZKTest::WriteFlver(description));
+    const ZKTest::Binder4File binder = writer.Build();
+    AppFlverModelData model(nullptr);
+    EXPECT_FALSE(HasWindReactiveEntry(&model)) << "not loaded";
     EXPECT_FALSE(HasWindReactiveEntry(nullptr));
+    ASSERT_TRUE(model.Load(u"o1000", &factory, binder.bytes.data(), binder.bytes.size()));
+    ASSERT_EQ(factory.materialsMade.size(), 3u);
+    const struct {
+        zk_uint32 index;
+        zk_uint8 value;
+        bool expected;
+    } cases[] = {{kWindReactiveMaterialFlag, 0, false}, {kWindReactiveMaterialFlag, 2, false},
+                 {kWindReactiveMaterialFlag + 1, 1, false}, {kWindReactiveMaterialFlag, 1, true}};
+    for (const auto& c : cases) {
+        ZKTest::FakeFlverMaterial* last = factory.materialsMade.back();
+        for (zk_uint8& flag : last->flags) flag = 0;
+        last->flags[c.index] = c.value;
+        EXPECT_EQ(HasWindReactiveEntry(&model), c.expected) << c.index << " " << int(c.value);
+    }
+    model.Release();
 }
 
 TEST(WindReactorFunctions, FloorRayGoesFromTheBoxCentreToOneUnitBelowItsBottom) {

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrWindCtrlDetail {
@@ -26,9 +26,15 @@ bool Running(const ChrStatusRecord& status) {
     return status.movementMode == 2 || status.movementMode == 3;
 }
 
-void SwitchOff(MapPointWind* node) {
-    node->switchedOn = false;
+// Only active winds reach reactors.
+void Switch(MapPointWind* node, bool on) {
+    if (on)
+        node->flags |= MapWind::kFlagActive;
+    else
+        node->flags = static_cast<zk_uint16>(node->flags & ~MapWind::kFlagActive);
 }
+
+void SwitchOff(MapPointWind* node) { Switch(node, false); }
 
 }  // namespace ChrWindCtrlDetail
 
@@ -43,19 +49,24 @@ bool ChrWindCtrl::Bind(CharacterCtrl* character) {
     if (!character) return false;
     GameManager* game = GetGameManager();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
-    MapWindSystem* winds = maps ? maps->GetWindSystem() : nullptr;
+    MapWindManager* winds = maps ? maps->GetWindSystem() : nullptr;
     if (!winds || !ChrType::HasBodyEffects(character->GetChrType())) return true;
     m_system = winds;
+    // The manager keeps its own reference; this one is handed back on Unbind.
     m_node = winds->CreatePointWind();
-    m_node->scale = m_node->power = 1.0f;
-    m_node->gustLow = m_node->gustCurrent = m_node->gustHigh = m_node->gustTarget = 1.0f;
-    m_node->switchedOn = true;
-    m_node->followsCharacter = true;
+    m_node->AddRef();
+    m_node->priority = m_node->innerRadius = m_node->targetInnerRadius = 1.0f;
+    MapWindStrength& strength = m_node->strength;
+    strength.minStrength = strength.trough = strength.maxStrength = strength.crest = 1.0f;
+    ChrWindCtrlDetail::Switch(m_node, true);
     return true;
 }
 
 void ChrWindCtrl::Unbind() {
-    if (m_node && m_system) m_system->ReleasePointWind(m_node);
+    if (m_node) {
+        if (m_system) m_node->SetBit0b();
+        m_node->Unref();
+    }
     m_node = nullptr;
     m_system = nullptr;
     m_character = nullptr;
@@ -109,16 +120,17 @@ void ChrWindCtrl::ApplyLevel(zk_int32 level) {
         return;
     }
     MapPointWind& node = *m_node;
-    node.switchedOn = true;
-    node.scale = ReadRow(row, ChrPointWindParamRow::kStrength);
-    node.radius = radius;
-    node.gustLow = node.gustCurrent = ReadRow(row, ChrPointWindParamRow::kFalloffA);
-    node.gustHigh = node.gustTarget = ReadRow(row, ChrPointWindParamRow::kFalloffB);
+    Switch(&node, true);
+    node.priority = ReadRow(row, ChrPointWindParamRow::kStrength);
+    node.targetOuterRadius = radius;
+    MapWindStrength& strength = node.strength;
+    strength.minStrength = strength.trough = ReadRow(row, ChrPointWindParamRow::kFalloffA);
+    strength.maxStrength = strength.crest = ReadRow(row, ChrPointWindParamRow::kFalloffB);
     // A row without a period gives a still wind rather than an infinite frequency.
     const zk_float32 period = ReadRow(row, ChrPointWindParamRow::kPeriod);
-    node.frequencyLow = node.frequencyHigh = period > 0.0f ? 1.0f / period : 0.0f;
-    node.power = ReadRow(row, ChrPointWindParamRow::kSecondStrength);
-    node.phase = ReadRow(row, ChrPointWindParamRow::kPhase);
-    if (node.phase > 0.0f) node.timer = 0.0f;
-    if (node.phase < 0.0f) node.timer = node.power;
+    strength.minFrequency = strength.maxFrequency = period > 0.0f ? 1.0f / period : 0.0f;
+    node.targetInnerRadius = ReadRow(row, ChrPointWindParamRow::kSecondStrength);
+    strength.phase = ReadRow(row, ChrPointWindParamRow::kPhase);
+    if (strength.phase > 0.0f) node.elapsed = 0.0f;
+    if (strength.phase < 0.0f) node.elapsed = node.targetInnerRadius;
 }

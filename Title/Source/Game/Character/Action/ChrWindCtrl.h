@@ -12,7 +12,7 @@
 
 class CharacterCtrl;
 class MapPointWind;
-class MapWindSystem;
+class MapWindManager;
 
 class ChrWindCtrl {
 public:
@@ -31,7 +31,7 @@ public:
     ~ChrWindCtrl();
 
     // Stores the character and, when its type takes body effects and the map has a wind system,
-    // creates its node (every strength and falloff 1.0, switched on, following the character).
+    // creates its node (every strength and falloff 1.0, switched on, marked active).
     // False without a character.
     bool Bind(CharacterCtrl* character);
     // Releases the node.
@@ -51,6 +51,6 @@ private:
     CharacterCtrl* m_character = nullptr;
     // Owned from Bind to Unbind; handed back to the system it came from.
     MapPointWind* m_node = nullptr;
-    MapWindSystem* m_system = nullptr;
+    MapWindManager* m_system = nullptr;
     zk_int32 m_level = 0;
 };

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -68,7 +68,7 @@ PXWorld* GetWorld() {
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 
-MapWindSystem* GetWindSystem() {
+MapWindManager* GetWindSystem() {
     GameManager* game = GetGameManager();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     return map != nullptr ? map->GetWindSystem() : nullptr;
@@ -170,29 +170,31 @@ void AttackHitManager::StartWindAndRumble(AttackHitRecord& record, const void* r
                                           const Vector4& position) {
     using namespace AttackHitManagerDetail;
     const zk_float32 windRadius = ReadRow(control, DamageCtrlParamRow::kWindRadius);
-    MapWindSystem* winds = GetWindSystem();
+    MapWindManager* winds = GetWindSystem();
     if (windRadius > 0.0f && winds != nullptr) {
         MapPointWind* wind = winds->CreatePointWind();
+        wind->AddRef();
         wind->flags |= 0x4u | 0x8u;
-        wind->scale = 1.0f;
-        wind->position = position;
-        wind->radius = windRadius;
-        wind->gustLow = wind->gustCurrent = ReadRow(control, DamageCtrlParamRow::kWindGustLow);
-        wind->gustHigh = wind->gustTarget = ReadRow(control, DamageCtrlParamRow::kWindGustHigh);
-        wind->frequencyLow = wind->frequencyHigh = 1.0f / ReadRow(control, DamageCtrlParamRow::kWindPeriod);
-        wind->power = ReadRow(control, DamageCtrlParamRow::kWindPower);
+        wind->priority = 1.0f;
+        wind->SetPosition(position);
+        wind->position.w = wind->targetOuterRadius = windRadius;
+        wind->strength.minStrength = wind->strength.trough = ReadRow(control, DamageCtrlParamRow::kWindGustLow);
+        wind->strength.maxStrength = wind->strength.crest = ReadRow(control, DamageCtrlParamRow::kWindGustHigh);
+        wind->strength.minFrequency = wind->strength.maxFrequency =
+            1.0f / ReadRow(control, DamageCtrlParamRow::kWindPeriod);
+        wind->innerRadius = wind->targetInnerRadius = ReadRow(control, DamageCtrlParamRow::kWindPower);
         if (const void* category = m_damageParams.FindDamageWindCateParam(
                 static_cast<zk_uint32>(ReadRow(control, DamageCtrlParamRow::kWindCategoryId)))) {
-            wind->flags = (wind->flags & 0x3FBu) | 0x4u;
+            wind->flags = static_cast<zk_uint16>((wind->flags & 0x3FBu) | 0x4u);
             for (zk_uint32 i = 0; i < DamageWindCateParamRow::kCategoryBitCount; ++i) {
                 if (ReadRow(category, DamageWindCateParamRow::kCategoryBits.At(i)) != 0)
-                    wind->flags |= 0x400u << i;
+                    wind->flags = static_cast<zk_uint16>(wind->flags | (0x400u << i));
             }
             const zk_float32 fadeIn = ReadRow(category, DamageWindCateParamRow::kFadeInTime);
-            if (fadeIn >= 0.0f) wind->fadeInTime = fadeIn;
-            if (fadeIn > 0.0f) wind->currentPower = 0.0f;
+            if (fadeIn >= 0.0f) wind->fadeTime = fadeIn;
+            if (fadeIn > 0.0f) wind->innerRadius = 0.0f;
             if (ReadRow(category, DamageWindCateParamRow::kUnattenuated) != 0) wind->flags |= 0x20u;
-            wind->flags &= ~(0x40u | 0x80u | 0x100u | 0x200u);
+            wind->flags = static_cast<zk_uint16>(wind->flags & ~(0x40u | 0x80u | 0x100u | 0x200u));
         }
         record.wind = wind;
         record.windOffset = ReadRow(row, DamageParamRow::kWindOffset);
@@ -230,8 +232,7 @@ void AttackHitManager::MoveHit(zk_uint32 hitId, const Vector4& position, const V
             record->volume != nullptr ? record->volume->GetPreviousRotation() : Vector4{0, 0, 0, 1};
         const Vector4 offset =
             AttackHitManagerDetail::Rotate(turn, Vector4{record->windOffset, 0.0f, 0.0f, 0.0f});
-        record->wind->position = {position.x + offset.x, position.y + offset.y, position.z + offset.z,
-                                  position.w};
+        record->wind->SetPosition(position.x + offset.x, position.y + offset.y, position.z + offset.z);
     }
     if (RumbleManager* rumble = AttackHitManagerDetail::GetRumble())
         rumble->SetCameraNoisePosition(record->cameraNoiseHandle, position);
@@ -544,11 +545,11 @@ void AttackHitManager::EndWind(AttackHitRecord& record) {
     if (record.wind == nullptr) return;
     if (AttackHitManagerDetail::GetWindSystem() != nullptr) {
         if (record.windFadeTime > 0.0f)
-            record.wind->lifeTime = record.windFadeTime;
+            record.wind->lifetime = record.windFadeTime;
         else
-            record.wind->flags |= MapPointWind::kFlagRemove;
+            record.wind->SetBit0b();
     }
-    record.wind->Release();
+    record.wind->Unref();
     record.wind = nullptr;
 }
 
@@ -625,7 +626,7 @@ void AttackHitManager::Reset() {
     for (AttackHitRecord& record : m_hits) {
         // The world is gone: the volume is destroyed without leaving it.
         ReleaseRecordResources(record, false);
-        if (record.wind != nullptr) record.wind->Release();
+        if (record.wind != nullptr) record.wind->Unref();
         record.wind = nullptr;
     }
     m_hits.clear();

@@ -8,7 +8,7 @@
 
 #include "Title/Game/Character/ChrLookTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 
 namespace ChrWetWindCtrlTest {
 
@@ -226,7 +226,7 @@ protected:
         return ChrPointWindRow(id, v);
     }
 
-    MapWindSystem winds;
+    MapWindManager winds;
     LookCharacter chr;
     ChrWindCtrl wind;
 };
@@ -235,15 +235,14 @@ TEST_F(WindTest, BindMakesAFollowingNodeOnlyForBodyEffectTypesWithAWindSystem) {
     ASSERT_TRUE(wind.Bind(&chr));
     MapPointWind* node = wind.GetNode();
     ASSERT_NE(node, nullptr);
-    EXPECT_TRUE(node->switchedOn);
-    EXPECT_TRUE(node->followsCharacter);
-    EXPECT_FLOAT_EQ(node->scale, 1.0f);
-    EXPECT_FLOAT_EQ(node->gustLow, 1.0f);
-    EXPECT_FLOAT_EQ(node->gustTarget, 1.0f);
-    EXPECT_EQ(node->referenceCount, 2);
+    EXPECT_TRUE(node->IsActive());
+    EXPECT_FLOAT_EQ(node->priority, 1.0f);
+    EXPECT_FLOAT_EQ(node->strength.minStrength, 1.0f);
+    EXPECT_FLOAT_EQ(node->strength.crest, 1.0f);
+    EXPECT_EQ(node->GetRefCount(), 2);
     wind.Unbind();
-    EXPECT_NE(node->flags & MapPointWind::kFlagRemove, 0u);
-    EXPECT_EQ(node->referenceCount, 1);
+    EXPECT_NE(node->flags & MapWind::kFlagRemove, 0u);
+    EXPECT_EQ(node->GetRefCount(), 1);
 
     chr.SetChrType(3);  // takes no body effects
     EXPECT_TRUE(wind.Bind(&chr));
@@ -272,20 +271,20 @@ TEST_F(WindTest, TheLevelFollowsTheMovementAndItsRowAppliesOnAChange) {
         ScriptWindLevel(chr, c.script);
         wind.Update(0.1f);
         EXPECT_EQ(wind.GetLevel(), c.level) << c.script;
-        EXPECT_FLOAT_EQ(node->scale, c.strength) << c.script;
+        EXPECT_FLOAT_EQ(node->priority, c.strength) << c.script;
     }
-    EXPECT_TRUE(node->switchedOn);
-    EXPECT_FLOAT_EQ(node->radius, 4.0f);
-    EXPECT_FLOAT_EQ(node->gustLow, 0.25f);
-    EXPECT_FLOAT_EQ(node->gustCurrent, 0.25f);
-    EXPECT_FLOAT_EQ(node->gustHigh, 0.75f);
-    EXPECT_FLOAT_EQ(node->frequencyHigh, 0.25f);
-    EXPECT_FLOAT_EQ(node->power, 6.0f);
-    EXPECT_FLOAT_EQ(node->timer, 6.0f);  // a negative phase sets the timer to the second strength
-    node->timer = 3.0f;
+    EXPECT_TRUE(node->IsActive());
+    EXPECT_FLOAT_EQ(node->targetOuterRadius, 4.0f);
+    EXPECT_FLOAT_EQ(node->strength.minStrength, 0.25f);
+    EXPECT_FLOAT_EQ(node->strength.trough, 0.25f);
+    EXPECT_FLOAT_EQ(node->strength.maxStrength, 0.75f);
+    EXPECT_FLOAT_EQ(node->strength.maxFrequency, 0.25f);
+    EXPECT_FLOAT_EQ(node->targetInnerRadius, 6.0f);
+    EXPECT_FLOAT_EQ(node->elapsed, 6.0f);  // a negative phase sets the timer to the second strength
+    node->elapsed = 3.0f;
     ScriptWindLevel(chr, 1);
     wind.Update(0.1f);
-    EXPECT_FLOAT_EQ(node->timer, 0.0f);  // a positive phase resets it
+    EXPECT_FLOAT_EQ(node->elapsed, 0.0f);  // a positive phase resets it
 
     // A dodge in transition does not blow; standing still it is level 0 again.
     ScriptWindLevel(chr, 4);
@@ -301,11 +300,11 @@ TEST_F(WindTest, ARowWithoutRadiusOrAMissingRowSwitchesTheNodeOff) {
     ASSERT_TRUE(wind.Bind(&chr));
     ScriptWindLevel(chr, 1);
     wind.Update(0.1f);
-    EXPECT_FALSE(wind.GetNode()->switchedOn);
-    wind.GetNode()->switchedOn = true;
+    EXPECT_FALSE(wind.GetNode()->IsActive());
+    wind.GetNode()->flags |= MapWind::kFlagActive;
     ScriptWindLevel(chr, 2);  // row 12 is missing
     wind.Update(0.1f);
-    EXPECT_FALSE(wind.GetNode()->switchedOn);
+    EXPECT_FALSE(wind.GetNode()->IsActive());
 }
 
 TEST_F(WindTest, TheNodeSitsAheadOfTheCharacterByItsVelocity) {
@@ -313,7 +312,7 @@ TEST_F(WindTest, TheNodeSitsAheadOfTheCharacterByItsVelocity) {
     chr.SetPosition({1.0f, 2.0f, 3.0f, 1.0f});
     ScriptWindLevel(chr, 2);  // velocity (1, 0, 2)
     wind.Update(0.1f);
-    const Vector4& at = wind.GetNode()->position;
+    const Vector4 at = wind.GetNode()->GetPosition();
     EXPECT_FLOAT_EQ(at.x, 1.2f);
     EXPECT_FLOAT_EQ(at.y, 2.0f);
     EXPECT_FLOAT_EQ(at.z, 3.4f);

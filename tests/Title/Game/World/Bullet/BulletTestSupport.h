@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"

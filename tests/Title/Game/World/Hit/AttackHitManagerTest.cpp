@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MapWindManager.h"
 
 namespace AttackHitManagerTest {
 
@@ -138,7 +138,7 @@ TEST_F(HitWorldTest, TheControlRowStartsCameraNoiseAndPadRumbleAtThePosition) {
 }
 
 TEST_F(HitWorldTest, AControlRowWithAWindRadiusRaisesAPointWindThatEndsWithTheHit) {
-    MapWindSystem winds;
+    MapWindManager winds;
     maps->SetWindSystem(&winds);
     Tables({DamageRow(5).I32(0, 40).F32(56, 2.0f), DamageRow(6).I32(0, 41)},
            {ControlRow(40)
@@ -153,38 +153,43 @@ TEST_F(HitWorldTest, AControlRowWithAWindRadiusRaisesAPointWindThatEndsWithTheHi
            {ChrParamRow(70, ZKTest::kDamageWindCateRowSize).U8(0, 1).U8(3, 1).U8(5, 1).F32(8, 0.5f)});
     HitCharacter* attacker = AddCharacter();
     const zk_uint32 id = Register(Request(attacker, 5), Vector4{1.0f, 2.0f, 3.0f, 1.0f});
-    ASSERT_EQ(winds.winds.size(), 1u);
-    MapPointWind* wind = winds.winds[0];
-    EXPECT_EQ(wind->referenceCount, 2);
-    EXPECT_EQ(wind->flags, 0x4u | 0x8u | 0x400u | 0x2000u | 0x20u);
-    EXPECT_EQ(wind->radius, 3.0f);
-    EXPECT_EQ(wind->gustLow, 0.25f);
-    EXPECT_EQ(wind->gustCurrent, 0.25f);
-    EXPECT_EQ(wind->gustHigh, 0.75f);
-    EXPECT_EQ(wind->gustTarget, 0.75f);
-    EXPECT_EQ(wind->frequencyLow, 0.25f);
-    EXPECT_EQ(wind->power, 9.0f);
-    EXPECT_EQ(wind->fadeInTime, 0.5f);
-    EXPECT_EQ(wind->currentPower, 0.0f);
+    ASSERT_EQ(winds.GetPointWinds().size(), 1u);
+    MapPointWind* wind = winds.GetPointWinds()[0];
+    EXPECT_EQ(wind->GetRefCount(), 2);
+    // The category's kinds replace those of creation; the new wind is still marked moved.
+    EXPECT_EQ(wind->flags, MapWind::kFlagMoved | 0x4u | 0x8u | 0x400u | 0x2000u | 0x20u);
+    EXPECT_EQ(wind->GetOuterRadius(), 3.0f);
+    EXPECT_EQ(wind->targetOuterRadius, 3.0f);
+    EXPECT_EQ(wind->priority, 1.0f);
+    EXPECT_EQ(wind->strength.minStrength, 0.25f);
+    EXPECT_EQ(wind->strength.trough, 0.25f);
+    EXPECT_EQ(wind->strength.maxStrength, 0.75f);
+    EXPECT_EQ(wind->strength.crest, 0.75f);
+    EXPECT_EQ(wind->strength.minFrequency, 0.25f);
+    EXPECT_EQ(wind->strength.maxFrequency, 0.25f);
+    EXPECT_EQ(wind->targetInnerRadius, 9.0f);
+    EXPECT_EQ(wind->fadeTime, 0.5f);
+    EXPECT_EQ(wind->innerRadius, 0.0f) << "a fade-in starts from an inner radius of 0";
     EXPECT_EQ(wind->position.y, 2.0f);
     // Moved: the wind sits the row's offset along the volume's x axis.
     hits->MoveHit(id, Vector4{10.0f, 0.0f, 0.0f, 1.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(wind->position.x, 12.0f);
+    EXPECT_EQ(wind->GetOuterRadius(), 3.0f) << "moving keeps the outer radius";
     // Erased: the fade time becomes the wind's life and the hit's reference goes.
     hits->Unregister(id, 0);
-    EXPECT_EQ(wind->lifeTime, 1.5f);
-    EXPECT_EQ(wind->referenceCount, 1);
-    EXPECT_EQ(wind->flags & MapPointWind::kFlagRemove, 0u);
+    EXPECT_EQ(wind->lifetime, 1.5f);
+    EXPECT_EQ(wind->GetRefCount(), 1);
+    EXPECT_EQ(wind->flags & MapWind::kFlagRemove, 0u);
     // Without a fade time the wind is flagged for removal at once.
     Register(Request(attacker, 6));
     hits->Unregister(hits->GetHits().back().hitId, 0);
-    ASSERT_EQ(winds.winds.size(), 2u);
-    EXPECT_NE(winds.winds[1]->flags & MapPointWind::kFlagRemove, 0u);
+    ASSERT_EQ(winds.GetPointWinds().size(), 2u);
+    EXPECT_NE(winds.GetPointWinds()[1]->flags & MapWind::kFlagRemove, 0u);
     maps->SetWindSystem(nullptr);
 }
 
 TEST_F(HitWorldTest, ClearEndsPointWindsAsErasingDoes) {
-    MapWindSystem winds;
+    MapWindManager winds;
     maps->SetWindSystem(&winds);
     Tables({DamageRow(5).I32(0, 40), DamageRow(6).I32(0, 41)},
            {ControlRow(40).F32(108, 3.0f).F32(128, 2.0f), ControlRow(41).F32(108, 3.0f)});
@@ -192,10 +197,10 @@ TEST_F(HitWorldTest, ClearEndsPointWindsAsErasingDoes) {
     Register(Request(attacker, 5));
     Register(Request(attacker, 6));
     hits->Clear();
-    ASSERT_EQ(winds.winds.size(), 2u);
-    EXPECT_EQ(winds.winds[0]->lifeTime, 2.0f);
-    EXPECT_NE(winds.winds[1]->flags & MapPointWind::kFlagRemove, 0u);
-    EXPECT_EQ(winds.winds[0]->referenceCount, 1);
+    ASSERT_EQ(winds.GetPointWinds().size(), 2u);
+    EXPECT_EQ(winds.GetPointWinds()[0]->lifetime, 2.0f);
+    EXPECT_NE(winds.GetPointWinds()[1]->flags & MapWind::kFlagRemove, 0u);
+    EXPECT_EQ(winds.GetPointWinds()[0]->GetRefCount(), 1);
     EXPECT_EQ(hits->GetHitCount(), 0);
     maps->SetWindSystem(nullptr);
 }
