@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "Fixtures/GameInPlay.h"
 #include "Fixtures/MapObjGimmickTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
