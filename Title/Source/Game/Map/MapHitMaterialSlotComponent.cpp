@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapEntity.h"
 
 ZKRF::ZKRuntimeClass* MapHitMaterialSlotComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapHitMaterialSlotComponent>();
@@ -24,4 +25,11 @@ void MapHitMaterialSlotComponent::SetSlotVariant(zk_int32 materialId, zk_int32 v
 
 zk_int32 MapHitMaterialSlotComponent::Resolve(zk_int32 materialId) const {
     return IsSlotId(materialId) ? m_current[materialId - kFirstSlot] : materialId;
+}
+
+zk_int32 ResolveHitMaterialSlot(const GameEntity* entity, zk_int32 materialId) {
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    const MapHitMaterialSlotComponent* slots =
+        map != nullptr ? const_cast<MapEntity*>(map)->FindComponent<MapHitMaterialSlotComponent>() : nullptr;
+    return slots != nullptr ? slots->Resolve(materialId) : materialId;
 }

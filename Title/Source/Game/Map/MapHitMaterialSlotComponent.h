@@ -6,6 +6,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 
+class GameEntity;
+
 class MapHitMaterialSlotComponent : public MapEntityComponent {
 public:
     static constexpr zk_int32 kFirstSlot = 240;
@@ -35,3 +37,7 @@ private:
     zk_size_t m_rowBytes = 0;
     zk_uint8 m_current[kSlotCount] = {};
 };
+
+// The material a collision's shape material id stands for: a slot id (240-255) becomes the current
+// material of the entity's slot; any other id, or an entity without material slots, as it stands.
+zk_int32 ResolveHitMaterialSlot(const GameEntity* entity, zk_int32 materialId);
