@@ -8,8 +8,10 @@
 class MapHitBrightnessComponent : public MapEntityComponent {
 public:
     // The hit-group row (not owned; null or short rows read as 0) and the number of its bytes.
-    MapHitBrightnessComponent(const void* row = nullptr, zk_size_t rowBytes = 0)
-        : MapEntityComponent(-1), m_row(static_cast<const zk_uint8*>(row)), m_rowBytes(row != nullptr ? rowBytes : 0) {}
+    explicit MapHitBrightnessComponent(const void* row = nullptr, zk_size_t rowBytes = 0)
+        : MapEntityComponent(-1),
+          m_row(static_cast<const zk_uint8*>(row)),
+          m_rowBytes(row != nullptr ? rowBytes : 0) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void OnAttached() override { m_brightness = ReadRow(0); }
 

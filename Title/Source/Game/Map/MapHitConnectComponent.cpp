@@ -16,15 +16,16 @@ constexpr zk_uint32 kExpectedStateAt = 12;
 
 zk_uint32 ReadTypeWord(const MsbPartEntry& part, zk_uint32 at) {
     const MsbData* msb = part.GetData();
-    const zk_uint32 data = part.IsValid() && part.GetPartType() == kConnectCollisionType ? part.GetTypeDataOffset() : 0;
+    const zk_uint32 data =
+        part.IsValid() && part.GetPartType() == kConnectCollisionType ? part.GetTypeDataOffset() : 0;
     if (data == 0 || msb == nullptr || !msb->Contains(static_cast<zk_uint64>(data) + at, 4)) return 0;
     return msb->ReadU32(static_cast<zk_uint64>(data) + at);
 }
 
 // A connect part with type data that names the collision of the index.
 bool Names(const MsbPartEntry& connect, zk_int32 index) {
-    return connect.IsValid() && connect.GetPartType() == kConnectCollisionType && connect.GetTypeDataOffset() != 0 &&
-           connect.GetConnectedCollisionIndex() == index;
+    return connect.IsValid() && connect.GetPartType() == kConnectCollisionType &&
+           connect.GetTypeDataOffset() != 0 && connect.GetConnectedCollisionIndex() == index;
 }
 
 const MapManager* GameMaps() {
@@ -38,7 +39,8 @@ zk_uint32 MapHitConnectComponent::_ConnectMap::ReadFlagId(const MsbPartEntry& pa
 }
 
 bool MapHitConnectComponent::_ConnectMap::ReadExpectedState(const MsbPartEntry& part) {
-    return MapHitConnectComponentDetail::ReadTypeWord(part, MapHitConnectComponentDetail::kExpectedStateAt) != 0;
+    return MapHitConnectComponentDetail::ReadTypeWord(part, MapHitConnectComponentDetail::kExpectedStateAt) !=
+           0;
 }
 
 void MapHitConnectComponent::_ConnectMap::Setup(const MsbPartEntry& part, const MapManager* maps) {
@@ -78,7 +80,8 @@ MapHitConnectComponent::MapHitConnectComponent(ZKKR::ZKAllocator* allocator, con
     Build(layout, part, maps);
 }
 
-void MapHitConnectComponent::Build(const MapAreaLayout* layout, const MsbPartEntry& part, const MapManager* maps) {
+void MapHitConnectComponent::Build(const MapAreaLayout* layout, const MsbPartEntry& part,
+                                   const MapManager* maps) {
     using MapHitConnectComponentDetail::kConnectCollisionType;
     using MapHitConnectComponentDetail::Names;
     if (layout == nullptr || !part.IsValid()) return;
@@ -88,7 +91,8 @@ void MapHitConnectComponent::Build(const MapAreaLayout* layout, const MsbPartEnt
     for (zk_int32 i = 0; i < parts; ++i)
         if (Names(layout->GetPart(kConnectCollisionType, i), index)) ++count;
     if (count == 0) return;
-    void* block = m_allocator->AllocateAligned(sizeof(_ConnectMap) * static_cast<zk_size_t>(count), alignof(_ConnectMap));
+    void* block = m_allocator->AllocateAligned(sizeof(_ConnectMap) * static_cast<zk_size_t>(count),
+                                               alignof(_ConnectMap));
     if (block == nullptr) return;
     m_connections = static_cast<_ConnectMap*>(block);
     for (zk_int32 i = 0; i < parts && m_count < count; ++i) {

@@ -48,8 +48,8 @@ public:
     // defaults to the game manager's.
     MapHitConnectComponent(ZKKR::ZKAllocator* allocator = nullptr, const MapAreaLayout* layout = nullptr,
                            const MsbPartEntry& part = MsbPartEntry());
-    MapHitConnectComponent(ZKKR::ZKAllocator* allocator, const MapAreaLayout* layout, const MsbPartEntry& part,
-                           const MapManager* maps);
+    MapHitConnectComponent(ZKKR::ZKAllocator* allocator, const MapAreaLayout* layout,
+                           const MsbPartEntry& part, const MapManager* maps);
     ~MapHitConnectComponent() override;
     MapHitConnectComponent(const MapHitConnectComponent&) = delete;
     MapHitConnectComponent& operator=(const MapHitConnectComponent&) = delete;
@@ -58,7 +58,9 @@ public:
     // ORs the mask of every enabled connection whose area index is below count into masks[index].
     void CollectConnectMasks(MapGroupMask* masks, zk_int32 count) const;
     zk_int32 GetConnectionCount() const { return m_count; }
-    const _ConnectMap* GetConnection(zk_int32 i) const { return i >= 0 && i < m_count ? &m_connections[i] : nullptr; }
+    const _ConnectMap* GetConnection(zk_int32 i) const {
+        return i >= 0 && i < m_count ? &m_connections[i] : nullptr;
+    }
 
 private:
     void Build(const MapAreaLayout* layout, const MsbPartEntry& part, const MapManager* maps);

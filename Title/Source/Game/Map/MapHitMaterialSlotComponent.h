@@ -16,8 +16,10 @@ public:
     static constexpr zk_size_t kTableAt = 4;
 
     // The hit-group row (not owned; null or short rows read as 0) and the number of its bytes.
-    MapHitMaterialSlotComponent(const void* row = nullptr, zk_size_t rowBytes = 0)
-        : MapEntityComponent(-1), m_row(static_cast<const zk_uint8*>(row)), m_rowBytes(row != nullptr ? rowBytes : 0) {}
+    explicit MapHitMaterialSlotComponent(const void* row = nullptr, zk_size_t rowBytes = 0)
+        : MapEntityComponent(-1),
+          m_row(static_cast<const zk_uint8*>(row)),
+          m_rowBytes(row != nullptr ? rowBytes : 0) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void OnAttached() override;
 

@@ -112,8 +112,9 @@ protected:
         description.parts.push_back(hit);
         for (zk_size_t i = 0; i < connects.size(); ++i) {
             const Connect& c = connects[i];
-            ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"h0100B0_c" + std::u16string(1, u'a' + static_cast<char16_t>(i)),
-                                                       5, static_cast<zk_int16>(i), 0);
+            ZKTest::MsbPartSpec part =
+                ZKTest::MsbPart(u"h0100B0_c" + std::u16string(1, u'a' + static_cast<char16_t>(i)), 5,
+                                static_cast<zk_int16>(i), 0);
             part.typeData = ZKTest::MsbConnectData(c.collision, c.aa, c.bb, 0, 0);
             part.typeData.resize(16, 0);
             ZKUT::StoreLittleEndian32(part.typeData.data() + 8, c.flagId);
