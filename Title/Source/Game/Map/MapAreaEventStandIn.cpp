@@ -30,19 +30,6 @@ void SetGroupFlag(zk_int32 slot, zk_int32 groupId, bool on) {
 MapAreaLightCtrl* LightsOf(MapAreaRecord* record) { return record != nullptr ? record->lights : nullptr; }
 }  // namespace MapAreaEventStandIn
 
-ZKRF::ZKRuntimeClass* MapHitBrightnessComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapHitBrightnessComponent>();
-}
-ZKRF::ZKRuntimeClass* MapHitMaterialSlotComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapHitMaterialSlotComponent>();
-}
-
-zk_int32 MapHitMaterialSlotComponent::GetMaterial(zk_int32 slot, zk_int32 value) const {
-    const zk_int32 index = slot - kFirstSlot;
-    if (index < 0 || index >= kSlotCount || value < 0 || value >= kValueCount) return 0;
-    return materials[index][value];
-}
-
 MapAreaRecord* GetAreaRecord(zk_int32 mapIndex) {
     return mapIndex >= 0 && mapIndex < kMapAreaRecordCount ? MapAreaEventStandIn::g_records[mapIndex] : nullptr;
 }
@@ -54,7 +41,7 @@ void SetAreaRecord(zk_int32 mapIndex, MapAreaRecord* record) {
 void SetHitGroupBrightness(zk_int32 mapIndex, zk_int32 group, zk_int32 mode) {
     if (mode != 0 && mode != 1) return;
     MapAreaEventStandIn::ForEachHit<MapHitBrightnessComponent>(
-        mapIndex, group, [&](MapHitBrightnessComponent& component) { component.mode = mode; });
+        mapIndex, group, [&](MapHitBrightnessComponent& component) { component.SetMode(mode); });
 }
 
 void SetHitGroupPhysics(zk_int32 mapIndex, zk_int32 group, bool on) {
@@ -64,12 +51,9 @@ void SetHitGroupPhysics(zk_int32 mapIndex, zk_int32 group, bool on) {
 
 void SetHitGroupMaterialSlot(zk_int32 mapIndex, zk_int32 group, zk_int32 slot, zk_int32 value) {
     using Slots = MapHitMaterialSlotComponent;
-    if (slot < Slots::kFirstSlot || slot >= Slots::kFirstSlot + Slots::kSlotCount || value < 0 ||
-        value >= Slots::kValueCount)
-        return;
-    MapAreaEventStandIn::ForEachHit<Slots>(mapIndex, group, [&](Slots& component) {
-        component.slots[slot - Slots::kFirstSlot] = component.GetMaterial(slot, value);
-    });
+    if (!Slots::IsSlotId(slot) || value < 0 || value >= Slots::kVariantCount) return;
+    MapAreaEventStandIn::ForEachHit<Slots>(mapIndex, group,
+                                           [&](Slots& component) { component.SetSlotVariant(slot, value); });
 }
 
 void SetPartGroupOn(zk_int32 mapIndex, zk_int32 group, bool on) {

@@ -11,28 +11,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
+#include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 
 class MapAreaLightCtrl;
 class MapEntity;
-
-class MapHitBrightnessComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    zk_int32 mode = -1;
-};
-
-// The hit's sixteen material slots (240 to 255) and the material each (slot, value 0..3) gives.
-class MapHitMaterialSlotComponent : public MapEntityComponent {
-public:
-    static constexpr zk_int32 kFirstSlot = 240;
-    static constexpr zk_int32 kSlotCount = 16;
-    static constexpr zk_int32 kValueCount = 4;
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    zk_int32 GetMaterial(zk_int32 slot, zk_int32 value) const;
-    zk_int32 slots[kSlotCount] = {};
-    zk_int32 materials[kSlotCount][kValueCount] = {};
-};
 
 struct MapGroupTableEntry {
     zk_int32 groupId = 0;

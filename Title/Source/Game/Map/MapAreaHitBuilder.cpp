@@ -31,17 +31,15 @@ bool HasFullLevel(const MapEntity* entity) {
     return backread != nullptr && backread->GetLoadState() >= 3;
 }
 
-// The first two words of the group's HitGroupParam row; zeros without a table or row.
-void ReadHitGroupRow(const MapAreaCtrl* area, zk_int32 group, zk_int32* first, zk_int32* second) {
-    *first = 0;
-    *second = 0;
-    if (area == nullptr) return;
+// The group's HitGroupParam row and its size; null without a table or row.
+const void* FindHitGroupRow(const MapAreaCtrl* area, zk_int32 group, zk_size_t* bytes) {
+    *bytes = 0;
+    if (area == nullptr) return nullptr;
     const ParamTable& table = area->GetView().hitGroupParam;
     const ParamRowView row = table.GetRowById(static_cast<zk_uint32>(group));
-    if (row.IsEmpty() || table.GetRowBytes(row.data) < 8) return;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(row.data);
-    *first = static_cast<zk_int32>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<zk_uint32>(bytes[3]) << 24);
-    *second = static_cast<zk_int32>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<zk_uint32>(bytes[7]) << 24);
+    if (row.IsEmpty()) return nullptr;
+    *bytes = table.GetRowBytes(row.data);
+    return row.data;
 }
 
 }  // namespace MapAreaHitBuilderDetail
@@ -121,10 +119,9 @@ void MapAreaHitBuilder::Build() {
         MapAreaHitLoader* high = FindLoader(m_high, m_highCount, part.GetModelIndex());
         MapAreaHitLoader* low = FindLoader(m_low, m_lowCount, part.GetModelIndex());
         if (high == nullptr || low == nullptr) continue;
-        zk_int32 first = 0;
-        zk_int32 second = 0;
-        ReadHitGroupRow(m_area, part.GetCollisionGroup(), &first, &second);
-        if (MapEntity* entity = factory->CreateHit(low, high, part, first, second)) m_hits.Add(entity);
+        zk_size_t rowBytes = 0;
+        const void* row = FindHitGroupRow(m_area, part.GetCollisionGroup(), &rowBytes);
+        if (MapEntity* entity = factory->CreateHit(low, high, part, row, rowBytes)) m_hits.Add(entity);
     }
     m_area->mapHitTable = &m_hits;
 }

@@ -9,9 +9,6 @@
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
 }
-ZKRF::ZKRuntimeClass* MapHitConnectComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapHitConnectComponent>();
-}
 
 ZKRF::ZKRuntimeClass* MapPhantomComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapPhantomComponent>();

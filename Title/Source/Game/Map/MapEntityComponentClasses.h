@@ -8,17 +8,11 @@
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/Map/MapHitConnectComponent.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapNvmInfoComponent.h"
 
 struct DummyPolyMatrixQuery;
-
-// A collision part's link to the connect part that names it.
-class MapHitConnectComponent : public MapEntityComponent {
-public:
-    MapHitConnectComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
 
 // A reflected class of the map that no map entity is given: it is named for the class list only.
 class MapPhantomComponent : public MapEntityComponent {

@@ -356,10 +356,9 @@ bool MapEntityFactory::IsConnected(const MsbPartEntry& part) const {
 }
 
 MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* high,
-                                       const MsbPartEntry& part, zk_int32 hitGroup0, zk_int32 hitGroup1) {
+                                       const MsbPartEntry& part, const void* hitGroupRow,
+                                       zk_size_t hitGroupRowBytes) {
     using namespace MapEntityFactoryDetail;
-    (void)hitGroup0;
-    (void)hitGroup1;
     const bool connected = IsConnected(part);
     MapEntity* entity = NewEntity(MapEntity::kKindCollision);
     if (entity == nullptr) return nullptr;
@@ -370,9 +369,9 @@ MapEntity* MapEntityFactory::CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* 
     AddComponent(Make<MapHitBackreadComponent>(m_allocator, m_allocator, low, high));
     AddComponent(Make<MapHitPhysicsComponent>(m_allocator));
     AddComponent(Make<MapHitDamageComponent>(m_allocator));
-    AddComponent(Make<MapHitBrightnessComponent>(m_allocator));
-    AddComponent(Make<MapHitMaterialSlotComponent>(m_allocator));
-    if (connected) AddComponent(Make<MapHitConnectComponent>(m_allocator));
+    AddComponent(Make<MapHitBrightnessComponent>(m_allocator, hitGroupRow, hitGroupRowBytes));
+    AddComponent(Make<MapHitMaterialSlotComponent>(m_allocator, hitGroupRow, hitGroupRowBytes));
+    if (connected) AddComponent(Make<MapHitConnectComponent>(m_allocator, m_allocator, m_layout, part));
     CommitList(&list);
     return entity;
 }

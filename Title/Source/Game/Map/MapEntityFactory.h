@@ -119,9 +119,10 @@ public:
     MapEntity* CreateMapPiece(MapAreaPieceLoader* loader, const MsbPartEntry& part);
     MapEntity* CreateObject(MapAreaObjectLoader* loader, const MsbPartEntry& part);
     MapEntity* CreatePrefabOwner(MapAreaObjectLoader* loader, const MsbPartEntry& part);
-    // hitGroup0 and hitGroup1 are the first two words of the part's HitGroupParam row.
+    // hitGroupRow is the part's HitGroupParam row (null without one) and hitGroupRowBytes its size;
+    // the row must outlive the entity.
     MapEntity* CreateHit(MapAreaHitLoader* low, MapAreaHitLoader* high, const MsbPartEntry& part,
-                         zk_int32 hitGroup0, zk_int32 hitGroup1);
+                         const void* hitGroupRow, zk_size_t hitGroupRowBytes);
     MapEntity* CreateNaviMesh(const MsbPartEntry& part, const MsbModelEntry& model);
     // One part of the prefab the owner entity's prefab owner component holds.
     GameEntity* CreatePartsEntity(GameEntity* owner, zk_uint32 partIndex) override;

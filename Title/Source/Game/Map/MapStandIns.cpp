@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -102,7 +103,9 @@ zk_uint16 ChrProxyMapParts::GetMapId(const GameEntity* entity) const {
 
 zk_int16 ChrProxyMapParts::GetMaterialId(const GameEntity* entity, zk_int32 partIndex) const {
     const ChrProxyMapPart* part = Find(entity);
-    return part != nullptr && partIndex >= 0 ? part->materialId : static_cast<zk_int16>(-1);
+    if (part == nullptr || partIndex < 0) return -1;
+    // A collision's slot ids stand for the material its hit group currently gives the slot.
+    return static_cast<zk_int16>(ResolveHitMaterialSlot(entity, part->materialId));
 }
 
 GameEntity* ChrProxyMapParts::FindLinkedPart(const GameEntity* hit) const {

@@ -103,7 +103,8 @@ void RegisterChrEventSubActionStandIns();
 
 // What the map layer knows of one map entity or map hit beyond its layout record.
 struct ChrProxyMapPart {
-    // The material id of the part (the same for every part index here); -1 for none.
+    // The shape material id of the part (the same for every part index here); -1 for none. A
+    // collision's slot ids (240-255) are answered as its material slots resolve them.
     zk_int16 materialId = -1;
     // The part the hit's linked id names in the entity's map (null: none).
     GameEntity* linkedPart = nullptr;

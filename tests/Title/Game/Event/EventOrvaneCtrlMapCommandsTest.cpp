@@ -495,33 +495,38 @@ TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
 }
 
 TEST_F(MapCommandTest, HitGroupsTakeOnlyTheModesSlotsAndValuesTheyDefine) {
+    // Brightness 5 and 9; slot 241 variant 3 is 77, slot 255 variant 0 is 55, slot 240 variant 0 is 9.
+    zk_uint8 row[68] = {5, 9};
+    row[4 + 4 * 1 + 3] = 77;
+    row[4 + 4 * 15] = 55;
+    row[4] = 9;
     MapEntity a, b, other;
-    auto* brightA = Give<MapHitBrightnessComponent>(&a);
-    auto* brightOther = Give<MapHitBrightnessComponent>(&other);
+    auto* brightA = Give<MapHitBrightnessComponent>(&a, row, sizeof(row));
+    auto* brightOther = Give<MapHitBrightnessComponent>(&other, row, sizeof(row));
     auto* physicsB = Give<MapHitPhysicsComponent>(&b);
-    auto* slotsA = Give<MapHitMaterialSlotComponent>(&a);
-    slotsA->materials[1][3] = 77;
-    slotsA->materials[15][0] = 55;
+    auto* slotsA = Give<MapHitMaterialSlotComponent>(&a, row, sizeof(row));
     record.hitGroups = {{5, &a}, {5, &b}, {6, &other}};
 
     Run(132151, {I(5), I(1)});
-    EXPECT_EQ(brightA->mode, 1);
-    EXPECT_EQ(brightOther->mode, -1);
+    EXPECT_EQ(brightA->GetBrightness(), 9);
+    EXPECT_EQ(brightOther->GetBrightness(), 5);
     Run(132151, {I(5), I(2)});
-    EXPECT_EQ(brightA->mode, 1);
+    EXPECT_EQ(brightA->GetBrightness(), 9);
     Run(132153, {I(5), I(0)});
     EXPECT_FALSE(physicsB->IsEnabled());
     Run(132153, {I(5), I(1)});
     EXPECT_TRUE(physicsB->IsEnabled());
 
     Run(132161, {I(5), I(241), I(3)});
-    EXPECT_EQ(slotsA->slots[1], 77);
+    EXPECT_EQ(slotsA->Resolve(241), 77);
     Run(132161, {I(5), I(255), I(0)});
-    EXPECT_EQ(slotsA->slots[15], 55);
-    slotsA->materials[0][0] = 9;
+    EXPECT_EQ(slotsA->Resolve(255), 55);
+    Run(132161, {I(5), I(241), I(0)});
     Run(132161, {I(5), I(239), I(0)});
     Run(132161, {I(5), I(240), I(4)});
-    EXPECT_EQ(slotsA->slots[0], 0);
+    EXPECT_EQ(slotsA->Resolve(240), 9);
+    EXPECT_EQ(slotsA->Resolve(241), 0);
+    EXPECT_EQ(slotsA->Resolve(239), 239);
 }
 
 TEST_F(MapCommandTest, PartGroupsSwitchTheirItemPacksOnAChangeOnly) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/MapHitRecord.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrProxyMapPartsTest {
@@ -31,6 +34,28 @@ TEST(ChrProxyMapParts, ACollisionPartAnswersItsKindAndAMapEntityItsMapId) {
     EXPECT_EQ(parts.GetParamType(&piece), -1);
     EXPECT_EQ(parts.GetParamType(nullptr), -1);
     EXPECT_EQ(parts.GetMapId(nullptr), 0);
+}
+
+TEST(ChrProxyMapParts, ACollisionsSlotMaterialIdsAnswerTheSlotsCurrentMaterial) {
+    // Slot 241: variant 0 material 33, variant 1 material 44.
+    zk_uint8 row[68] = {};
+    row[4 + 4 * 1] = 33;
+    row[4 + 4 * 1 + 1] = 44;
+    MapEntity hit, plain;
+    auto* slots = new (ZKKR::GetDefaultHeap()) MapHitMaterialSlotComponent(row, sizeof(row));
+    hit.AddComponent(slots);
+    ChrProxyMapParts& parts = GetChrProxyMapParts();
+    parts.Clear();
+    parts.Set(&hit).materialId = 241;
+    parts.Set(&plain).materialId = 241;
+    EXPECT_EQ(parts.GetMaterialId(&hit, 0), 33);
+    slots->SetSlotVariant(241, 1);
+    EXPECT_EQ(parts.GetMaterialId(&hit, 2), 44);
+    EXPECT_EQ(parts.GetMaterialId(&hit, -1), -1);
+    EXPECT_EQ(parts.GetMaterialId(&plain, 0), 241);
+    parts.Set(&hit).materialId = 17;
+    EXPECT_EQ(parts.GetMaterialId(&hit, 0), 17);
+    parts.Clear();
 }
 
 }  // namespace ChrProxyMapPartsTest

@@ -477,7 +477,7 @@ TEST_F(MapEntityFactoryTest, ACollisionPartGetsFiveComponentsAndSixWhenAConnectP
     const Names five = {"MapHitBackreadComponent", "MapHitPhysicsComponent", "MapHitDamageComponent",
                         "MapHitBrightnessComponent", "MapHitMaterialSlotComponent"};
     for (zk_int32 i = 0; i < 2; ++i) {
-        MapEntity* entity = factory->CreateHit(&low, &high, layout.GetPart(3, i), 0, 0);
+        MapEntity* entity = factory->CreateHit(&low, &high, layout.GetPart(3, i), nullptr, 0);
         made.push_back(entity);
         Names expected = five;
         if (i == 1) expected.push_back("MapHitConnectComponent");
