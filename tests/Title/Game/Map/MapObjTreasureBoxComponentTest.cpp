@@ -372,7 +372,7 @@ TEST_F(InPlayBoxTest, AServerEventBoxJoinsItsAreasListWhileSetUpAndAClosedBoxCho
     SetAreaSvrEventTreasureBoxCtrl(&area, &boxes);
     const RowBytes row = TreasureRow({11, 12, 13, 14, 15});
     {
-        MapEntity entity(nullptr, MapEntity::kKindObject);
+        // The components outlive the entity: its teardown still tells the back-read component.
         MapObjBackreadComponent backread(nullptr, nullptr);
         MapMdlAnimationComponent animation;
         MapObjStateActComponent stateAct;
@@ -380,6 +380,7 @@ TEST_F(InPlayBoxTest, AServerEventBoxJoinsItsAreasListWhileSetUpAndAClosedBoxCho
         ctrl.state = 10;
         stateAct.SetCtrl(&ctrl);
         MapObjSvrEventTreasureBoxComponent box(row.Row(), instance.Row());
+        MapEntity entity(nullptr, MapEntity::kKindObject);
         GameEntityComponent* components[] = {&backread, &animation, &stateAct, &box};
         for (GameEntityComponent* component : components) entity.AddComponent(component);
         entity.Initialize(&area, MsbPartEntry(), MsbModelEntry());
