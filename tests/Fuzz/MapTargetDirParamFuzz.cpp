@@ -33,6 +33,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using MapTargetDirParamFuzzDetail::Reactor;
+    // A table view of size 0 stands for one of unknown size, whose header is trusted: the empty
+    // input is not a table of known size.
+    if (size == 0) return 0;
     XorShiftRandom random(3u);
     MapWindManager winds(&random);
     winds.Init();
