@@ -289,6 +289,8 @@ ParamTable CameraManager::GetParamTable(zk_int32 index) const {
     if (index < 0 || index >= kTableCount) return ParamTable();
     const auto* table = dynamic_cast<const ParamFileResourceObject*>(m_tables[index].Get());
     if (table == nullptr || table->GetMemory().GetData() == nullptr) return ParamTable();
+    // A view of size 0 would trust its header: a file too short for one holds no table.
+    if (table->GetMemory().GetSize() < ParamTable::kHeaderSize) return ParamTable();
     return ParamTable(table->GetMemory().GetData(), table->GetMemory().GetSize());
 }
 

@@ -83,6 +83,8 @@ struct Names {
 ParamTable TableOf(const ResourceObject* object) {
     const auto* table = static_cast<const ParamFileResourceObject*>(object);
     if (table == nullptr || table->GetMemory().GetData() == nullptr) return ParamTable();
+    // A view of size 0 would trust its header: a file too short for one holds no table.
+    if (table->GetMemory().GetSize() < ParamTable::kHeaderSize) return ParamTable();
     return ParamTable(table->GetMemory().GetData(), table->GetMemory().GetSize());
 }
 
