@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace MapAreaHitBuilderDetail {
@@ -230,10 +231,12 @@ void MapAreaHitBuilder::CollectGroups(const MapGroupMask& navigation, MapGroupMa
     if (masks == nullptr || m_area == nullptr || m_area->slot < 0 || m_area->slot >= MapNaviGroupSet::kAreaCount)
         return;
     if (navigation.IsZero()) return;
+    GameManager* game = GetGameManager();
+    const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     MapGroupMask& into = masks[m_area->slot];
     for (const MapEntity* entity : m_hits.entries) {
         if (entity == nullptr || !entity->GetNavigationGroups().Meets(navigation)) continue;
         into |= entity->GetFloorGroups();
-        // The connected areas' groups come from the part's connect component, which adds none yet.
+        if (map != nullptr) map->ConnectFloorGroups(entity, masks);
     }
 }

@@ -36,6 +36,9 @@
 #include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/Map/MapHitConnectComponent.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
@@ -592,6 +595,12 @@ void MapManager::RequestAreas(zk_int32 mapId) {
 
 zk_int32 MapManager::GetAreaCount() const {
     return WorldHasAreas() ? m_world->GetSlotCount() : 1;
+}
+
+void MapManager::ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const {
+    if (masks == nullptr || (m_world != nullptr && m_world->GetEventFlag())) return;
+    if (const MapHitConnectComponent* connect = GetMapHitConnectComponent(entity))
+        connect->CollectConnectMasks(masks, GetAreaCount());
 }
 
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const {

@@ -58,6 +58,7 @@ class MapTextureResolutionManager;
 class GameEntity;
 class MapAreaCtrlOwner;
 class MapEntity;
+struct MapGroupMask;
 class MapFilterManager;
 class MapItemPackEntity;
 class MapItemPackNetworkCtrl;
@@ -365,6 +366,9 @@ public:
     // others); else the slot of the world's built area of the map (-1 when it is not built), or,
     // for a world without areas, 0 while the map answers loaded.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    // Lets the collision's connect component add the groups of the areas it joins into the masks
+    // (one per area slot, GetAreaCount() of them), unless the world's event flag holds them shut.
+    void ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const;
     // Stand-in for: area control (the map table and the loaded-map records)
     // The map table: the map id of each map index 0-41 (tests fill it; empty: the one area above).
     std::vector<zk_int32> mapTable;

@@ -5,6 +5,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapHitConnectComponent.h"
 #include "Title/Source/Game/Map/MapNaviGroupTracker.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -221,11 +223,17 @@ void MapWorld::DistributeFloorGroups() {
             part->GetFloorGroups(floorMask.words);
         }
     }
+    MapGroupMask masks[kMaxAreas];
+    if (floorSlot >= 0 && floorSlot < kMaxAreas) masks[floorSlot] = floorMask;
+    // A floor joined to other areas shows their connected groups too, unless an event holds the
+    // connections shut.
+    if (floorSlot >= 0 && m_eventFlag == 0)
+        if (const MapHitConnectComponent* connect = GetMapHitConnectComponent(m_lastFloor))
+            connect->CollectConnectMasks(masks, m_slotCount);
     for (zk_int32 j = 0; j < m_slotCount; ++j) {
         if (m_areas[j] == nullptr) continue;
-        MapGroupMask mask;
+        MapGroupMask mask = masks[j];
         if (j == m_forcedArea) mask = m_forcedVisible;
-        if (j == floorSlot) mask = floorMask;
         if (all) mask = MapGroupMask::All();
         m_areas[j]->SetFloorGroupMask(mask);
     }
@@ -278,8 +286,9 @@ void MapWorld::DistributeGroups(zk_float32 frame) {
             part->GetFloorGroups(floorGroups.words);
             nearOpened[m_floorArea] |= floorGroups;
         }
-        // Unless the event flag is set, the floor's connect component would add the groups of
-        // the areas it connects to; it names none yet.
+        if (m_eventFlag == 0)
+            if (const MapHitConnectComponent* connect = GetMapHitConnectComponent(m_floor))
+                connect->CollectConnectMasks(nearOpened, m_slotCount);
     }
 
     const bool forced = m_forcedArea >= 0;

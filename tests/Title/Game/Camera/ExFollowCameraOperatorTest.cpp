@@ -30,7 +30,13 @@
 // The C++ heap's calls are counted by replacing its global forms for the whole test binary. The
 // address-sanitizer build keeps its own forms, which check that each block goes back through the
 // form that made it: there the count is left out and the game and library heaps are still counted.
-#if !defined(ZK_HEAP_POISONING)
+// The thread-sanitizer build's runtime owns the C++ heap's global forms too: the same holds there.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define EX_FOLLOW_CAMERA_TEST_UNDER_TSAN 1
+#endif
+#endif
+#if !defined(ZK_HEAP_POISONING) && !defined(EX_FOLLOW_CAMERA_TEST_UNDER_TSAN)
 #define EX_FOLLOW_CAMERA_TEST_COUNTS_NEW 1
 namespace ExFollowCameraOperatorTest {
 // Calls of the C++ heap while a test counts them, from any thread (casts may come from workers).
@@ -418,3 +424,4 @@ TEST_F(ExFollowSceneTest, SixHundredUpdatesWithEveryCastAtWorkAllocateNothing) {
 }  // namespace ExFollowCameraOperatorTest
 
 #undef EX_FOLLOW_CAMERA_TEST_COUNTS_NEW
+#undef EX_FOLLOW_CAMERA_TEST_UNDER_TSAN
