@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/MapAreaLightCtrl.h"
+#include "Title/Source/Game/Map/MapAreaWindCtrl.h"
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
@@ -63,6 +64,13 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
         auto* lights = new (heap) MapAreaLightCtrl(heap);
         if (lights != nullptr) lights->CreateFromFile(area.GetView().giLight, area.GetLayout());
         return lights;
+    }
+    if (part == MapAreaPart::WindCtrl) {
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        auto* winds = new (heap) MapAreaWindCtrl();
+        if (winds != nullptr) winds->Setup(area.GetLayout(), map != nullptr ? map->GetWindSystem() : nullptr);
+        return winds;
     }
     if (part == MapAreaPart::PointCloudCtrl) {
         // No navigation graph world answers triangle look-ups yet, so only the static, default

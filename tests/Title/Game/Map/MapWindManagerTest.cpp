@@ -5,16 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/MapWindRegionSeeds.h"
+#include "Fixtures/MsbWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaGameProviders.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapAreaWindCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace MapWindManagerTest {
@@ -409,6 +417,82 @@ TEST_F(WindGameTest, TheMapsWindManagerTakesAnAreasTableWindsAndDropsThemAtTeard
     providers->Notify(MapAreaNotice::WindsRemoved, area);
     EXPECT_NE(winds->GetDirectionalWinds().back()->flags & MapWind::kFlagRemove, 0);
     area.view.mapTargetDirParam = ParamTable();
+}
+
+// A layout's wind regions: a point region that is a sphere and a directional one that is a
+// cylinder make winds; other pairings, missing data and values that are not finite make none but
+// keep their control.
+TEST_F(WindGameTest, AnAreasWindRegionsMakeTheirWindsAndReleaseThemWithTheControl) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    MapWindManager* winds = game->GetMapManager()->GetWindSystem();
+    ASSERT_NE(winds, nullptr);
+    using ZKTest::MsbPoint;
+    const zk_int8 kWind = static_cast<zk_int8>(MsbPointEntry::kWindPoint);
+    const std::vector<zk_float32> values = {3.0f, 1.0f, 2.0f, 0.5f, 0.75f, 4.0f};
+    ZKTest::MsbLayoutSpec spec;
+    ZKTest::MsbPointSpec sphere = MsbPoint(u"ball", kWind, MsbPointEntry::kSphere, 0, {10.0f});
+    sphere.position[0] = 5.0f;
+    sphere.kindData = ZKTest::MapWindRegionData(0, 1, values);
+    ZKTest::MsbPointSpec cylinder = MsbPoint(u"gust", kWind, MsbPointEntry::kCylinder, 1, {2.0f, 6.0f});
+    cylinder.rotation[2] = 90.0f;
+    cylinder.kindData = ZKTest::MapWindRegionData(1, 0, values);
+    ZKTest::MsbPointSpec mismatched = MsbPoint(u"odd", kWind, MsbPointEntry::kCylinder, 2, {2.0f, 6.0f});
+    mismatched.kindData = ZKTest::MapWindRegionData(0, 0, values);
+    ZKTest::MsbPointSpec bare = MsbPoint(u"bare", kWind, MsbPointEntry::kSphere, 3, {1.0f});
+    ZKTest::MsbPointSpec notFinite = MsbPoint(u"nan", kWind, MsbPointEntry::kSphere, 4, {1.0f});
+    notFinite.kindData = ZKTest::MapWindRegionData(0, 0, {std::numeric_limits<zk_float32>::quiet_NaN()});
+    spec.points = {sphere, cylinder, mismatched, bare, notFinite};
+    const ZKTest::Bytes bytes = ZKTest::WriteMsb(spec).bytes;
+    MsbData msb{ZKKR::GetDefaultHeap()};
+    ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+    MapAreaCtrl area(GetGlobalHeapAllocator(), nullptr);
+    MapAreaLayout layout{ZKKR::GetDefaultHeap(), &area};
+    ASSERT_TRUE(layout.Load(&msb));
+
+    const size_t points = winds->GetPointWinds().size(), directionals = winds->GetDirectionalWinds().size();
+    auto* control = new MapAreaWindCtrl();
+    control->Setup(&layout, winds);
+    ASSERT_EQ(control->GetCount(), 5);
+    ASSERT_EQ(winds->GetPointWinds().size(), points + 1);
+    ASSERT_EQ(winds->GetDirectionalWinds().size(), directionals + 1);
+    for (zk_int32 i = 2; i < 5; ++i) EXPECT_EQ(control->GetControl(i)->GetWind(), nullptr) << i;
+
+    const auto* point = static_cast<const MapPointWind*>(control->GetControl(0)->GetWind());
+    ASSERT_EQ(point, winds->GetPointWinds().back());
+    EXPECT_FLOAT_EQ(point->position.x, 5.0f);
+    EXPECT_FLOAT_EQ(point->targetOuterRadius, 10.0f);
+    EXPECT_FLOAT_EQ(point->targetInnerRadius, 4.0f);
+    EXPECT_FLOAT_EQ(point->priority, 3.0f);
+    EXPECT_FLOAT_EQ(point->strength.trough, 1.0f);
+    EXPECT_FLOAT_EQ(point->strength.crest, 2.0f);
+    EXPECT_FLOAT_EQ(point->strength.maxFrequency, 0.75f);
+    // Type 1 reaches kind 0 only.
+    EXPECT_TRUE(point->Reaches(0));
+    EXPECT_FALSE(point->Reaches(1));
+    // The cylinder's up axis, turned 90 degrees about z, points along -x (or +x) for its height.
+    const auto* along = static_cast<const MapTargetDirectionalWind*>(control->GetControl(1)->GetWind());
+    ASSERT_EQ(along, winds->GetDirectionalWinds().back());
+    EXPECT_NEAR(std::fabs(along->direction.x), 6.0f, 1e-4f);
+    EXPECT_NEAR(along->direction.y, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(along->radius, 2.0f);
+    EXPECT_TRUE(along->Reaches(1) && along->Reaches(3));
+
+    // Leaving the map clears flag 8 and sets 4 on every region wind; entering sets both.
+    control->SetWindFlags(4 | 8, 0);
+    EXPECT_EQ(point->flags & 0xC, 0xC);
+    control->SetWindFlags(4, 8);
+    EXPECT_EQ(along->flags & 0xC, 0x4);
+    EXPECT_EQ(point->flags & MapWind::kFlagRemove, 0);
+    // Releasing the control asks the manager to drop both winds, which it does on its update.
+    control->Release();
+    EXPECT_EQ(control->GetCount(), 0);
+    EXPECT_NE(point->flags & MapWind::kFlagRemove, 0);
+    EXPECT_NE(along->flags & MapWind::kFlagRemove, 0);
+    winds->Update(0.0f);
+    EXPECT_EQ(winds->GetPointWinds().size(), points);
+    EXPECT_EQ(winds->GetDirectionalWinds().size(), directionals);
+    delete control;
 }
 
 }  // namespace MapWindManagerTest
