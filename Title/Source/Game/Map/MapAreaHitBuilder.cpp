@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
+#include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
+#include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -205,6 +207,22 @@ void MapAreaHitBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* 
         const MsbPartEntry* part = m_hits.entries[i]->GetLayoutPartRecord();
         if (part != nullptr && part->GetCollisionGroup() == group) out->push_back(m_hits.entries[i]);
     }
+}
+
+void MapAreaHitBuilder::SetGroupBrightness(zk_int32 group, zk_int32 mode) const {
+    std::vector<MapEntity*> hits;
+    CollectByGroup(group, &hits);
+    for (MapEntity* hit : hits)
+        if (MapHitBrightnessComponent* brightness = hit->FindComponent<MapHitBrightnessComponent>())
+            brightness->SetMode(mode);
+}
+
+void MapAreaHitBuilder::SetGroupSlotVariant(zk_int32 group, zk_int32 slot, zk_int32 variant) const {
+    std::vector<MapEntity*> hits;
+    CollectByGroup(group, &hits);
+    for (MapEntity* hit : hits)
+        if (MapHitMaterialSlotComponent* slots = hit->FindComponent<MapHitMaterialSlotComponent>())
+            slots->SetSlotVariant(slot, variant);
 }
 
 bool MapAreaHitBuilder::ApplyGroups(MapEntity* floor, zk_int32 floorArea, zk_uint8 playerFlag) {

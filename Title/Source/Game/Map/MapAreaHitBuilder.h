@@ -59,6 +59,10 @@ public:
     bool AreHitsLoaded(const MapGroupMask& mask) const;
     // Appends every collision entity whose part's collision group is the group.
     void CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const;
+    // Every collision entity of the group switches its brightness to the mode (0 or 1), or the
+    // slot (240-255) of its material slots to the variant (0-3); others are ignored.
+    void SetGroupBrightness(zk_int32 group, zk_int32 mode) const;
+    void SetGroupSlotVariant(zk_int32 group, zk_int32 slot, zk_int32 variant) const;
 
     bool IsAllLoaded() const { return m_allLoaded; }
     bool IsAllSettled() const { return m_allSettled; }

@@ -2,6 +2,10 @@
 
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sound/SoundHitEffects.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -55,14 +59,32 @@ Matrix44 GetEntityDummyPolyMatrix(GameEntity* entity, zk_int32 id) {
 }
 
 zk_int32 GetHitMaterialSlot(const MapEntity* entity, zk_int32 slot) {
-    // No collision entity keeps a material-slot table yet, so every slot's current material is 0.
-    (void)entity;
-    return slot >= 240 && slot <= 255 ? 0 : slot;
+    if (!MapHitMaterialSlotComponent::IsSlotId(slot)) return slot;
+    // A collision without a slot table has no current material in any slot.
+    const MapHitMaterialSlotComponent* slots =
+        entity != nullptr ? entity->FindComponent<MapHitMaterialSlotComponent>() : nullptr;
+    return slots != nullptr ? slots->Resolve(slot) : 0;
 }
 
+namespace MapQueries {
+// The collision builder of the loaded area of the map id, or null.
+const MapAreaHitBuilder* HitBuilder(zk_int32 mapId) {
+    const MapManager* maps = Maps();
+    const MapAreaCtrlOwner* area = maps != nullptr ? maps->FindLoadedArea(mapId) : nullptr;
+    return area != nullptr ? dynamic_cast<const MapAreaHitBuilder*>(area->GetPart(MapAreaPart::HitBuilder)) : nullptr;
+}
+}  // namespace MapQueries
+
 void ApplyToPieceGroup(zk_int32, zk_int32, zk_int32) {}
-void SetHitGroupValue(zk_int32, zk_int32, zk_int32) {}
-void SetHitMaterialSlot(zk_int32, zk_int32, zk_int32, zk_int32) {}
+
+void SetHitGroupValue(zk_int32 mapId, zk_int32 group, zk_int32 value) {
+    if (const MapAreaHitBuilder* hits = MapQueries::HitBuilder(mapId)) hits->SetGroupBrightness(group, value);
+}
+
+void SetHitMaterialSlot(zk_int32 mapId, zk_int32 group, zk_int32 slot, zk_int32 value) {
+    if (const MapAreaHitBuilder* hits = MapQueries::HitBuilder(mapId)) hits->SetGroupSlotVariant(group, slot, value);
+}
+
 void SetHitPhysicsValue(zk_int32, zk_int32, zk_int32) {}
 void AddZoneWeight(const void*, zk_int32) {}
 void RemoveZoneWeight(const void*, zk_int32) {}

@@ -35,18 +35,19 @@ bool IsObserverFloorFlagged();
 // has none; identity without an entity.
 Matrix44 GetEntityDummyPolyMatrix(GameEntity* entity, zk_int32 id);
 
-// The current material of hit-material slot 240-255 of a collision entity, else the slot itself.
-// No collision entity keeps a material-slot table yet: slots 240-255 answer 0.
+// The current material of hit-material slot 240-255 of a collision entity (0 without a slot
+// table), else the slot itself.
 zk_int32 GetHitMaterialSlot(const MapEntity* entity, zk_int32 slot);
 
 // What the areas' collision entities, map pieces and multiplayer zone controls and the event
-// manager's weighted flags take and answer. No area holds collision entities, map pieces or a zone
-// control yet and the event manager keeps no weighted flags, so the setters change nothing and the
-// queries answer 0 or false.
+// manager's weighted flags take and answer. Collision groups are those of the loaded area's
+// collision builder; no area holds map pieces with group values or a zone control yet and the
+// event manager keeps no weighted flags, so those setters change nothing and those queries answer
+// 0 or false.
 // Every map piece of the area's group takes the value.
 void ApplyToPieceGroup(zk_int32 mapId, zk_int32 group, zk_int32 value);
-// Every collision entity of the area's group takes the value (0-1), the material of slot 240-255
-// (value 0-3) or the physics value.
+// Every collision entity of the area's group takes the value (0-1: its brightness mode), the
+// material of slot 240-255 (value 0-3) or the physics value (which no collision keeps yet).
 void SetHitGroupValue(zk_int32 mapId, zk_int32 group, zk_int32 value);
 void SetHitMaterialSlot(zk_int32 mapId, zk_int32 group, zk_int32 slot, zk_int32 value);
 void SetHitPhysicsValue(zk_int32 mapId, zk_int32 group, zk_int32 value);

@@ -15,6 +15,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/MsbWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
@@ -24,6 +25,8 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
+#include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -344,6 +347,48 @@ TEST_F(HitBuilderTest, PartsOnTheNavigationGroupsOpenTheirFloorGroupsInTheirArea
     EXPECT_EQ(masks[2], (MapGroupMask{{0x70, 0, 0, 0}}));
     for (zk_int32 i = 0; i < 42; ++i)
         if (i != 2) EXPECT_TRUE(masks[i].IsZero()) << i;
+}
+
+TEST_F(HitBuilderTest, AGroupsCollisionsSwitchTheirBrightnessAndMaterialSlotsTogether) {
+    // Group 7's HitGroupParam row: brightness 5 in mode 0 and 9 in mode 1; slot 240's variants
+    // 20, 21, 22, 23.
+    ZKTest::ParamTableRow row;
+    row.id = 7;
+    row.data.assign(68, 0);
+    row.data[0] = 5;
+    row.data[1] = 9;
+    for (zk_uint8 v = 0; v < 4; ++v) row.data[4 + v] = static_cast<zk_uint8>(20 + v);
+    ZKTest::ParamTableDescription description;
+    description.rows = {row};
+    const ZKTest::ParamTableFile table = ZKTest::WriteParamTable(description);
+    area.view.hitGroupParam = ParamTable(table.bytes.data(), table.bytes.size());
+    Build();
+    ASSERT_EQ(builder->GetHitCount(), 3);
+    auto brightness = [&](zk_int32 i) {
+        return builder->GetHit(i)->FindComponent<MapHitBrightnessComponent>()->GetBrightness();
+    };
+    auto slot = [&](zk_int32 i) { return GetHitMaterialSlot(builder->GetHit(i), 240); };
+    for (zk_int32 i : {0, 2}) {
+        EXPECT_EQ(brightness(i), 5) << i;
+        EXPECT_EQ(slot(i), 20) << i;
+    }
+    builder->SetGroupBrightness(7, 1);
+    builder->SetGroupSlotVariant(7, 240, 3);
+    for (zk_int32 i : {0, 2}) {
+        EXPECT_EQ(brightness(i), 9) << i;
+        EXPECT_EQ(slot(i), 23) << i;
+    }
+    // Group 8's collision has no row; other modes, slots and variants change nothing.
+    EXPECT_EQ(brightness(1), 0);
+    EXPECT_EQ(slot(1), 0);
+    builder->SetGroupBrightness(7, 2);
+    builder->SetGroupSlotVariant(7, 239, 0);
+    builder->SetGroupSlotVariant(7, 240, 4);
+    EXPECT_EQ(brightness(0), 9);
+    EXPECT_EQ(slot(2), 23);
+    EXPECT_EQ(GetHitMaterialSlot(builder->GetHit(0), 17), 17);
+    builder.reset();
+    area.view.hitGroupParam = ParamTable();
 }
 
 }  // namespace MapAreaHitBuilderTest
