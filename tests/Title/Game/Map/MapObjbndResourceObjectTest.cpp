@@ -19,7 +19,9 @@
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
+#include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 
@@ -56,6 +58,10 @@ class MapObjbndTest : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
+        // The stems' physics files name the physics classes, which must be known however the
+        // tests run.
+        RegisterCustomMeshShapeClasses();
+        RegisterTitlePhysicsModule();
         SetDrawSystem(&drawSystem);
         factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
         binder = std::make_unique<MapObjbndResourceObject>(u"obj:/model/obj/o1234.bnd", u"o1234", nullptr);
