@@ -256,6 +256,8 @@ zk_float32 GetItemDiscovery(zk_int32 index) {
 void FindItemLot(MapItemLotChoice* out, zk_int32 lotType, zk_int32 base, zk_int32 count) {
     if (out == nullptr) return;
     *out = MapItemLotChoice();
+    // Lot id 0 names no lot: probing up from it would take whatever rows 0 to count - 1 hold.
+    if (base == 0) return;
     const MapItemLotServices& services = GetServices();
     for (zk_int32 i = count - 1; i >= 0; --i) {
         const zk_int32 lotId = base + i;
@@ -269,9 +271,9 @@ void FindItemLot(MapItemLotChoice* out, zk_int32 lotType, zk_int32 base, zk_int3
 void MakeItemLot(MapItemLotChoice* out, const MapParamRow& instanceRow, zk_int32 count, bool eventBox) {
     if (out == nullptr) return;
     *out = MapItemLotChoice();
-    const zk_int32 base = static_cast<zk_int32>(instanceRow.U32(kInstanceLotIdAt));
-    if (base == 0 || GetServices().IsGuest()) return;
-    FindItemLot(out, eventBox ? kMapItemLotSvrEvent : kMapItemLotOther, base, count > 0 ? count : 1);
+    if (GetServices().IsGuest()) return;
+    FindItemLot(out, eventBox ? kMapItemLotSvrEvent : kMapItemLotOther,
+                static_cast<zk_int32>(instanceRow.U32(kInstanceLotIdAt)), count > 0 ? count : 1);
 }
 
 void MakeCharacterLot(MapItemLotChoice* out, const MapCharacterLotIds& ids, zk_int32 count) {

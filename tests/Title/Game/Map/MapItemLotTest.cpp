@@ -287,6 +287,8 @@ TEST_F(LotTest, ObjectAndCharacterLotsSearchTheirTablesAndAGuestTakesOnlyTheOnli
     MapItemLot::MakeItemLot(&choice, MapParamRow{instance.bytes.data(), 38}, 2, false);
     EXPECT_EQ(choice.lotId, 0);
 
+    services.rows[{kMapItemLotChr, 0}] = Row(3, 1, {});
+    services.rows[{kMapItemLotChr, 1}] = Row(3, 1, {});
     services.rows[{kMapItemLotChr, 300}] = Row(3, 1, {});
     services.rows[{kMapItemLotChr, 400}] = Row(3, 1, {});
     services.rows[{kMapItemLotChr, 501}] = Row(3, 1, {});
@@ -299,6 +301,8 @@ TEST_F(LotTest, ObjectAndCharacterLotsSearchTheirTablesAndAGuestTakesOnlyTheOnli
         {{300, 400, 500}, 2, 501},  // the generator's lot first
         {{300, 400, 500}, 0, 400},  // 500 alone is no lot: the offline lot
         {{300, 999, 0}, 1, 0},
+        // A generator naming no lot (0) never takes the table's first rows.
+        {{300, 400, 0}, 2, 400},
     };
     for (const Case& c : cases) {
         MapItemLot::MakeCharacterLot(&choice, c.ids, c.count);
