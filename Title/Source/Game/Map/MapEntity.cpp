@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
+#include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -170,12 +171,7 @@ bool MapEntity::IsInAreaGroups() const {
 
 zk_int32 MapEntity::GetItemLevel() const {
     if (m_kind != kKindObject && m_kind != kKindPrefabPart) return 0;
-    GameManager* manager = GetGameManager();
-    const EventManager* events = manager != nullptr ? manager->GetEventManager() : nullptr;
-    const zk_int32 group = m_partRecord.GetObjectGroup();
-    const zk_int32 value = events != nullptr ? (events->GetEventValue(group) & 0xFF) : 0;
-    const zk_int32 level = value + GetCurrentRound();
-    return level < kMaxItemLevel ? level : kMaxItemLevel;
+    return MapItemLot::GetLotTier(m_partRecord.GetObjectGroup());
 }
 
 void MapEntity::GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) {

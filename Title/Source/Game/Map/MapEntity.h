@@ -48,8 +48,6 @@ public:
         kKindPrefabOwner = 4,
         kKindPrefabPart = 5,
     };
-    // The highest item level of an object.
-    static constexpr zk_int32 kMaxItemLevel = 8;
 
     // A map piece without allocator on the groups (tests and callers that only read its fields).
     explicit MapEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}

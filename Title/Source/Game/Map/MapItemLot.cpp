@@ -8,9 +8,12 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapItemPackStore.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -187,6 +190,29 @@ zk_uint16* MapItemLotServices::GetSpecialLotMask(zk_int32 specialType, zk_int32 
     return maps != nullptr ? maps->GetItemPackStore()->GetSpecialLotMask(specialType, lotIndex) : nullptr;
 }
 
+zk_int32 MapItemLotServices::GetEntryValue(zk_int32 entryIndex) const {
+    GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    return events != nullptr ? events->GetEventValue(entryIndex) : 0;
+}
+
+zk_int32 MapItemLotServices::GetCurrentRound() const { return ::GetCurrentRound(); }
+
+bool MapItemLotServices::GiveItems(const MapItemPackEntry* entries, zk_int32 count) {
+    ItemInventory2* inventory = MILD::Inventory();
+    if (inventory == nullptr || entries == nullptr || count <= 0) return false;
+    ItemAddRequest requests[MapItemLotRow::kSlotCount];
+    zk_int32 n = 0;
+    for (zk_int32 i = 0; i < count && n < MapItemLotRow::kSlotCount; ++i) {
+        if (entries[i].quantity == 0) continue;
+        ItemAddRequest& request = requests[n++];
+        request.itemId = static_cast<zk_int32>(entries[i].itemId);
+        request.count = static_cast<zk_int16>(entries[i].quantity > 0x7FFF ? 0x7FFF : entries[i].quantity);
+        request.durability = entries[i].value;
+    }
+    return n > 0 && inventory->Acquire(requests, n);
+}
+
 MapItemLotServices& MapItemLotServices::Default() {
     static MapItemLotServices services;
     return services;
@@ -230,6 +256,8 @@ zk_float32 GetItemDiscovery(zk_int32 index) {
 void FindItemLot(MapItemLotChoice* out, zk_int32 lotType, zk_int32 base, zk_int32 count) {
     if (out == nullptr) return;
     *out = MapItemLotChoice();
+    // Lot id 0 names no lot: probing up from it would take whatever rows 0 to count - 1 hold.
+    if (base == 0) return;
     const MapItemLotServices& services = GetServices();
     for (zk_int32 i = count - 1; i >= 0; --i) {
         const zk_int32 lotId = base + i;
@@ -238,6 +266,56 @@ void FindItemLot(MapItemLotChoice* out, zk_int32 lotType, zk_int32 base, zk_int3
         out->bonus = GetItemDiscovery(i == count - 1 ? 1 : count);
         return;
     }
+}
+
+void MakeItemLot(MapItemLotChoice* out, const MapParamRow& instanceRow, zk_int32 count, bool eventBox) {
+    if (out == nullptr) return;
+    *out = MapItemLotChoice();
+    if (GetServices().IsGuest()) return;
+    FindItemLot(out, eventBox ? kMapItemLotSvrEvent : kMapItemLotOther,
+                static_cast<zk_int32>(instanceRow.U32(kInstanceLotIdAt)), count > 0 ? count : 1);
+}
+
+void MakeCharacterLot(MapItemLotChoice* out, const MapCharacterLotIds& ids, zk_int32 count) {
+    if (out == nullptr) return;
+    *out = MapItemLotChoice();
+    const zk_int32 n = count > 0 ? count : 1;
+    if (GetServices().IsGuest()) {
+        FindItemLot(out, kMapItemLotChr, ids.onlineLotId, n);
+        return;
+    }
+    FindItemLot(out, kMapItemLotChr, ids.generatorLotId, n);
+    if (out->lotId == 0) FindItemLot(out, kMapItemLotChr, ids.offlineLotId, n);
+}
+
+zk_int32 GetLotTier(zk_int32 entryIndex) {
+    const MapItemLotServices& services = GetServices();
+    const zk_int32 tier = (services.GetEntryValue(entryIndex) & 0xFF) + services.GetCurrentRound();
+    return std::min(tier, kMaxLotTier);
+}
+
+void MakeEventEntryLot(MapItemLotChoice* out, zk_int32 base, zk_int32 entryIndex) {
+    FindItemLot(out, kMapItemLotOther, base, GetLotTier(entryIndex));
+}
+
+bool GiveTakeAllLot(bool* allGiven, zk_int32 lotType, zk_int32 lotId) {
+    if (allGiven != nullptr) *allGiven = false;
+    MapItemLotRow row;
+    if (!MILD::FindRow(lotType, lotId, &row) || row.mode != MapItemLotRow::kTakeAll) return false;
+    // All ten slots can hold a quantity: more than a pack's eight entries.
+    MapItemPackEntry entries[MapItemLotRow::kSlotCount];
+    zk_int32 count = 0;
+    for (zk_int32 slot = 0; slot < MapItemLotRow::kSlotCount; ++slot)
+        if (row.quantity[slot] != 0) entries[count++] = MILD::EntryOf(row, slot);
+    if (count == 0) return false;
+    MapItemLotServices& services = GetServices();
+    if (services.GiveItems(entries, count)) {
+        if (allGiven != nullptr) *allGiven = true;
+        return true;
+    }
+    for (zk_int32 i = 0; i < count; ++i)
+        if (services.GiveItems(&entries[i], 1)) return true;
+    return false;
 }
 
 zk_uint32 GetSlotWeight(const MapItemLotRow& row, zk_int32 slot, zk_int32 mode, const MapItemLotRequest& request) {

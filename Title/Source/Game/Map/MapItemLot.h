@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapParamRow.h"
 
 // The fields of an item-lot row that the rolls read (124 bytes).
 struct MapItemLotRow {
@@ -51,6 +52,14 @@ struct MapItemLotChoice {
     zk_float32 bonus = 0.0f;
 };
 
+// The lot ids a generated character's drop is chosen from: the character's own row names one lot
+// for online play and one offline, its generator's row may name another.
+struct MapCharacterLotIds {
+    zk_int32 onlineLotId = 0;
+    zk_int32 offlineLotId = 0;
+    zk_int32 generatorLotId = 0;
+};
+
 // The game's services the lots use. The default reaches the game manager's; tests install a
 // recording one. Neutral answers where the service on the way is absent.
 class MapItemLotServices {
@@ -79,6 +88,11 @@ public:
     virtual void SetAreaSpecialValue(zk_int32 value);
     // The store's taken-slot mask of a special lot; null when there is none.
     virtual zk_uint16* GetSpecialLotMask(zk_int32 specialType, zk_int32 lotIndex);
+    // The event manager's value of an event entry (0 when absent) and the current playthrough.
+    virtual zk_int32 GetEntryValue(zk_int32 entryIndex) const;
+    virtual zk_int32 GetCurrentRound() const;
+    // Gives the entries to the inventory, all or none; false when they do not all fit.
+    virtual bool GiveItems(const MapItemPackEntry* entries, zk_int32 count);
 
     static MapItemLotServices& Default();
 };
@@ -87,6 +101,10 @@ namespace MapItemLot {
 
 constexpr zk_int32 kBonusLotId = 6000000;
 constexpr zk_int32 kSpecialLotsPerType = 10;
+// The highest lot tier: the most lot ids a search probes.
+constexpr zk_int32 kMaxLotTier = 8;
+// Byte offset of the lot id in a map object's instance row.
+constexpr zk_size_t kInstanceLotIdAt = 36;
 
 // Null restores the default services.
 void SetServices(MapItemLotServices* services);
@@ -100,8 +118,24 @@ zk_int32 GetSpecialLotBase(zk_int32 specialType);
 // The local player's item-discovery value for the index with the equipment and effect bonuses.
 zk_float32 GetItemDiscovery(zk_int32 index);
 // Probes base + count - 1 down to base; the first lot that exists is taken, with the bonus for
-// index 1 when it was the first probe, else for the count. Out stays (0, 0) when none exists.
+// index 1 when it was the first probe, else for the count. Out stays (0, 0) when none exists or
+// the base is 0 (no lot).
 void FindItemLot(MapItemLotChoice* out, zk_int32 lotType, zk_int32 base, zk_int32 count);
+
+// The lot of a map object's instance row in the "SvrEvent" table (event box) or the "Other"
+// table, searched with the count (0 counts as 1). Nothing for a guest in another world.
+void MakeItemLot(MapItemLotChoice* out, const MapParamRow& instanceRow, zk_int32 count, bool eventBox);
+// A generated character's lot in the "Chr" table: a guest takes the online lot; otherwise the
+// generator's lot, and when that names none the offline lot (count 0 counts as 1).
+void MakeCharacterLot(MapItemLotChoice* out, const MapCharacterLotIds& ids, zk_int32 count);
+// The event entry's value (low 8 bits) plus the playthrough, at most kMaxLotTier.
+zk_int32 GetLotTier(zk_int32 entryIndex);
+// The "Other" lot from the base searched with the event entry's tier.
+void MakeEventEntryLot(MapItemLotChoice* out, zk_int32 base, zk_int32 entryIndex);
+// Gives a take-all lot (mode 3) at once: every slot with a quantity, all together, or when the
+// inventory refuses the set, the first of them it accepts alone. allGiven tells whether the whole
+// set went in. False when the row is absent or of another mode, or nothing went in.
+bool GiveTakeAllLot(bool* allGiven, zk_int32 lotType, zk_int32 lotId);
 
 // The slot's weight in a roll of the mode, and the sum over the ten slots.
 zk_uint32 GetSlotWeight(const MapItemLotRow& row, zk_int32 slot, zk_int32 mode, const MapItemLotRequest& request);

@@ -121,12 +121,7 @@ bool MapObjLotPack::Place(MapEntity* entity, const MapParamRow& instanceRow, zk_
     MapObjLotPackServices& services = MapObjLotPacks::GetServices();
     const zk_int32 lotType = flag != 0 ? kMapItemLotSvrEvent : kMapItemLotOther;
     MapItemLotChoice choice;
-    const zk_int32 base =
-        instanceRow.Holds(kLotIdAt, 4) ? static_cast<zk_int32>(instanceRow.U32(kLotIdAt)) : 0;
-    if (base != 0 && !services.GetGameManagerFlag()) {
-        const zk_int32 count = entity != nullptr ? entity->GetItemLevel() : 0;
-        MapItemLot::FindItemLot(&choice, lotType, base, count > 0 ? count : 1);
-    }
+    MapItemLot::MakeItemLot(&choice, instanceRow, entity != nullptr ? entity->GetItemLevel() : 0, flag != 0);
     if (stateTwo && choice.lotId != 0) choice.lotId = kStateTwoLotId;
 
     MapItemLotRequest lot;

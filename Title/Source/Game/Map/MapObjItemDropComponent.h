@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapParamRow.h"
 
@@ -68,7 +69,7 @@ public:
     // The lot a box in gimmick state 2 gives instead of its own.
     static constexpr zk_int32 kStateTwoLotId = 50001000;
     // Byte offset of the lot id in the instance row.
-    static constexpr zk_size_t kLotIdAt = 36;
+    static constexpr zk_size_t kLotIdAt = MapItemLot::kInstanceLotIdAt;
 
     // The item-pack system still holds a pack of this id.
     bool IsAlive() const;

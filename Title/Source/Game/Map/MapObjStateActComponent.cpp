@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Map/MapObjTorchComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapStateActLocationStandIn.h"
+#include "Title/Source/Game/Map/MapStateActLocation.h"
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/Prefab/PfEvaluationFlow.h"
@@ -217,9 +217,8 @@ void MapObjStateActComponent::Update(const GameFrameRecord* frame) {
             speed = speed < lower ? lower : speed > upper ? upper : speed;
         ApplySpeed(speed);
     }
-    // The location's leave check runs once, on the first update after it was placed; the
-    // location keeps no phantom yet, so there is nothing to check.
-    if (m_location != nullptr) m_locationChecked = true;
+    // The location's leave check runs once, on the first update after it was placed.
+    if (m_location != nullptr) m_location->Update();
 }
 
 void MapObjStateActComponent::OnBackreadActivate(MapBackreadComponent*, zk_int32, zk_uint8 streaming) {
@@ -713,7 +712,6 @@ void MapObjStateActComponent::CreateLocation(const Vector4& position, zk_float32
     ZKKR::ZKAllocator* allocator = manager != nullptr ? manager->GetAllocator() : nullptr;
     if (allocator == nullptr) return;
     m_location = CreateMapStateActLocation(allocator, MapEntity::CastFrom(GetOwner()), request);
-    m_locationChecked = false;
 }
 
 void MapObjStateActComponent::ReleaseLocation() {

@@ -242,7 +242,6 @@ private:
     MapObjStateActRows m_rows;
     IStateActCtrl* m_ctrl = nullptr;
     MapStateActLocation* m_location = nullptr;
-    bool m_locationChecked = false;
     EventKeyGuideCtrl* m_keyGuides[2] = {nullptr, nullptr};
     // The guides the component made itself, and the allocator they came from.
     bool m_ownsKeyGuide[2] = {false, false};

@@ -259,6 +259,7 @@ public:
     std::vector<Notice> eventNotices;
 };
 
-// A dying generated character's item lot, dropped at its dead end: no item lots are placed yet,
-// so nothing drops.
+// A dying generated character's item lot, dropped at its dead end. The drop is the generator
+// entry's owner link showing the pack of its lot (MapItemLot::MakeCharacterLot), and the owner
+// links are not built yet, so nothing drops.
 void MapDropItemLot(CharacterCtrl* character);

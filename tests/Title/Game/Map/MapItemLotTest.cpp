@@ -71,6 +71,20 @@ public:
     zk_uint16* GetSpecialLotMask(zk_int32 specialType, zk_int32 lotIndex) override {
         return lotIndex >= 0 && lotIndex < 10 && specialType >= 2 ? &masks[lotIndex] : nullptr;
     }
+    zk_int32 GetEntryValue(zk_int32 entryIndex) const override {
+        const auto found = entryValues.find(entryIndex);
+        return found != entryValues.end() ? found->second : 0;
+    }
+    zk_int32 GetCurrentRound() const override { return round; }
+    // Accepts a set only while its size is within the room; each set offered is recorded.
+    bool GiveItems(const MapItemPackEntry* entries, zk_int32 count) override {
+        std::vector<zk_uint32> set;
+        for (zk_int32 i = 0; i < count; ++i) set.push_back(entries[i].itemId);
+        offered.push_back(set);
+        if (count > room || refused.count(entries[0].itemId) != 0) return false;
+        given.insert(given.end(), set.begin(), set.end());
+        return true;
+    }
 
     std::map<std::pair<zk_int32, zk_int32>, std::vector<zk_uint8>> rows;
     bool inventory = true;
@@ -83,6 +97,12 @@ public:
     bool specialSwitch = true;
     zk_int32 areaValue = 0;
     zk_uint16 masks[10] = {};
+    std::map<zk_int32, zk_int32> entryValues;
+    zk_int32 round = 0;
+    zk_int32 room = 10;
+    std::set<zk_uint32> refused;
+    std::vector<std::vector<zk_uint32>> offered;
+    std::vector<zk_uint32> given;
 };
 
 class LotTest : public ::testing::Test {
@@ -242,6 +262,109 @@ TEST_F(LotTest, FindItemLotProbesDownFromTheHighestId) {
     }
     MapItemLot::FindItemLot(&choice, 2, 1000, 3);
     EXPECT_EQ(choice.lotId, 0);
+}
+
+// An instance row naming the lot base at its lot-id offset.
+struct InstanceRow {
+    explicit InstanceRow(zk_uint32 base) : bytes(40, 0) { std::memcpy(&bytes[36], &base, 4); }
+    MapParamRow Row() const { return {bytes.data(), bytes.size()}; }
+    std::vector<zk_uint8> bytes;
+};
+
+TEST_F(LotTest, ObjectAndCharacterLotsSearchTheirTablesAndAGuestTakesOnlyTheOnlineLot) {
+    services.rows[{kMapItemLotOther, 2001}] = Row(3, 1, {});
+    services.rows[{kMapItemLotSvrEvent, 2000}] = Row(3, 1, {});
+    const InstanceRow instance(2000);
+    MapItemLotChoice choice;
+    // A count of 0 counts as 1; the event-box flag chooses the table.
+    MapItemLot::MakeItemLot(&choice, instance.Row(), 0, true);
+    EXPECT_EQ(choice.lotId, 2000);
+    MapItemLot::MakeItemLot(&choice, instance.Row(), 0, false);
+    EXPECT_EQ(choice.lotId, 0);
+    MapItemLot::MakeItemLot(&choice, instance.Row(), 2, false);
+    EXPECT_EQ(choice.lotId, 2001);
+    // A row too short for the lot id names none.
+    MapItemLot::MakeItemLot(&choice, MapParamRow{instance.bytes.data(), 38}, 2, false);
+    EXPECT_EQ(choice.lotId, 0);
+
+    services.rows[{kMapItemLotChr, 0}] = Row(3, 1, {});
+    services.rows[{kMapItemLotChr, 1}] = Row(3, 1, {});
+    services.rows[{kMapItemLotChr, 300}] = Row(3, 1, {});
+    services.rows[{kMapItemLotChr, 400}] = Row(3, 1, {});
+    services.rows[{kMapItemLotChr, 501}] = Row(3, 1, {});
+    struct Case {
+        MapCharacterLotIds ids;
+        zk_int32 count;
+        zk_int32 lot;
+    };
+    const Case cases[] = {
+        {{300, 400, 500}, 2, 501},  // the generator's lot first
+        {{300, 400, 500}, 0, 400},  // 500 alone is no lot: the offline lot
+        {{300, 999, 0}, 1, 0},
+        // A generator naming no lot (0) never takes the table's first rows.
+        {{300, 400, 0}, 2, 400},
+    };
+    for (const Case& c : cases) {
+        MapItemLot::MakeCharacterLot(&choice, c.ids, c.count);
+        EXPECT_EQ(choice.lotId, c.lot) << c.ids.generatorLotId << " " << c.count;
+    }
+
+    services.guest = true;
+    MapItemLot::MakeItemLot(&choice, instance.Row(), 2, false);
+    EXPECT_EQ(choice.lotId, 0);
+    MapItemLot::MakeCharacterLot(&choice, {300, 400, 500}, 2);
+    EXPECT_EQ(choice.lotId, 300);
+}
+
+TEST_F(LotTest, TheLotTierIsTheEntrysLowByteAndThePlaythroughAtMostEight) {
+    services.entryValues[7] = 0x102;  // only the low 8 bits count
+    services.round = 3;
+    EXPECT_EQ(MapItemLot::GetLotTier(7), 5);
+    services.round = 7;
+    EXPECT_EQ(MapItemLot::GetLotTier(7), 8);
+    EXPECT_EQ(MapItemLot::GetLotTier(8), 7);
+
+    services.round = 1;
+    services.rows[{kMapItemLotOther, 3002}] = Row(3, 1, {});
+    MapItemLotChoice choice;
+    MapItemLot::MakeEventEntryLot(&choice, 3000, 7);  // tier 3 probes 3002 first
+    EXPECT_EQ(choice.lotId, 3002);
+    EXPECT_FLOAT_EQ(choice.bonus, MapItemLot::GetItemDiscovery(1));
+}
+
+TEST_F(LotTest, ATakeAllLotGoesInWholeOrItsFirstAcceptedItemAlone) {
+    // Ten slots with a quantity, one empty one between: more than a pack holds.
+    std::vector<Slot> slots;
+    for (zk_uint32 i = 0; i < 10; ++i) slots.push_back({100 + i, static_cast<zk_uint8>(i == 4 ? 0 : 1)});
+    services.rows[{kMapItemLotChr, 40}] = Row(3, 1, slots);
+    bool all = false;
+    EXPECT_TRUE(MapItemLot::GiveTakeAllLot(&all, kMapItemLotChr, 40));
+    EXPECT_TRUE(all);
+    ASSERT_EQ(services.given.size(), 9u);
+    EXPECT_EQ(services.given[4], 105u);
+    EXPECT_EQ(services.given[8], 109u);
+
+    // Refused as a set: offered one at a time until one goes in.
+    services.given.clear();
+    services.offered.clear();
+    services.room = 1;
+    services.refused = {100, 101};
+    EXPECT_TRUE(MapItemLot::GiveTakeAllLot(&all, kMapItemLotChr, 40));
+    EXPECT_FALSE(all);
+    EXPECT_EQ(services.offered.size(), 4u);
+    EXPECT_EQ(services.given, std::vector<zk_uint32>{102});
+
+    // Nothing accepted, another mode, or no row: false and not all given.
+    services.refused = {100, 101, 102, 103, 105, 106, 107, 108, 109};
+    services.given.clear();
+    EXPECT_FALSE(MapItemLot::GiveTakeAllLot(&all, kMapItemLotChr, 40));
+    EXPECT_TRUE(services.given.empty());
+    services.rows[{kMapItemLotChr, 41}] = Row(1, 1, slots);
+    services.offered.clear();
+    EXPECT_FALSE(MapItemLot::GiveTakeAllLot(&all, kMapItemLotChr, 41));
+    EXPECT_FALSE(MapItemLot::GiveTakeAllLot(&all, kMapItemLotChr, 42));
+    EXPECT_TRUE(services.offered.empty());
+    EXPECT_FALSE(all);
 }
 
 MapItemPackRecord Contents(std::initializer_list<zk_uint32> items) {

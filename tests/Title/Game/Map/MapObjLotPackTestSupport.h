@@ -72,6 +72,7 @@ public:
         (void)itemId;
         return false;
     }
+    bool IsGuest() const override { return guest; }
     void AddLot(zk_int32 lotType, zk_int32 lotId, zk_uint32 item) {
         std::vector<zk_uint8> row(MapItemLotRow::kByteSize, 0);
         row[0] = MapItemLotRow::kTakeAll;
@@ -80,6 +81,7 @@ public:
         rows[{lotType, lotId}] = row;
     }
     std::map<std::pair<zk_int32, zk_int32>, std::vector<zk_uint8>> rows;
+    bool guest = false;
 };
 
 // Installs both fakes over an initialised item-pack system with one lot of the "Other" table, and

@@ -206,10 +206,10 @@ TEST_F(TreasureBoxTest, AMissingLotOrTheGuestFlagPlacesNothingAndTheNextTriggerT
     EXPECT_FALSE(box.GetPack().IsAlive());
     MapObjTreasureBoxComponent flagged(row.Row(), instance.Row());
     BoxObject other(&flagged);
-    services.gameManagerFlag = true;
+    lots.guest = true;
     flagged.SpawnItemLot();
     EXPECT_FALSE(flagged.GetPack().IsAlive());
-    services.gameManagerFlag = false;
+    lots.guest = false;
     flagged.SpawnItemLot();
     EXPECT_TRUE(flagged.GetPack().IsAlive());
 }
