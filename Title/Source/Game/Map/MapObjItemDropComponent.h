@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapItemPackLink.h"
 #include "Title/Source/Game/Map/MapParamRow.h"
 
 class GameEntity;
@@ -57,8 +58,8 @@ void SetServices(MapObjLotPackServices* services);
 MapObjLotPackServices& GetServices();
 }  // namespace MapObjLotPacks
 
-// The pack a map object owns: its id in the item-pack system, the lot it came from with the slots
-// already offered, taken and still pending, whether it is shown, and the matrix it lies at.
+// The pack a map object owns: its owner link (the pack's id, the lot it came from with the slots
+// already offered, taken and still pending), whether it is shown, and the matrix it lies at.
 class MapObjLotPack {
 public:
     // The dummy polygon the pack lies under, the ray that finds the floor below it and its lift.
@@ -76,10 +77,10 @@ public:
     void Hide() { m_shown = false; }
     bool IsShown() const { return m_shown; }
     // The lot was taken, or slots of it are still pending.
-    bool IsTakenOrPending() const { return m_lotId != 0 && (m_taken || m_pendingMask != 0); }
+    bool IsTakenOrPending() const { return m_link.IsTaken() || m_link.IsPending(); }
     // Removes the live pack from the item-pack system with the flag and forgets its id.
     void Drop(bool immediate);
-    // Drops the pack and forgets the lot.
+    // Drops the pack and forgets the lot (the link's keep flag stays).
     void Reset();
     // Places the lot of the object's instance row unless a pack is alive. flag 1 rolls the
     // server-event table; stateTwo turns a non-zero lot into the state-two lot. True when a pack
@@ -91,18 +92,16 @@ public:
     // The live pack takes the spawn matrix.
     void Follow() const;
 
-    const MapItemPackId& GetId() const { return m_id; }
-    zk_int32 GetLotId() const { return m_lotId; }
-    zk_uint16 GetOfferedMask() const { return m_offeredMask; }
-    void MarkTaken(bool taken) { m_taken = taken; }
+    const MapItemPackId& GetId() const { return m_link.id; }
+    zk_int32 GetLotId() const { return m_link.lotId; }
+    zk_uint16 GetOfferedMask() const { return m_link.offeredMask; }
+    void MarkTaken(bool taken) { m_link.taken = taken ? 1 : 0; }
     const Matrix44& GetSpawnMatrix() const { return m_spawnMatrix; }
+    MapItemPackLink& GetLink() { return m_link; }
+    const MapItemPackLink& GetLink() const { return m_link; }
 
 private:
-    MapItemPackId m_id;
-    zk_int32 m_lotId = 0;
-    zk_uint16 m_offeredMask = 0;
-    zk_uint16 m_pendingMask = 0;
-    bool m_taken = false;
+    MapItemPackLink m_link;
     bool m_shown = false;
     Matrix44 m_spawnMatrix = Matrix44::Identity();
 };
