@@ -54,22 +54,39 @@ MapItemPackLink* MapItemPackOwner::FindLink(const GameEntityHandle& owner) {
     return nullptr;
 }
 
-bool MapItemPackOwner::ShowPack(const GameEntityHandle& owner) {
-    MapItemPackLink* link = FindLink(owner);
+bool MapItemPackOwner::ShowLinkPack(MapItemPackLink& link, const GameEntityHandle& creator, zk_int32 kind,
+                                    const Matrix44& matrix) {
     MapItemPackSystem* packs = MIPO::Packs();
-    if (link == nullptr || packs == nullptr) return false;
-    if (!link->id.IsNull() && packs->Exists(link->id)) return false;
+    if (packs == nullptr) return false;
+    if (!link.id.IsNull() && packs->Exists(link.id)) return false;
     MapItemPackRecord contents;
-    MapItemLot::BuildLotContents(contents, link->lotType, link->lotId, link->remainingMask);
-    if (link->bonus != 0) MapItemLot::AddBonusLot(contents);
+    MapItemLot::BuildLotContents(contents, link.lotType, link.lotId, link.remainingMask);
+    if (link.bonus != 0) MapItemLot::AddBonusLot(contents);
+    if (contents.GetCount() == 0) return false;
     MapItemPackRequest request;
-    if (contents.GetCount() == 0 || !GetMatrix(owner, &request.matrix)) return false;
-    request.kind = owner.GetKind() == kGameEntityHandleMapEntity ? 0 : 1;
+    request.kind = kind;
     request.contents = contents;
-    request.creator = owner;
+    request.matrix = matrix;
+    request.creator = creator;
     const MapItemPackId id = packs->Create(request);
     if (id.IsNull()) return false;
-    link->id = id;
+    link.id = id;
+    return true;
+}
+
+void MapItemPackOwner::HideLinkPack(MapItemPackLink& link) {
+    if (link.id.IsNull()) return;
+    const MapItemPackId id = link.id;
+    MIPO::RemoveAtOnce(link);
+    link.Forget(id);
+}
+
+bool MapItemPackOwner::ShowPack(const GameEntityHandle& owner) {
+    MapItemPackLink* link = FindLink(owner);
+    Matrix44 matrix;
+    if (link == nullptr || !GetMatrix(owner, &matrix)) return false;
+    const zk_int32 kind = owner.GetKind() == kGameEntityHandleMapEntity ? 0 : 1;
+    if (!ShowLinkPack(*link, owner, kind, matrix)) return false;
     MIPO::Refresh(owner);
     return true;
 }
@@ -77,9 +94,7 @@ bool MapItemPackOwner::ShowPack(const GameEntityHandle& owner) {
 void MapItemPackOwner::HidePack(const GameEntityHandle& owner) {
     MapItemPackLink* link = FindLink(owner);
     if (link == nullptr || link->id.IsNull()) return;
-    const MapItemPackId id = link->id;
-    MIPO::RemoveAtOnce(*link);
-    link->Forget(id);
+    HideLinkPack(*link);
     MIPO::Refresh(owner);
 }
 

@@ -41,6 +41,12 @@ bool GetDropMatrix(Matrix44* out, const GameEntityHandle& owner, zk_int32 dummyI
 // with dummy id -1. False for other kinds.
 bool GetMatrix(const GameEntityHandle& owner, Matrix44* out);
 
+// ShowPack and HidePack for a link the caller holds: creator names the owner (it may not resolve),
+// kind is the pack kind to make and matrix where it lies.
+bool ShowLinkPack(MapItemPackLink& link, const GameEntityHandle& creator, zk_int32 kind,
+                  const Matrix44& matrix);
+void HideLinkPack(MapItemPackLink& link);
+
 // The item-pack system saw the owner's pack picked up, or removed: the link records it.
 void OnPickedUp(const GameEntityHandle& owner, const MapItemPackId& id);
 void OnRemoved(const GameEntityHandle& owner, const MapItemPackId& id);

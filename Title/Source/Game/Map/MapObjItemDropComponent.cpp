@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
+#include "Title/Source/Game/Map/MapItemPackOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
@@ -99,6 +100,17 @@ MapObjLotPackServices& MapObjLotPacks::GetServices() {
 bool MapObjLotPack::IsAlive() const {
     const MapItemPackSystem* packs = MapObjLotPacks::GetServices().GetPackSystem();
     return packs != nullptr && !m_link.id.IsNull() && packs->Exists(m_link.id);
+}
+
+void MapObjLotPack::Show(GameEntity* owner) {
+    m_shown = true;
+    MapItemPackOwner::ShowLinkPack(m_link, GameEntityHandle::FromMapEntity(MapEntity::CastFrom(owner)), 0,
+                                   m_spawnMatrix);
+}
+
+void MapObjLotPack::Hide() {
+    m_shown = false;
+    MapItemPackOwner::HideLinkPack(m_link);
 }
 
 void MapObjLotPack::Drop(bool immediate) {
@@ -221,7 +233,7 @@ void MapObjItemDropComponent::ShowOrHide(bool visible) {
         m_pack.Hide();
         return;
     }
-    m_pack.Show();
+    m_pack.Show(GetOwner());
     if (m_pack.IsAlive()) m_pack.ComputeSpawnPoint(GetOwner(), 1.0f);
 }
 

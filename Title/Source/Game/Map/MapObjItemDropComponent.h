@@ -73,8 +73,10 @@ public:
 
     // The item-pack system still holds a pack of this id.
     bool IsAlive() const;
-    void Show() { m_shown = true; }
-    void Hide() { m_shown = false; }
+    // Shown: the lot's remaining slots lie at the spawn matrix as a pack of the owner (made again
+    // when none is alive). Hidden: the pack is removed at once, its lot kept for showing again.
+    void Show(GameEntity* owner);
+    void Hide();
     bool IsShown() const { return m_shown; }
     // The lot was taken, or slots of it are still pending.
     bool IsTakenOrPending() const { return m_link.IsTaken() || m_link.IsPending(); }

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapItemPackLink.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 
 namespace MapItemPackOwnerTest {
@@ -41,16 +42,22 @@ public:
     }
 };
 
-// A map object in block slot 3 (entity index 0) with an item drop whose instance row names lot 700.
+// A map object in block slot 3 (entity index 0) with a visible model and an item drop whose instance
+// row names lot 700.
 class DropObject : public ZKTest::DummyPolyMapEntity {
 public:
     explicit DropObject(const MapParamRow& row) : drop(row) {
         SetPartType(1);
         SetAreaSlot(kSlot);
         SetIndex(0);
+        AddComponent(&model);
         AddComponent(&drop);
     }
-    ~DropObject() override { RemoveComponent(&drop, false); }
+    ~DropObject() override {
+        RemoveComponent(&drop, false);
+        RemoveComponent(&model, false);
+    }
+    MapModelComponent model;
     MapObjItemDropComponent drop;
 };
 
