@@ -119,7 +119,8 @@ void MapObjLotPack::Drop(bool immediate) {
 }
 
 void MapObjLotPack::Reset() {
-    Drop(false);
+    // A reset object's pack goes at once: it is not picked up or faded out.
+    Drop(true);
     m_link.Reset();
     m_shown = false;
 }

@@ -82,7 +82,7 @@ public:
     bool IsTakenOrPending() const { return m_link.IsTaken() || m_link.IsPending(); }
     // Removes the live pack from the item-pack system with the flag and forgets its id.
     void Drop(bool immediate);
-    // Drops the pack and forgets the lot (the link's keep flag stays).
+    // Removes the pack at once and forgets the lot (the link's keep flag stays).
     void Reset();
     // Places the lot of the object's instance row unless a pack is alive. flag 1 rolls the
     // server-event table; stateTwo turns a non-zero lot into the state-two lot. True when a pack
