@@ -67,7 +67,8 @@ bool EnemyGeneratorAreaChrStatus::Build(EnemyGeneratorAreaCtrl* areaCtrl, const 
         EnemyGeneratorCtrl* generator = areaCtrl->GetGenerator(i);
         record->InitFromGenerator(generator);
         if (counter != nullptr && generator != nullptr)
-            counter->BindEntry(generator->GetBlockSlot(), generator->GetId(), &record->itemPackLink);
+            counter->BindEntry(generator->GetBlockSlot(), generator->GetId(), &record->packWords,
+                               &record->itemPackLink);
     }
     if (stored == nullptr || stored->records == nullptr) return true;
     // Both run in ascending id order, so one cursor walks the stored records once.

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Map/MapItemPackOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -268,8 +269,12 @@ void EnemyGeneratorChrRecord::AttachCharacter(CharacterCtrl* created, const Vect
     stateFlags |= kHasState;
     alertByte = createdAlert;
     const zk_int8 type = created->GetChrType();
-    if (type == EnemyGeneratorChrRecordDetail::kFlaggedTypeA || type == EnemyGeneratorChrRecordDetail::kFlaggedTypeB)
-        itemPackLink.SetCharacterTypeFlag(true);
+    if (type == EnemyGeneratorChrRecordDetail::kFlaggedTypeA ||
+        type == EnemyGeneratorChrRecordDetail::kFlaggedTypeB) {
+        // Their drops stay when the link is dropped or cleared.
+        itemPackLink.keep = 1;
+        RefreshPackLink();
+    }
 }
 
 void EnemyGeneratorChrRecord::MarkDead(bool remote, zk_uint8 kind, bool quiet) {
@@ -322,10 +327,10 @@ void EnemyGeneratorChrRecord::SetVisible(bool visible) {
     if (visible == IsVisible()) return;
     if (visible) {
         stateFlags |= kVisible;
-        itemPackLink.Show(1);
+        MapItemPackOwner::ShowPack(generator);
     } else {
         stateFlags = static_cast<zk_uint8>(stateFlags & ~kVisible);
-        itemPackLink.Hide();
+        MapItemPackOwner::HidePack(generator);
     }
 }
 
@@ -414,7 +419,8 @@ void EnemyGeneratorChrRecord::RefreshLink() {
         ReadRow(chrParam, EnemyGeneratorChrRecordDetail::kKeepPackField) == EnemyGeneratorChrRecordDetail::kKeepPackParamValue &&
         !IsFinishedDying())
         return;
-    itemPackLink.Discard(1);
+    // The pack on the ground stays there; the link lets go of it.
+    MapItemPackOwner::DropPack(generator, true);
     ReloadLink();
 }
 
@@ -424,13 +430,18 @@ void EnemyGeneratorChrRecord::ReloadLink() {
         counter->ReadEntry(m_generator->GetBlockSlot(), m_generator->GetId(), &itemPackLink);
 }
 
+void EnemyGeneratorChrRecord::RefreshPackLink() {
+    if (packWords.lotId != nullptr) *packWords.lotId = static_cast<zk_uint32>(itemPackLink.lotId);
+    if (packWords.saveWord != nullptr) *packWords.saveWord = itemPackLink.GetSaveWord();
+}
+
 void EnemyGeneratorChrRecord::ShowAndReloadLink() {
-    itemPackLink.Show(1);
+    MapItemPackOwner::ShowPack(generator);
     ReloadLink();
 }
 
 void EnemyGeneratorChrRecord::HideIfVisible() {
-    if (id != 0 && IsVisible()) itemPackLink.Hide();
+    if (id != 0 && IsVisible()) MapItemPackOwner::HidePack(generator);
 }
 
 void EnemyGeneratorChrRecord::WriteStored(zk_uint8 (&out)[kStoredSize]) const {

@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorState.h"
-#include "Title/Source/Game/Map/MapItemPackLinkStandIn.h"
+#include "Title/Source/Game/Map/MapItemPackLink.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ZKKR {
@@ -32,6 +32,13 @@ class CharacterCtrlBase;
 class ChrStatusAbnormalities;
 class EnemyGeneratorCtrl;
 class EnemyGeneratorDeadCounter;
+
+// Where a generator entry keeps its pack link: words A (lot id) and B (save word) of its
+// dead-counter entry; null while unbound.
+struct EnemyGeneratorPackWords {
+    zk_uint32* lotId = nullptr;
+    zk_uint32* saveWord = nullptr;
+};
 
 class EnemyGeneratorChrRecord {
 public:
@@ -101,7 +108,10 @@ public:
     zk_int32 lockValue = 0;
     zk_uint8 lockByte = 0;
     zk_uint8 controlFlags = 0;
+    // The link to the pack the character dropped; its lot id and save word are kept in the
+    // generator's dead-counter entry (packWords, bound by the dead counter).
     MapItemPackLink itemPackLink;
+    EnemyGeneratorPackWords packWords;
     // ---- Set by event scripts; what the generator makes of them is its own. Not stored or sent.
     // The count limit; scriptFlags (kScriptFlag*); scriptLockFlags bit 0 keeps the scripts from
     // the value and the placement; the scripts' one-byte value; scriptEnableFlags bit 1; the pair
@@ -182,6 +192,8 @@ public:
 
     // ---- Item pack link
     void RefreshLink();
+    // The link changed: its lot id and save word go into the bound dead-counter entry.
+    void RefreshPackLink();
     void ReloadLink();
     void ShowAndReloadLink();
     void HideIfVisible();

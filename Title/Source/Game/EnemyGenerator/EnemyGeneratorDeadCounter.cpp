@@ -6,7 +6,8 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Map/MapItemPackLinkStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/Map/MapItemPackLink.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/AppLog.h"
@@ -170,13 +171,21 @@ zk_int32 EnemyGeneratorDeadCounter::GetCount(zk_int32 slot, zk_int32 id) const {
 void EnemyGeneratorDeadCounter::ReadEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link) const {
     const Block* block = GetBlock(slot);
     const zk_int32 i = block != nullptr && link != nullptr ? Find(*block, id) : -1;
-    if (i >= 0) link->SetWords(block->wordsA[i], block->wordsB[i]);
+    if (i < 0) return;
+    // The words hold no pack id: the link keeps the pack it shows.
+    const MapItemPackId shown = link->id;
+    link->Load(block->wordsB[i], static_cast<zk_int32>(block->wordsA[i]));
+    link->id = shown;
 }
 
-void EnemyGeneratorDeadCounter::BindEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link) {
+void EnemyGeneratorDeadCounter::BindEntry(zk_int32 slot, zk_int32 id, EnemyGeneratorPackWords* words,
+                                          MapItemPackLink* link) {
     Block* block = GetBlock(slot);
-    const zk_int32 i = block != nullptr && link != nullptr ? Find(*block, id) : -1;
-    if (i >= 0) link->Bind(&block->wordsA[i], &block->wordsB[i]);
+    const zk_int32 i = block != nullptr && words != nullptr ? Find(*block, id) : -1;
+    if (i < 0) return;
+    words->lotId = &block->wordsA[i];
+    words->saveWord = &block->wordsB[i];
+    if (link != nullptr) link->Load(block->wordsB[i], static_cast<zk_int32>(block->wordsA[i]));
 }
 
 void EnemyGeneratorDeadCounter::ClearTransientBits(zk_int32 mapId) {

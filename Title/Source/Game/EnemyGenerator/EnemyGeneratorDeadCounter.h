@@ -19,7 +19,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-class MapItemPackLink;
+struct EnemyGeneratorPackWords;
+struct MapItemPackLink;
 class ParamTable;
 
 class EnemyGeneratorDeadCounter {
@@ -88,10 +89,12 @@ public:
     void Increment(zk_int32 slot, zk_int32 id);
     void ResetCount(zk_int32 slot, zk_int32 id);
     zk_int32 GetCount(zk_int32 slot, zk_int32 id) const;
-    // Copies words A and B of the entry into the link.
+    // Loads the link from the entry (word A is its lot id, word B its save word); the link keeps
+    // its pack id.
     void ReadEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link) const;
-    // Points the link at the entry's two words (they stay at their place in the block).
-    void BindEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link);
+    // Points the words at the entry's two words (they stay at their place in the block) and loads
+    // the link from them.
+    void BindEntry(zk_int32 slot, zk_int32 id, EnemyGeneratorPackWords* words, MapItemPackLink* link);
 
     // For each of the 256 B words of the map's block whose bit 23 is clear, clears bits 10-19 and
     // bit 22 (the game manager calls it through the manager when it reloads a map).

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapItemPackOwner.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -495,6 +496,16 @@ void MapItemPackSystemListener::PlayAt(const MapItemPackId& id, zk_int32 soundId
     if (id.GetKind() != 3) return;
     Matrix44 matrix;
     if (m_system->GetMatrix(id, &matrix)) m_system->GetServices().PlaySound(soundId, matrix.row[3]);
+}
+
+void MapItemPackSystemListener::OnPickedUp(const MapItemPackId& id, bool picked) {
+    GameEntityHandle creator;
+    if (picked && m_system->GetCreator(id, &creator)) MapItemPackOwner::OnPickedUp(creator, id);
+}
+
+void MapItemPackSystemListener::OnRemoved(const MapItemPackId& id) {
+    GameEntityHandle creator;
+    if (m_system->GetCreator(id, &creator)) MapItemPackOwner::OnRemoved(creator, id);
 }
 
 void MapItemPackSystemListener::OnLost(const MapItemPackId& id) { PlayAt(id, kLostSound); }

@@ -134,6 +134,20 @@ struct MapItemPackRequest {
     MapItemPackId id;
 };
 
+// What ImportFromJoin made of a join record's item-pack block.
+enum class MapItemPackJoinResult : zk_int32 {
+    kOk = 0,
+    // The record ends before the block does.
+    kTooShort,
+    // A count above 32.
+    kBadCount,
+    // A counted id that is null, of the other section's kind or given twice.
+    kBadId,
+    // A counted placement that does not read (a position or yaw that is not a number), or a
+    // dropped pack without entries.
+    kBadPlacement,
+};
+
 // Told what happens to packs. The bodies are empty.
 class MapItemPackListener {
 public:
@@ -285,13 +299,15 @@ private:
     std::vector<MapItemPack*> m_free;
 };
 
-// Plays the landing and loss sounds of thrown packs. The marking of the creators' links belongs to
-// the pack owners.
+// Tells a pack's creator when its pack is picked up or removed (the owner's link records it), and
+// plays the landing and loss sounds of thrown packs.
 class MapItemPackSystemListener : public MapItemPackListener {
 public:
     static constexpr zk_int32 kLostSound = 100000030;
     static constexpr zk_int32 kLandedSound = 100000029;
     explicit MapItemPackSystemListener(MapItemPackSystem* system) : m_system(system) {}
+    void OnPickedUp(const MapItemPackId& id, bool picked) override;
+    void OnRemoved(const MapItemPackId& id) override;
     void OnLost(const MapItemPackId& id) override;
     void OnLanded(const MapItemPackId& id) override;
 
@@ -354,6 +370,27 @@ public:
 
     void Update(zk_float32 dt);
     void ClearAll();
+
+    // The item-pack block of a join record, the record a host hands a player it accepts into its
+    // session: at kJoinBlockOffset, 32 kind-2 ids (8 bytes each), 32 kind-3 ids, 32 kind-2
+    // placements, 32 kind-3 placements, then the kind-2 and kind-3 counts (one byte each).
+    static constexpr zk_size_t kJoinBlockOffset = 21392;
+    static constexpr zk_int32 kJoinPacksPerKind = 32;
+    static constexpr zk_size_t kJoinIdsOffset = 0;
+    static constexpr zk_size_t kJoinPlacementsOffset = 2 * kJoinPacksPerKind * 8;
+    static constexpr zk_size_t kJoinCountsOffset =
+        kJoinPlacementsOffset + 2 * kJoinPacksPerKind * MapItemPackPlacement::kByteSize;
+    static constexpr zk_size_t kJoinBlockSize = kJoinCountsOffset + 2;
+    // The host: the active kind-2 and kind-3 packs (at most 32 of each, in active-list order) go
+    // into the record's block; the entries past the counts hold the null id and an empty placement.
+    // False (nothing written) when the record is too short for the block.
+    bool ExportForJoin(zk_uint8* record, zk_size_t size) const;
+    // The joining player: the block is checked whole first (counts within 32, ids of their
+    // section's kind and not repeated, placements that read, dropped packs with entries), and a
+    // block that fails changes nothing. Then for kind 2 and then kind 3 every active pack is freed at
+    // once and each counted entry becomes a resting pack of its id and placement, marked as another
+    // machine's and not announced.
+    MapItemPackJoinResult ImportFromJoin(const zk_uint8* record, zk_size_t size);
 
     // The pool of a kind (null outside 0 to 3 or before Initialize).
     MapItemPackPool* GetPool(zk_int32 kind) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -261,4 +262,106 @@ void MapItemPackNetworkCtrl::ReceiveReply(const zk_uint8* body, NetPeerId sender
     if (asked == m_asked.end()) return;
     m_asked.erase(asked);
     if (body[8] == 1) m_system->PickUpLocal(id);
+}
+
+// ---- The item packs of a join record
+
+namespace MapItemPackNetworkDetail {
+
+// The two shared kinds, in the order of the block's sections.
+constexpr zk_int32 kJoinKinds[2] = {2, 3};
+
+zk_size_t JoinIdAt(zk_int32 section, zk_int32 index) {
+    return MapItemPackSystem::kJoinIdsOffset +
+           static_cast<zk_size_t>(section * MapItemPackSystem::kJoinPacksPerKind + index) * 8;
+}
+
+zk_size_t JoinPlacementAt(zk_int32 section, zk_int32 index) {
+    return MapItemPackSystem::kJoinPlacementsOffset +
+           static_cast<zk_size_t>(section * MapItemPackSystem::kJoinPacksPerKind + index) *
+               MapItemPackPlacement::kByteSize;
+}
+
+// One counted entry of the block, read and checked.
+struct JoinEntry {
+    MapItemPackId id;
+    MapItemPackPlacement placement;
+};
+
+}  // namespace MapItemPackNetworkDetail
+
+bool MapItemPackSystem::ExportForJoin(zk_uint8* record, zk_size_t size) const {
+    if (record == nullptr || size < kJoinBlockOffset || size - kJoinBlockOffset < kJoinBlockSize)
+        return false;
+    zk_uint8* block = record + kJoinBlockOffset;
+    const MapItemPackPlacement empty;
+    for (zk_int32 section = 0; section < 2; ++section) {
+        const MapItemPackPool* pool = GetPool(MIPN::kJoinKinds[section]);
+        zk_int32 count = 0;
+        if (pool != nullptr) {
+            for (const MapItemPack* pack : pool->GetActive()) {
+                if (count >= kJoinPacksPerKind) break;
+                MapItemPackPlacement placement;
+                GetPlacement(pack->id, &placement);
+                MIPN::WriteId(block + MIPN::JoinIdAt(section, count), pack->id);
+                placement.Write(block + MIPN::JoinPlacementAt(section, count));
+                ++count;
+            }
+        }
+        for (zk_int32 i = count; i < kJoinPacksPerKind; ++i) {
+            MIPN::WriteId(block + MIPN::JoinIdAt(section, i), MapItemPackId::Null());
+            empty.Write(block + MIPN::JoinPlacementAt(section, i));
+        }
+        block[kJoinCountsOffset + section] = static_cast<zk_uint8>(count);
+    }
+    return true;
+}
+
+MapItemPackJoinResult MapItemPackSystem::ImportFromJoin(const zk_uint8* record, zk_size_t size) {
+    if (record == nullptr || size < kJoinBlockOffset || size - kJoinBlockOffset < kJoinBlockSize)
+        return MapItemPackJoinResult::kTooShort;
+    const zk_uint8* block = record + kJoinBlockOffset;
+    // The whole block is read and checked before any pack of this machine goes.
+    std::vector<MIPN::JoinEntry> entries[2];
+    for (zk_int32 section = 0; section < 2; ++section) {
+        const zk_int32 kind = MIPN::kJoinKinds[section];
+        const zk_int32 count = block[kJoinCountsOffset + section];
+        if (count > kJoinPacksPerKind) return MapItemPackJoinResult::kBadCount;
+        entries[section].resize(static_cast<zk_size_t>(count));
+        for (zk_int32 i = 0; i < count; ++i) {
+            MIPN::JoinEntry& entry = entries[section][static_cast<zk_size_t>(i)];
+            entry.id = MIPN::ReadId(block + MIPN::JoinIdAt(section, i));
+            if (entry.id.IsNull() || entry.id.GetKind() != kind) return MapItemPackJoinResult::kBadId;
+            for (zk_int32 j = 0; j < i; ++j)
+                if (entries[section][static_cast<zk_size_t>(j)].id == entry.id)
+                    return MapItemPackJoinResult::kBadId;
+            // The read clamps the contents to the eight entries a pack holds.
+            if (MapItemPackPlacement::ReadReceived(block + MIPN::JoinPlacementAt(section, i),
+                                                   MapItemPackPlacement::kByteSize,
+                                                   &entry.placement) != MapItemPackReadResult::kOk)
+                return MapItemPackJoinResult::kBadPlacement;
+            if (kind != 3 && entry.placement.contents.GetCount() == 0)
+                return MapItemPackJoinResult::kBadPlacement;
+        }
+    }
+    // The host's packs were announced in its session already: nothing goes out again.
+    MapItemPackAnnouncer* announcer = GetAnnouncer();
+    SetAnnouncer(nullptr);
+    for (zk_int32 section = 0; section < 2; ++section) {
+        MapItemPackPool* pool = GetPool(MIPN::kJoinKinds[section]);
+        if (pool == nullptr) continue;
+        pool->ClearAll();
+        for (const MIPN::JoinEntry& entry : entries[section]) {
+            MapItemPackRequest request;
+            request.kind = MIPN::kJoinKinds[section];
+            request.id = entry.id;
+            request.contents = entry.placement.contents;
+            request.matrix = entry.placement.GetMatrix();
+            request.extra = entry.placement.extra;
+            Create(request);
+            if (MapItemPack* pack = pool->Find(entry.id)) pack->state = MapItemPack::kResting;
+        }
+    }
+    SetAnnouncer(announcer);
+    return MapItemPackJoinResult::kOk;
 }

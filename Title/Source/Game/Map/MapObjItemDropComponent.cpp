@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
+#include "Title/Source/Game/Map/MapItemPackOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
@@ -98,20 +99,29 @@ MapObjLotPackServices& MapObjLotPacks::GetServices() {
 
 bool MapObjLotPack::IsAlive() const {
     const MapItemPackSystem* packs = MapObjLotPacks::GetServices().GetPackSystem();
-    return packs != nullptr && !m_id.IsNull() && packs->Exists(m_id);
+    return packs != nullptr && !m_link.id.IsNull() && packs->Exists(m_link.id);
+}
+
+void MapObjLotPack::Show(GameEntity* owner) {
+    m_shown = true;
+    MapItemPackOwner::ShowLinkPack(m_link, GameEntityHandle::FromMapEntity(MapEntity::CastFrom(owner)), 0,
+                                   m_spawnMatrix);
+}
+
+void MapObjLotPack::Hide() {
+    m_shown = false;
+    MapItemPackOwner::HideLinkPack(m_link);
 }
 
 void MapObjLotPack::Drop(bool immediate) {
-    if (IsAlive()) MapObjLotPacks::GetServices().GetPackSystem()->Remove(m_id, immediate);
-    m_id = MapItemPackId::Null();
+    if (IsAlive()) MapObjLotPacks::GetServices().GetPackSystem()->Remove(m_link.id, immediate);
+    m_link.id = MapItemPackId::Null();
 }
 
 void MapObjLotPack::Reset() {
-    Drop(false);
-    m_lotId = 0;
-    m_offeredMask = 0;
-    m_pendingMask = 0;
-    m_taken = false;
+    // A reset object's pack goes at once: it is not picked up or faded out.
+    Drop(true);
+    m_link.Reset();
     m_shown = false;
 }
 
@@ -128,7 +138,7 @@ bool MapObjLotPack::Place(MapEntity* entity, const MapParamRow& instanceRow, zk_
     lot.lotType = lotType;
     lot.lotId = choice.lotId;
     lot.bonus = choice.bonus;
-    lot.excludedMask = m_offeredMask;
+    lot.excludedMask = m_link.offeredMask;
     lot.bonusFlag = 0;
     if (!MapItemLot::RollLot(lot)) return false;
 
@@ -144,10 +154,7 @@ bool MapObjLotPack::Place(MapEntity* entity, const MapParamRow& instanceRow, zk_
     request.deceleration = MapItemPackRequest::kDeceleration;
     const MapItemPackId id = packs->Create(request);
     if (id.IsNull()) return false;
-    m_id = id;
-    m_lotId = lot.lotId;
-    m_offeredMask = static_cast<zk_uint16>(m_offeredMask | lot.pickedMask);
-    m_taken = false;
+    m_link.TakeLot(id, lot);
     return true;
 }
 
@@ -167,7 +174,7 @@ void MapObjLotPack::ComputeSpawnPoint(GameEntity* entity, zk_float32 factor) {
 }
 
 void MapObjLotPack::Follow() const {
-    if (IsAlive()) MapObjLotPacks::GetServices().GetPackSystem()->SetMatrix(m_id, m_spawnMatrix);
+    if (IsAlive()) MapObjLotPacks::GetServices().GetPackSystem()->SetMatrix(m_link.id, m_spawnMatrix);
 }
 
 bool IsMapObjModelShown(const GameEntity* entity) {
@@ -222,7 +229,7 @@ void MapObjItemDropComponent::ShowOrHide(bool visible) {
         m_pack.Hide();
         return;
     }
-    m_pack.Show();
+    m_pack.Show(GetOwner());
     if (m_pack.IsAlive()) m_pack.ComputeSpawnPoint(GetOwner(), 1.0f);
 }
 

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapItemPackLink.h"
 #include "Title/Source/Game/Map/MapParamRow.h"
 
 class GameEntity;
@@ -58,8 +59,8 @@ void SetServices(MapObjLotPackServices* services);
 MapObjLotPackServices& GetServices();
 }  // namespace MapObjLotPacks
 
-// The pack a map object owns: its id in the item-pack system, the lot it came from with the slots
-// already offered, taken and still pending, whether it is shown, and the matrix it lies at.
+// The pack a map object owns: its owner link (the pack's id, the lot it came from with the slots
+// already offered, taken and still pending), whether it is shown, and the matrix it lies at.
 class MapObjLotPack {
 public:
     // The dummy polygon the pack lies under, the ray that finds the floor below it and its lift.
@@ -73,14 +74,16 @@ public:
 
     // The item-pack system still holds a pack of this id.
     bool IsAlive() const;
-    void Show() { m_shown = true; }
-    void Hide() { m_shown = false; }
+    // Shown: the lot's remaining slots lie at the spawn matrix as a pack of the owner (made again
+    // when none is alive). Hidden: the pack is removed at once, its lot kept for showing again.
+    void Show(GameEntity* owner);
+    void Hide();
     bool IsShown() const { return m_shown; }
     // The lot was taken, or slots of it are still pending.
-    bool IsTakenOrPending() const { return m_lotId != 0 && (m_taken || m_pendingMask != 0); }
+    bool IsTakenOrPending() const { return m_link.IsTaken() || m_link.IsPending(); }
     // Removes the live pack from the item-pack system with the flag and forgets its id.
     void Drop(bool immediate);
-    // Drops the pack and forgets the lot.
+    // Removes the pack at once and forgets the lot (the link's keep flag stays).
     void Reset();
     // Places the lot of the object's instance row unless a pack is alive. flag 1 rolls the
     // server-event table; stateTwo turns a non-zero lot into the state-two lot. True when a pack
@@ -92,18 +95,16 @@ public:
     // The live pack takes the spawn matrix.
     void Follow() const;
 
-    const MapItemPackId& GetId() const { return m_id; }
-    zk_int32 GetLotId() const { return m_lotId; }
-    zk_uint16 GetOfferedMask() const { return m_offeredMask; }
-    void MarkTaken(bool taken) { m_taken = taken; }
+    const MapItemPackId& GetId() const { return m_link.id; }
+    zk_int32 GetLotId() const { return m_link.lotId; }
+    zk_uint16 GetOfferedMask() const { return m_link.offeredMask; }
+    void MarkTaken(bool taken) { m_link.taken = taken ? 1 : 0; }
     const Matrix44& GetSpawnMatrix() const { return m_spawnMatrix; }
+    MapItemPackLink& GetLink() { return m_link; }
+    const MapItemPackLink& GetLink() const { return m_link; }
 
 private:
-    MapItemPackId m_id;
-    zk_int32 m_lotId = 0;
-    zk_uint16 m_offeredMask = 0;
-    zk_uint16 m_pendingMask = 0;
-    bool m_taken = false;
+    MapItemPackLink m_link;
     bool m_shown = false;
     Matrix44 m_spawnMatrix = Matrix44::Identity();
 };

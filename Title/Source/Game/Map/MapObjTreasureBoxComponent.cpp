@@ -70,7 +70,7 @@ void MapObjTreasureBoxComponent::OnBackreadActivate(MapBackreadComponent* compon
     MapObjGimmickComponent::OnBackreadActivate(component, level, streaming);
     if (streaming != 1) return;
     if (IsMapObjModelShown(GetOwner()))
-        m_pack.Show();
+        m_pack.Show(GetOwner());
     else
         m_pack.Hide();
     const zk_uint8 state = GetBoxState();
@@ -165,7 +165,7 @@ void MapObjTreasureBoxComponent::ShowPack(bool visible) {
         m_pack.Hide();
         return;
     }
-    m_pack.Show();
+    m_pack.Show(GetOwner());
     if (m_pack.IsAlive()) ComputeSpawnPoint();
 }
 

@@ -210,8 +210,7 @@ TEST_F(AreaCtrlTest, ResetAllGivesBackTheAreaWeightOfTheDead) {
 }
 
 // A record is visible while its spawn part resolves at an available level and, in the zone's map,
-// shares a draw group with the observed part; becoming visible shows its item pack, leaving hides
-// it.
+// shares a draw group with the observed part.
 TEST_F(AreaCtrlTest, ARecordIsVisibleWhereTheObservedGroupsMeetItsAnchor) {
     ZKTest::BackreadLevels levels;
     levels.Set(3);
@@ -247,7 +246,6 @@ TEST_F(AreaCtrlTest, ARecordIsVisibleWhereTheObservedGroupsMeetItsAnchor) {
         levels.Set(c.levelCount);
         block->Update(0.1f, c.inZoneMap ? kMapId : kMapId + 1, c.observed);
         EXPECT_EQ(record->IsVisible(), c.visible);
-        EXPECT_EQ(record->itemPackLink.IsShown(), c.visible);
     }
     // A spawn part without draw groups is not taken.
     part.drawGroups[1] = 0;

@@ -11,7 +11,8 @@
 #include "Fixtures/EnemyGeneratorDeadCounterWriter.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
-#include "Title/Source/Game/Map/MapItemPackLinkStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/Map/MapItemPackLink.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace EnemyGeneratorDeadCounterTest {
@@ -148,21 +149,28 @@ TEST_F(DeadCounterTest, CountsSaturateAndAbsentIdsDoNothing) {
     EXPECT_EQ(counter->GetCount(-1, 2), 0);
 }
 
-TEST_F(DeadCounterTest, ALinkReadsOrBindsItsEntrysWords) {
-    Load({{7, 0, 0xA, 0xB}});
+TEST_F(DeadCounterTest, ALinkLoadsFromOrBindsItsEntrysWords) {
+    // Word A is the lot id, word B the save word: offered 0x5, remaining 0x3, lot type 1, keep.
+    const zk_uint32 word = 0x5u | (0x3u << 10) | (1u << 20) | (1u << 23);
+    Load({{7, 0, 1234, word}});
     MapItemPackLink read;
     counter->ReadEntry(kSlot, 7, &read);
-    EXPECT_EQ(read.GetWordA(), 0xAu);
-    EXPECT_EQ(read.GetWordB(), 0xBu);
+    EXPECT_EQ(read.lotId, 1234);
+    EXPECT_EQ(read.remainingMask, 0x3);
+    EXPECT_EQ(read.GetSaveWord(), word);
+    EnemyGeneratorPackWords words;
     MapItemPackLink bound;
-    counter->BindEntry(kSlot, 7, &bound);
-    counter->GetBlock(kSlot)->wordsB[0] = 0xC;
-    EXPECT_EQ(bound.GetWordB(), 0xCu);
-    EXPECT_EQ(read.GetWordB(), 0xBu);
+    counter->BindEntry(kSlot, 7, &words, &bound);
+    EXPECT_EQ(words.lotId, &counter->GetBlock(kSlot)->wordsA[0]);
+    EXPECT_EQ(words.saveWord, &counter->GetBlock(kSlot)->wordsB[0]);
+    EXPECT_EQ(bound.GetSaveWord(), word);
+    EnemyGeneratorPackWords none;
     MapItemPackLink absent;
-    counter->BindEntry(kSlot, 8, &absent);
+    counter->BindEntry(kSlot, 8, &none, &absent);
     counter->ReadEntry(kSlot, 8, &absent);
-    EXPECT_EQ(absent.GetWordB(), 0u);
+    EXPECT_EQ(none.saveWord, nullptr);
+    EXPECT_EQ(absent.lotId, 0);
+    EXPECT_EQ(absent.lotType, MapItemPackLink::kNoLotType);
 }
 
 TEST_F(DeadCounterTest, ClearingTransientBitsSparesWordsWithBit23) {

@@ -126,8 +126,7 @@ TEST_F(GeneratorPacketTest, TheBlockRequestTeachesTheDeadCounterItsIds) {
     EXPECT_EQ(block->ids[kGenerators - 1], kGenerators);
     Record(9)->MarkDead(false, 1, false);
     EXPECT_EQ(counter->GetCount(kSlot, 10), 1);
-    counter->GetBlock(kSlot)->wordsA[9] = 0x5A;
-    EXPECT_EQ(Record(9)->itemPackLink.GetWordA(), 0x5Au);
+    EXPECT_EQ(Record(9)->packWords.lotId, &counter->GetBlock(kSlot)->wordsA[9]);
 }
 
 TEST_F(GeneratorPacketTest, RegistrationIsAllOrNone) {

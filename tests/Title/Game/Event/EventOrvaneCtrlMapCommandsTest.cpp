@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Game/Map/MapBackreadTestSupport.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 
 #include "Fixtures/ChrDamageTestCharacter.h"
@@ -282,6 +284,11 @@ TEST_F(MapCommandTest, ItemPacksSpawnWhenMissingAndWithdrawWithTheirMark) {
     row.data = instance.data();
     row.size = instance.size();
     MapEntity* object = Object(10);
+    // Loaded and with a visible model, so the drop's pack is shown and stays.
+    ZKTest::BackreadLevels levels;
+    levels.Set(3);
+    levels.GiveTo(object);
+    Give<MapModelComponent>(object);
     auto* drop = Give<MapObjItemDropComponent>(object, row);
     auto* box = Give<MapObjTreasureBoxComponent>(object, MapParamRow(), row, static_cast<zk_uint8>(1));
     Run(131411, {I(10), I(1)});
@@ -536,7 +543,7 @@ TEST_F(MapCommandTest, PartGroupsSwitchTheirItemPacksOnAChangeOnly) {
     record.partGroups = {{3, &part}};
     Run(132154, {I(3), I(0)});
     EXPECT_EQ(owner->partOn, 0);
-    drop->GetPack().Show();
+    drop->GetPack().Show(&part);
     Run(132154, {I(3), I(0)});
     EXPECT_TRUE(drop->GetPack().IsShown()) << "no change, no switch";
     Run(132154, {I(3), I(1)});

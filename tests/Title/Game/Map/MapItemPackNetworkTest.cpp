@@ -320,3 +320,141 @@ TEST_F(MapItemPackNetworkTest, RefusesPacketsOfTheWrongSizeSenderOrContent) {
 }
 
 }  // namespace MapItemPackNetworkTest
+
+namespace MapItemPackNetworkTest {
+
+// The join record's item-pack block: what the host writes and what a joining player takes.
+class PackJoinTest : public MapItemPackNetworkTest {
+protected:
+    using System = MapItemPackSystem;
+    static constexpr zk_size_t kRecordSize = System::kJoinBlockOffset + System::kJoinBlockSize;
+
+    MapItemPackId Marker(zk_float32 x) {
+        MapItemPackRequest request;
+        request.kind = 3;
+        request.matrix.row[3] = {x, 0.0f, 0.0f, 1.0f};
+        return system.Create(request);
+    }
+    // A record exported by a host holding two dropped packs and one marker.
+    std::vector<zk_uint8> HostRecord() {
+        MapItemPackSystem host;
+        host.Initialize();
+        host.SetServices(&packServices);
+        for (zk_uint32 item : {11u, 12u}) {
+            MapItemPackRequest request;
+            request.kind = 2;
+            MapItemPackEntry entry;
+            entry.itemId = item;
+            entry.quantity = 2;
+            request.contents.Append(entry);
+            request.matrix.row[3] = {static_cast<zk_float32>(item), 1.0f, 0.0f, 1.0f};
+            hostIds.push_back(host.Create(request));
+        }
+        MapItemPackRequest marker;
+        marker.kind = 3;
+        hostIds.push_back(host.Create(marker));
+        std::vector<zk_uint8> record(kRecordSize, 0xEE);
+        EXPECT_TRUE(host.ExportForJoin(record.data(), record.size()));
+        host.Finalize();
+        return record;
+    }
+    zk_uint8* Block(std::vector<zk_uint8>& record) { return record.data() + System::kJoinBlockOffset; }
+    std::vector<MapItemPackId> hostIds;
+};
+
+TEST_F(PackJoinTest, TheHostWritesItsSharedPacksAndTheJoinerTakesThemResting) {
+    std::vector<zk_uint8> record = HostRecord();
+    zk_uint8* block = Block(record);
+    EXPECT_EQ(System::kJoinBlockSize, 10242u);
+    EXPECT_EQ(block[10240], 2);
+    EXPECT_EQ(block[10241], 1);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(block + 4), hostIds[0].word);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(block + 8 + 4), hostIds[1].word);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(block + 16 + 4), 0xFFFFFFFFu) << "past the count: the null id";
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(block + 256 + 4), hostIds[2].word);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(block + 512 + 4), 11u) << "the first placement's item";
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(block + 512 + 2 * 152 + 148), 0xFFFFFFFFu)
+        << "an empty placement's extra";
+    EXPECT_EQ(record[System::kJoinBlockOffset - 1], 0xEE) << "nothing before the block";
+
+    // The joiner's own packs of both kinds go; the host's come in at rest, unannounced.
+    MakeCtrl();
+    system.SetAnnouncer(ctrl.get());
+    const MapItemPackId own = Drop(5);
+    Marker(3.0f);
+    session.sent.clear();
+    const zk_size_t queued = ctrl->GetQueueUsed();
+    ASSERT_EQ(system.ImportFromJoin(record.data(), record.size()), MapItemPackJoinResult::kOk);
+    EXPECT_FALSE(system.Exists(own));
+    ASSERT_EQ(system.GetPool(2)->GetActiveCount(), 2);
+    ASSERT_EQ(system.GetPool(3)->GetActiveCount(), 1);
+    for (const MapItemPackId& id : hostIds) {
+        zk_int32 state = 0;
+        ASSERT_TRUE(system.GetState(id, &state));
+        EXPECT_EQ(state, MapItemPack::kResting);
+    }
+    MapItemPackRecord contents;
+    ASSERT_TRUE(system.GetContents(hostIds[1], &contents));
+    EXPECT_EQ(contents.entries[0].itemId, 12u);
+    EXPECT_NE(contents.flags & MapItemPackRecord::kForeignBit, 0);
+    EXPECT_FALSE(system.HasItem(2, 12));
+    Matrix44 at;
+    ASSERT_TRUE(system.GetMatrix(hostIds[0], &at));
+    EXPECT_EQ(at.row[3].x, 11.0f);
+    EXPECT_TRUE(session.sent.empty());
+    EXPECT_EQ(ctrl->GetQueueUsed(), queued);
+    system.SetAnnouncer(nullptr);
+}
+
+TEST_F(PackJoinTest, ABlockThatFailsItsCheckChangesNothing) {
+    const std::vector<zk_uint8> good = HostRecord();
+    struct Case {
+        const char* name;
+        void (*spoil)(zk_uint8* block);
+        MapItemPackJoinResult result;
+    };
+    const Case cases[] = {
+        {"33 dropped packs", [](zk_uint8* b) { b[10240] = 33; }, MapItemPackJoinResult::kBadCount},
+        {"255 markers", [](zk_uint8* b) { b[10241] = 255; }, MapItemPackJoinResult::kBadCount},
+        {"a counted null id", [](zk_uint8* b) { std::memset(b + 8, 0xFF, 8), std::memset(b + 8, 0, 4); },
+         MapItemPackJoinResult::kBadId},
+        {"a marker's id in the dropped section", [](zk_uint8* b) { b[4] = 3; },
+         MapItemPackJoinResult::kBadId},
+        {"an id given twice", [](zk_uint8* b) { std::memcpy(b + 8, b, 8); }, MapItemPackJoinResult::kBadId},
+        {"a position that is no number",
+         [](zk_uint8* b) { ZKUT::StoreLittleEndian32(b + 512 + 152 + 132, 0x7FC00000u); },
+         MapItemPackJoinResult::kBadPlacement},
+        {"a dropped pack without entries", [](zk_uint8* b) { b[512 + 128] = 0; },
+         MapItemPackJoinResult::kBadPlacement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<zk_uint8> record = good;
+        c.spoil(Block(record));
+        system.ClearAll();
+        const MapItemPackId own = Drop(5);
+        EXPECT_EQ(system.ImportFromJoin(record.data(), record.size()), c.result);
+        EXPECT_TRUE(system.Exists(own));
+        EXPECT_EQ(system.GetPool(2)->GetActiveCount(), 1);
+        EXPECT_EQ(system.GetPool(3)->GetActiveCount(), 0);
+    }
+    // A record that ends inside the block is neither read nor written.
+    std::vector<zk_uint8> shortRecord(kRecordSize - 1, 0);
+    EXPECT_EQ(system.ImportFromJoin(shortRecord.data(), shortRecord.size()),
+              MapItemPackJoinResult::kTooShort);
+    EXPECT_EQ(system.ImportFromJoin(nullptr, kRecordSize), MapItemPackJoinResult::kTooShort);
+    EXPECT_FALSE(system.ExportForJoin(shortRecord.data(), shortRecord.size()));
+    EXPECT_EQ(shortRecord[System::kJoinBlockOffset], 0);
+}
+
+TEST_F(PackJoinTest, ACountOfEntriesAboveEightIsClampedToThePacksEight) {
+    std::vector<zk_uint8> record = HostRecord();
+    Block(record)[512 + 128] = 200;
+    ASSERT_EQ(system.ImportFromJoin(record.data(), record.size()), MapItemPackJoinResult::kOk);
+    MapItemPackRecord contents;
+    ASSERT_TRUE(system.GetContents(hostIds[0], &contents));
+    EXPECT_EQ(contents.GetCount(), MapItemPackRecord::kMaxEntries);
+    EXPECT_EQ(contents.count, MapItemPackRecord::kMaxEntries);
+}
+
+}  // namespace MapItemPackNetworkTest

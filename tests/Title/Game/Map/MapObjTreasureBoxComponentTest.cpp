@@ -74,6 +74,14 @@ private:
     MapEntityComponent* m_component;
 };
 
+// A visible model on the object while it lives: the pack is shown, not only placed.
+struct VisibleModel {
+    explicit VisibleModel(BoxObject& owner) : object(owner) { object.AddComponent(&model); }
+    ~VisibleModel() { object.RemoveComponent(&model, false); }
+    BoxObject& object;
+    MapModelComponent model;
+};
+
 class TreasureBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -180,9 +188,13 @@ TEST_F(TreasureBoxTest, OpeningPlacesTheLotOnceAndAStateTwoBoxPlacesTheStateTwoL
     MapObjTreasureBoxComponent box(row.Row(), instance.Row());
     BoxObject object(&box);
     box.OnStateChanged(50);
+    EXPECT_FALSE(box.GetPack().IsAlive()) << "no model: the pack is hidden at once";
+    EXPECT_FALSE(box.GetPack().IsShown());
+    EXPECT_EQ(box.GetPack().GetLotId(), kLotId) << "the lot waits to be shown";
+    VisibleModel model(object);
+    box.OnModelVisibility(true);
     ASSERT_TRUE(box.GetPack().IsAlive());
     EXPECT_EQ(PackItem(box.GetPack()), static_cast<zk_int32>(kItem));
-    EXPECT_FALSE(box.GetPack().IsShown()) << "no model: the pack stays hidden";
     object.parts.ctrl.state = 51;
     box.OnStateChanged(51);
     EXPECT_EQ(PackCount(), 1) << "a live pack is not placed again";
@@ -255,6 +267,7 @@ TEST_F(TreasureBoxTest, ServerEventBoxesRenewOnANewerNumberAndKeepAStampAheadOfT
 TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStreaming) {
     MapObjItemDropComponent drop(instance.Row());
     BoxObject object(&drop);
+    VisibleModel model(object);
     ASSERT_TRUE(drop.Initialize());
     drop.OnBackreadActivate(nullptr, 0, 0);
     EXPECT_EQ(PackCount(), 0) << "a refresh is no stream-in";
@@ -263,6 +276,9 @@ TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStr
     ASSERT_TRUE(drop.GetPack().IsAlive());
     drop.DropPack(true);
     EXPECT_EQ(PackCount(), 0);
+    drop.OnModelVisibility(true);
+    EXPECT_EQ(PackCount(), 1) << "a dropped pack's lot is shown again";
+    drop.GetPack().Reset();
     drop.OnBackreadActivate(nullptr, 0, 1);
     EXPECT_EQ(PackCount(), 0) << "only the first stream-in places";
     drop.RespawnLot();
@@ -271,6 +287,9 @@ TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStr
     EXPECT_TRUE(drop.GetPack().IsShown());
     drop.OnBackreadDeactivate(nullptr, 0, 1);
     EXPECT_FALSE(drop.GetPack().IsShown());
+    EXPECT_EQ(PackCount(), 0) << "a hidden pack leaves the world, its lot kept";
+    drop.OnBackreadActivate(nullptr, 0, 1);
+    EXPECT_EQ(PackCount(), 1) << "shown again from the lot";
     drop.Finalize();
 }
 
@@ -298,6 +317,7 @@ TEST_F(TreasureBoxTest, ThePackLiesOnTheFloorBelowDummyPolygon249AndFollowsIt) {
     packs.SetServices(&floor);
     MapObjItemDropComponent drop(instance.Row());
     BoxObject object(&drop);
+    VisibleModel model(object);
     Matrix44 poly = Matrix44::Identity();
     poly.row[3] = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
     object.dummyPolys.Place(MapObjLotPack::kSpawnDummyPoly, poly);
