@@ -23,13 +23,15 @@ void FXFixedQueue::Push(void* pointer) {
 
 void* FXFixedQueue::Pop() {
     const zk_int32 tail = m_tail.load(std::memory_order_relaxed);
-    if (tail == m_head.load(std::memory_order_acquire)) ZK_PANIC("FXFixedQueue::Pop() Failed. Buffer is empty.");
+    if (tail == m_head.load(std::memory_order_acquire))
+        ZK_PANIC("FXFixedQueue::Pop() Failed. Buffer is empty.");
     void* pointer = m_cells[tail];
     m_tail.store((tail + 1) % kCells, std::memory_order_release);
     return pointer;
 }
 
 void FXFixedQueue::PushWhenRoom(void* pointer) {
-    while (IsFull() && std::this_thread::get_id() != m_consumer) std::this_thread::sleep_for(std::chrono::seconds(0));
+    while (IsFull() && std::this_thread::get_id() != m_consumer)
+        std::this_thread::sleep_for(std::chrono::seconds(0));
     Push(pointer);
 }

@@ -68,7 +68,8 @@ Vector4 SfxFxWindFieldMirror::GetWindAt(zk_float32 x, zk_float32 y, zk_float32 z
     return FX4CG::FXCGSumPointWinds(m_points, Vector4{x, y, z, 0.0f}, indices, count);
 }
 
-Vector4 SfxFxWindFieldMirror::GetWindAt(const Vector4& position, const zk_int32* indices, zk_int32 count) const {
+Vector4 SfxFxWindFieldMirror::GetWindAt(const Vector4& position, const zk_int32* indices,
+                                        zk_int32 count) const {
     return FX4CG::FXCGSumPointWinds(m_points, position, indices, count);
 }
 
@@ -108,7 +109,9 @@ void SfxFxWindFieldMirror::Draw(FX4CG::FXCGDrawContext* context, void* data, Sfx
                     static_cast<zk_size_t>(copied) * sizeof(Vector4));
 }
 
-SfxFxWindField::~SfxFxWindField() { Shutdown(); }
+SfxFxWindField::~SfxFxWindField() {
+    Shutdown();
+}
 
 Vector4 SfxFxWindField::GetWindAt(const Vector4& position, const zk_int32* indices, zk_int32 count) const {
     return FX4CG::FXCGSumPointWinds(m_points, position, indices, count);
@@ -126,7 +129,8 @@ void SfxFxWindField::SetSlotVector(const Vector4& vector, zk_int32 index) {
     m_slots[index].z = vector.z;
 }
 
-bool SfxFxWindField::Initialise(FX4CG::FXCGEntityFactory* factory, ZKKR::ZKAllocator* allocator, zk_int32 count) {
+bool SfxFxWindField::Initialise(FX4CG::FXCGEntityFactory* factory, ZKKR::ZKAllocator* allocator,
+                                zk_int32 count) {
     using namespace SfxFxWindFieldDetail;
     if (m_mirror != nullptr || allocator == nullptr || count <= 0) return false;
     ZKKR::ZKAllocator* mirrorAllocator = factory != nullptr ? factory->GetAllocator() : nullptr;
@@ -168,7 +172,9 @@ bool SfxFxWindField::Resize(zk_int32 count) {
     return true;
 }
 
-void SfxFxWindField::MakeCurrent() { FFX::FXSetCurrentForceManager(this, m_mirror); }
+void SfxFxWindField::MakeCurrent() {
+    FFX::FXSetCurrentForceManager(this, m_mirror);
+}
 
 void SfxFxWindField::FreeRetired() {
     while (!m_queue.IsEmpty()) {
@@ -217,14 +223,16 @@ void SfxFxWindField::Snapshot(FX4CG::FXCGDrawPass* pass) {
         m_points[i].strength = 0.0f;
     }
     if (m_mirror != nullptr && pass != nullptr) {
-        const zk_uint32 bytes = SfxFxWindFieldMirror::kSlotsHeaderBytes + static_cast<zk_uint32>(m_count) * 16u;
+        const zk_uint32 bytes =
+            SfxFxWindFieldMirror::kSlotsHeaderBytes + static_cast<zk_uint32>(m_count) * 16u;
         void* block = pass->PushEntity(m_mirror, SfxFxWindFieldMirror::kSlotsCommand, bytes);
         if (block != nullptr) {
             const SlotsCommand header{m_count, m_pending};
             std::memcpy(block, &header, sizeof(header));
             if (m_count > 0 && m_slots != nullptr)
                 std::memcpy(static_cast<zk_uint8*>(block) + SfxFxWindFieldMirror::kSlotsHeaderBytes,
-                            static_cast<const void*>(m_slots), static_cast<zk_size_t>(m_count) * sizeof(Vector4));
+                            static_cast<const void*>(m_slots),
+                            static_cast<zk_size_t>(m_count) * sizeof(Vector4));
             // The copy owns the pending table from now on.
             m_pending = nullptr;
         }

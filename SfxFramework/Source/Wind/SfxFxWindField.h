@@ -34,14 +34,16 @@ class SfxFxWindFieldMirror final : public FFX::FXWindProvider, public FX4CG::FXC
 public:
     static constexpr zk_uint32 kPointsCommand = 8;
     static constexpr zk_uint32 kSlotsCommand = 9;
-    static constexpr zk_uint32 kPointTableBytes = FX4CG::FXCGForceManager::kPointCount * sizeof(FFX::FXWindField);
+    static constexpr zk_uint32 kPointTableBytes =
+        FX4CG::FXCGForceManager::kPointCount * sizeof(FFX::FXWindField);
     // The slots command: the count, the new table (or none), then the vectors from this offset.
     static constexpr zk_uint32 kSlotsHeaderBytes = 16;
 
     SfxFxWindFieldMirror(Vector4* slots, zk_int32 count, FXFixedQueue* queue);
     ~SfxFxWindFieldMirror() override = default;
 
-    Vector4 GetWindAt(zk_float32 x, zk_float32 y, zk_float32 z, const zk_int32* indices, zk_int32 count) const;
+    Vector4 GetWindAt(zk_float32 x, zk_float32 y, zk_float32 z, const zk_int32* indices,
+                      zk_int32 count) const;
     Vector4 GetWindAt(const Vector4& position, const zk_int32* indices, zk_int32 count) const;
     // Entries 0 to 20; none for any other index.
     const FFX::FXWindField* GetPointEntry(zk_int32 index) const;

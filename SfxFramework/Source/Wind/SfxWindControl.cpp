@@ -22,7 +22,9 @@ void SfxWindControl::Stop() {
     m_slot = nullptr;
 }
 
-bool SfxWindControl::EffectRuns() { return m_handle.GetEntity() != nullptr; }
+bool SfxWindControl::EffectRuns() {
+    return m_handle.GetEntity() != nullptr;
+}
 
 Vector4 SfxWindControl::EffectTranslation() {
     const Matrix34& world = m_handle.GetWorldMatrix();
@@ -38,9 +40,13 @@ void SfxWindControl::Update(zk_float32 dt) {
     }
 }
 
-bool SfxWindControl::IsActive() { return EffectRuns() || m_sinceEnd < m_linger; }
+bool SfxWindControl::IsActive() {
+    return EffectRuns() || m_sinceEnd < m_linger;
+}
 
-Vector4 SfxWindControl::GetPosition() { return EffectRuns() ? EffectTranslation() : m_lastPosition; }
+Vector4 SfxWindControl::GetPosition() {
+    return EffectRuns() ? EffectTranslation() : m_lastPosition;
+}
 
 void SfxWindControl::ApplyWind(const Vector4& wind) {
     if (m_list == nullptr) return;
@@ -48,10 +54,11 @@ void SfxWindControl::ApplyWind(const Vector4& wind) {
     const zk_float32 m = std::sqrt(wind.x * wind.x + wind.y * wind.y + wind.z * wind.z);
     Vector4 direction = m_lastDirection;
     if (!(m_strength > m)) {
-        direction = m > 0.0f ? Vector4{wind.x / m, wind.y / m, wind.z / m, 0.0f} : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+        direction =
+            m > 0.0f ? Vector4{wind.x / m, wind.y / m, wind.z / m, 0.0f} : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
         m_strength = m;
     }
-    m_list->SetWind(m_slot, Vector4{direction.x * m_strength, direction.y * m_strength, direction.z * m_strength,
-                                    0.0f});
+    m_list->SetWind(
+        m_slot, Vector4{direction.x * m_strength, direction.y * m_strength, direction.z * m_strength, 0.0f});
     m_lastDirection = direction;
 }

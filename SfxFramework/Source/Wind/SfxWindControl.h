@@ -22,8 +22,8 @@ public:
 
     // The handle is linked to the same effect; lingerSeconds is how long the control stays active
     // after the effect ended.
-    SfxWindControl(SfxSystem* system, const FFX::FXSfxCtrl* handle, SfxWindControlList* list, zk_int32 effectId,
-                   zk_float32 lingerSeconds);
+    SfxWindControl(SfxSystem* system, const FFX::FXSfxCtrl* handle, SfxWindControlList* list,
+                   zk_int32 effectId, zk_float32 lingerSeconds);
     SfxWindControl(const SfxWindControl&) = delete;
     SfxWindControl& operator=(const SfxWindControl&) = delete;
     virtual ~SfxWindControl();

@@ -13,7 +13,9 @@ SfxWindControlList::SfxWindControlList(ZKKR::ZKAllocator* allocator, SfxSystem* 
     m_used.next = m_used.previous = &m_used;
 }
 
-SfxWindControlList::~SfxWindControlList() { Reset(); }
+SfxWindControlList::~SfxWindControlList() {
+    Reset();
+}
 
 void SfxWindControlList::Unlink(SfxWindSlot* slot) {
     if (slot->next != nullptr) slot->next->previous = slot->previous;
@@ -32,9 +34,9 @@ bool SfxWindControlList::Setup(zk_int32 total, SfxFxWindField* field) {
     Reset();
     const zk_int32 count = total - 1;
     if (count > 0) {
-        void* block = m_allocator != nullptr
-                          ? m_allocator->AllocateAligned(static_cast<zk_size_t>(count) * sizeof(SfxWindSlot), 8)
-                          : nullptr;
+        void* block = m_allocator != nullptr ? m_allocator->AllocateAligned(
+                                                   static_cast<zk_size_t>(count) * sizeof(SfxWindSlot), 8)
+                                             : nullptr;
         if (block == nullptr) {
             Reset();
             return false;
@@ -87,7 +89,9 @@ void SfxWindControlList::SetWind(const SfxWindSlot* slot, const Vector4& wind) {
     m_field->SetSlotVector(wind, slot->id);
 }
 
-void SfxWindControlList::Destroy(SfxWindControl* control) { ZKKR::DeleteObject(control, m_allocator); }
+void SfxWindControlList::Destroy(SfxWindControl* control) {
+    ZKKR::DeleteObject(control, m_allocator);
+}
 
 void SfxWindControlList::Update(zk_float32 dt) {
     for (zk_size_t i = 0; i < m_controls.size();) {

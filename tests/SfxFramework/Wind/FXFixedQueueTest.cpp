@@ -9,7 +9,9 @@
 
 namespace FXFixedQueueTestLocal {
 
-void* AsPointer(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* AsPointer(std::uintptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
 template <class Call>
 std::string PanicText(Call call) {
@@ -28,11 +30,13 @@ std::string PanicText(Call call) {
 TEST(FXFixedQueue, HoldsThreePointersInOrderAndStopsOnAFullPushOrAnEmptyPop) {
     FXFixedQueue queue;
     EXPECT_TRUE(queue.IsEmpty());
-    EXPECT_NE(PanicText([&] { queue.Pop(); }).find("FXFixedQueue::Pop() Failed. Buffer is empty."), std::string::npos);
+    EXPECT_NE(PanicText([&] { queue.Pop(); }).find("FXFixedQueue::Pop() Failed. Buffer is empty."),
+              std::string::npos);
     for (std::uintptr_t i = 1; i <= 3; ++i) queue.Push(AsPointer(i));
     EXPECT_TRUE(queue.IsFull());
-    EXPECT_NE(PanicText([&] { queue.Push(AsPointer(4)); }).find("FXFixedQueue::Push() Failed. Buffer is full."),
-              std::string::npos);
+    EXPECT_NE(
+        PanicText([&] { queue.Push(AsPointer(4)); }).find("FXFixedQueue::Push() Failed. Buffer is full."),
+        std::string::npos);
     // Around the end of the cells more than once.
     for (std::uintptr_t i = 1; i <= 9; ++i) {
         EXPECT_EQ(queue.Pop(), AsPointer(i));
@@ -45,7 +49,8 @@ TEST(FXFixedQueue, AProducerOnTheConsumersOwnThreadStopsInsteadOfWaitingForEver)
     FXFixedQueue queue;
     queue.SetConsumerThread(std::this_thread::get_id());
     for (std::uintptr_t i = 1; i <= 3; ++i) queue.PushWhenRoom(AsPointer(i));
-    EXPECT_NE(PanicText([&] { queue.PushWhenRoom(AsPointer(4)); }).find("Buffer is full."), std::string::npos);
+    EXPECT_NE(PanicText([&] { queue.PushWhenRoom(AsPointer(4)); }).find("Buffer is full."),
+              std::string::npos);
 }
 
 // Run by hand under the thread sanitizer as well (scripts/test.sh --thread).

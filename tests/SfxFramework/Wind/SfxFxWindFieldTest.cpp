@@ -63,11 +63,11 @@ TEST(SfxFxWindField, WindAtAPointSumsTheListedSourcesWithinReach) {
         Vector4 expected;
     };
     const Case cases[] = {
-        {{1}, {2.0f, 0.0f, 0.0f, 0.0f}},         // (1, 0, 0) x 8 / 2^2
-        {{2}, {0.0f, 0.0f, 0.0f, 0.0f}},         // nearer than 0.01
-        {{3}, {0.0f, 0.0f, 0.0f, 0.0f}},         // beyond the radius
-        {{21, -1}, {0.0f, 0.0f, 0.0f, 0.0f}},    // outside the table
-        {{1, 20, 1}, {4.0f, 0.0f, -2.0f, 0.0f}}, // summed in order, repeats count twice
+        {{1}, {2.0f, 0.0f, 0.0f, 0.0f}},          // (1, 0, 0) x 8 / 2^2
+        {{2}, {0.0f, 0.0f, 0.0f, 0.0f}},          // nearer than 0.01
+        {{3}, {0.0f, 0.0f, 0.0f, 0.0f}},          // beyond the radius
+        {{21, -1}, {0.0f, 0.0f, 0.0f, 0.0f}},     // outside the table
+        {{1, 20, 1}, {4.0f, 0.0f, -2.0f, 0.0f}},  // summed in order, repeats count twice
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.indices.size());

@@ -24,8 +24,8 @@ namespace SfxWindControlListTestLocal {
 class ControlSystem : public SfxSystem {
 public:
     using SfxSystem::SfxSystem;
-    SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle, zk_int32 effectId,
-                                      zk_uint8 mode) override {
+    SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle,
+                                      zk_int32 effectId, zk_uint8 mode) override {
         (void)mode;
         if (refuse) return nullptr;
         return new (allocator) SfxWindControl(this, handle, list, effectId, lingers[effectId]);

@@ -22,15 +22,25 @@ Vector4 UnitOf(const Vector4& v) {
 }  // namespace RaveloSfxWindControlDetail
 
 RaveloSfxWindControl::RaveloSfxWindControl(SfxSystem* system, const FFX::FXSfxCtrl* handle,
-                                           SfxWindControlList* list, zk_int32 effectId, zk_float32 lingerSeconds,
-                                           zk_uint8 windMode, MapWindManager* winds)
+                                           SfxWindControlList* list, zk_int32 effectId,
+                                           zk_float32 lingerSeconds, zk_uint8 windMode, MapWindManager* winds)
     : SfxWindControl(system, handle, list, effectId, lingerSeconds),
       m_context(winds),
       m_kind((windMode & 0x80) != 0 ? 3 : windMode) {}
 
 RaveloSfxWindControl::~RaveloSfxWindControl() {
-    if (m_joined != nullptr) m_joined->RemoveReactor(this);
+    Leave();
+}
+
+void RaveloSfxWindControl::Leave() {
+    // The manager it joined may have gone with its map: only the current one is told, as the winds
+    // it hands out come from it.
+    MapWindManager* winds = FindWinds();
+    if (winds != nullptr && winds == m_joined) winds->RemoveReactor(this);
     m_joined = nullptr;
+    m_pointCount = 0;
+    m_directionalCount = 0;
+    m_directional = nullptr;
 }
 
 MapWindManager* RaveloSfxWindControl::FindWinds() const {
@@ -49,13 +59,7 @@ bool RaveloSfxWindControl::Start() {
 }
 
 void RaveloSfxWindControl::Stop() {
-    // The manager it joined may have gone with its map: the current one is asked, as the winds
-    // it hands out come from it.
-    MapWindManager* winds = FindWinds();
-    if (winds != nullptr && winds == m_joined) winds->RemoveReactor(this);
-    m_joined = nullptr;
-    m_pointCount = 0;
-    m_directionalCount = 0;
+    Leave();
     SfxWindControl::Stop();
 }
 
@@ -130,5 +134,7 @@ void RaveloSfxWindControl::ReactToGust() {
     data.owner = GetWindAttachment();
     data.endRequest = 1;
     GetHandle().SetUserData(&data, sizeof(data));
-    if (fade) system->ScheduleFade(GetHandle(), 0.0f, static_cast<zk_float32>(frames) / kFramesPerSecond, this, true);
+    if (fade)
+        system->ScheduleFade(GetHandle(), 0.0f, static_cast<zk_float32>(frames) / kFramesPerSecond, this,
+                             true);
 }

@@ -42,6 +42,8 @@ public:
 
 private:
     MapWindManager* FindWinds() const;
+    // Off the map's winds, forgetting the winds it was handed.
+    void Leave();
     void ReactToGust();
 
     MapWindManager* m_context;

@@ -15,10 +15,9 @@ constexpr zk_int32 kFirstValueIndex = 4;
 
 }  // namespace SfxFxDrawEntityHostPointWindDetail
 
-SfxFxDrawEntityHostPointWind::SfxFxDrawEntityHostPointWind(SfxSystem* sfx, FFX::FXParamList* params,
-                                                           const zk_float32* start, FFX::FXEffectInstance* node,
-                                                           ZKKR::ZKAllocator*, DrawEntityReleaseList*,
-                                                           FX4CG::FXCGShaderContextEntity*, MapWindManager* winds)
+SfxFxDrawEntityHostPointWind::SfxFxDrawEntityHostPointWind(
+    SfxSystem* sfx, FFX::FXParamList* params, const zk_float32* start, FFX::FXEffectInstance* node,
+    ZKKR::ZKAllocator*, DrawEntityReleaseList*, FX4CG::FXCGShaderContextEntity*, MapWindManager* winds)
     : FX4CG::FXCGDrawEntityHost(sfx, start, node), m_winds(winds) {
     namespace R = SfxFxDrawStateRoutines;
     using namespace SfxFxDrawEntityHostPointWindDetail;

@@ -28,8 +28,8 @@ public:
     // winds: the map's wind manager (none: the effect blows no wind).
     SfxFxDrawEntityHostPointWind(SfxSystem* sfx, FFX::FXParamList* params, const zk_float32* start,
                                  FFX::FXEffectInstance* node, ZKKR::ZKAllocator* allocator,
-                                 DrawEntityReleaseList* releaseList, FX4CG::FXCGShaderContextEntity* shaderContext,
-                                 MapWindManager* winds);
+                                 DrawEntityReleaseList* releaseList,
+                                 FX4CG::FXCGShaderContextEntity* shaderContext, MapWindManager* winds);
     // Marks the wind for removal (while the wind manager is there) and drops the host's reference.
     ~SfxFxDrawEntityHostPointWind() override;
     SfxFxDrawEntityHostPointWind(const SfxFxDrawEntityHostPointWind&) = delete;

@@ -78,7 +78,8 @@ TEST_F(RaveloSfxWindControlTest, KeepsThreePointWindsAndOneUnrestrictedDirection
 
 TEST_F(RaveloSfxWindControlTest, TheMapsWindsPushTheControlThroughItsWindSlot) {
     FFX::FXSfxCtrl none;
-    auto* control = new RaveloSfxWindControl(system.get(), &none, system->GetWindControls(), 1, 10.0f, 0, &winds);
+    auto* control =
+        new RaveloSfxWindControl(system.get(), &none, system->GetWindControls(), 1, 10.0f, 0, &winds);
     ASSERT_TRUE(control->Start());
     ASSERT_EQ(winds.GetReactors().size(), 1u);
     Vector4 centre;

@@ -45,9 +45,12 @@ protected:
         store.reset();
         EnvironmentTest::TearDown();
     }
-    FFX::FXParam* Curve(zk_float32 v) { return store->Sequence<FFX::FXFloatSequenceParamReal, zk_float32>({{0.0f, v}}); }
+    FFX::FXParam* Curve(zk_float32 v) {
+        return store->Sequence<FFX::FXFloatSequenceParamReal, zk_float32>({{0.0f, v}});
+    }
     FFX::FXParamList* FullList() {
-        return store->List({Curve(8.0f), Curve(2.0f), Curve(1.5f), Curve(3.5f), store->Float(0.75f), Curve(0.25f)});
+        return store->List(
+            {Curve(8.0f), Curve(2.0f), Curve(1.5f), Curve(3.5f), store->Float(0.75f), Curve(0.25f)});
     }
     std::unique_ptr<ParamStore> store;
     FFX::FXEffectInstance node;
@@ -84,8 +87,8 @@ TEST_F(PointWindTest, TheFirstUpdateMakesAWindThatGrowsInAndTheCurvesShapeIt) {
 }
 
 TEST_F(PointWindTest, HidingSwitchesTheWindOffShowingOnAndTheEndMarksItForRemoval) {
-    auto host = std::make_unique<SfxFxDrawEntityHostPointWind>(nullptr, FullList(), nullptr, &node, nullptr, nullptr,
-                                                               nullptr, &winds);
+    auto host = std::make_unique<SfxFxDrawEntityHostPointWind>(nullptr, FullList(), nullptr, &node, nullptr,
+                                                               nullptr, nullptr, &winds);
     host->Update(nullptr);
     MapPointWind* wind = host->GetWind();
     ASSERT_NE(wind, nullptr);
@@ -110,12 +113,14 @@ TEST_F(PointWindTest, HidingSwitchesTheWindOffShowingOnAndTheEndMarksItForRemova
 
 TEST_F(PointWindTest, MissingCurvesOrNoWindManagerLeaveTheWindAlone) {
     // The period (entry 5) is missing: the wind is made but not shaped.
-    FFX::FXParamList* partial = store->List({Curve(8.0f), Curve(2.0f), Curve(1.5f), Curve(3.5f), store->Float(1.0f)});
+    FFX::FXParamList* partial =
+        store->List({Curve(8.0f), Curve(2.0f), Curve(1.5f), Curve(3.5f), store->Float(1.0f)});
     SfxFxDrawEntityHostPointWind host(nullptr, partial, nullptr, &node, nullptr, nullptr, nullptr, &winds);
     host.Update(nullptr);
     ASSERT_NE(host.GetWind(), nullptr);
     EXPECT_FLOAT_EQ(host.GetWind()->targetOuterRadius, 0.0f);
-    SfxFxDrawEntityHostPointWind alone(nullptr, FullList(), nullptr, &node, nullptr, nullptr, nullptr, nullptr);
+    SfxFxDrawEntityHostPointWind alone(nullptr, FullList(), nullptr, &node, nullptr, nullptr, nullptr,
+                                       nullptr);
     alone.Update(nullptr);
     EXPECT_EQ(alone.GetWind(), nullptr);
     EXPECT_TRUE(alone.Draw(nullptr));
@@ -126,7 +131,8 @@ TEST_F(PointWindTest, TheGameBuilderBuildsItInPlaceOnTheMapsWinds) {
     EXPECT_EQ(builder.GetHostSize(SfxFxHostAction::kPointWind), sizeof(SfxFxDrawEntityHostPointWind));
     EXPECT_GE(builder.GetLargestHostSize(), sizeof(SfxFxDrawEntityHostPointWind));
     alignas(16) zk_uint8 reserve[sizeof(SfxFxDrawEntityHostPointWind)];
-    FX4CG::FXCGDrawEntityHost* host = builder.BuildAt(SfxFxHostAction::kPointWind, reserve, FullList(), &node);
+    FX4CG::FXCGDrawEntityHost* host =
+        builder.BuildAt(SfxFxHostAction::kPointWind, reserve, FullList(), &node);
     ASSERT_NE(host, nullptr);
     host->Update(nullptr);
     EXPECT_EQ(winds.GetPointWinds().size(), 1u);
