@@ -189,6 +189,7 @@ done
 [ "$(report sfxVertexDeclarations)" = 15 ] || fail "$(report sfxVertexDeclarations) effect vertex declarations, 15 expected"
 [ "$(report sfxAppearanceKinds)" = "[3, 20, 27, 40, 43, 59, 61, 66, 70, 71, 82, 107, 108, 15000, 15001, 15002, 18000]" ] \
   || fail "appearance kinds $(report sfxAppearanceKinds) registered, the ten defaults, the three model kinds and the framework's four expected"
+[ "$(report sfxFreeWindSlots)" = 199 ] || fail "$(report sfxFreeWindSlots) free effect wind slots, 199 expected"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

@@ -38,7 +38,9 @@
 #include "SfxFramework/Source/System/SfxFxActionRoutines.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
-#include "SfxFramework/Source/Wind/SfxWindStandIn.h"
+#include "SfxFramework/Source/Wind/SfxFxWindField.h"
+#include "SfxFramework/Source/Wind/SfxWindControl.h"
+#include "SfxFramework/Source/Wind/SfxWindControlList.h"
 
 namespace SfxSystemDetail {
 // A copy of a terminated wide string.
@@ -103,7 +105,7 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
         Finalize();
         return false;
     }
-    m_windControls = new SfxWindControlList();
+    m_windControls = new SfxWindControlList(m_allocator, this);
     for (zk_int32 i = 0; i < settings.effectPathCount; ++i)
         m_effectNames.push_back(SfxSystemDetail::CopyName(settings.effectPaths[i]));
     for (zk_int32 i = 0; i < settings.shaderPathCount; ++i)
@@ -279,16 +281,20 @@ void SfxSystem::SetUpManager() {
     if (m_hosts != nullptr && m_hosts->GetLargestHostSize() > reserve) reserve = m_hosts->GetLargestHostSize();
     FFX::SetExtensionSizes(reserve, FFX::GetExtensionBSize());
     SfxFxManagerBase* manager = new SfxFxManagerBase(this);
-    m_windField = new SfxFxWindField();
+    if (m_windField == nullptr) m_windField = new SfxFxWindField();
     if (!manager->InitializeForSystem(m_allocator)) {
         delete manager;
         return;
     }
     m_manager = manager;
+    // The worker-side copy comes from the manager's entity factory, so the field starts once the
+    // manager runs; it is then resized to the wind slots the controls write into.
+    if (m_windField->Initialise(m_manager->GetEntityFactory(), m_allocator, kInitialWindSlots) &&
+        m_windField->Resize(kWindSlots))
+        m_windField->MakeCurrent();
     // What the library's draw code asks its host for by name.
     m_manager->GetAdapter()->SetDrawContext(m_drawContext);
-    m_windField->Resize(kWindSlots);
-    if (m_windControls != nullptr) m_windControls->SetUp(kWindSlots, m_windField);
+    if (m_windControls != nullptr) m_windControls->Setup(kWindSlots, m_windField);
     m_suspended = 0;
     if (m_placementRoutineInstalled == 0) {
         m_previousPlacementRoutine = FFX::GetBasicActionHandler(SfxFxActionRoutines::kRandomPlacementAction);
@@ -366,7 +372,7 @@ void SfxSystem::UpdateFrame(zk_float32 dt) {
 
 void SfxSystem::UpdateLists(zk_float32 dt, FX4CG::FXCGDrawPass* pass) {
     if (m_windControls != nullptr) m_windControls->Update(dt);
-    if (m_windField != nullptr) m_windField->Update(pass);
+    if (m_windField != nullptr) m_windField->Snapshot(pass);
     if (m_fades != nullptr) m_fades->Update(dt);
     if (m_colourControllers != nullptr) m_colourControllers->Update(dt);
     if (m_suspended == 0 && m_manager != nullptr) m_manager->Update(std::max(dt, 0.0f), pass);
@@ -504,11 +510,12 @@ SfxFxShaderManager* SfxSystem::CreateShaderManager(ZKKR::ZKAllocator* allocator)
 
 SfxWindControl* SfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle,
                                              zk_int32 effectId, zk_uint8 mode) {
-    (void)allocator;
-    (void)handle;
-    (void)effectId;
     (void)mode;
-    return nullptr;
+    if (allocator == nullptr) return nullptr;
+    const SfxParamRecord* record = FindSfxParam(effectId);
+    const zk_uint32 lingerFrames = record != nullptr ? record->GetWindValue() : 0u;
+    return new (allocator) SfxWindControl(this, handle, m_windControls, effectId,
+                                          static_cast<zk_float32>(static_cast<double>(lingerFrames) / 30.0));
 }
 
 zk_int32 SfxSystem::GetAreaLight(Vector4* colour, zk_int16* record, const Vector4& position) {
@@ -565,7 +572,7 @@ bool SfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* outHandle, zk_int32 effectId, cons
     if (record != nullptr && (record->GetWindFlag() != 0 || record->GetWindFrameCount() > 0) &&
         m_windControls != nullptr) {
         made.SetPosQuat(placement);
-        windAttachment = m_windControls->Create(&made, effectId, windMode);
+        windAttachment = m_windControls->CreateControl(&made, effectId, windMode);
     }
     if (m_colourControllers != nullptr) {
         zk_uint8 mode = 0;

@@ -92,6 +92,8 @@ public:
     static constexpr zk_float32 kSweepSeconds = 5.0f;
     static constexpr zk_float32 kFrameSeconds = 0.033f;
     static constexpr zk_int32 kWindSlots = 200;
+    // The wind field's slots before it is resized to kWindSlots.
+    static constexpr zk_int32 kInitialWindSlots = 16;
     static constexpr zk_int32 kResourceBuckets = 109;
     static constexpr zk_uint32 kSmallObjectSize = 10240;
     static constexpr zk_int32 kTemporaryHeap = 14;

@@ -1,7 +1,7 @@
 // The run report's effect fields: whether the effect library runs and how many effect instances
 // its manager holds, the Sfx system's set-up state, ready byte and binders (requested, ended
 // loaded, ended failed), the effects loaded with them and the shader manager's bound programs and
-// declarations, and the default appearance kinds registered; read while the play's effect system stands.
+// declarations, the default appearance kinds registered and the free wind slots; read while the play's effect system stands.
 #include "Title/Source/App/RunReportSamplers.h"
 #include <algorithm>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
+#include "SfxFramework/Source/Wind/SfxWindControlList.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -29,6 +30,9 @@ void SampleEffects(RunReport::Phase phase) {
     RunReport::SetInt("effects", effects->GetEffectCount());
     const SfxSystem& system = effects->GetSfxSystem();
     RunReport::SetInt("sfxState", system.GetStateNumber());
+    // The wind slots no wind control holds (199 of the set-up's 200 while no effect is blown).
+    if (const SfxWindControlList* winds = system.GetWindControls())
+        RunReport::SetInt("sfxFreeWindSlots", winds->GetFreeSlotCount());
     // The framework's default and own appearance kinds that their tables hold, ascending.
     if (effects->IsEffectLibraryStarted()) {
         std::vector<long long> kinds;

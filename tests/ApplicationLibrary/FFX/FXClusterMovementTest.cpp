@@ -11,7 +11,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXCGForceManagerStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovement.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXForceManager.h"
@@ -590,38 +589,6 @@ TEST_F(FXClusterMovements, ADrawObjectMovesItsParticlesBeforeTheNewbornsArrive) 
     EXPECT_EQ(d->arrays[FFX::FXClusterDrawData::kX][0], 2.0f) << "moved over the second update";
     EXPECT_EQ(d->arrays[FFX::FXClusterDrawData::kX][1], 0.0f) << "born in it";
     cluster->Release();
-}
-
-TEST(FXForceManager, TheFrameworkManagerSumsPointsWithinReachAndServesItsWindTable) {
-    FFX::FXCGForceManager manager;
-    manager.snapshot.SetForcePoint(1, {2, 0, 0, 1}, 5.0f, 8.0f);
-    manager.snapshot.SetForcePoint(20, {0, 0, 0, 1}, 5.0f, 1.0f);
-    manager.snapshot.SetForcePoint(21, {0, 3, 0, 1}, 5.0f, 1.0f);
-    const zk_int32 ids[] = {1, 20, 21, 1};
-    // Point 1 twice at distance 2 (8 / 4 each), point 20 nearer than 0.01, id 21 past the table.
-    FXTestSupport::ExpectNear(manager.GetForceAt({0, 0, 0, 1}, ids, 4), {4, 0, 0, 0});
-    // Out of reach.
-    FXTestSupport::ExpectNear(manager.GetForceAt({-10, 0, 0, 1}, ids, 1), {0, 0, 0, 0});
-    EXPECT_EQ(manager.snapshot.GetForcePoint(21), nullptr);
-    EXPECT_EQ(manager.snapshot.GetForcePoint(-1), nullptr);
-    // The kernels' field is the force point record itself.
-    const FFX::FXWindField* field = manager.snapshot.GetWindField(1);
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->radius, 5.0f);
-    EXPECT_EQ(field->strength, 8.0f);
-    EXPECT_EQ(manager.snapshot.GetWindField(21), nullptr);
-
-    const Vector4 table[2] = {{1, 0, 0, 0}, {0, 2, 0, 0}};
-    manager.snapshot.SetWindTable(table, 2);
-    FXTestSupport::ExpectNear(manager.GetForceVector(1), {0, 2, 0, 0});
-    FXTestSupport::ExpectNear(manager.GetForceVector(2), {0, 0, 0, 0});
-    FXTestSupport::ExpectNear(manager.GetForceVector(-1), {0, 0, 0, 0});
-
-    manager.MakeCurrent();
-    EXPECT_EQ(FFX::FXGetCurrentForceManager(), &manager);
-    EXPECT_EQ(FFX::FXGetCurrentForceSnapshot(), &manager.snapshot);
-    FFX::FXSetCurrentForceManager(nullptr, &manager.snapshot);
-    EXPECT_EQ(FFX::FXGetCurrentForceSnapshot(), nullptr);
 }
 
 }  // namespace FXClusterMovementTest

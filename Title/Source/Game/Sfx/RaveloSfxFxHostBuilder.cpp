@@ -8,6 +8,7 @@
 #include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostPointWind.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -17,11 +18,18 @@ MapFilterManager* RaveloSfxFxHostBuilder::FindMapFilterManager() const {
     return maps != nullptr ? maps->GetFilterManager() : nullptr;
 }
 
+MapWindManager* RaveloSfxFxHostBuilder::FindMapWindManager() const {
+    const GameManager* game = GetGameManager();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    return maps != nullptr ? maps->GetWindSystem() : nullptr;
+}
+
 zk_size_t RaveloSfxFxHostBuilder::GetHostSize(zk_uint32 actionId) const {
     switch (actionId) {
         case SfxFxHostAction::kDirectionalLight: return sizeof(SfxFxDrawEntityHostDirectionalLight);
         case SfxFxHostAction::kFlicker: return sizeof(SfxFxDrawEntityHostFlicker);
         case SfxFxHostAction::kBlink: return sizeof(SfxFxDrawEntityHostBlink);
+        case SfxFxHostAction::kPointWind: return sizeof(SfxFxDrawEntityHostPointWind);
         case SfxFxHostAction::kRadialBlur: return sizeof(SfxFxDrawEntityHostRadialBlur);
         case SfxFxHostAction::kSwordTracer: return sizeof(SfxFxDrawEntityHostSwordTracer);
         case SfxFxHostAction::kTracer: return sizeof(SfxFxDrawEntityHostTracer);
@@ -34,7 +42,7 @@ zk_size_t RaveloSfxFxHostBuilder::GetLargestHostSize() const {
     const zk_size_t base = SfxFxDrawEntityHostBuilder::GetLargestHostSize();
     zk_size_t largest = base;
     for (zk_uint32 id : {SfxFxHostAction::kDirectionalLight, SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink,
-                         SfxFxHostAction::kRadialBlur, SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
+                         SfxFxHostAction::kPointWind, SfxFxHostAction::kRadialBlur, SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
         const zk_size_t own = GetHostSize(id);
         largest = own > largest ? own : largest;
     }
@@ -57,6 +65,9 @@ FX4CG::FXCGDrawEntityHost* RaveloSfxFxHostBuilder::Construct(zk_uint32 actionId,
                                                     a.releaseList, a.shaderContext,
                                                     game != nullptr ? &game->GetRandom() : nullptr, game != nullptr);
     }
+    if (actionId == SfxFxHostAction::kPointWind)
+        return new (place) SfxFxDrawEntityHostPointWind(a.system, a.params, a.startTime, a.instance, a.allocator,
+                                                        a.releaseList, a.shaderContext, FindMapWindManager());
     if (actionId == SfxFxHostAction::kRadialBlur)
         return new (place) SfxFxDrawEntityHostRadialBlur(a.system, a.params, a.startTime, a.instance, a.allocator,
                                                          a.releaseList, a.shaderContext);

@@ -1,11 +1,11 @@
 // The game's host builder: the framework's lights and the game's own host kinds (directional
-// light, flicker, blink, radial blur, sword tracer and tracer). The point wind id builds nothing
-// yet.
+// light, flicker, blink, point wind, radial blur, sword tracer and tracer).
 #pragma once
 
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 
 class MapFilterManager;
+class MapWindManager;
 
 class RaveloSfxFxHostBuilder : public SfxFxDrawEntityHostBuilder {
 public:
@@ -15,6 +15,9 @@ public:
     // The map's filter manager, which the directional light overrides: the game manager's map
     // manager's (null without one).
     virtual MapFilterManager* FindMapFilterManager() const;
+    // The map's wind manager, which the point winds join: the game manager's map manager's (null
+    // without one).
+    virtual MapWindManager* FindMapWindManager() const;
 
 protected:
     FX4CG::FXCGDrawEntityHost* Construct(zk_uint32 actionId, void* place, const SfxFxHostArgs& args) override;

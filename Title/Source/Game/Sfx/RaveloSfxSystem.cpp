@@ -14,6 +14,9 @@
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Title/Source/Game/Sfx/RaveloSfxFxHostBuilder.h"
 #include "Title/Source/Game/Sfx/RaveloSfxFxShaderManager.h"
+#include "Title/Source/Game/Sfx/RaveloSfxWindControl.h"
+#include "SfxFramework/Source/Handle/SfxParamTableList.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"  // the lights the system still keeps in the stand-in
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
@@ -144,12 +147,11 @@ bool RaveloSfxSystem::QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Ve
 
 SfxWindControl* RaveloSfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle,
                                                    zk_int32 effectId, zk_uint8 mode) {
-    // The application's wind controls are not built yet.
-    (void)allocator;
-    (void)handle;
-    (void)effectId;
-    (void)WindControlMode(mode);
-    return nullptr;
+    if (allocator == nullptr) return nullptr;
+    const SfxParamRecord* record = FindSfxParam(effectId);
+    const zk_float32 lingerSeconds = record != nullptr ? static_cast<zk_float32>(record->GetWindValue()) / 30.0f : 0.0f;
+    return new (allocator)
+        RaveloSfxWindControl(this, handle, GetWindControls(), effectId, lingerSeconds, WindControlMode(mode));
 }
 
 void* RaveloSfxSystem::GetSamplerState() { return &RaveloSfxSystemDetail::samplerHandles[m_samplerSelector & 3]; }

@@ -89,10 +89,9 @@ TEST_F(DirectionalLightTest, TheActionsIntegersBecomeTheTargetAndTwoTimesInSecon
     EXPECT_EQ(game.refreshes, 4);
 }
 
-TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceAndLeavesTheKindsNotBuiltYet) {
+TEST_F(DirectionalLightTest, TheGameBuilderBuildsItInPlaceWithTheGamesOtherKinds) {
     TestBuilder builder(&filters);
     EXPECT_GE(builder.GetLargestHostSize(), sizeof(SfxFxDrawEntityHostDirectionalLight));
-    EXPECT_EQ(builder.GetHostSize(SfxFxHostAction::kPointWind), 0u);
     for (zk_uint32 id : {SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink, SfxFxHostAction::kRadialBlur}) {
         EXPECT_GT(builder.GetHostSize(id), 0u) << id;
         EXPECT_GE(builder.GetLargestHostSize(), builder.GetHostSize(id)) << id;

@@ -261,6 +261,8 @@ public:
     // The root instance's node in its group list; null when not listed.
     void* groupPosition = nullptr;
     zk_int32 identifiers[2] = {-1, -1};
+    // The framework's wind slot the effect is blown by (0: none).
+    zk_int32 windSlot = 0;
     Vector4 scale{1.0f, 1.0f, 1.0f, 0.0f};
     void* extra = nullptr;
     zk_uint32 extraSize = 0;

@@ -113,6 +113,10 @@ void FXSfxCtrl::SetColourMultiplier(zk_uint32 argb) {
     if (GetEntity() != nullptr && m_instance->root != nullptr) m_instance->root->colourMultiplier = argb;
 }
 
+void FXSfxCtrl::SetWindSlot(zk_int32 slot) {
+    if (GetEntity() != nullptr && m_instance->root != nullptr) m_instance->root->windSlot = slot;
+}
+
 void FXSfxCtrl::SetStatusFlag(bool set, zk_uint32 bit) {
     if (m_manager == nullptr || GetEntity() == nullptr) return;
     if (set) {

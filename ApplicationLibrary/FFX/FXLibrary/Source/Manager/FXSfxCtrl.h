@@ -41,6 +41,8 @@ public:
     void SetAppearanceValue(zk_int32 value);
     // The root's colour multiplier, packed A, R, G, B (alpha in the top byte).
     void SetColourMultiplier(zk_uint32 argb);
+    // The framework's wind slot the live effect's root is blown by.
+    void SetWindSlot(zk_int32 slot);
 
     void SetStatusFlag(bool set, zk_uint32 bit);
     bool Notify(zk_int32 a, zk_int32 b);
