@@ -211,16 +211,17 @@ void EventPointAreaCtrl::Update(bool adviceMark) {
     if (m_statueSetUp == 0) {
         m_statueSetUp = 1;
         for (MapGeneralStatueLocation* statue = m_statues; statue != nullptr; statue = statue->nextInList) {
-            if (statue->statueEntity != 0) continue;
-            // One statue a frame: the mark clears so the next frame goes on.
-            statue->CreateStatueEntity();
+            if (!statue->GetGroundHandle().IsEmpty()) continue;
+            // One location a frame, the first without its ground: the mark clears so the next
+            // frame goes on (with the same location while its ground is not there).
+            statue->SnapToGround();
             m_statueSetUp = 0;
             break;
         }
     }
     if ((m_adviceVisible != 0) != adviceMark) {
         for (MapGeneralAdviceBloodMsgLocation* advice = m_advice; advice != nullptr; advice = advice->nextInList)
-            advice->shown = adviceMark;
+            advice->SetMessageEnabled(adviceMark);
         m_adviceVisible = adviceMark ? 1 : 0;
     }
 }
@@ -228,5 +229,5 @@ void EventPointAreaCtrl::Update(bool adviceMark) {
 void EventPointAreaCtrl::ShowMessages(zk_int32 messageSlot, bool show) {
     for (MapGeneralLocation* location : m_locations)
         if (auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(location))
-            if (message->messageSlot == messageSlot) message->shown = show;
+            if (message->GetMessageId() == messageSlot) message->SetMessageEnabled(show);
 }

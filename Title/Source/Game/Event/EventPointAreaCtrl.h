@@ -51,10 +51,11 @@ public:
     bool CollectLocations(std::vector<const MapGeneralLocation*>* out, zk_int32 firstId, zk_int32 lastId) const;
     // A location of the set for the session kind (see the point manager), or null.
     const MapGeneralLocation* ChooseSpawnPoint(zk_int32 setId, zk_int32 sessionKind) const;
-    // One frame: at most one statue entity made; advice messages shown or hidden when the mark
-    // differs from the stored visibility.
+    // One frame: at most one statue location snapped to the ground; advice messages enabled or
+    // disabled when the mark differs from the stored visibility.
     void Update(bool adviceMark);
-    // Blood messages of the slot show or hide.
+    // The blood messages whose message id the sign manager's set gave is the slot are enabled or
+    // disabled.
     void ShowMessages(zk_int32 messageSlot, bool show);
 
     const std::vector<MapGeneralLocation*>& GetLocations() const { return m_locations; }

@@ -123,7 +123,8 @@ public:
         zk_int32 mapId;
         zk_int32 eventId;
     };
-    void AddMessageFreeRegion(const MapGeneralBloodMsgDisableLocation* location, zk_int32 mapId, zk_int32 eventId) {
+    void AddMessageFreeRegion(const MapGeneralBloodMsgDisableLocation* location, zk_int32 mapId,
+                              zk_int32 eventId) {
         messageFreeRegions.push_back({location, mapId, eventId});
     }
     void RemoveMessageFreeRegion(zk_int32 mapId, zk_int32 eventId) {

@@ -1,5 +1,5 @@
 // The event points: an area's locations from its event point table (short rows refused, the area
-// offset added, look-ups by id and range), one area per map, statues made one a frame, advice
+// offset added, look-ups by id and range), one area per map, statues snapped one a frame, advice
 // messages following the mark, and the appearance-point choice of each session kind.
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
@@ -18,6 +19,7 @@
 #include "Title/Source/Game/Map/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
 
 namespace EventPointManagerTest {
 
@@ -95,8 +97,9 @@ TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
     ASSERT_NE(points.Evaluate(kMap, 40), nullptr);
     const auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(points.Evaluate(kMap, 40));
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->rowIndex, 3);
-    EXPECT_TRUE(message->mark);
+    EXPECT_EQ(message->GetRowIndex(), 3);
+    EXPECT_EQ(message->GetMapId(), kMap);
+    EXPECT_TRUE(message->IsMessageEnabled()) << "kind 12";
     // A kind outside the table makes a plain location.
     ASSERT_NE(points.Evaluate(kMap, 20), nullptr);
     EXPECT_EQ(points.Evaluate(kMap, 20)->GetKind(), 99);
@@ -147,35 +150,56 @@ TEST(EventPointRows, AHeaderClaimingMoreRowsThanItsImageHoldsBuildsNoLocation) {
     EXPECT_EQ(ctrl.ChooseSpawnPoint(0, 5), nullptr);
 }
 
-TEST_F(EventPointTest, StatuesAreMadeOneAFrameAndAdviceFlipsOnlyWhenTheMarkChanges) {
-    Tables({Row(1, 21), Row(2, 21), Row(3, 22), Row(4, 22)});
+TEST_F(EventPointTest, StatuesSnapToTheGroundOneAFrameAndAdviceFlipsOnlyWhenTheMarkChanges) {
+    Tables({Row(1, 21), Row(2, 21, 2.0f), Row(3, 22), Row(4, 22)});
     EventPointAreaCtrl ctrl(nullptr, kMap, area.locationTable, area.intrusionTable, Vector4{0, 0, 0, 1});
-    const auto made = [&ctrl] {
+    const auto grounded = [&ctrl] {
         zk_int32 n = 0;
         for (const MapGeneralLocation* l : ctrl.GetLocations())
             if (const auto* statue = MapGeneralLocationCast<MapGeneralStatueLocation>(l))
-                n += statue->statueEntity != 0 ? 1 : 0;
+                n += statue->GetGroundHandle().IsEmpty() ? 0 : 1;
         return n;
     };
+    // Without ground below them the locations wait, trying again every frame.
     ctrl.Update(false);
-    EXPECT_EQ(made(), 1);
     ctrl.Update(false);
-    EXPECT_EQ(made(), 2);
+    EXPECT_EQ(grounded(), 0);
+    // A collision of area slot 0 (a map hit) whose top lies at y -0.5 under both.
+    MapAreaCtrl hitArea;
+    MapEntityTable hits;
+    hitArea.mapHitTable = &hits;
+    MapEntity ground;
+    ground.SetPartType(2);
+    ground.SetAreaSlot(0);
+    ground.SetIndex(0);
+    hits.entries = {&ground};
+    maps->SetAreaCtrl(0, &hitArea);
+    MapBodyTestSupport::MapBodies floors(game->GetPhysicsWorld());
+    ASSERT_TRUE(floors.AddBox(std::make_unique<PXUserDataMapEntity>(&ground), {1.0f, -1.0f, 0.0f, 1.0f},
+                              {3.0f, 0.5f, 3.0f, 0.0f}));
     ctrl.Update(false);
-    EXPECT_EQ(made(), 2);
+    EXPECT_EQ(grounded(), 1);
+    ctrl.Update(false);
+    EXPECT_EQ(grounded(), 2);
+    ctrl.Update(false);
+    EXPECT_EQ(grounded(), 2);
+    EXPECT_NEAR(ctrl.FindLocation(2)->GetPosition().y, -0.5f, 1e-4f);
     auto* advice = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(3));
     ASSERT_NE(advice, nullptr);
+    EXPECT_FALSE(advice->IsMessageEnabled());
     ctrl.Update(true);
-    EXPECT_TRUE(advice->shown);
-    EXPECT_TRUE(MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(4))->shown);
-    // Shown otherwise between frames, it stays so while the mark does not change.
-    advice->shown = false;
+    EXPECT_TRUE(advice->IsMessageEnabled());
+    EXPECT_TRUE(MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(4))->IsMessageEnabled());
+    // Switched otherwise between frames, it stays so while the mark does not change.
+    advice->SetMessageEnabled(false);
     ctrl.Update(true);
-    EXPECT_FALSE(advice->shown);
+    EXPECT_FALSE(advice->IsMessageEnabled());
     ctrl.Update(false);
-    EXPECT_FALSE(MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(4))->shown);
+    EXPECT_FALSE(
+        MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(4))->IsMessageEnabled());
     EXPECT_FALSE(ctrl.IsAdviceVisible());
     EXPECT_FALSE(EventPointManager::ReadAdviceMark()) << "no local player";
+    maps->SetAreaCtrl(0, nullptr);
 }
 
 TEST_F(EventPointTest, SpawnPointsFollowTheSessionKind) {

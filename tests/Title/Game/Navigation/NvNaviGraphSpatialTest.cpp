@@ -219,7 +219,8 @@ TEST_F(NgpSpatialTest, ATurnedBoxCollectsOnlyWhatItsOwnVolumeMeets) {
     NvCollectTrianglesInObb(graph, box, 0x48, found);
     const std::vector<zk_int32> ids(found.begin(), found.end());
     const auto has = [&](zk_int32 x, zk_int32 z, zk_int32 which) {
-        return std::find(ids.begin(), ids.end(), NvMakeTriangleId(NvPartKey(1, 0), Cell(x, z, which))) != ids.end();
+        return std::find(ids.begin(), ids.end(), NvMakeTriangleId(NvPartKey(1, 0), Cell(x, z, which))) !=
+               ids.end();
     };
     EXPECT_TRUE(has(1, 1, 0) && has(1, 1, 1) && has(2, 2, 0));
     EXPECT_FALSE(has(0, 3, 0) || has(0, 3, 1) || has(3, 0, 0) || has(3, 0, 1));

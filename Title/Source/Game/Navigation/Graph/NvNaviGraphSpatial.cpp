@@ -248,9 +248,10 @@ void NvCollectTrianglesInObb(const NvNaviGraphData* data, const Obb& box, zk_int
     const zk_float32 ry = reach(box.axis0.y, box.axis1.y, box.axis2.y);
     const zk_float32 rz = reach(box.axis0.z, box.axis1.z, box.axis2.z);
     const Vector4& c = box.center;
-    const Aabb bounds{Vector4{c.x - rx, c.y - ry, c.z - rz, 1.0f}, Vector4{c.x + rx, c.y + ry, c.z + rz, 1.0f}};
-    NvNaviGraphSpatial::CollectTriangles(data, bounds, kind, out,
-                                         [&](const Triangle3& triangle) { return TriangleObbTest(&box, &triangle); });
+    const Aabb bounds{Vector4{c.x - rx, c.y - ry, c.z - rz, 1.0f},
+                      Vector4{c.x + rx, c.y + ry, c.z + rz, 1.0f}};
+    NvNaviGraphSpatial::CollectTriangles(
+        data, bounds, kind, out, [&](const Triangle3& triangle) { return TriangleObbTest(&box, &triangle); });
 }
 
 bool NvSegmentCrossesEdge(const Vector4& p, const Vector4& q, const Vector4& e0, const Vector4& e1) {
