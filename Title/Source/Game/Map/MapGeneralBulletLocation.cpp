@@ -29,7 +29,7 @@ void MapGeneralBulletLocation::Deactivate() {
 
 void MapGeneralBulletLocation::DropEmitter() {
     if (m_emitter == nullptr) return;
-    // Bullets still in flight name their owner by handle, never by this pointer.
+    // Whoever else still holds the emitter must not reach this location through it.
     m_emitter->SetLocation(nullptr);
     GameObject::ReleaseReference(m_emitter);
     m_emitter = nullptr;
