@@ -25,7 +25,13 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgDisableLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBulletLocation.h"
+#include "Title/Source/Game/Map/MapGeneralNavimeshLocation.h"
+#include "Title/Source/Game/Map/MapGeneralWindLocation.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
@@ -257,12 +263,19 @@ void RequestScriptWarp(const Orvane::OrvaneEvent& event) {
 }
 
 // 132111's wind source: the strength, p3..p7 and the mask of b8 (bit 0) to b12 (bit 4).
-MapWindSourceRecord ReadWindSource(const Orvane::OrvaneEvent& event) {
-    MapWindSourceRecord record;
-    record.strength = EventOrvaneCtrl::ArgumentInt(event, 2);
-    for (zk_int32 i = 0; i < 5; ++i) record.values[i] = EventOrvaneCtrl::ArgumentFloat(event, 3 + i);
+// The priority, the five floats (two strengths, the period, the inner radius and the lifetime)
+// and the five reactor-kind switches of a wind command.
+MapWindLocationRecord ReadWindRecord(const Orvane::OrvaneEvent& event) {
+    MapWindLocationRecord record;
+    record.priority = EventOrvaneCtrl::ArgumentInt(event, 2);
+    record.strength1 = EventOrvaneCtrl::ArgumentFloat(event, 3);
+    record.strength2 = EventOrvaneCtrl::ArgumentFloat(event, 4);
+    record.period = EventOrvaneCtrl::ArgumentFloat(event, 5);
+    record.innerRadius = EventOrvaneCtrl::ArgumentFloat(event, 6);
+    record.lifetime = EventOrvaneCtrl::ArgumentFloat(event, 7);
     for (zk_int32 bit = 0; bit < 5; ++bit)
-        if (EventOrvaneCtrl::ArgumentInt(event, 8 + bit) != 0) record.mask |= 1u << bit;
+        if (EventOrvaneCtrl::ArgumentInt(event, 8 + bit) != 0)
+            record.reactorKinds |= static_cast<zk_uint16>(1u << bit);
     return record;
 }
 
@@ -342,48 +355,58 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             return true;
         // ---- Event points
         case 131101:
-            SetBloodMsgDisableActive(FindPoint(*this, a1, MapLocationClass::kBloodMsgDisable), a2 == 0);
+            if (auto* zone = MapGeneralLocationCast<MapGeneralBloodMsgDisableLocation>(
+                    FindPoint(*this, a1, MapLocationClass::kBloodMsgDisable)))
+                zone->SetEnabled(a2 == 0);
             return true;
         case 131111:
             SetDamageLocationActive(FindPoint(*this, a1, MapLocationClass::kDamage), a2 == 0);
             return true;
         case 132111:
-        case 132112: {
-            MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kWind);
-            MapManager* maps = Maps();
-            MapWindManager* winds = maps != nullptr ? maps->GetWindSystem() : nullptr;
-            if (id == 132111)
-                SetWindSource(location, winds, ReadWindSource(event));
-            else
-                ClearWindSource(location, winds);
+        case 132112:
+            if (auto* wind = MapGeneralLocationCast<MapGeneralWindLocation>(
+                    FindPoint(*this, a1, MapLocationClass::kWind))) {
+                if (id == 132111)
+                    wind->StartWind(ReadWindRecord(event));
+                else
+                    wind->StopWind();
+            }
             return true;
-        }
         case 132131:
         case 132132: {
             const zk_int32 mark = GetNaviMarkOfKind(a2);
-            MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kNavimesh);
-            if (mark == 0 || location == nullptr) return true;
+            auto* navimesh = MapGeneralLocationCast<MapGeneralNavimeshLocation>(
+                FindPoint(*this, a1, MapLocationClass::kNavimesh));
+            if (mark == 0 || navimesh == nullptr) return true;
             if (id == 132131)
-                SetNaviNodeMark(location, static_cast<zk_uint32>(mark));
+                navimesh->SetFaceBits(static_cast<zk_uint32>(mark));
             else
-                ClearNaviNodeMark(location, static_cast<zk_uint32>(mark));
+                navimesh->ClearFaceBits(static_cast<zk_uint32>(mark));
             return true;
         }
         case 132133:
-            SetNaviNodeCost(FindPoint(*this, a1, MapLocationClass::kNavimesh), GetNaviCostOfKind(a2));
+            // The cost kinds give face types (the bits under 0x78).
+            if (auto* navimesh = MapGeneralLocationCast<MapGeneralNavimeshLocation>(
+                    FindPoint(*this, a1, MapLocationClass::kNavimesh)))
+                navimesh->SetFaceType(static_cast<zk_uint32>(GetNaviCostOfKind(a2)));
             return true;
         case 132152:
-            if (MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kBright))
+            if (auto* location = MapGeneralLocationCast<MapGeneralBrightLocation>(
+                    FindPoint(*this, a1, MapLocationClass::kBright)))
                 location->brightOn = a2 != 0 ? 1 : 0;
             return true;
         case 132221:
-            SetBloodMsgShown(FindPoint(*this, a1, MapLocationClass::kBloodMsg), a2 > 0);
+            if (auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(
+                    FindPoint(*this, a1, MapLocationClass::kBloodMsg)))
+                message->SetMessageEnabled(a2 > 0);
             return true;
         case 131801: {
             EventManager* events = GetEventManagerOfGame();
             EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
             EventPointAreaCtrl* area = points != nullptr ? points->FindArea(GetMapId()) : nullptr;
-            if (area != nullptr) FireFromBulletLocation(area->FindLocation(a1), a2, a3, nullptr);
+            if (auto* bullets = MapGeneralLocationCast<MapGeneralBulletLocation>(
+                    area != nullptr ? area->FindLocation(a1) : nullptr))
+                bullets->Fire(a2, a3, nullptr);
             return true;
         }
         case 132141: {

@@ -2,14 +2,29 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Event/EventModule.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
 }
 
 Matrix44 EventPointBulletEmitter::GetWorldMatrix() const {
-    return m_location != nullptr ? m_location->worldMatrix : Matrix44::Identity();
+    return m_location != nullptr ? m_location->GetWorldMatrix() : Matrix44::Identity();
+}
+
+bool EventPointBulletEmitter::Fire(zk_int32 bulletId, zk_int32 value, GameEntity* owner) {
+    GameManager* game = GetGameManager();
+    BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
+    if (bullets == nullptr) return false;
+    BulletCreateInfo info;
+    info.Init(bulletId, value, nullptr);
+    info.startTransform = GetWorldMatrix();
+    info.systemGroup = kLaunchKind;
+    info.owner = owner != nullptr ? owner : this;
+    return bullets->CreateBullet(info, 0) != nullptr;
 }
 
 void RegisterTitleEventModule() {

@@ -1,5 +1,6 @@
 // An entity made for a bullet point so that the bullets it fires have an owner: its one member is
-// the bullet location, whose world matrix places it (the identity without one).
+// the bullet location, whose world matrix places it and the bullets it launches (the identity
+// without one).
 //
 // Contract: main thread only; O(1).
 #pragma once
@@ -7,7 +8,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
-struct MapGeneralLocation;
+class MapGeneralLocation;
 
 class EventPointBulletEmitter : public GameEntity {
 public:
@@ -22,6 +23,12 @@ public:
     void SetLocation(const MapGeneralLocation* location) { m_location = location; }
     // The world matrix of the emitter's location.
     Matrix44 GetWorldMatrix() const;
+    // The system group of the bullets launched from a location.
+    static constexpr zk_int32 kLaunchKind = 26;
+    // Launches the bullet (damage parameter the value) with the location's world matrix, owned by
+    // the owner given or else by the emitter. False without a bullet manager or when no bullet
+    // was made.
+    bool Fire(zk_int32 bulletId, zk_int32 value, GameEntity* owner);
 
 private:
     const MapGeneralLocation* m_location;

@@ -1,15 +1,14 @@
 // Stand-in for: general map locations
-// The operations event scripts call on the map's general locations: disable and damage zones,
-// wind sources, navigation marks and costs, blood messages and bullets. Each keeps what it did in
-// the location's fields (MapGeneralLocationStandIn.h). Delete when the map's general locations
-// land. Main thread only.
+// The operations event scripts call on the map's general locations that are not yet the kinds'
+// own (damage zones), and the class test of the commands. Each keeps what it did in the fields of
+// the location's kind class. Delete when the location kinds carry their own operations. Main
+// thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-struct MapGeneralLocation;
+class MapGeneralLocation;
 class GameEntity;
-class MapWindManager;
 
 // The point types whose location classes the commands ask for (a blood-message location also
 // stands for the advice messages that derive from it).
@@ -25,26 +24,6 @@ enum class MapLocationClass : zk_int32 {
 // Whether the location's class is or derives from the class; false for null.
 bool IsMapLocationOf(const MapGeneralLocation* location, MapLocationClass cls);
 
-// What a wind source is given: the integer strength, five floats (p3, p4, p5, p6, p7) and a
-// five-bit mask.
-struct MapWindSourceRecord {
-    zk_int32 strength = 0;
-    zk_float32 values[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    zk_uint32 mask = 0;
-};
-
-// A change of the active mark registers the zone with the sign manager, or removes it.
-void SetBloodMsgDisableActive(MapGeneralLocation* location, bool on);
-// A change gives every character the location contains the damage parameter id (request bit 16
-// on activation, 15 on deactivation).
+// A change gives every character of the event points' inside checks that the location contains the damage parameter id
+// (request bit 16 on activation, 15 on deactivation).
 void SetDamageLocationActive(MapGeneralLocation* location, bool on);
-// Any source held goes back to the wind system first; without a wind system no new one is taken.
-void SetWindSource(MapGeneralLocation* location, MapWindManager* winds, const MapWindSourceRecord& record);
-void ClearWindSource(MapGeneralLocation* location, MapWindManager* winds);
-void SetNaviNodeMark(MapGeneralLocation* location, zk_uint32 mask);
-void ClearNaviNodeMark(MapGeneralLocation* location, zk_uint32 mask);
-void SetNaviNodeCost(MapGeneralLocation* location, zk_int32 value);
-// Shown or hidden at the sign manager while registered there; the shown mark is stored.
-void SetBloodMsgShown(MapGeneralLocation* location, bool shown);
-// Only a bullet location fires; answers whether it did.
-bool FireFromBulletLocation(MapGeneralLocation* location, zk_int32 bulletId, zk_int32 value, GameEntity* owner);

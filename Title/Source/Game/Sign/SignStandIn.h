@@ -1,7 +1,8 @@
 // Stand-in for: signs
-// The sign manager and the sign record list as the game manager drives them, and the table of
-// sign entities the handles read. Hooks log to the game call log. Delete when the sign system
-// lands.
+// The sign manager and the sign record list as the game manager drives them, the table of sign
+// entities the handles read, and what the map's locations ask of the sign manager: its list of
+// message-free regions, its set of fixed blood messages and its set of statue signs. Hooks log to
+// the game call log. Delete when the sign system lands.
 #pragma once
 
 #include <utility>
@@ -9,10 +10,73 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 class SignKeyGuideEntity;
+class MapGeneralBloodMsgDisableLocation;
+
+// Where a fixed blood message lies: its map, its position, its yaw about y and a word (0).
+struct SignBloodMsgPlacement {
+    zk_int32 mapId = -1;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 yaw = 0.0f;
+    zk_int32 word = 0;
+};
+struct SignBloodMsg {
+    zk_int32 id = 0;
+    SignBloodMsgPlacement placement;
+    zk_uint8 group = 0;
+    zk_int32 messageId = 0;
+    bool enabled = true;
+};
+// The fixed blood messages the map's locations placed, by the ids the set gave them (never 0).
+class SignBloodMsgSet {
+public:
+    zk_int32 Create(const SignBloodMsgPlacement& placement, zk_uint8 group, zk_int32 messageId) {
+        SignBloodMsg message;
+        message.id = m_nextId++;
+        message.placement = placement;
+        message.group = group;
+        message.messageId = messageId;
+        messages.push_back(message);
+        return message.id;
+    }
+    // Null for an id the set does not hold (valid until the next Create).
+    SignBloodMsg* Find(zk_int32 id) {
+        for (SignBloodMsg& message : messages)
+            if (message.id == id) return &message;
+        return nullptr;
+    }
+    std::vector<SignBloodMsg> messages;
+
+private:
+    zk_int32 m_nextId = 1;
+};
+
+// What a statue sign is made from (the online sign features fill it), and the record made of it.
+struct SignStatueRequest {
+    zk_uint32 words[4] = {0, 0, 0, 0};
+};
+struct SignStatueRecord {
+    zk_int32 id = 0;
+    SignStatueRequest request;
+};
+// The statue signs placed, by record ids (never 0).
+class SignStatueSet {
+public:
+    // The record stays valid until the next one is made.
+    const SignStatueRecord* MakeRecord(const SignStatueRequest& request) {
+        records.push_back(SignStatueRecord{m_nextId++, request});
+        return &records.back();
+    }
+    static zk_int32 GetRecordId(const SignStatueRecord* record) { return record != nullptr ? record->id : 0; }
+    std::vector<SignStatueRecord> records;
+
+private:
+    zk_int32 m_nextId = 1;
+};
 
 class SignManager : public GameStandIn {
 public:
@@ -52,8 +116,37 @@ public:
     }
     std::vector<zk_uint32> usableSigns;
 
+    // The regions where no message may be written: a location joins once per add and leaves by
+    // its map and event id (entries not owned).
+    struct MessageFreeRegion {
+        const MapGeneralBloodMsgDisableLocation* location;
+        zk_int32 mapId;
+        zk_int32 eventId;
+    };
+    void AddMessageFreeRegion(const MapGeneralBloodMsgDisableLocation* location, zk_int32 mapId,
+                              zk_int32 eventId) {
+        messageFreeRegions.push_back({location, mapId, eventId});
+    }
+    void RemoveMessageFreeRegion(zk_int32 mapId, zk_int32 eventId) {
+        for (zk_size_t i = 0; i < messageFreeRegions.size(); ++i)
+            if (messageFreeRegions[i].mapId == mapId && messageFreeRegions[i].eventId == eventId) {
+                messageFreeRegions.erase(messageFreeRegions.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+    std::vector<MessageFreeRegion> messageFreeRegions;
+    // The two sets (null: the sign features have none; tests may take them away or swap them).
+    SignBloodMsgSet* GetBloodMsgSet() const { return m_bloodMsgSet; }
+    SignStatueSet* GetStatueSet() const { return m_statueSet; }
+    void SetBloodMsgSet(SignBloodMsgSet* set) { m_bloodMsgSet = set; }
+    void SetStatueSet(SignStatueSet* set) { m_statueSet = set; }
+
 private:
     std::vector<SignKeyGuideEntity*> m_signEntities;
+    SignBloodMsgSet m_ownBloodMsgs;
+    SignStatueSet m_ownStatues;
+    SignBloodMsgSet* m_bloodMsgSet = &m_ownBloodMsgs;
+    SignStatueSet* m_statueSet = &m_ownStatues;
     zk_uint32 m_nextSignJob = 1;
 };
 

@@ -1,6 +1,7 @@
 // The event script commands on map objects, event points, map areas and items, run through the
 // controller over a game in play whose map has objects with their components, event points of
 // each class, hit groups, lights, a group table and the ground under the objects.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
 
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/NgpWriter.h"
 #include "Fixtures/EventPointTableWriter.h"
 #include "Fixtures/SpEffectFixtures.h"
 #include "Fixtures/MapWorldListWriter.h"
@@ -41,13 +44,28 @@
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Game/Map/MapLightDataFake.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgDisableLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBulletLocation.h"
+#include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Map/MapGeneralNavimeshLocation.h"
+#include "Title/Source/Game/Map/MapGeneralWindLocation.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -130,6 +148,11 @@ protected:
         ASSERT_TRUE(events->GetPointManager()->OnAreaActivated(kMap, &pointArea));
     }
     MapGeneralLocation* Point(zk_int32 id) { return events->GetPointManager()->FindArea(kMap)->FindLocation(id); }
+    // The location of the id as its kind's class T (null for another class).
+    template <class T>
+    T* Point(zk_int32 id) {
+        return MapGeneralLocationCast<T>(Point(id));
+    }
 
     EventScriptTestSupport::ScriptTask script;
     EventTaskCtrl::Definition definition;
@@ -396,70 +419,118 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
 }
 
 TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
-    Points({Row(100, 19), Row(150, 20), Row(200, 7), Row(300, 17), Row(400, 14), Row(500, 18), Row(600, 22),
+    ZKTest::EventPointRowSpec navimesh = Row(200, 7);
+    navimesh.position[0] = 1.5f, navimesh.position[2] = 1.5f;
+    navimesh.shape = EventLocationRow::kSphere;
+    navimesh.size[0] = 0.4f;
+    Points({Row(100, 19), Row(150, 20), navimesh, Row(300, 17), Row(400, 14), Row(500, 18), Row(600, 22),
             Row(700, 2)});
-    // The disable zone: 0 activates, 5 deactivates, a repeat changes nothing.
-    MapGeneralLocation* zone = Point(100);
+    // The disable zone, listed from its making: 5 disables it, 0 enables it again.
+    SignManager* signs = game->GetSignManager();
+    ASSERT_NE(signs, nullptr);
+    const auto listed = [&](zk_int32 id) {
+        return std::count_if(signs->messageFreeRegions.begin(), signs->messageFreeRegions.end(),
+                             [&](const SignManager::MessageFreeRegion& r) { return r.eventId == id; });
+    };
+    auto* zone = Point<MapGeneralBloodMsgDisableLocation>(100);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(listed(100), 1);
     Run(131101, {I(100), I(0)});
-    EXPECT_TRUE(zone->active);
-    EXPECT_TRUE(zone->signRegistered);
-    Run(131101, {I(100), I(0)});
-    EXPECT_TRUE(zone->signRegistered);
+    EXPECT_EQ(listed(100), 1) << "already enabled";
     Run(131101, {I(100), I(5)});
-    EXPECT_FALSE(zone->active);
-    EXPECT_FALSE(zone->signRegistered);
-    Run(131101, {I(150), I(0)});
-    EXPECT_TRUE(Point(150)->active);
+    EXPECT_FALSE(zone->IsEnabled());
+    EXPECT_EQ(listed(100), 0);
+    Run(131101, {I(100), I(0)});
+    EXPECT_EQ(listed(100), 1);
+    Run(131101, {I(150), I(5)});
+    EXPECT_FALSE(Point<MapGeneralBloodMsgDisableLocation>(150)->IsEnabled());
     // A point of another class, or none, is left alone.
     Run(131101, {I(700), I(0)});
     Run(131101, {I(701), I(0)});
-    EXPECT_FALSE(Point(700)->active);
+    EXPECT_NE(Point(700), nullptr);
 
-    // Navigation marks: kind 0 gives the mark 0, which does nothing; costs apply kind 0's 0.
-    MapGeneralLocation* navi = Point(200);
-    navi->naviNodes = {3, 4};
+    // Navigation faces of the point's sphere (the two faces of cell (1, 1) of the map's graph):
+    // kind 0 gives the mark 0, which does nothing; marks go in and out; costs set the face type.
+    if (maps->FindAreaIndex(kMap) < 0) maps->mapTable = {kMap};
+    ZKTest::NgpGridOptions options;
+    options.area = maps->FindAreaIndex(kMap);
+    options.cellsX = 4;
+    options.cellsZ = 4;
+    options.flags = 0x4F;
+    const ZKTest::Bytes mesh = ZKTest::WriteNgp(ZKTest::MakeNgpGrid(options));
+    NvNaviGraphData* graph = NvNaviGraphData::Create(GetSystemHeapAllocator());
+    graph->AddRef();
+    ASSERT_TRUE(graph->Load(mesh.data(), static_cast<zk_int64>(mesh.size())));
+    NvNaviGraphWorld* world = game->GetNavigationSystem()->GetGraphWorld();
+    ASSERT_TRUE(world->AddGraphData(graph));
+    const NvNaviGraphParts& part = *graph->GetPart(0);
+    const zk_int32 face = 2 * (1 * 4 + 1);
     Run(132131, {I(200), I(0)});
-    EXPECT_EQ(navi->naviMarks, 0u);
+    EXPECT_EQ(part.GetTriangleFlags(face), 0x4Fu);
     Run(132131, {I(200), I(2)});
     Run(132131, {I(200), I(4)});
-    EXPECT_EQ(navi->naviMarks, 256u | 1024u);
+    EXPECT_EQ(part.GetTriangleFlags(face), 0x4Fu | 256u | 1024u);
+    EXPECT_EQ(part.GetTriangleFlags(face + 1), 0x4Fu | 256u | 1024u);
+    EXPECT_EQ(part.GetTriangleFlags(0), 0x4Fu) << "outside the sphere";
     Run(132132, {I(200), I(2)});
-    EXPECT_EQ(navi->naviMarks, 1024u);
-    Run(132133, {I(200), I(0)});
-    EXPECT_EQ(navi->naviCost, 0);
+    EXPECT_EQ(part.GetTriangleFlags(face), 0x4Fu | 1024u);
     Run(132133, {I(200), I(8)});
-    EXPECT_EQ(navi->naviCost, 88);
-    Run(132133, {I(200), I(77)});
-    EXPECT_EQ(navi->naviCost, 77);
+    EXPECT_EQ(part.GetTriangleFlags(face), 0x407u | 88u);
     Run(132133, {I(100), I(3)});
-    EXPECT_EQ(Point(100)->naviCost, -1);
+    EXPECT_EQ(part.GetTriangleFlags(face), 0x407u | 88u) << "a disable zone takes no cost";
+    world->RemoveGraphData(graph);
+    graph->Unref();
 
-    // The bright byte, and the advice message (a blood message) shown at the sign manager only
-    // while registered there.
+    // The bright byte, and the advice message (a blood message) switched at the sign manager's
+    // message set once created.
     Run(132152, {I(500), I(9)});
-    EXPECT_EQ(Point(500)->brightOn, 1);
-    MapGeneralLocation* message = Point(600);
+    EXPECT_EQ(Point<MapGeneralBrightLocation>(500)->brightOn, 1);
+    auto* message = Point<MapGeneralBloodMsgLocation>(600);
+    ASSERT_NE(message, nullptr);
     Run(132221, {I(600), I(1)});
-    EXPECT_TRUE(message->shownMark);
-    EXPECT_FALSE(message->signShown);
-    message->signRegistered = true;
-    Run(132221, {I(600), I(1)});
-    EXPECT_TRUE(message->signShown);
+    EXPECT_TRUE(message->IsMessageEnabled());
+    message->CreateMessage();
+    SignBloodMsgSet* set = signs->GetBloodMsgSet();
+    ASSERT_NE(set->Find(message->GetMessageId()), nullptr);
+    EXPECT_TRUE(set->Find(message->GetMessageId())->enabled);
     Run(132221, {I(600), I(-1)});
-    EXPECT_FALSE(message->shownMark);
-    EXPECT_FALSE(message->signShown);
+    EXPECT_FALSE(message->IsMessageEnabled());
+    EXPECT_FALSE(set->Find(message->GetMessageId())->enabled);
 }
 
 TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
-    Points({Row(300, 17)});
-    MapGeneralLocation* zone = Point(300);
-    zone->damageParamId = 4500;
-    ZKTest::ChrRecordsTestCharacter inside(3, 1);
-    MapEntity notACharacter;
-    zone->inside = {&inside, &notACharacter};
+    // A sphere of radius 2 about the origin; its kind parameter is the damage parameter id.
+    ZKTest::EventPointRowSpec row = Row(300, 17);
+    row.shape = EventLocationRow::kSphere;
+    row.size[0] = 2.0f;
+    row.parameter = 4500;
+    Points({row});
+    auto* zone = Point<MapGeneralDamageLocation>(300);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->damageParamId, 4500);
+    // Two registered characters, one at the centre and one 5 m away.
+    CharacterManager* characters = game->GetCharacterManager();
+    ZKTest::ChrRecordsTestCharacter inside(3, characters->GetNextSerial());
+    inside.SetChrType(14);
+    inside.AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(&inside));
+    ZKTest::ChrRecordsTestCharacter outside(4, characters->GetNextSerial());
+    outside.SetChrType(14);
+    outside.AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(&outside));
+    Matrix44 away = Matrix44::Identity();
+    away.row[3] = Vector4{5.0f, 0.0f, 0.0f, 1.0f};
+    outside.SetWorldMatrix(away);
+    EventPointManager* points = events->GetPointManager();
+    points->RegisterCharacter(&inside);
+    points->RegisterCharacter(&outside);
     Run(131111, {I(300), I(0)});
     Run(131111, {I(300), I(0)});
     Run(131111, {I(300), I(1)});
+    characters->UnregisterCharacter(&inside);
+    characters->UnregisterCharacter(&outside);
+    points->UnregisterCharacter(&inside);
+    points->UnregisterCharacter(&outside);
     ASSERT_EQ(zone->damageRequests.size(), 2u);
     EXPECT_EQ(zone->damageRequests[0].character, &inside);
     EXPECT_EQ(zone->damageRequests[0].paramId, 4500);
@@ -467,38 +538,49 @@ TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
     EXPECT_EQ(zone->damageRequests[1].requestBit, 15);
 }
 
-TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
-    Points({Row(400, 14)});
+TEST_F(MapCommandTest, AWindPointKeepsOneWindOfTheWindManager) {
+    // An upright cylinder of radius 6 and height 4 at (1, 2, 3).
+    ZKTest::EventPointRowSpec row = Row(400, 14);
+    row.position[0] = 1.0f, row.position[1] = 2.0f, row.position[2] = 3.0f;
+    row.rotation[1] = 40.0f;
+    row.shape = EventLocationRow::kCylinder;
+    row.size[0] = 6.0f;
+    row.size[1] = 4.0f;
+    Points({row});
     MapWindManager winds;
+    MapWindManager* before = maps->GetWindSystem();
     maps->SetWindSystem(&winds);
-    MapGeneralLocation* point = Point(400);
-    point->shape.radius = 6.0f;
-    point->position = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
-    MatrixRotationY(&point->worldMatrix, 0.7f);
+    auto* point = Point<MapGeneralWindLocation>(400);
+    ASSERT_NE(point, nullptr);
     const Cells arguments = {I(400), I(3), F(1.5f), F(2.5f), F(4.0f), F(5.0f), F(6.0f),
                              I(1),   I(0), I(1),    I(0),    I(1)};
     Run(132111, arguments);
-    ASSERT_NE(point->windSource, nullptr);
-    MapPointWind* first = point->windSource;
+    MapTargetDirectionalWind* first = point->GetWind();
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetRefCount(), 2);
     EXPECT_FLOAT_EQ(first->priority, 3.0f);
     const MapWindStrength& strength = first->strength;
     const zk_float32 fields[8] = {1.5f, 1.5f, 2.5f, 2.5f, 0.25f, 0.25f, 5.0f, 6.0f};
-    const zk_float32 given[8] = {strength.minStrength,  strength.trough,       strength.maxStrength,
-                                 strength.crest,        strength.minFrequency, strength.maxFrequency,
-                                 first->targetInnerRadius, first->fadeTime};
+    const zk_float32 given[8] = {strength.minStrength, strength.trough,       strength.maxStrength,
+                                 strength.crest,       strength.minFrequency, strength.maxFrequency,
+                                 first->innerRadius,   first->lifetime};
     for (zk_int32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(given[i], fields[i]) << i;
     EXPECT_EQ(first->flags & MapWind::kKindBits, 0x15u << 10);
-    EXPECT_FLOAT_EQ(first->targetOuterRadius, 6.0f);
-    EXPECT_TRUE(Near(first->GetPosition(), point->position));
-    // A second source replaces the first, which the wind system is asked to remove.
+    EXPECT_FLOAT_EQ(first->radius, 6.0f);
+    EXPECT_TRUE(Near(first->GetPosition(), point->GetPosition()));
+    EXPECT_NEAR(first->direction.y, 4.0f, 1e-5f);
+    // A second wind replaces the first, which the wind manager is asked to remove.
     Run(132111, arguments);
-    EXPECT_NE(point->windSource, nullptr);
-    ASSERT_EQ(winds.GetPointWinds().size(), 2u);
-    EXPECT_NE(winds.GetPointWinds()[0]->flags & MapWind::kFlagRemove, 0u);
+    ASSERT_EQ(winds.GetDirectionalWinds().size(), 2u);
+    EXPECT_NE(winds.GetDirectionalWinds()[0]->flags & MapWind::kFlagRemove, 0u);
+    winds.Update(0.0f);
+    EXPECT_EQ(winds.GetDirectionalWinds().size(), 1u);
     Run(132112, {I(400)});
-    EXPECT_EQ(point->windSource, nullptr);
-    EXPECT_NE(winds.GetPointWinds()[1]->flags & MapWind::kFlagRemove, 0u);
+    EXPECT_EQ(point->GetWind(), nullptr);
+    EXPECT_NE(winds.GetDirectionalWinds()[0]->flags & MapWind::kFlagRemove, 0u);
+    winds.Update(0.0f);
+    EXPECT_TRUE(winds.GetDirectionalWinds().empty());
+    maps->SetWindSystem(before);
 }
 
 TEST_F(MapCommandTest, HitGroupsTakeOnlyTheModesSlotsAndValuesTheyDefine) {
@@ -887,12 +969,22 @@ TEST_F(MapCommandTest, TheMapEntryFogDeathSpotsAndBulletsReachTheirManagers) {
     Run(132141, {I(811)});
     EXPECT_EQ(events->GetMapEntry().value, 810);
 
+    // Bullet 12 has a row: the bullet point fires it, the trigger point does not.
+    BulletManager* bullets = game->GetBulletManager();
+    ASSERT_NE(bullets, nullptr);
+    ZKTest::BulletTableLoader bulletTables;
+    bulletTables.Attach(bullets);
+    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kBulletParam,
+                                     {ZKTest::ChrParamRow(12, ZKTest::kBulletParamRowSize).F32(72, -1.0f)}));
+    const zk_size_t live = bullets->GetBullets().size();
     Run(131801, {I(800), I(12), I(3)});
     Run(131801, {I(810), I(12), I(3)});
-    ASSERT_EQ(Point(800)->bulletShots.size(), 1u);
-    EXPECT_EQ(Point(800)->bulletShots[0].bulletId, 12);
-    EXPECT_EQ(Point(800)->bulletShots[0].value, 3);
-    EXPECT_TRUE(Point(810)->bulletShots.empty());
+    ASSERT_NE(Point<MapGeneralBulletLocation>(800), nullptr);
+    EXPECT_EQ(Point<MapGeneralBulletLocation>(810), nullptr);
+    ASSERT_EQ(bullets->GetBullets().size(), live + 1);
+    EXPECT_EQ(bullets->GetBullets()[live]->GetBulletParamId(), 12);
+    bullets->Clear();
+    bulletTables.Shutdown();
 
     Run(132155, {I(6), F(1.0f)});
     EXPECT_EQ(events->GetFogSlot(0), 6);

@@ -200,6 +200,38 @@ TEST_F(NgpSpatialTest, BoxesAndSpheresCollectTheTrianglesOfTheirKind) {
     EXPECT_TRUE(found.empty());
 }
 
+TEST_F(NgpSpatialTest, ATurnedBoxCollectsOnlyWhatItsOwnVolumeMeets) {
+    // Two parts of 4 x 4 cells side by side along x; every triangle of kind 0x48.
+    ZKTest::NgpFileDesc grid = ZKTest::MakeNgpGrid(Grid(2));
+    for (ZKTest::NgpPartDesc& part : grid.parts)
+        for (auto& triangle : part.triangles) triangle.flags = 0x48 | 7;
+    Load(grid);
+    ZKUT::PODVector<zk_int32> found(GetSystemHeapAllocator());
+    // A thin box along the diagonal x = z of part 0, turned 45 degrees about y: its world bounds
+    // reach the corner cells (0, 3) and (3, 0), which the box itself stays clear of.
+    const zk_float32 s = 0.70710678f;
+    Obb box;
+    box.halfExtents = Vector4{2.5f, 1.0f, 0.1f, 0.0f};
+    box.axis0 = Vector4{s, 0.0f, s, 0.0f};
+    box.axis1 = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    box.axis2 = Vector4{-s, 0.0f, s, 0.0f};
+    box.center = Vector4{2.0f, 0.0f, 2.0f, 1.0f};
+    NvCollectTrianglesInObb(graph, box, 0x48, found);
+    const std::vector<zk_int32> ids(found.begin(), found.end());
+    const auto has = [&](zk_int32 x, zk_int32 z, zk_int32 which) {
+        return std::find(ids.begin(), ids.end(), NvMakeTriangleId(NvPartKey(1, 0), Cell(x, z, which))) !=
+               ids.end();
+    };
+    EXPECT_TRUE(has(1, 1, 0) && has(1, 1, 1) && has(2, 2, 0));
+    EXPECT_FALSE(has(0, 3, 0) || has(0, 3, 1) || has(3, 0, 0) || has(3, 0, 1));
+    // Another kind, and a box beside the mesh, collect nothing.
+    found.clear();
+    NvCollectTrianglesInObb(graph, box, 0x10, found);
+    box.center = Vector4{30.0f, 0.0f, 2.0f, 1.0f};
+    NvCollectTrianglesInObb(graph, box, -1, found);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST(NvSegmentCrossesEdge, BothParametersMustLieStrictlyInside) {
     const Vector4 e0{0.0f, 0.0f, -1.0f, 1.0f}, e1{0.0f, 0.0f, 1.0f, 1.0f};
     EXPECT_TRUE(NvSegmentCrossesEdge(Vector4{-1.0f, 5.0f, 0.0f, 1.0f}, Vector4{1.0f, -5.0f, 0.0f, 1.0f}, e0, e1));

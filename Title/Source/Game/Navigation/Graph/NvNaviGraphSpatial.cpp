@@ -237,6 +237,23 @@ void NvCollectTrianglesInSphere(const NvNaviGraphData* data, const Sphere& spher
     });
 }
 
+void NvCollectTrianglesInObb(const NvNaviGraphData* data, const Obb& box, zk_int32 kind,
+                             ZKUT::PODVector<zk_int32>& out) {
+    // The world-aligned bounds: the centre plus, per world axis, the reach of the three half axes.
+    const Vector4& h = box.halfExtents;
+    const auto reach = [&](zk_float32 a0, zk_float32 a1, zk_float32 a2) {
+        return std::fabs(a0) * h.x + std::fabs(a1) * h.y + std::fabs(a2) * h.z;
+    };
+    const zk_float32 rx = reach(box.axis0.x, box.axis1.x, box.axis2.x);
+    const zk_float32 ry = reach(box.axis0.y, box.axis1.y, box.axis2.y);
+    const zk_float32 rz = reach(box.axis0.z, box.axis1.z, box.axis2.z);
+    const Vector4& c = box.center;
+    const Aabb bounds{Vector4{c.x - rx, c.y - ry, c.z - rz, 1.0f},
+                      Vector4{c.x + rx, c.y + ry, c.z + rz, 1.0f}};
+    NvNaviGraphSpatial::CollectTriangles(
+        data, bounds, kind, out, [&](const Triangle3& triangle) { return TriangleObbTest(&box, &triangle); });
+}
+
 bool NvSegmentCrossesEdge(const Vector4& p, const Vector4& q, const Vector4& e0, const Vector4& e1) {
     const zk_float32 dx = q.x - p.x, dz = q.z - p.z;
     const zk_float32 ex = e1.x - e0.x, ez = e1.z - e0.z;

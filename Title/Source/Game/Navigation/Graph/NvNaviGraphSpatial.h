@@ -35,6 +35,10 @@ void NvCollectTrianglesInBox(const NvNaviGraphData* data, const Aabb& box, zk_in
                              ZKUT::PODVector<zk_int32>& out);
 void NvCollectTrianglesInSphere(const NvNaviGraphData* data, const Sphere& sphere, zk_int32 kind,
                                 ZKUT::PODVector<zk_int32>& out);
+// The same for a box turned by its axes (unit axes); the parts are tested against the box's
+// world-aligned bounds first.
+void NvCollectTrianglesInObb(const NvNaviGraphData* data, const Obb& box, zk_int32 kind,
+                             ZKUT::PODVector<zk_int32>& out);
 // In the x-z plane, the line p-q crosses the edge e0-e1 with both parameters strictly inside (0, 1).
 bool NvSegmentCrossesEdge(const Vector4& p, const Vector4& q, const Vector4& e0, const Vector4& e1);
 // Whether the straight line from one point to another, starting in the triangle, stays on mesh the
