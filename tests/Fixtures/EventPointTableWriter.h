@@ -15,6 +15,11 @@ struct EventPointRowSpec {
     zk_uint32 id = 0;
     zk_uint8 type = 0;
     zk_float32 position[3] = {0.0f, 0.0f, 0.0f};
+    // Degrees about x, y and z; the shape (0 a point) with its sizes; the kind parameter.
+    zk_float32 rotation[3] = {0.0f, 0.0f, 0.0f};
+    zk_uint8 shape = 0;
+    zk_float32 size[3] = {0.0f, 0.0f, 0.0f};
+    zk_int32 parameter = 0;
     // The bytes the row owns (44 holds the type; shorter rows are faults).
     zk_size_t length = 48;
 };
@@ -32,8 +37,15 @@ inline Bytes WriteEventPointTable(const std::vector<EventPointRowSpec>& rows) {
         ParamTableRow row;
         row.id = spec.id;
         row.data.assign(spec.length, 0);
-        for (int i = 0; i < 3; ++i) StoreFloat(row.data, static_cast<zk_size_t>(4 * i), spec.position[i]);
+        for (int i = 0; i < 3; ++i) {
+            StoreFloat(row.data, static_cast<zk_size_t>(4 * i), spec.position[i]);
+            StoreFloat(row.data, static_cast<zk_size_t>(12 + 4 * i), spec.rotation[i]);
+            StoreFloat(row.data, static_cast<zk_size_t>(28 + 4 * i), spec.size[i]);
+        }
+        if (spec.length > 24) row.data[24] = spec.shape;
         if (spec.length > 43) row.data[43] = spec.type;
+        if (spec.length >= 48)
+            ZKUT::StoreLittleEndian32(row.data.data() + 44, static_cast<zk_uint32>(spec.parameter));
         description.rows.push_back(row);
     }
     return WriteParamTable(description).bytes;

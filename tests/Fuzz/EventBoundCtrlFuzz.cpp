@@ -20,6 +20,7 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fuzz/FuzzOrvaneCells.h"
+#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -31,7 +32,7 @@
 #include "Title/Source/Game/Event/EventOrvanePointCtrl.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
@@ -82,7 +83,7 @@ struct World {
     MapObjReactionTestSupport::RiderReaction reaction{rows};
     MapSfxSlotComponent sfx;
     MapObjDoorComponent door;
-    MapGeneralLocation point;
+    std::unique_ptr<MapGeneralLocation> point = MapGeneralLocationTestSupport::LocationRow(0).Make();
 };
 
 World& Get() {
@@ -167,7 +168,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
                 ctrl = &chr;
                 break;
             default:
-                Check(pointCtrl.InitWithTarget(world.data, &world.point, &task));
+                Check(pointCtrl.InitWithTarget(world.data, world.point.get(), &task));
                 ctrl = &pointCtrl;
                 break;
         }

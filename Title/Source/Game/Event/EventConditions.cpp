@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Event/EventTaskManager.h"
 #include "Title/Source/Game/Event/EventTimerManager.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -118,7 +118,7 @@ zk_int32 InsideAny(zk_int32 mapId, const std::vector<zk_int32>& ids, const GameE
     for (const zk_int32 id : ids) {
         const MapGeneralLocation* point = manager != nullptr ? manager->Evaluate(mapId, id) : nullptr;
         if (point == nullptr) continue;
-        if (point->IsInside(subject)) return 1;
+        if (point->ContainsEntity(subject)) return 1;
         answer = 0;
     }
     return answer;
@@ -128,7 +128,7 @@ std::vector<zk_int32> CollectPoints(zk_int32 mapId, zk_int32 firstId, zk_int32 l
     std::vector<const MapGeneralLocation*> points;
     std::vector<zk_int32> ids;
     if (const EventPointManager* manager = Points()) manager->CollectLocations(&points, mapId, firstId, lastId);
-    for (const MapGeneralLocation* point : points) ids.push_back(point->id);
+    for (const MapGeneralLocation* point : points) ids.push_back(point->GetEventId());
     return ids;
 }
 }  // namespace EventConditions

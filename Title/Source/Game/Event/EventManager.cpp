@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Event/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Event/EventPositionSaveEstimator.h"
 #include "Title/Source/Game/Event/EventResidentActionSet.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
@@ -723,7 +723,7 @@ bool EventManager::GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* 
     const EventPointManager* points = GetPointManager();
     const MapGeneralLocation* location = points != nullptr ? points->FindInAnyArea(id) : nullptr;
     if (location == nullptr || position == nullptr || rotation == nullptr) return false;
-    const Vector4& at = location->position;
+    const Vector4 at = location->GetPosition();
     position[0] = at.x, position[1] = at.y, position[2] = at.z, position[3] = 1.0f;
     // The locations carry no turn of their own yet: the identity rotation.
     rotation[0] = 0.0f, rotation[1] = 0.0f, rotation[2] = 0.0f, rotation[3] = 1.0f;
@@ -734,7 +734,7 @@ bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* p
     const EventPointManager* points = GetPointManager();
     const MapGeneralLocation* location = points != nullptr ? points->Evaluate(mapId, id) : nullptr;
     if (location == nullptr || position == nullptr || angles == nullptr) return false;
-    const Vector4& at = location->position;
+    const Vector4 at = location->GetPosition();
     position[0] = at.x, position[1] = at.y, position[2] = at.z, position[3] = 1.0f;
     angles[0] = 0.0f, angles[1] = 0.0f, angles[2] = 0.0f;
     return true;

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -144,7 +144,7 @@ bool PlaceNpcPhantom(zk_int32 mapIndex, zk_int32 mapId, zk_int32 phantomEntryId,
         reference = player->GetWorldMatrix().row[3];
     }
     const MapGeneralLocation* location = locations[static_cast<zk_size_t>(choice)];
-    PlaceGeneratorPhantom(phantom, location->worldMatrix.row[3], UnitRotation(location->worldMatrix), reference,
+    PlaceGeneratorPhantom(phantom, location->GetWorldMatrix().row[3], UnitRotation(location->GetWorldMatrix()), reference,
                           nearFirst);
     return true;
 }
@@ -156,11 +156,11 @@ bool EventOrvaneCtrl::WarpCharacterToPoint(CharacterCtrl* character, zk_int32 ma
     ChrTargetRecord* requests = Requests(character);
     const MapGeneralLocation* point = FindEventPoint(mapId, pointId);
     if (requests == nullptr || point == nullptr) return false;
-    const Vector4 at = point->worldMatrix.row[3];
+    const Vector4 at = point->GetWorldMatrix().row[3];
     Vector4 ground{at.x, at.y, at.z, 1.0f};
     ProbeGround(&ground, at, kWarpProbeHeight, kWarpProbeDepth);
     requests->requestedPosition = ground;
-    requests->requestedRotation = UnitRotation(point->worldMatrix);
+    requests->requestedRotation = UnitRotation(point->GetWorldMatrix());
     requests->requestFlags |= ChrTargetRecord::kRequestPosition | ChrTargetRecord::kRequestRotation;
     if (!camera) return true;
     GameManager* game = GetGameManager();
@@ -168,7 +168,7 @@ bool EventOrvaneCtrl::WarpCharacterToPoint(CharacterCtrl* character, zk_int32 ma
     if (cameras == nullptr || cameras->GetIngameCamera() == nullptr) return false;
     cameras->SetActiveOperator(kIngameCameraSlot);
     cameras->HandleRequest(
-        CameraMessage::Turn(point->angles.x * kDegreesToRadians, point->angles.y * kDegreesToRadians));
+        CameraMessage::Turn(point->GetAngles().x * kDegreesToRadians, point->GetAngles().y * kDegreesToRadians));
     return true;
 }
 
@@ -268,8 +268,8 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 return true;
             }
             if (const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(1))) {
-                record->SetPosition(point->worldMatrix.row[3]);
-                record->SetYawFromRotation(UnitRotation(point->worldMatrix));
+                record->SetPosition(point->GetWorldMatrix().row[3]);
+                record->SetYawFromRotation(UnitRotation(point->GetWorldMatrix()));
             }
             return true;
         }
@@ -278,8 +278,8 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             const EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
             const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(2));
             if (record == nullptr || record->IsScriptLocked() || point == nullptr) return true;
-            entry->SetPosition(point->worldMatrix.row[3]);
-            entry->SetRotation(UnitRotation(point->worldMatrix));
+            entry->SetPosition(point->GetWorldMatrix().row[3]);
+            entry->SetRotation(UnitRotation(point->GetWorldMatrix()));
             ApplyEntryPlacement(entry, 1);
             return true;
         }
@@ -291,7 +291,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
         case 132212: {
             const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(3));
             if (player == nullptr || point == nullptr || !ChangeSoul(player, a(1))) return true;
-            LaunchBulletAt(player, a(2), point->worldMatrix.row[3]);
+            LaunchBulletAt(player, a(2), point->GetWorldMatrix().row[3]);
             return true;
         }
         case 130381: {

@@ -12,7 +12,7 @@ class EnemyGeneratorManager;
 class ItemInventory2;
 class MapEntity;
 class MapManager;
-struct MapGeneralLocation;
+class MapGeneralLocation;
 namespace Orvane {
 class OrvaneEvent;
 }

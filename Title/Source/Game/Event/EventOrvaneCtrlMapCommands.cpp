@@ -25,7 +25,8 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
@@ -373,7 +374,8 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             SetNaviNodeCost(FindPoint(*this, a1, MapLocationClass::kNavimesh), GetNaviCostOfKind(a2));
             return true;
         case 132152:
-            if (MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kBright))
+            if (auto* location = MapGeneralLocationCast<MapGeneralBrightLocation>(
+                    FindPoint(*this, a1, MapLocationClass::kBright)))
                 location->brightOn = a2 != 0 ? 1 : 0;
             return true;
         case 132221:

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/FrontEnd/NpcMenuStandIn.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -62,13 +62,17 @@ const MapGeneralLocation* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointI
 // The distance from its centre that a region covers, by its shape: a sphere's and a cylinder's
 // radius, a box's half-diagonal, 1.0 for any other shape.
 zk_float32 RegionSize(const MapGeneralLocation& point) {
-    const MapGeneralLocationShape& shape = point.shape;
-    switch (shape.code) {
-        case MapGeneralLocationShape::kSphere:
-        case MapGeneralLocationShape::kCylinder:
-            return shape.radius;
-        case MapGeneralLocationShape::kBox: {
-            const Vector4& h = shape.halfExtent;
+    const EventLocationRow& row = point.GetRow();
+    if (!point.GetRegion().HasExtent()) return 1.0f;
+    switch (row.shape) {
+        case EventLocationRow::kSphere:
+        case EventLocationRow::kCylinder:
+            return row.size1;
+        case EventLocationRow::kBox: {
+            Vector4 h;
+            Matrix44 frame;
+            Vector4 centre;
+            point.GetBox(&h, &frame, &centre);
             return std::sqrt(h.x * h.x + h.y * h.y + h.z * h.z);
         }
         default:
@@ -104,7 +108,7 @@ EventWindowAnchor BuildWindowAnchor(const EventOrvaneCtrl& ctrl, zk_int32 pointI
     if (windows == nullptr) return EventWindowAnchor();
     const MapGeneralLocation* point = FindPoint(ctrl, pointId);
     Vector4 position;
-    if (point != nullptr) position = Position(point->worldMatrix);
+    if (point != nullptr) position = Position(point->GetWorldMatrix());
     return windows->BuildAnchor(point != nullptr ? &position : nullptr, distance, true, 0.0f);
 }
 
@@ -334,7 +338,7 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             // A NaN scale gives no near radius rather than a NaN one.
             if (!(near > 0.0f)) near = 0.0f;
             if (near > far) near = far;
-            const Vector4 position = Position(point->worldMatrix);
+            const Vector4 position = Position(point->GetWorldMatrix());
             if (id == 130912)
                 ctrl.RequestCameraNoise(paramId, value, position, near, far);
             else

@@ -8,7 +8,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventOrvanePointCtrlDetail {
@@ -30,7 +30,7 @@ bool EventOrvanePointCtrl::InitWithTarget(OrvaneData* data, const MapGeneralLoca
 }
 
 void EventOrvanePointCtrl::GetMatrix(Matrix44* out) const {
-    if (out != nullptr) *out = m_point != nullptr ? m_point->worldMatrix : Matrix44::Identity();
+    if (out != nullptr) *out = m_point != nullptr ? m_point->GetWorldMatrix() : Matrix44::Identity();
 }
 
 void EventOrvanePointCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
@@ -40,7 +40,7 @@ void EventOrvanePointCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::Or
         return;
     }
     if (m_point == nullptr) return;
-    const Vector4 position = m_point->worldMatrix.row[3];
+    const Vector4 position = m_point->GetWorldMatrix().row[3];
     if (id == 131231) {
         EventManager* events = EventOrvanePointCtrlDetail::Events();
         EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
@@ -56,6 +56,6 @@ void EventOrvanePointCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane:
         EventOrvaneCtrl::EvaluateQuery(out, query, machine);
         return;
     }
-    out.SetFloat(m_point != nullptr ? PlayerDistanceTo(m_point->worldMatrix.row[3])
+    out.SetFloat(m_point != nullptr ? PlayerDistanceTo(m_point->GetWorldMatrix().row[3])
                                     : std::numeric_limits<zk_float32>::max());
 }

@@ -7,7 +7,7 @@
 
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 
-struct MapGeneralLocation;
+class MapGeneralLocation;
 
 class EventOrvanePointCtrl : public EventOrvaneCtrl {
 public:

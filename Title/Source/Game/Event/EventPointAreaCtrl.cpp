@@ -6,18 +6,14 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationRegion.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralAdviceBloodMsgLocation.h"
+#include "Title/Source/Game/Map/MapGeneralIntrudeLocation.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Map/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventPointAreaCtrlRules {
-zk_float32 Float(const zk_uint8* bytes) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(bytes);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
 zk_float32 SquaredDistance(const Vector4& a, const Vector4& b) {
     const zk_float32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
@@ -38,24 +34,14 @@ const MapGeneralLocation* Pick(const std::vector<const MapGeneralLocation*>& can
 }
 
 
-// The world matrix, angles and shape record of the row's region (a region without extent has no
-// shape).
-void PlaceRegion(MapGeneralLocation* location, const MapGeneralLocationRegion& region) {
-    const EventLocationRow& row = region.GetRow();
-    location->worldMatrix = region.GetWorldMatrix();
-    location->angles = Vector4{row.rotation[0], row.rotation[1], row.rotation[2], 0.0f};
-    MapGeneralLocationShape& shape = location->shape;
-    shape.code = region.HasExtent() && row.shape <= EventLocationRow::kBox ? static_cast<zk_int32>(row.shape)
-                                                                          : MapGeneralLocationShape::kNone;
-    const Vector4 sphere = region.GetSphere();
-    shape.centre = Vector4{sphere.x, sphere.y, sphere.z, 1.0f};
-    shape.radius = row.size1;
-    Vector4 axis;
-    region.GetCapsule(&shape.bottom, &axis, nullptr);
-    shape.top = Vector4{shape.bottom.x + axis.x, shape.bottom.y + axis.y, shape.bottom.z + axis.z, 1.0f};
-    Vector4 centre;
-    region.GetBox(&shape.halfExtent, &shape.box, &centre);
-    shape.box.row[3] = centre;
+// The row as a location reads it: a row shorter than the full 48 bytes (at least its position and
+// kind) reads as if the bytes it lacks were 0.
+EventLocationRow ReadRow(const zk_uint8* bytes, zk_size_t size) {
+    zk_uint8 padded[EventLocationRow::kSize] = {};
+    std::memcpy(padded, bytes, size < sizeof(padded) ? size : sizeof(padded));
+    EventLocationRow row;
+    EventLocationRow::Read(padded, sizeof(padded), &row);
+    return row;
 }
 }  // namespace EventPointAreaCtrlRules
 
@@ -73,38 +59,40 @@ EventPointAreaCtrl::EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 ma
         // Rows come from map files: one too short for its position and type gets no location.
         if (row.IsEmpty() || m_table.GetRowBytes(row.data) < kMinRowSize) continue;
         const auto* bytes = static_cast<const zk_uint8*>(row.data);
-        MapGeneralLocation* location = Make(bytes[kTypeOffset], i);
-        // Without memory the building stops; what was made stays.
-        if (location == nullptr) break;
-        location->id = static_cast<zk_int32>(row.id);
-        location->position = Vector4{Float(bytes) + areaOffset.x, Float(bytes + 4) + areaOffset.y,
-                                     Float(bytes + 8) + areaOffset.z, 1.0f};
-        location->worldMatrix.row[3] = location->position;
-        EventLocationRow shapeRow;
-        if (EventLocationRow::Read(bytes, m_table.GetRowBytes(row.data), &shapeRow)) {
-            for (int axis = 0; axis < 3; ++axis) shapeRow.position[axis] = (&location->position.x)[axis];
-            PlaceRegion(location, MapGeneralLocationRegion(shapeRow));
-        }
-        if (location->type == 1) {
+        MapGeneralLocationSetup setup;
+        setup.eventId = static_cast<zk_int32>(row.id);
+        setup.row = ReadRow(bytes, m_table.GetRowBytes(row.data));
+        setup.row.position[0] += areaOffset.x;
+        setup.row.position[1] += areaOffset.y;
+        setup.row.position[2] += areaOffset.z;
+        setup.allocator = m_allocator;
+        setup.mapId = m_mapId;
+        setup.rowIndex = i;
+        if (setup.row.kind == 1) {
             const ParamRowView intrusion = m_intrusions.GetRowById(row.id);
             if (!intrusion.IsEmpty() && m_intrusions.GetRowBytes(intrusion.data) >= kIntrusionRowSize) {
-                location->intrusionRow = static_cast<const zk_uint8*>(intrusion.data);
-                location->intrusionRowSize = kIntrusionRowSize;
+                setup.intrudeRow = static_cast<const zk_uint8*>(intrusion.data);
+                setup.intrudeRowSize = kIntrusionRowSize;
             }
         }
-        if (!location->IsUsable()) {
-            delete location;
+        MapGeneralLocation* location = CreateMapGeneralLocation(setup);
+        // Without memory the building stops; what was made stays.
+        if (location == nullptr) break;
+        if (!location->Activate()) {
+            location->Deactivate();
+            DestroyMapGeneralLocation(location, m_allocator);
             continue;
         }
         m_locations[static_cast<zk_size_t>(i)] = location;
-        if (location->type == 21) {
-            location->nextInList = m_statues;
-            m_statues = location;
-        } else if (location->type == 22) {
-            location->nextInList = m_advice;
-            m_advice = location;
-        } else if (location->type == 1 && location->intrusionRow != nullptr) {
-            const zk_int32 setId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(location->intrusionRow));
+        if (auto* statue = MapGeneralLocationCast<MapGeneralStatueLocation>(location)) {
+            statue->nextInList = m_statues;
+            m_statues = statue;
+        } else if (auto* advice = MapGeneralLocationCast<MapGeneralAdviceBloodMsgLocation>(location)) {
+            advice->nextInList = m_advice;
+            m_advice = advice;
+        } else if (auto* intrude = MapGeneralLocationCast<MapGeneralIntrudeLocation>(location)) {
+            if (intrude->intrudeRow == nullptr) continue;
+            const zk_int32 setId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(intrude->intrudeRow));
             AppearanceSet* set = nullptr;
             for (AppearanceSet& existing : m_sets)
                 if (existing.setId == setId) set = &existing;
@@ -112,8 +100,8 @@ EventPointAreaCtrl::EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 ma
                 m_sets.push_back(AppearanceSet{setId, nullptr, 0});
                 set = &m_sets.back();
             }
-            location->nextInSet = set->head;
-            set->head = location;
+            intrude->nextInSet = set->head;
+            set->head = intrude;
             ++set->count;
         }
     }
@@ -121,21 +109,11 @@ EventPointAreaCtrl::EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 ma
 
 EventPointAreaCtrl::~EventPointAreaCtrl() {
     for (MapGeneralLocation*& location : m_locations) {
-        delete location;
+        if (location == nullptr) continue;
+        location->Deactivate();
+        DestroyMapGeneralLocation(location, m_allocator);
         location = nullptr;
     }
-}
-
-MapGeneralLocation* EventPointAreaCtrl::Make(zk_uint8 type, zk_int32 rowIndex) {
-    MapGeneralLocation* location = new (std::nothrow) MapGeneralLocation();
-    if (location == nullptr) return nullptr;
-    location->type = type;
-    // The types whose classes are given the map id, and the blood messages their row index.
-    if (type == 3 || type == 7 || type == 12 || type == 18 || type == 19 || type == 20 || type == 22)
-        location->mapId = m_mapId;
-    if (type == 12 || type == 22) location->rowIndex = rowIndex;
-    location->mark = type == 12 || type == 22;
-    return location;
 }
 
 zk_int32 EventPointAreaCtrl::ReadableRows(const ParamTable& table) {
@@ -162,7 +140,7 @@ bool EventPointAreaCtrl::CollectLocations(std::vector<const MapGeneralLocation*>
                                           zk_int32 lastId) const {
     zk_int32 start = -1;
     for (zk_size_t i = 0; i < m_locations.size(); ++i)
-        if (m_locations[i] != nullptr && m_locations[i]->id == firstId) {
+        if (m_locations[i] != nullptr && m_locations[i]->GetEventId() == firstId) {
             start = static_cast<zk_int32>(i);
             break;
         }
@@ -171,16 +149,16 @@ bool EventPointAreaCtrl::CollectLocations(std::vector<const MapGeneralLocation*>
         const MapGeneralLocation* location = m_locations[i];
         if (location == nullptr) continue;
         // The rows' own order: ids compare unsigned, as FindLocation searches them.
-        if (static_cast<zk_uint32>(location->id) > static_cast<zk_uint32>(lastId)) break;
+        if (static_cast<zk_uint32>(location->GetEventId()) > static_cast<zk_uint32>(lastId)) break;
         out->push_back(location);
     }
     return true;
 }
 
 zk_uint8 EventPointAreaCtrl::PriorityOf(const MapGeneralLocation* location) {
-    if (location == nullptr || location->intrusionRow == nullptr || location->intrusionRowSize < kIntrusionRowSize)
-        return 0;
-    return static_cast<zk_uint8>(ZKUT::LoadLittleEndian32(location->intrusionRow + 4) & 0xFFu);
+    const auto* intrude = MapGeneralLocationCast<MapGeneralIntrudeLocation>(location);
+    if (intrude == nullptr || intrude->intrudeRow == nullptr || intrude->intrudeRowSize < kIntrusionRowSize) return 0;
+    return static_cast<zk_uint8>(ZKUT::LoadLittleEndian32(intrude->intrudeRow + 4) & 0xFFu);
 }
 
 const MapGeneralLocation* EventPointAreaCtrl::ChooseSpawnPoint(zk_int32 setId, zk_int32 sessionKind) const {
@@ -195,12 +173,12 @@ const MapGeneralLocation* EventPointAreaCtrl::ChooseSpawnPoint(zk_int32 setId, z
     if (const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr) maps->FindAppearance(setId, &r1, &r2);
     const zk_float32 inner = r1 * r1, outer = r2 * r2;
     const Vector4 player = PlayerPosition();
-    const auto distance = [&player](const MapGeneralLocation* l) { return SquaredDistance(l->position, player); };
+    const auto distance = [&player](const MapGeneralLocation* l) { return SquaredDistance(l->GetPosition(), player); };
 
     if (sessionKind == 5) {
         const MapGeneralLocation* nearest = nullptr;
         const MapGeneralLocation* farthest = set->head;
-        for (const MapGeneralLocation* l = set->head; l != nullptr; l = l->nextInSet) {
+        for (const MapGeneralIntrudeLocation* l = set->head; l != nullptr; l = l->nextInSet) {
             const zk_float32 d = distance(l);
             if (d > inner && (nearest == nullptr || d < distance(nearest))) nearest = l;
             if (d > distance(farthest)) farthest = l;
@@ -208,7 +186,7 @@ const MapGeneralLocation* EventPointAreaCtrl::ChooseSpawnPoint(zk_int32 setId, z
         return nearest != nullptr ? nearest : farthest;
     }
     std::vector<const MapGeneralLocation*> beyond, all;
-    for (const MapGeneralLocation* l = set->head; l != nullptr; l = l->nextInSet) {
+    for (const MapGeneralIntrudeLocation* l = set->head; l != nullptr; l = l->nextInSet) {
         all.push_back(l);
         if (distance(l) > outer) beyond.push_back(l);
     }
@@ -232,7 +210,7 @@ const MapGeneralLocation* EventPointAreaCtrl::ChooseSpawnPoint(zk_int32 setId, z
 void EventPointAreaCtrl::Update(bool adviceMark) {
     if (m_statueSetUp == 0) {
         m_statueSetUp = 1;
-        for (MapGeneralLocation* statue = m_statues; statue != nullptr; statue = statue->nextInList) {
+        for (MapGeneralStatueLocation* statue = m_statues; statue != nullptr; statue = statue->nextInList) {
             if (statue->statueEntity != 0) continue;
             // One statue a frame: the mark clears so the next frame goes on.
             statue->CreateStatueEntity();
@@ -241,7 +219,7 @@ void EventPointAreaCtrl::Update(bool adviceMark) {
         }
     }
     if ((m_adviceVisible != 0) != adviceMark) {
-        for (MapGeneralLocation* advice = m_advice; advice != nullptr; advice = advice->nextInList)
+        for (MapGeneralAdviceBloodMsgLocation* advice = m_advice; advice != nullptr; advice = advice->nextInList)
             advice->shown = adviceMark;
         m_adviceVisible = adviceMark ? 1 : 0;
     }
@@ -249,7 +227,6 @@ void EventPointAreaCtrl::Update(bool adviceMark) {
 
 void EventPointAreaCtrl::ShowMessages(zk_int32 messageSlot, bool show) {
     for (MapGeneralLocation* location : m_locations)
-        if (location != nullptr && (location->type == 12 || location->type == 13 || location->type == 22) &&
-            location->messageSlot == messageSlot)
-            location->shown = show;
+        if (auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(location))
+            if (message->messageSlot == messageSlot) message->shown = show;
 }

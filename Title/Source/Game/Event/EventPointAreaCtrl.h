@@ -16,7 +16,10 @@
 namespace ZKKR {
 class ZKAllocator;
 }
-struct MapGeneralLocation;
+class MapGeneralAdviceBloodMsgLocation;
+class MapGeneralIntrudeLocation;
+class MapGeneralLocation;
+class MapGeneralStatueLocation;
 
 class EventPointAreaCtrl {
 public:
@@ -28,12 +31,13 @@ public:
 
     struct AppearanceSet {
         zk_int32 setId = 0;
-        MapGeneralLocation* head = nullptr;
+        MapGeneralIntrudeLocation* head = nullptr;
         zk_int32 count = 0;
     };
 
-    // Builds the locations (the area offset added to each row's position). Tables are not owned
-    // and must outlive the control.
+    // Builds a location of the kind's class for each row (the area offset added to its position)
+    // and activates it; one whose activation fails is dropped. Tables are not owned and must
+    // outlive the control. Destruction deactivates and destroys every location.
     EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 mapId, const ParamTable& locations,
                        const ParamTable& intrusions, const Vector4& areaOffset);
     ~EventPointAreaCtrl();
@@ -63,8 +67,6 @@ public:
     static zk_uint8 PriorityOf(const MapGeneralLocation* location);
 
 private:
-    MapGeneralLocation* Make(zk_uint8 type, zk_int32 rowIndex);
-
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_mapId;
     ParamTable m_table;
@@ -73,8 +75,8 @@ private:
     std::vector<MapGeneralLocation*> m_locations;
     std::vector<zk_uint32> m_ids;
     std::vector<AppearanceSet> m_sets;
-    MapGeneralLocation* m_statues = nullptr;
-    MapGeneralLocation* m_advice = nullptr;
+    MapGeneralStatueLocation* m_statues = nullptr;
+    MapGeneralAdviceBloodMsgLocation* m_advice = nullptr;
     zk_uint8 m_statueSetUp = 0;
     zk_uint8 m_adviceVisible = 0;
 };

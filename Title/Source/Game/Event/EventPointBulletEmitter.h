@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
-struct MapGeneralLocation;
+class MapGeneralLocation;
 
 class EventPointBulletEmitter : public GameEntity {
 public:

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -15,7 +15,7 @@ class CharacterCtrlBase;
 class EventPointAreaCtrl;
 class EventPointChrInsideCheckManager;
 struct MapAreaCtrl;
-struct MapGeneralLocation;
+class MapGeneralLocation;
 
 class EventPointManager : public EventSubManager {
 public:

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
@@ -207,13 +207,13 @@ bool AddEventValue(zk_int32 index, zk_int32 delta) {
 bool GetEventPointTransform(Matrix44* out, zk_int32 mapId, zk_int32 locationId) {
     const MapGeneralLocation* location = EventServicesDetail::FindLocation(mapId, locationId);
     if (location == nullptr || out == nullptr) return false;
-    *out = location->worldMatrix;
+    *out = location->GetWorldMatrix();
     return true;
 }
 
 bool IsInEventPoint(GameEntity* entity, zk_int32 mapId, zk_int32 locationId) {
     const MapGeneralLocation* location = EventServicesDetail::FindLocation(mapId, locationId);
-    return location != nullptr && location->IsInside(entity);
+    return location != nullptr && location->ContainsEntity(entity);
 }
 
 bool GetEventPointSpawn(Matrix44* out, zk_int32 mapId, zk_int32 setId, zk_int32 sessionKind) {
@@ -222,7 +222,7 @@ bool GetEventPointSpawn(Matrix44* out, zk_int32 mapId, zk_int32 setId, zk_int32 
     const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
     const MapGeneralLocation* location = points != nullptr ? points->ChooseSpawnPoint(mapId, setId, sessionKind) : nullptr;
     if (location == nullptr || out == nullptr) return false;
-    *out = location->worldMatrix;
+    *out = location->GetWorldMatrix();
     Vector4 ground = out->row[3];
     if (EnemyGeneratorSpawning::DropToFloor(&ground, out->row[3], kSpawnProbeUp, kSpawnProbeLength))
         out->row[3] = Vector4{ground.x, ground.y, ground.z, out->row[3].w};

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Event/EventOrvaneObjCtrl.h"
 #include "Title/Source/Game/Event/EventOrvanePointCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -130,7 +130,7 @@ EventOrvaneCtrl* EventTaskCtrl::CreateController(EventTaskCtrl* task, OrvaneData
             const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
             const MapGeneralLocation* point =
                 points != nullptr ? points->Evaluate(definition.mapId, definition.targetId) : nullptr;
-            if (point == nullptr || point->type != EventTaskCtrlScripts::kEventTriggerPointType) return nullptr;
+            if (point == nullptr || point->GetKind() != EventTaskCtrlScripts::kEventTriggerPointType) return nullptr;
             EventOrvanePointCtrl* script = new (std::nothrow) EventOrvanePointCtrl(allocator);
             if (script != nullptr && !script->InitWithTarget(resource, point, task)) {
                 delete script;

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -678,7 +678,7 @@ bool EventWindowManager::GetEventPointPosition(zk_int32 pointId, Vector4* out) c
     const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
     const MapGeneralLocation* location = points != nullptr ? points->FindInAnyArea(pointId) : nullptr;
     if (location == nullptr) return false;
-    *out = location->position;
+    *out = location->GetPosition();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Map/GIEngineFileCaps.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapEntityFactoryComponents.h"
@@ -238,4 +239,5 @@ void RegisterTitleMapModule() {
     RegisterMapObjDoorComponents();
     RegisterMapObjWhiteDoorComponents();
     RegisterMapGiClasses();
+    RegisterMapGeneralLocationClasses();
 }

@@ -73,7 +73,7 @@ MapGeneralLocationClass MapGeneralLocationClassOf(zk_uint8 kind) {
         C::kSlide,         C::kPlain,          C::kDamage,          C::kBright,          C::kBloodMsgDisable,
         C::kBloodMsgDisable, C::kStatue,       C::kAdviceBloodMsg,  C::kBackreadSafety,
     };
-    return kind < sizeof(kTable) / sizeof(kTable[0]) ? kTable[kind] : C::kNone;
+    return kind < sizeof(kTable) / sizeof(kTable[0]) ? kTable[kind] : C::kPlain;
 }
 
 zk_uint32 MapGeneralLocationPhantomMask(MapGeneralLocationClass cls) {

@@ -31,7 +31,6 @@ struct EventLocationRow {
 
 // The classes a kind byte chooses.
 enum class MapGeneralLocationClass : zk_int32 {
-    kNone = -1,
     kPlain,
     kIntrude,
     kLogic,
@@ -52,7 +51,7 @@ enum class MapGeneralLocationClass : zk_int32 {
     kAdviceBloodMsg,
     kBackreadSafety,
 };
-// kNone for a kind above the table (23): such a row makes no location.
+// kPlain for 0, 5, 6, 16 and every kind above the table (23).
 MapGeneralLocationClass MapGeneralLocationClassOf(zk_uint8 kind);
 // The character categories a phantom of the class reports: 1 (the local player) for backread
 // safety, event triggers and slides; every category but bit 5 for bright, damage, generator,

@@ -1,47 +1,66 @@
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgDisableLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBulletLocation.h"
+#include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
+#include "Title/Source/Game/Map/MapGeneralNavimeshLocation.h"
+#include "Title/Source/Game/Map/MapGeneralWindLocation.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapWindManager.h"
 
 bool IsMapLocationOf(const MapGeneralLocation* location, MapLocationClass cls) {
-    if (location == nullptr) return false;
-    const zk_uint8 type = location->type;
     switch (cls) {
-        case MapLocationClass::kBloodMsgDisable: return type == 19 || type == 20;
-        case MapLocationClass::kDamage: return type == 17;
-        case MapLocationClass::kWind: return type == 14;
-        case MapLocationClass::kNavimesh: return type == 7;
-        case MapLocationClass::kBright: return type == 18;
-        case MapLocationClass::kBloodMsg: return type == 12 || type == 13 || type == 22;
-        case MapLocationClass::kBullet: return type == 4;
+        case MapLocationClass::kBloodMsgDisable:
+            return MapGeneralLocationCast<MapGeneralBloodMsgDisableLocation>(location) != nullptr;
+        case MapLocationClass::kDamage: return MapGeneralLocationCast<MapGeneralDamageLocation>(location) != nullptr;
+        case MapLocationClass::kWind: return MapGeneralLocationCast<MapGeneralWindLocation>(location) != nullptr;
+        case MapLocationClass::kNavimesh: return MapGeneralLocationCast<MapGeneralNavimeshLocation>(location) != nullptr;
+        case MapLocationClass::kBright: return MapGeneralLocationCast<MapGeneralBrightLocation>(location) != nullptr;
+        case MapLocationClass::kBloodMsg: return MapGeneralLocationCast<MapGeneralBloodMsgLocation>(location) != nullptr;
+        case MapLocationClass::kBullet: return MapGeneralLocationCast<MapGeneralBulletLocation>(location) != nullptr;
     }
     return false;
 }
 
 void SetBloodMsgDisableActive(MapGeneralLocation* location, bool on) {
-    if (location == nullptr || location->active == on) return;
-    location->active = on;
-    location->signRegistered = on;
+    auto* zone = MapGeneralLocationCast<MapGeneralBloodMsgDisableLocation>(location);
+    if (zone == nullptr || zone->active == on) return;
+    zone->active = on;
+    zone->signRegistered = on;
 }
 
 void SetDamageLocationActive(MapGeneralLocation* location, bool on) {
-    if (location == nullptr || location->active == on) return;
-    location->active = on;
-    for (const GameEntity* entity : location->inside)
-        if (CharacterCtrl::CastFrom(const_cast<GameEntity*>(entity)) != nullptr)
-            location->damageRequests.push_back({entity, location->damageParamId, on ? 16 : 15});
+    auto* zone = MapGeneralLocationCast<MapGeneralDamageLocation>(location);
+    if (zone == nullptr || zone->active == on) return;
+    zone->active = on;
+    GameManager* game = GetGameManager();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+    const EventPointChrInsideCheckManager* checks = points != nullptr ? points->GetInsideCheckManager() : nullptr;
+    if (checks == nullptr) return;
+    for (zk_int32 slot = 0; slot < EventPointChrInsideCheckManager::kSlotCount; ++slot) {
+        CharacterCtrlBase* character = checks->CharacterOfSlot(slot);
+        if (CharacterCtrl::CastFrom(character) != nullptr && zone->ContainsEntity(character))
+            zone->damageRequests.push_back({character, zone->damageParamId, on ? 16 : 15});
+    }
 }
 
-void SetWindSource(MapGeneralLocation* location, MapWindManager* winds, const MapWindSourceRecord& record) {
+void SetWindSource(MapGeneralLocation* any, MapWindManager* winds, const MapWindSourceRecord& record) {
+    auto* location = MapGeneralLocationCast<MapGeneralWindLocation>(any);
     if (location == nullptr) return;
     ClearWindSource(location, winds);
     if (winds == nullptr) return;
     // The manager keeps its own reference; the location's goes back on ClearWindSource.
     MapPointWind* wind = winds->CreatePointWind();
     wind->AddRef();
-    wind->SetPosition(location->position);
-    wind->targetOuterRadius = location->shape.radius;
+    wind->SetPosition(location->GetPosition());
+    wind->targetOuterRadius = location->GetRow().size1;
     wind->priority = static_cast<zk_float32>(record.strength);
     const zk_float32* p = record.values;
     MapWindStrength& strength = wind->strength;
@@ -56,7 +75,8 @@ void SetWindSource(MapGeneralLocation* location, MapWindManager* winds, const Ma
     location->windSource = wind;
 }
 
-void ClearWindSource(MapGeneralLocation* location, MapWindManager* winds) {
+void ClearWindSource(MapGeneralLocation* any, MapWindManager* winds) {
+    auto* location = MapGeneralLocationCast<MapGeneralWindLocation>(any);
     if (location == nullptr || location->windSource == nullptr) return;
     // The source was taken from the wind system that is still the map's.
     if (winds != nullptr) location->windSource->SetBit0b();
@@ -64,26 +84,31 @@ void ClearWindSource(MapGeneralLocation* location, MapWindManager* winds) {
     location->windSource = nullptr;
 }
 
-void SetNaviNodeMark(MapGeneralLocation* location, zk_uint32 mask) {
+void SetNaviNodeMark(MapGeneralLocation* any, zk_uint32 mask) {
+    auto* location = MapGeneralLocationCast<MapGeneralNavimeshLocation>(any);
     if (location != nullptr && !location->naviNodes.empty()) location->naviMarks |= mask;
 }
 
-void ClearNaviNodeMark(MapGeneralLocation* location, zk_uint32 mask) {
+void ClearNaviNodeMark(MapGeneralLocation* any, zk_uint32 mask) {
+    auto* location = MapGeneralLocationCast<MapGeneralNavimeshLocation>(any);
     if (location != nullptr && !location->naviNodes.empty()) location->naviMarks &= ~mask;
 }
 
-void SetNaviNodeCost(MapGeneralLocation* location, zk_int32 value) {
+void SetNaviNodeCost(MapGeneralLocation* any, zk_int32 value) {
+    auto* location = MapGeneralLocationCast<MapGeneralNavimeshLocation>(any);
     if (location != nullptr && !location->naviNodes.empty()) location->naviCost = value;
 }
 
-void SetBloodMsgShown(MapGeneralLocation* location, bool shown) {
+void SetBloodMsgShown(MapGeneralLocation* any, bool shown) {
+    auto* location = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(any);
     if (location == nullptr) return;
     if (location->signRegistered) location->signShown = shown;
     location->shownMark = shown;
 }
 
 bool FireFromBulletLocation(MapGeneralLocation* location, zk_int32 bulletId, zk_int32 value, GameEntity* owner) {
-    if (!IsMapLocationOf(location, MapLocationClass::kBullet)) return false;
-    location->bulletShots.push_back({bulletId, value, owner});
+    auto* bullets = MapGeneralLocationCast<MapGeneralBulletLocation>(location);
+    if (bullets == nullptr) return false;
+    bullets->bulletShots.push_back({bulletId, value, owner});
     return true;
 }

@@ -1,13 +1,13 @@
 // Stand-in for: general map locations
 // The operations event scripts call on the map's general locations: disable and damage zones,
 // wind sources, navigation marks and costs, blood messages and bullets. Each keeps what it did in
-// the location's fields (MapGeneralLocationStandIn.h). Delete when the map's general locations
-// land. Main thread only.
+// the fields of the location's kind class. Delete when the location kinds carry their own
+// operations. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-struct MapGeneralLocation;
+class MapGeneralLocation;
 class GameEntity;
 class MapWindManager;
 
@@ -35,8 +35,8 @@ struct MapWindSourceRecord {
 
 // A change of the active mark registers the zone with the sign manager, or removes it.
 void SetBloodMsgDisableActive(MapGeneralLocation* location, bool on);
-// A change gives every character the location contains the damage parameter id (request bit 16
-// on activation, 15 on deactivation).
+// A change gives every character of the event points' inside checks that the location contains the damage parameter id
+// (request bit 16 on activation, 15 on deactivation).
 void SetDamageLocationActive(MapGeneralLocation* location, bool on);
 // Any source held goes back to the wind system first; without a wind system no new one is taken.
 void SetWindSource(MapGeneralLocation* location, MapWindManager* winds, const MapWindSourceRecord& record);

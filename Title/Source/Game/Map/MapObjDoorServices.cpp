@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
@@ -192,7 +192,7 @@ zk_int32 MapObjDoorServices::IsInEventLocation(MapEntity* object, zk_int32 locat
     const MapGeneralLocation* location =
         points != nullptr ? points->Evaluate(MapObjDoorServicesDetail::MapIdOf(object), locationId) : nullptr;
     if (location == nullptr) return -1;
-    return location->IsInside(actor) ? 1 : 0;
+    return location->ContainsEntity(actor) ? 1 : 0;
 }
 
 void MapObjDoorServices::PlayEventSound(zk_int32 kind, zk_int32 id, const Matrix44& at) {

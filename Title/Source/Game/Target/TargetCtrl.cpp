@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetRef.h"
@@ -62,14 +62,45 @@ Vector4 ToBoxFrame(const Matrix44& box, const Vector4& p) {
     return local;
 }
 
+// The location's shape as the distances read it: the shape value (-1 for a region without extent
+// or a value outside 0-3), the sphere, the cylinder's axis from bottom to top, and the box's frame
+// (translation the centre) and half extents.
+struct LocationShape {
+    zk_int32 code = -1;
+    Vector4 centre{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 radius = 0.0f;
+    Vector4 bottom{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 top{0.0f, 0.0f, 0.0f, 1.0f};
+    Matrix44 box = Matrix44::Identity();
+    Vector4 halfExtent{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+LocationShape ShapeOf(const MapGeneralLocation& location) {
+    LocationShape shape;
+    const EventLocationRow& row = location.GetRow();
+    if (!location.GetRegion().HasExtent() || row.shape > EventLocationRow::kBox) return shape;
+    shape.code = row.shape;
+    const Vector4 sphere = location.GetSphere();
+    shape.centre = Vector4{sphere.x, sphere.y, sphere.z, 1.0f};
+    shape.radius = row.size1;
+    Vector4 axis;
+    location.GetCapsule(&shape.bottom, &axis, nullptr);
+    shape.top = Vector4{shape.bottom.x + axis.x, shape.bottom.y + axis.y, shape.bottom.z + axis.z, 1.0f};
+    Vector4 centre;
+    location.GetBox(&shape.halfExtent, &shape.box, &centre);
+    shape.box.row[3] = centre;
+    return shape;
+}
+
 zk_float32 GeneralDistance(const MapGeneralLocation& location, const Vector4& p) {
-    const MapGeneralLocationShape& shape = location.shape;
+    const LocationShape shape = ShapeOf(location);
+    const Vector4 position = location.GetPosition();
     switch (shape.code) {
-        case MapGeneralLocationShape::kPoint:
-            return Distance3(p, location.position);
-        case MapGeneralLocationShape::kSphere:
+        case EventLocationRow::kPoint:
+            return Distance3(p, position);
+        case EventLocationRow::kSphere:
             return Distance3(p, shape.centre) - shape.radius;
-        case MapGeneralLocationShape::kCylinder: {
+        case EventLocationRow::kCylinder: {
             const zk_float32 y0 = shape.bottom.y, y1 = shape.top.y;
             const zk_float32 gap = std::fabs(p.y - y0) <= std::fabs(p.y - y1) ? y0 - p.y : p.y - y1;
             if (gap < 0.0f) {
@@ -80,7 +111,7 @@ zk_float32 GeneralDistance(const MapGeneralLocation& location, const Vector4& p)
             if (h >= shape.radius) return std::sqrt(gap * gap + (h - shape.radius) * (h - shape.radius));
             return gap;
         }
-        case MapGeneralLocationShape::kBox: {
+        case EventLocationRow::kBox: {
             const Vector4 local = ToBoxFrame(shape.box, p);
             const zk_float32 d[3] = {std::fabs(local.x) - shape.halfExtent.x, std::fabs(local.y) - shape.halfExtent.y,
                                      std::fabs(local.z) - shape.halfExtent.z};
@@ -97,17 +128,18 @@ zk_float32 GeneralDistance(const MapGeneralLocation& location, const Vector4& p)
 }
 
 zk_float32 GeneralHorizontalDistance(const MapGeneralLocation& location, const Vector4& p) {
-    const MapGeneralLocationShape& shape = location.shape;
+    const LocationShape shape = ShapeOf(location);
+    const Vector4 position = location.GetPosition();
     switch (shape.code) {
-        case MapGeneralLocationShape::kPoint:
-            return DistanceXZ(p, location.position);
-        case MapGeneralLocationShape::kSphere:
+        case EventLocationRow::kPoint:
+            return DistanceXZ(p, position);
+        case EventLocationRow::kSphere:
             if (std::fabs(p.y - shape.centre.y) < shape.radius) return DistanceXZ(p, shape.centre) - shape.radius;
             return FLT_MAX;
-        case MapGeneralLocationShape::kCylinder:
+        case EventLocationRow::kCylinder:
             if (shape.bottom.y <= p.y && p.y <= shape.top.y) return DistanceXZ(p, shape.bottom) - shape.radius;
             return FLT_MAX;
-        case MapGeneralLocationShape::kBox: {
+        case EventLocationRow::kBox: {
             const Vector4 local = ToBoxFrame(shape.box, p);
             if (!(std::fabs(local.y) - shape.halfExtent.y < 0.0f)) return FLT_MAX;
             const zk_float32 dx = std::fabs(local.x) - shape.halfExtent.x;
@@ -349,11 +381,12 @@ GameEntity* TargetMapGeneralLocationCtrl::GetEntity() const {
 }
 
 void TargetMapGeneralLocationCtrl::GetPosition(Vector4* out) const {
-    *out = m_location != nullptr ? m_location->position : TargetCtrlDetail::kZeroPoint;
+    *out = m_location != nullptr ? m_location->GetPosition() : TargetCtrlDetail::kZeroPoint;
 }
 
 void TargetMapGeneralLocationCtrl::GetDirection(Vector4* out) const {
-    *out = m_location != nullptr ? m_location->axis : TargetCtrlDetail::kZeroPoint;
+    // The location faces along its local z axis.
+    *out = m_location != nullptr ? m_location->GetWorldMatrix().row[2] : TargetCtrlDetail::kZeroPoint;
     out->w = 0.0f;
 }
 
@@ -365,14 +398,14 @@ zk_float32 TargetMapGeneralLocationCtrl::GetHorizontalDistance(const Vector4& po
     return m_location != nullptr ? TargetCtrlDetail::GeneralHorizontalDistance(*m_location, point) : 0.0f;
 }
 
-zk_int32 TargetMapGeneralLocationCtrl::GetLocationId() const { return m_location != nullptr ? m_location->id : -1; }
+zk_int32 TargetMapGeneralLocationCtrl::GetLocationId() const { return m_location != nullptr ? m_location->GetEventId() : -1; }
 
 zk_uint8 TargetMapGeneralLocationCtrl::GetLocationCategory() const {
-    return m_location != nullptr ? m_location->shape.category : 0;
+    return m_location != nullptr ? m_location->GetKind() : 0;
 }
 
 zk_int32 TargetMapGeneralLocationCtrl::GetLocationWord() const {
-    return m_location != nullptr ? m_location->shape.word : 0;
+    return m_location != nullptr ? m_location->GetRow().parameter : 0;
 }
 
 // ---- TargetGeneratorCtrl

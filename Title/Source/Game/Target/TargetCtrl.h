@@ -76,7 +76,7 @@ private:
 class CharacterCtrl;
 class EnemyGeneratorCtrl;
 class MapEntity;
-struct MapGeneralLocation;
+class MapGeneralLocation;
 class BulletObject;
 
 // A character, or one of its lock points (lock point n aims at its dummy polygon 220 + n).
@@ -185,6 +185,7 @@ public:
     zk_float32 GetDistance(const Vector4& point) const override;
     zk_float32 GetHorizontalDistance(const Vector4& point) const override;
     virtual const MapGeneralLocation* GetLocation() const { return m_location; }
+    // The location's event id, kind byte and kind parameter.
     virtual zk_int32 GetLocationId() const;
     virtual zk_uint8 GetLocationCategory() const;
     virtual zk_int32 GetLocationWord() const;

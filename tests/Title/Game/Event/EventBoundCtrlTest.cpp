@@ -39,7 +39,8 @@
 #include "Title/Source/Game/Event/EventSubManager.h"
 #include "Title/Source/Game/Event/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -110,8 +111,7 @@ protected:
         entity.SetKeptStateActComponent(&stateAct);
         entity.SetMatrix(At(0.0f, 0.0f, 6.0f));
         ASSERT_TRUE(obj.InitWithTarget(data, &entity, task));
-        point.worldMatrix = At(0.0f, 8.0f, 0.0f);
-        ASSERT_TRUE(pointCtrl.InitWithTarget(data, &point, task));
+        ASSERT_TRUE(pointCtrl.InitWithTarget(data, point.get(), task));
     }
     void TearDown() override {
         game->TakePlayer(nullptr);
@@ -141,7 +141,7 @@ protected:
     MapObjStateActTest::ScriptedComponent stateAct;
     MapObjStateActTest::ScriptedCtrl stateActCtrl;
     TestObjCtrl obj;
-    MapGeneralLocation point;
+    std::unique_ptr<MapGeneralLocation> point = MapGeneralLocationTestSupport::LocationRow(0).At(0.0f, 8.0f, 0.0f).Make();
     EventOrvanePointCtrl pointCtrl{ZKKR::GetDefaultHeap()};
 };
 
@@ -811,10 +811,10 @@ class PointManagerFake : public EventPointManager {
 public:
     const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const override {
         for (const auto& entry : points)
-            if (entry.first == mapId && entry.second.id == locationId) return &entry.second;
+            if (entry.first == mapId && entry.second->GetEventId() == locationId) return entry.second.get();
         return nullptr;
     }
-    std::vector<std::pair<zk_int32, MapGeneralLocation>> points;
+    std::vector<std::pair<zk_int32, std::unique_ptr<MapGeneralLocation>>> points;
 };
 
 class FakePointsFactory : public EventSubManagerFactory {
@@ -832,16 +832,13 @@ protected:
         BoundCtrlTest::SetUp();
         points = static_cast<PointManagerFake*>(events->GetPointManager());
         ASSERT_NE(points, nullptr);
-        MapGeneralLocation location;
-        location.id = 300020;
-        location.type = 3;
-        location.worldMatrix = At(1.0f, 2.0f, 3.0f);
-        location.worldMatrix.row[2] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
-        points->points.push_back({EventFlagsTestSupport::kMap10_02, location});
+        using MapGeneralLocationTestSupport::LocationRow;
+        // An event trigger facing +x.
+        points->points.emplace_back(EventFlagsTestSupport::kMap10_02,
+                                    LocationRow(300020, 3).At(1.0f, 2.0f, 3.0f).Rotated(0.0f, 90.0f, 0.0f).Make());
         // A logic location: not a point a task runs at.
-        location.id = 300030;
-        location.type = 2;
-        points->points.push_back({EventFlagsTestSupport::kMap10_02, location});
+        points->points.emplace_back(EventFlagsTestSupport::kMap10_02,
+                                    LocationRow(300030, 2).At(1.0f, 2.0f, 3.0f).Rotated(0.0f, 90.0f, 0.0f).Make());
     }
     void TearDown() override {
         BoundCtrlTest::TearDown();
@@ -866,7 +863,7 @@ TEST_F(BoundPointsTest, AWarpAsksTheCharacterToStandAtThePointFacingItsWay) {
     EXPECT_EQ(record->requestedPosition.y, 2.0f);
     EXPECT_EQ(record->requestedPosition.z, 3.0f);
     Vector4 facing;
-    Matrix44::ToUnitQuaternion(&facing, &points->points[0].second.worldMatrix);
+    Matrix44::ToUnitQuaternion(&facing, &points->points[0].second->GetWorldMatrix());
     EXPECT_FLOAT_EQ(record->requestedRotation.y, facing.y);
     EXPECT_FLOAT_EQ(record->requestedRotation.w, facing.w);
     chr.character = &character;

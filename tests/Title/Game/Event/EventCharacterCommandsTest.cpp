@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -160,8 +160,9 @@ protected:
         Record(1001)->character = ChrHandle::FromWord(entryCharacter->GetHandleWord());
         return entryCharacter.get();
     }
-    // The map's event points at (x, y, z) by id.
-    void AddPoints(const std::vector<std::pair<zk_uint32, Vector4>>& at) {
+    // The map's event points at (x, y, z) by id, turned by the angles (x, y, z in degrees) given.
+    void AddPoints(const std::vector<std::pair<zk_uint32, Vector4>>& at,
+                   const std::vector<std::pair<zk_uint32, Vector4>>& turns = {}) {
         std::vector<ZKTest::EventPointRowSpec> rows;
         for (const auto& [id, position] : at) {
             ZKTest::EventPointRowSpec row;
@@ -169,6 +170,8 @@ protected:
             row.position[0] = position.x;
             row.position[1] = position.y;
             row.position[2] = position.z;
+            for (const auto& [turned, angles] : turns)
+                if (turned == id) row.rotation[0] = angles.x, row.rotation[1] = angles.y, row.rotation[2] = angles.z;
             rows.push_back(row);
         }
         pointImage = ZKTest::WriteEventPointTable(rows);
@@ -415,20 +418,24 @@ TEST_F(CharacterCommandsTest, AWarpSetsThePointOnTheGroundBelowOrKeepsItsPositio
     // 0.6 start: out of reach when 5.2 below); point 12 has none.
     AddFloor(0.0f, 1.0f, 0.0f);
     AddFloor(10.0f, -5.2f, 0.0f);
-    AddPoints({{10, {0.0f, 1.4f, 0.0f, 1.0f}}, {11, {10.0f, 0.0f, 0.0f, 1.0f}}, {12, {30.0f, 2.0f, 0.0f, 1.0f}}});
-    Point(10)->angles = {30.0f, 90.0f, 0.0f, 0.0f};
+    AddPoints({{10, {0.0f, 1.4f, 0.0f, 1.0f}}, {11, {10.0f, 0.0f, 0.0f, 1.0f}}, {12, {30.0f, 2.0f, 0.0f, 1.0f}}},
+              {{10, {30.0f, 90.0f, 0.0f, 0.0f}}});
     Run(132121, {I(10)});
     EXPECT_NEAR(player.target.requestedPosition.y, 1.0f, 1e-4f);
     EXPECT_EQ(player.target.requestedPosition.x, 0.0f);
     EXPECT_EQ(player.target.requestFlags, ChrTargetRecord::kRequestPosition | ChrTargetRecord::kRequestRotation);
-    EXPECT_EQ(player.target.requestedRotation.w, 1.0f);
+    // The character turns as the point is turned.
+    Vector4 turn;
+    Matrix44::ToUnitQuaternion(&turn, &Point(10)->GetWorldMatrix());
+    EXPECT_FLOAT_EQ(player.target.requestedRotation.y, turn.y);
+    EXPECT_FLOAT_EQ(player.target.requestedRotation.w, turn.w);
     EXPECT_EQ(cameras->GetActiveSlot(), CameraManager::kIngameSlot);
     EXPECT_FLOAT_EQ(cameras->GetIngameCamera()->normal.pitch, 30.0f * 0.017453292f);
     EXPECT_FLOAT_EQ(cameras->GetIngameCamera()->normal.yaw, 90.0f * 0.017453292f);
     for (zk_int32 point : {11, 12}) {
         player.target = ChrTargetRecord();
         Run(132121, {I(point)});
-        const Vector4 own = Point(point)->position;
+        const Vector4 own = Point(point)->GetPosition();
         EXPECT_EQ(player.target.requestedPosition.y, own.y) << point;
         EXPECT_EQ(player.target.requestedPosition.x, own.x) << point;
     }
@@ -445,10 +452,8 @@ TEST_F(CharacterCommandsTest, AWarpSetsThePointOnTheGroundBelowOrKeepsItsPositio
 
 TEST_F(CharacterCommandsTest, AGeneratorWithoutAnActiveCharacterTakesThePointIntoItsRecord) {
     AddGenerators();
-    AddPoints({{20, {3.0f, 2.0f, -1.0f, 1.0f}}});
     // A quarter turn about y: the forward axis becomes +x.
-    Point(20)->worldMatrix.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
-    Point(20)->worldMatrix.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+    AddPoints({{20, {3.0f, 2.0f, -1.0f, 1.0f}}}, {{20, {0.0f, 90.0f, 0.0f, 0.0f}}});
     Run(132122, {I(20), I(1001)});
     EnemyGeneratorChrRecord* record = Record(1001);
     EXPECT_EQ(record->position[0], 3.0f);

@@ -41,7 +41,7 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -348,10 +348,7 @@ TEST_F(EventManagerPointsTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhe
     // No event point is known yet, so no return position moved.
     for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
 
-    MapGeneralLocation point;
-    point.id = 1700000;
-    point.worldMatrix.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
-    points->points.emplace_back(kMap20_21, point);
+    points->Add(kMap20_21, MapGeneralLocationTestSupport::LocationRow(1700000).At(4.0f, 5.0f, 6.0f));
     // Another point, or the point under another mode, moves nothing either.
     events->SetMapEntry(kMap20_21, 1, 1700001);
     events->SetMapEntry(kMap20_21, 0, 1700000);

@@ -39,7 +39,15 @@
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Game/Map/MapLightDataFake.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgDisableLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
+#include "Title/Source/Game/Map/MapGeneralBulletLocation.h"
+#include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Map/MapGeneralNavimeshLocation.h"
+#include "Title/Source/Game/Map/MapGeneralWindLocation.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
@@ -128,6 +136,11 @@ protected:
         ASSERT_TRUE(events->GetPointManager()->OnAreaActivated(kMap, &pointArea));
     }
     MapGeneralLocation* Point(zk_int32 id) { return events->GetPointManager()->FindArea(kMap)->FindLocation(id); }
+    // The location of the id as its kind's class T (null for another class).
+    template <class T>
+    T* Point(zk_int32 id) {
+        return MapGeneralLocationCast<T>(Point(id));
+    }
 
     EventScriptTestSupport::ScriptTask script;
     EventTaskCtrl::Definition definition;
@@ -392,7 +405,8 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     Points({Row(100, 19), Row(150, 20), Row(200, 7), Row(300, 17), Row(400, 14), Row(500, 18), Row(600, 22),
             Row(700, 2)});
     // The disable zone: 0 activates, 5 deactivates, a repeat changes nothing.
-    MapGeneralLocation* zone = Point(100);
+    auto* zone = Point<MapGeneralBloodMsgDisableLocation>(100);
+    ASSERT_NE(zone, nullptr);
     Run(131101, {I(100), I(0)});
     EXPECT_TRUE(zone->active);
     EXPECT_TRUE(zone->signRegistered);
@@ -402,14 +416,15 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     EXPECT_FALSE(zone->active);
     EXPECT_FALSE(zone->signRegistered);
     Run(131101, {I(150), I(0)});
-    EXPECT_TRUE(Point(150)->active);
+    EXPECT_TRUE(Point<MapGeneralBloodMsgDisableLocation>(150)->active);
     // A point of another class, or none, is left alone.
     Run(131101, {I(700), I(0)});
     Run(131101, {I(701), I(0)});
-    EXPECT_FALSE(Point(700)->active);
+    EXPECT_NE(Point(700), nullptr);
 
     // Navigation marks: kind 0 gives the mark 0, which does nothing; costs apply kind 0's 0.
-    MapGeneralLocation* navi = Point(200);
+    auto* navi = Point<MapGeneralNavimeshLocation>(200);
+    ASSERT_NE(navi, nullptr);
     navi->naviNodes = {3, 4};
     Run(132131, {I(200), I(0)});
     EXPECT_EQ(navi->naviMarks, 0u);
@@ -425,13 +440,14 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     Run(132133, {I(200), I(77)});
     EXPECT_EQ(navi->naviCost, 77);
     Run(132133, {I(100), I(3)});
-    EXPECT_EQ(Point(100)->naviCost, -1);
+    EXPECT_EQ(navi->naviCost, 77) << "a disable zone takes no cost";
 
     // The bright byte, and the advice message (a blood message) shown at the sign manager only
     // while registered there.
     Run(132152, {I(500), I(9)});
-    EXPECT_EQ(Point(500)->brightOn, 1);
-    MapGeneralLocation* message = Point(600);
+    EXPECT_EQ(Point<MapGeneralBrightLocation>(500)->brightOn, 1);
+    auto* message = Point<MapGeneralBloodMsgLocation>(600);
+    ASSERT_NE(message, nullptr);
     Run(132221, {I(600), I(1)});
     EXPECT_TRUE(message->shownMark);
     EXPECT_FALSE(message->signShown);
@@ -444,15 +460,38 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
 }
 
 TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
-    Points({Row(300, 17)});
-    MapGeneralLocation* zone = Point(300);
-    zone->damageParamId = 4500;
-    ZKTest::ChrRecordsTestCharacter inside(3, 1);
-    MapEntity notACharacter;
-    zone->inside = {&inside, &notACharacter};
+    // A sphere of radius 2 about the origin; its kind parameter is the damage parameter id.
+    ZKTest::EventPointRowSpec row = Row(300, 17);
+    row.shape = EventLocationRow::kSphere;
+    row.size[0] = 2.0f;
+    row.parameter = 4500;
+    Points({row});
+    auto* zone = Point<MapGeneralDamageLocation>(300);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->damageParamId, 4500);
+    // Two registered characters, one at the centre and one 5 m away.
+    CharacterManager* characters = game->GetCharacterManager();
+    ZKTest::ChrRecordsTestCharacter inside(3, characters->GetNextSerial());
+    inside.SetChrType(14);
+    inside.AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(&inside));
+    ZKTest::ChrRecordsTestCharacter outside(4, characters->GetNextSerial());
+    outside.SetChrType(14);
+    outside.AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(&outside));
+    Matrix44 away = Matrix44::Identity();
+    away.row[3] = Vector4{5.0f, 0.0f, 0.0f, 1.0f};
+    outside.SetWorldMatrix(away);
+    EventPointManager* points = events->GetPointManager();
+    points->RegisterCharacter(&inside);
+    points->RegisterCharacter(&outside);
     Run(131111, {I(300), I(0)});
     Run(131111, {I(300), I(0)});
     Run(131111, {I(300), I(1)});
+    characters->UnregisterCharacter(&inside);
+    characters->UnregisterCharacter(&outside);
+    points->UnregisterCharacter(&inside);
+    points->UnregisterCharacter(&outside);
     ASSERT_EQ(zone->damageRequests.size(), 2u);
     EXPECT_EQ(zone->damageRequests[0].character, &inside);
     EXPECT_EQ(zone->damageRequests[0].paramId, 4500);
@@ -461,13 +500,16 @@ TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
 }
 
 TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
-    Points({Row(400, 14)});
+    ZKTest::EventPointRowSpec row = Row(400, 14);
+    row.position[0] = 1.0f, row.position[1] = 2.0f, row.position[2] = 3.0f;
+    row.rotation[1] = 40.0f;
+    row.shape = EventLocationRow::kSphere;
+    row.size[0] = 6.0f;
+    Points({row});
     MapWindManager winds;
     maps->SetWindSystem(&winds);
-    MapGeneralLocation* point = Point(400);
-    point->shape.radius = 6.0f;
-    point->position = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
-    MatrixRotationY(&point->worldMatrix, 0.7f);
+    auto* point = Point<MapGeneralWindLocation>(400);
+    ASSERT_NE(point, nullptr);
     const Cells arguments = {I(400), I(3), F(1.5f), F(2.5f), F(4.0f), F(5.0f), F(6.0f),
                              I(1),   I(0), I(1),    I(0),    I(1)};
     Run(132111, arguments);
@@ -483,7 +525,7 @@ TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
     for (zk_int32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(given[i], fields[i]) << i;
     EXPECT_EQ(first->flags & MapWind::kKindBits, 0x15u << 10);
     EXPECT_FLOAT_EQ(first->targetOuterRadius, 6.0f);
-    EXPECT_TRUE(Near(first->GetPosition(), point->position));
+    EXPECT_TRUE(Near(first->GetPosition(), point->GetPosition()));
     // A second source replaces the first, which the wind system is asked to remove.
     Run(132111, arguments);
     EXPECT_NE(point->windSource, nullptr);
@@ -882,10 +924,12 @@ TEST_F(MapCommandTest, TheMapEntryFogDeathSpotsAndBulletsReachTheirManagers) {
 
     Run(131801, {I(800), I(12), I(3)});
     Run(131801, {I(810), I(12), I(3)});
-    ASSERT_EQ(Point(800)->bulletShots.size(), 1u);
-    EXPECT_EQ(Point(800)->bulletShots[0].bulletId, 12);
-    EXPECT_EQ(Point(800)->bulletShots[0].value, 3);
-    EXPECT_TRUE(Point(810)->bulletShots.empty());
+    auto* bullets = Point<MapGeneralBulletLocation>(800);
+    ASSERT_NE(bullets, nullptr);
+    ASSERT_EQ(bullets->bulletShots.size(), 1u);
+    EXPECT_EQ(bullets->bulletShots[0].bulletId, 12);
+    EXPECT_EQ(bullets->bulletShots[0].value, 3);
+    EXPECT_EQ(Point<MapGeneralBulletLocation>(810), nullptr);
 
     Run(132155, {I(6), F(1.0f)});
     EXPECT_EQ(events->GetFogSlot(0), 6);

@@ -12,7 +12,10 @@
 #include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralBloodMsgLocation.h"
+#include "Title/Source/Game/Map/MapGeneralEventTriggerLocation.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Map/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
@@ -83,21 +86,27 @@ TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
     EXPECT_EQ(points.GetAreaCount(), 1u);
     const MapGeneralLocation* first = points.Evaluate(kMap, 10);
     ASSERT_NE(first, nullptr);
-    EXPECT_FLOAT_EQ(first->position.x, 101.0f);
-    EXPECT_FLOAT_EQ(first->position.z, 5.0f);
-    EXPECT_EQ(first->mapId, kMap) << "a trigger is given its map";
+    EXPECT_FLOAT_EQ(first->GetPosition().x, 101.0f);
+    EXPECT_FLOAT_EQ(first->GetPosition().z, 5.0f);
+    ASSERT_NE(MapGeneralLocationCast<MapGeneralEventTriggerLocation>(first), nullptr);
+    EXPECT_EQ(MapGeneralLocationCast<MapGeneralEventTriggerLocation>(first)->mapId, kMap) << "a trigger is given its map";
     EXPECT_EQ(points.Evaluate(kMap, 15), nullptr) << "between two rows";
     EXPECT_EQ(points.Evaluate(kMap, 30), nullptr) << "too short";
     ASSERT_NE(points.Evaluate(kMap, 40), nullptr);
-    EXPECT_EQ(points.Evaluate(kMap, 40)->rowIndex, 3);
-    EXPECT_TRUE(points.Evaluate(kMap, 40)->mark);
-    EXPECT_EQ(points.Evaluate(kMap, 20)->type, 99);
+    const auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(points.Evaluate(kMap, 40));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->rowIndex, 3);
+    EXPECT_TRUE(message->mark);
+    // A kind outside the table makes a plain location.
+    ASSERT_NE(points.Evaluate(kMap, 20), nullptr);
+    EXPECT_EQ(points.Evaluate(kMap, 20)->GetKind(), 99);
+    EXPECT_EQ(points.Evaluate(kMap, 20)->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<MapGeneralLocation>());
     EXPECT_EQ(points.Evaluate(kMap + 1, 10), nullptr);
     std::vector<const MapGeneralLocation*> range;
     EXPECT_TRUE(points.CollectLocations(&range, kMap, 20, 45));
     ASSERT_EQ(range.size(), 2u);
-    EXPECT_EQ(range[0]->id, 20);
-    EXPECT_EQ(range[1]->id, 40);
+    EXPECT_EQ(range[0]->GetEventId(), 20);
+    EXPECT_EQ(range[1]->GetEventId(), 40);
     EXPECT_FALSE(points.CollectLocations(&range, kMap, 15, 45));
     points.OnAreaDeactivated(kMap);
 
@@ -108,11 +117,11 @@ TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
     range.clear();
     EXPECT_TRUE(points.CollectLocations(&range, kMap, 10, 25));
     ASSERT_EQ(range.size(), 2u);
-    EXPECT_EQ(range[1]->id, 20);
+    EXPECT_EQ(range[1]->GetEventId(), 20);
     range.clear();
     EXPECT_TRUE(points.CollectLocations(&range, kMap, static_cast<zk_int32>(0x80000001u), -1));
     ASSERT_EQ(range.size(), 2u);
-    EXPECT_EQ(range[1]->id, static_cast<zk_int32>(0xFFFFFFFEu));
+    EXPECT_EQ(range[1]->GetEventId(), static_cast<zk_int32>(0xFFFFFFFEu));
     range.clear();
     EXPECT_TRUE(points.CollectLocations(&range, kMap, static_cast<zk_int32>(0x80000001u), 0x7FFFFFFF));
     EXPECT_EQ(range.size(), 0u) << "a last id below the first in the rows' order ends the range at once";
@@ -144,7 +153,8 @@ TEST_F(EventPointTest, StatuesAreMadeOneAFrameAndAdviceFlipsOnlyWhenTheMarkChang
     const auto made = [&ctrl] {
         zk_int32 n = 0;
         for (const MapGeneralLocation* l : ctrl.GetLocations())
-            if (l != nullptr && l->type == 21 && l->statueEntity != 0) ++n;
+            if (const auto* statue = MapGeneralLocationCast<MapGeneralStatueLocation>(l))
+                n += statue->statueEntity != 0 ? 1 : 0;
         return n;
     };
     ctrl.Update(false);
@@ -153,17 +163,17 @@ TEST_F(EventPointTest, StatuesAreMadeOneAFrameAndAdviceFlipsOnlyWhenTheMarkChang
     EXPECT_EQ(made(), 2);
     ctrl.Update(false);
     EXPECT_EQ(made(), 2);
-    MapGeneralLocation* advice = ctrl.FindLocation(3);
+    auto* advice = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(3));
     ASSERT_NE(advice, nullptr);
     ctrl.Update(true);
     EXPECT_TRUE(advice->shown);
-    EXPECT_TRUE(ctrl.FindLocation(4)->shown);
+    EXPECT_TRUE(MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(4))->shown);
     // Shown otherwise between frames, it stays so while the mark does not change.
     advice->shown = false;
     ctrl.Update(true);
     EXPECT_FALSE(advice->shown);
     ctrl.Update(false);
-    EXPECT_FALSE(ctrl.FindLocation(4)->shown);
+    EXPECT_FALSE(MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(4))->shown);
     EXPECT_FALSE(ctrl.IsAdviceVisible());
     EXPECT_FALSE(EventPointManager::ReadAdviceMark()) << "no local player";
 }
@@ -176,7 +186,7 @@ TEST_F(EventPointTest, SpawnPointsFollowTheSessionKind) {
     ASSERT_TRUE(points.OnAreaActivated(kMap, &area));
     const auto id = [this](zk_int32 kind) {
         const MapGeneralLocation* l = points.ChooseSpawnPoint(kMap, 7, kind);
-        return l != nullptr ? l->id : -1;
+        return l != nullptr ? l->GetEventId() : -1;
     };
     Radii(7, 3.0f, 6.0f);
     EXPECT_EQ(id(5), 2) << "the nearest beyond r1";
@@ -220,7 +230,7 @@ TEST_F(EventPointTest, TheEventManagerFindsItsPointsThroughThePointManager) {
 }
 
 TEST_F(EventPointTest, PointInsideConditionsCollectTheirRangeWhenMadeAndTestThePlayer) {
-    Tables({Row(70, 2), Row(71, 2), Row(75, 2), Row(80, 2)});
+    Tables({Row(70, 2, 2.0f), Row(71, 2, 1.0f), Row(75, 2, 7.0f), Row(80, 2, 8.0f)});
     ASSERT_TRUE(events->GetPointManager()->OnAreaActivated(kMap, &area));
     ZKTest::ChrRecordsTestCharacter player(0, 1);
     game->TakePlayer(&player);
@@ -230,9 +240,13 @@ TEST_F(EventPointTest, PointInsideConditionsCollectTheirRangeWhenMadeAndTestTheP
     EXPECT_FALSE(inside.Evaluate());
     EXPECT_TRUE(outside.Evaluate());
     EXPECT_FALSE(none.Evaluate()) << "no point of the first id: false either way";
-    const_cast<MapGeneralLocation*>(events->GetPointManager()->Evaluate(kMap, 80))->inside = {&player};
+    // The points contain only their exact positions.
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = Vector4{8.0f, 0.0f, 0.0f, 1.0f};
+    player.SetWorldMatrix(at);
     EXPECT_FALSE(inside.Evaluate());
-    const_cast<MapGeneralLocation*>(events->GetPointManager()->Evaluate(kMap, 75))->inside = {&player};
+    at.row[3] = Vector4{7.0f, 0.0f, 0.0f, 1.0f};
+    player.SetWorldMatrix(at);
     EXPECT_TRUE(inside.Evaluate());
     EXPECT_FALSE(outside.Evaluate());
     // The area goes with its points: the conditions find none and answer false.

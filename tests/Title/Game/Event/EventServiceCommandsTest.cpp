@@ -34,7 +34,7 @@
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
@@ -71,13 +71,8 @@ public:
     }
 };
 
-MapGeneralLocation Location(zk_int32 id, zk_int32 shape, const Vector4& at) {
-    MapGeneralLocation point;
-    point.id = id;
-    point.shape.code = shape;
-    point.position = at;
-    point.worldMatrix.row[3] = at;
-    return point;
+MapGeneralLocationTestSupport::LocationRow Location(zk_int32 id, zk_uint8 shape, const Vector4& at) {
+    return MapGeneralLocationTestSupport::LocationRow(id).At(at).Shape(shape);
 }
 
 // Every message is "text".
@@ -114,7 +109,9 @@ protected:
         SetGameEventSubManagerFactory(nullptr);
     }
     void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
-    void AddPoint(const MapGeneralLocation& point) { points->points.push_back({EventFlagsTestSupport::kMap10_02, point}); }
+    void AddPoint(const MapGeneralLocationTestSupport::LocationRow& point) {
+        points->Add(EventFlagsTestSupport::kMap10_02, point);
+    }
     bool Logged(const std::string& line) const {
         const auto& lines = GameCallLog::Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -258,13 +255,9 @@ TEST_F(ServiceCommandTest, TheBannerOfKindTwentyTwoAlsoPlaysTheSystemSound) {
 
 TEST_F(ServiceCommandTest, PositionalRumbleCoversThePointsRegionScaledAndClamped) {
     LoadRumbleTables();
-    MapGeneralLocation sphere = Location(10, MapGeneralLocationShape::kSphere, {1.0f, 2.0f, 3.0f, 1.0f});
-    sphere.shape.radius = 4.0f;
-    MapGeneralLocation box = Location(11, MapGeneralLocationShape::kBox, {0.0f, 0.0f, 0.0f, 1.0f});
-    box.shape.halfExtent = {3.0f, 0.0f, 4.0f, 0.0f};
-    AddPoint(sphere);
-    AddPoint(box);
-    AddPoint(Location(12, MapGeneralLocationShape::kPoint, {0.0f, 0.0f, 0.0f, 1.0f}));
+    AddPoint(Location(10, EventLocationRow::kSphere, {1.0f, 2.0f, 3.0f, 1.0f}).Sphere(4.0f));
+    AddPoint(Location(11, EventLocationRow::kBox, {0.0f, 0.0f, 0.0f, 1.0f}).Box(6.0f, 0.0f, 8.0f));
+    AddPoint(Location(12, EventLocationRow::kPoint, {0.0f, 0.0f, 0.0f, 1.0f}));
     RumbleManager* rumble = game->GetRumbleManager();
     const struct {
         zk_int32 point;
@@ -317,7 +310,7 @@ TEST_F(ServiceCommandTest, ASecondNoiseRequestReleasesTheFirstAndTheStopsRelease
 }
 
 TEST_F(ServiceCommandTest, TheCameraFocusesOnThePointOrTheControllerAndOnlyItsOwnerReleasesIt) {
-    AddPoint(Location(10, MapGeneralLocationShape::kSphere, {1.0f, 2.0f, 3.0f, 1.0f}));
+    AddPoint(Location(10, EventLocationRow::kSphere, {1.0f, 2.0f, 3.0f, 1.0f}));
     Run(130923, {I(41), I(10)});
     EXPECT_EQ(camera->GetOwner(), &ctrl);
     EXPECT_FLOAT_EQ(camera->GetFocusPosition().z, 3.0f);

@@ -10,7 +10,7 @@
 #include "Fixtures/EventPointTableWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 
 namespace MapGeneralLocationRegionTestRows {
 EventLocationRow Row(zk_uint8 shape, zk_float32 s1, zk_float32 s2 = 0.0f, zk_float32 s3 = 0.0f) {
@@ -178,8 +178,8 @@ TEST(MapGeneralLocationRegionTest, KindsChooseClassesAndPhantomMasks) {
     EXPECT_EQ(MapGeneralLocationClassOf(13), C::kBloodMsg);
     EXPECT_EQ(MapGeneralLocationClassOf(20), C::kBloodMsgDisable);
     EXPECT_EQ(MapGeneralLocationClassOf(23), C::kBackreadSafety);
-    EXPECT_EQ(MapGeneralLocationClassOf(24), C::kNone);
-    EXPECT_EQ(MapGeneralLocationClassOf(255), C::kNone);
+    EXPECT_EQ(MapGeneralLocationClassOf(24), C::kPlain);
+    EXPECT_EQ(MapGeneralLocationClassOf(255), C::kPlain);
     EXPECT_EQ(MapGeneralLocationPhantomMask(MapGeneralLocationClassOf(15)), 1u);
     EXPECT_EQ(MapGeneralLocationPhantomMask(MapGeneralLocationClassOf(8)), 0xFFFFFFDFu);
     EXPECT_EQ(MapGeneralLocationPhantomMask(MapGeneralLocationClassOf(10)), 0u);
@@ -188,7 +188,7 @@ TEST(MapGeneralLocationRegionTest, KindsChooseClassesAndPhantomMasks) {
 TEST(MapGeneralLocationRegionTest, AreaLocationsTakeTheRowsRegion) {
     ZKTest::EventPointRowSpec spec;
     spec.id = 7;
-    spec.type = 3;
+    spec.type = 0;
     spec.position[0] = 1.0f;
     ZKTest::Bytes image = ZKTest::WriteEventPointTable({spec});
     const ParamTable table(image.data(), image.size());
@@ -204,11 +204,14 @@ TEST(MapGeneralLocationRegionTest, AreaLocationsTakeTheRowsRegion) {
                             Vector4{100.0f, 0.0f, 0.0f, 1.0f});
     const MapGeneralLocation* location = area.FindLocation(7);
     ASSERT_NE(location, nullptr);
-    EXPECT_EQ(location->shape.code, MapGeneralLocationShape::kBox);
-    EXPECT_EQ(location->angles.z, 90.0f);
-    EXPECT_NEAR(location->worldMatrix.row[1].x, -1.0f, 1e-5f) << "rotated, not only placed";
-    EXPECT_EQ(location->worldMatrix.row[3].x, 101.0f) << "with the area's offset";
-    EXPECT_NEAR(location->shape.box.row[3].x, 100.0f, 1e-5f) << "the box frame sits on its centre";
-    EXPECT_EQ(location->shape.halfExtent.z, 3.0f);
+    EXPECT_EQ(location->GetRow().shape, EventLocationRow::kBox);
+    EXPECT_EQ(location->GetAngles().z, 90.0f);
+    EXPECT_NEAR(location->GetWorldMatrix().row[1].x, -1.0f, 1e-5f) << "rotated, not only placed";
+    EXPECT_EQ(location->GetWorldMatrix().row[3].x, 101.0f) << "with the area's offset";
+    Vector4 half, centre;
+    Matrix44 frame;
+    location->GetBox(&half, &frame, &centre);
+    EXPECT_NEAR(centre.x, 100.0f, 1e-5f) << "the box stands on its position";
+    EXPECT_EQ(half.z, 3.0f);
 }
 }  // namespace MapGeneralLocationRegionTestRows

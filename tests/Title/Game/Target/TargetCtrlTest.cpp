@@ -11,49 +11,56 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Target/TargetRef.h"
 
 namespace TargetCtrlTest {
 
-MapGeneralLocation Location(zk_int32 shape) {
-    MapGeneralLocation location;
-    location.position = {1.0f, 2.0f, 3.0f, 1.0f};
-    location.shape.code = shape;
-    return location;
-}
+using MapGeneralLocationTestSupport::LocationRow;
 
 TEST(GeneralLocationTarget, DistancesFollowTheShape) {
     const Vector4 p{5.0f, 0.0f, 0.0f, 1.0f};
     // A point answers the 3D and XZ distances to the position.
-    MapGeneralLocation point = Location(MapGeneralLocationShape::kPoint);
-    TargetMapGeneralLocationCtrl pointTarget(&point);
+    const auto point = LocationRow(1).At(1.0f, 2.0f, 3.0f).Make();
+    TargetMapGeneralLocationCtrl pointTarget(point.get());
     EXPECT_FLOAT_EQ(pointTarget.GetDistance(p), std::sqrt(16.0f + 4.0f + 9.0f));
     EXPECT_FLOAT_EQ(pointTarget.GetHorizontalDistance(p), 5.0f);
     // A sphere of radius 2 at the origin: 3 for (5, 0, 0); no horizontal distance outside its height.
-    MapGeneralLocation sphere = Location(MapGeneralLocationShape::kSphere);
-    sphere.shape.centre = {0.0f, 0.0f, 0.0f, 1.0f};
-    sphere.shape.radius = 2.0f;
-    TargetMapGeneralLocationCtrl sphereTarget(&sphere);
+    const auto sphere = LocationRow(2).Sphere(2.0f).Make();
+    TargetMapGeneralLocationCtrl sphereTarget(sphere.get());
     EXPECT_FLOAT_EQ(sphereTarget.GetDistance(p), 3.0f);
     EXPECT_FLOAT_EQ(sphereTarget.GetHorizontalDistance(p), 3.0f);
     EXPECT_EQ(sphereTarget.GetHorizontalDistance({5.0f, 3.0f, 0.0f, 1.0f}), FLT_MAX);
     // A location without a shape, or a target without a location, answers 0 for both.
-    MapGeneralLocation shapeless = Location(MapGeneralLocationShape::kNone);
+    const auto shapeless = LocationRow(3).At(1.0f, 2.0f, 3.0f).Shape(7, 2.0f).Make();
     for (const TargetMapGeneralLocationCtrl& none :
-         {TargetMapGeneralLocationCtrl(&shapeless), TargetMapGeneralLocationCtrl(nullptr)}) {
+         {TargetMapGeneralLocationCtrl(shapeless.get()), TargetMapGeneralLocationCtrl(nullptr)}) {
         EXPECT_EQ(none.GetDistance(p), 0.0f);
         EXPECT_EQ(none.GetHorizontalDistance(p), 0.0f);
     }
 }
 
+TEST(GeneralLocationTarget, TheTargetAnswersTheLocationsIdKindParameterAndFacing) {
+    const auto location = LocationRow(77, 17).At(1.0f, 2.0f, 3.0f).Rotated(0.0f, 90.0f, 0.0f).Parameter(4500).Make();
+    TargetMapGeneralLocationCtrl target(location.get());
+    EXPECT_EQ(target.GetLocationId(), 77);
+    EXPECT_EQ(target.GetLocationCategory(), 17);
+    EXPECT_EQ(target.GetLocationWord(), 4500);
+    Vector4 out;
+    target.GetPosition(&out);
+    EXPECT_EQ(out.z, 3.0f);
+    // A quarter turn about y faces +x.
+    target.GetDirection(&out);
+    EXPECT_NEAR(out.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(out.z, 0.0f, 1e-6f);
+    EXPECT_EQ(out.w, 0.0f);
+}
+
 TEST(GeneralLocationTarget, CylinderAndBoxDistancesAreNegativeInside) {
-    MapGeneralLocation cylinder = Location(MapGeneralLocationShape::kCylinder);
-    cylinder.shape.bottom = {0.0f, 0.0f, 0.0f, 1.0f};
-    cylinder.shape.top = {0.0f, 4.0f, 0.0f, 1.0f};
-    cylinder.shape.radius = 1.0f;
-    TargetMapGeneralLocationCtrl cylinderTarget(&cylinder);
+    const auto cylinder = LocationRow(1).Cylinder(1.0f, 4.0f).Make();
+    TargetMapGeneralLocationCtrl cylinderTarget(cylinder.get());
     struct Case {
         Vector4 p;
         zk_float32 distance;
@@ -69,10 +76,9 @@ TEST(GeneralLocationTarget, CylinderAndBoxDistancesAreNegativeInside) {
         EXPECT_FLOAT_EQ(cylinderTarget.GetDistance(c.p), c.distance) << c.p.x << " " << c.p.y;
         EXPECT_FLOAT_EQ(cylinderTarget.GetHorizontalDistance(c.p), c.horizontal) << c.p.x << " " << c.p.y;
     }
-    MapGeneralLocation box = Location(MapGeneralLocationShape::kBox);
-    box.shape.box.row[3] = {10.0f, 0.0f, 0.0f, 1.0f};
-    box.shape.halfExtent = {1.0f, 2.0f, 3.0f, 0.0f};
-    TargetMapGeneralLocationCtrl boxTarget(&box);
+    // The box stands on its position: centre (10, 0, 0), half extents (1, 2, 3).
+    const auto box = LocationRow(2).At(10.0f, -2.0f, 0.0f).Box(2.0f, 4.0f, 6.0f).Make();
+    TargetMapGeneralLocationCtrl boxTarget(box.get());
     const Case boxCases[] = {
         {{10.0f, 0.0f, 0.0f, 1.0f}, -std::sqrt(1.0f + 4.0f + 9.0f), -std::sqrt(1.0f + 9.0f)},
         {{13.0f, 0.0f, 7.0f, 1.0f}, std::sqrt(4.0f + 16.0f), std::sqrt(4.0f + 16.0f)},

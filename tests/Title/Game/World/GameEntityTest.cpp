@@ -20,7 +20,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventPointBulletEmitter.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -385,10 +386,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     BulletObject bullet(nullptr);
     EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo()};
     generator.SetPosition(Vector4{5.0f, 2.0f, 3.0f, 1.0f});
-    MapGeneralLocation bulletPoint;
-    bulletPoint.worldMatrix = moved;
-    bulletPoint.worldMatrix.row[3].x = 6.0f;
-    EventPointBulletEmitter emitter(&bulletPoint);
+    const auto bulletPoint = MapGeneralLocationTestSupport::LocationRow(1, 4).At(6.0f, 2.0f, 3.0f).Make();
+    EventPointBulletEmitter emitter(bulletPoint.get());
     SignKeyGuideEntity sign;
     const struct {
         const GameEntity* entity;

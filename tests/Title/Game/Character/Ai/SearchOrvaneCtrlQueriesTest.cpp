@@ -28,7 +28,8 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -71,16 +72,19 @@ struct Moving {
 
 // A general location of an id and category at a point on the z axis.
 struct Location {
-    MapGeneralLocation location;
+    std::unique_ptr<MapGeneralLocation> location;
     ZKTest::FakeLocationTarget target;
     Location(zk_int32 id, zk_uint8 category, zk_float32 z) {
-        location.shape.code = MapGeneralLocationShape::kPoint;
-        location.position = {0.0f, 0.0f, z, 1.0f};
-        location.id = id;
-        target.SetEntity(&location);
-        target.PlaceAt(location.position);
+        Reshape(MapGeneralLocationTestSupport::LocationRow(id).At(0.0f, 0.0f, z));
+        target.PlaceAt(location->GetPosition());
         target.locationId = id;
         target.category = category;
+    }
+    // The location made anew from the row, the target following it.
+    void Reshape(const MapGeneralLocationTestSupport::LocationRow& row) {
+        std::unique_ptr<MapGeneralLocation> made = row.Make();
+        target.SetEntity(made.get());
+        location = std::move(made);
     }
 };
 
@@ -351,13 +355,11 @@ TEST_F(QueriesTest, WatchedLocationsAndLocationLookUpsAnswerByDistance) {
     Target(0.0f, 0.0f, 6.0f);
     EXPECT_EQ(AskInt(7062), 0) << "a point location has no inside";
     Location& room = NewLocation(41, 11, 20.0f);
-    room.location.shape.code = MapGeneralLocationShape::kSphere;
-    room.location.shape.centre = {0.0f, 0.0f, 20.0f, 1.0f};
-    room.location.shape.radius = 16.0f;
+    room.Reshape(MapGeneralLocationTestSupport::LocationRow(41).At(0.0f, 0.0f, 20.0f).Sphere(16.0f));
     search.watchTargets[2].Set(&room.target);
     EXPECT_EQ(AskInt(7062), 1) << "the target stands inside the sphere";
     EXPECT_FLOAT_EQ(AskFloat(7094), 4.0f) << "the nearer of the two";
-    room.location.shape.radius = 10.0f;
+    room.Reshape(MapGeneralLocationTestSupport::LocationRow(41).At(0.0f, 0.0f, 20.0f).Sphere(10.0f));
     NewLocation(50, 2, 8.0f);
     NewLocation(51, 5, 20.0f);
     EXPECT_EQ(AskInt(7070, {I(50), F(7.0f)}), 1);

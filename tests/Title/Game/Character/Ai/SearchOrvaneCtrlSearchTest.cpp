@@ -18,7 +18,8 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -41,14 +42,12 @@ struct Placed {
 
 // A general location of an id, category and word at a point.
 struct Location {
-    MapGeneralLocation location;
+    std::unique_ptr<MapGeneralLocation> location;
     ZKTest::FakeLocationTarget target;
-    Location(zk_int32 id, zk_uint8 category, zk_int32 word, zk_float32 z) {
-        location.shape.code = MapGeneralLocationShape::kPoint;
-        location.position = {0.0f, 0.0f, z, 1.0f};
-        location.id = id;
-        target.SetEntity(&location);
-        target.PlaceAt(location.position);
+    Location(zk_int32 id, zk_uint8 category, zk_int32 word, zk_float32 z)
+        : location(MapGeneralLocationTestSupport::LocationRow(id, category).At(0.0f, 0.0f, z).Parameter(word).Make()) {
+        target.SetEntity(location.get());
+        target.PlaceAt(location->GetPosition());
         target.locationId = id;
         target.category = category;
         target.word = word;

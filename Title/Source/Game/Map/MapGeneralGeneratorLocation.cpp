@@ -1,0 +1,12 @@
+#include "Title/Source/Game/Map/MapGeneralGeneratorLocation.h"
+
+MapGeneralGeneratorLocation::MapGeneralGeneratorLocation(const MapGeneralLocationSetup& setup)
+    : MapGeneralPhantomLocation(setup) {}
+
+ZKRF::ZKRuntimeClass* MapGeneralGeneratorLocation::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapGeneralGeneratorLocation>();
+}
+
+bool MapGeneralGeneratorLocation::Activate() {
+    return ActivateWithPhantom(kMaskAllButBit5);
+}
