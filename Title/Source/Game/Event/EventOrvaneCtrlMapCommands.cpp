@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
+#include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -346,7 +347,10 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             SetBloodMsgDisableActive(FindPoint(*this, a1, MapLocationClass::kBloodMsgDisable), a2 == 0);
             return true;
         case 131111:
-            SetDamageLocationActive(FindPoint(*this, a1, MapLocationClass::kDamage), a2 == 0);
+            // A value of 0 switches the region off: the characters inside are told they left.
+            if (auto* zone = MapGeneralLocationCast<MapGeneralDamageLocation>(
+                    FindPoint(*this, a1, MapLocationClass::kDamage)))
+                zone->SetDisabled(a2 == 0);
             return true;
         case 132111:
         case 132112: {
@@ -376,7 +380,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         case 132152:
             if (auto* location = MapGeneralLocationCast<MapGeneralBrightLocation>(
                     FindPoint(*this, a1, MapLocationClass::kBright)))
-                location->brightOn = a2 != 0 ? 1 : 0;
+                location->SetLit(a2 != 0);
             return true;
         case 132221:
             SetBloodMsgShown(FindPoint(*this, a1, MapLocationClass::kBloodMsg), a2 > 0);

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Map/MapGeneralLockOffLocation.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+
 MapGeneralLockOffLocation::MapGeneralLockOffLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {}
 
@@ -7,6 +9,12 @@ ZKRF::ZKRuntimeClass* MapGeneralLockOffLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralLockOffLocation>();
 }
 
-bool MapGeneralLockOffLocation::Activate() {
-    return ActivateWithPhantom(kMaskAllButBit5);
+bool MapGeneralLockOffLocation::Activate() { return ActivateWithPhantom(kMaskAllButBit5); }
+
+void MapGeneralLockOffLocation::OnEnter(CharacterCtrlBase* character) {
+    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character)) chr->GetMapLocationState()->EnterLockOff();
+}
+
+void MapGeneralLockOffLocation::OnLeave(CharacterCtrlBase* character) {
+    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character)) chr->GetMapLocationState()->LeaveLockOff();
 }

@@ -35,22 +35,6 @@ void SetBloodMsgDisableActive(MapGeneralLocation* location, bool on) {
     zone->signRegistered = on;
 }
 
-void SetDamageLocationActive(MapGeneralLocation* location, bool on) {
-    auto* zone = MapGeneralLocationCast<MapGeneralDamageLocation>(location);
-    if (zone == nullptr || zone->active == on) return;
-    zone->active = on;
-    GameManager* game = GetGameManager();
-    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
-    EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
-    const EventPointChrInsideCheckManager* checks = points != nullptr ? points->GetInsideCheckManager() : nullptr;
-    if (checks == nullptr) return;
-    for (zk_int32 slot = 0; slot < EventPointChrInsideCheckManager::kSlotCount; ++slot) {
-        CharacterCtrlBase* character = checks->CharacterOfSlot(slot);
-        if (CharacterCtrl::CastFrom(character) != nullptr && zone->ContainsEntity(character))
-            zone->damageRequests.push_back({character, zone->damageParamId, on ? 16 : 15});
-    }
-}
-
 void SetWindSource(MapGeneralLocation* any, MapWindManager* winds, const MapWindSourceRecord& record) {
     auto* location = MapGeneralLocationCast<MapGeneralWindLocation>(any);
     if (location == nullptr) return;

@@ -1,5 +1,5 @@
 // Stand-in for: general map locations
-// The operations event scripts call on the map's general locations: disable and damage zones,
+// The operations event scripts call on the map's general locations: disable zones,
 // wind sources, navigation marks and costs, blood messages and bullets. Each keeps what it did in
 // the fields of the location's kind class. Delete when the location kinds carry their own
 // operations. Main thread only.
@@ -35,9 +35,6 @@ struct MapWindSourceRecord {
 
 // A change of the active mark registers the zone with the sign manager, or removes it.
 void SetBloodMsgDisableActive(MapGeneralLocation* location, bool on);
-// A change gives every character of the event points' inside checks that the location contains the damage parameter id
-// (request bit 16 on activation, 15 on deactivation).
-void SetDamageLocationActive(MapGeneralLocation* location, bool on);
 // Any source held goes back to the wind system first; without a wind system no new one is taken.
 void SetWindSource(MapGeneralLocation* location, MapWindManager* winds, const MapWindSourceRecord& record);
 void ClearWindSource(MapGeneralLocation* location, MapWindManager* winds);
