@@ -14,16 +14,20 @@ MapGeneralBackreadSafetyLocation::MapGeneralBackreadSafetyLocation(const MapGene
     : MapGeneralPhantomLocation(setup) {
     GameManager* game = GetGameManager();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    if (maps != nullptr) m_areaIndex = maps->FindAreaIndex(MapWorldHooks::DecimalToMapId(setup.row.parameter));
+    if (maps != nullptr)
+        m_areaIndex = maps->FindAreaIndex(MapWorldHooks::DecimalToMapId(setup.row.parameter));
 }
 
 ZKRF::ZKRuntimeClass* MapGeneralBackreadSafetyLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralBackreadSafetyLocation>();
 }
 
-bool MapGeneralBackreadSafetyLocation::Activate() { return ActivateWithPhantom(kMaskLocalPlayer); }
+bool MapGeneralBackreadSafetyLocation::Activate() {
+    return ActivateWithPhantom(kMaskLocalPlayer);
+}
 
-MapGroupMask MapGeneralBackreadSafetyLocation::CollectAreaHitMask(const MapHitConnectComponent* connect) const {
+MapGroupMask MapGeneralBackreadSafetyLocation::CollectAreaHitMask(
+    const MapHitConnectComponent* connect) const {
     if (connect == nullptr || m_areaIndex < 0 || m_areaIndex >= MapWorld::kMaxAreas) return MapGroupMask();
     MapGroupMask masks[MapWorld::kMaxAreas];
     connect->CollectConnectMasks(masks, MapWorld::kMaxAreas);
@@ -41,7 +45,9 @@ void MapGeneralBackreadSafetyLocation::OnStay(CharacterCtrlBase* character) {
     const MapHitConnectComponent* connect = floor != nullptr ? GetMapHitConnectComponent(floor) : nullptr;
     if (connect == nullptr) return;
     const MapAreaCtrl* area = world != nullptr ? world->GetArea(m_areaIndex) : nullptr;
-    const auto* builder =
-        area != nullptr ? dynamic_cast<const MapAreaHitBuilder*>(area->GetPart(MapAreaPart::HitBuilder)) : nullptr;
-    if (builder == nullptr || !builder->AreHitsLoaded(CollectAreaHitMask(connect))) game->SetLoadingWait(true);
+    const auto* builder = area != nullptr
+                              ? dynamic_cast<const MapAreaHitBuilder*>(area->GetPart(MapAreaPart::HitBuilder))
+                              : nullptr;
+    if (builder == nullptr || !builder->AreHitsLoaded(CollectAreaHitMask(connect)))
+        game->SetLoadingWait(true);
 }

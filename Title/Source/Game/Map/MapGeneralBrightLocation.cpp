@@ -8,19 +8,23 @@
 MapGeneralBrightLocation::MapGeneralBrightLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {
     if (setup.row.parameter > 0)
-        m_object = GameEntityHandle::FromMapEntity(FindEventEntityByLocalId(setup.mapId, setup.row.parameter));
+        m_object =
+            GameEntityHandle::FromMapEntity(FindEventEntityByLocalId(setup.mapId, setup.row.parameter));
 }
 
 ZKRF::ZKRuntimeClass* MapGeneralBrightLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralBrightLocation>();
 }
 
-bool MapGeneralBrightLocation::Activate() { return ActivateWithPhantom(kMaskAllButBit5); }
+bool MapGeneralBrightLocation::Activate() {
+    return ActivateWithPhantom(kMaskAllButBit5);
+}
 
 void MapGeneralBrightLocation::OnStay(CharacterCtrlBase* character) {
     // An object streamed out (or one without a gimmick) leaves the last state standing.
     if (MapEntity* object = m_object.GetMapEntity())
-        if (MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object)) m_lit = gimmick->GivesLight();
+        if (MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object))
+            m_lit = gimmick->GivesLight();
     CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
     if (m_lit && chr != nullptr) chr->GetMapLocationState()->SetBrightOverride(kInLight);
 }

@@ -12,9 +12,13 @@ ZKRF::ZKRuntimeClass* MapGeneralDamageLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralDamageLocation>();
 }
 
-MapGeneralDamageLocation::~MapGeneralDamageLocation() { SetDisabled(true); }
+MapGeneralDamageLocation::~MapGeneralDamageLocation() {
+    SetDisabled(true);
+}
 
-bool MapGeneralDamageLocation::Activate() { return ActivateWithPhantom(kMaskAllButBit5); }
+bool MapGeneralDamageLocation::Activate() {
+    return ActivateWithPhantom(kMaskAllButBit5);
+}
 
 void MapGeneralDamageLocation::SetDisabled(bool on) {
     if (on == m_disabled) return;

@@ -18,7 +18,9 @@ ZKRF::ZKRuntimeClass* MapGeneralEventTriggerLocation::GetRuntimeClass() const {
 }
 
 // The phantom reports the local player alone.
-bool MapGeneralEventTriggerLocation::Activate() { return ActivateWithPhantom(kMaskLocalPlayer); }
+bool MapGeneralEventTriggerLocation::Activate() {
+    return ActivateWithPhantom(kMaskLocalPlayer);
+}
 
 void MapGeneralEventTriggerLocation::OnEnter(CharacterCtrlBase* character) {
     (void)character;

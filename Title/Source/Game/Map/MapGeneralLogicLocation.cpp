@@ -9,7 +9,9 @@ ZKRF::ZKRuntimeClass* MapGeneralLogicLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralLogicLocation>();
 }
 
-bool MapGeneralLogicLocation::Activate() { return ActivateWithPhantom(kMaskAllButBit5); }
+bool MapGeneralLogicLocation::Activate() {
+    return ActivateWithPhantom(kMaskAllButBit5);
+}
 
 // The slots hold the location as a MapGeneralLocation, the form their readers compare with.
 void MapGeneralLogicLocation::OnEnter(CharacterCtrlBase* character) {

@@ -14,19 +14,23 @@ ZKRF::ZKRuntimeClass* MapGeneralLogicNoEntryLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralLogicNoEntryLocation>();
 }
 
-bool MapGeneralLogicNoEntryLocation::Activate() { return ActivateWithPhantom(kMaskAllButBit5); }
+bool MapGeneralLogicNoEntryLocation::Activate() {
+    return ActivateWithPhantom(kMaskAllButBit5);
+}
 
 bool MapGeneralLogicNoEntryLocation::AppliesTo(const CharacterCtrl* character) const {
     const zk_int32 parameter = GetRow().parameter;
     if (parameter >= kEveryCharacter) return true;
     if (character == nullptr) return false;
-    const EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
+    const EnemyGeneratorChrRecord* record =
+        GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
     const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
     // Without a generator (none made the character, or it is gone) the region holds it back.
     if (generator == nullptr) return true;
     GameManager* game = GetGameManager();
     const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
-    if (generators == nullptr || !generators->HasZones(parameter / 100, parameter % 100, character)) return true;
+    if (generators == nullptr || !generators->HasZones(parameter / 100, parameter % 100, character))
+        return true;
     zk_int32 ids[3] = {0, 0, 0};
     if (!ReadGeneratorNoEntryIds(generator, ids)) return false;
     for (const zk_int32 id : ids)

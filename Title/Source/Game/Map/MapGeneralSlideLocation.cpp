@@ -32,7 +32,9 @@ ZKRF::ZKRuntimeClass* MapGeneralSlideLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralSlideLocation>();
 }
 
-bool MapGeneralSlideLocation::Activate() { return ActivateWithPhantom(kMaskLocalPlayer); }
+bool MapGeneralSlideLocation::Activate() {
+    return ActivateWithPhantom(kMaskLocalPlayer);
+}
 
 void MapGeneralSlideLocation::OnEnter(CharacterCtrlBase* character) {
     CharacterCtrl* chr = CharacterCtrl::CastFrom(character);

@@ -75,7 +75,8 @@ protected:
 TEST_F(PhantomKindsTest, TwelveOverlappingLockOffRegionsCountElevenAndLeavingAllBringsZero) {
     ZKTest::ChrRecordsTestCharacter* character = Add();
     std::vector<std::unique_ptr<MapGeneralLockOffLocation>> regions;
-    for (zk_int32 i = 0; i < 12; ++i) regions.push_back(LocationRow(100 + i, 8).Sphere(5.0f).MakeAs<MapGeneralLockOffLocation>());
+    for (zk_int32 i = 0; i < 12; ++i)
+        regions.push_back(LocationRow(100 + i, 8).Sphere(5.0f).MakeAs<MapGeneralLockOffLocation>());
     for (auto& region : regions) region->OnEnter(character);
     EXPECT_EQ(character->GetMapLocationState()->GetLockOffCount(), 11);
     for (auto& region : regions) region->OnLeave(character);
@@ -90,7 +91,8 @@ TEST_F(PhantomKindsTest, ASeventhLogicLocationIsNotRecordedAndLeavingItChangesNo
     ZKTest::ChrRecordsTestCharacter* character = Add();
     ChrMapLocationState* state = character->GetMapLocationState();
     std::vector<std::unique_ptr<MapGeneralLogicLocation>> regions;
-    for (zk_int32 i = 0; i < 7; ++i) regions.push_back(LocationRow(200 + i, 2).Sphere(5.0f).MakeAs<MapGeneralLogicLocation>());
+    for (zk_int32 i = 0; i < 7; ++i)
+        regions.push_back(LocationRow(200 + i, 2).Sphere(5.0f).MakeAs<MapGeneralLogicLocation>());
     for (zk_int32 i = 0; i < 6; ++i) regions[i]->OnEnter(character);
     regions[6]->OnEnter(character);
     EXPECT_EQ(state->CountLogicLocations(), 6);
@@ -108,7 +110,8 @@ TEST_F(PhantomKindsTest, ASeventhLogicLocationIsNotRecordedAndLeavingItChangesNo
 constexpr zk_int32 kDamageRegionId = 4500;
 
 TEST_F(PhantomKindsTest, SwitchingADamageRegionOffAndOnTellsBothCharactersInside) {
-    auto region = LocationRow(300, 17).Sphere(3.0f).Parameter(kDamageRegionId).MakeAs<MapGeneralDamageLocation>();
+    auto region =
+        LocationRow(300, 17).Sphere(3.0f).Parameter(kDamageRegionId).MakeAs<MapGeneralDamageLocation>();
     ASSERT_NE(region, nullptr);
     ZKTest::ChrRecordsTestCharacter* first = Add({1.0f, 0.0f, 0.0f, 1.0f});
     ZKTest::ChrRecordsTestCharacter* second = Add({0.0f, 0.0f, -2.0f, 1.0f});
@@ -184,7 +187,11 @@ ZKTest::Bytes SlideTable() {
 TEST_F(PhantomKindsTest, ASlideFloorReportsItsAxisAndRowAndCountsEntriesAndExits) {
     const ZKTest::Bytes image = SlideTable();
     ASSERT_TRUE(ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kSlideFloorParam, image));
-    auto slide = LocationRow(500, 15).Box(4.0f, 1.0f, 4.0f).Rotated(0.0f, 90.0f, 0.0f).Parameter(7).MakeAs<MapGeneralSlideLocation>();
+    auto slide = LocationRow(500, 15)
+                     .Box(4.0f, 1.0f, 4.0f)
+                     .Rotated(0.0f, 90.0f, 0.0f)
+                     .Parameter(7)
+                     .MakeAs<MapGeneralSlideLocation>();
     auto tooShort = LocationRow(501, 15).Box(4.0f, 1.0f, 4.0f).Parameter(8).MakeAs<MapGeneralSlideLocation>();
     auto missing = LocationRow(502, 15).Box(4.0f, 1.0f, 4.0f).Parameter(9).MakeAs<MapGeneralSlideLocation>();
     ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kSlideFloorParam, {});
@@ -287,7 +294,11 @@ TEST_F(PhantomKindsTest, ABrightRegionFollowsItsTorchAndKeepsItsLastStateWhenThe
     maps->SetAreaCtrl(kTorchSlot, &area);
     ASSERT_TRUE(object.torch->Initialize());
 
-    auto region = LocationRow(700, 18).Sphere(4.0f).Map(kMap).Parameter(kTorchEventId).MakeAs<MapGeneralBrightLocation>();
+    auto region = LocationRow(700, 18)
+                      .Sphere(4.0f)
+                      .Map(kMap)
+                      .Parameter(kTorchEventId)
+                      .MakeAs<MapGeneralBrightLocation>();
     auto unlinked = LocationRow(701, 18).Sphere(4.0f).Map(kMap).MakeAs<MapGeneralBrightLocation>();
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->GetLinkedObject().GetMapEntity(), &object.entity);
@@ -331,8 +342,10 @@ TEST_F(PhantomKindsTest, ABrightRegionFollowsItsTorchAndKeepsItsLastStateWhenThe
 
 TEST_F(PhantomKindsTest, ABackreadSafetyRegionWaitsForTheAreaItNamesOnlyInPlayWithAConnectedFloor) {
     // The map number 10020000 is kMap, index 0 of the map table.
-    auto region = LocationRow(800, 23).Sphere(4.0f).Parameter(10020000).MakeAs<MapGeneralBackreadSafetyLocation>();
-    auto unknown = LocationRow(801, 23).Sphere(4.0f).Parameter(99000000).MakeAs<MapGeneralBackreadSafetyLocation>();
+    auto region =
+        LocationRow(800, 23).Sphere(4.0f).Parameter(10020000).MakeAs<MapGeneralBackreadSafetyLocation>();
+    auto unknown =
+        LocationRow(801, 23).Sphere(4.0f).Parameter(99000000).MakeAs<MapGeneralBackreadSafetyLocation>();
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->GetAreaIndex(), maps->FindAreaIndex(kMap));
     ASSERT_GE(region->GetAreaIndex(), 0);
@@ -410,7 +423,10 @@ protected:
         GameTest::TearDown();
     }
     static std::unique_ptr<MapGeneralLogicNoEntryLocation> Region(zk_int32 parameter) {
-        return LocationRow(900, 11).Sphere(3.0f).Parameter(parameter).MakeAs<MapGeneralLogicNoEntryLocation>();
+        return LocationRow(900, 11)
+            .Sphere(3.0f)
+            .Parameter(parameter)
+            .MakeAs<MapGeneralLogicNoEntryLocation>();
     }
 
     GameManagerImp* game = nullptr;
