@@ -28,7 +28,8 @@
 namespace MapGeneralLocationTableRules {
 template <class T>
 MapGeneralLocation* Make(const MapGeneralLocationSetup& setup) {
-    if (setup.allocator != nullptr) return new (setup.allocator) T(setup);
+    // The world matrix is read with 16-byte loads.
+    if (setup.allocator != nullptr) return new (std::align_val_t{alignof(T)}, setup.allocator) T(setup);
     return new (std::nothrow) T(setup);
 }
 }  // namespace MapGeneralLocationTableRules

@@ -171,14 +171,20 @@ TEST_F(LocationInGameTest, AWatchingKindRegistersItsPhantomAndAFailedOneDropsThe
     watching.type = 17;
     const ZKTest::Bytes image = ZKTest::WriteEventPointTable({plain, watching});
     const ZKTest::Bytes noIntrusions = ZKTest::WriteIntrusionTable({});
+    TargetManager* targets = game->GetTargetManager();
+    targets->Update();
+    const zk_uint32 before = targets->GetCount();
     {
         EventPointAreaCtrl area(nullptr, 1, ParamTable(image.data(), image.size()),
                                 ParamTable(noIntrusions.data(), noIntrusions.size()), Vector4{0, 0, 0, 1});
         ASSERT_NE(area.FindLocation(1), nullptr);
         EXPECT_NE(area.FindLocation(1)->GetTargetCtrl(), nullptr);
         EXPECT_EQ(area.FindLocation(2) != nullptr, physics);
+        if (physics) EXPECT_EQ(targets->GetCount(), before + 2u);
     }
-    game->GetTargetManager()->Update();
+    // The area's teardown deactivates every location before destroying it.
+    targets->Update();
+    EXPECT_EQ(targets->GetCount(), before);
 }
 
 }  // namespace MapGeneralLocationTest
