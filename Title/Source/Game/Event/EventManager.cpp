@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Event/EventManager.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -749,6 +750,24 @@ const EventManager::GeneratorRegion* EventManager::FindGeneratorRegion(zk_int32 
     for (const GeneratorRegion& region : generatorRegions)
         if (region.mapId == mapId && region.id == id) return &region;
     return nullptr;
+}
+
+void EventManager::SetRegionConditions(zk_int32 mapId, zk_int32 regionId) {
+    if (!AreRegionConditionsMet(mapId, regionId)) metRegions.push_back({mapId, regionId});
+}
+
+void EventManager::ClearRegionConditions(zk_int32 mapId, zk_int32 regionId) {
+    for (zk_size_t i = 0; i < metRegions.size(); ++i)
+        if (metRegions[i].mapId == mapId && metRegions[i].regionId == regionId) {
+            metRegions.erase(metRegions.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+bool EventManager::AreRegionConditionsMet(zk_int32 mapId, zk_int32 regionId) const {
+    for (const MetRegion& region : metRegions)
+        if (region.mapId == mapId && region.regionId == regionId) return true;
+    return false;
 }
 
 bool EventManager::HasGaugeEntry(zk_uint16 valueId) const {

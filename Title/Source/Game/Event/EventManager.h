@@ -302,6 +302,18 @@ public:
     };
     std::vector<GeneratorRegion> generatorRegions;
     const GeneratorRegion* FindGeneratorRegion(zk_int32 mapId, zk_int32 id) const;
+    // Stand-in for: event script region conditions
+    // The region conditions of the areas' scripts that the event-trigger regions switch, kept as
+    // the (map id, region id) pairs marked met; no script reads them yet. Marking met twice keeps
+    // one pair; clearing a pair not met does nothing.
+    struct MetRegion {
+        zk_int32 mapId = -1;
+        zk_int32 regionId = 0;
+    };
+    std::vector<MetRegion> metRegions;
+    void SetRegionConditions(zk_int32 mapId, zk_int32 regionId);
+    void ClearRegionConditions(zk_int32 mapId, zk_int32 regionId);
+    bool AreRegionConditionsMet(zk_int32 mapId, zk_int32 regionId) const;
     // The area gauges: the value ids with a gauge entry, and what was added to the gauge of a map.
     std::vector<zk_uint16> gaugeEntries;
     bool HasGaugeEntry(zk_uint16 valueId) const;

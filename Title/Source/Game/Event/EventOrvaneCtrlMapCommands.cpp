@@ -29,10 +29,10 @@
 #include "Title/Source/Game/Map/MapGeneralBloodMsgLocation.h"
 #include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
 #include "Title/Source/Game/Map/MapGeneralBulletLocation.h"
+#include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
 #include "Title/Source/Game/Map/MapGeneralNavimeshLocation.h"
 #include "Title/Source/Game/Map/MapGeneralWindLocation.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
-#include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
@@ -82,11 +82,12 @@ MapEntity* FindEventEntity(const EventOrvaneCtrl& ctrl, zk_int32 id) {
     return FindMapEntityByEventId(ctrl.GetMapId(), id);
 }
 
-// The event point of the id in the task's map when it is of the class, else null.
-MapGeneralLocation* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointId, MapLocationClass cls) {
-    const MapGeneralLocation* location = FindEventPoint(ctrl.GetMapId(), pointId);
+// The event point of the id in the task's map when it is of the class (or derives from it), else
+// null.
+template <class T>
+T* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointId) {
     // The point manager hands its locations out read-only; the commands switch their state.
-    return IsMapLocationOf(location, cls) ? const_cast<MapGeneralLocation*>(location) : nullptr;
+    return MapGeneralLocationCast<T>(const_cast<MapGeneralLocation*>(FindEventPoint(ctrl.GetMapId(), pointId)));
 }
 
 IStateActCtrl* FindStateActCtrl(GameEntity* entity) {
@@ -355,17 +356,17 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             return true;
         // ---- Event points
         case 131101:
-            if (auto* zone = MapGeneralLocationCast<MapGeneralBloodMsgDisableLocation>(
-                    FindPoint(*this, a1, MapLocationClass::kBloodMsgDisable)))
+            if (auto* zone = FindPoint<MapGeneralBloodMsgDisableLocation>(*this, a1))
                 zone->SetEnabled(a2 == 0);
             return true;
         case 131111:
-            SetDamageLocationActive(FindPoint(*this, a1, MapLocationClass::kDamage), a2 == 0);
+            // A value of 0 switches the region off: the characters inside are told they left.
+            if (auto* zone = FindPoint<MapGeneralDamageLocation>(*this, a1))
+                zone->SetDisabled(a2 == 0);
             return true;
         case 132111:
         case 132112:
-            if (auto* wind = MapGeneralLocationCast<MapGeneralWindLocation>(
-                    FindPoint(*this, a1, MapLocationClass::kWind))) {
+            if (auto* wind = FindPoint<MapGeneralWindLocation>(*this, a1)) {
                 if (id == 132111)
                     wind->StartWind(ReadWindRecord(event));
                 else
@@ -375,8 +376,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         case 132131:
         case 132132: {
             const zk_int32 mark = GetNaviMarkOfKind(a2);
-            auto* navimesh = MapGeneralLocationCast<MapGeneralNavimeshLocation>(
-                FindPoint(*this, a1, MapLocationClass::kNavimesh));
+            auto* navimesh = FindPoint<MapGeneralNavimeshLocation>(*this, a1);
             if (mark == 0 || navimesh == nullptr) return true;
             if (id == 132131)
                 navimesh->SetFaceBits(static_cast<zk_uint32>(mark));
@@ -386,18 +386,15 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         }
         case 132133:
             // The cost kinds give face types (the bits under 0x78).
-            if (auto* navimesh = MapGeneralLocationCast<MapGeneralNavimeshLocation>(
-                    FindPoint(*this, a1, MapLocationClass::kNavimesh)))
+            if (auto* navimesh = FindPoint<MapGeneralNavimeshLocation>(*this, a1))
                 navimesh->SetFaceType(static_cast<zk_uint32>(GetNaviCostOfKind(a2)));
             return true;
         case 132152:
-            if (auto* location = MapGeneralLocationCast<MapGeneralBrightLocation>(
-                    FindPoint(*this, a1, MapLocationClass::kBright)))
-                location->brightOn = a2 != 0 ? 1 : 0;
+            if (auto* location = FindPoint<MapGeneralBrightLocation>(*this, a1))
+                location->SetLit(a2 != 0);
             return true;
         case 132221:
-            if (auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(
-                    FindPoint(*this, a1, MapLocationClass::kBloodMsg)))
+            if (auto* message = FindPoint<MapGeneralBloodMsgLocation>(*this, a1))
                 message->SetMessageEnabled(a2 > 0);
             return true;
         case 131801: {

@@ -1,7 +1,22 @@
 #include "Title/Source/Game/Map/MapGeneralBackreadSafetyLocation.h"
 
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapHitConnectComponent.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapWorld.h"
+#include "Title/Source/Game/World/GameManager.h"
+
 MapGeneralBackreadSafetyLocation::MapGeneralBackreadSafetyLocation(const MapGeneralLocationSetup& setup)
-    : MapGeneralPhantomLocation(setup) {}
+    : MapGeneralPhantomLocation(setup) {
+    GameManager* game = GetGameManager();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (maps != nullptr)
+        m_areaIndex = maps->FindAreaIndex(MapWorldHooks::DecimalToMapId(setup.row.parameter));
+}
 
 ZKRF::ZKRuntimeClass* MapGeneralBackreadSafetyLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralBackreadSafetyLocation>();
@@ -9,4 +24,30 @@ ZKRF::ZKRuntimeClass* MapGeneralBackreadSafetyLocation::GetRuntimeClass() const 
 
 bool MapGeneralBackreadSafetyLocation::Activate() {
     return ActivateWithPhantom(kMaskLocalPlayer);
+}
+
+MapGroupMask MapGeneralBackreadSafetyLocation::CollectAreaHitMask(
+    const MapHitConnectComponent* connect) const {
+    if (connect == nullptr || m_areaIndex < 0 || m_areaIndex >= MapWorld::kMaxAreas) return MapGroupMask();
+    MapGroupMask masks[MapWorld::kMaxAreas];
+    connect->CollectConnectMasks(masks, MapWorld::kMaxAreas);
+    return masks[m_areaIndex];
+}
+
+void MapGeneralBackreadSafetyLocation::OnStay(CharacterCtrlBase* character) {
+    (void)character;
+    GameManager* game = GetGameManager();
+    if (game == nullptr || !game->IsInGame()) return;
+    MapManager* maps = game->GetMapManager();
+    MapWorld* world = maps != nullptr ? maps->GetWorld() : nullptr;
+    if (maps == nullptr || (world != nullptr && world->GetEventFlag()) || m_areaIndex < 0) return;
+    const MapEntity* floor = maps->GetObserverEntity();
+    const MapHitConnectComponent* connect = floor != nullptr ? GetMapHitConnectComponent(floor) : nullptr;
+    if (connect == nullptr) return;
+    const MapAreaCtrl* area = world != nullptr ? world->GetArea(m_areaIndex) : nullptr;
+    const auto* builder = area != nullptr
+                              ? dynamic_cast<const MapAreaHitBuilder*>(area->GetPart(MapAreaPart::HitBuilder))
+                              : nullptr;
+    if (builder == nullptr || !builder->AreHitsLoaded(CollectAreaHitMask(connect)))
+        game->SetLoadingWait(true);
 }

@@ -1,8 +1,15 @@
 #include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapQueries.h"
+
 MapGeneralBrightLocation::MapGeneralBrightLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {
-    mapId = setup.mapId;
+    if (setup.row.parameter > 0)
+        m_object =
+            GameEntityHandle::FromMapEntity(FindEventEntityByLocalId(setup.mapId, setup.row.parameter));
 }
 
 ZKRF::ZKRuntimeClass* MapGeneralBrightLocation::GetRuntimeClass() const {
@@ -11,4 +18,13 @@ ZKRF::ZKRuntimeClass* MapGeneralBrightLocation::GetRuntimeClass() const {
 
 bool MapGeneralBrightLocation::Activate() {
     return ActivateWithPhantom(kMaskAllButBit5);
+}
+
+void MapGeneralBrightLocation::OnStay(CharacterCtrlBase* character) {
+    // An object streamed out (or one without a gimmick) leaves the last state standing.
+    if (MapEntity* object = m_object.GetMapEntity())
+        if (MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object))
+            m_lit = gimmick->GivesLight();
+    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
+    if (m_lit && chr != nullptr) chr->GetMapLocationState()->SetBrightOverride(kInLight);
 }

@@ -1,16 +1,33 @@
-// A lit region (kind 18).
+// A region lit by a map object (kind 18). Its parameter is the event id of the object in the
+// location's area (looked up once, when the location is made). On every inside check the region
+// takes its lit state from the object's gimmick (a burning torch or a lit bonfire gives light)
+// while the object and its gimmick are there, and keeps its last state while they are not; when
+// lit it marks the character as standing in light. Event scripts may switch the state too.
+//
+// Contract: main thread only, as MapGeneralPhantomLocation.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapGeneralPhantomLocation.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 class MapGeneralBrightLocation : public MapGeneralPhantomLocation {
 public:
+    // The in-light mark a lit region gives a character inside.
+    static constexpr zk_uint8 kInLight = 1;
+
     explicit MapGeneralBrightLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     bool Activate() override;
 
-    // The map id of the location's area, and the on byte event commands set.
-    zk_int32 mapId = -1;
-    zk_uint8 brightOn = 0;
+    const GameEntityHandle& GetLinkedObject() const { return m_object; }
+    bool IsLit() const { return m_lit; }
+    void SetLit(bool on) { m_lit = on; }
+
+    using EventPointChrInsideCheckListener::OnStay;
+    void OnStay(CharacterCtrlBase* character) override;
+
+private:
+    GameEntityHandle m_object;
+    bool m_lit = false;
 };

@@ -1,14 +1,60 @@
 #include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/World/GameManager.h"
+
 MapGeneralDamageLocation::MapGeneralDamageLocation(const MapGeneralLocationSetup& setup)
-    : MapGeneralPhantomLocation(setup) {
-    damageParamId = setup.row.parameter;
-}
+    : MapGeneralPhantomLocation(setup) {}
 
 ZKRF::ZKRuntimeClass* MapGeneralDamageLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralDamageLocation>();
 }
 
+MapGeneralDamageLocation::~MapGeneralDamageLocation() {
+    SetDisabled(true);
+}
+
 bool MapGeneralDamageLocation::Activate() {
     return ActivateWithPhantom(kMaskAllButBit5);
+}
+
+void MapGeneralDamageLocation::SetDisabled(bool on) {
+    if (on == m_disabled) return;
+    m_disabled = on;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr) return;
+    // The switch itself is the report, so it is made whatever the new state.
+    for (CharacterCtrlBase* entry : characters->GetActiveList()) {
+        CharacterCtrl* chr = CharacterCtrl::CastFrom(entry);
+        if (chr == nullptr || !IsCharacterInside(chr)) continue;
+        if (on)
+            ReportLeft(chr);
+        else
+            ReportEntered(chr);
+    }
+}
+
+void MapGeneralDamageLocation::OnEnter(CharacterCtrlBase* character) {
+    if (!m_disabled) ReportEntered(CharacterCtrl::CastFrom(character));
+}
+
+void MapGeneralDamageLocation::OnLeave(CharacterCtrlBase* character) {
+    if (!m_disabled) ReportLeft(CharacterCtrl::CastFrom(character));
+}
+
+void MapGeneralDamageLocation::ReportEntered(CharacterCtrl* character) const {
+    ChrTargetRecord* record = character != nullptr ? character->GetTargetRecord() : nullptr;
+    if (record == nullptr) return;
+    record->characterValue = GetRegionId();
+    record->requestFlags |= ChrTargetRecord::kRequestCharacterValue;
+}
+
+void MapGeneralDamageLocation::ReportLeft(CharacterCtrl* character) const {
+    ChrTargetRecord* record = character != nullptr ? character->GetTargetRecord() : nullptr;
+    if (record == nullptr) return;
+    record->characterSecondValue = GetRegionId();
+    record->requestFlags |= ChrTargetRecord::kRequestCharacterSecondValue;
 }

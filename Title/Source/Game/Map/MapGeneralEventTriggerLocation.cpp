@@ -1,14 +1,35 @@
 #include "Title/Source/Game/Map/MapGeneralEventTriggerLocation.h"
 
-MapGeneralEventTriggerLocation::MapGeneralEventTriggerLocation(const MapGeneralLocationSetup& setup)
-    : MapGeneralPhantomLocation(setup) {
-    mapId = setup.mapId;
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace MapGeneralEventTriggerLocationDetail {
+EventManager* Events() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEventManager() : nullptr;
 }
+}  // namespace MapGeneralEventTriggerLocationDetail
+
+MapGeneralEventTriggerLocation::MapGeneralEventTriggerLocation(const MapGeneralLocationSetup& setup)
+    : MapGeneralPhantomLocation(setup), m_mapId(setup.mapId) {}
 
 ZKRF::ZKRuntimeClass* MapGeneralEventTriggerLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralEventTriggerLocation>();
 }
 
+// The phantom reports the local player alone.
 bool MapGeneralEventTriggerLocation::Activate() {
     return ActivateWithPhantom(kMaskLocalPlayer);
+}
+
+void MapGeneralEventTriggerLocation::OnEnter(CharacterCtrlBase* character) {
+    (void)character;
+    if (EventManager* events = MapGeneralEventTriggerLocationDetail::Events())
+        events->SetRegionConditions(m_mapId, GetEventId());
+}
+
+void MapGeneralEventTriggerLocation::OnLeave(CharacterCtrlBase* character) {
+    (void)character;
+    if (EventManager* events = MapGeneralEventTriggerLocationDetail::Events())
+        events->ClearRegionConditions(m_mapId, GetEventId());
 }

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Map/MapGeneralLockOffLocation.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+
 MapGeneralLockOffLocation::MapGeneralLockOffLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {}
 
@@ -9,4 +11,12 @@ ZKRF::ZKRuntimeClass* MapGeneralLockOffLocation::GetRuntimeClass() const {
 
 bool MapGeneralLockOffLocation::Activate() {
     return ActivateWithPhantom(kMaskAllButBit5);
+}
+
+void MapGeneralLockOffLocation::OnEnter(CharacterCtrlBase* character) {
+    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character)) chr->GetMapLocationState()->EnterLockOff();
+}
+
+void MapGeneralLockOffLocation::OnLeave(CharacterCtrlBase* character) {
+    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character)) chr->GetMapLocationState()->LeaveLockOff();
 }

@@ -1,7 +1,10 @@
-// A region where characters cannot lock on (kind 8).
+// A region where characters cannot lock on (kind 8): every character inside counts it in its
+// lock-off counter, which stops at 11 going up and at 0 coming down, so overlapping regions
+// add up and a leave without its enter cannot take the counter below 0.
+//
+// Contract: main thread only, as MapGeneralPhantomLocation.
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapGeneralPhantomLocation.h"
 
 class MapGeneralLockOffLocation : public MapGeneralPhantomLocation {
@@ -9,4 +12,9 @@ public:
     explicit MapGeneralLockOffLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     bool Activate() override;
+
+    using EventPointChrInsideCheckListener::OnEnter;
+    using EventPointChrInsideCheckListener::OnLeave;
+    void OnEnter(CharacterCtrlBase* character) override;
+    void OnLeave(CharacterCtrlBase* character) override;
 };

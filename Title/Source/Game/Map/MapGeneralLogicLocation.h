@@ -1,7 +1,10 @@
-// A logic region characters take into their logic-location slots (kind 2).
+// A logic region (kind 2): a character inside holds it in the first free of its six
+// logic-location slots until it leaves; with all six taken the region is not recorded, and its
+// leave then changes nothing.
+//
+// Contract: main thread only, as MapGeneralPhantomLocation.
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapGeneralPhantomLocation.h"
 
 class MapGeneralLogicLocation : public MapGeneralPhantomLocation {
@@ -9,4 +12,9 @@ public:
     explicit MapGeneralLogicLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     bool Activate() override;
+
+    using EventPointChrInsideCheckListener::OnEnter;
+    using EventPointChrInsideCheckListener::OnLeave;
+    void OnEnter(CharacterCtrlBase* character) override;
+    void OnLeave(CharacterCtrlBase* character) override;
 };

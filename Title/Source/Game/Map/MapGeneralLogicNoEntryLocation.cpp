@@ -1,5 +1,12 @@
 #include "Title/Source/Game/Map/MapGeneralLogicNoEntryLocation.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorNoEntryStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+
 MapGeneralLogicNoEntryLocation::MapGeneralLogicNoEntryLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {}
 
@@ -9,4 +16,34 @@ ZKRF::ZKRuntimeClass* MapGeneralLogicNoEntryLocation::GetRuntimeClass() const {
 
 bool MapGeneralLogicNoEntryLocation::Activate() {
     return ActivateWithPhantom(kMaskAllButBit5);
+}
+
+bool MapGeneralLogicNoEntryLocation::AppliesTo(const CharacterCtrl* character) const {
+    const zk_int32 parameter = GetRow().parameter;
+    if (parameter >= kEveryCharacter) return true;
+    if (character == nullptr) return false;
+    const EnemyGeneratorChrRecord* record =
+        GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
+    const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
+    // Without a generator (none made the character, or it is gone) the region holds it back.
+    if (generator == nullptr) return true;
+    GameManager* game = GetGameManager();
+    const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+    if (generators == nullptr || !generators->HasZones(parameter / 100, parameter % 100, character))
+        return true;
+    zk_int32 ids[3] = {0, 0, 0};
+    if (!ReadGeneratorNoEntryIds(generator, ids)) return false;
+    for (const zk_int32 id : ids)
+        if (id == GetEventId()) return true;
+    return false;
+}
+
+void MapGeneralLogicNoEntryLocation::OnEnter(CharacterCtrlBase* character) {
+    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
+    if (chr != nullptr && AppliesTo(chr)) chr->GetMapLocationState()->EnterNoEntry();
+}
+
+void MapGeneralLogicNoEntryLocation::OnLeave(CharacterCtrlBase* character) {
+    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
+    if (chr != nullptr && AppliesTo(chr)) chr->GetMapLocationState()->LeaveNoEntry();
 }

@@ -270,6 +270,9 @@ public:
     // Raised by an area's collision while a part on its core navigation groups is not yet in.
     bool IsLoadingPending() const { return m_loadingPending; }
     void SetLoadingPending(bool on) { m_loadingPending = on; }
+    // Raised by a back-read safety region while collision the player needs has not come in.
+    bool IsLoadingWait() const { return m_loadingWait; }
+    void SetLoadingWait(bool on) { m_loadingWait = on; }
     // An area's collision has come in whole: how often, and the map id of the last one.
     void OnAreaCollisionReady(zk_int32 mapId) {
         m_lastCollisionReadyMap = mapId;
@@ -352,6 +355,7 @@ protected:
     zk_uint8 m_demoWorldFlag = 0;
     bool m_longWait = false;
     bool m_loadingPending = false;
+    bool m_loadingWait = false;
     zk_int32 m_collisionReadyCount = 0;
     zk_int32 m_lastCollisionReadyMap = -1;
     bool m_frameHeld = false;

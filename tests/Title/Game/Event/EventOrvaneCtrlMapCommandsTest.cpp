@@ -37,7 +37,9 @@
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
@@ -481,10 +483,12 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     world->RemoveGraphData(graph);
     graph->Unref();
 
-    // The bright byte, and the advice message (a blood message) switched at the sign manager's
-    // message set once created.
+    // The bright region's lit state, and the advice message (a blood message) switched at the sign
+    // manager's message set once created.
     Run(132152, {I(500), I(9)});
-    EXPECT_EQ(Point<MapGeneralBrightLocation>(500)->brightOn, 1);
+    EXPECT_TRUE(Point<MapGeneralBrightLocation>(500)->IsLit());
+    Run(132152, {I(500), I(0)});
+    EXPECT_FALSE(Point<MapGeneralBrightLocation>(500)->IsLit());
     auto* message = Point<MapGeneralBloodMsgLocation>(600);
     ASSERT_NE(message, nullptr);
     Run(132221, {I(600), I(1)});
@@ -498,8 +502,8 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     EXPECT_FALSE(set->Find(message->GetMessageId())->enabled);
 }
 
-TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
-    // A sphere of radius 2 about the origin; its kind parameter is the damage parameter id.
+TEST_F(MapCommandTest, ADamageRegionSwitchedOffAndOnTellsTheCharactersItsPhantomHolds) {
+    // A sphere of radius 2 about the origin; its kind parameter is the damage region id.
     ZKTest::EventPointRowSpec row = Row(300, 17);
     row.shape = EventLocationRow::kSphere;
     row.size[0] = 2.0f;
@@ -507,8 +511,9 @@ TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
     Points({row});
     auto* zone = Point<MapGeneralDamageLocation>(300);
     ASSERT_NE(zone, nullptr);
-    EXPECT_EQ(zone->damageParamId, 4500);
-    // Two registered characters, one at the centre and one 5 m away.
+    ASSERT_TRUE(zone->IsPhantomRegistered());
+    EXPECT_EQ(zone->GetRegionId(), 4500);
+    // Two registered characters, one at the centre and one 5 m away, both touching the phantom.
     CharacterManager* characters = game->GetCharacterManager();
     ZKTest::ChrRecordsTestCharacter inside(3, characters->GetNextSerial());
     inside.SetChrType(14);
@@ -524,18 +529,32 @@ TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
     EventPointManager* points = events->GetPointManager();
     points->RegisterCharacter(&inside);
     points->RegisterCharacter(&outside);
+    EventPointChrInsideCheckManager* checks = points->GetInsideCheckManager();
+    ASSERT_NE(checks, nullptr);
+    checks->ReportBegin(zone, GameEntityHandle::FromCharacter(&inside));
+    checks->ReportBegin(zone, GameEntityHandle::FromCharacter(&outside));
+    checks->Update();
+    // Stepping in told the one inside it entered.
+    EXPECT_EQ(inside.target.characterValue, 4500);
+    EXPECT_EQ(inside.target.requestFlags, ChrTargetRecord::kRequestCharacterValue);
+    EXPECT_EQ(outside.target.requestFlags, 0u);
+
+    // Value 0 switches the region off (a leave, the second value), twice only once; 1 back on.
+    inside.target = ChrTargetRecord();
     Run(131111, {I(300), I(0)});
+    EXPECT_EQ(inside.target.characterSecondValue, 4500);
+    EXPECT_EQ(inside.target.requestFlags, ChrTargetRecord::kRequestCharacterSecondValue);
+    inside.target = ChrTargetRecord();
     Run(131111, {I(300), I(0)});
+    EXPECT_EQ(inside.target.requestFlags, 0u);
     Run(131111, {I(300), I(1)});
+    EXPECT_EQ(inside.target.characterValue, 4500);
+    EXPECT_EQ(inside.target.requestFlags, ChrTargetRecord::kRequestCharacterValue);
+    EXPECT_EQ(outside.target.requestFlags, 0u);
     characters->UnregisterCharacter(&inside);
     characters->UnregisterCharacter(&outside);
     points->UnregisterCharacter(&inside);
     points->UnregisterCharacter(&outside);
-    ASSERT_EQ(zone->damageRequests.size(), 2u);
-    EXPECT_EQ(zone->damageRequests[0].character, &inside);
-    EXPECT_EQ(zone->damageRequests[0].paramId, 4500);
-    EXPECT_EQ(zone->damageRequests[0].requestBit, 16);
-    EXPECT_EQ(zone->damageRequests[1].requestBit, 15);
 }
 
 TEST_F(MapCommandTest, AWindPointKeepsOneWindOfTheWindManager) {

@@ -91,7 +91,7 @@ TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
     EXPECT_FLOAT_EQ(first->GetPosition().x, 101.0f);
     EXPECT_FLOAT_EQ(first->GetPosition().z, 5.0f);
     ASSERT_NE(MapGeneralLocationCast<MapGeneralEventTriggerLocation>(first), nullptr);
-    EXPECT_EQ(MapGeneralLocationCast<MapGeneralEventTriggerLocation>(first)->mapId, kMap) << "a trigger is given its map";
+    EXPECT_EQ(MapGeneralLocationCast<MapGeneralEventTriggerLocation>(first)->GetMapId(), kMap) << "a trigger is given its map";
     EXPECT_EQ(points.Evaluate(kMap, 15), nullptr) << "between two rows";
     EXPECT_EQ(points.Evaluate(kMap, 30), nullptr) << "too short";
     ASSERT_NE(points.Evaluate(kMap, 40), nullptr);

@@ -43,6 +43,10 @@ void ChrMapLocationState::EnterLockOff() {
     if (m_lockOff < kLockOffLimit) ++m_lockOff;
 }
 
+void ChrMapLocationState::LeaveLockOff() {
+    if (m_lockOff > 0) --m_lockOff;
+}
+
 void ChrMapLocationState::EnterNoEntry() {
     if (m_noEntry < kNoEntryLimit) ++m_noEntry;
 }

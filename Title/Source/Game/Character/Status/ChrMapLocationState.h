@@ -49,10 +49,13 @@ public:
     void SetBrightOverride(zk_uint8 value) { m_brightOverride = value; }
     zk_uint8 GetBrightOverride() const { return m_brightOverride; }
     void EnterLockOff();
+    // Never below 0: a leave without its enter changes nothing.
+    void LeaveLockOff();
     zk_uint8 GetLockOffCount() const { return m_lockOff; }
     void EnterNoEntry();
     void LeaveNoEntry();
     bool IsInNoEntry() const { return m_noEntry != 0; }
+    zk_uint8 GetNoEntryCount() const { return m_noEntry; }
     // False when all six slots are taken (nothing is recorded) or for null.
     bool AddLogicLocation(const void* location);
     void RemoveLogicLocation(const void* location);

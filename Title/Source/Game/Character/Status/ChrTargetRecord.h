@@ -141,7 +141,15 @@ struct alignas(16) ChrTargetRecord {
     zk_uint8 timedModeMode = 0;
     zk_int32 entryPairValue = 0;
     zk_uint8 entryPairByte = 0;
-    // Bit 15 (also a damage location's deactivation) and bit 16 (its activation).
+    // Bit 15 (also the damage region a character entered, by its region id) and bit 16 (the
+    // damage region it left).
     zk_int32 characterValue = 0;
     zk_int32 characterSecondValue = 0;
+    // The slide floor the character stepped onto: the floor region's local z axis and the first
+    // five values of its slide-floor row; the entries and exits the slide regions counted (each
+    // stops at 255).
+    Vector4 slideAxis = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 slideValues[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint8 slideEntries = 0;
+    zk_uint8 slideExits = 0;
 };

@@ -92,12 +92,15 @@ TEST(ChrMapLocationState, CountersAndSlotsStopAtTheirLimits) {
     EXPECT_EQ(state.GetBrightOverride(), ChrMapLocationState::kNoOverride);
     for (zk_int32 i = 0; i < 20; ++i) state.EnterLockOff();
     EXPECT_EQ(state.GetLockOffCount(), 11);
+    for (zk_int32 i = 0; i < 12; ++i) state.LeaveLockOff();
+    EXPECT_EQ(state.GetLockOffCount(), 0) << "never below 0";
     EXPECT_FALSE(state.IsInNoEntry());
     state.LeaveNoEntry();  // never below 0
     EXPECT_FALSE(state.IsInNoEntry());
     for (zk_int32 i = 0; i < 10; ++i) state.EnterNoEntry();
     for (zk_int32 i = 0; i < 5; ++i) state.LeaveNoEntry();
     EXPECT_TRUE(state.IsInNoEntry()) << "the count stopped at 6";
+    EXPECT_EQ(state.GetNoEntryCount(), 1);
     state.LeaveNoEntry();
     EXPECT_FALSE(state.IsInNoEntry());
 
