@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapGeneralBulletLocation.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Event/EventPointBulletEmitter.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
