@@ -113,6 +113,21 @@ void MapObjLotPack::Reset() {
     m_pendingMask = 0;
     m_taken = false;
     m_shown = false;
+    m_keptBits &= kSaveKeepFlag;
+}
+
+zk_uint32 MapObjLotPack::GetSaveWord() const {
+    return (m_offeredMask & kSaveSlotMask) | ((m_pendingMask & kSaveSlotMask) << 10) | (m_keptBits & kSaveKeptBits) |
+           (m_taken ? kSaveTakenFlag : 0u);
+}
+
+void MapObjLotPack::Restore(zk_int32 lotId, zk_uint32 saveWord) {
+    Drop(false);
+    m_lotId = lotId;
+    m_offeredMask = static_cast<zk_uint16>(saveWord & kSaveSlotMask);
+    m_pendingMask = static_cast<zk_uint16>((saveWord >> 10) & kSaveSlotMask);
+    m_keptBits = saveWord & kSaveKeptBits;
+    m_taken = (saveWord & kSaveTakenFlag) != 0;
 }
 
 bool MapObjLotPack::Place(MapEntity* entity, const MapParamRow& instanceRow, zk_int32 flag, bool stateTwo) {

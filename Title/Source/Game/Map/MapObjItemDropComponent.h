@@ -95,6 +95,18 @@ public:
     zk_int32 GetLotId() const { return m_lotId; }
     zk_uint16 GetOfferedMask() const { return m_offeredMask; }
     void MarkTaken(bool taken) { m_taken = taken; }
+    bool IsTaken() const { return m_lotId != 0 && m_taken; }
+    // The 32-bit word the object's saved state keeps beside the lot id: bits 0-9 the offered slots,
+    // 10-19 the pending slots, 20-21 the lot type, 22 the bonus flag, 23 the keep flag, 24 the
+    // taken flag. The pack keeps the lot type, bonus and keep bits as they were restored.
+    static constexpr zk_uint32 kSaveSlotMask = 0x3FFu;
+    static constexpr zk_uint32 kSaveKeptBits = 0xF00000u;
+    static constexpr zk_uint32 kSaveKeepFlag = 0x800000u;
+    static constexpr zk_uint32 kSaveTakenFlag = 0x1000000u;
+    zk_uint32 GetSaveWord() const;
+    // Takes a saved state back: the live pack is dropped and the lot and its slots come from the
+    // lot id and the word.
+    void Restore(zk_int32 lotId, zk_uint32 saveWord);
     const Matrix44& GetSpawnMatrix() const { return m_spawnMatrix; }
 
 private:
@@ -104,6 +116,7 @@ private:
     zk_uint16 m_pendingMask = 0;
     bool m_taken = false;
     bool m_shown = false;
+    zk_uint32 m_keptBits = 0;
     Matrix44 m_spawnMatrix = Matrix44::Identity();
 };
 
@@ -130,6 +143,8 @@ public:
     // The model was shown or hidden.
     void OnModelVisibility(bool visible);
     void DropPack(bool immediate) { m_pack.Drop(immediate); }
+    // Drops the pack and forgets the lot (the map entity resets its objects).
+    void ResetPack() { m_pack.Reset(); }
     // The pack is made afresh and shown or hidden as the object is.
     void RespawnLot();
     // The object moved: the pack lies under it again.
