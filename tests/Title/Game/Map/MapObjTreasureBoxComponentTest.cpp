@@ -13,6 +13,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
@@ -194,6 +195,32 @@ TEST_F(TreasureBoxTest, OpeningPlacesTheLotOnceAndAStateTwoBoxPlacesTheStateTwoL
     box.SpawnItemLot();
     EXPECT_EQ(box.GetPack().GetLotId(), MapObjLotPack::kStateTwoLotId);
     EXPECT_EQ(PackItem(box.GetPack()), static_cast<zk_int32>(kItem + 1));
+}
+
+StateActManager* g_changes = nullptr;
+StateActManager* Changes() { return g_changes; }
+
+TEST_F(TreasureBoxTest, AStateEnteredAndLeftWithinOneFrameIsStillHandled) {
+    StateActTest::World world;
+    g_changes = world.manager.get();
+    MapObjStateActComponent::SetManagerQuery(&Changes);
+    const RowBytes row = TreasureRow({});
+    MapObjTreasureBoxComponent box(row.Row(), instance.Row());
+    BoxObject object(&box);
+    // Opened and closed again in the same frame: the box ends where it began.
+    object.parts.ctrl.state = 10;
+    world.manager->RecordChange(&object.parts.stateAct, 50);
+    world.manager->RecordChange(&object.parts.stateAct, 10);
+    box.Update(nullptr);
+    EXPECT_EQ(PackCount(), 1) << "the open state placed the lot";
+    EXPECT_EQ(object.parts.ctrl.signals, std::vector<zk_uint8>{20}) << "the closed state chose a trap kind";
+    EXPECT_EQ(box.GetLastState(), 10);
+    // The next frame's list is empty: nothing is handled again.
+    world.manager->ClearChanges();
+    box.Update(nullptr);
+    EXPECT_EQ(object.parts.ctrl.signals.size(), 1u);
+    MapObjStateActComponent::SetManagerQuery(nullptr);
+    g_changes = nullptr;
 }
 
 TEST_F(TreasureBoxTest, AMissingLotOrTheGuestFlagPlacesNothingAndTheNextTriggerTriesAgain) {
