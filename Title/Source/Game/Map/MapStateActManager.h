@@ -8,6 +8,15 @@
 // 2312 192 second item words.
 // Area snapshot (24584 bytes): 0 map id, 4 object count (at most 1024), 8 1024 object records of
 // 16 bytes, 16392 1024 first item words, 20488 1024 second item words.
+// Object record (16 bytes): 0 x, 2 y, 4 z (s16, 1/32 units from the block origin), 6 state, 7 bit 0
+// event identity, 8 axis x, 9 axis y (s8, times 127), 10 bit 0 axis z negative and bits 1-7 the
+// angle times 126 / pi, 11 the attached map hit's index, 12 bit 0 transform valid, bit 1 map hit
+// valid, bits 2-28 event id. The item words are the lot id and save word of the object's item
+// drop or treasure box.
+//
+// An area's objects are captured when it unloads (and when the game saves) and restored when it
+// is built again: one record per object of the area's list, in order, a prefab instance standing
+// for its part 0.
 //
 // Main thread only: packets arrive through the online layer's dispatch on the main thread.
 #pragma once

@@ -279,6 +279,32 @@ TEST_F(TreasureBoxTest, ServerEventBoxesRenewOnANewerNumberAndKeepAStampAheadOfT
     EXPECT_EQ(box.GetStamp(), 7);
 }
 
+TEST_F(TreasureBoxTest, TheAreasListResetsTheServerEventBoxesStampedBeforeTheServersNumber) {
+    lots.AddLot(kMapItemLotSvrEvent, kLotId, kItem + 2);
+    const RowBytes row = TreasureRow({});
+    RowBytes otherInstance(40);
+    otherInstance.Word(0, static_cast<zk_int32>(kInstanceId + 1)).Word(MapObjLotPack::kLotIdAt, kLotId);
+    MapObjSvrEventTreasureBoxComponent old(row.Row(), instance.Row());
+    MapObjSvrEventTreasureBoxComponent current(row.Row(), otherInstance.Row());
+    BoxObject oldObject(&old);
+    BoxObject currentObject(&current);
+    services.serverNumber = 6;
+    old.SpawnItemLot();
+    current.SpawnItemLot();
+    ASSERT_EQ(PackCount(), 2);
+    // The server moved on past the old box's stamp only.
+    services.stamps[kInstanceId] = 5;
+    MapAreaSvrEventTreasureBoxCtrl boxes;
+    boxes.Enter(&old);
+    boxes.Enter(&current);
+    EXPECT_TRUE(boxes.ResetOldBoxes());
+    EXPECT_EQ(old.GetPack().GetLotId(), 0);
+    EXPECT_TRUE(current.GetPack().IsAlive());
+    EXPECT_EQ(PackCount(), 1);
+    boxes.Leave(&old);
+    boxes.Leave(&current);
+}
+
 TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStreaming) {
     MapObjItemDropComponent drop(instance.Row());
     BoxObject object(&drop);
