@@ -233,6 +233,14 @@ TEST_F(StateActTableTest, AfterResetAnAreaUnloadingBeforeAnyRestoreStoresAnEmpty
     EXPECT_FALSE(Acts().CaptureArea(kM1, out.data(), out.size()));
 }
 
+TEST_F(StateActTableTest, TheStateActGraphsWaitWhileACutSceneRuns) {
+    EXPECT_FALSE(maps.IsStateActPaused());
+    Acts().SetCutsceneFlag();
+    EXPECT_TRUE(maps.IsStateActPaused());
+    Acts().ClearCutsceneFlag();
+    EXPECT_FALSE(maps.IsStateActPaused());
+}
+
 TEST_F(StateActTableTest, AGuestNeverStoresItsAreasNorWritesThemIntoTheSave) {
     MapSnapDataManager* snaps = maps.GetSnapDataManager();
     snaps->Touch(kM1);
