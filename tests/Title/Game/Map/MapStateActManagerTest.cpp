@@ -641,6 +641,21 @@ TEST_F(StateActAreaTest, ObjectsAreCapturedInListOrderWithTheirStateTransformIde
     EXPECT_EQ(Word(Acts().FindBlockRecord(kM1), 4), 3u);
 }
 
+TEST_F(StateActAreaTest, AnUnloadingAreaGoesToTheSnapshotDataAndASaveIntoTheBlockTable) {
+    Place();
+    MapSnapDataManager* snaps = maps.GetSnapDataManager();
+    snaps->Touch(kM1);
+    Acts().StoreArea(kM1);
+    ASSERT_NE(snaps->GetObjectSnapshot(kM1), nullptr);
+    EXPECT_EQ(Word(snaps->GetObjectSnapshot(kM1), 4), 4u);
+    EXPECT_EQ(snaps->GetObjectSnapshot(kM1)[MapStateActManager::kSnapshotRecordsAt + 16 + 6], 41);
+    const std::vector<zk_uint8> saved = Saved();
+    EXPECT_EQ(static_cast<zk_int32>(Word(saved.data(), 4)), kM1);
+    EXPECT_EQ(Word(saved.data(), 8), 3u);
+    EXPECT_EQ(Word(saved.data(), 4 + 8 + 8), 11u);
+    EXPECT_EQ(saved[4 + 8 + 8 + 4], 41);
+}
+
 TEST_F(StateActAreaTest, AnObjectWithoutItsComponentsFailsTheCaptureAndNothingIsStored) {
     Place();
     AreaObject bare(msb.GetPart(4), 0, 1, AreaObject::kNoItem, false);
