@@ -57,7 +57,8 @@ const MsbData& Layout() {
         return ZKTest::WriteMsb(spec);
     }();
     static MsbData msb(ZKKR::GetFallbackHeap());
-    static const bool loaded = msb.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())) == kMsbLoaded;
+    static const bool loaded =
+        msb.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())) == kMsbLoaded;
     if (!loaded) std::abort();
     return msb;
 }
@@ -72,7 +73,8 @@ MapObjStateActRows StateActRows(const MapObjReactionTestSupport::Rows& rows) {
 // and an item drop when asked.
 struct Object {
     Object(const MsbPartEntry& part, bool withDrop)
-        : stateAct(StateActRows(rows)), reaction(rows.Instance(), rows.Object(), rows.Gd(), rows.Type()),
+        : stateAct(StateActRows(rows)),
+          reaction(rows.Instance(), rows.Object(), rows.Gd(), rows.Type()),
           drop(rows.Instance()) {
         rows.instance[MapStateActManager::kInstanceIdentityAt] = 1;
         entity.SetPartType(1);
@@ -175,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         acts.ApplyAreaFromNet(0, data + 2, size - 2, firstIndex, count);
         zk_uint8 out[2 * MapStateActManager::kNetRecordSize + 1];
         out[sizeof(out) - 1] = 0xA5;
-        if (acts.CaptureAreaForNet(0, out, sizeof(out) - 1, firstIndex, count) > 2 || out[sizeof(out) - 1] != 0xA5)
+        if (acts.CaptureAreaForNet(0, out, sizeof(out) - 1, firstIndex, count) > 2 ||
+            out[sizeof(out) - 1] != 0xA5)
             std::abort();
     }
     CheckFinite(first);

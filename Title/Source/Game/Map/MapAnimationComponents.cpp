@@ -253,7 +253,8 @@ void MapMdlAnimationComponent::Update(const GameFrameRecord* frame) {
         entity->SetMatrix(motion.Multiply(&world));
         if (MapModelComponent* model = entity->FindComponent<MapModelComponent>()) model->SetWorldMatrixDirty();
         // The item pack of a moving object lies under it again.
-        if (MapObjItemDropComponent* drop = entity->FindComponent<MapObjItemDropComponent>()) drop->Reposition();
+        if (MapObjItemDropComponent* drop = entity->FindComponent<MapObjItemDropComponent>())
+            drop->Reposition();
     }
     m_forcePose = false;
 }

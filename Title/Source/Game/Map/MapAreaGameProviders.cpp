@@ -106,7 +106,8 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice == MapAreaNotice::OldTreasureBoxesReset) {
-        if (MapAreaSvrEventTreasureBoxCtrl* boxes = FindAreaSvrEventTreasureBoxCtrl(&area)) boxes->ResetOldBoxes();
+        if (MapAreaSvrEventTreasureBoxCtrl* boxes = FindAreaSvrEventTreasureBoxCtrl(&area))
+            boxes->ResetOldBoxes();
         return;
     }
     if (notice == MapAreaNotice::WindsAdded || notice == MapAreaNotice::WindsRemoved) {

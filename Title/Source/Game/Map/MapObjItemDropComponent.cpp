@@ -117,8 +117,8 @@ void MapObjLotPack::Reset() {
 }
 
 zk_uint32 MapObjLotPack::GetSaveWord() const {
-    return (m_offeredMask & kSaveSlotMask) | ((m_pendingMask & kSaveSlotMask) << 10) | (m_keptBits & kSaveKeptBits) |
-           (m_taken ? kSaveTakenFlag : 0u);
+    return (m_offeredMask & kSaveSlotMask) | ((m_pendingMask & kSaveSlotMask) << 10) |
+           (m_keptBits & kSaveKeptBits) | (m_taken ? kSaveTakenFlag : 0u);
 }
 
 void MapObjLotPack::Restore(zk_int32 lotId, zk_uint32 saveWord) {

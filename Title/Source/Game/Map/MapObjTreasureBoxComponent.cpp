@@ -24,7 +24,9 @@ zk_float32 LidFactor(zk_float32 progress) {
     return sine.x < 0.0f ? 0.0f : (sine.x > 1.0f ? 1.0f : sine.x);
 }
 
-void Replay(void* box, zk_uint8 state) { static_cast<MapObjTreasureBoxComponent*>(box)->OnStateChanged(state); }
+void Replay(void* box, zk_uint8 state) {
+    static_cast<MapObjTreasureBoxComponent*>(box)->OnStateChanged(state);
+}
 
 }  // namespace MapObjTreasureBoxDetail
 
@@ -51,7 +53,8 @@ bool MapObjTreasureBoxComponent::Initialize() {
 
 void MapObjTreasureBoxComponent::Update(const GameFrameRecord* frame) {
     MapObjGimmickComponent::Update(frame);
-    m_lastState = MapStateActManager::ReplayChanges(GetOwner(), m_lastState, &MapObjTreasureBoxDetail::Replay, this);
+    m_lastState =
+        MapStateActManager::ReplayChanges(GetOwner(), m_lastState, &MapObjTreasureBoxDetail::Replay, this);
     if (!IsEntityLevelAvailable() || !m_pack.IsAlive()) return;
     const MapObjStateActComponent* stateAct = GetStateAct();
     if (stateAct != nullptr && stateAct->IsAnimationRunning()) ComputeSpawnPoint();
@@ -213,7 +216,8 @@ void MapObjTreasureBoxComponent::ComputeSpawnPoint() {
 void ResetMapObjItem(GameEntity* entity) {
     if (entity == nullptr) return;
     if (MapObjItemDropComponent* drop = entity->FindComponent<MapObjItemDropComponent>()) drop->ResetPack();
-    if (MapObjTreasureBoxComponent* box = entity->FindComponent<MapObjTreasureBoxComponent>()) box->ResetPack();
+    if (MapObjTreasureBoxComponent* box = entity->FindComponent<MapObjTreasureBoxComponent>())
+        box->ResetPack();
 }
 
 void RegisterMapObjTreasureBoxComponent() {

@@ -125,8 +125,10 @@ zk_uint32 EventIdOf(const MapEntity* object) {
 // The pack through which the object owns its item lot: its item drop's, else its treasure box's.
 MapObjLotPack* ItemPackOf(MapEntity* object) {
     if (object == nullptr) return nullptr;
-    if (MapObjItemDropComponent* drop = object->FindComponent<MapObjItemDropComponent>()) return &drop->GetPack();
-    if (MapObjTreasureBoxComponent* box = object->FindComponent<MapObjTreasureBoxComponent>()) return &box->GetPack();
+    if (MapObjItemDropComponent* drop = object->FindComponent<MapObjItemDropComponent>())
+        return &drop->GetPack();
+    if (MapObjTreasureBoxComponent* box = object->FindComponent<MapObjTreasureBoxComponent>())
+        return &box->GetPack();
     return nullptr;
 }
 
@@ -179,11 +181,16 @@ bool IsLeftAlone(MapEntity* object) {
 }
 
 void RestoreState(MapEntity* object, zk_uint8 state) {
-    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(object)) reaction->ForceStateActState(state);
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(object))
+        reaction->ForceStateActState(state);
 }
 
-zk_int16 LoadS16(const zk_uint8* at) { return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(at)); }
-void StoreS16(zk_uint8* at, zk_int16 value) { ZKUT::StoreLittleEndian16(at, static_cast<zk_uint16>(value)); }
+zk_int16 LoadS16(const zk_uint8* at) {
+    return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(at));
+}
+void StoreS16(zk_uint8* at, zk_int16 value) {
+    ZKUT::StoreLittleEndian16(at, static_cast<zk_uint16>(value));
+}
 
 }  // namespace MapStateActManagerDetail
 
@@ -346,8 +353,8 @@ bool MapStateActManager::CaptureArea(zk_int32 mapId, zk_uint8* out, zk_size_t si
     if (m_captureDisabled) return true;
     const std::vector<MapEntity*> objects = MapStateActManagerDetail::AreaObjects(area);
     // The surplus of an area with more objects than a snapshot holds is not kept.
-    const zk_uint32 count = objects.size() < kSnapshotObjectCount ? static_cast<zk_uint32>(objects.size())
-                                                                  : kSnapshotObjectCount;
+    const zk_uint32 count =
+        objects.size() < kSnapshotObjectCount ? static_cast<zk_uint32>(objects.size()) : kSnapshotObjectCount;
     for (zk_uint32 i = 0; i < count; ++i) {
         zk_uint32 first = 0;
         zk_uint32 second = 0;
@@ -465,12 +472,14 @@ zk_int32 MapStateActManager::CaptureAreaForNet(zk_int32 mapId, zk_uint8* out, zk
     return written;
 }
 
-bool MapStateActManager::ApplyAreaFromNet(zk_int32 mapId, const zk_uint8* records, zk_size_t size, zk_int32 first,
-                                          zk_int32 count) {
+bool MapStateActManager::ApplyAreaFromNet(zk_int32 mapId, const zk_uint8* records, zk_size_t size,
+                                          zk_int32 first, zk_int32 count) {
     using namespace MapStateActManagerDetail;
     MapAreaCtrl* area = FindBuiltArea(m_maps, mapId);
-    if (area == nullptr || first < 0 || count < 0 || static_cast<zk_uint32>(count) > kSnapshotObjectCount) return false;
-    if (count > 0 && (records == nullptr || static_cast<zk_size_t>(count) > size / kNetRecordSize)) return false;
+    if (area == nullptr || first < 0 || count < 0 || static_cast<zk_uint32>(count) > kSnapshotObjectCount)
+        return false;
+    if (count > 0 && (records == nullptr || static_cast<zk_size_t>(count) > size / kNetRecordSize))
+        return false;
     const std::vector<MapEntity*> objects = AreaObjects(area);
     for (zk_int32 k = 0; k < count; ++k) {
         const zk_size_t i = static_cast<zk_size_t>(first) + static_cast<zk_size_t>(k);
@@ -520,7 +529,8 @@ void MapStateActManager::RestoreArea(zk_int32 mapId) {
         // after it still read their own.
         for (zk_size_t i = 0; i < objects.size(); ++i) {
             if (reset[i]) continue;
-            RestoreObject(objects[i], area->slot, area->origin, snapshot + kSnapshotRecordsAt + i * kObjectRecordSize,
+            RestoreObject(objects[i], area->slot, area->origin,
+                          snapshot + kSnapshotRecordsAt + i * kObjectRecordSize,
                           ZKUT::LoadLittleEndian32(snapshot + kSnapshotFirstWordsAt + i * 4),
                           ZKUT::LoadLittleEndian32(snapshot + kSnapshotSecondWordsAt + i * 4));
         }
@@ -536,8 +546,8 @@ void MapStateActManager::RestoreArea(zk_int32 mapId) {
         const zk_uint32 eventId = EventIdOf(object);
         if (reset[i] || object == nullptr || eventId == 0 || IsLeftAlone(object)) continue;
         zk_uint32 e = 0;
-        while (e < entries &&
-               (ZKUT::LoadLittleEndian32(block + kBlockEntriesAt + e * kBlockEntrySize) & kEventIdMask) != eventId)
+        while (e < entries && (ZKUT::LoadLittleEndian32(block + kBlockEntriesAt + e * kBlockEntrySize) &
+                               kEventIdMask) != eventId)
             ++e;
         if (e == entries) continue;
         RestoreState(object, block[kBlockEntriesAt + e * kBlockEntrySize + 4]);
@@ -547,7 +557,8 @@ void MapStateActManager::RestoreArea(zk_int32 mapId) {
                           ZKUT::LoadLittleEndian32(block + kBlockSecondWordsAt + e * 4));
         // An opened box whose lot was not taken is closed again, so its lot can be had.
         MapObjTreasureBoxComponent* box = object->FindComponent<MapObjTreasureBoxComponent>();
-        if (box == nullptr || !box->IsOpenedState() || IsMapObjGimmickStateTwo(object) || box->GetPack().IsTaken())
+        if (box == nullptr || !box->IsOpenedState() || IsMapObjGimmickStateTwo(object) ||
+            box->GetPack().IsTaken())
             continue;
         if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(object)) reaction->ResetObject();
     }

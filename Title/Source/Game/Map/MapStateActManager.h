@@ -144,16 +144,17 @@ public:
     // Applies count network records to the area's objects from the first on. Refused (false,
     // nothing applied) for an area not built past step 11, a negative first or count, a count above
     // 1024 or more records than size holds.
-    bool ApplyAreaFromNet(zk_int32 mapId, const zk_uint8* records, zk_size_t size, zk_int32 first, zk_int32 count);
+    bool ApplyAreaFromNet(zk_int32 mapId, const zk_uint8* records, zk_size_t size, zk_int32 first,
+                          zk_int32 count);
 
     // One object into its 16-byte object record and item words, against the block origin; false
     // (a capture that fails) without its state-act, reaction or physics component. A prefab owner
     // stands for its part 0.
-    static bool CaptureObject(MapEntity* object, const Vector4& origin, zk_uint8* record, zk_uint32* firstWord,
-                              zk_uint32* secondWord);
+    static bool CaptureObject(MapEntity* object, const Vector4& origin, zk_uint8* record,
+                              zk_uint32* firstWord, zk_uint32* secondWord);
     // One object from its object record and item words; the area slot names the map hit.
-    static void RestoreObject(MapEntity* object, zk_int32 areaSlot, const Vector4& origin, const zk_uint8* record,
-                              zk_uint32 firstWord, zk_uint32 secondWord);
+    static void RestoreObject(MapEntity* object, zk_int32 areaSlot, const Vector4& origin,
+                              const zk_uint8* record, zk_uint32 firstWord, zk_uint32 secondWord);
     // A prefab owner answers for its part 0: the part record has an event id and the instance
     // row's byte 30 (signed) is positive.
     static bool HasEventIdentity(GameEntity* entity);
@@ -161,7 +162,8 @@ public:
     // the entity's object that differs from the one before (starting from lastState); answers the
     // last state.
     typedef void (*StateCallback)(void* context, zk_uint8 state);
-    static zk_uint8 ReplayChanges(GameEntity* entity, zk_uint8 lastState, StateCallback callback, void* context);
+    static zk_uint8 ReplayChanges(GameEntity* entity, zk_uint8 lastState, StateCallback callback,
+                                  void* context);
 
     const zk_uint8* GetBlockRecord(zk_int32 index) const {
         return index >= 0 && index < kBlockCount ? m_blocks[index] : nullptr;

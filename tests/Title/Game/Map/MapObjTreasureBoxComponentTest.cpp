@@ -198,7 +198,9 @@ TEST_F(TreasureBoxTest, OpeningPlacesTheLotOnceAndAStateTwoBoxPlacesTheStateTwoL
 }
 
 StateActManager* g_changes = nullptr;
-StateActManager* Changes() { return g_changes; }
+StateActManager* Changes() {
+    return g_changes;
+}
 
 TEST_F(TreasureBoxTest, AStateEnteredAndLeftWithinOneFrameIsStillHandled) {
     StateActTest::World world;

@@ -498,7 +498,8 @@ MapObjStateActRows StateActRows(const MapObjReactionTestSupport::Rows& rows) {
 
 struct AreaObject {
     enum Item { kNoItem, kItemDrop, kTreasureBox };
-    AreaObject(const MsbPartEntry& part, zk_uint8 kind, zk_int8 identity, Item item = kNoItem, bool physics = true)
+    AreaObject(const MsbPartEntry& part, zk_uint8 kind, zk_int8 identity, Item item = kNoItem,
+               bool physics = true)
         : rows(0, kind),
           stateAct(StateActRows(rows)),
           reaction(rows.Instance(), rows.Object(), rows.Gd(), rows.Type()),
@@ -698,7 +699,8 @@ TEST_F(StateActAreaTest, ASnapshotOfOneRecordPerObjectRestoresEachFromItsOwnReco
     EXPECT_EQ(a->Pack().GetSaveWord(), 0x5u | MapObjLotPack::kSaveKeepFlag | MapObjLotPack::kSaveTakenFlag);
     EXPECT_TRUE(a->Pack().IsTaken());
     const Matrix44 placed = b->entity.GetLayoutPartRecord()->GetMatrix();
-    EXPECT_EQ(b->entity.GetMatrix().row[3].x, placed.row[3].x) << "an object whose record has no transform stays";
+    EXPECT_EQ(b->entity.GetMatrix().row[3].x, placed.row[3].x)
+        << "an object whose record has no transform stays";
 }
 
 TEST_F(StateActAreaTest, WithoutAMatchingSnapshotTheBlockRecordRestoresStatesAndItemsByEventId) {
@@ -819,14 +821,17 @@ TEST_F(StateActAreaTest, AnObjectHasAnEventIdentityWithAnEventIdAndAPositiveIden
     const Case cases[] = {{0, 1, true}, {0, 0, false}, {0, -1, false}, {-1, 1, false}};
     for (const Case& c : cases) {
         AreaObject o(c.part >= 0 ? msb.GetPart(c.part) : MsbPartEntry(), 0, c.identity);
-        EXPECT_EQ(MapStateActManager::HasEventIdentity(&o.entity), c.expected) << int(c.identity) << " " << c.part;
+        EXPECT_EQ(MapStateActManager::HasEventIdentity(&o.entity), c.expected)
+            << int(c.identity) << " " << c.part;
     }
     EXPECT_FALSE(MapStateActManager::HasEventIdentity(nullptr));
 }
 
 // The change list of the frame as a gimmick replays it.
 StateActManager* g_replayManager = nullptr;
-StateActManager* ReplayManager() { return g_replayManager; }
+StateActManager* ReplayManager() {
+    return g_replayManager;
+}
 
 TEST(MapStateActReplayTest, EveryStateOfTheObjectThatDiffersFromTheOneBeforeIsReplayedInOrder) {
     StateActTest::World world;
@@ -840,7 +845,9 @@ TEST(MapStateActReplayTest, EveryStateOfTheObjectThatDiffersFromTheOneBeforeIsRe
     world.manager->RecordChange(&other, 60);
     world.manager->RecordChange(&stateAct, 10);
     std::vector<zk_uint8> heard;
-    auto record = [](void* context, zk_uint8 state) { static_cast<std::vector<zk_uint8>*>(context)->push_back(state); };
+    auto record = [](void* context, zk_uint8 state) {
+        static_cast<std::vector<zk_uint8>*>(context)->push_back(state);
+    };
     EXPECT_EQ(MapStateActManager::ReplayChanges(&entity, 10, record, &heard), 10);
     EXPECT_EQ(heard, (std::vector<zk_uint8>{50, 51, 10}));
     heard.clear();
