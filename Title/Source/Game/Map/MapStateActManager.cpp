@@ -91,13 +91,14 @@ MapEntity* ObjectOf(MapEntity* entry) {
     return prefab != nullptr ? prefab->GetOwner(0) : entry;
 }
 
-// The area's objects in list order; empty slots of the list are left out.
+// The area's objects in list order; empty slots of the list, and prefab instances whose part 0
+// was never made, are left out.
 std::vector<MapEntity*> AreaObjects(const MapAreaCtrl* area) {
     std::vector<MapEntity*> objects;
     if (area == nullptr || area->entityTable == nullptr) return objects;
     objects.reserve(area->entityTable->entries.size());
     for (MapEntity* entry : area->entityTable->entries)
-        if (entry != nullptr) objects.push_back(ObjectOf(entry));
+        if (MapEntity* object = ObjectOf(entry)) objects.push_back(object);
     return objects;
 }
 
@@ -626,6 +627,11 @@ Vector4 DecodeStateActOffset(const zk_int16 (&offsets)[3], const Vector4& origin
 
 void EncodeStateActRotation(zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 w, zk_uint8 (&out)[3]) {
     using MapStateActManagerDetail::kPi;
+    // A rotation that is not finite (a body thrown out of the world) is stored as none.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(w)) {
+        out[0] = out[1] = out[2] = 0;
+        return;
+    }
     if (w > 1.0f) w = 1.0f;
     if (w < -1.0f) w = -1.0f;
     zk_float32 angle = 2.0f * std::acos(w);

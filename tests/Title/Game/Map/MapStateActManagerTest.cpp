@@ -37,6 +37,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace MapStateActManagerTest {
 
@@ -336,6 +337,10 @@ TEST(MapStateActCodecTest, ObjectRecordsDecodeAndEncodeTheirTransform) {
         EXPECT_EQ(out[1], c.expected[1]) << c.angle;
         EXPECT_EQ(out[2], c.expected[2]) << c.angle;
     }
+    // A rotation that is not finite is stored as none.
+    zk_uint8 none[3] = {1, 1, 1};
+    EncodeStateActRotation(std::nanf(""), 0.0f, 0.0f, 1.0f, none);
+    EXPECT_EQ(none[0] | none[1] | none[2], 0);
     // Stored values past the axis' reach give a zero z, never a NaN.
     const zk_uint8 wide[3] = {127, 127, 255};
     DecodeStateActRotation(wide, &axis, &angle);
@@ -607,8 +612,15 @@ protected:
 
 TEST_F(StateActAreaTest, ObjectsAreCapturedInListOrderWithTheirStateTransformIdentityAndItemWords) {
     Place();
+    // A prefab instance whose part was never made stands for nothing.
+    MapEntity prefab(nullptr, MapEntity::kKindPrefabOwner);
+    PrefabOwnerComponent owner(PrefabLib::PfPrefabProject(), nullptr);
+    prefab.AddComponent(&owner);
+    table.entries.insert(table.entries.begin() + 3, &prefab);
     const std::vector<zk_uint8> s = Capture();
-    ASSERT_EQ(Word(s.data(), 4), 4u) << "the empty slot is left out";
+    table.entries.erase(table.entries.begin() + 3);
+    prefab.RemoveComponent(&owner, false);
+    ASSERT_EQ(Word(s.data(), 4), 4u) << "the empty slot and the empty prefab are left out";
     // r: not moved, so no transform; its event id and identity.
     EXPECT_EQ(Record(s, 0)[6], 60);
     EXPECT_EQ(Record(s, 0)[7], 1);
