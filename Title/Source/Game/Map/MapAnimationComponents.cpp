@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -251,6 +252,9 @@ void MapMdlAnimationComponent::Update(const GameFrameRecord* frame) {
         const Matrix44 world = entity->GetMatrix();
         entity->SetMatrix(motion.Multiply(&world));
         if (MapModelComponent* model = entity->FindComponent<MapModelComponent>()) model->SetWorldMatrixDirty();
+        // The item pack of a moving object lies under it again.
+        if (MapObjItemDropComponent* drop = entity->FindComponent<MapObjItemDropComponent>())
+            drop->Reposition();
     }
     m_forcePose = false;
 }

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
+#include "Title/Source/Game/Map/MapAreaSvrEventTreasureBoxCtrlStandIn.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
@@ -110,6 +111,11 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
             stateActs->StoreArea(area.mapId);
         else
             stateActs->ReleaseBlock(area.mapId);
+        return;
+    }
+    if (notice == MapAreaNotice::OldTreasureBoxesReset) {
+        if (MapAreaSvrEventTreasureBoxCtrl* boxes = FindAreaSvrEventTreasureBoxCtrl(&area))
+            boxes->ResetOldBoxes();
         return;
     }
     if (notice == MapAreaNotice::WindsAdded || notice == MapAreaNotice::WindsRemoved) {

@@ -37,6 +37,12 @@ bool MapAreaSvrEventTreasureBoxCtrl::Contains(const MapObjSvrEventTreasureBoxCom
     return false;
 }
 
+bool MapAreaSvrEventTreasureBoxCtrl::ResetOldBoxes() {
+    for (MapObjSvrEventTreasureBoxComponent* box = m_head; box != nullptr; box = box->nextBox)
+        if (box->GetStamp() < box->GetServerEventNumber()) box->ResetBox();
+    return true;
+}
+
 MapAreaSvrEventTreasureBoxCtrl* FindAreaSvrEventTreasureBoxCtrl(const MapAreaCtrl* area) {
     if (area == nullptr) return nullptr;
     for (const auto& entry : MapAreaSvrEventTreasureBoxCtrlStandInDetail::BoxLists())

@@ -17,6 +17,9 @@ public:
     // Unlinks the box; one not listed is ignored.
     void Leave(MapObjSvrEventTreasureBoxComponent* box);
     bool Contains(const MapObjSvrEventTreasureBoxComponent* box) const;
+    // Set-up step 12: every listed box stamped below the server's current event number is reset
+    // (its reaction, then its pack). True.
+    bool ResetOldBoxes();
     MapObjSvrEventTreasureBoxComponent* GetHead() const { return m_head; }
     zk_int32 GetCount() const { return m_count; }
 

@@ -562,6 +562,8 @@ bool MapManager::IsUnloading() const {
     return answers != nullptr && answers->IsUnloading();
 }
 bool MapManager::IsStateActPaused() const {
+    // The state-act graphs wait while a cut-scene runs.
+    if (m_stateActs.IsCutsceneFlagSet()) return true;
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return answers != nullptr && answers->IsStateActPaused();
 }

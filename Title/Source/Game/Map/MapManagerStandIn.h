@@ -347,6 +347,8 @@ public:
     void UpdateSecond(const GameFrameRecord& frame);
     void UpdateThird(const GameFrameRecord& frame);
     void UpdateFourth(const GameFrameRecord& frame);
+    // The game manager does not step the state-act graphs: while a cut-scene runs (the state-act
+    // manager's cut-scene flag), or as the stand-in's answers say.
     bool IsStateActPaused() const;
     void ResetCycle() { Log("ResetCycle"); }
     void ResetCycleSecond() { Log("ResetCycleSecond"); }

@@ -125,6 +125,11 @@ void MapObjLotPack::Reset() {
     m_shown = false;
 }
 
+void MapObjLotPack::Restore(zk_int32 lotId, zk_uint32 saveWord) {
+    Drop(false);
+    m_link.Load(saveWord, lotId);
+}
+
 bool MapObjLotPack::Place(MapEntity* entity, const MapParamRow& instanceRow, zk_int32 flag, bool stateTwo) {
     if (IsAlive()) return false;
     ComputeSpawnPoint(entity, 1.0f);

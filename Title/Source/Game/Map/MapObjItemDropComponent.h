@@ -99,6 +99,12 @@ public:
     zk_int32 GetLotId() const { return m_link.lotId; }
     zk_uint16 GetOfferedMask() const { return m_link.offeredMask; }
     void MarkTaken(bool taken) { m_link.taken = taken ? 1 : 0; }
+    bool IsTaken() const { return m_link.IsTaken(); }
+    // The 32-bit word the object's saved state keeps beside the lot id (the link's save word).
+    zk_uint32 GetSaveWord() const { return m_link.GetSaveWord(); }
+    // Takes a saved state back: the live pack is dropped and the lot and its slots come from the
+    // lot id and the word.
+    void Restore(zk_int32 lotId, zk_uint32 saveWord);
     const Matrix44& GetSpawnMatrix() const { return m_spawnMatrix; }
     MapItemPackLink& GetLink() { return m_link; }
     const MapItemPackLink& GetLink() const { return m_link; }
@@ -132,6 +138,8 @@ public:
     // The model was shown or hidden.
     void OnModelVisibility(bool visible);
     void DropPack(bool immediate) { m_pack.Drop(immediate); }
+    // Drops the pack and forgets the lot (the map entity resets its objects).
+    void ResetPack() { m_pack.Reset(); }
     // The pack is made afresh and shown or hidden as the object is.
     void RespawnLot();
     // The object moved: the pack lies under it again.

@@ -50,6 +50,8 @@ public:
     void SetFlags(zk_uint32 flags) { m_flags = flags; }
     const std::vector<Push>& GetPendingPushes() const { return m_pushes; }
     GameEntityHandle GetFloorPart() const { return m_floorPart; }
+    // A saved floor part given back (the object's saved state names the map hit it rested on).
+    void SetFloorPart(GameEntityHandle floorPart) { m_floorPart = floorPart; }
     MapObjPhysicsComponent* GetPhysics() const { return m_physics; }
 
 private:

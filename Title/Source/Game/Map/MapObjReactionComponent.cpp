@@ -276,15 +276,7 @@ void MapObjReactionComponent::ResetObject() {
     m_common.status.motionState = MapObjTouchCtrl::kResting;
     if (entity == nullptr) return;
     Matrix44 placement;
-    if (const PrefabPartsComponent* part = entity->FindComponent<PrefabPartsComponent>())
-        part->GetPlacementMatrix(&placement);
-    else
-        entity->GetLayoutMatrix(&placement);
-    if (m_common.typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
-        placement.row[3].x += placement.row[1].x * kResetLift;
-        placement.row[3].y += placement.row[1].y * kResetLift;
-        placement.row[3].z += placement.row[1].z * kResetLift;
-    }
+    GetResetPlacement(&placement);
     entity->SetMatrix(placement);
     if (MapModelComponent* model = entity->FindComponent<MapModelComponent>()) {
         model->ResetModelPose();
@@ -295,6 +287,24 @@ void MapObjReactionComponent::ResetObject() {
         if (m_moveCtrl != nullptr) physics->SyncBodyToEntity();
     }
     if (MapObjStateActComponent* stateAct = GetMapObjStateActComponent(owner)) stateAct->Resync();
+}
+
+void MapObjReactionComponent::GetResetPlacement(Matrix44* out) const {
+    if (out == nullptr) return;
+    const MapEntity* entity = MapEntity::CastFrom(GetOwner());
+    if (entity == nullptr) {
+        *out = Matrix44::Identity();
+        return;
+    }
+    if (const PrefabPartsComponent* part = entity->FindComponent<PrefabPartsComponent>())
+        part->GetPlacementMatrix(out);
+    else
+        entity->GetLayoutMatrix(out);
+    if (m_common.typeRow.U8(kTypeWeightClassAt) != kImmovableWeightClass) {
+        out->row[3].x += out->row[1].x * kResetLift;
+        out->row[3].y += out->row[1].y * kResetLift;
+        out->row[3].z += out->row[1].z * kResetLift;
+    }
 }
 
 void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Map/MapActionComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
@@ -110,6 +111,10 @@ public:
     void ForceStateActState(zk_int32 state);
     // Back to its placement, intact and resting.
     void ResetObject();
+    // Where a reset puts the object: its layout placement (a prefab part's placement in its
+    // prefab), lifted by kResetLift along its up axis unless its weight class is immovable.
+    // The identity without an owner.
+    void GetResetPlacement(Matrix44* out) const;
 
     // The reaction requests handed over, kept in order for the state-act side, which empties the
     // list; only the kRequestLimit most recent are kept, so an object that keeps asking (a drifting

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace MapObjTreasureBoxDetail {
@@ -21,6 +22,10 @@ zk_float32 LidFactor(zk_float32 progress) {
     const zk_float32 angle = progress * kPi - kPi * 0.5f;
     VectorSinCos(Vector4{angle, angle, angle, angle}, &sine, &cosine);
     return sine.x < 0.0f ? 0.0f : (sine.x > 1.0f ? 1.0f : sine.x);
+}
+
+void Replay(void* box, zk_uint8 state) {
+    static_cast<MapObjTreasureBoxComponent*>(box)->OnStateChanged(state);
 }
 
 }  // namespace MapObjTreasureBoxDetail
@@ -48,9 +53,8 @@ bool MapObjTreasureBoxComponent::Initialize() {
 
 void MapObjTreasureBoxComponent::Update(const GameFrameRecord* frame) {
     MapObjGimmickComponent::Update(frame);
-    // Each state entered since the last frame is handled once.
-    const zk_uint8 state = GetBoxState();
-    if (state != m_lastState && state != kNoState) OnStateChanged(state);
+    m_lastState =
+        MapStateActManager::ReplayChanges(GetOwner(), m_lastState, &MapObjTreasureBoxDetail::Replay, this);
     if (!IsEntityLevelAvailable() || !m_pack.IsAlive()) return;
     const MapObjStateActComponent* stateAct = GetStateAct();
     if (stateAct != nullptr && stateAct->IsAnimationRunning()) ComputeSpawnPoint();
@@ -207,6 +211,13 @@ void MapObjTreasureBoxComponent::ComputeSpawnPoint() {
     const MapObjStateActComponent* stateAct = GetStateAct();
     const zk_float32 progress = stateAct != nullptr ? stateAct->GetAnimationProgress() : 1.0f;
     m_pack.ComputeSpawnPoint(GetOwner(), MapObjTreasureBoxDetail::LidFactor(progress));
+}
+
+void ResetMapObjItem(GameEntity* entity) {
+    if (entity == nullptr) return;
+    if (MapObjItemDropComponent* drop = entity->FindComponent<MapObjItemDropComponent>()) drop->ResetPack();
+    if (MapObjTreasureBoxComponent* box = entity->FindComponent<MapObjTreasureBoxComponent>())
+        box->ResetPack();
 }
 
 void RegisterMapObjTreasureBoxComponent() {

@@ -36,8 +36,9 @@ public:
     // The base set-up (false when it fails); a closed box without a kind chooses one; the pack is
     // forgotten.
     bool Initialize() override;
-    // The base update; a state that changed since the last one handled is handled; the live pack
-    // rises with the lid while the box's animation runs and lies at the spawn matrix.
+    // The base update; every state the object entered this frame (each that differs from the one
+    // before, from the last one handled on) is handled in order; the live pack rises with the lid
+    // while the box's animation runs and lies at the spawn matrix.
     void Update(const GameFrameRecord* frame) override;
     bool GivesLight() override { return false; }
     bool CanReact(const Vector4& position, const Vector4& facing, const Vector4& direction) override;
@@ -90,6 +91,10 @@ private:
     zk_uint8 m_lastState = kInitialLastState;
     MapObjLotPack m_pack;
 };
+
+// The map entity resets its objects' items: the item drop's and the treasure box's packs are
+// dropped and their lots forgotten (each when present).
+void ResetMapObjItem(GameEntity* entity);
 
 // Names the treasure-box class and links its base.
 void RegisterMapObjTreasureBoxComponent();

@@ -8,6 +8,15 @@
 // 2312 192 second item words.
 // Area snapshot (24584 bytes): 0 map id, 4 object count (at most 1024), 8 1024 object records of
 // 16 bytes, 16392 1024 first item words, 20488 1024 second item words.
+// Object record (16 bytes): 0 x, 2 y, 4 z (s16, 1/32 units from the block origin), 6 state, 7 bit 0
+// event identity, 8 axis x, 9 axis y (s8, times 127), 10 bit 0 axis z negative and bits 1-7 the
+// angle times 126 / pi, 11 the attached map hit's index, 12 bit 0 transform valid, bit 1 map hit
+// valid, bits 2-28 event id. The item words are the lot id and save word of the object's item
+// drop or treasure box.
+//
+// An area's objects are captured when it unloads (and when the game saves) and restored when it
+// is built again: one record per object of the area's list, in order, a prefab instance standing
+// for its part 0.
 //
 // Main thread only: packets arrive through the online layer's dispatch on the main thread.
 #pragma once
@@ -22,6 +31,8 @@ class ZKInputStream;
 class ZKOutputStream;
 }  // namespace ZKIO
 
+class GameEntity;
+class MapEntity;
 class MapManager;
 class MapStateActManager;
 class StateActManager;
@@ -57,6 +68,24 @@ public:
     static constexpr zk_size_t kObjectRecordSize = 16;
     static constexpr zk_size_t kSnapshotFirstWordsAt = 16392;
     static constexpr zk_size_t kSnapshotSecondWordsAt = 20488;
+
+    // Object records: bit 0 of byte 7 the event identity; in the last word bit 0 transform valid,
+    // bit 1 map hit valid, bits 2-28 the event id.
+    static constexpr zk_uint32 kRecordTransformValid = 1u << 0;
+    static constexpr zk_uint32 kRecordMapHitValid = 1u << 1;
+    static constexpr zk_uint32 kEventIdMask = 0x7FFFFFFu;
+    // Network object records (12 bytes): 0 state, 1-3 rotation, 4-9 offsets (s16), 10 flags (bit 0
+    // transform valid), 11 pad.
+    static constexpr zk_size_t kNetRecordSize = 12;
+    // Object kinds whose saved states are never restored (chameleon objects and kind 35), and the
+    // kind that always stores state 10.
+    static constexpr zk_uint8 kChameleonKind = 34;
+    static constexpr zk_uint8 kUnrestoredKind = 35;
+    static constexpr zk_uint8 kFixedStateKind = 6;
+    static constexpr zk_uint8 kFixedState = 10;
+    // Instance row bytes: the object kind and the identity value.
+    static constexpr zk_size_t kInstanceKindAt = 24;
+    static constexpr zk_size_t kInstanceIdentityAt = 30;
 
     static constexpr zk_uint8 kPacketShared = 36;
     static constexpr zk_uint8 kPacketRequest = 37;
@@ -95,7 +124,10 @@ public:
     bool CaptureArea(zk_int32 mapId, zk_uint8* out, zk_size_t size);
     // On unload: captures the area into the snapshot data manager; nothing for a guest.
     void StoreArea(zk_int32 mapId);
-    // After the area's objects were built: re-enables capture; nothing more for a guest.
+    // After the area's objects were built: re-enables capture; nothing more for a guest. The
+    // objects of the block's reset set get their items reset; the others take their states from
+    // the snapshot data manager's snapshot of the area when it holds one record per object, else
+    // from the block record's entries by event id.
     void RestoreArea(zk_int32 mapId);
     // Captures the tracked areas (unless a guest), then writes 42 and the 42 block records.
     bool Save(ZKIO::ZKOutputStream& out);
@@ -103,6 +135,35 @@ public:
     // untouched) when the stream is short, the count exceeds 42, or a record's entry count
     // exceeds 192.
     bool Load(ZKIO::ZKInputStream& in);
+
+    // The network records (kNetRecordSize bytes each) of the area's objects from the first on, at
+    // most count of them and as many as size holds; only for an area built past step 11. Answers
+    // how many were written (capture stops at an object without its state-act, reaction or
+    // physics component).
+    zk_int32 CaptureAreaForNet(zk_int32 mapId, zk_uint8* out, zk_size_t size, zk_int32 first, zk_int32 count);
+    // Applies count network records to the area's objects from the first on. Refused (false,
+    // nothing applied) for an area not built past step 11, a negative first or count, a count above
+    // 1024 or more records than size holds.
+    bool ApplyAreaFromNet(zk_int32 mapId, const zk_uint8* records, zk_size_t size, zk_int32 first,
+                          zk_int32 count);
+
+    // One object into its 16-byte object record and item words, against the block origin; false
+    // (a capture that fails) without its state-act, reaction or physics component. A prefab owner
+    // stands for its part 0.
+    static bool CaptureObject(MapEntity* object, const Vector4& origin, zk_uint8* record,
+                              zk_uint32* firstWord, zk_uint32* secondWord);
+    // One object from its object record and item words; the area slot names the map hit.
+    static void RestoreObject(MapEntity* object, zk_int32 areaSlot, const Vector4& origin,
+                              const zk_uint8* record, zk_uint32 firstWord, zk_uint32 secondWord);
+    // A prefab owner answers for its part 0: the part record has an event id and the instance
+    // row's byte 30 (signed) is positive.
+    static bool HasEventIdentity(GameEntity* entity);
+    // Walks the state-act manager's change list of this frame and calls back with every state of
+    // the entity's object that differs from the one before (starting from lastState); answers the
+    // last state.
+    typedef void (*StateCallback)(void* context, zk_uint8 state);
+    static zk_uint8 ReplayChanges(GameEntity* entity, zk_uint8 lastState, StateCallback callback,
+                                  void* context);
 
     const zk_uint8* GetBlockRecord(zk_int32 index) const {
         return index >= 0 && index < kBlockCount ? m_blocks[index] : nullptr;

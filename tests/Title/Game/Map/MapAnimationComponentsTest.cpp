@@ -1,7 +1,8 @@
 // Map-object animation: what a component without a player answers, a play refused while the
 // object's physics is dynamic or broken and the keyframed physics after a play, the player built
 // and rebuilt as levels stream, the update that only advances without root motion or a forced
-// pose update, and the root motion that moves the entity along its own axes.
+// pose update, and the root motion that moves the entity along its own axes (and an item drop's
+// pack with it).
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -166,10 +168,14 @@ TEST_F(MapAnimationComponentsTest, RootMotionMovesTheEntityAlongItsOwnAxesEachSt
     EXPECT_NEAR(entity->GetMatrix().row[3].z, 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(entity->GetMatrix().row[3].w, 1.0f);
     EXPECT_FLOAT_EQ(entity->GetMatrix().row[2].x, 1.0f);
-    // Without a forced update the root change alone moves it on.
+    // Without a forced update the root change alone moves it on, and an item drop's pack with it.
+    MapObjItemDropComponent drop;
+    entity->AddComponent(&drop);
     animation->Update(&frame);
     EXPECT_FALSE(animation->IsPoseUpdateForced());
     EXPECT_FLOAT_EQ(entity->GetMatrix().row[3].x, 7.0f);
+    EXPECT_FLOAT_EQ(drop.GetPack().GetSpawnMatrix().row[3].x, 7.0f);
+    entity->RemoveComponent(&drop, false);
 }
 
 TEST_F(MapAnimationComponentsTest, DeactivatingALevelRebuildsFromTheHighestLowerLevelWithAnimation) {

@@ -13,6 +13,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
@@ -208,6 +209,34 @@ TEST_F(TreasureBoxTest, OpeningPlacesTheLotOnceAndAStateTwoBoxPlacesTheStateTwoL
     EXPECT_EQ(PackItem(box.GetPack()), static_cast<zk_int32>(kItem + 1));
 }
 
+StateActManager* g_changes = nullptr;
+StateActManager* Changes() {
+    return g_changes;
+}
+
+TEST_F(TreasureBoxTest, AStateEnteredAndLeftWithinOneFrameIsStillHandled) {
+    StateActTest::World world;
+    g_changes = world.manager.get();
+    MapObjStateActComponent::SetManagerQuery(&Changes);
+    const RowBytes row = TreasureRow({});
+    MapObjTreasureBoxComponent box(row.Row(), instance.Row());
+    BoxObject object(&box);
+    // Opened and closed again in the same frame: the box ends where it began.
+    object.parts.ctrl.state = 10;
+    world.manager->RecordChange(&object.parts.stateAct, 50);
+    world.manager->RecordChange(&object.parts.stateAct, 10);
+    box.Update(nullptr);
+    EXPECT_EQ(PackCount(), 1) << "the open state placed the lot";
+    EXPECT_EQ(object.parts.ctrl.signals, std::vector<zk_uint8>{20}) << "the closed state chose a trap kind";
+    EXPECT_EQ(box.GetLastState(), 10);
+    // The next frame's list is empty: nothing is handled again.
+    world.manager->ClearChanges();
+    box.Update(nullptr);
+    EXPECT_EQ(object.parts.ctrl.signals.size(), 1u);
+    MapObjStateActComponent::SetManagerQuery(nullptr);
+    g_changes = nullptr;
+}
+
 TEST_F(TreasureBoxTest, AMissingLotOrTheGuestFlagPlacesNothingAndTheNextTriggerTriesAgain) {
     RowBytes missing(40);
     missing.Word(MapObjLotPack::kLotIdAt, kLotId + 5);
@@ -262,6 +291,32 @@ TEST_F(TreasureBoxTest, ServerEventBoxesRenewOnANewerNumberAndKeepAStampAheadOfT
     box.SpawnItemLot();
     EXPECT_EQ(PackCount(), 0);
     EXPECT_EQ(box.GetStamp(), 7);
+}
+
+TEST_F(TreasureBoxTest, TheAreasListResetsTheServerEventBoxesStampedBeforeTheServersNumber) {
+    lots.AddLot(kMapItemLotSvrEvent, kLotId, kItem + 2);
+    const RowBytes row = TreasureRow({});
+    RowBytes otherInstance(40);
+    otherInstance.Word(0, static_cast<zk_int32>(kInstanceId + 1)).Word(MapObjLotPack::kLotIdAt, kLotId);
+    MapObjSvrEventTreasureBoxComponent old(row.Row(), instance.Row());
+    MapObjSvrEventTreasureBoxComponent current(row.Row(), otherInstance.Row());
+    BoxObject oldObject(&old);
+    BoxObject currentObject(&current);
+    services.serverNumber = 6;
+    old.SpawnItemLot();
+    current.SpawnItemLot();
+    ASSERT_EQ(PackCount(), 2);
+    // The server moved on past the old box's stamp only.
+    services.stamps[kInstanceId] = 5;
+    MapAreaSvrEventTreasureBoxCtrl boxes;
+    boxes.Enter(&old);
+    boxes.Enter(&current);
+    EXPECT_TRUE(boxes.ResetOldBoxes());
+    EXPECT_EQ(old.GetPack().GetLotId(), 0);
+    EXPECT_TRUE(current.GetPack().IsAlive());
+    EXPECT_EQ(PackCount(), 1);
+    boxes.Leave(&old);
+    boxes.Leave(&current);
 }
 
 TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStreaming) {

@@ -1,11 +1,14 @@
 // The map state-act manager over a map manager with its snapshot data: the block table (folding
 // area snapshots, replacing, running out of records), saving and loading it, what Reset leaves,
-// a guest's areas, the state packets' checks, and the object records' transform codec.
+// a guest's areas, the state packets' checks, the object records' transform codec, capturing and
+// restoring an area's objects (snapshot, block record, reset set, network records) and the replay
+// of a frame's state changes.
 #include "Title/Source/Game/Map/MapStateActManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,15 +18,26 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/IdleMapManagerHost.h"
+#include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Fixtures/MsbWriter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Map/MapObjReactionTestSupport.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
+#include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjItemDropComponent.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
+#include "Title/Source/Game/Map/MapResetObjectSetStandIn.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace MapStateActManagerTest {
 
@@ -220,6 +234,14 @@ TEST_F(StateActTableTest, AfterResetAnAreaUnloadingBeforeAnyRestoreStoresAnEmpty
     EXPECT_FALSE(Acts().CaptureArea(kM1, out.data(), out.size()));
 }
 
+TEST_F(StateActTableTest, TheStateActGraphsWaitWhileACutSceneRuns) {
+    EXPECT_FALSE(maps.IsStateActPaused());
+    Acts().SetCutsceneFlag();
+    EXPECT_TRUE(maps.IsStateActPaused());
+    Acts().ClearCutsceneFlag();
+    EXPECT_FALSE(maps.IsStateActPaused());
+}
+
 TEST_F(StateActTableTest, AGuestNeverStoresItsAreasNorWritesThemIntoTheSave) {
     MapSnapDataManager* snaps = maps.GetSnapDataManager();
     snaps->Touch(kM1);
@@ -315,6 +337,10 @@ TEST(MapStateActCodecTest, ObjectRecordsDecodeAndEncodeTheirTransform) {
         EXPECT_EQ(out[1], c.expected[1]) << c.angle;
         EXPECT_EQ(out[2], c.expected[2]) << c.angle;
     }
+    // A rotation that is not finite is stored as none.
+    zk_uint8 none[3] = {1, 1, 1};
+    EncodeStateActRotation(std::nanf(""), 0.0f, 0.0f, 1.0f, none);
+    EXPECT_EQ(none[0] | none[1] | none[2], 0);
     // Stored values past the axis' reach give a zero z, never a NaN.
     const zk_uint8 wide[3] = {127, 127, 255};
     DecodeStateActRotation(wide, &axis, &angle);
@@ -412,6 +438,32 @@ TEST_F(StateActPacketGameTest, PacketsReachTheObjectsControllerOnlyFromTheSessio
     }
 }
 
+TEST_F(StateActPacketGameTest, TheHostIgnoresARequestWhoseCounterIsBelowItsOwn) {
+    StateActTest::World world;
+    StateActTest::FakeEntity object;
+    object.states.resize(2);
+    object.states[0].id = 10;
+    object.states[1].id = 11;
+    object.states[0].syncKind = object.states[1].syncKind = 2;
+    StateActCtrl* host = world.Register(object);
+    ASSERT_NE(host, nullptr);
+    host->RequestState(11);
+    ASSERT_EQ(host->GetCounter(), 1u);
+    component->SetCtrl(host);
+    MapStateActPacketReceiver receiver;
+    ASSERT_TRUE(receiver.Register());
+    const zk_uint32 handle = GameEntityHandle::FromEntity(&entity).GetWord();
+    const std::vector<zk_uint8> stale = Packet(handle, 10, 0);
+    receiver.OnReceivePacket(37, stale.data(), stale.size(), 2);
+    EXPECT_EQ(host->GetState(), 11);
+    EXPECT_EQ(host->GetCounter(), 1u);
+    const std::vector<zk_uint8> current = Packet(handle, 10, 1);
+    receiver.OnReceivePacket(37, current.data(), current.size(), 2);
+    EXPECT_EQ(host->GetState(), 10);
+    EXPECT_EQ(host->GetCounter(), 2u);
+    component->SetCtrl(&ctrl);
+}
+
 TEST_F(StateActPacketGameTest, TheListenerSendsSharedAndDecidedStatesToAllAndRequestsToTheHost) {
     MapStateActManager acts;
     StateActSharedRecord shared{component, 4};
@@ -434,6 +486,390 @@ TEST_F(StateActPacketGameTest, TheListenerSendsSharedAndDecidedStatesToAllAndReq
         EXPECT_EQ(p.body[4], states[i]);
         EXPECT_EQ(ZKUT::LoadLittleEndian32(p.body.data() + 8), counters[i]);
     }
+}
+
+}  // namespace MapStateActManagerTest
+
+// Capturing and restoring the objects of an area: map objects with a state-act component on a
+// fake control, a real reaction component (immovable: it was placed at its layout matrix) and a
+// physics component without bodies; their part records name their event ids.
+namespace MapStateActManagerTest {
+
+MapObjStateActRows StateActRows(const MapObjReactionTestSupport::Rows& rows) {
+    MapObjStateActRows out;
+    out.instanceRow = rows.Instance();
+    return out;
+}
+
+struct AreaObject {
+    enum Item { kNoItem, kItemDrop, kTreasureBox };
+    AreaObject(const MsbPartEntry& part, zk_uint8 kind, zk_int8 identity, Item item = kNoItem,
+               bool physics = true)
+        : rows(0, kind),
+          stateAct(StateActRows(rows)),
+          reaction(rows.Instance(), rows.Object(), rows.Gd(), rows.Type()),
+          drop(rows.Instance()),
+          box(MapParamRow(), rows.Instance(), kind) {
+        rows.instance[MapStateActManager::kInstanceIdentityAt] = static_cast<zk_uint8>(identity);
+        entity.SetPartType(1);
+        entity.SetLayoutPartRecord(part);
+        entity.SetMatrix(part.GetMatrix());
+        stateAct.SetCtrl(&ctrl);
+        entity.SetKeptStateActComponent(&stateAct);
+        entity.SetKeptReactionComponent(&reaction);
+        components = {&stateAct, &reaction};
+        if (physics) components.push_back(&this->physics);
+        if (item == kItemDrop) components.push_back(&drop);
+        if (item == kTreasureBox) components.push_back(&box);
+        for (GameEntityComponent* component : components) entity.AddComponent(component);
+    }
+    ~AreaObject() {
+        entity.SetKeptStateActComponent(nullptr);
+        entity.SetKeptReactionComponent(nullptr);
+        for (auto it = components.rbegin(); it != components.rend(); ++it) entity.RemoveComponent(*it, false);
+    }
+    MapObjLotPack& Pack() { return components.back() == &box ? box.GetPack() : drop.GetPack(); }
+
+    MapObjReactionTestSupport::Rows rows;
+    MapEntity entity;
+    ZKTest::FakeStateActCtrl ctrl;
+    MapObjStateActComponent stateAct;
+    MapObjReactionComponent reaction;
+    MapObjPhysicsComponent physics;
+    MapObjItemDropComponent drop;
+    MapObjTreasureBoxComponent box;
+    std::vector<GameEntityComponent*> components;
+};
+
+class StateActAreaTest : public StateActTableTest {
+protected:
+    void SetUp() override {
+        StateActTableTest::SetUp();
+        ZKTest::MsbLayoutSpec spec;
+        for (zk_int16 i = 0; i < 6; ++i) {
+            ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"o0000_000" + std::u16string(1, u'0' + i), 1, i, 0);
+            part.position[0] = 10.0f + i;
+            part.position[2] = 20.0f;
+            part.typeData = ZKTest::MsbObjectData(kFirstEventId + i, 0);
+            spec.parts.push_back(part);
+        }
+        spec.models = {ZKTest::MsbModel(u"o0000", 1, 0)};
+        image = ZKTest::WriteMsb(spec);
+        ASSERT_EQ(msb.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
+        area.mapId = kM1;
+        area.slot = 0;
+        area.origin = Vector4{8.0f, 0.0f, 16.0f, 1.0f};
+        area.entityTable = &table;
+    }
+    void TearDown() override {
+        ResetObjectSet::ClearMarks();
+        area.entityTable = nullptr;
+        StateActTableTest::TearDown();
+    }
+    // The area's objects: r in the reset set's place (an item drop), a moved and turned (an item
+    // drop), b without event identity at its placement, c of kind 6; an empty slot between.
+    void Place() {
+        r.reset(new AreaObject(msb.GetPart(0), 0, 1, AreaObject::kItemDrop));
+        a.reset(new AreaObject(msb.GetPart(1), 0, 1, AreaObject::kItemDrop));
+        b.reset(new AreaObject(msb.GetPart(2), 0, 0));
+        c.reset(new AreaObject(msb.GetPart(3), MapStateActManager::kFixedStateKind, 1));
+        table.entries = {&r->entity, nullptr, &a->entity, &b->entity, &c->entity};
+        r->ctrl.state = 60;
+        r->Pack().Restore(500, 0x3);
+        a->ctrl.state = 41;
+        Matrix44 turned;
+        const Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
+        Matrix44::FromAxisAngle(&turned, &up, kPi / 3.0f);
+        turned.row[3] = Vector4{12.0f, 1.0f, 18.0f, 1.0f};
+        a->entity.SetMatrix(turned);
+        a->Pack().Restore(700, 0x5 | MapItemPackLink::kKeepBit | MapItemPackLink::kTakenBit);
+        b->ctrl.state = 3;
+        c->ctrl.state = 7;
+    }
+    std::vector<zk_uint8> Capture() {
+        std::vector<zk_uint8> out(MapStateActManager::kSnapshotSize, 0xEE);
+        EXPECT_TRUE(Acts().CaptureArea(kM1, out.data(), out.size()));
+        return out;
+    }
+    const zk_uint8* Record(const std::vector<zk_uint8>& s, zk_size_t i) {
+        return s.data() + MapStateActManager::kSnapshotRecordsAt + i * MapStateActManager::kObjectRecordSize;
+    }
+    // Every object back at its placement in state 0 with its lot forgotten.
+    void Disturb() {
+        for (AreaObject* o : {r.get(), a.get(), b.get(), c.get()}) {
+            o->ctrl.state = 0;
+            o->entity.SetMatrix(o->entity.GetLayoutPartRecord()->GetMatrix());
+            o->Pack().Reset();
+        }
+    }
+
+    static constexpr zk_int32 kFirstEventId = 10;
+    ZKTest::MsbImage image;
+    MsbData msb{ZKKR::GetFallbackHeap()};
+    MapEntityTable table;
+    std::unique_ptr<AreaObject> r, a, b, c;
+};
+
+TEST_F(StateActAreaTest, ObjectsAreCapturedInListOrderWithTheirStateTransformIdentityAndItemWords) {
+    Place();
+    // A prefab instance whose part was never made stands for nothing.
+    MapEntity prefab(nullptr, MapEntity::kKindPrefabOwner);
+    PrefabOwnerComponent owner(PrefabLib::PfPrefabProject(), nullptr);
+    prefab.AddComponent(&owner);
+    table.entries.insert(table.entries.begin() + 3, &prefab);
+    const std::vector<zk_uint8> s = Capture();
+    table.entries.erase(table.entries.begin() + 3);
+    prefab.RemoveComponent(&owner, false);
+    ASSERT_EQ(Word(s.data(), 4), 4u) << "the empty slot and the empty prefab are left out";
+    // r: not moved, so no transform; its event id and identity.
+    EXPECT_EQ(Record(s, 0)[6], 60);
+    EXPECT_EQ(Record(s, 0)[7], 1);
+    EXPECT_EQ(Word(Record(s, 0), 12), (10u << 2));
+    EXPECT_EQ(Word(s.data(), MapStateActManager::kSnapshotFirstWordsAt), 500u);
+    EXPECT_EQ(Word(s.data(), MapStateActManager::kSnapshotSecondWordsAt), 0x3u);
+    // a: moved and turned a third of a turn about y, in 1/32 units from the block origin.
+    const zk_uint8* ra = Record(s, 1);
+    EXPECT_EQ(ra[6], 41);
+    EXPECT_EQ(Word(ra, 12), (11u << 2) | MapStateActManager::kRecordTransformValid);
+    EXPECT_EQ(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(ra)), 128);
+    EXPECT_EQ(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(ra + 2)), 32);
+    EXPECT_EQ(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(ra + 4)), 64);
+    EXPECT_EQ(ra[8], 0);
+    EXPECT_EQ(static_cast<zk_int8>(ra[9]), 127);
+    EXPECT_EQ(ra[10], 42 << 1);
+    EXPECT_EQ(Word(s.data(), MapStateActManager::kSnapshotFirstWordsAt + 4), 700u);
+    EXPECT_EQ(Word(s.data(), MapStateActManager::kSnapshotSecondWordsAt + 4),
+              0x5u | MapItemPackLink::kKeepBit | MapItemPackLink::kTakenBit);
+    // b: no identity; c: kind 6 always stores state 10.
+    EXPECT_EQ(Record(s, 2)[6], 3);
+    EXPECT_EQ(Record(s, 2)[7], 0);
+    EXPECT_EQ(Word(s.data(), MapStateActManager::kSnapshotFirstWordsAt + 8), 0u);
+    EXPECT_EQ(Record(s, 3)[6], MapStateActManager::kFixedState);
+
+    // A marked state keeps the transform of an object that was not moved.
+    b->ctrl.marked = true;
+    EXPECT_EQ(Word(Record(Capture(), 2), 12) & MapStateActManager::kRecordTransformValid, 1u);
+    // The block record keeps the identified objects only.
+    ASSERT_TRUE(Acts().StoreSnapshot(kM1, s.data(), s.size()));
+    EXPECT_EQ(Word(Acts().FindBlockRecord(kM1), 4), 3u);
+}
+
+TEST_F(StateActAreaTest, AnUnloadingAreaGoesToTheSnapshotDataAndASaveIntoTheBlockTable) {
+    Place();
+    MapSnapDataManager* snaps = maps.GetSnapDataManager();
+    snaps->Touch(kM1);
+    Acts().StoreArea(kM1);
+    ASSERT_NE(snaps->GetObjectSnapshot(kM1), nullptr);
+    EXPECT_EQ(Word(snaps->GetObjectSnapshot(kM1), 4), 4u);
+    EXPECT_EQ(snaps->GetObjectSnapshot(kM1)[MapStateActManager::kSnapshotRecordsAt + 16 + 6], 41);
+    const std::vector<zk_uint8> saved = Saved();
+    EXPECT_EQ(static_cast<zk_int32>(Word(saved.data(), 4)), kM1);
+    EXPECT_EQ(Word(saved.data(), 8), 3u);
+    EXPECT_EQ(Word(saved.data(), 4 + 8 + 8), 11u);
+    EXPECT_EQ(saved[4 + 8 + 8 + 4], 41);
+}
+
+TEST_F(StateActAreaTest, AnObjectWithoutItsComponentsFailsTheCaptureAndNothingIsStored) {
+    Place();
+    AreaObject bare(msb.GetPart(4), 0, 1, AreaObject::kNoItem, false);
+    table.entries.push_back(&bare.entity);
+    MapSnapDataManager* snaps = maps.GetSnapDataManager();
+    snaps->Touch(kM1);
+    ASSERT_TRUE(snaps->StoreObjectSnapshot(kM1, Snapshot(kM1, {{true, 9, 1, 0, 0}}).data(),
+                                           MapSnapDataManager::kObjectSnapshotSize));
+    std::vector<zk_uint8> out(MapStateActManager::kSnapshotSize, 0);
+    EXPECT_FALSE(Acts().CaptureArea(kM1, out.data(), out.size()));
+    Acts().StoreArea(kM1);
+    EXPECT_EQ(Word(snaps->GetObjectSnapshot(kM1), 4), 1u) << "the earlier snapshot stays";
+}
+
+TEST_F(StateActAreaTest, ASnapshotOfOneRecordPerObjectRestoresEachFromItsOwnRecord) {
+    Place();
+    const std::vector<zk_uint8> s = Capture();
+    const Matrix44 turned = a->entity.GetMatrix();
+    Disturb();
+    ResetObjectSet::Mark(kM1, 10);
+    r->Pack().Restore(500, 0x3);
+    MapSnapDataManager* snaps = maps.GetSnapDataManager();
+    snaps->Touch(kM1);
+    ASSERT_TRUE(snaps->StoreObjectSnapshot(kM1, s.data(), s.size()));
+    Acts().RestoreArea(kM1);
+
+    // r is in the reset set: its items are reset and nothing of its record is taken.
+    EXPECT_EQ(r->ctrl.state, 0);
+    EXPECT_EQ(r->Pack().GetLotId(), 0);
+    // The objects after it still read their own records.
+    EXPECT_EQ(a->ctrl.state, 41);
+    EXPECT_EQ(b->ctrl.state, 3);
+    EXPECT_EQ(c->ctrl.state, MapStateActManager::kFixedState);
+    for (zk_int32 i = 0; i < 4; ++i) {
+        EXPECT_NEAR(a->entity.GetMatrix().row[i].x, turned.row[i].x, 1e-5f) << i;
+        EXPECT_NEAR(a->entity.GetMatrix().row[i].y, turned.row[i].y, 1e-5f) << i;
+        EXPECT_NEAR(a->entity.GetMatrix().row[i].z, turned.row[i].z, 1e-5f) << i;
+    }
+    EXPECT_EQ(a->Pack().GetLotId(), 700);
+    EXPECT_EQ(a->Pack().GetSaveWord(), 0x5u | MapItemPackLink::kKeepBit | MapItemPackLink::kTakenBit);
+    EXPECT_TRUE(a->Pack().IsTaken());
+    const Matrix44 placed = b->entity.GetLayoutPartRecord()->GetMatrix();
+    EXPECT_EQ(b->entity.GetMatrix().row[3].x, placed.row[3].x)
+        << "an object whose record has no transform stays";
+}
+
+TEST_F(StateActAreaTest, WithoutAMatchingSnapshotTheBlockRecordRestoresStatesAndItemsByEventId) {
+    Place();
+    AreaObject chameleon(msb.GetPart(4), MapStateActManager::kChameleonKind, 1);
+    table.entries.push_back(&chameleon.entity);
+    chameleon.ctrl.state = 30;
+    const std::vector<zk_uint8> s = Capture();
+    ASSERT_TRUE(Acts().StoreSnapshot(kM1, s.data(), s.size()));
+    // The snapshot data manager's snapshot lists another number of objects: not used.
+    MapSnapDataManager* snaps = maps.GetSnapDataManager();
+    snaps->Touch(kM1);
+    ASSERT_TRUE(snaps->StoreObjectSnapshot(kM1, Snapshot(kM1, {{true, 11, 99, 0, 0}}).data(), s.size()));
+    Disturb();
+    chameleon.ctrl.state = 0;
+    Acts().RestoreArea(kM1);
+    EXPECT_EQ(r->ctrl.state, 60);
+    EXPECT_EQ(r->Pack().GetLotId(), 500);
+    EXPECT_EQ(a->ctrl.state, 41);
+    EXPECT_EQ(a->Pack().GetLotId(), 700);
+    EXPECT_EQ(a->entity.GetMatrix().row[3].x, 11.0f) << "a block record keeps no transform";
+    EXPECT_EQ(b->ctrl.state, 0) << "b has no event identity, so no entry";
+    EXPECT_EQ(chameleon.ctrl.state, 0) << "chameleon objects are left alone";
+}
+
+TEST_F(StateActAreaTest, ABlockRecordWithNoEntriesRestoresNoStateButTheResetSetStillResetsItems) {
+    Place();
+    ASSERT_TRUE(Acts().StoreSnapshot(kM1, Snapshot(kM1, {}).data(), MapStateActManager::kSnapshotSize));
+    ResetObjectSet::Mark(kM1, 10);
+    ResetObjectSet::Mark(kM1, 11);
+    Acts().RestoreArea(kM1);
+    EXPECT_EQ(r->Pack().GetLotId(), 0);
+    EXPECT_EQ(a->Pack().GetLotId(), 0);
+    EXPECT_EQ(r->ctrl.state, 60);
+    EXPECT_EQ(b->ctrl.state, 3);
+    EXPECT_EQ(c->ctrl.state, 7);
+}
+
+TEST_F(StateActAreaTest, AnOpenedBoxWhoseLotWasNotTakenIsPutBackWhenRestoredFromItsBlock) {
+    AreaObject open(msb.GetPart(0), 1, 1, AreaObject::kTreasureBox);
+    AreaObject taken(msb.GetPart(1), 1, 1, AreaObject::kTreasureBox);
+    table.entries = {&open.entity, &taken.entity};
+    open.ctrl.state = 50;
+    open.Pack().Restore(700, 0x1);
+    taken.ctrl.state = 50;
+    taken.Pack().Restore(700, 0x1 | MapItemPackLink::kTakenBit);
+    const std::vector<zk_uint8> s = Capture();
+    ASSERT_TRUE(Acts().StoreSnapshot(kM1, s.data(), s.size()));
+    for (AreaObject* o : {&open, &taken}) {
+        Matrix44 moved = o->entity.GetMatrix();
+        moved.row[3].y += 3.0f;
+        o->entity.SetMatrix(moved);
+    }
+    Acts().RestoreArea(kM1);
+    EXPECT_EQ(open.ctrl.state, 50);
+    EXPECT_EQ(open.entity.GetMatrix().row[3].y, 0.0f) << "the untaken box is put back at its placement";
+    EXPECT_EQ(taken.entity.GetMatrix().row[3].y, 3.0f);
+}
+
+TEST_F(StateActAreaTest, AGuestRestoresNothing) {
+    Place();
+    ASSERT_TRUE(Acts().StoreSnapshot(kM1, Capture().data(), MapStateActManager::kSnapshotSize));
+    Disturb();
+    ResetObjectSet::Mark(kM1, 10);
+    r->Pack().Restore(500, 0x3);
+    BecomeGuest();
+    Acts().RestoreArea(kM1);
+    EXPECT_EQ(a->ctrl.state, 0);
+    EXPECT_EQ(r->Pack().GetLotId(), 500);
+}
+
+TEST_F(StateActAreaTest, NetworkRecordsCarryStateAndTransformAndRefuseWhatDoesNotFit) {
+    Place();
+    std::vector<zk_uint8> net(4 * MapStateActManager::kNetRecordSize, 0xEE);
+    EXPECT_EQ(Acts().CaptureAreaForNet(kM1, net.data(), net.size(), 1, 2), 2);
+    EXPECT_EQ(net[0], 41);
+    EXPECT_EQ(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(net.data() + 4)), 128);
+    EXPECT_EQ(net[10], 1);
+    EXPECT_EQ(net[11], 0);
+    EXPECT_EQ(net[12], 3);
+    EXPECT_EQ(net[22], 0);
+    // As many as the buffer holds, and none past the last object.
+    EXPECT_EQ(Acts().CaptureAreaForNet(kM1, net.data(), 2 * MapStateActManager::kNetRecordSize - 1, 0, 4), 1);
+    EXPECT_EQ(Acts().CaptureAreaForNet(kM1, net.data(), net.size(), 3, 4), 1);
+
+    const Matrix44 turned = a->entity.GetMatrix();
+    ASSERT_EQ(Acts().CaptureAreaForNet(kM1, net.data(), net.size(), 1, 2), 2);
+    Disturb();
+    struct Refused {
+        const char* what;
+        zk_size_t size;
+        zk_int32 first, count;
+    };
+    const Refused refused[] = {{"more records than bytes", 2 * MapStateActManager::kNetRecordSize - 1, 1, 2},
+                               {"a negative first", net.size(), -1, 2},
+                               {"a negative count", net.size(), 1, -1},
+                               {"above 1024 objects", net.size(), 1, 1025}};
+    for (const Refused& c : refused) {
+        EXPECT_FALSE(Acts().ApplyAreaFromNet(kM1, net.data(), c.size, c.first, c.count)) << c.what;
+        EXPECT_EQ(a->ctrl.state, 0) << c.what;
+    }
+    ASSERT_TRUE(Acts().ApplyAreaFromNet(kM1, net.data(), net.size(), 1, 2));
+    EXPECT_EQ(a->ctrl.state, 41);
+    EXPECT_EQ(b->ctrl.state, 3);
+    EXPECT_NEAR(a->entity.GetMatrix().row[0].z, turned.row[0].z, 1e-5f);
+    EXPECT_EQ(a->entity.GetMatrix().row[3].x, 12.0f);
+    area.buildStep = 11;
+    EXPECT_EQ(Acts().CaptureAreaForNet(kM1, net.data(), net.size(), 0, 4), 0);
+    EXPECT_FALSE(Acts().ApplyAreaFromNet(kM1, net.data(), net.size(), 1, 2));
+}
+
+TEST_F(StateActAreaTest, AnObjectHasAnEventIdentityWithAnEventIdAndAPositiveIdentityByte) {
+    struct Case {
+        zk_int32 part;
+        zk_int8 identity;
+        bool expected;
+    };
+    const Case cases[] = {{0, 1, true}, {0, 0, false}, {0, -1, false}, {-1, 1, false}};
+    for (const Case& c : cases) {
+        AreaObject o(c.part >= 0 ? msb.GetPart(c.part) : MsbPartEntry(), 0, c.identity);
+        EXPECT_EQ(MapStateActManager::HasEventIdentity(&o.entity), c.expected)
+            << int(c.identity) << " " << c.part;
+    }
+    EXPECT_FALSE(MapStateActManager::HasEventIdentity(nullptr));
+}
+
+// The change list of the frame as a gimmick replays it.
+StateActManager* g_replayManager = nullptr;
+StateActManager* ReplayManager() {
+    return g_replayManager;
+}
+
+TEST(MapStateActReplayTest, EveryStateOfTheObjectThatDiffersFromTheOneBeforeIsReplayedInOrder) {
+    StateActTest::World world;
+    g_replayManager = world.manager.get();
+    MapObjStateActComponent::SetManagerQuery(&ReplayManager);
+    MapEntity entity;
+    MapObjStateActComponent stateAct;
+    MapObjStateActComponent other;
+    entity.AddComponent(&stateAct);
+    for (zk_uint8 state : {50, 50, 51}) world.manager->RecordChange(&stateAct, state);
+    world.manager->RecordChange(&other, 60);
+    world.manager->RecordChange(&stateAct, 10);
+    std::vector<zk_uint8> heard;
+    auto record = [](void* context, zk_uint8 state) {
+        static_cast<std::vector<zk_uint8>*>(context)->push_back(state);
+    };
+    EXPECT_EQ(MapStateActManager::ReplayChanges(&entity, 10, record, &heard), 10);
+    EXPECT_EQ(heard, (std::vector<zk_uint8>{50, 51, 10}));
+    heard.clear();
+    EXPECT_EQ(MapStateActManager::ReplayChanges(&entity, 51, record, &heard), 10);
+    EXPECT_EQ(heard, (std::vector<zk_uint8>{50, 51, 10}));
+    world.manager->ClearChanges();
+    EXPECT_EQ(MapStateActManager::ReplayChanges(&entity, 7, record, &heard), 7);
+    entity.RemoveComponent(&stateAct, false);
+    MapObjStateActComponent::SetManagerQuery(nullptr);
+    g_replayManager = nullptr;
 }
 
 }  // namespace MapStateActManagerTest
