@@ -12,6 +12,9 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/MapHitRecord.h"
+#include "Title/Game/World/Hit/HitTestSupport.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -426,6 +429,40 @@ TEST(MapHitDamageDefaults, WithoutAGameNoRowExistsAndTheMissingServicesAnswerNeu
     damage.OnDamage(nullptr, &hit);
     damage.OnDamage(&result, nullptr);
     EXPECT_EQ(result.kind, 0);
+}
+
+// Through the attack-hit manager and the game's damage tables: the component's answer is what the
+// hit manager sees of a hit on a collision.
+using HitTestSupport::HitWorldTest;
+
+TEST_F(HitWorldTest, ACollisionTakesOnlyTheHitsItsDamageComponentAnswers) {
+    Tables({DamageRow(5).U8(64, 0x40), DamageRow(6), DamageRow(7).U8(64, 0x40).U8(101, 0x04)});
+    HitTestSupport::HitCharacter* attacker = AddCharacter();
+    HitTestSupport::HitMapEntity* collision = AddMapEntity(2);
+    collision->script.resultKind = 0;
+    collision->AddComponent(new (ZKKR::GetDefaultHeap()) MapHitDamageComponent());
+    const EventNotifyManager* notices = game->GetEventManager()->GetNotifyManager();
+    ASSERT_NE(notices, nullptr);
+    struct Case {
+        zk_int32 damageParamId;
+        bool taken;
+    };
+    // Row 5 is stopped; row 6 is not one for collisions; row 7 ignores low hits, and the attacker's
+    // own height is low.
+    for (const Case& c : {Case{5, true}, Case{6, false}, Case{7, false}}) {
+        SCOPED_TRACE(c.damageParamId);
+        const zk_uint32 before = notices->GetHitCount();
+        const zk_uint32 id = Register(Request(attacker, c.damageParamId));
+        Touch(id, collision, Vector4{1.0f, 0.0f, 0.0f, 1.0f});
+        Frame(0.1f);
+        EXPECT_FALSE(collision->script.received.empty());
+        EXPECT_EQ(notices->GetHitCount(), before + (c.taken ? 1u : 0u));
+        zk_float32 timer = 0.0f;
+        EXPECT_EQ(hits->FindHitTarget(GameEntityHandle::FromEntity(attacker), GameEntityHandle::FromEntity(collision),
+                                      id, &timer),
+                  c.taken);
+        hits->Unregister(id, 0);
+    }
 }
 
 }  // namespace MapHitDamageComponentTest
