@@ -12,6 +12,10 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/MapHitRecord.h"
+#include "Platform/Havok/hkpEntity.h"
+#include "Platform/Havok/hkpShape.h"
+#include "Title/Source/Game/Physics/CustomMeshShape.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
@@ -429,6 +433,60 @@ TEST(MapHitDamageDefaults, WithoutAGameNoRowExistsAndTheMissingServicesAnswerNeu
     damage.OnDamage(nullptr, &hit);
     damage.OnDamage(&result, nullptr);
     EXPECT_EQ(result.kind, 0);
+}
+
+TEST(MapHitDamageDefaults, TheHitMaterialIsByteOneOfTheStruckMeshPiecesRecord) {
+    SetMapHitDamageServices(nullptr);
+    static const float kVertices[] = {-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10};
+    static const uint32_t kIndices[] = {0, 2, 1, 0, 3, 2};
+    static const uint8_t kRecord[] = {7, 42, 0, 0};
+    RegisterCustomMeshShapeClasses();
+    CustomMeshParameter parameter;
+    parameter.primitiveDataBuffer = {kRecord, 4};
+    hkpTriangleMeshShape::TrianglesSubpart part;
+    part.m_vertexBase = kVertices;
+    part.m_vertexStriding = 12;
+    part.m_numVertices = 4;
+    part.m_indexBase = kIndices;
+    part.m_numTriangles = 2;
+    CustomParamStorageExtendedMeshShape* mesh = new CustomParamStorageExtendedMeshShape(11);
+    ASSERT_TRUE(mesh->addTrianglesSubpart(part, &parameter));
+    hkpMoppBvTreeShape* tree = new hkpMoppBvTreeShape(mesh);
+    hkpRigidBodyCinfo info;
+    info.m_shape = tree;
+    info.m_motionType = hkpMotion::MOTION_FIXED;
+    PXRigidBody floor;
+    ASSERT_TRUE(floor.CreateBody(info));
+    PXRigidBody ball;
+    ball.CreateSphere(0.5f);
+
+    MapHitDamageServices& services = GetMapHitDamageServices();
+    HitDamageInfo hit;
+    hit.contact.otherCollidable = floor.GetRigidBody()->getCollidable();
+    hit.contact.shapeKey = 0;
+    zk_int32 material = -1;
+    EXPECT_TRUE(services.ReadHitMaterial(hit, &material));
+    EXPECT_EQ(material, 42);
+    const ZKTest::MapHitRecord record(0);
+    MapEntity entity;
+    entity.SetLayoutPartRecord(record.Part());
+    auto* damage = new (ZKKR::GetDefaultHeap()) MapHitDamageComponent();
+    entity.AddComponent(damage);
+    EXPECT_EQ(damage->GetHitMaterial(hit), 42);
+    // No shape key, no body, or a body that is no mesh: no material.
+    hit.contact.shapeKey = -1;
+    EXPECT_FALSE(services.ReadHitMaterial(hit, &material));
+    EXPECT_EQ(damage->GetHitMaterial(hit), 0);
+    hit.contact.shapeKey = 0;
+    hit.contact.otherCollidable = nullptr;
+    EXPECT_FALSE(services.ReadHitMaterial(hit, &material));
+    hit.contact.otherCollidable = ball.GetRigidBody()->getCollidable();
+    EXPECT_FALSE(services.ReadHitMaterial(hit, &material));
+    entity.RemoveComponent(damage, true);
+    ball.ReleaseBody();
+    floor.ReleaseBody();
+    tree->removeReference();
+    mesh->removeReference();
 }
 
 // Through the attack-hit manager and the game's damage tables: the component's answer is what the
