@@ -44,7 +44,8 @@ const void* ControlRow(MapHitDamageServices& services, const void* damageRow) {
 bool ReadBodyMaterial(const hkpCollidable* collidable, zk_int32 shapeKey, zk_int32* material) {
     const hkpRigidBody* body = hkpRigidBody::ownerOf(collidable);
     zk_uint8 record[4] = {0, 0, 0, 0};
-    if (body == nullptr || shapeKey == -1 || !GetMeshMaterial(body, static_cast<hkpShapeKey>(shapeKey), record))
+    if (body == nullptr || shapeKey == -1 ||
+        !GetMeshMaterial(body, static_cast<hkpShapeKey>(shapeKey), record))
         return false;
     *material = record[1];
     return true;
@@ -113,23 +114,27 @@ MapHitRayResult MapHitDamageServices::CastRay(const Vector4& from, const Vector4
     const MapEntity* entity = MapEntity::CastFrom(PXUserData::ToGameEntity(output.entity));
     if (entity == nullptr || entity->GetKind() != MapEntity::kKindCollision) return result;
     result.collision = entity;
-    result.hasMaterial = MapHitDamageDetail::ReadBodyMaterial(output.rootCollidable, output.shapeKey, &result.material);
+    result.hasMaterial =
+        MapHitDamageDetail::ReadBodyMaterial(output.rootCollidable, output.shapeKey, &result.material);
     return result;
 }
 
-void MapHitDamageServices::DispatchHitSound(const void* damageRow, const void* controlRow, const HitDamageInfo& hit,
-                                            const MapHitMaterialValues& values, zk_int32 strength,
-                                            zk_float32 range) {
+void MapHitDamageServices::DispatchHitSound(const void* damageRow, const void* controlRow,
+                                            const HitDamageInfo& hit, const MapHitMaterialValues& values,
+                                            zk_int32 strength, zk_float32 range) {
     // The material's first value is the sound kind and its second the first material, as the map
     // objects' hit sounds are told.
-    DispatchMapHitSound(damageRow, controlRow, hit, values.first, values.second, strength, values.flag, range);
+    DispatchMapHitSound(damageRow, controlRow, hit, values.first, values.second, strength, values.flag,
+                        range);
 }
 
 void SetMapHitDamageServices(MapHitDamageServices* services) {
     MapReplaceableService<MapHitDamageServices>::Install(services);
 }
 
-MapHitDamageServices& GetMapHitDamageServices() { return MapReplaceableService<MapHitDamageServices>::Get(); }
+MapHitDamageServices& GetMapHitDamageServices() {
+    return MapReplaceableService<MapHitDamageServices>::Get();
+}
 
 // ---- The component
 
@@ -197,7 +202,8 @@ void MapHitDamageComponent::OnDamage(HitDamageResult* result, const HitDamageInf
               hit->contact.position.y - attacker.y <= services.GetHitHeightLimit();
     }
     const zk_uint8 overrides = ReadRow(row, DamageParamRow::kOverrides);
-    const zk_uint8 ignore = low ? DamageParamRow::kOverrideIgnoreLowMapHit : DamageParamRow::kOverrideIgnoreMapHit;
+    const zk_uint8 ignore =
+        low ? DamageParamRow::kOverrideIgnoreLowMapHit : DamageParamRow::kOverrideIgnoreMapHit;
     if ((overrides & ignore) != 0) return;
     result->kind = kResultStopped;
     if (services.AsksForEffects(*hit)) ReportHitSound(result->kind, *hit);
@@ -208,7 +214,8 @@ zk_int32 MapHitDamageComponent::GetHitMaterial(const HitDamageInfo& hit) const {
     MapHitDamageServices& services = GetMapHitDamageServices();
     const MapEntity* self = MapEntity::CastFrom(GetOwner());
     if (IsSpecialHit()) {
-        if (const void* area = RowHolding(services.GetObserverAreaRow(), AreaParamRow::kSpecialHitMaterial.End())) {
+        if (const void* area =
+                RowHolding(services.GetObserverAreaRow(), AreaParamRow::kSpecialHitMaterial.End())) {
             const zk_uint8 material = ReadRow(area, AreaParamRow::kSpecialHitMaterial);
             if (material != 0) return material;
         }
@@ -238,7 +245,8 @@ void MapHitDamageComponent::ReportHitSound(zk_int32 resultKind, const HitDamageI
     if (row == nullptr || control == nullptr) return;
     MapHitMaterialValues values;
     if (!services.GetMaterialHitValues(GetHitMaterial(hit), &values)) values = MapHitMaterialValues();
-    services.DispatchHitSound(row, control, hit, values, resultKind == kResultStopped ? 2 : 0, kHitSoundRange);
+    services.DispatchHitSound(row, control, hit, values, resultKind == kResultStopped ? 2 : 0,
+                              kHitSoundRange);
 }
 
 bool MapHitDamageComponent::ReportBulletHit(const MapHitBullet& bullet, const HitDamageInfo& hit) const {

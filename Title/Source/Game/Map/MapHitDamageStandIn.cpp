@@ -1,4 +1,4 @@
-// Stand-in for: bullet map-hit reactions and the character manager's hit tables (hit-height limit, material hit values)
+// Stand-in for: bullet map-hit reactions and the character manager's hit tables
 // The services a collision's damage interface needs that no built part of the game offers yet:
 // bullets do not say which collisions they ignore (none is ignored), the character manager keeps
 // no hit-height limit (0) and no material hit values (callers keep 1 and 1), no hit record asks
@@ -16,7 +16,9 @@ bool MapHitDamageServices::BulletIgnoresHit(GameEntityHandle bullet, bool specia
     return false;
 }
 
-zk_float32 MapHitDamageServices::GetHitHeightLimit() { return 0.0f; }
+zk_float32 MapHitDamageServices::GetHitHeightLimit() {
+    return 0.0f;
+}
 
 bool MapHitDamageServices::GetMaterialHitValues(zk_int32 material, MapHitMaterialValues* out) {
     (void)material;
@@ -34,4 +36,6 @@ void MapHitDamageServices::AddBulletMapHit(const MapHitBulletRequest& request) {
     ++MapHitDamageStandIn::g_bulletMapHits;
 }
 
-zk_uint32 GetStandInBulletMapHitCount() { return MapHitDamageStandIn::g_bulletMapHits; }
+zk_uint32 GetStandInBulletMapHitCount() {
+    return MapHitDamageStandIn::g_bulletMapHits;
+}

@@ -28,7 +28,9 @@ namespace MapHitDamageComponentTest {
 constexpr zk_int32 kDamageId = 1000;
 constexpr zk_int32 kControlId = 77;
 
-GameEntityHandle Handle(zk_uint32 kind, zk_uint32 id = 1) { return GameEntityHandle((id << 4) | kind); }
+GameEntityHandle Handle(zk_uint32 kind, zk_uint32 id = 1) {
+    return GameEntityHandle((id << 4) | kind);
+}
 
 class FakeServices : public MapHitDamageServices {
 public:
@@ -42,7 +44,9 @@ public:
 
     MapHitRow FindDamageRow(zk_int32 id) override { return Row(damageRows, id); }
     MapHitRow FindControlRow(zk_int32 id) override { return Row(controlRows, id); }
-    MapHitRow GetObserverAreaRow() override { return MapHitRow{areaRow.empty() ? nullptr : areaRow.data(), areaRow.size()}; }
+    MapHitRow GetObserverAreaRow() override {
+        return MapHitRow{areaRow.empty() ? nullptr : areaRow.data(), areaRow.size()};
+    }
     bool FindBullet(GameEntityHandle attacker, MapHitBullet* out) override {
         if (!bulletExists || attacker.GetKind() != kGameEntityHandleBullet) return false;
         *out = bullet;
@@ -82,7 +86,8 @@ public:
 
     // A damage row (handled by collisions unless told otherwise) naming a control row with the
     // attack kind.
-    void SetRows(zk_int8 attackKind, zk_uint8 hitFlags = 0x40, zk_uint8 overrides = 0, zk_size_t bytes = 124) {
+    void SetRows(zk_int8 attackKind, zk_uint8 hitFlags = 0x40, zk_uint8 overrides = 0,
+                 zk_size_t bytes = 124) {
         std::vector<zk_uint8> damage(bytes, 0);
         if (bytes >= 4) ZKUT::StoreLittleEndian32(damage.data(), static_cast<zk_uint32>(kControlId));
         if (bytes > 64) damage[64] = hitFlags;
@@ -143,7 +148,8 @@ protected:
     }
 
     // A hit on a map hit at height y with an upward normal (not a wall), from the attacker.
-    static HitDamageInfo Hit(GameEntityHandle attacker = Handle(kGameEntityHandleCharacter), zk_float32 y = 0.0f) {
+    static HitDamageInfo Hit(GameEntityHandle attacker = Handle(kGameEntityHandleCharacter),
+                             zk_float32 y = 0.0f) {
         HitDamageInfo hit;
         hit.record.desc.damageParamId = kDamageId;
         hit.record.desc.owner = attacker;
@@ -380,11 +386,11 @@ TEST_F(MapHitDamageTest, MaterialZeroTakesTheMaterialBehindTheSurface) {
         zk_int32 material;
         zk_int32 expected;
     };
-    for (const Case& c : {Case{"a collision's slot id, by this table", true, true, true, 241, 101},
-                          Case{"a collision's own id", true, true, true, 17, 17},
-                          Case{"a collision whose material cannot be read", true, true, false, 17, 0},
-                          Case{"something else", true, false, true, 17, 0},
-                          Case{"nothing", false, false, false, 17, 0}}) {
+    for (const Case& c :
+         {Case{"a collision's slot id, by this table", true, true, true, 241, 101},
+          Case{"a collision's own id", true, true, true, 17, 17},
+          Case{"a collision whose material cannot be read", true, true, false, 17, 0},
+          Case{"something else", true, false, true, 17, 0}, Case{"nothing", false, false, false, 17, 0}}) {
         SCOPED_TRACE(c.name);
         services.rays.clear();
         services.ray = MapHitRayResult{c.hit, c.collision ? &other : nullptr, c.hasMaterial, c.material};
@@ -516,8 +522,8 @@ TEST_F(HitWorldTest, ACollisionTakesOnlyTheHitsItsDamageComponentAnswers) {
         EXPECT_FALSE(collision->script.received.empty());
         EXPECT_EQ(notices->GetHitCount(), before + (c.taken ? 1u : 0u));
         zk_float32 timer = 0.0f;
-        EXPECT_EQ(hits->FindHitTarget(GameEntityHandle::FromEntity(attacker), GameEntityHandle::FromEntity(collision),
-                                      id, &timer),
+        EXPECT_EQ(hits->FindHitTarget(GameEntityHandle::FromEntity(attacker),
+                                      GameEntityHandle::FromEntity(collision), id, &timer),
                   c.taken);
         hits->Unregister(id, 0);
     }
