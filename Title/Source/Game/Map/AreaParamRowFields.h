@@ -17,6 +17,8 @@ inline constexpr zk_int32 kEntryWordCount = 3;
 inline constexpr ParamRowField<zk_uint8> kEntryFlag{16};
 // Non-zero: the map turns vow displays to the map's own and chooses the map's phantom effect.
 inline constexpr ParamRowField<zk_uint8> kVowDisplay{17};
+// Non-zero: the material every hit on a special collision (hit kind 40) of the map has.
+inline constexpr ParamRowField<zk_uint8> kSpecialHitMaterial{18};
 // The follow-camera parameter id the map names.
 inline constexpr ParamRowField<zk_int32> kFollowCameraParamId{20};
 inline constexpr ParamRowField<zk_float32> kEntryValue28{28};

@@ -9,9 +9,6 @@
 ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
 }
-ZKRF::ZKRuntimeClass* MapHitDamageComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapHitDamageComponent>();
-}
 
 void RegisterMapEntityFactoryComponents() {
     RegisterMapObjSupportComponents();
@@ -25,6 +22,5 @@ void RegisterMapEntityFactoryComponents() {
     RegisterMapObjItemDropComponent();
     RegisterMapObjTreasureBoxComponent();
     RegisterMapObjSvrEventTreasureBoxComponent();
-    ZKRF::NameClass<MapHitDamageComponent>(ZKRF_NAMES("MapHitDamageComponent"));
-    ZKRF::LinkBaseClass<MapHitDamageComponent, GameEntityDamageInterface>();
+    RegisterMapHitDamageComponent();
 }

@@ -1,5 +1,5 @@
 // Map entity components that the entity factory gives its entities and whose behaviour the map's
-// sound, action, event, gimmick and hit-damage code fills in: for now each is its class, its
+// sound, action, event and gimmick code fills in: for now each is its class, its
 // base link and its constructor, so that the factory's lists, look-ups by runtime class and the
 // component cache see the set an entity really has.
 #pragma once
@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapClothComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MapHitDamageComponent.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapObjRopeComponent.h"
 #include "Title/Source/Game/Map/MapObjStatueComponent.h"
@@ -19,13 +20,6 @@
 class MapSoundComponent : public MapEntityComponent {
 public:
     MapSoundComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-// How a collision part takes a hit.
-class MapHitDamageComponent : public GameEntityDamageInterface {
-public:
-    MapHitDamageComponent() : GameEntityDamageInterface(-1) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 

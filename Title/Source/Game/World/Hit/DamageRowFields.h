@@ -32,6 +32,8 @@ inline constexpr zk_uint8 kHitFlagOnceOnCharacter = 0x02;
 inline constexpr zk_uint8 kHitFlagSelf = 0x04;
 inline constexpr zk_uint8 kHitFlagHostile = 0x08;
 inline constexpr zk_uint8 kHitFlagAllied = 0x10;
+// Set: collisions of the map take the hit.
+inline constexpr zk_uint8 kHitFlagMapHit = 0x40;
 // The direction kinds of the attack as the defender and as the attacker see it.
 inline constexpr ParamRowField<zk_uint8> kDefenderDirectionKind{65};
 inline constexpr ParamRowField<zk_uint8> kAttackerDirectionKind{66};
@@ -53,6 +55,9 @@ inline constexpr ParamRowField<zk_uint8> kOverrides{101};
 inline constexpr zk_uint8 kOverrideReplacesStronger = 0x01;
 inline constexpr zk_uint8 kOverrideNoDamage = 0x02;
 inline constexpr zk_uint8 kOverrideRayTest = 0x20;
+// Collisions ignore the hit when it is low (bit 2), or when it is not (bit 3).
+inline constexpr zk_uint8 kOverrideIgnoreLowMapHit = 0x04;
+inline constexpr zk_uint8 kOverrideIgnoreMapHit = 0x08;
 // The critical parameter of a type-13 reaction.
 inline constexpr ParamRowField<zk_int32> kCriticalParameter{112};
 // Above 0: the hit is a phantom volume that hits again.
