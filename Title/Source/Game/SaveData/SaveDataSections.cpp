@@ -11,6 +11,9 @@
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapItemPackStore.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/MapEntryRequest.h"
@@ -156,6 +159,40 @@ public:
     }
 };
 
+// The map's dropped item packs and pick-up masks: the pack store's block (format 102; 101 is the
+// block without its stamp table). Without a map nothing is written and a known format is
+// accepted unread.
+class SaveDataItemPack : public SaveDataBase {
+public:
+    SaveDataItemPack() : SaveDataBase(MapItemPackStore::kFormat) {}
+    zk_uint32 GetSize() const override { return static_cast<zk_uint32>(MapItemPackStore::kByteSize); }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        MapManager* map = Map();
+        if (kind == kWriteBlank || map == nullptr) return;
+        zk_uint8 block[MapItemPackStore::kByteSize];
+        map->GetItemPackStore()->SaveItem(*map->GetItemPackSystem(), block);
+        out.Write(block, static_cast<zk_int32>(sizeof(block)));
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
+        if (pass != kPassApply) return true;
+        const auto format = static_cast<zk_int32>(version);
+        if (format != MapItemPackStore::kFormat && format != MapItemPackStore::kFormatOld) return false;
+        MapManager* map = Map();
+        if (map == nullptr) return true;
+        zk_uint8 block[MapItemPackStore::kByteSize] = {};
+        const zk_uint32 wanted = size < sizeof(block) ? size : static_cast<zk_uint32>(sizeof(block));
+        const zk_int32 read = in.Read(block, static_cast<zk_int32>(wanted));
+        if (read < 0) return false;
+        return map->GetItemPackStore()->LoadItem(*map->GetItemPackSystem(), format, block, static_cast<zk_size_t>(read));
+    }
+
+private:
+    static MapManager* Map() {
+        GameManager* game = GetGameManager();
+        return game != nullptr ? game->GetMapManager() : nullptr;
+    }
+};
+
 // A section whose subsystem does not save through this list yet: it frames its fixed-size block
 // (written as skipped bytes) and accepts the versions it knows in the pass that would apply it.
 class SaveDataFramed : public SaveDataBase {
@@ -190,7 +227,7 @@ SaveDataBase* MakeSection(zk_int32 slot, ZKKR::ZKAllocator* heap) {
         case 8: return new (heap) SaveDataFramed(107, 107, 8648, kPassApply);    // events
         case 9: return new (heap) SaveDataFramed(105, 105, 203120, kPassApply);  // map objects
         case 10: return new (heap) SaveDataFramed(108, 105, 65724, kPassApply);  // inventory
-        case 12: return new (heap) SaveDataFramed(102, 101, 5012, kPassApply);   // item packs
+        case 12: return new (heap) SaveDataItemPack();
         case 13: return new (heap) SaveDataFramed(101, 100, 1540, kPassApply);   // picked-up objects
         default: return nullptr;
     }

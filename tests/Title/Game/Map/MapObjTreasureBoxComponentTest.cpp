@@ -221,6 +221,7 @@ TEST_F(TreasureBoxTest, AStateEnteredAndLeftWithinOneFrameIsStillHandled) {
     const RowBytes row = TreasureRow({});
     MapObjTreasureBoxComponent box(row.Row(), instance.Row());
     BoxObject object(&box);
+    VisibleModel model(object);
     // Opened and closed again in the same frame: the box ends where it began.
     object.parts.ctrl.state = 10;
     world.manager->RecordChange(&object.parts.stateAct, 50);

@@ -11,6 +11,9 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/BufferHeap.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/MapItemPackStore.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
@@ -124,6 +127,47 @@ TEST_F(SaveRecordsInGameTest, ALoadedProgressRecordPlacesThePlayerAtItsOldestPos
     EXPECT_FLOAT_EQ(start.position[2], 3.0f);
     // Facing +x: a quarter turn about the vertical axis.
     EXPECT_NEAR(start.rotation[1], 0.70710678f, 1e-5f);
+}
+
+// The character list carries the map's dropped item packs and the store's stamps: written, the
+// packs cleared, and read back in the applying pass, the pack rests where it lay.
+TEST_F(SaveRecordsInGameTest, TheDroppedItemPacksAndStampsComeBackFromTheSave) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetSaveLoadSystem(), nullptr);
+    SaveDataSectionLists* lists = game->GetSaveLoadSystem()->GetSectionLists();
+    ASSERT_NE(lists, nullptr);
+    lists->context.gameData = game->GetGameDataManager();
+    MapManager* map = game->GetMapManager();
+    ASSERT_NE(map, nullptr);
+    MapItemPackSystem* packs = map->GetItemPackSystem();
+    MapItemPackRequest request;
+    request.kind = 2;
+    MapItemPackEntry entry;
+    entry.itemId = 4321;
+    entry.quantity = 2;
+    request.contents.Append(entry);
+    request.matrix.row[3] = {5.0f, 6.0f, 7.0f, 1.0f};
+    ASSERT_FALSE(packs->Create(request).IsNull());
+    map->GetItemPackStore()->SetStamp(77, 9);
+
+    std::vector<zk_uint8> bytes(lists->character.totalSize, 0);
+    ZKIO::ZKMemoryOutputStream out(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    WriteSections(out, lists->character, 4);
+    packs->GetPool(2)->ClearAll();
+    map->GetItemPackStore()->Reset();
+    ASSERT_TRUE(packs->GetPool(2)->GetActive().empty());
+    ZKIO::ZKMemoryInputStream in(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    ReadSections(in, lists->character, 1);
+
+    ASSERT_EQ(packs->GetPool(2)->GetActive().size(), 1u);
+    const MapItemPack* back = packs->GetPool(2)->GetActive()[0];
+    EXPECT_EQ(back->contents.entries[0].itemId, 4321u);
+    EXPECT_EQ(back->state, MapItemPack::kResting);
+    MapItemPackPlacement placement;
+    packs->GetPlacement(back->id, &placement);
+    EXPECT_FLOAT_EQ(placement.GetMatrix().row[3].x, 5.0f);
+    EXPECT_EQ(map->GetItemPackStore()->GetStamp(77), 9);
 }
 
 }  // namespace SaveRecordsInGameTest
