@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace MapGeneralPhantomKindFuzzDetail;
     World& w = Get();
     std::uint8_t bytes[EventLocationRow::kSize] = {};
-    std::memcpy(bytes, data, size < sizeof(bytes) ? size : sizeof(bytes));
+    if (size != 0) std::memcpy(bytes, data, size < sizeof(bytes) ? size : sizeof(bytes));
     bytes[43] = kKinds[bytes[43] % sizeof(kKinds)];
     MapGeneralLocationSetup setup;
     if (!EventLocationRow::Read(bytes, sizeof(bytes), &setup.row)) std::abort();
