@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
 #include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Map/MapGeneralLogicNoEntryLocation.h"
 #include "Title/Source/Game/Map/MapGeneralPhantomLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -86,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)active;
     location->Deactivate();
     DestroyMapGeneralLocation(location, nullptr);
+    // The target table drops released rows at its update, as each game frame does; without it
+    // the runs would fill the table.
+    if (TargetManager* targets = w.game->GetTargetManager()) targets->Update();
     ZKTest::InstallMapParamTable(params, MapParamContainer::kSlideFloorParam, {});
 
     const ChrMapLocationState* state = character->GetMapLocationState();
