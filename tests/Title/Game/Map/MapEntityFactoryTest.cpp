@@ -5,6 +5,7 @@
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
+#include "Title/Source/Game/Map/MapAreaDebriCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -256,9 +257,9 @@ protected:
     MapAreaCtrl area;
     MsbData msb{heap};
     MapAreaLayout layout{heap, &area};
-    // The factory only hands the debris listener on; nothing is called through it here.
-    alignas(8) char debrisStorage[8] = {};
-    MapObjChangeBehaviorListener* debris = reinterpret_cast<MapObjChangeBehaviorListener*>(debrisStorage);
+    // The area's debris control, which the factory hands to every object's physics.
+    MapAreaDebriCtrl debrisCtrl{heap};
+    MapObjChangeBehaviorListener* debris = &debrisCtrl;
     std::vector<Bytes> images;
     MapEntityFactoryTables tables;
     std::unique_ptr<MapEntityFactory> factory;
