@@ -694,7 +694,7 @@ public:
     MapAreaProviders* GetAreaProviders() const override { return MapAreaGameProviders::Get(); }
 };
 
-TEST_F(MapEntityFactoryTest, TheAreasFirstBuildStepMakesItsFactoryAndTeardownDestroysIt) {
+TEST_F(MapEntityFactoryTest, TheAreasFirstBuildStepMakesItsDebrisControlAndFactoryAndTeardownDestroysThem) {
     GameProvidersHost host;
     MapAreaCtrl built(heap, &host);
     EXPECT_EQ(MapEntityFactory::FromArea(&built), nullptr);
@@ -703,8 +703,13 @@ TEST_F(MapEntityFactoryTest, TheAreasFirstBuildStepMakesItsFactoryAndTeardownDes
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetArea(), &built);
     EXPECT_EQ(made->GetAllocator(), heap);
+    // The same step made the area's debris control first, and the factory hands it on.
+    auto* debrisPart = dynamic_cast<MapAreaDebriCtrl*>(built.GetPart(MapAreaPart::DebriCtrl));
+    ASSERT_NE(debrisPart, nullptr);
+    EXPECT_EQ(made->GetDebrisListener(), debrisPart);
     built.TeardownAll();
     EXPECT_EQ(MapEntityFactory::FromArea(&built), nullptr);
+    EXPECT_EQ(built.GetPart(MapAreaPart::DebriCtrl), nullptr);
 }
 
 }  // namespace MapEntityFactoryTest
