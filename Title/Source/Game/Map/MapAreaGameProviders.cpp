@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaDebriCtrl.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaWindCtrl.h"
@@ -82,9 +83,11 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
                          area.entityTable != nullptr ? &area.entityTable->entries : nullptr);
         return ctrl;
     }
+    if (part == MapAreaPart::DebriCtrl) return new (heap) MapAreaDebriCtrl(heap);
     if (part != MapAreaPart::EntityFactory) return nullptr;
-    // No debris control exists yet to listen to the objects' behaviour changes.
-    return new (heap) MapEntityFactory(area.allocator, &area, area.GetLayout(), nullptr);
+    // The debris control (created first in the same step) hears of the objects that break apart.
+    auto* debris = dynamic_cast<MapAreaDebriCtrl*>(area.GetPart(MapAreaPart::DebriCtrl));
+    return new (heap) MapEntityFactory(area.allocator, &area, area.GetLayout(), debris);
 }
 
 void MapAreaGameProviders::DestroyPart(MapAreaPart part, MapAreaComponent* component) {

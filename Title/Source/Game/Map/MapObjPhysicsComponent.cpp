@@ -131,6 +131,8 @@ bool MapObjPhysicsComponent::Initialize() {
 }
 
 void MapObjPhysicsComponent::Finalize() {
+    for (MapObjChangeBehaviorListener* listener : m_listeners)
+        if (listener != nullptr) listener->OnPhysicsDestroyed(this);
     // The proxy lives inside this component: it must not stay in the entity's list.
     LeaveGroups();
     if (m_contactListener != nullptr) {

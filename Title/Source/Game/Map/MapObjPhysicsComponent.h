@@ -48,6 +48,8 @@ class MapObjChangeBehaviorListener {
 public:
     virtual ~MapObjChangeBehaviorListener() = default;
     virtual void OnChangeBehavior(MapObjPhysicsComponent* physics, zk_int32 oldType, zk_int32 newType) = 0;
+    // The component is going away: a listener that keeps it must forget it.
+    virtual void OnPhysicsDestroyed(MapObjPhysicsComponent* physics) { (void)physics; }
 };
 
 class MapObjPhysicsComponent : public MapPhysicsComponent {

@@ -5,6 +5,7 @@
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
+#include "Title/Source/Game/Map/MapAreaDebriCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -256,9 +257,9 @@ protected:
     MapAreaCtrl area;
     MsbData msb{heap};
     MapAreaLayout layout{heap, &area};
-    // The factory only hands the debris listener on; nothing is called through it here.
-    alignas(8) char debrisStorage[8] = {};
-    MapObjChangeBehaviorListener* debris = reinterpret_cast<MapObjChangeBehaviorListener*>(debrisStorage);
+    // The area's debris control, which the factory hands to every object's physics.
+    MapAreaDebriCtrl debrisCtrl{heap};
+    MapObjChangeBehaviorListener* debris = &debrisCtrl;
     std::vector<Bytes> images;
     MapEntityFactoryTables tables;
     std::unique_ptr<MapEntityFactory> factory;
@@ -693,7 +694,7 @@ public:
     MapAreaProviders* GetAreaProviders() const override { return MapAreaGameProviders::Get(); }
 };
 
-TEST_F(MapEntityFactoryTest, TheAreasFirstBuildStepMakesItsFactoryAndTeardownDestroysIt) {
+TEST_F(MapEntityFactoryTest, TheAreasFirstBuildStepMakesItsDebrisControlAndFactoryAndTeardownDestroysThem) {
     GameProvidersHost host;
     MapAreaCtrl built(heap, &host);
     EXPECT_EQ(MapEntityFactory::FromArea(&built), nullptr);
@@ -702,8 +703,13 @@ TEST_F(MapEntityFactoryTest, TheAreasFirstBuildStepMakesItsFactoryAndTeardownDes
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetArea(), &built);
     EXPECT_EQ(made->GetAllocator(), heap);
+    // The same step made the area's debris control first, and the factory hands it on.
+    auto* debrisPart = dynamic_cast<MapAreaDebriCtrl*>(built.GetPart(MapAreaPart::DebriCtrl));
+    ASSERT_NE(debrisPart, nullptr);
+    EXPECT_EQ(made->GetDebrisListener(), debrisPart);
     built.TeardownAll();
     EXPECT_EQ(MapEntityFactory::FromArea(&built), nullptr);
+    EXPECT_EQ(built.GetPart(MapAreaPart::DebriCtrl), nullptr);
 }
 
 }  // namespace MapEntityFactoryTest

@@ -178,6 +178,8 @@ TEST_F(MapObjPhysicsComponentTest, EachMotionTypeGivesItsPhysicsKindAndListeners
     EXPECT_EQ(first.changes.size(), 1u);
     EXPECT_EQ(second.changes, (std::vector<Change>{{0, 2}, {2, 0}}));
     ASSERT_EQ(physics->GetChangeBehaviorListeners().size(), 1u);
+    // A listener that goes first leaves the list (the component tells its listeners when it goes).
+    physics->RemoveChangeBehaviorListener(&second);
 }
 
 TEST_F(MapObjPhysicsComponentTest, TheContactObjectReportsFromItsFirstBodyOthersOnlyWhenAsked) {
