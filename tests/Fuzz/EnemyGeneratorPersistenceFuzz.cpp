@@ -4,7 +4,7 @@
 //     is ignored), the third picks the sender (modulo 3: the session host, the bound world's owner,
 //     a stranger), the rest is the payload at any size, through EnemyGeneratorPacketCtrl::Receive;
 //   1 a saved dead-counter block (the rest, at any size) through LoadBlock;
-//   2 a host's block through SetGuestBlock, then counted in as a guest;
+//   2 a host's block through StoreVisitEntry, then counted in as a guest;
 //   3 a host's record transfer items through ImportRecords (ReadTransfer per 52-byte item).
 // The world is a game in play with one block of eight generators on the group's bound map. A
 // block is taken only when its count is at most 256 and its ids ascend; every look-up of a taken
@@ -104,7 +104,7 @@ void Saved(const std::uint8_t* data, std::size_t size) {
 
 void Guest(World& w, const std::uint8_t* data, std::size_t size) {
     EnemyGeneratorDeadCounter counter;
-    if (counter.SetGuestBlock(data, size) != EnemyGeneratorDeadCounter::LoadResult::Loaded) return;
+    if (counter.StoreVisitEntry(data, size) != EnemyGeneratorDeadCounter::LoadResult::Loaded) return;
     w.registry->guestInOtherWorld = true;
     counter.BindGuestMap();
     const EnemyGeneratorDeadCounter::Block* block = counter.GetBlock(kSlot);

@@ -62,12 +62,21 @@ zk_uint16 NextRowId(const ParamTable& table, zk_uint32* r, zk_uint32 previous) {
 
 }  // namespace EnemyGeneratorDeadCounterDetail
 
-EnemyGeneratorDeadCounter::EnemyGeneratorDeadCounter() { ResetAll(); }
+EnemyGeneratorDeadCounter::EnemyGeneratorDeadCounter() { Reset(); }
 
-void EnemyGeneratorDeadCounter::ResetAll() {
+void EnemyGeneratorDeadCounter::Reset() {
+    const MapManager* maps = EnemyGeneratorDeadCounterDetail::Maps();
+    const zk_int32 listed = maps != nullptr ? maps->GetWorldListCount() : 0;
     for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
         m_blocks[slot] = Block();
-        m_blocks[slot].mapId = EnemyGeneratorDeadCounterDetail::AreaMapId(slot);
+        // The world's areas sit at their list positions, so an area in the slot names the same
+        // map as the list entry; the list covers the slots whose area is not set up yet. Blocks
+        // without a map are free (-1) rather than map 0, which is a map like any other.
+        const zk_int32 areaMapId = EnemyGeneratorDeadCounterDetail::AreaMapId(slot);
+        if (areaMapId != -1)
+            m_blocks[slot].mapId = areaMapId;
+        else
+            m_blocks[slot].mapId = slot < listed ? maps->GetWorldListMapId(slot) : -1;
     }
     // Free rather than map 0, which is a map like any other.
     m_guest = Block();
@@ -224,8 +233,8 @@ EnemyGeneratorDeadCounter::LoadResult EnemyGeneratorDeadCounter::LoadBlock(const
     return LoadResult::Loaded;
 }
 
-EnemyGeneratorDeadCounter::LoadResult EnemyGeneratorDeadCounter::SetGuestBlock(const zk_uint8* data,
-                                                                               zk_size_t size) {
+EnemyGeneratorDeadCounter::LoadResult EnemyGeneratorDeadCounter::StoreVisitEntry(const zk_uint8* data,
+                                                                                 zk_size_t size) {
     Block host;
     if (!ReadBlock(data, size, &host)) {
         EnemyGeneratorDeadCounterDetail::LogRefused("the host's block", "malformed");

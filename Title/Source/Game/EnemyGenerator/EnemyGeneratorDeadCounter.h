@@ -61,15 +61,16 @@ public:
         Malformed,
     };
 
-    // ResetAll.
+    // Reset.
     EnemyGeneratorDeadCounter();
     virtual ~EnemyGeneratorDeadCounter() = default;
     EnemyGeneratorDeadCounter(const EnemyGeneratorDeadCounter&) = delete;
     EnemyGeneratorDeadCounter& operator=(const EnemyGeneratorDeadCounter&) = delete;
 
-    // Every block zeroed; block i takes the map id of the map manager's loaded area i (-1 where
-    // there is none); the guest block zeroed.
-    void ResetAll();
+    // Every block zeroed. Block i takes the map id of the map manager's area in slot i, else of
+    // world list entry i, else -1 (also everywhere without a map manager); a list of more than 42
+    // maps gives only its first 42 a block. The guest block is zeroed and left free.
+    void Reset();
 
     // For a guest in another player's world: the guest block when its map id is the slot's area's
     // map id, else null; otherwise block slot (null outside 0..41).
@@ -106,10 +107,11 @@ public:
     // go into the block that holds the saved map, else into the block of the slot whose loaded
     // area holds it.
     LoadResult LoadBlock(const zk_uint8* data, zk_size_t size);
-    // The host's block of the bound map becomes the guest block.
-    LoadResult SetGuestBlock(const zk_uint8* data, zk_size_t size);
+    // The host's block of the bound map (the 2832 bytes at data, its map id included) becomes the
+    // guest block.
+    LoadResult StoreVisitEntry(const zk_uint8* data, zk_size_t size);
     // The guest block's map id becomes -1.
-    void FreeGuestBlock() { m_guest.mapId = -1; }
+    void ClearVisitEntry() { m_guest.mapId = -1; }
     // For a guest: the guest block takes the map id the online group is bound to.
     void BindGuestMap();
 

@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Map/MapHitContactListeners.h"
 #include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -135,6 +136,10 @@ void MapManager::CreateSubSystems() {
             m_snapData = MapManagerStandIn::MakeSubSystem<MapSnapDataManager>(allocator, allocator, this);
         if (slot == kPXThroughContactListener)
             m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
+        if (slot == kMapHitEnemyWallContactListener)
+            m_enemyWallListener = MapManagerStandIn::MakeSubSystem<MapHitEnemyWallContactListener>(allocator);
+        if (slot == kMapHitWaterContactListener)
+            m_waterListener = MapManagerStandIn::MakeSubSystem<MapHitWaterContactListener>(allocator);
         if (slot == kMapSfxPointManager)
             m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
         if (slot == kMapFilterManager) {
@@ -242,6 +247,8 @@ void MapManager::DestroySubSystems() {
     for (SubSystem slot : kDestructionOrder) {
         if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
+        if (slot == kMapHitEnemyWallContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_enemyWallListener);
+        if (slot == kMapHitWaterContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_waterListener);
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);

@@ -65,6 +65,8 @@ class MapItemPackNetworkCtrl;
 class MapWindManager;
 class ParamTable;
 class PXThroughContactListener;
+class MapHitEnemyWallContactListener;
+class MapHitWaterContactListener;
 
 // What the map manager asks of the game that holds it (the game manager; tests give a fake).
 class MapManagerHost {
@@ -190,6 +192,8 @@ public:
     // allocation failed).
     EventMovementPointManager* GetEventMovementPoints() const { return m_eventPoints; }
     PXThroughContactListener* GetThroughContactListener() const { return m_throughListener; }
+    MapHitEnemyWallContactListener* GetEnemyWallContactListener() const { return m_enemyWallListener; }
+    MapHitWaterContactListener* GetWaterContactListener() const { return m_waterListener; }
     MapPhysicsManager* GetPhysicsManager() const { return m_physics; }
     MapSfxPointManager* GetSfxPointManager() const { return m_sfxPoints; }
     MapFilterManager* GetFilterManager() const { return m_filters; }
@@ -587,6 +591,8 @@ private:
     MapFilterManager* m_filters = nullptr;
     MapRegionManager* m_regions = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;
+    MapHitEnemyWallContactListener* m_enemyWallListener = nullptr;
+    MapHitWaterContactListener* m_waterListener = nullptr;
 };
 
 // The global hook run when the player is about to enter the map.

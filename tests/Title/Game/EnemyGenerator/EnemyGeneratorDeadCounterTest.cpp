@@ -9,6 +9,7 @@
 
 #include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/EnemyGeneratorDeadCounterWriter.h"
+#include "Fixtures/MapWorldListWriter.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -223,16 +224,16 @@ TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
     SetNetManagerRegistry(&registry);
     EXPECT_EQ(counter->GetBlock(kSlot), nullptr);
     const std::vector<zk_uint8> host = WriteDeadCounterBlock(kMapId, {{4, 20, 0, 0}, {6, 2, 0, 0}});
-    ASSERT_EQ(counter->SetGuestBlock(host.data(), host.size()), Counter::LoadResult::Loaded);
+    ASSERT_EQ(counter->StoreVisitEntry(host.data(), host.size()), Counter::LoadResult::Loaded);
     EXPECT_EQ(counter->GetBlock(kSlot), &counter->GetGuestBlock());
     EXPECT_EQ(counter->GetCount(kSlot, 4), 20);
     counter->Increment(kSlot, 6);
     EXPECT_EQ(counter->GetCount(kSlot, 6), 3);
     const std::vector<zk_uint8> bad = WriteDeadCounterBlock(kMapId, {{9, 0, 0, 0}, {8, 0, 0, 0}});
-    EXPECT_EQ(counter->SetGuestBlock(bad.data(), bad.size()), Counter::LoadResult::Malformed);
+    EXPECT_EQ(counter->StoreVisitEntry(bad.data(), bad.size()), Counter::LoadResult::Malformed);
     EXPECT_EQ(counter->GetCount(kSlot, 4), 20);
 
-    counter->FreeGuestBlock();
+    counter->ClearVisitEntry();
     EXPECT_EQ(counter->GetBlock(kSlot), nullptr);
     summons.watchedMapId = kMapId;
     counter->BindGuestMap();
@@ -243,6 +244,38 @@ TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
     EXPECT_EQ(counter->GetCount(kSlot, 4), 1);
     EXPECT_EQ(counter->GetCount(kSlot, 6), 0);
     SetNetManagerRegistry(nullptr);
+}
+
+// With a world list each block takes the map id of its list entry, the rest stay free; a list
+// longer than the 42 blocks gives only its first 42 maps a block.
+TEST_F(DeadCounterTest, AResetNamesTheBlocksAfterTheWorldList) {
+    struct Case {
+        zk_int32 listed;
+        zk_int32 withBlock;
+    };
+    const zk_int32 before = maps->GetWorldListCount();
+    maps->SetAreaCtrl(kSlot, nullptr);
+    for (const Case& c : {Case{3, 3}, Case{42, 42}, Case{50, 42}}) {
+        SCOPED_TRACE(c.listed);
+        const ZKTest::Bytes list = ZKTest::WriteMapWorldList(ZKTest::NumberedMapWorldListLines(c.listed));
+        ASSERT_TRUE(maps->LoadWorldList(list.data(), list.size()));
+        ASSERT_EQ(maps->GetWorldListCount(), c.listed);
+        counter->Increment(kSlot, 4);
+        counter->Reset();
+        for (zk_int32 slot = 0; slot < Counter::kSlotCount; ++slot) {
+            const zk_int32 expected = slot < c.withBlock ? 0x0A000000 + slot * 0x10000 : -1;
+            EXPECT_EQ(counter->GetBlock(slot)->mapId, expected) << slot;
+            EXPECT_EQ(counter->GetBlock(slot)->count, 0);
+        }
+        EXPECT_EQ(counter->GetGuestBlock().mapId, -1);
+        maps->DestroyWorldList();
+    }
+    ASSERT_EQ(before, 0);
+    // Without a list the blocks follow the areas placed in their slots.
+    maps->SetAreaCtrl(kSlot, &area);
+    counter->Reset();
+    EXPECT_EQ(counter->GetBlock(kSlot)->mapId, kMapId);
+    EXPECT_EQ(counter->GetBlock(0)->mapId, -1);
 }
 
 }  // namespace EnemyGeneratorDeadCounterTest

@@ -439,7 +439,7 @@ TEST_F(FlagTest, TheBossRoomForgetsItsDeadAndTheRestMapRaisesItsValue) {
     maps->SetAreaCtrl(1, &area);
     EnemyGeneratorDeadCounter* counter = game->GetEnemyGeneratorManager()->GetDeadCounter();
     ASSERT_NE(counter, nullptr);
-    counter->ResetAll();
+    counter->Reset();
     const ZKTest::Bytes rows = ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(844, 64)});
     const ParamTable table(rows.data(), rows.size());
     counter->BuildTable(kMap10_18, &table);

@@ -328,6 +328,8 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     // Of the sub-systems the event movement points and the pass-through contact listener exist.
     EXPECT_NE(manager.GetEventMovementPoints(), nullptr);
     EXPECT_NE(manager.GetThroughContactListener(), nullptr);
+    EXPECT_NE(manager.GetEnemyWallContactListener(), nullptr);
+    EXPECT_NE(manager.GetWaterContactListener(), nullptr);
     EXPECT_NE(manager.GetPhysicsManager(), nullptr);
     EXPECT_NE(manager.GetSfxPointManager(), nullptr);
     ASSERT_NE(manager.GetTextureManager(), nullptr);
@@ -342,6 +344,8 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     EXPECT_EQ(manager.GetSfxPointManager(), nullptr);
     EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
     EXPECT_EQ(manager.GetThroughContactListener(), nullptr);
+    EXPECT_EQ(manager.GetEnemyWallContactListener(), nullptr);
+    EXPECT_EQ(manager.GetWaterContactListener(), nullptr);
     const std::vector<zk_int32> expected = {
         MapManager::kEventMovementPointManager, MapManager::kPXThroughContactListener,
         MapManager::kMapHitEnemyWallContactListener, MapManager::kMapHitWaterContactListener,
