@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaWindCtrl.h"
+#include "Title/Source/Game/Map/MapCubeEnvLightMapBank.h"
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
@@ -53,6 +54,11 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
         auto* table = new (heap) MapAreaBreakobjCtrl();
         if (table != nullptr) table->Set(area.GetView().breakobj);
         return table;
+    }
+    if (part == MapAreaPart::CubeEnvLightMapBank) {
+        auto* bank = new (heap) MapCubeEnvLightMapBank(heap);
+        if (bank != nullptr) bank->Setup(area.GetView().envTextures);
+        return bank;
     }
     if (part == MapAreaPart::FilterCtrl) {
         const GameManager* game = GetGameManager();
