@@ -173,6 +173,13 @@ std::vector<std::pair<std::string, std::vector<zk_uint8>>> BreakobjSeedFiles() {
         {"header_only.bin", WriteBreakobjFile(1, 0, {})},
         {"version2.bin", WriteBreakobjFile(2, 0, {1})},
         {"short.bin", {'O', 'B', 'J'}},
+        // Tables: count 2, an entry of one pair (keys 7, 0), then one of none (keys 9, 1); a
+        // lying pair count; each ends with the keys looked up.
+        {"table.bin", WriteBreakobjFile(1, 0, {0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x40, 1, 0, 0, 0, 3,
+                                               0, 0, 0, 0, 0, 0x80, 0x3F, 9, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                               0, 0, 9, 0, 0, 0, 1, 0, 0, 0})},
+        {"lying_pairs.bin", WriteBreakobjFile(1, 0, {0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF,
+                                                     0xFF, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0})},
     };
 }
 

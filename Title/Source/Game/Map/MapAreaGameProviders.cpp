@@ -2,11 +2,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/Map/MapAreaBreakobjCtrl.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaDebriCtrl.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaWindCtrl.h"
+#include "Title/Source/Game/Map/MapCubeEnvLightMapBank.h"
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
@@ -49,6 +51,16 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
     if (part == MapAreaPart::ObjectBuilder) return new (heap) MapAreaObjectBuilder(area.allocator, &area);
     if (part == MapAreaPart::HitBuilder) return new (heap) MapAreaHitBuilder(area.allocator, &area);
     if (part == MapAreaPart::NaviMeshBuilder) return new (heap) MapAreaNaviMeshBuilder(area.allocator, &area);
+    if (part == MapAreaPart::BreakobjCtrl) {
+        auto* table = new (heap) MapAreaBreakobjCtrl();
+        if (table != nullptr) table->Set(area.GetView().breakobj);
+        return table;
+    }
+    if (part == MapAreaPart::CubeEnvLightMapBank) {
+        auto* bank = new (heap) MapCubeEnvLightMapBank(heap);
+        if (bank != nullptr) bank->Setup(area.GetView().envTextures);
+        return bank;
+    }
     if (part == MapAreaPart::FilterCtrl) {
         const GameManager* game = GetGameManager();
         auto* filter = new (heap) MapAreaFilterCtrl();

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
-#include "Title/Source/Game/Map/MapAreaBreakobjStandIn.h"
+#include "Title/Source/Game/Map/MapAreaBreakobjCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -484,8 +484,10 @@ void BindAreaBreakObject(MapEntity* entity) {
     if (physics == nullptr || GetBreakPhysicsState(entity).namesEntry == 0) return;
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    const zk_int32 area = maps != nullptr ? maps->FindAreaOf(entity) : -1;
-    physics->SetBreakEntry(MapAreaBreakobjStandIn::Find(area, physics->GetObjectId(), 0));
+    // The entity's own area, else the area of its block slot in the map manager's table.
+    const MapAreaCtrl* area = entity->GetArea();
+    if (area == nullptr && maps != nullptr) area = maps->GetAreaCtrl(maps->FindAreaOf(entity));
+    physics->SetBreakEntry(FindAreaBreakobjEntry(area, physics->GetObjectId(), 0));
 }
 
 // ---- MapObjSupportNotifyComponent

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"

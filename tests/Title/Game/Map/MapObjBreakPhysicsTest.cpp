@@ -24,7 +24,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Game/Map/MapObjReactionTestSupport.h"
-#include "Title/Source/Game/Map/MapAreaBreakobjStandIn.h"
+#include "Title/Source/Game/Map/MapAreaBreakobjCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
@@ -33,6 +33,7 @@
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -73,19 +74,26 @@ std::vector<zk_uint8> Entry(zk_int32 key1, zk_float32 strength, std::vector<std:
     return bytes;
 }
 
-// The one area's table: its entry for the object's model.
-std::vector<zk_uint8>& AreaEntry() {
-    static std::vector<zk_uint8> entry;
-    return entry;
-}
+// The object's area: its break-object table over a loaded file of one entry (none for empty).
+class BreakArea : public MapAreaCtrl {
+public:
+    BreakArea() { m_parts[static_cast<zk_int32>(MapAreaPart::BreakobjCtrl)] = &table; }
+    ~BreakArea() override { m_parts[static_cast<zk_int32>(MapAreaPart::BreakobjCtrl)] = nullptr; }
+    void Hold(const std::vector<zk_uint8>& entry) {
+        bytes = {'O', 'B', 'J', 'B', 1, 0, 0, 0};
+        const zk_uint32 count = entry.empty() ? 0 : 1;
+        bytes.insert(bytes.end(), reinterpret_cast<const zk_uint8*>(&count),
+                     reinterpret_cast<const zk_uint8*>(&count) + 4);
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+        file.OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        file.SetLoadState(kResourceLoadLoaded);
+        table.Set(&file);
+    }
 
-MapObjBreakEntry FindInArea(zk_int32 area, zk_int32 key1, zk_int32 key2) {
-    const std::vector<zk_uint8>& entry = AreaEntry();
-    if (area != kArea || key2 != 0 || entry.size() < 4) return {};
-    zk_int32 key;
-    std::memcpy(&key, entry.data(), 4);
-    return key == key1 ? MapObjBreakEntry{entry.data(), entry.size()} : MapObjBreakEntry{};
-}
+    MapAreaBreakobjCtrl table;
+    PXBreakobjResourceObject file{u"map:/Breakobj/m99.breakobj", ZKKR::GetDefaultHeap()};
+    std::vector<zk_uint8> bytes;
+};
 
 bool InWorld(PXModelRigidBody* body, zk_int32 index) { return body->GetBodyAt(index)->getWorld() != nullptr; }
 
@@ -106,8 +114,8 @@ protected:
         binder = w.Build();
         modelData = std::make_unique<AppFlverModelData>(nullptr);
         ASSERT_TRUE(modelData->Load(u"o1000", factory.get(), binder.bytes.data(), binder.bytes.size()));
-        MapAreaBreakobjStandIn::Finder() = &FindInArea;
-        AreaEntry().clear();
+        area = std::make_unique<BreakArea>();
+        game->GetMapManager()->SetAreaCtrl(kArea, area.get());
     }
     void TearDown() override {
         if (entity != nullptr) {
@@ -118,8 +126,8 @@ protected:
         }
         entity.reset();
         bodies.reset();
-        MapAreaBreakobjStandIn::Finder() = nullptr;
-        AreaEntry().clear();
+        game->GetMapManager()->SetAreaCtrl(kArea, nullptr);
+        area.reset();
         modelData->Release();
         modelData.reset();
         factory.reset();
@@ -195,6 +203,7 @@ protected:
     std::unique_ptr<PXModelBodyFixture::PhysicsData> bodies;
     MapObjReactionTestSupport::Rows rows;
     std::unique_ptr<MapEntity> entity;
+    std::unique_ptr<BreakArea> area;
     ObjectBackread* backread = nullptr;
     MapModelComponent* model = nullptr;
     MapObjPhysicsComponent* physics = nullptr;
@@ -205,7 +214,7 @@ protected:
 TEST_F(MapObjBreakPhysicsTest, AStreamedOutBrokenObjectTakesItsAreasEntryAndRunsItWhenItStreamsIn) {
     MakeObject(3, 1.0f, 2.0f);
     StreamIn();
-    AreaEntry() = Entry(kModelId, 3.0f, {}, 0);
+    area->Hold(Entry(kModelId, 3.0f, {}, 0));
     EXPECT_EQ(GetBreakPhysicsState(entity.get()).applyEntry, 0);
     backread->NotifyDeactivate(0, 1);
     EXPECT_TRUE(physics->HasBreakEntry());
@@ -224,7 +233,7 @@ TEST_F(MapObjBreakPhysicsTest, EachPieceTakesItsOwnStrengthOrTheSharedOneAndPiec
     StreamIn();
     physics->SetMotionType(MapObjPhysicsComponent::kDebris);
     // Piece 1 has its own strength; piece 0 takes the shared one, 0, so it rests and leaves the world.
-    AreaEntry() = Entry(kModelId, 0.0f, {{1, 4.0f}}, 1);
+    area->Hold(Entry(kModelId, 0.0f, {{1, 4.0f}}, 1));
     BindAreaBreakObject(entity.get());
     ApplyBreakPhysics(entity.get());
     PXModelRigidBody* body = physics->GetBody();
@@ -237,7 +246,7 @@ TEST_F(MapObjBreakPhysicsTest, TheSharedStrengthPushesEveryPieceAndAForcedBroken
     MakeObject(3, 1.0f, 1.0f);
     StreamIn();
     physics->SetMotionType(MapObjPhysicsComponent::kDebris);
-    AreaEntry() = Entry(kModelId, 3.0f, {}, 0);
+    area->Hold(Entry(kModelId, 3.0f, {}, 0));
     StateActTest::MarkedCtrl broken;
     stateAct->SetCtrl(&broken);
     // Level 0 is not loaded yet: the entry is bound but nothing is pushed.
@@ -260,10 +269,10 @@ TEST_F(MapObjBreakPhysicsTest, WithoutAnEntryForItsModelNothingIsBoundOrPushed) 
     StreamIn();
     physics->SetMotionType(MapObjPhysicsComponent::kDebris);
     // Another model's entry, then no table at all: nothing bound, nothing moves.
-    AreaEntry() = Entry(kModelId + 1, 3.0f, {}, 0);
+    area->Hold(Entry(kModelId + 1, 3.0f, {}, 0));
     BindAreaBreakObject(entity.get());
     EXPECT_FALSE(physics->HasBreakEntry());
-    MapAreaBreakobjStandIn::Finder() = nullptr;
+    area->table.Set(nullptr);
     BindAreaBreakObject(entity.get());
     EXPECT_FALSE(physics->HasBreakEntry());
     physics->ApplyBreak();
@@ -277,7 +286,7 @@ void MapObjBreakPhysicsTest::PlaceAtLayoutCase(zk_float32 rootMass, bool enabled
     MakeObject(MapObjBreakPhysicsState::kNoEntry, rootMass, 1.0f);
     StreamIn();
     physics->SetMotionType(MapObjPhysicsComponent::kDynamic);
-    AreaEntry() = Entry(kModelId, 3.0f, {}, 0);
+    area->Hold(Entry(kModelId, 3.0f, {}, 0));
     BindAreaBreakObject(entity.get());
     EXPECT_FALSE(physics->HasBreakEntry());  // the row names none
     Matrix44 moved = Matrix44::Identity();
