@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Map/MapAreaSvrEventTreasureBoxCtrlStandIn.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjItemStateList.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
@@ -126,6 +127,12 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
             stateActs->StoreArea(area.mapId);
         else
             stateActs->ReleaseBlock(area.mapId);
+        return;
+    }
+    if (notice == MapAreaNotice::ItemStatesApplied) {
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        if (map != nullptr) map->GetObjItemStateList()->Apply();
         return;
     }
     if (notice == MapAreaNotice::OldTreasureBoxesReset) {

@@ -7,9 +7,12 @@
 #include "Title/Source/Game/Map/MapItemLot.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapItemPackLink.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjItemStateList.h"
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace MapItemPackOwnerDetail {
 
@@ -161,6 +164,11 @@ void MapItemPackOwner::OnPickedUp(const GameEntityHandle& owner, const MapItemPa
     if (link == nullptr || id.IsNull() || link->id != id) return;
     link->OnPickedUp(id);
     MIPO::Refresh(owner);
+    // A map object's taken lot is kept by the save through the map's item-state list.
+    if (owner.GetKind() != kGameEntityHandleMapEntity) return;
+    GameManager* game = GetGameManager();
+    MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    if (map != nullptr) map->GetObjItemStateList()->Add(owner.GetMapEntity());
 }
 
 void MapItemPackOwner::OnRemoved(const GameEntityHandle& owner, const MapItemPackId& id) {

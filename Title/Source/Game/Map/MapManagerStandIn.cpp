@@ -156,6 +156,7 @@ void MapManager::CreateSubSystems() {
             m_itemPacks.Initialize();
             m_itemPackNetwork = MapManagerStandIn::MakeSubSystem<MapItemPackNetworkCtrl>(allocator, &m_itemPacks);
         }
+        if (slot == kMapObjItemStateList) m_objItemStates.Init();
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
             GameManager* game = GetGameManager();

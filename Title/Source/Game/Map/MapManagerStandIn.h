@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapItemPackStore.h"
+#include "Title/Source/Game/Map/MapObjItemStateList.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/MapStateActManager.h"
@@ -296,6 +297,8 @@ public:
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapItemPackGuide* GetItemPackGuide() { return &m_itemPackGuide; }
     MapItemPackStore* GetItemPackStore() { return &m_itemPackStore; }
+    // The map objects whose picked-up item state the save keeps (emptied with the sub-systems).
+    MapObjItemStateList* GetObjItemStateList() { return &m_objItemStates; }
     // The packs' network control (null before the sub-systems are made).
     MapItemPackNetworkCtrl* GetItemPackNetwork() { return m_itemPackNetwork; }
     // Stand-in for: map chameleon objects, map state acts, area sound sets (the
@@ -575,6 +578,7 @@ private:
     MapItemPackSystem m_itemPacks;
     MapItemPackGuide m_itemPackGuide;
     MapItemPackStore m_itemPackStore;
+    MapObjItemStateList m_objItemStates;
     MapItemPackNetworkCtrl* m_itemPackNetwork = nullptr;
     MapChameleonManager m_chameleon;
     MapStateActManager m_stateActs{this};

@@ -7,6 +7,8 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "ClassLibrary/IO/ZKStreamError.h"
+#include "Title/Source/Game/Event/EventBossBattleManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -14,6 +16,7 @@
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapItemPackStore.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjItemStateList.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/MapEntryRequest.h"
@@ -193,6 +196,48 @@ private:
     }
 };
 
+// The map objects whose items were taken: the map's item-state list's block (format 101; 100
+// keeps only each record's lot id). A save outside a boss battle is complete and empties the list
+// first; one during a battle keeps it, so a load can restore what was taken since. Without a map
+// nothing is written and a known format is accepted unread.
+class SaveDataGetObjItem : public SaveDataBase {
+public:
+    SaveDataGetObjItem() : SaveDataBase(MapObjItemStateList::kFormat) {}
+    zk_uint32 GetSize() const override { return static_cast<zk_uint32>(MapObjItemStateList::kByteSize); }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        MapManager* map = Map();
+        if (kind == kWriteBlank || map == nullptr) return;
+        MapObjItemStateList* list = map->GetObjItemStateList();
+        list->SetCompleteSave(!InBossBattle());
+        list->Store();
+        out.Write(list->GetBlock(), static_cast<zk_int32>(MapObjItemStateList::kByteSize));
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
+        if (pass != kPassApply) return true;
+        const auto format = static_cast<zk_int32>(version);
+        if (format != MapObjItemStateList::kFormat && format != MapObjItemStateList::kFormatOld) return false;
+        MapManager* map = Map();
+        if (map == nullptr) return true;
+        zk_uint8 block[MapObjItemStateList::kByteSize] = {};
+        const zk_uint32 wanted = size < sizeof(block) ? size : static_cast<zk_uint32>(sizeof(block));
+        const zk_int32 read = in.Read(block, static_cast<zk_int32>(wanted));
+        if (read < 0) return false;
+        return map->GetObjItemStateList()->Load(format, block, static_cast<zk_size_t>(read));
+    }
+
+private:
+    static MapManager* Map() {
+        GameManager* game = GetGameManager();
+        return game != nullptr ? game->GetMapManager() : nullptr;
+    }
+    static bool InBossBattle() {
+        GameManager* game = GetGameManager();
+        EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+        const EventBossBattleManager* battles = events != nullptr ? events->GetBossBattleManager() : nullptr;
+        return battles != nullptr && battles->GetBattleId() > 0;
+    }
+};
+
 // A section whose subsystem does not save through this list yet: it frames its fixed-size block
 // (written as skipped bytes) and accepts the versions it knows in the pass that would apply it.
 class SaveDataFramed : public SaveDataBase {
@@ -228,7 +273,7 @@ SaveDataBase* MakeSection(zk_int32 slot, ZKKR::ZKAllocator* heap) {
         case 9: return new (heap) SaveDataFramed(105, 105, 203120, kPassApply);  // map objects
         case 10: return new (heap) SaveDataFramed(108, 105, 65724, kPassApply);  // inventory
         case 12: return new (heap) SaveDataItemPack();
-        case 13: return new (heap) SaveDataFramed(101, 100, 1540, kPassApply);   // picked-up objects
+        case 13: return new (heap) SaveDataGetObjItem();
         default: return nullptr;
     }
 }
