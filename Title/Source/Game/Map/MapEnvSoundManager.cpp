@@ -275,7 +275,72 @@ void MapAreaEnvSoundSet::StopGroup(zk_int32 groupId) {
 
 MapEnvSoundManager::~MapEnvSoundManager() {
     Clear();
+    FreeBlocks();
     m_output->Stop(m_music);
+}
+
+bool MapEnvSoundManager::Setup() {
+    FreeBlocks();
+    for (zk_int32 i = 0; i < kPoolBlockCount; ++i) {
+        BlockNode* node = new (std::nothrow) BlockNode();
+        if (node == nullptr) {
+            FreeBlocks();
+            return false;
+        }
+        node->next = m_pool;
+        m_pool = node;
+    }
+    return true;
+}
+
+void* MapEnvSoundManager::AcquireBlock(const void* owner) {
+    for (BlockNode* node = m_pool; node != nullptr; node = node->next) {
+        if (node->inUse) continue;
+        node->inUse = true;
+        node->owner = owner;
+        return node->block;
+    }
+    BlockNode* node = new (std::nothrow) BlockNode();
+    if (node == nullptr) return nullptr;
+    node->inUse = true;
+    node->owner = owner;
+    node->next = m_extra;
+    m_extra = node;
+    return node->block;
+}
+
+void MapEnvSoundManager::ReleaseBlock(void* block) {
+    for (BlockNode* node = m_pool; node != nullptr; node = node->next) {
+        if (node->block != block) continue;
+        node->inUse = false;
+        node->owner = nullptr;
+        return;
+    }
+    for (BlockNode** link = &m_extra; *link != nullptr; link = &(*link)->next) {
+        if ((*link)->block != block) continue;
+        BlockNode* node = *link;
+        *link = node->next;
+        delete node;
+        return;
+    }
+}
+
+zk_int32 MapEnvSoundManager::CountBlocks(const void* owner) const {
+    zk_int32 n = 0;
+    for (const BlockNode* list : {m_pool, m_extra})
+        for (const BlockNode* node = list; node != nullptr; node = node->next)
+            if (node->inUse && node->owner == owner) ++n;
+    return n;
+}
+
+void MapEnvSoundManager::FreeBlocks() {
+    for (BlockNode** list : {&m_pool, &m_extra}) {
+        while (*list != nullptr) {
+            BlockNode* node = *list;
+            *list = node->next;
+            delete node;
+        }
+    }
 }
 
 void MapEnvSoundManager::BuildArea(const MapAreaLayout& layout) {

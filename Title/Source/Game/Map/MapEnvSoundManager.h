@@ -155,6 +155,17 @@ public:
     void PlayGroup(zk_int32 slot, zk_int32 groupId, bool silentOnly);
     void StopGroup(zk_int32 slot, zk_int32 groupId);
 
+    // The 32-byte blocks lent to the map's sound slot controls: eight made by Setup (false, none
+    // kept, when one cannot be made), more made on demand. Acquire answers null when a block
+    // cannot be made; Release takes a block this manager lent (others are ignored).
+    static constexpr zk_int32 kPoolBlockCount = 8;
+    static constexpr zk_size_t kBlockSize = 32;
+    bool Setup();
+    void* AcquireBlock(const void* owner);
+    void ReleaseBlock(void* block);
+    // The blocks the owner holds now.
+    zk_int32 CountBlocks(const void* owner) const;
+
     // Set when play begins, cleared when the world is left.
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
@@ -165,6 +176,16 @@ public:
     const Sound::SoundObject& GetMusic() const { return m_music; }
 
 private:
+    struct BlockNode {
+        alignas(16) zk_uint8 block[kBlockSize] = {};
+        BlockNode* next = nullptr;
+        const void* owner = nullptr;
+        bool inUse = false;
+    };
+    void FreeBlocks();
+
+    BlockNode* m_pool = nullptr;
+    BlockNode* m_extra = nullptr;
     MapEnvSoundOutput* m_output;
     MapAreaEnvSoundSet* m_sets[kSlotCount] = {};
     bool m_environmentSet = false;

@@ -138,6 +138,7 @@ void MapManager::CreateSubSystems() {
             m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
         if (slot == kAreaEnvironmentSounds) {
             m_ownedEnvSounds = MapManagerStandIn::MakeSubSystem<MapEnvSoundManager>(allocator);
+            if (m_ownedEnvSounds != nullptr) (void)m_ownedEnvSounds->Setup();
             if (m_envSounds == nullptr) m_envSounds = m_ownedEnvSounds;
         }
         if (slot == kMapSfxPointManager)

@@ -201,4 +201,23 @@ TEST_F(MapEnvSoundManagerTest, MusicNumberComesFromTheMapIdAndTheEnvironmentFoll
     EXPECT_EQ(output.CountPlaying("y100200000"), 1);
 }
 
+TEST_F(MapEnvSoundManagerTest, BlocksComeFromThePoolFirstThenAreMadeAndReleasedOnes) {
+    ASSERT_TRUE(manager.Setup());
+    int ownerA = 0, ownerB = 0;
+    std::vector<void*> blocks;
+    for (zk_int32 i = 0; i < MapEnvSoundManager::kPoolBlockCount + 2; ++i) blocks.push_back(manager.AcquireBlock(&ownerA));
+    blocks.push_back(manager.AcquireBlock(&ownerB));
+    for (void* block : blocks) ASSERT_NE(block, nullptr);
+    EXPECT_EQ(manager.CountBlocks(&ownerA), 10);
+    EXPECT_EQ(manager.CountBlocks(&ownerB), 1);
+    // A pooled block is lent again; extra ones are freed; a foreign pointer is ignored.
+    manager.ReleaseBlock(blocks[0]);
+    manager.ReleaseBlock(blocks[9]);
+    int foreign = 0;
+    manager.ReleaseBlock(&foreign);
+    EXPECT_EQ(manager.CountBlocks(&ownerA), 8);
+    EXPECT_EQ(manager.AcquireBlock(&ownerB), blocks[0]);
+    EXPECT_EQ(manager.CountBlocks(&ownerB), 2);
+}
+
 }  // namespace MapEnvSoundManagerTest
