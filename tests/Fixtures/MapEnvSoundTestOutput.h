@@ -63,7 +63,9 @@ public:
         environments.push_back({reverb, delay, smooth});
     }
 
-    static zk_uint32 Handle(const Sound::SoundObject& sound) { return static_cast<zk_uint32>(sound.GetPosition().w); }
+    static zk_uint32 Handle(const Sound::SoundObject& sound) {
+        return static_cast<zk_uint32>(sound.GetPosition().w);
+    }
     Cue* Find(const Sound::SoundObject& sound) {
         auto it = cues.find(Handle(sound));
         return it != cues.end() ? &it->second : nullptr;
@@ -82,7 +84,8 @@ public:
     std::vector<Environment> environments;
 
 private:
-    Sound::SoundObject Make(zk_int32 kind, zk_int32 number, const char* shape, const Vector4& at, bool start) {
+    Sound::SoundObject Make(zk_int32 kind, zk_int32 number, const char* shape, const Vector4& at,
+                            bool start) {
         AppSoundID id;
         id.SetKindId(kind, number);
         const zk_uint32 handle = m_next++;

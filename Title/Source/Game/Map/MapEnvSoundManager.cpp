@@ -27,7 +27,9 @@ constexpr zk_uint32 kKindDataSize = 12;
 
 // ---- The game's sound output
 
-bool MapEnvSoundOutput::IsAvailable() const { return Sound::GetSoundManager() != nullptr; }
+bool MapEnvSoundOutput::IsAvailable() const {
+    return Sound::GetSoundManager() != nullptr;
+}
 
 Sound::SoundObject MapEnvSoundOutput::PlayAt(zk_int32 kind, zk_int32 number, const Vector4& position) {
     Sound::SoundPlayback* playback = Sound::GetSoundPlayback();
@@ -38,7 +40,8 @@ Sound::SoundObject MapEnvSoundOutput::PlayAt(zk_int32 kind, zk_int32 number, con
 Sound::SoundObject MapEnvSoundOutput::CreateOnSphere(zk_int32 kind, zk_int32 number, const Vector4& sphere) {
     Sound::SoundPlayback* playback = Sound::GetSoundPlayback();
     if (playback == nullptr) return Sound::SoundObject();
-    return playback->CreateSoundOnSphere(MapEnvSoundManagerDetail::IdOf(kind, number), sphere, Sound::kGroupGame);
+    return playback->CreateSoundOnSphere(MapEnvSoundManagerDetail::IdOf(kind, number), sphere,
+                                         Sound::kGroupGame);
 }
 
 Sound::SoundObject MapEnvSoundOutput::CreateOnBox(zk_int32 kind, zk_int32 number, const Obb& box) {
@@ -53,18 +56,29 @@ Sound::SoundObject MapEnvSoundOutput::PlayMusic(zk_int32 kind, zk_int32 number) 
     return playback->PlaySound(MapEnvSoundManagerDetail::IdOf(kind, number), Sound::kGroupGame);
 }
 
-void MapEnvSoundOutput::Play(const Sound::SoundObject& sound) { (void)sound.Play(); }
-void MapEnvSoundOutput::Stop(const Sound::SoundObject& sound) { (void)sound.Stop(); }
-void MapEnvSoundOutput::SetVolume(const Sound::SoundObject& sound, zk_float32 volume) { sound.SetVolume(volume); }
-bool MapEnvSoundOutput::IsEmpty(const Sound::SoundObject& sound) const { return sound.IsEmpty(); }
-bool MapEnvSoundOutput::IsPlaying(const Sound::SoundObject& sound) const { return sound.IsPlaying(); }
+void MapEnvSoundOutput::Play(const Sound::SoundObject& sound) {
+    (void)sound.Play();
+}
+void MapEnvSoundOutput::Stop(const Sound::SoundObject& sound) {
+    (void)sound.Stop();
+}
+void MapEnvSoundOutput::SetVolume(const Sound::SoundObject& sound, zk_float32 volume) {
+    sound.SetVolume(volume);
+}
+bool MapEnvSoundOutput::IsEmpty(const Sound::SoundObject& sound) const {
+    return sound.IsEmpty();
+}
+bool MapEnvSoundOutput::IsPlaying(const Sound::SoundObject& sound) const {
+    return sound.IsPlaying();
+}
 
 void MapEnvSoundOutput::SetAmbience(zk_uint8 type) {
     if (auto* app = dynamic_cast<Sound::AppSoundManager*>(Sound::GetSoundManager())) app->SetAmbience(type);
 }
 
 void MapEnvSoundOutput::SetEnvironment(zk_uint8 reverb, zk_uint8 delay, bool smooth) {
-    if (Sound::SoundManager* manager = Sound::GetSoundManager()) manager->SetRoomReverb(reverb, delay, smooth);
+    if (Sound::SoundManager* manager = Sound::GetSoundManager())
+        manager->SetRoomReverb(reverb, delay, smooth);
 }
 
 MapEnvSoundOutput& MapEnvSoundOutput::Game() {
@@ -107,26 +121,26 @@ void MapAreaEnvSoundSet::Build(const MapAreaLayout& layout, zk_int32 mapId) {
         const Matrix44& matrix = point->GetMatrix();
         record.position = {matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f};
         switch (point->GetShape()) {
-        case 0:
-            record.shape = MapEnvSoundRecord::kPoint;
-            break;
-        case MsbPointEntry::kSphere:
-            record.shape = MapEnvSoundRecord::kSphere;
-            record.sphere = point->GetSphere(true);
-            break;
-        case MsbPointEntry::kBox: {
-            record.shape = MapEnvSoundRecord::kBox;
-            const MapPoint::OrientedBox box = point->GetOrientedBox(true);
-            record.box.halfExtents = box.halfExtents;
-            record.box.axis0 = box.axes[0];
-            record.box.axis1 = box.axes[1];
-            record.box.axis2 = box.axes[2];
-            record.box.center = box.centre;
-            break;
-        }
-        default:
-            record.shape = MapEnvSoundRecord::kNone;
-            break;
+            case 0:
+                record.shape = MapEnvSoundRecord::kPoint;
+                break;
+            case MsbPointEntry::kSphere:
+                record.shape = MapEnvSoundRecord::kSphere;
+                record.sphere = point->GetSphere(true);
+                break;
+            case MsbPointEntry::kBox: {
+                record.shape = MapEnvSoundRecord::kBox;
+                const MapPoint::OrientedBox box = point->GetOrientedBox(true);
+                record.box.halfExtents = box.halfExtents;
+                record.box.axis0 = box.axes[0];
+                record.box.axis1 = box.axes[1];
+                record.box.axis2 = box.axes[2];
+                record.box.center = box.centre;
+                break;
+            }
+            default:
+                record.shape = MapEnvSoundRecord::kNone;
+                break;
         }
         points.push_back(record);
     }
@@ -149,10 +163,12 @@ void MapAreaEnvSoundSet::Build(const std::vector<MapEnvSoundRecord>& points, zk_
         record.groupId = point.groupId;
         m_records.push_back(record);
     }
-    std::stable_sort(m_records.begin(), m_records.end(),
-                     [](const MapEnvSoundRecord& a, const MapEnvSoundRecord& b) { return a.groupId < b.groupId; });
+    std::stable_sort(
+        m_records.begin(), m_records.end(),
+        [](const MapEnvSoundRecord& a, const MapEnvSoundRecord& b) { return a.groupId < b.groupId; });
     for (zk_int32 i = 0; i < static_cast<zk_int32>(m_records.size()); ++i)
-        if (i == 0 || m_records[i].groupId != m_records[i - 1].groupId) m_groups.push_back({m_records[i].groupId, i});
+        if (i == 0 || m_records[i].groupId != m_records[i - 1].groupId)
+            m_groups.push_back({m_records[i].groupId, i});
     for (MapEnvSoundRecord& record : m_records)
         if (record.groupId == 0) Start(record);
     for (MapEnvSoundRecord& record : m_records) m_output->SetVolume(record.sound, 1.0f);
@@ -175,18 +191,18 @@ void MapAreaEnvSoundSet::Clear() {
 
 void MapAreaEnvSoundSet::Start(MapEnvSoundRecord& record) {
     switch (record.shape) {
-    case MapEnvSoundRecord::kPoint:
-        record.sound = m_output->PlayAt(record.soundKind, record.soundNumber, record.position);
-        break;
-    case MapEnvSoundRecord::kSphere:
-        record.sound = m_output->CreateOnSphere(record.soundKind, record.soundNumber, record.sphere);
-        break;
-    case MapEnvSoundRecord::kBox:
-        record.sound = m_output->CreateOnBox(record.soundKind, record.soundNumber, record.box);
-        break;
-    default:
-        // A shape the sounds have no emitter for stays silent.
-        return;
+        case MapEnvSoundRecord::kPoint:
+            record.sound = m_output->PlayAt(record.soundKind, record.soundNumber, record.position);
+            break;
+        case MapEnvSoundRecord::kSphere:
+            record.sound = m_output->CreateOnSphere(record.soundKind, record.soundNumber, record.sphere);
+            break;
+        case MapEnvSoundRecord::kBox:
+            record.sound = m_output->CreateOnBox(record.soundKind, record.soundNumber, record.box);
+            break;
+        default:
+            // A shape the sounds have no emitter for stays silent.
+            return;
     }
     record.created = true;
     record.enabled = true;
@@ -215,7 +231,8 @@ void MapAreaEnvSoundSet::UpdateMusic(zk_float32 frame, bool isPlayerArea, const 
     m_floor = floor.entity;
     m_timer += frame;
     if (floor.entity != nullptr && !floor.connects && m_timer >= kMusicDelay) {
-        if (!m_musicPlaying && m_music != nullptr && (m_output->IsEmpty(*m_music) || !m_output->IsPlaying(*m_music))) {
+        if (!m_musicPlaying && m_music != nullptr &&
+            (m_output->IsEmpty(*m_music) || !m_output->IsPlaying(*m_music))) {
             *m_music = m_output->PlayMusic(kMusicKind, GetMusicNumber());
             m_musicPlaying = true;
         }
@@ -351,7 +368,8 @@ void MapEnvSoundManager::BuildArea(const MapAreaLayout& layout) {
     if (m_sets[slot] != nullptr) m_sets[slot]->Build(layout, area != nullptr ? area->mapId : -1);
 }
 
-bool MapEnvSoundManager::BuildArea(zk_int32 slot, zk_int32 mapId, const std::vector<MapEnvSoundRecord>& points) {
+bool MapEnvSoundManager::BuildArea(zk_int32 slot, zk_int32 mapId,
+                                   const std::vector<MapEnvSoundRecord>& points) {
     if (slot < 0 || slot >= kSlotCount || m_sets[slot] != nullptr) return false;
     m_sets[slot] = new (std::nothrow) MapAreaEnvSoundSet(m_output, &m_music);
     if (m_sets[slot] == nullptr) return false;

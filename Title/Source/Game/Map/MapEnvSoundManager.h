@@ -86,7 +86,8 @@ public:
     static constexpr zk_uint8 kAmbiencePlain = 1;
     static constexpr zk_uint8 kAmbienceReverb = 2;
 
-    MapAreaEnvSoundSet(MapEnvSoundOutput* output, Sound::SoundObject* music) : m_output(output), m_music(music) {}
+    MapAreaEnvSoundSet(MapEnvSoundOutput* output, Sound::SoundObject* music)
+        : m_output(output), m_music(music) {}
     ~MapAreaEnvSoundSet() { Clear(); }
     MapAreaEnvSoundSet(const MapAreaEnvSoundSet&) = delete;
     MapAreaEnvSoundSet& operator=(const MapAreaEnvSoundSet&) = delete;

@@ -57,7 +57,8 @@ protected:
 
 TEST_F(MapEnvSoundManagerTest, LayoutPointsBuildGroupsWhereGroupZeroPlaysAtOnceAndOthersWaitForPlayGroup) {
     ZKTest::MsbLayoutSpec spec;
-    ZKTest::MsbPointSpec grouped = ZKTest::MsbPoint(u"sphere", MsbPointEntry::kSoundPoint, MsbPointEntry::kSphere, 0, {4.0f});
+    ZKTest::MsbPointSpec grouped =
+        ZKTest::MsbPoint(u"sphere", MsbPointEntry::kSoundPoint, MsbPointEntry::kSphere, 0, {4.0f});
     grouped.kindData = KindData(0, 21, 5);
     grouped.position[0] = 2.0f;
     ZKTest::MsbPointSpec free = ZKTest::MsbPoint(u"free", MsbPointEntry::kSoundPoint, 0, 1);
@@ -136,7 +137,8 @@ TEST_F(MapEnvSoundManagerTest, LayoutPointsBuildGroupsWhereGroupZeroPlaysAtOnceA
     EXPECT_EQ(output.CountPlaying("m000000010"), 0);
 }
 
-TEST_F(MapEnvSoundManagerTest, AreaMusicStartsAfterFiveSecondsOnAPlainFloorAndAConnectingFloorBringsTheAmbienceBack) {
+TEST_F(MapEnvSoundManagerTest,
+       AreaMusicStartsAfterFiveSecondsOnAPlainFloorAndAConnectingFloorBringsTheAmbienceBack) {
     // An area without sound points still runs its music.
     ASSERT_TRUE(manager.BuildArea(kSlot, kMap12_01, {}));
     const MapAreaEnvSoundSet* set = manager.GetSet(kSlot);
@@ -205,7 +207,8 @@ TEST_F(MapEnvSoundManagerTest, BlocksComeFromThePoolFirstThenAreMadeAndReleasedO
     ASSERT_TRUE(manager.Setup());
     int ownerA = 0, ownerB = 0;
     std::vector<void*> blocks;
-    for (zk_int32 i = 0; i < MapEnvSoundManager::kPoolBlockCount + 2; ++i) blocks.push_back(manager.AcquireBlock(&ownerA));
+    for (zk_int32 i = 0; i < MapEnvSoundManager::kPoolBlockCount + 2; ++i)
+        blocks.push_back(manager.AcquireBlock(&ownerA));
     blocks.push_back(manager.AcquireBlock(&ownerB));
     for (void* block : blocks) ASSERT_NE(block, nullptr);
     EXPECT_EQ(manager.CountBlocks(&ownerA), 10);
