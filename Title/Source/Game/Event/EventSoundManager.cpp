@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Map/AreaSoundSetStandIn.h"
+#include "Title/Source/Game/Map/MapEnvSoundManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
@@ -55,11 +55,11 @@ Vector4 PositionOf(const Matrix44& matrix) {
     return position;
 }
 
-AreaSoundSet* AreaSounds(zk_int32 mapIndex, zk_int32 soundId) {
+MapEnvSoundManager* AreaSounds(zk_int32 mapIndex, zk_int32 soundId) {
     if (soundId == 0 || mapIndex < 0 || mapIndex >= EventSoundManager::kAreaSoundMapCount) return nullptr;
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    return maps != nullptr ? maps->GetAreaSoundSet(mapIndex) : nullptr;
+    return maps != nullptr ? maps->GetEnvSoundManager() : nullptr;
 }
 
 }  // namespace EventSoundManagerDetail
@@ -303,18 +303,20 @@ bool EventSoundManager::IsLoopSoundPlaying(zk_int32 areaCode, zk_int32 number) c
 }
 
 void EventSoundManager::PlayAreaSound(zk_int32 mapIndex, zk_int32 soundId) {
-    if (AreaSoundSet* set = EventSoundManagerDetail::AreaSounds(mapIndex, soundId)) set->Play(soundId, true);
+    if (MapEnvSoundManager* sounds = EventSoundManagerDetail::AreaSounds(mapIndex, soundId))
+        sounds->PlayGroup(mapIndex, soundId, true);
 }
 
 void EventSoundManager::StopAreaSound(zk_int32 mapIndex, zk_int32 soundId) {
-    if (AreaSoundSet* set = EventSoundManagerDetail::AreaSounds(mapIndex, soundId)) set->Stop(soundId);
+    if (MapEnvSoundManager* sounds = EventSoundManagerDetail::AreaSounds(mapIndex, soundId))
+        sounds->StopGroup(mapIndex, soundId);
 }
 
 void EventSoundManager::RestartAreaSound(zk_int32 mapIndex, zk_int32 soundId) {
-    AreaSoundSet* set = EventSoundManagerDetail::AreaSounds(mapIndex, soundId);
-    if (set == nullptr) return;
-    set->Stop(soundId);
-    set->Play(soundId, false);
+    MapEnvSoundManager* sounds = EventSoundManagerDetail::AreaSounds(mapIndex, soundId);
+    if (sounds == nullptr) return;
+    sounds->StopGroup(mapIndex, soundId);
+    sounds->PlayGroup(mapIndex, soundId, false);
 }
 
 bool EventSoundManager::GetEntitySoundMatrix(Matrix44* out, GameEntity* entity, zk_int32 dummyId) {

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjItemStateList.h"
+#include "Title/Source/Game/Map/MapEnvSoundManager.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
@@ -172,6 +173,12 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
             filters->RemoveArea(area.slot);
         else
             filters->AddArea(&area);
+    }
+    if (MapEnvSoundManager* sounds = map != nullptr ? map->GetEnvSoundManager() : nullptr) {
+        if (notice == MapAreaNotice::FilterSoundSfxRemoved)
+            sounds->ReleaseArea(area.slot);
+        else if (area.GetLayout() != nullptr)
+            sounds->BuildArea(*area.GetLayout());
     }
     MapSfxPointManager* points = map != nullptr ? map->GetSfxPointManager() : nullptr;
     if (points == nullptr) return;

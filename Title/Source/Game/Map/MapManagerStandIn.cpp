@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapRegionManager.h"
+#include "Title/Source/Game/Map/MapEnvSoundManager.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
 #include "Title/Source/Game/Map/MapTextureResolutionManager.h"
@@ -140,6 +141,11 @@ void MapManager::CreateSubSystems() {
             m_enemyWallListener = MapManagerStandIn::MakeSubSystem<MapHitEnemyWallContactListener>(allocator);
         if (slot == kMapHitWaterContactListener)
             m_waterListener = MapManagerStandIn::MakeSubSystem<MapHitWaterContactListener>(allocator);
+        if (slot == kAreaEnvironmentSounds) {
+            m_ownedEnvSounds = MapManagerStandIn::MakeSubSystem<MapEnvSoundManager>(allocator);
+            if (m_ownedEnvSounds != nullptr) (void)m_ownedEnvSounds->Setup();
+            if (m_envSounds == nullptr) m_envSounds = m_ownedEnvSounds;
+        }
         if (slot == kMapSfxPointManager)
             m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
         if (slot == kMapFilterManager) {
@@ -230,6 +236,7 @@ bool MapManager::LeaveWorld() {
     m_itemPacks.ClearAll();
     m_itemPackGuide.ClearGuideIds();
     m_world->Leave();
+    if (m_envSounds != nullptr) m_envSounds->SetEnabled(false);
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_world->~MapWorld();
     heap->Free(m_world);
@@ -252,6 +259,10 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapHitWaterContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_waterListener);
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
+        if (slot == kAreaEnvironmentSounds && m_ownedEnvSounds != nullptr) {
+            if (m_envSounds == m_ownedEnvSounds) m_envSounds = nullptr;
+            MapManagerStandIn::DestroySubSystem(allocator, m_ownedEnvSounds);
+        }
         if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
         if (slot == kMapWindManager && m_ownedWinds != nullptr) {
             if (m_windSystem == m_ownedWinds) m_windSystem = nullptr;
@@ -406,6 +417,7 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
     }
     Vector4 observed;
     if (m_sfxPoints != nullptr && m_host != nullptr && m_host->GetPlayerPosition(&observed)) m_sfxPoints->Update(observed);
+    if (m_envSounds != nullptr) m_envSounds->Update(frame, GetFloorSlot(), MapEnvSoundFloor::Of(GetFloorEntity()));
     if (m_filters != nullptr) m_filters->Update(frame);
     if (m_windSystem != nullptr) m_windSystem->Update(frame);
     m_itemPacks.Update(frame);

@@ -47,12 +47,12 @@
 #include "Title/Source/Game/Map/MapWorld.h"
 
 class AppResourceManagerBase;
-class AreaSoundSet;
 class ChrTextureManager;
 class EventMovementPointManager;
 class MapPhysicsManager;
 class MapRegionManager;
 struct MapCubeEnvEntry;
+class MapEnvSoundManager;
 class MapSfxPointManager;
 class MapTextureManager;
 class MapTextureResolutionManager;
@@ -197,6 +197,10 @@ public:
     MapHitWaterContactListener* GetWaterContactListener() const { return m_waterListener; }
     MapPhysicsManager* GetPhysicsManager() const { return m_physics; }
     MapSfxPointManager* GetSfxPointManager() const { return m_sfxPoints; }
+    // The areas' environment sounds and music (their sets are built and freed with the areas):
+    // the manager made with the sub-systems, or the one set in its place (not owned).
+    MapEnvSoundManager* GetEnvSoundManager() const { return m_envSounds; }
+    void SetEnvSoundManager(MapEnvSoundManager* sounds) { m_envSounds = sounds; }
     MapFilterManager* GetFilterManager() const { return m_filters; }
     MapTextureManager* GetTextureManager() const { return m_mapTextures; }
     MapTextureResolutionManager* GetTextureResolutionManager() const { return m_textureResolution; }
@@ -301,21 +305,14 @@ public:
     MapObjItemStateList* GetObjItemStateList() { return &m_objItemStates; }
     // The packs' network control (null before the sub-systems are made).
     MapItemPackNetworkCtrl* GetItemPackNetwork() { return m_itemPackNetwork; }
-    // Stand-in for: map chameleon objects, map state acts, area sound sets (the
-    // sub-systems held here until theirs land)
+    // Stand-in for: map chameleon objects, map state acts (the sub-systems held here until
+    // theirs land)
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
     // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
     // owned; null leaves the map without winds).
     MapWindManager* GetWindSystem() const { return m_windSystem; }
     void SetWindSystem(MapWindManager* system) { m_windSystem = system; }
-    // The area sound set of each loaded map by map index 0-41 (not owned; null while a map has
-    // none, as tests leave it); null outside 0-41.
-    static constexpr zk_int32 kAreaSoundSetCount = 42;
-    AreaSoundSet* areaSoundSets[kAreaSoundSetCount] = {};
-    AreaSoundSet* GetAreaSoundSet(zk_int32 mapIndex) const {
-        return mapIndex >= 0 && mapIndex < kAreaSoundSetCount ? areaSoundSets[mapIndex] : nullptr;
-    }
 
     // ---- The game manager's hooks.
     MapManager() : GameStandIn("MapManager") {}
@@ -592,6 +589,8 @@ private:
     EventMovementPointManager* m_eventPoints = nullptr;
     MapPhysicsManager* m_physics = nullptr;
     MapSfxPointManager* m_sfxPoints = nullptr;
+    MapEnvSoundManager* m_envSounds = nullptr;
+    MapEnvSoundManager* m_ownedEnvSounds = nullptr;
     MapFilterManager* m_filters = nullptr;
     MapRegionManager* m_regions = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;

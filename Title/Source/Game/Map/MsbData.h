@@ -112,6 +112,11 @@ public:
     // ---- Type data of a collision part (type 3); zeros for other parts (the area-name number -1).
     static constexpr zk_int32 kTypeCollision = 3;
     void GetNavigationGroups(zk_uint32 out[4]) const;
+    // The part carries collision type data (bytes up to the sound environment's two values).
+    bool HasCollisionTypeData() const { return HitData(0x10, 2) != 0; }
+    // The sound environment the part selects: its reverberation and delay values.
+    zk_uint8 GetSoundReverb() const { return static_cast<zk_uint8>(HitI8(0x10)); }
+    zk_uint8 GetSoundDelay() const { return static_cast<zk_uint8>(HitI8(0x11)); }
     zk_int8 GetCollisionKind() const { return HitI8(0x14); }
     zk_int8 GetFloorEffect1Mode() const { return HitI8(0x15); }
     zk_int8 GetAreaParamFlag() const { return HitI8(0x16); }
@@ -183,6 +188,7 @@ public:
     enum PointKind : zk_int32 {
         kLightPoint = 3,
         kEventMovementPoint = 4,
+        kSoundPoint = 7,
         kEffectPoint = 9,
         kCubeEnvPoint = 10,
         kWindPoint = 11,

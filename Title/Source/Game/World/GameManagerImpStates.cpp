@@ -51,6 +51,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapAreaGameProviders.h"
+#include "Title/Source/Game/Map/MapEnvSoundManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
@@ -466,7 +467,9 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
         GameCallLog::Add("AppChrAppearanceParams", "Publish");
         PublishChrAppearanceParams(m_chrAppearanceParams, AppFlverShaderSystem::Current());
     }
-    // Play begins: the generators may spawn.
+    // Play begins: the areas' environment sounds run, and the generators may spawn.
+    if (MapEnvSoundManager* sounds = m_mapManager != nullptr ? m_mapManager->GetEnvSoundManager() : nullptr)
+        sounds->SetEnabled(true);
     if (m_enemyGeneratorManager) {
         m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
         GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kSpawningEnabled);

@@ -18,7 +18,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
-#include "Title/Source/Game/Map/AreaSoundSetStandIn.h"
+#include "Fixtures/MapEnvSoundTestOutput.h"
+#include "Title/Source/Game/Map/MapEnvSoundManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -85,7 +86,7 @@ protected:
         Thaw();
         sound.Stop();
         running.reset();
-        for (AreaSoundSet*& set : maps->areaSoundSets) set = nullptr;
+        maps->SetEnvSoundManager(nullptr);
         maps->SetAreaCtrl(0, nullptr);
         GameTest::TearDown();
     }
@@ -393,24 +394,39 @@ TEST_F(EventSoundTest, GetEntitySoundMatrixAnswersFalseAndTheIdentityWithoutAnEn
     ExpectAt(m.row[3], 5.0f, 3.0f, -2.0f);
 }
 
-TEST_F(EventSoundTest, AreaSoundsGoToTheMapsSetAndIgnoreIdZeroAndMapsPast41) {
-    AreaSoundSet set;
-    maps->areaSoundSets[3] = &set;
+TEST_F(EventSoundTest, AreaSoundsStartAndStopTheAreasSoundGroupsAndIgnoreIdZeroAndMapsPast41) {
+    ZKTest::MapEnvSoundTestOutput output;
+    MapEnvSoundManager sounds{&output};
+    maps->SetEnvSoundManager(&sounds);
+    auto point = [](zk_int32 number, zk_int32 group) {
+        MapEnvSoundRecord record;
+        record.shape = MapEnvSoundRecord::kPoint;
+        record.soundNumber = number;
+        record.groupId = group;
+        return record;
+    };
+    ASSERT_TRUE(sounds.BuildArea(3, 0x0C010000, {point(1, 40), point(2, 41), point(3, 42)}));
+    const std::vector<MapEnvSoundRecord>& records = sounds.GetSet(3)->GetRecords();
     sound.PlayAreaSound(3, 40);
+    sound.PlayAreaSound(3, 41);
     sound.StopAreaSound(3, 41);
-    sound.RestartAreaSound(3, 42);
+    sound.PlayAreaSound(3, 42);
     sound.PlayAreaSound(3, 0);
-    sound.RestartAreaSound(3, 0);
     sound.PlayAreaSound(42, 40);
     sound.PlayAreaSound(-1, 40);
     sound.PlayAreaSound(4, 40);  // a map without a set
-    ASSERT_EQ(set.requests.size(), 4u);
-    const AreaSoundSet::Request expected[] = {{40, true, false}, {41, false, true}, {42, false, true}, {42, false, false}};
-    for (zk_size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(set.requests[i].soundId, expected[i].soundId) << i;
-        EXPECT_EQ(set.requests[i].idleOnly, expected[i].idleOnly) << i;
-        EXPECT_EQ(set.requests[i].stop, expected[i].stop) << i;
-    }
+    EXPECT_TRUE(output.IsPlaying(records[0].sound));
+    EXPECT_FALSE(output.IsPlaying(records[1].sound));
+    EXPECT_FALSE(records[1].enabled);
+    // Playing an id again keeps a sounding cue; a restart replaces it.
+    const zk_size_t cues = output.cues.size();
+    sound.PlayAreaSound(3, 42);
+    EXPECT_EQ(output.cues.size(), cues);
+    sound.RestartAreaSound(3, 42);
+    sound.RestartAreaSound(3, 0);
+    EXPECT_EQ(output.cues.size(), cues + 1);
+    EXPECT_TRUE(output.IsPlaying(records[2].sound));
+    EXPECT_EQ(output.CountPlaying("a000000003"), 1);
 }
 
 }  // namespace EventSoundManagerTest
