@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
+#include "Title/Source/Game/Map/MapPartsNaviGraphLocationComponent.h"
 
 ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
@@ -23,4 +24,5 @@ void RegisterMapEntityFactoryComponents() {
     RegisterMapObjTreasureBoxComponent();
     RegisterMapObjSvrEventTreasureBoxComponent();
     RegisterMapHitDamageComponent();
+    RegisterMapPartsNaviGraphLocationComponents();
 }

@@ -32,10 +32,6 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
-ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapTargetComponent>();
-}
-
 
 
 ZKRF::ZKRuntimeClass* MapDemoComponent::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapDemoComponent>(); }

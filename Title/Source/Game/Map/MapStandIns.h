@@ -1,7 +1,7 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
-// target, state-act and cut-scene link components). Delete
+// state-act and cut-scene link components). Delete
 // each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
@@ -55,17 +55,7 @@ class EventKeyGuideCtrl;
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapObjTorchComponent.h"
-
-// Holds a map entity's target control (not owned).
-class MapTargetComponent : public MapEntityComponent {
-public:
-    explicit MapTargetComponent(TargetCtrl* target = nullptr) : m_target(target) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    TargetCtrl* GetTargetCtrl() const { return m_target; }
-
-private:
-    TargetCtrl* m_target;
-};
+#include "Title/Source/Game/Map/MapTargetComponent.h"
 
 // The cut-scene link component of a map object, as the entity finders look for it.
 class MapDemoComponent : public MapEntityComponent {

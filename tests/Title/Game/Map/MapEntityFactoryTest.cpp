@@ -267,10 +267,11 @@ protected:
     std::vector<MapEntity*> made;
 };
 
+// These tests run without a game, so the target component (made after the extra component)
+// finds no target table, refuses its set-up and leaves the entity.
 const Names kObjectSteps = {
-    "MapObjBackreadComponent", "MapModelComponent",           "MapMdlAnimationComponent",
-    "MapObjPhysicsComponent",  "MapClothComponent",           "MapSfxSlotComponent",
-    "MapSoundComponent",       "MapObjExtraComponent",        "MapTargetComponent",
+    "MapObjBackreadComponent", "MapModelComponent",    "MapMdlAnimationComponent",    "MapObjPhysicsComponent",
+    "MapClothComponent",       "MapSfxSlotComponent",  "MapSoundComponent",           "MapObjExtraComponent",
     "MapDemoComponent",        "MapActionOwnershipComponent", "MapObjStateActComponent"};
 
 TEST_F(MapEntityFactoryTest, AnObjectWithoutTypeDataGetsOnlyTheCommonStepsAndItsCacheFindsThem) {
@@ -534,11 +535,12 @@ TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwner
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->GetKind(), MapEntity::kKindPrefabPart);
     EXPECT_EQ(part->GetReferenceCount(), 1);
-    // Lightweight parts keep the effect slot, target, both ownerships and the trigger.
+    // Lightweight parts keep the effect slot, both ownerships and the trigger (the target leaves
+    // without a game's target table).
     EXPECT_EQ(
         NamesOf(part),
         (Names{"MapPrefabPartsBackreadComponent", "MapModelComponent", "MapObjPhysicsComponent",
-               "MapSfxSlotComponent", "MapObjExtraComponent", "MapTargetComponent", "MapDemoComponent",
+               "MapSfxSlotComponent", "MapObjExtraComponent", "MapDemoComponent",
                "PrefabPartsComponent", "MapActionOwnershipComponent", "MapObjPrefabStateActComponent",
                "MapObjChrOwnershipComponent", "MapObjReactionComponent", "MapObjEventTriggerComponent"}));
     const auto* backread = dynamic_cast<MapPrefabPartsBackreadComponent*>(part->GetBackreadComponent());
