@@ -29,6 +29,7 @@
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaDataStandIn.h"
 #include "Title/Source/Game/Map/MapChameleonStandIn.h"
+#include "Title/Source/Game/Map/MapGameBrightManager.h"
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapItemPackStore.h"
@@ -309,6 +310,7 @@ public:
     // theirs land)
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
+    const MapGameBrightManager* GetBrightManager() const { return &m_brightManager; }
     // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
     // owned; null leaves the map without winds).
     MapWindManager* GetWindSystem() const { return m_windSystem; }
@@ -579,6 +581,7 @@ private:
     MapItemPackNetworkCtrl* m_itemPackNetwork = nullptr;
     MapChameleonManager m_chameleon;
     MapStateActManager m_stateActs{this};
+    MapGameBrightManager m_brightManager;
     MapSnapDataManager* m_snapData = nullptr;
     MapWindManager* m_windSystem = nullptr;
     MapWindManager* m_ownedWinds = nullptr;

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapGameBrightManager.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -44,8 +45,6 @@ constexpr zk_int32 kStatusFlag66 = 66;
 constexpr zk_int32 kStatusFlag107 = 107;
 constexpr zk_int32 kStatusFlag108 = 108;
 constexpr zk_int32 kStatusFlag109 = 109;
-// The light radius of a lit character (light levels 1 to 3).
-constexpr zk_float32 kLitRadius = 27.0f;
 
 // Argument n (from 1) read as the scripts' integer, float and bool; the copy releases a counted
 // temporary when it goes.
@@ -104,9 +103,6 @@ Vector4 TargetPosition(const TargetCtrl& target) {
     target.GetPosition(&position);
     return position;
 }
-
-// The light radius of a light level: lit levels 1 to 3 reach 27 m, any other reaches nothing.
-zk_float32 LightRadius(zk_uint8 level) { return level >= 1 && level <= 3 ? kLitRadius : 0.0f; }
 
 // Whether the character has a locked entry whose target is the watched character.
 bool Watches(const CharacterCtrl* watcher, const CharacterCtrl* watched) {
@@ -374,7 +370,7 @@ void SearchOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& result, const Orvane::
                 const CharacterCtrl* character = c.target.GetCharacter();
                 return character != nullptr && character->GetStatusRecord() != nullptr &&
                        Distance(p, TargetPosition(*c.target.GetTarget())) <=
-                           LightRadius(ChrAiStandInCalls::LightLevel(character));
+                           MapGameBrightManager::GetCharacterLightRadius(ChrAiStandInCalls::LightLevel(character));
             }));
             break;
         case 7110: result.SetInt(candidateCount); break;

@@ -478,8 +478,11 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
         m_statusAbnormalities = ChrStatusAbnormalities::Create(heap);
     }
     m_spEffectOwner.Attach(this, m_statusAbnormalities);
-    // The map's brightness is not asked yet: no map keeps one.
-    m_brightness.Bind(this);
+    {
+        GameManager* game = GetGameManager();
+        MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+        m_brightness.Bind(this, maps != nullptr ? maps->GetBrightManager() : nullptr);
+    }
     m_mapLocation.Construct(this);
     // 14.
     m_spEffectCtrl = CharacterCtrlSetup::Make<ChrSpEffectCtrl>(heap, "ChrSpEffectCtrl", &m_spEffectOwner);

@@ -211,6 +211,11 @@ struct alignas(16) ChrStatusRecord {
     // keeps an unlit torch's change coming while it can light.
     zk_uint8 torchId = 0;
     zk_uint8 torchRequest = 0;
+    // The light the character carries, for the map's lit-point test: kLightFlagCarried in
+    // lightFlags marks it, lightLevel (0 none, 1 to 3) sets its reach.
+    static constexpr zk_uint32 kLightFlagCarried = 0x80000;
+    zk_uint32 lightFlags = 0;
+    zk_uint8 lightLevel = 0;
     // The PlayerLight row the status asks the player's light to show (0: none).
     zk_int32 lightRowId = 0;
     zk_uint8 playerSyncState = 0;

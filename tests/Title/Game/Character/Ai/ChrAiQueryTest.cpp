@@ -36,7 +36,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
+#include "Title/Source/Game/Map/MapGameBrightManager.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
+#include "Title/Source/Game/Map/MapGameBrightManager.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Game/Map/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Target/TargetManager.h"

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
-#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
+#include "Title/Source/Game/Map/MapGameBrightManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 

@@ -1,0 +1,50 @@
+#include "Title/Source/Game/Map/MapGameBrightManager.h"
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
+#include "Title/Source/Game/Physics/PXCollisionCollector.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+bool MapGameBrightManager::FindBrightnessComponent(const GameEntity* entity, bool* flag) const {
+    return MapBrightnessStandIn::FindBrightnessComponent(entity, flag);
+}
+
+bool MapGameBrightManager::IsLitByCharacterLight(const Vector4& position, zk_int32 checkSight) const {
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr) return false;
+    const ZKUT::PODVector<CharacterCtrlBase*>& list = characters->GetActiveList();
+    for (zk_size_t i = 0; i < list.size(); ++i) {
+        CharacterCtrl* character = CharacterCtrl::CastFrom(list[i]);
+        const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+        if (status == nullptr || (status->lightFlags & ChrStatusRecord::kLightFlagCarried) == 0) continue;
+        if (status->lightLevel > 3) continue;
+        const zk_float32 radius = GetCharacterLightRadius(status->lightLevel);
+        const zk_float32 reach = radius * radius;
+        if (!(reach > 0.0f)) continue;
+        Vector4 from = {0.0f, 0.0f, 0.0f, 1.0f};
+        character->GetPosition(&from);
+        const zk_float32 dx = position.x - from.x;
+        const zk_float32 dy = position.y - from.y;
+        const zk_float32 dz = position.z - from.z;
+        if (dx * dx + dy * dy + dz * dz > reach) continue;
+        if (checkSight == 0) return true;
+        PXWorld* world = game->GetPhysicsWorld();
+        if (world == nullptr) continue;
+        TModelDummyPolyFixedCollector<2> dummies;
+        character->CollectDummyPolys(kLightDummyPoly, &dummies);
+        if (dummies.GetCount() > 0) from = dummies.Get(0)->GetPosition();
+        PXSphereCastInput input;
+        input.Init({{from.x, from.y, from.z, 1.0f},
+                    {position.x - from.x, position.y - from.y, position.z - from.z, 0.0f},
+                    kSightRadius},
+                   kSightFilter);
+        TPXFixedCollisionCollector<1> hits;
+        world->CastSphere(input, hits);
+        if (hits.GetCount() == 0) return true;
+    }
+    return false;
+}
