@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
-#include "Title/Source/Game/Map/MapAreaSvrEventTreasureBoxCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
@@ -82,6 +82,9 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
                          area.entityTable != nullptr ? &area.entityTable->entries : nullptr);
         return ctrl;
     }
+    if (part == MapAreaPart::StatueCtrl) return new (heap) MapAreaStatueCtrl(&area);
+    if (part == MapAreaPart::WhiteDoorCtrl) return new (heap) MapAreaWhiteDoorCtrl(&area);
+    if (part == MapAreaPart::SvrEventTreasureBoxCtrl) return new (heap) MapAreaSvrEventTreasureBoxCtrl(&area);
     if (part != MapAreaPart::EntityFactory) return nullptr;
     // No debris control exists yet to listen to the objects' behaviour changes.
     return new (heap) MapEntityFactory(area.allocator, &area, area.GetLayout(), nullptr);
