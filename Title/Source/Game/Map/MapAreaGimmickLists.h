@@ -19,6 +19,9 @@ class MapEntity;
 class MapAreaStatueCtrl : public MapGimmickListCtrl<MapObjStatueComponent, &MapObjStatueComponent::nextStatue>,
                           public MapAreaComponent {
 public:
+    // The event system's common parameter that bounds how far from its sign a statue may stand.
+    static constexpr zk_int32 kMaxDistanceParam = 12;
+
     explicit MapAreaStatueCtrl(MapAreaCtrl* area = nullptr) : m_area(area) {}
     // The player's floor changed from the previous to the current entity: the area's statue
     // signs go to the free statue locations in view.
