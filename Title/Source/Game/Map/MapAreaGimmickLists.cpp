@@ -33,7 +33,6 @@ void StrikeSign(const SignStatueSet& set, zk_int32 recordId, std::vector<SignSta
 
 }  // namespace MapAreaGimmickListsDetail
 
-
 void MapAreaWhiteDoorCtrl::Update(zk_float32 frame, zk_int32 pass) {
     (void)pass;
     if (m_area == nullptr || m_area->buildStep < kFirstRunningStep) return;
