@@ -60,6 +60,8 @@ public:
 
     const std::vector<MapGeneralLocation*>& GetLocations() const { return m_locations; }
     const std::vector<AppearanceSet>& GetSets() const { return m_sets; }
+    // The area's statue locations, linked through their list link (null: none).
+    MapGeneralStatueLocation* GetStatues() const { return m_statues; }
     bool IsAdviceVisible() const { return m_adviceVisible != 0; }
 
     // The rows the table's index holds inside its image (0 when the index does not fit).

@@ -305,6 +305,9 @@ struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {
     MapAreaEventRecord GetEventRecord() const;
 
     MapAreaComponent* GetPart(MapAreaPart part) const { return m_parts[static_cast<zk_int32>(part)]; }
+    // Puts a part in its slot without the providers (an area built by hand); the caller keeps it
+    // and takes it out again before destroying it.
+    void SetPart(MapAreaPart part, MapAreaComponent* component) { m_parts[static_cast<zk_int32>(part)] = component; }
     MapAreaLayout* GetLayout() const { return layout; }
     const MapAreaResourceView& GetView() const { return view; }
     zk_uint32 GetEnvColor() const { return envColor; }

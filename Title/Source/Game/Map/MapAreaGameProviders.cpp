@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
-#include "Title/Source/Game/Map/MapAreaSvrEventTreasureBoxCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjItemStateList.h"
@@ -98,6 +98,9 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
         return ctrl;
     }
     if (part == MapAreaPart::DebriCtrl) return new (heap) MapAreaDebriCtrl(heap);
+    if (part == MapAreaPart::StatueCtrl) return new (heap) MapAreaStatueCtrl(&area);
+    if (part == MapAreaPart::WhiteDoorCtrl) return new (heap) MapAreaWhiteDoorCtrl(&area);
+    if (part == MapAreaPart::SvrEventTreasureBoxCtrl) return new (heap) MapAreaSvrEventTreasureBoxCtrl(&area);
     if (part != MapAreaPart::EntityFactory) return nullptr;
     // The debris control (created first in the same step) hears of the objects that break apart.
     auto* debris = dynamic_cast<MapAreaDebriCtrl*>(area.GetPart(MapAreaPart::DebriCtrl));

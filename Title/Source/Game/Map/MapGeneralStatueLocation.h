@@ -38,6 +38,8 @@ public:
     GameEntityHandle GetGroundHandle() const { return m_ground; }
     GameEntityHandle GetStatueHandle() const { return m_statue; }
     zk_int32 GetRecordId() const { return m_recordId; }
+    // Out of the player's view the location lets its sign go (its statue stays until replaced).
+    void ForgetSign() { m_recordId = 0; }
 
     // The next statue location of the area's list.
     MapGeneralStatueLocation* nextInList = nullptr;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapObjStatueComponent.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Map/MapAreaStatueCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"

@@ -28,6 +28,8 @@ public:
     // Shows the statue in the display groups of the mask at the matrix, in a random placed state.
     void Place(const Matrix44& world, const MapGroupMask& groups);
 
+    // The area's list went before the component.
+    void ForgetList() { m_list = nullptr; }
     // The link of the area's statue list (null while in none).
     MapObjStatueComponent* nextStatue = nullptr;
 

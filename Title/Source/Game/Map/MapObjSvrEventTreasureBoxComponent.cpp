@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapObjSvrEventTreasureBoxComponent.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Map/MapAreaSvrEventTreasureBoxCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 
 MapObjSvrEventTreasureBoxComponent::MapObjSvrEventTreasureBoxComponent(const MapParamRow& treasureRow,

@@ -29,6 +29,8 @@ public:
     zk_uint16 GetServerEventNumber() const;
     zk_uint16 GetStamp() const;
 
+    // The area's list went before the component.
+    void ForgetList() { m_list = nullptr; }
     // The link of the area's list of these boxes (null until listed).
     MapObjSvrEventTreasureBoxComponent* nextBox = nullptr;
 

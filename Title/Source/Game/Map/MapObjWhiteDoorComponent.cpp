@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
-#include "Title/Source/Game/Map/MapAreaWhiteDoorCtrl.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjDoorServices.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -72,7 +72,7 @@ MapObjWhiteDoorComponent::MapObjWhiteDoorComponent(const MapObjWhiteDoorRow* row
 
 MapObjWhiteDoorComponent::~MapObjWhiteDoorComponent() {
     // A component destroyed without its teardown still leaves no list link and no guide behind.
-    MapAreaWhiteDoorCtrl::Remove(this);
+    LeaveList();
     ZKKR::DeleteObject(m_guide1, m_allocator);
     ZKKR::DeleteObject(m_guide2, m_allocator);
 }
@@ -104,12 +104,20 @@ bool MapObjWhiteDoorComponent::Initialize() {
         return false;
     }
     MapEntity* object = Object();
-    (void)MapAreaWhiteDoorCtrl::Add(object != nullptr ? object->GetBlockSlot() : -1, this);
+    if (MapAreaWhiteDoorCtrl* list = object != nullptr ? FindAreaWhiteDoorCtrl(object->GetArea()) : nullptr) {
+        list->Enter(this);
+        m_list = list;
+    }
     return true;
 }
 
+void MapObjWhiteDoorComponent::LeaveList() {
+    if (m_list != nullptr) m_list->Leave(this);
+    m_list = nullptr;
+}
+
 void MapObjWhiteDoorComponent::Finalize() {
-    MapAreaWhiteDoorCtrl::Remove(this);
+    LeaveList();
     ReleasePassCount();
     MapObjDoorServices& services = MapObjDoorServiceSlot::Get();
     if (m_guide1 != nullptr) services.HideGuide(m_guide1);

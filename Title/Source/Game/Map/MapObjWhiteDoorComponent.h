@@ -16,6 +16,7 @@
 
 class CharacterCtrl;
 class EventKeyGuideCtrl;
+class MapAreaWhiteDoorCtrl;
 class MapEntity;
 
 // The fields of a MapObjectWhiteDoorParam row.
@@ -92,7 +93,13 @@ public:
     void SetGuideBlocked(bool blocked) { m_guideBlocked = blocked ? 1 : 0; }
     bool IsGuideBlocked() const { return m_guideBlocked != 0; }
 
+    // The area's list went before the component.
+    void ForgetList() { m_list = nullptr; }
+    // The link of the area's gate list (null while in none).
+    MapObjWhiteDoorComponent* nextGate = nullptr;
+
 private:
+    void LeaveList();
     MapEntity* Object() const;
     bool GateFlag() const;
     void ReadState();
@@ -121,6 +128,8 @@ private:
     zk_uint8 m_nodeBitApplied = 0;
     zk_uint8 m_passCounted = 0;
     zk_uint8 m_guideBlocked = 0;
+    // The area list the gate entered at its set-up (null while in none).
+    MapAreaWhiteDoorCtrl* m_list = nullptr;
     ZKUT::PODVector<zk_int32> m_nodes;
     ChrHandle m_passer;
 };

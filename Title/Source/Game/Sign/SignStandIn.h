@@ -63,9 +63,24 @@ struct SignStatueRecord {
     zk_int32 id = 0;
     SignStatueRequest request;
 };
-// The statue signs placed, by record ids (never 0).
+// A statue sign the online features delivered: the block slot of its area, where it was left
+// and what its statue is made from.
+struct SignStatueSign {
+    zk_int32 blockSlot = -1;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    SignStatueRequest request;
+};
+// The statue signs delivered (tests fill them) and those placed, by record ids (never 0).
 class SignStatueSet {
 public:
+    // The signs of the block slot, in delivery order.
+    std::vector<SignStatueSign> ListSigns(zk_int32 blockSlot) const {
+        std::vector<SignStatueSign> listed;
+        for (const SignStatueSign& sign : signs)
+            if (sign.blockSlot == blockSlot) listed.push_back(sign);
+        return listed;
+    }
+    std::vector<SignStatueSign> signs;
     // The record stays valid until the next one is made.
     const SignStatueRecord* MakeRecord(const SignStatueRequest& request) {
         records.push_back(SignStatueRecord{m_nextId++, request});

@@ -257,10 +257,10 @@ public:
         stateAct->Finalize();
         entity.Finalize();
     }
-    // The entity takes its components and the gimmick is set up.
-    bool SetUp(MapObjGimmickComponent* gimmick) {
+    // The entity takes its components (in the area, when one is given) and the gimmick is set up.
+    bool SetUp(MapObjGimmickComponent* gimmick, MapAreaCtrl* area = nullptr) {
         Add(gimmick);
-        entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry());
+        entity.Initialize(area, MsbPartEntry(), MsbModelEntry());
         entity.SetComponents(components.data(), static_cast<zk_int32>(components.size()));
         return gimmick->Initialize();
     }

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
-#include "Title/Source/Game/Map/MapAreaStatueCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjDisplayComponent.h"
@@ -203,8 +203,8 @@ TEST_F(MapObjStatueTest, AStatueJoinsItsAreasListHiddenAndFailsWithoutOne) {
     MapGroupMask shown;
     shown.words[0] = 0x5;
     for (const bool withList : {false, true}) {
-        MapAreaStatueCtrl statues;
-        if (withList) SetAreaStatueCtrl(&area, &statues);
+        MapAreaStatueCtrl statues(&area);
+        if (withList) area.SetPart(MapAreaPart::StatueCtrl, &statues);
         auto* statue = new (ZKKR::GetDefaultHeap()) MapObjStatueComponent();
         KindObject object(statue);
         object.Build(&area);
@@ -233,7 +233,7 @@ TEST_F(MapObjStatueTest, AStatueJoinsItsAreasListHiddenAndFailsWithoutOne) {
             EXPECT_FALSE(statues.Contains(statue));
             EXPECT_EQ(statues.GetCount(), 0);
         }
-        SetAreaStatueCtrl(&area, nullptr);
+        area.SetPart(MapAreaPart::StatueCtrl, nullptr);
     }
 }
 

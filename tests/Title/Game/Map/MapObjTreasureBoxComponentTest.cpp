@@ -18,7 +18,8 @@
 #include "Title/Source/Game/Map/MapItemPack.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
-#include "Title/Source/Game/Map/MapAreaSvrEventTreasureBoxCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGameProviders.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
@@ -309,15 +310,21 @@ TEST_F(TreasureBoxTest, TheAreasListResetsTheServerEventBoxesStampedBeforeTheSer
     ASSERT_EQ(PackCount(), 2);
     // The server moved on past the old box's stamp only.
     services.stamps[kInstanceId] = 5;
-    MapAreaSvrEventTreasureBoxCtrl boxes;
+    // The area's set-up step 12 asks its list.
+    MapAreaCtrl area;
+    MapAreaSvrEventTreasureBoxCtrl boxes(&area);
+    area.SetPart(MapAreaPart::SvrEventTreasureBoxCtrl, &boxes);
     boxes.Enter(&old);
     boxes.Enter(&current);
-    EXPECT_TRUE(boxes.ResetOldBoxes());
+    MapAreaGameProviders::Get()->Notify(MapAreaNotice::OldTreasureBoxesReset, area);
     EXPECT_EQ(old.GetPack().GetLotId(), 0);
     EXPECT_TRUE(current.GetPack().IsAlive());
     EXPECT_EQ(PackCount(), 1);
+    EXPECT_TRUE(boxes.ResetOldBoxes());
+    EXPECT_EQ(PackCount(), 1) << "a box reset once stays reset";
     boxes.Leave(&old);
     boxes.Leave(&current);
+    area.SetPart(MapAreaPart::SvrEventTreasureBoxCtrl, nullptr);
 }
 
 TEST_F(TreasureBoxTest, AnItemDropPlacesOnItsFirstStreamInOnlyAndHidesWithTheStreaming) {
@@ -444,8 +451,8 @@ protected:
 
 TEST_F(InPlayBoxTest, AServerEventBoxJoinsItsAreasListWhileSetUpAndAClosedBoxChoosesItsKind) {
     MapAreaCtrl area;
-    MapAreaSvrEventTreasureBoxCtrl boxes;
-    SetAreaSvrEventTreasureBoxCtrl(&area, &boxes);
+    MapAreaSvrEventTreasureBoxCtrl boxes(&area);
+    area.SetPart(MapAreaPart::SvrEventTreasureBoxCtrl, &boxes);
     const RowBytes row = TreasureRow({11, 12, 13, 14, 15});
     {
         // The components outlive the entity: its teardown still tells the back-read component.
@@ -472,7 +479,7 @@ TEST_F(InPlayBoxTest, AServerEventBoxJoinsItsAreasListWhileSetUpAndAClosedBoxCho
         entity.SetComponents(nullptr, 0);
         for (GameEntityComponent* component : components) entity.RemoveComponent(component, false);
     }
-    SetAreaSvrEventTreasureBoxCtrl(&area, nullptr);
+    area.SetPart(MapAreaPart::SvrEventTreasureBoxCtrl, nullptr);
 }
 
 }  // namespace MapObjTreasureBoxComponentTest

@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Map/MapAreaWhiteDoorCtrl.h"
+#include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "tests/Title/Game/Map/MapObjDoorServicesFake.h"
 
 namespace {
@@ -36,9 +36,9 @@ public:
         if (!placed) ZKKR::DeleteObject(component, ZKKR::GetDefaultHeap());
     }
     MapObjWhiteDoorComponent* operator->() const { return component; }
-    bool SetUp() {
+    bool SetUp(MapAreaCtrl* area = nullptr) {
         placed = true;
-        return object.SetUp(component);
+        return object.SetUp(component, area);
     }
 
     GimmickTestObject object;
@@ -54,11 +54,10 @@ protected:
         services.positions[&player] = {0.0f, 1.0f, -3.0f, 1.0f};
         services.operatorMode = {&player};
     }
-    void TearDown() override { MapAreaWhiteDoorCtrl::Clear(); }
     // Sets the gate up and streams it in with the state-act state.
-    void Start(Gate& gate, zk_uint8 state = 10) {
+    void Start(Gate& gate, zk_uint8 state = 10, MapAreaCtrl* area = nullptr) {
         services.state = state;
-        ASSERT_TRUE(gate.SetUp());
+        ASSERT_TRUE(gate.SetUp(area));
         gate->OnBackreadActivate(nullptr, 0, 1);
     }
     zk_int32 NodeBitChanges(bool on) const {
@@ -443,26 +442,46 @@ TEST_F(WhiteDoorTest, BeginPassTakesTheGateForOneCharacterWithSoundAndEffect193)
     EXPECT_FALSE(gate->BeginPass(&faceless));
 }
 
-TEST_F(WhiteDoorTest, TheAreaListHoldsTheGateFromSetUpToTeardownAndRunsItsPassUpdate) {
+TEST_F(WhiteDoorTest, TheAreaListHoldsTheGateFromSetUpToTeardownAndRunsItsPassOnceTheAreaReachesStep12) {
     const MapObjWhiteDoorRow row = Row(5, 0.2f);
+    MapAreaCtrl area;
+    MapAreaWhiteDoorCtrl gates(&area);
+    area.SetPart(MapAreaPart::WhiteDoorCtrl, &gates);
     Gate gate(row);
-    Start(gate);
-    const zk_int32 slot = gate.object.entity.GetBlockSlot();
-    EXPECT_TRUE(MapAreaWhiteDoorCtrl::Contains(gate.component));
-    EXPECT_EQ(MapAreaWhiteDoorCtrl::GetCount(slot), 1);
-    EXPECT_FALSE(MapAreaWhiteDoorCtrl::Add(slot, gate.component)) << "listed once";
+    Start(gate, 10, &area);
+    EXPECT_TRUE(gates.Contains(gate.component));
+    EXPECT_EQ(gates.GetCount(), 1);
     services.owner = &player;
-    MapAreaWhiteDoorCtrl::Update(slot, 0.5f);
+    // Until the area's map objects exist the gates wait, however long the player holds one.
+    area.buildStep = MapAreaWhiteDoorCtrl::kFirstRunningStep - 1;
+    area.UpdateArea(0.5f);
+    EXPECT_TRUE(services.saves.empty());
+    area.buildStep = MapAreaWhiteDoorCtrl::kFirstRunningStep;
+    area.UpdateArea(0.5f);
     EXPECT_EQ(services.saves, std::vector<zk_int32>{20});
     gate->Finalize();
-    EXPECT_FALSE(MapAreaWhiteDoorCtrl::Contains(gate.component));
+    EXPECT_FALSE(gates.Contains(gate.component));
+    EXPECT_EQ(gates.GetCount(), 0);
+    area.buildStep = 0;
+    area.SetPart(MapAreaPart::WhiteDoorCtrl, nullptr);
+}
 
-    // A gate destroyed without its teardown leaves the list too.
-    auto* loose = new (ZKKR::GetDefaultHeap()) MapObjWhiteDoorComponent(&row);
-    ASSERT_TRUE(MapAreaWhiteDoorCtrl::Add(4, loose));
-    ZKKR::DeleteObject(loose, ZKKR::GetDefaultHeap());
-    EXPECT_EQ(MapAreaWhiteDoorCtrl::GetCount(4), 0);
-    EXPECT_FALSE(MapAreaWhiteDoorCtrl::Add(42, loose)) << "slots 0-41 only";
+TEST_F(WhiteDoorTest, AGateInAnAreaWithoutAListIsListedNowhereAndOutlivesAListThatGoesFirst) {
+    const MapObjWhiteDoorRow row = Row(5);
+    MapAreaCtrl area;
+    Gate loose(row);
+    Start(loose, 10, &area);
+    auto* gates = new (ZKKR::GetDefaultHeap()) MapAreaWhiteDoorCtrl(&area);
+    area.SetPart(MapAreaPart::WhiteDoorCtrl, gates);
+    EXPECT_EQ(gates->GetCount(), 0);
+    Gate gate(row);
+    Start(gate, 10, &area);
+    ASSERT_TRUE(gates->Contains(gate.component));
+    area.SetPart(MapAreaPart::WhiteDoorCtrl, nullptr);
+    ZKKR::DeleteObject(gates, ZKKR::GetDefaultHeap());
+    EXPECT_EQ(gate.component->nextGate, nullptr);
+    // The teardown finds no list to leave.
+    gate->Finalize();
 }
 
 TEST_F(WhiteDoorTest, TheRowReadsEachFieldItsBytesHold) {
