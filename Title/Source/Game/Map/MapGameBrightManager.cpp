@@ -3,13 +3,20 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 bool MapGameBrightManager::FindBrightnessComponent(const GameEntity* entity, bool* flag) const {
-    return MapBrightnessStandIn::FindBrightnessComponent(entity, flag);
+    // A collision's brightness component says whether its surface is lit: its current value.
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    const MapHitBrightnessComponent* brightness =
+        map != nullptr ? map->FindComponent<MapHitBrightnessComponent>() : nullptr;
+    if (brightness == nullptr) return false;
+    if (flag != nullptr) *flag = brightness->GetBrightness() != 0;
+    return true;
 }
 
 bool MapGameBrightManager::IsLitByCharacterLight(const Vector4& position, zk_int32 checkSight) const {

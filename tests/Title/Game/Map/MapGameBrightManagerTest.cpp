@@ -15,7 +15,11 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -156,6 +160,27 @@ TEST_F(BrightTest, TheSweepStartsAtDummyPolygonSevenElseAtThePosition) {
     lamp.dummies.Place(MapGameBrightManager::kLightDummyPoly, {0.0f, 6.0f, 0.0f, 1.0f});
     lamp.dummies.Place(MapGameBrightManager::kLightDummyPoly + 1, {0.0f, 0.2f, 0.0f, 1.0f});
     EXPECT_TRUE(bright.IsLitByCharacterLight(point, 1));
+}
+
+// A collision's brightness component answers for the floor: its current value, switched between
+// its hit-group row's two bytes; an entity without one (or no entity) answers nothing.
+TEST(MapGameBrightManagerFloorTest, AFloorsBrightnessComponentSaysWhetherItIsLit) {
+    MapGameBrightManager manager;
+    const zk_uint8 row[2] = {0, 7};
+    MapEntity floor, plain;
+    auto* brightness = new (ZKKR::GetDefaultHeap()) MapHitBrightnessComponent(row, sizeof(row));
+    floor.AddComponent(brightness);
+    brightness->OnAttached();
+    bool lit = true;
+    ASSERT_TRUE(manager.FindBrightnessComponent(&floor, &lit));
+    EXPECT_FALSE(lit);
+    brightness->SetMode(1);
+    ASSERT_TRUE(manager.FindBrightnessComponent(&floor, &lit));
+    EXPECT_TRUE(lit);
+    lit = false;
+    EXPECT_FALSE(manager.FindBrightnessComponent(&plain, &lit));
+    EXPECT_FALSE(manager.FindBrightnessComponent(nullptr, &lit));
+    EXPECT_FALSE(lit);
 }
 
 }  // namespace MapGameBrightManagerTest
