@@ -13,6 +13,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
+#include "Title/Game/Map/MapLotPackBlockTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
@@ -25,22 +26,7 @@
 namespace MapItemPackOwnerTest {
 
 using namespace EnemyGeneratorBlockTestSupport;
-
-constexpr zk_int32 kLotId = 700;
-constexpr zk_uint32 kItem = 4321;
-
-// Every pick-up fits.
-class TakingServices : public MapItemPackServices {
-public:
-    bool ContentsFit(const MapItemPackRecord& contents) override {
-        (void)contents;
-        return true;
-    }
-    bool AddContents(const MapItemPackRecord& contents) override {
-        (void)contents;
-        return true;
-    }
-};
+using namespace MapLotPackBlockTestSupport;
 
 // A map object in block slot 3 (entity index 0) with a visible model and an item drop whose instance
 // row names lot 700.
@@ -61,34 +47,8 @@ public:
     MapObjItemDropComponent drop;
 };
 
-class PackOwnerTest : public BlockTest {
+class PackOwnerTest : public LotPackBlockTest {
 protected:
-    void SetUp() override {
-        BlockTest::SetUp();
-        packs.Initialize();
-        packs.SetServices(&taking);
-        services.packs = &packs;
-        MapObjLotPacks::SetServices(&services);
-        MapItemLot::SetServices(&lots);
-        lots.AddLot(kMapItemLotOther, kLotId, kItem);
-        instance.assign(40, 0);
-        std::memcpy(&instance[MapObjLotPack::kLotIdAt], &kLotId, 4);
-        row.data = instance.data();
-        row.size = instance.size();
-    }
-    void TearDown() override {
-        area.entityTable = nullptr;
-        MapItemLot::SetServices(nullptr);
-        MapObjLotPacks::SetServices(nullptr);
-        packs.Finalize();
-        BlockTest::TearDown();
-    }
-    // The object entered into the area's entity table; its handle.
-    GameEntityHandle Enter(DropObject& object) {
-        entities.entries = {&object};
-        area.entityTable = &entities;
-        return GameEntityHandle::MakeMapEntity(kSlot, 0, 0);
-    }
     zk_int32 Count(zk_int32 kind) const { return packs.GetPool(kind)->GetActiveCount(); }
 
 public:
@@ -99,15 +59,6 @@ public:
         link.offeredMask = 0x1;
         link.remainingMask = 0x1;
     }
-
-protected:
-    MapItemPackSystem packs;
-    TakingServices taking;
-    MapObjLotPackTest::FakeServices services;
-    MapObjLotPackTest::FakeLots lots;
-    std::vector<zk_uint8> instance;
-    MapParamRow row;
-    MapEntityTable entities;
 };
 
 TEST_F(PackOwnerTest, AMapObjectsPackIsShownOnceHiddenWithItsLotKeptAndGoneOncePickedUp) {

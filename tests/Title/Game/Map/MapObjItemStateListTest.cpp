@@ -15,6 +15,7 @@
 #include "Fixtures/MapObjGimmickTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
+#include "Title/Game/Map/MapLotPackBlockTestSupport.h"
 #include "Title/Game/Map/MapObjLotPackTestSupport.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapItemLot.h"
@@ -32,15 +33,7 @@
 namespace MapObjItemStateListTest {
 
 using namespace EnemyGeneratorBlockTestSupport;
-
-constexpr zk_int32 kLotId = 700;
-constexpr zk_uint32 kItem = 4321;
-
-class TakingServices : public MapItemPackServices {
-public:
-    bool ContentsFit(const MapItemPackRecord&) override { return true; }
-    bool AddContents(const MapItemPackRecord&) override { return true; }
-};
+using namespace MapLotPackBlockTestSupport;
 
 // A map object of the test area at entity index 0 with a model, an item drop and a state-act
 // component whose control answers state 7.
@@ -69,33 +62,11 @@ public:
     MapObjStateActComponent stateAct;
 };
 
-class ItemStateListTest : public BlockTest {
+class ItemStateListTest : public LotPackBlockTest {
 protected:
-    void SetUp() override {
-        BlockTest::SetUp();
-        packs.Initialize();
-        packs.SetServices(&taking);
-        services.packs = &packs;
-        MapObjLotPacks::SetServices(&services);
-        MapItemLot::SetServices(&lots);
-        lots.AddLot(kMapItemLotOther, kLotId, kItem);
-        instance.assign(40, 0);
-        std::memcpy(&instance[MapObjLotPack::kLotIdAt], &kLotId, 4);
-        row.data = instance.data();
-        row.size = instance.size();
-    }
     void TearDown() override {
         SetNetManagerRegistry(nullptr);
-        area.entityTable = nullptr;
-        MapItemLot::SetServices(nullptr);
-        MapObjLotPacks::SetServices(nullptr);
-        packs.Finalize();
-        BlockTest::TearDown();
-    }
-    GameEntityHandle Enter(ItemObject& object) {
-        entities.entries = {&object};
-        area.entityTable = &entities;
-        return GameEntityHandle::MakeMapEntity(kSlot, 0, 0);
+        LotPackBlockTest::TearDown();
     }
     static void GiveLot(MapItemPackLink& link) {
         link.lotType = kMapItemLotOther;
@@ -127,13 +98,6 @@ protected:
         return record;
     }
 
-    MapItemPackSystem packs;
-    TakingServices taking;
-    MapObjLotPackTest::FakeServices services;
-    MapObjLotPackTest::FakeLots lots;
-    std::vector<zk_uint8> instance;
-    MapParamRow row;
-    MapEntityTable entities;
     MapObjItemStateList list;
 };
 
