@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/MapAreaWindCtrl.h"
+#include "Title/Source/Game/Map/MapChameleonAreaSource.h"
 #include "Title/Source/Game/Map/MapCubeEnvLightMapBank.h"
 #include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapAreaNaviMeshBuilder.h"
@@ -131,6 +132,16 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
             stateActs->StoreArea(area.mapId);
         else
             stateActs->ReleaseBlock(area.mapId);
+        return;
+    }
+    if (notice == MapAreaNotice::ChameleonAdded || notice == MapAreaNotice::ChameleonRemoved) {
+        GameManager* game = GetGameManager();
+        MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+        if (map == nullptr) return;
+        if (notice == MapAreaNotice::ChameleonAdded)
+            AddChameleonArea(map->GetChameleonManager(), area, map->GetParams());
+        else
+            map->GetChameleonManager()->RemoveArea(area.mapId);
         return;
     }
     if (notice == MapAreaNotice::ItemStatesApplied) {

@@ -153,6 +153,7 @@ void MapManager::CreateSubSystems() {
             if (m_filters != nullptr) m_filters->Init();
         }
         if (slot == kMapStateActManager) m_stateActs.Start();
+        if (slot == kMapChameleonManager) m_chameleon.Enable();
         if (slot == kMapWindManager) {
             m_ownedWinds = MapManagerStandIn::MakeSubSystem<MapWindManager>(allocator);
             if (m_ownedWinds != nullptr) m_ownedWinds->Init();
@@ -253,6 +254,7 @@ void MapManager::DestroySubSystems() {
     if (!m_subSystemsCreated) return;
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (SubSystem slot : kDestructionOrder) {
+        if (slot == kMapChameleonManager) m_chameleon.Disable();
         if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
         if (slot == kMapHitEnemyWallContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_enemyWallListener);
@@ -398,6 +400,7 @@ bool MapManager::IsTextureManagerIdle() const {
 
 void MapManager::UpdateSubSystems(zk_float32 frame) {
     if (m_world != nullptr) m_world->Update(frame);
+    m_chameleon.Update();
     if (m_eventPoints != nullptr) {
         Vector4 player;
         const bool hasPlayer = m_host != nullptr && m_host->GetPlayerPosition(&player);

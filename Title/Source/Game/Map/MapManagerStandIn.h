@@ -28,7 +28,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaDataStandIn.h"
-#include "Title/Source/Game/Map/MapChameleonStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Map/MapChameleonManager.h"
+#include "Title/Source/Game/Map/MapChameleonWorldStandIn.h"
 #include "Title/Source/Game/Map/MapGameBrightManager.h"
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
@@ -306,9 +308,10 @@ public:
     MapObjItemStateList* GetObjItemStateList() { return &m_objItemStates; }
     // The packs' network control (null before the sub-systems are made).
     MapItemPackNetworkCtrl* GetItemPackNetwork() { return m_itemPackNetwork; }
-    // Stand-in for: map chameleon objects, map state acts (the sub-systems held here until
-    // theirs land)
+    // The map's disguises (enabled with the sub-systems) and what they read of the world.
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
+    MapChameleonWorldStandIn* GetChameleonWorld() { return &m_chameleonWorld; }
+    // Stand-in for: map state acts (the sub-system held here until it lands)
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
     const MapGameBrightManager* GetBrightManager() const { return &m_brightManager; }
     // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
@@ -579,7 +582,8 @@ private:
     MapItemPackStore m_itemPackStore;
     MapObjItemStateList m_objItemStates;
     MapItemPackNetworkCtrl* m_itemPackNetwork = nullptr;
-    MapChameleonManager m_chameleon;
+    MapChameleonWorldStandIn m_chameleonWorld;
+    MapChameleonManager m_chameleon{ZKKR::GetFallbackHeap(), &m_chameleonWorld};
     MapStateActManager m_stateActs{this};
     MapGameBrightManager m_brightManager;
     MapSnapDataManager* m_snapData = nullptr;

@@ -165,6 +165,8 @@ public:
     }
 
     zk_int32 GetObjectId() const { return m_objectId; }
+    // The instance row's kind byte (34: a chameleon object).
+    zk_uint8 GetInstanceKind() const { return m_instanceKind; }
     PXModelRigidBody* GetBody() const { return m_body; }
     PXModelRigidBodyContactListener* GetContactListener() const { return m_contactListener; }
     zk_uint16 GetFlags() const { return m_flags; }

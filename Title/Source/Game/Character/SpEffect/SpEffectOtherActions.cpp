@@ -69,7 +69,7 @@ bool SpEffectActionImpl_ChrStatus_Chameleon::Execute() {
         // The disguise waits for the world (and its mimicry manager).
         if (game == nullptr || !game->IsInGame() || chameleons == nullptr || character == nullptr)
             return true;
-        chameleons->Transform(m_handle.GetWord(), m_object);
+        chameleons->Begin(m_handle.GetWord(), m_object);
         character->SetStatusFlagHidden(false);
         if (ChrStatusRecord* status = character->GetStatusRecord()) ++status->mimicryCounter;
         m_active = 1;
@@ -81,7 +81,7 @@ bool SpEffectActionImpl_ChrStatus_Chameleon::Execute() {
         motion->mimicryBreakingStates != 0)
         return false;
     if (ChrStatusRecord* status = character->GetStatusRecord()) status->SetCondition(kFlag, true);
-    return chameleons->IsHolding(m_handle.GetWord());
+    return chameleons->IsActiveFor(m_handle.GetWord());
 }
 
 SpEffectActionImpl_ChrStatus_ChooseChameleon::SpEffectActionImpl_ChrStatus_ChooseChameleon(
@@ -95,7 +95,7 @@ bool SpEffectActionImpl_ChrStatus_ChooseChameleon::Execute() {
     CharacterCtrl* character = SpEffectOtherActionsDetail::CharacterOf(m_handle);
     ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
     if (chameleons == nullptr || effects == nullptr) return false;
-    const zk_int32 index = chameleons->PickIndex(m_handle.GetWord());
+    const zk_int32 index = chameleons->ChooseKind(m_handle.GetWord());
     if (index < 0 || index >= kCandidateCount) return false;
     SpEffectRequest request;
     request.effectId = m_candidates[index];

@@ -29,6 +29,10 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+
+#include <cstring>
+#include <vector>
 
 namespace SpEffectEffectActionTest {
 
@@ -385,10 +389,32 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
 
 // ---- Other classes
 
+// The map offers kind `kind` (object id 500 + kind, four objects) in one area where every
+// character stands, in chameleon mode 2.
+constexpr zk_int32 kDisguiseArea = 10000000;
+std::vector<MapChameleonAreaData::Object> OfferDisguise(MapManager* map, zk_int32 kind) {
+    std::vector<zk_uint8> row(MapChameleonAreaData::kRowBytes, 0);
+    const zk_int32 id = 500 + kind;
+    std::memcpy(&row[MapChameleonAreaData::kObjectIdsAt + 4 * kind], &id, 4);
+    row[MapChameleonAreaData::kWeightsAt + kind] = 1;
+    MapChameleonWorldStandIn* world = map->GetChameleonWorld();
+    world->mode = 2;
+    world->anyGroundMapId = kDisguiseArea;
+    std::vector<MapChameleonAreaData::Object> objects;
+    for (zk_uint32 i = 1; i <= 4; ++i) {
+        const zk_uint32 word = i << 4 | kGameEntityHandleMapEntity;
+        objects.push_back({id, GameEntityHandle(word)});
+        world->objectMapIds[word] = kDisguiseArea;
+    }
+    EXPECT_TRUE(map->GetChameleonManager()->AddArea(kDisguiseArea, row.data(), row.size(), &objects));
+    return objects;
+}
+
 TEST_F(EffectActionTest, TheDisguiseWaitsForTheWorldHidesTheCharacterAndBreaksInItsStates) {
     MapChameleonManager* chameleons = game->GetMapManager()->GetChameleonManager();
+    const std::vector<MapChameleonAreaData::Object> objects = OfferDisguise(game->GetMapManager(), 0);
     auto* action =
-        Make<SpEffectActionImpl_ChrStatus_Chameleon>(Op(1000, 2, SpEffectArgs().F32(10.0f).S32(9).S32(606)));
+        Make<SpEffectActionImpl_ChrStatus_Chameleon>(Op(1000, 2, SpEffectArgs().F32(10.0f).S32(0).S32(606)));
     ASSERT_NE(action, nullptr);
     Step();
     EXPECT_FALSE(action->IsActive());  // the world is not up yet
@@ -396,8 +422,8 @@ TEST_F(EffectActionTest, TheDisguiseWaitsForTheWorldHidesTheCharacterAndBreaksIn
     game->SetState(kGameStateInGame);
     Step();
     ASSERT_TRUE(action->IsActive());
-    ASSERT_EQ(chameleons->active.size(), 1u);
-    EXPECT_EQ(chameleons->active[0].object, 9);
+    ASSERT_EQ(chameleons->GetActiveCount(), 1u);
+    EXPECT_EQ(chameleons->GetActive(0)->GetObject(), objects[0].handle);
     EXPECT_NE(player->GetVisibilityFlags() & CharacterCtrl::kHiddenByStatus, 0);
     EXPECT_EQ(status->mimicryCounter, 1);
     Step();
@@ -409,7 +435,8 @@ TEST_F(EffectActionTest, TheDisguiseWaitsForTheWorldHidesTheCharacterAndBreaksIn
     EXPECT_EQ(player->GetVisibilityFlags() & CharacterCtrl::kHiddenByStatus, 0);
     const std::vector<ZKTest::SfxSlotEntry> live = ZKTest::LiveSlots(player->parts.sfx);
     EXPECT_NE(ZKTest::FindLiveSlot(live, 12005, 606), nullptr);
-    EXPECT_TRUE(chameleons->active.empty());
+    EXPECT_EQ(chameleons->GetActiveCount(), 0u);
+    chameleons->RemoveArea(kDisguiseArea);
     game->SetState(state);
 }
 
@@ -418,11 +445,11 @@ TEST_F(EffectActionTest, TheDisguiseDrawAddsThePickedCandidateAsAStateType31Effe
     InstallWideUse({ZKTest::SpEffectEvent(kCandidate, {StatusTime(10.0f)})});
     MapChameleonManager* chameleons = game->GetMapManager()->GetChameleonManager();
     const Instruction draw = Op(1000, 12, SpEffectArgs().S32(100000200).S32(kCandidate).S32(100000202));
-    chameleons->pickedIndex = -1;
+    // No area offers a disguise yet.
     Make(draw);
     Step();
     EXPECT_FALSE(player->Ctrl()->HasEffect(kCandidate));
-    chameleons->pickedIndex = 1;
+    OfferDisguise(game->GetMapManager(), 1);
     Make(draw);
     Step();
     EXPECT_TRUE(player->Ctrl()->HasEffect(kCandidate));
@@ -430,6 +457,7 @@ TEST_F(EffectActionTest, TheDisguiseDrawAddsThePickedCandidateAsAStateType31Effe
     Instruction permanent = draw;
     permanent.permanentBit = 1;
     EXPECT_EQ(Make(permanent), nullptr);
+    chameleons->RemoveArea(kDisguiseArea);
 }
 
 TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndAlwaysForBitZero) {

@@ -1,0 +1,37 @@
+#include "Title/Source/Game/Map/MapChameleonAreaSource.h"
+
+#include <vector>
+
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapParamContainer.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+namespace MapChameleonAreaSourceDetail {
+
+constexpr zk_uint8 kChameleonInstanceKind = 34;
+
+}  // namespace MapChameleonAreaSourceDetail
+
+bool AddChameleonArea(MapChameleonManager* manager, const MapAreaCtrl& area, const MapParamContainer& params) {
+    if (manager == nullptr) return false;
+    const ParamTable table = params.GetTable(MapParamContainer::kAreaParam);
+    const void* row = table.FindRow(static_cast<zk_uint32>(MapWorldHooks::MapIdToDecimal(area.mapId)));
+    // Only the bytes the image holds from the row on are read.
+    const zk_size_t rowBytes = table.BytesFrom(row);
+    std::vector<MapChameleonAreaData::Object> objects;
+    if (area.entityTable != nullptr) {
+        for (MapEntity* entity : area.entityTable->entries) {
+            const MapObjPhysicsComponent* physics = entity != nullptr ? GetMapObjPhysicsComponent(entity) : nullptr;
+            if (physics == nullptr || physics->GetInstanceKind() != MapChameleonAreaSourceDetail::kChameleonInstanceKind)
+                continue;
+            objects.push_back({physics->GetObjectId(), GameEntityHandle::FromMapEntity(entity)});
+        }
+    }
+    return manager->AddArea(area.mapId, static_cast<const zk_uint8*>(row), rowBytes,
+                            area.entityTable != nullptr ? &objects : nullptr);
+}
