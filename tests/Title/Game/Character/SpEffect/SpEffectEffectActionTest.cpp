@@ -393,7 +393,11 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
 // character stands, in chameleon mode 2.
 constexpr zk_int32 kDisguiseArea = 10000000;
 std::vector<MapChameleonAreaData::Object> OfferDisguise(MapManager* map, zk_int32 kind) {
-    std::vector<zk_uint8> row(MapChameleonAreaData::kRowBytes, 0);
+    // The offer reads its AreaParam row when it draws, as it reads the loaded table's: the row
+    // outlives the test.
+    static std::vector<zk_uint8> rows[8];
+    std::vector<zk_uint8>& row = rows[kind & 7];
+    row.assign(MapChameleonAreaData::kRowBytes, 0);
     const zk_int32 id = 500 + kind;
     std::memcpy(&row[MapChameleonAreaData::kObjectIdsAt + 4 * kind], &id, 4);
     row[MapChameleonAreaData::kWeightsAt + kind] = 1;
