@@ -27,6 +27,9 @@ void ReadEverything(const MsbData& data) {
         part.GetNavigationGroups(mask);
         part.GetConnectedMapNumbers(numbers);
         part.GetFloorAttribute(&attribute);
+        part.GetTypeDataI16(0, &attribute);
+        part.GetTypeDataI16(23, &attribute);
+        part.GetTypeDataI16(0x7FFFFFFF, &attribute);
         (void)part.GetAreaNameNumber();
         (void)part.GetInstanceParamId();
         (void)part.GetObjectGroup();

@@ -55,7 +55,7 @@ const MapCubeEnvLightMapBank* BankOf(const MapAreaCtrl* area) {
 
 }  // namespace MapCubeEnvLightMapBankDetail
 
-Texture* FindCubeEnvLightMap(zk_int32 areaIndex, zk_uint8 id) {
+const MapCubeEnvLightMapBank* FindAreaCubeEnvLightMapBank(zk_int32 areaIndex) {
     using MapCubeEnvLightMapBankDetail::BankOf;
     const GameManager* game = GetGameManager();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
@@ -63,6 +63,10 @@ Texture* FindCubeEnvLightMap(zk_int32 areaIndex, zk_uint8 id) {
     // The world's area of the slot, else the area the map manager's own table holds there.
     const MapWorld* world = maps->GetWorld();
     const MapCubeEnvLightMapBank* bank = BankOf(world != nullptr ? world->GetArea(areaIndex) : nullptr);
-    if (bank == nullptr) bank = BankOf(maps->GetAreaCtrl(areaIndex));
+    return bank != nullptr ? bank : BankOf(maps->GetAreaCtrl(areaIndex));
+}
+
+Texture* FindCubeEnvLightMap(zk_int32 areaIndex, zk_uint8 id) {
+    const MapCubeEnvLightMapBank* bank = FindAreaCubeEnvLightMapBank(areaIndex);
     return bank != nullptr ? bank->Find(id) : nullptr;
 }

@@ -52,6 +52,10 @@ private:
     ZKUT::PODVector<Pair> m_pairs;
 };
 
+// The light-map bank of the map manager's area at the index; null without the map manager, the
+// area or its bank.
+const MapCubeEnvLightMapBank* FindAreaCubeEnvLightMapBank(zk_int32 areaIndex);
+
 // The light map of the id in the bank of the map manager's area at the index (ids are 8-bit here,
 // so light maps above 255 are never found this way); null without the map manager, the area or
 // its bank.

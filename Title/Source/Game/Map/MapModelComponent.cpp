@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapStandingGroup.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelPointCloudReceiveCtrl.h"
 #include "Title/Source/Game/Map/MapModelRumbleCtrl.h"
@@ -207,8 +208,14 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
         m_model->SetWorldMatrix(entity->GetMatrix());
         entity->SetModel(m_model);
     }
-    // No light map is handed out to map models yet, so there is nothing to settle.
-    m_flags = static_cast<zk_uint16>((m_flags & ~kFlagCubeEnvLightMap) | kFlagLightMapSettled);
+    // A model without a cube-environment light map has nothing to settle; one with it is settled
+    // once a light map lies under it (the model instance takes no light map yet).
+    m_flags = static_cast<zk_uint16>(m_flags & ~(kFlagCubeEnvLightMap | kFlagLightMapSettled));
+    if (!UsesCubeEnvLightMap(entity)) m_flags = static_cast<zk_uint16>(m_flags | kFlagLightMapSettled);
+    else {
+        m_flags = static_cast<zk_uint16>(m_flags | kFlagCubeEnvLightMap);
+        if (GetStandingGroupEntry(entity) != nullptr) m_flags = static_cast<zk_uint16>(m_flags | kFlagLightMapSettled);
+    }
     // The first model update pushes the matrix and takes the bounds the draw registration needs.
     m_flags = static_cast<zk_uint16>(m_flags | kFlagPushMatrix);
 

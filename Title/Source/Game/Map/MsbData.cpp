@@ -169,6 +169,15 @@ zk_int32 MsbPartEntry::GetPieceGroup() const {
     return data != 0 ? static_cast<zk_int32>(m_data->ReadU32(static_cast<zk_uint64>(data) + 8)) : 0;
 }
 
+bool MsbPartEntry::GetTypeDataI16(zk_uint32 index, zk_int16* out) const {
+    const zk_uint32 data = GetTypeDataOffset();
+    if (data == 0) return false;
+    const zk_uint64 at = static_cast<zk_uint64>(index) * 2;
+    if (at + 2 > MsbDataDetail::kPartTypeDataSize[GetPartType()] || !m_data->Contains(data + at, 2)) return false;
+    if (out != nullptr) *out = static_cast<zk_int16>(m_data->ReadU16(data + at));
+    return true;
+}
+
 zk_int32 MsbPartEntry::GetConnectedCollisionIndex() const {
     const zk_uint32 data = TypeData(5);
     return data != 0 ? static_cast<zk_int32>(m_data->ReadU32(data)) : 0;

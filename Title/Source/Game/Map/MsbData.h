@@ -144,6 +144,9 @@ public:
     // map it leads to (signed bytes as stored).
     zk_int32 GetConnectedCollisionIndex() const;
     void GetConnectedMapNumbers(zk_int8 out[4]) const;
+    // The signed 16-bit value at the index (2 bytes each) of the part's type data; false without
+    // type data or when the value lies past it.
+    bool GetTypeDataI16(zk_uint32 index, zk_int16* out) const;
 
 private:
     void Mask(zk_uint32 at, zk_uint32 out[4]) const;

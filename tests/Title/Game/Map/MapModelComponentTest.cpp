@@ -244,6 +244,9 @@ TEST_F(MapModelComponentTest, AnObjectsModelGivesItsPhysicsBodiesAndItsAnimation
 
     levels->NotifyActivate(0, 1);
     ASSERT_NE(model->GetModel(), nullptr);
+    // No material of the object's model takes a cube-environment light map: nothing to settle.
+    EXPECT_EQ(model->GetFlags() & MapModelComponent::kFlagCubeEnvLightMap, 0);
+    EXPECT_NE(model->GetFlags() & MapModelComponent::kFlagLightMapSettled, 0);
     ASSERT_NE(physics->GetBody(), nullptr);
     EXPECT_EQ(physics->GetBody()->GetBodyCount(), 2);
     ASSERT_NE(animation->GetPlayer(), nullptr);
