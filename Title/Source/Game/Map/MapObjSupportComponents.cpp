@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Event/EventTaskObjCtrlStandIn.h"
 #include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPartsNaviGraphLocationComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -271,8 +272,7 @@ void MapObjNaviGraphLocationComponent::GetLocationPosition(Vector4* out) const {
 
 zk_int32 MapObjNaviGraphLocationComponent::GetLocationKey() const {
     const MapEntity* entity = MapEntity::CastFrom(GetOwner());
-    if (entity == nullptr) return -1;
-    return static_cast<zk_int32>((static_cast<zk_uint32>(entity->GetAreaSlot() & 0x3F) << 24) | 0xFFFFFFu);
+    return entity != nullptr ? MapNaviGraphKeyOfSlot(entity->GetAreaSlot()) : -1;
 }
 
 bool MapObjNaviGraphLocationComponent::SkipUpdate() const {
