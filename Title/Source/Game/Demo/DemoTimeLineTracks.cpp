@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/Demo/MqbReader.h"
+#include "Title/Source/Game/Map/MapDemoComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
@@ -391,8 +392,14 @@ bool DemoTimeLineSkeleton::TakeMapObject(const zk_wchar* name, const zk_wchar* a
     AppFlverModelCtrl* model = entity != nullptr ? entity->GetModel() : nullptr;
     MapDemoComponent* demo = FindMapDemoComponent(entity);
     if (model == nullptr || demo == nullptr) return false;
-    // An object whose animation is missing stays where the map put it.
-    if (!demo->StartDemoAnimation(animation, frame / 30.0f)) return false;
+    // The scene's animation of the name, made for the object's own skeleton; an object whose
+    // animation is missing (or whose model cannot play it) stays where the map put it.
+    const zk_int32 animationId = ParseCutsceneAnimationId(animation);
+    MdlSkeleton* skeleton = model->GetPose().GetSkeleton();
+    MdlSkeletalAnimation* found = m_context->animations != nullptr && animationId >= 0 && skeleton != nullptr
+                                      ? m_context->animations->GetAnimation(animationId, skeleton)
+                                      : nullptr;
+    if (!demo->StartDemoAnimation(animationId, found, frame / 30.0f)) return false;
     m_savedMatrix = entity->GetMatrix();
     entity->SetMatrix(ToWorld(m_context->mapId, matrix));
     m_savedMotionBlur = model->motionBlur;

@@ -29,7 +29,9 @@ bool HasRootChange(const BoneTransform& root) {
            root.scale.x != 1.0f || root.scale.y != 1.0f || root.scale.z != 1.0f;
 }
 
-Matrix44 RootMatrix(const BoneTransform& root) {
+}  // namespace MapMdlAnimationComponentDetail
+
+Matrix44 RootMotionMatrix(const BoneTransform& root) {
     Matrix44 m;
     MatrixFromQuaternion(&m, &root.rotation);
     const zk_float32 scale[3] = {root.scale.x, root.scale.y, root.scale.z};
@@ -41,8 +43,6 @@ Matrix44 RootMatrix(const BoneTransform& root) {
     m.row[3] = Vector4{root.translation.x, root.translation.y, root.translation.z, 1.0f};
     return m;
 }
-
-}  // namespace MapMdlAnimationComponentDetail
 
 TimeActTrack* MapTimeActEventHandlerList::CreateTrack(TimeActPlayerBase* player, const TimeActTrackRecord* track) {
     for (MapTimeActEventHandler* handler : m_handlers)
@@ -248,7 +248,7 @@ void MapMdlAnimationComponent::Update(const GameFrameRecord* frame) {
         m_player->ApplyToBonePose(*m_pose);
     }
     if (MapEntity* entity = MapEntity::CastFrom(GetOwner())) {
-        const Matrix44 motion = RootMatrix(root);
+        const Matrix44 motion = RootMotionMatrix(root);
         const Matrix44 world = entity->GetMatrix();
         entity->SetMatrix(motion.Multiply(&world));
         if (MapModelComponent* model = entity->FindComponent<MapModelComponent>()) model->SetWorldMatrixDirty();

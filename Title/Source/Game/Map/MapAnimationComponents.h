@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
 
 class MapTimeActEventHandler;
@@ -114,6 +116,10 @@ private:
     MdlSkeleton* m_playerSkeleton = nullptr;
     bool m_forcePose = false;
 };
+
+// The matrix of one step's root motion: the rotation with each axis scaled, the translation in
+// the last row. The entity's new matrix is this times its current one.
+Matrix44 RootMotionMatrix(const BoneTransform& root);
 
 // Names the pose-modifier and animation components and links their bases.
 void RegisterMapAnimationComponents();

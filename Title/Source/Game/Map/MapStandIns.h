@@ -1,7 +1,7 @@
 // Stand-in for: map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
-// state-act and cut-scene link components). Delete
+// state-act link components). Delete
 // each when the map-object components land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
@@ -55,28 +55,8 @@ class EventKeyGuideCtrl;
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapObjTorchComponent.h"
+#include "Title/Source/Game/Map/MapDemoComponent.h"
 #include "Title/Source/Game/Map/MapTargetComponent.h"
-
-// The cut-scene link component of a map object, as the entity finders look for it.
-class MapDemoComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    // Plays the cut-scene animation of the name from the time (seconds); false (nothing plays)
-    // when the object has none of that name (the field below). Stopping ends it.
-    bool StartDemoAnimation(const zk_wchar* name, zk_float32 seconds) {
-        if (!hasAnimation) return false;
-        animationName = name != nullptr ? name : u"";
-        animationTime = seconds;
-        playing = true;
-        return true;
-    }
-    void StopDemoAnimation() { playing = false; }
-
-    bool hasAnimation = true;
-    std::u16string animationName;
-    zk_float32 animationTime = 0.0f;
-    bool playing = false;
-};
 
 // Names the map components' runtime classes and links their bases; called by the world
 // module's registration.

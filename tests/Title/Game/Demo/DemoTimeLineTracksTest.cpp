@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/DemoSceneAnimations.h"
 #include "Fixtures/DemoSceneFixture.h"
+#include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -24,10 +26,13 @@
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/Demo/MqbReader.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapDemoComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
@@ -81,11 +86,12 @@ ZKTest::MqbResourceSpec Resource(const char* name, zk_int32 index, zk_int32 type
 // One cut of the tracks, each in its own group, over an opened reader.
 struct OneCut {
     explicit OneCut(std::vector<ZKTest::MqbResourceSpec> resources, std::vector<ZKTest::MqbTrackSpec> tracks,
-                    zk_uint32 version = 148) {
+                    zk_uint32 version = 148, const char* cutName = nullptr) {
         ZKTest::MqbFileSpec spec;
         spec.version = version;
         spec.resources = std::move(resources);
         ZKTest::MqbCutSpec cut;
+        if (cutName != nullptr) cut.name = cutName;
         cut.start = 0;
         cut.word72 = 100;
         cut.tracks = std::move(tracks);
@@ -276,15 +282,37 @@ TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
     EXPECT_FLOAT_EQ(cut.controller.GetFocus().blend, 1.0f);
 }
 
-// A map object of the scene's block with a model and a cut-scene component, counted by the test.
+// A map object of the scene's block: its one level streams in a model without meshes, on which
+// the cut-scene component plays the scene's animation; counted by the test.
 struct SceneObject {
-    explicit SceneObject(MapManager* map, const char16_t* name) : model(ZKKR::GetDefaultHeap()) {
+    class Backread : public MapBackreadComponent {
+    public:
+        const void* GetModelResource(zk_int32 level) const override { return level <= 0 ? model : nullptr; }
+        void SetWantedLevel(zk_int32 request) override { (void)request; }
+        bool IsReady(zk_int32 level) const override { return level <= 0; }
+        bool IsSettled() const override { return true; }
+        AppFlverModelData* model = nullptr;
+    };
+
+    explicit SceneObject(MapManager* map, const char16_t* name) : entity(ZKKR::GetDefaultHeap(), MapEntity::kKindObject) {
+        ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+        ZKTest::FlverDescription description;
+        ZKTest::FlverBoneDesc root;
+        root.name = u"Root";
+        description.bones = {root};
         entity.AddReference();
-        entity.SetModel(&model);
-        demo = new (ZKKR::GetDefaultHeap()) MapDemoComponent();
-        entity.AddComponent(demo);
-        effects = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
-        entity.AddComponent(effects);
+        auto* backread = new (heap) Backread();
+        backread->model = loader.Load(description, "o1234");
+        modelComponent = new (heap) MapModelComponent();
+        demo = new (heap) MapDemoComponent();
+        effects = new (heap) MapSfxSlotComponent();
+        GameEntityComponent* components[] = {backread, modelComponent, demo, effects};
+        for (GameEntityComponent* c : components) entity.AddComponent(c);
+        entity.SetComponents(components, 4);
+        modelComponent->Initialize();
+        demo->Initialize();
+        backread->NotifyActivate(0, 1);
+        model = entity.GetModel();
         Matrix44 own = Matrix44::Identity();
         own.row[3] = {-5.0f, 0.0f, 0.0f, 1.0f};
         entity.SetMatrix(own);
@@ -294,8 +322,10 @@ struct SceneObject {
         named.entity = &entity;
         map->namedObjects.push_back(named);
     }
-    AppFlverModelCtrl model;
+    ZKTest::FlverModelLoader loader;
     MapEntity entity;
+    MapModelComponent* modelComponent = nullptr;
+    AppFlverModelCtrl* model = nullptr;
     MapDemoComponent* demo = nullptr;
     MapSfxSlotComponent* effects = nullptr;
 };
@@ -303,47 +333,59 @@ struct SceneObject {
 TEST_F(DemoTrackGameTest, AMapObjectIsTakenForItsClipsWithItsAnimationAndBlurAndGivenBackAtTheEnd) {
     ZKTest::MqbTrackSpec placed = Clip(0, 0, 100, 2);  // animated by group 2's track
     placed.transformKeys[0].f[1] = 3.0f;  // x
-    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("blur", 1, 17), Resource("scn\\anim.hkx", 2, 99)},
-               {placed, Clip(1, 0, 30, 0), Clip(2, 0, 100)});
+    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("blur", 1, 17), Resource(ZKTest::kCutAnimationResource, 2, 99)},
+               {placed, Clip(1, 0, 30, 0), Clip(2, 0, 100)}, 148, ZKTest::kCutName);
+    ZKTest::ScriptedSceneAnimations animations;
+    cut.context.animations = &animations;
     RegisterTitleWorldModule();
     SceneObject object(game->GetMapManager(), u"o10_1234_0000");
+    ASSERT_NE(object.model, nullptr);
     cut.context.mapId = DemoManager::SceneBlockId(101000);
     game->GetMapManager()->SetBlockWorldOrigin(cut.context.mapId, {100.0f, 0.0f, 0.0f, 0.0f});
-    object.model.motionBlur = 1;  // the map's own setting, given back at the end
+    object.model->motionBlur = 1;  // the map's own setting, given back at the end
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 15.0f);
     EXPECT_EQ(cut.list.GetModelKind(0), 2);
     EXPECT_EQ(cut.list.GetMapObject(0), &object.entity);
     EXPECT_EQ(cut.list.GetModelNumber(0), 101234);
     EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, 103.0f);  // in world space
-    EXPECT_TRUE(object.demo->playing);
     EXPECT_TRUE(object.effects->switchedOn);
-    EXPECT_FLOAT_EQ(object.demo->animationTime, 0.5f);
-    ASSERT_GE(object.demo->animationName.size(), 5u);
-    EXPECT_EQ(object.demo->animationName.substr(object.demo->animationName.size() - 5), u"_anim");
+    // The scene's animation of the clip plays on the object from the clip's frame.
+    ASSERT_FALSE(animations.asked.empty());
+    EXPECT_EQ(animations.asked.back(), ZKTest::kCutAnimationId);
+    ASSERT_NE(object.demo->GetPlayer(), nullptr);
+    const MdlAnimationPlayer::Layer* layer = object.demo->GetPlayer()->FindLayer(object.demo->GetPlayHandle());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->animationId, ZKTest::kCutAnimationId);
+    EXPECT_FLOAT_EQ(object.demo->GetPlayer()->GetTime(object.demo->GetPlayHandle()), 0.5f);
     auto* blur = static_cast<DemoTimeLineMotionBlur*>(cut.list.Get(1));
     ASSERT_NE(blur, nullptr);
     EXPECT_TRUE(blur->IsOn());
-    EXPECT_EQ(object.model.motionBlur, 1);
-    EXPECT_TRUE(object.model.ArePreviousBonesRequested());
+    EXPECT_EQ(object.model->motionBlur, 1);
+    EXPECT_TRUE(object.model->ArePreviousBonesRequested());
     cut.list.UpdateAll(cut.evaluator, 40.0f);  // the blur clip is over
     EXPECT_FALSE(blur->IsOn());
-    EXPECT_EQ(object.model.motionBlur, 0);
+    EXPECT_EQ(object.model->motionBlur, 0);
     cut.list.EndAll(cut.evaluator);
     EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
-    EXPECT_FALSE(object.demo->playing);
-    EXPECT_EQ(object.model.motionBlur, 1);
+    EXPECT_EQ(object.demo->GetPlayer(), nullptr);
+    EXPECT_EQ(object.model->motionBlur, 1);
     EXPECT_EQ(object.entity.GetReferenceCount(), 1);
 }
 
 TEST_F(DemoTrackGameTest, AMapObjectWithoutItsAnimationStaysWhereTheMapPutIt) {
-    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("anim", 1, 99)}, {Clip(0, 0, 100, 1), Clip(1, 0, 100)});
+    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource(ZKTest::kCutAnimationResource, 1, 99)},
+               {Clip(0, 0, 100, 1), Clip(1, 0, 100)}, 148, ZKTest::kCutName);
+    ZKTest::ScriptedSceneAnimations animations;
+    animations.id = 5;  // the scene has no animation of the clip's name
+    cut.context.animations = &animations;
     RegisterTitleWorldModule();
     SceneObject object(game->GetMapManager(), u"o10_1234_0000");
-    object.demo->hasAnimation = false;
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
+    EXPECT_FALSE(animations.asked.empty());
     EXPECT_EQ(cut.list.GetMapObject(0), nullptr);
+    EXPECT_EQ(object.demo->GetPlayer(), nullptr);
     EXPECT_FALSE(object.effects->switchedOn);
     EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
     EXPECT_EQ(object.entity.GetReferenceCount(), 1);

@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/MapDemoComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
@@ -546,6 +547,8 @@ TEST_F(MapEntityFactoryTest, APrefabOwnerMakesItsPartThroughTheFactoryAtItsOwner
     const auto* backread = dynamic_cast<MapPrefabPartsBackreadComponent*>(part->GetBackreadComponent());
     ASSERT_NE(backread, nullptr);
     EXPECT_EQ(backread->GetObjectLoader(), &loaders[0]);
+    // The cut-scene component follows the part's levels.
+    EXPECT_TRUE(backread->HasListener(part->FindComponent<MapDemoComponent>()));
     // The part sits 3 along the owner's x row from the owner.
     const Matrix44& at = owner->GetMatrix();
     EXPECT_NEAR(part->GetMatrix().row[3].x, at.row[3].x + 3.0f * at.row[0].x, 1e-5f);
