@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/Map/MapTimeActServices.h"
+#include "Title/Source/Game/Map/MapTimeActTracks.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace MapSoundComponentTest {
@@ -275,6 +278,40 @@ TEST_F(MapSoundComponentInPlayTest, TimeActSoundsPlayAndStopOnNodesOfThePool) {
 
     sound->Finalize();
     EXPECT_EQ(pool.CountBlocks(slots), 0) << "teardown hands every block back";
+}
+
+TEST_F(MapSoundComponentInPlayTest, TheObjectsTimeActSoundTrackPlaysItsSoundUntilTheEventEnds) {
+    MapSoundComponent* sound = Build(77);
+    ASSERT_NE(sound, nullptr);
+    TimeActTrackRecord record{MapTimeActTrackSound::kTrackType, nullptr, 0, 0, nullptr};
+    TimeActTrack* track = sound->GetTimeActHandler()->CreateTrack(nullptr, &record);
+    ASSERT_NE(track, nullptr);
+    // Sound id 5000, kind 3, not kept playing, dummy polygon -1, following.
+    zk_uint8 parameters[9] = {};
+    const zk_int32 soundId = 5000;
+    std::memcpy(parameters, &soundId, sizeof soundId);
+    parameters[4] = 3;
+    parameters[6] = 0xFF;
+    parameters[7] = 0xFF;
+    parameters[8] = 1;
+    TimeActEventInfo info{};
+    info.type = MapTimeActTrackSound::kTrackType;
+    info.parameters = parameters;
+    info.parameterBytes = sizeof parameters;
+    info.start = 0.0f;
+    info.end = 1.0f;
+    info.to = 0.1f;
+    info.entered = 1;
+    track->OnEvent(info);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"o000077003"}));
+    EXPECT_EQ(pool.CountBlocks(sound->GetSlots()), 1);
+    info.entered = 0;
+    info.to = 1.0f;
+    info.left = 1;
+    track->OnEvent(info);
+    EXPECT_EQ(pool.CountBlocks(sound->GetSlots()), 0) << "the event's end stops the sound";
+    sound->GetTimeActHandler()->DestroyTrack(track);
+    ZKKR::DeleteObject(track, ZKKR::GetDefaultHeap());
 }
 
 }  // namespace MapSoundComponentTest
