@@ -2,8 +2,10 @@
 // world map list, the map the world was entered with, its areas, the map entities their builders
 // hold (and the objects with a set-up sound component), the collision bodies those put into the
 // physics world and the map objects registered with the state-act manager, the bonfires listed
-// with the bonfire manager and the visible state of the last one listed. After shutdown, with the world left and the map manager gone, the
-// world is none ("") and no area is built ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the game had while it ran.
+// with the bonfire manager and the visible state of the last one listed. After shutdown, with the
+// world left and the map manager gone, the world is none ("") and no area is built
+// ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the
+// game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
@@ -75,7 +77,8 @@ void SampleMap(RunReport::Phase phase) {
             objects += object->GetCreatedCount();
             for (zk_int32 i = 0; i < object->GetObjectCount(); ++i) {
                 const MapEntity* entity = object->GetObject(i);
-                const MapSoundComponent* sound = entity != nullptr ? entity->FindComponent<MapSoundComponent>() : nullptr;
+                const MapSoundComponent* sound =
+                    entity != nullptr ? entity->FindComponent<MapSoundComponent>() : nullptr;
                 if (sound != nullptr && sound->GetSoundCtrl() != nullptr) ++soundObjects;
             }
         }

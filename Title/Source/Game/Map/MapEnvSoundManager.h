@@ -162,7 +162,8 @@ public:
     // Acquire answers null when a block cannot be made; Release takes a block this manager lent
     // (others are ignored).
     static constexpr zk_int32 kPoolBlockCount = 8;
-    static constexpr zk_size_t kBlockSize = (sizeof(AppSoundSlotCtrl::Node) + 15) & ~static_cast<zk_size_t>(15);
+    static constexpr zk_size_t kBlockSize =
+        (sizeof(AppSoundSlotCtrl::Node) + 15) & ~static_cast<zk_size_t>(15);
     bool Setup();
     void* AcquireBlock(const void* owner);
     void ReleaseBlock(void* block);

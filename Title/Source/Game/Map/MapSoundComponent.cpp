@@ -18,7 +18,8 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 // The pool's blocks hold whole slot nodes.
-static_assert(sizeof(AppSoundSlotCtrl::Node) <= MapEnvSoundManager::kBlockSize, "a slot node fits a pool block");
+static_assert(sizeof(AppSoundSlotCtrl::Node) <= MapEnvSoundManager::kBlockSize,
+              "a slot node fits a pool block");
 static_assert(alignof(AppSoundSlotCtrl::Node) <= 16, "pool blocks are 16-byte aligned");
 
 namespace MapSoundComponentDetail {
@@ -91,7 +92,8 @@ Matrix44 MapSoundSlotCtrl::GetEmitterMatrix(zk_uint16 placement) const {
     DummyPolyMatrixQuery query;
     m_owner->FindDummyPoly(&query, id);
     if (query.IsEmpty()) return model;
-    const Vector4 f = DummyPolyMatrixQuery::Normalize(Vector4{model.row[2].x, model.row[2].y, model.row[2].z, 0.0f});
+    const Vector4 f =
+        DummyPolyMatrixQuery::Normalize(Vector4{model.row[2].x, model.row[2].y, model.row[2].z, 0.0f});
     Matrix44 matrix;
     matrix.row[0] = Vector4{f.z, 0.0f, -f.x, 0.0f};
     matrix.row[1] = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
@@ -122,21 +124,22 @@ AppSoundSlotCtrl::Node* MapSoundSlotCtrl::FindByHandle(zk_uint32 handle) const {
 
 MapSoundCtrl::~MapSoundCtrl() {}
 
-zk_uint32 MapSoundCtrl::PlaySound(zk_int32 kind, zk_int32 id, zk_int32 value, zk_int32 dummyPolyId, zk_uint8 flag,
-                                  zk_int32 slot, zk_int32* outSoundId) {
+zk_uint32 MapSoundCtrl::PlaySound(zk_int32 kind, zk_int32 id, zk_int32 value, zk_int32 dummyPolyId,
+                                  zk_uint8 flag, zk_int32 slot, zk_int32* outSoundId) {
     AppSoundID sound;
     const zk_int32 number = sound.SetObjectId(kind, id, value);
     if (outSoundId != nullptr) *outSoundId = number;
     // A kind that names no object sound leaves the name empty: nothing to play.
     if (m_slots == nullptr || sound.GetName()[0] == '\0') return 0;
-    const AppSoundSlotCtrl::Node* node = m_slots->PlaySlotSoundAt(sound, static_cast<zk_int16>(slot), static_cast<zk_int16>(dummyPolyId),
-                                                flag == 0, GetSoundPosition(dummyPolyId), false);
+    const AppSoundSlotCtrl::Node* node =
+        m_slots->PlaySlotSoundAt(sound, static_cast<zk_int16>(slot), static_cast<zk_int16>(dummyPolyId),
+                                 flag == 0, GetSoundPosition(dummyPolyId), false);
     return node != nullptr ? node->sound.GetCueHandle() : 0;
 }
 
 Vector4 MapSoundCtrl::GetSoundPosition(zk_int32 dummyPolyId) const {
-    Vector4 position =
-        dummyPolyId < 0 ? MapSoundComponentDetail::EntityMatrix(m_entity).row[3] : GetDummyPolyMatrix(dummyPolyId).row[3];
+    Vector4 position = dummyPolyId < 0 ? MapSoundComponentDetail::EntityMatrix(m_entity).row[3]
+                                       : GetDummyPolyMatrix(dummyPolyId).row[3];
     position.w = 1.0f;
     return position;
 }
@@ -147,7 +150,8 @@ Matrix44 MapSoundCtrl::GetDummyPolyMatrix(zk_int32 dummyPolyId) const {
     if (model == nullptr) return Matrix44::Identity();
     DummyPolyMatrixQuery query;
     model->FindDummyPoly(&query, dummyPolyId);
-    return query.IsEmpty() ? MapSoundComponentDetail::EntityMatrix(m_entity) : MapSoundComponentDetail::QueryMatrix(query);
+    return query.IsEmpty() ? MapSoundComponentDetail::EntityMatrix(m_entity)
+                           : MapSoundComponentDetail::QueryMatrix(query);
 }
 
 // ---- MapSoundComponent
@@ -197,7 +201,8 @@ void MapSoundComponent::Finalize() {
     GameEntity* owner = GetOwner();
     const MapEntity* map = MapEntity::CastFrom(owner);
     MapMdlAnimationComponent* animation = map != nullptr ? GetMapMdlAnimationComponent(map) : nullptr;
-    if (animation != nullptr && m_timeActHandler != nullptr) animation->RemoveTimeActHandler(m_timeActHandler);
+    if (animation != nullptr && m_timeActHandler != nullptr)
+        animation->RemoveTimeActHandler(m_timeActHandler);
     ReleaseParts();
     if (backreadChain != nullptr) backreadChain->RemoveListener(this);
 }
@@ -218,20 +223,24 @@ void MapSoundComponent::ReleaseParts() {
     m_partsHeap = nullptr;
 }
 
-void MapSoundComponent::OnDetach() { JoinTaskSlot(false); }
+void MapSoundComponent::OnDetach() {
+    JoinTaskSlot(false);
+}
 
 void MapSoundComponent::JoinTaskSlot(bool join) {
     SetUpdateGroup(join ? kTaskSlot : -1);
     m_flags = join ? (m_flags | kFlagInTaskSlot) : (m_flags & ~kFlagInTaskSlot);
 }
 
-void MapSoundComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+void MapSoundComponent::OnBackreadActivate(MapBackreadComponent* component, zk_int32 level,
+                                           zk_uint8 streaming) {
     (void)component;
     (void)level;
     if (streaming == 1) JoinTaskSlot(true);
 }
 
-void MapSoundComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) {
+void MapSoundComponent::OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level,
+                                             zk_uint8 streaming) {
     (void)component;
     (void)level;
     if (streaming == 1) JoinTaskSlot(false);
@@ -241,7 +250,8 @@ void MapSoundComponent::Update(const GameFrameRecord* frame) {
     (void)frame;
     const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(GetOwner());
     const bool reacting = gimmick != nullptr && gimmick->GetReactFlag();
-    if (reacting && (m_flags & kFlagReacting) == 0) (void)PlayObjectSound(nullptr, kReactionSoundKind, 0, 0, 0, -1);
+    if (reacting && (m_flags & kFlagReacting) == 0)
+        (void)PlayObjectSound(nullptr, kReactionSoundKind, 0, 0, 0, -1);
     m_flags = reacting ? (m_flags | kFlagReacting) : (m_flags & ~kFlagReacting);
     if (m_slots != nullptr) m_slots->Update();
     if (m_sounds != nullptr) m_sounds->Update();

@@ -35,11 +35,12 @@ public:
 
 MapTimeActServices::~MapTimeActServices() {}
 
-zk_uint32 MapTimeActServices::PlaySound(MapSoundComponent* sound, zk_int32 kind, zk_int32 value, zk_int32 dummyPoly,
-                                        zk_uint8 follow, zk_int32 last) {
+zk_uint32 MapTimeActServices::PlaySound(MapSoundComponent* sound, zk_int32 kind, zk_int32 value,
+                                        zk_int32 dummyPoly, zk_uint8 follow, zk_int32 last) {
     return sound != nullptr ? sound->PlayObjectSound(nullptr, kind, value, dummyPoly, follow, last) : 0;
 }
-zk_uint32 MapTimeActServices::PlaySoundDirect(MapSoundComponent* sound, zk_int32 soundId, zk_int32 dummyPoly) {
+zk_uint32 MapTimeActServices::PlaySoundDirect(MapSoundComponent* sound, zk_int32 soundId,
+                                              zk_int32 dummyPoly) {
     return sound != nullptr ? sound->PlaySoundById(soundId, dummyPoly, 0) : 0;
 }
 void MapTimeActServices::StopSound(MapSoundComponent* sound, zk_uint32 handle) {

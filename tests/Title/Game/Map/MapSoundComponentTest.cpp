@@ -234,8 +234,8 @@ TEST_F(MapSoundComponentInPlayTest, TheReactionSoundPlaysOncePerRiseOfTheReactFl
         EXPECT_TRUE(Heard().empty()) << c.override << ": the flag is down";
         gimmick->SetReactFlag(true);
         for (zk_int32 i = 0; i < 3; ++i) sound->Update(&frame);
-        const std::vector<std::string> once = c.sound != nullptr ? std::vector<std::string>{c.sound}
-                                                                 : std::vector<std::string>{};
+        const std::vector<std::string> once =
+            c.sound != nullptr ? std::vector<std::string>{c.sound} : std::vector<std::string>{};
         EXPECT_EQ(Heard(), once) << c.override << ": once while the flag stays up";
         gimmick->SetReactFlag(false);
         sound->Update(&frame);
