@@ -163,6 +163,7 @@ done
 # Its piece, object, collision and navigation-mesh parts became map entities.
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
 [ "$(report mapObjects)" = 1 ] || fail "the start area held $(report mapObjects) map objects"
+[ "$(report mapSoundObjects)" = 1 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
 [ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
 [ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"

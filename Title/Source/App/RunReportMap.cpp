@@ -1,9 +1,11 @@
 // The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
 // world map list, the map the world was entered with, its areas, the map entities their builders
-// hold, the collision bodies those put into the physics world and the map objects registered
-// with the state-act manager, the bonfires listed with the bonfire manager and the visible state
-// of the last one listed. After shutdown, with the world left and the map manager gone, the
-// world is none ("") and no area is built ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the game had while it ran.
+// hold (and the objects with a set-up sound component), the collision bodies those put into the
+// physics world and the map objects registered with the state-act manager, the bonfires listed
+// with the bonfire manager and the visible state of the last one listed. After shutdown, with the
+// world left and the map manager gone, the world is none ("") and no area is built
+// ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the
+// game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
@@ -16,6 +18,7 @@
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjBonfireComponent.h"
+#include "Title/Source/Game/Map/MapSoundComponent.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/StateAct/StateActCtrl.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
@@ -60,6 +63,7 @@ void SampleMap(RunReport::Phase phase) {
     // part whose entity was not made leaves an empty slot, not counted), collisions and meshes.
     zk_int32 pieces = 0;
     zk_int32 objects = 0;
+    zk_int32 soundObjects = 0;
     zk_int32 collisions = 0;
     zk_int32 meshes = 0;
     zk_int32 collisionBodies = 0;
@@ -69,8 +73,15 @@ void SampleMap(RunReport::Phase phase) {
         if (area == nullptr) continue;
         if (const auto* piece = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
             pieces += piece->GetPieceCount();
-        if (const auto* object = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder)))
+        if (const auto* object = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))) {
             objects += object->GetCreatedCount();
+            for (zk_int32 i = 0; i < object->GetObjectCount(); ++i) {
+                const MapEntity* entity = object->GetObject(i);
+                const MapSoundComponent* sound =
+                    entity != nullptr ? entity->FindComponent<MapSoundComponent>() : nullptr;
+                if (sound != nullptr && sound->GetSoundCtrl() != nullptr) ++soundObjects;
+            }
+        }
         if (area->mapHitTable != nullptr) {
             collisions += area->mapHitTable->GetCount();
             // The collision parts' shape bodies (either detail) that are in the physics world.
@@ -90,6 +101,8 @@ void SampleMap(RunReport::Phase phase) {
     RunReport::SetInt("mapEntities", pieces + objects + collisions + meshes);
     RunReport::SetInt("mapPieces", pieces);
     RunReport::SetInt("mapObjects", objects);
+    // The objects among them whose sound component is set up (it plays their sounds).
+    RunReport::SetInt("mapSoundObjects", soundObjects);
     RunReport::SetInt("mapCollisions", collisions);
     RunReport::SetInt("mapNavMeshes", meshes);
     RunReport::SetInt("mapCollisionBodies", collisionBodies);

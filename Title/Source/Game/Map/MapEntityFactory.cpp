@@ -401,7 +401,9 @@ void MapEntityFactory::AddObjectComponents(const ObjectRows& rows, MapAreaObject
     AddComponent(Make<MapObjPhysicsComponent>(heap, heap, traits.objectId, traits.instanceRow));
     if (clothAndSound) AddComponent(Make<MapClothComponent>(heap, heap));
     if (full) AddComponent(Make<MapSfxSlotComponent>(heap));
-    if (clothAndSound) AddComponent(Make<MapSoundComponent>(heap));
+    if (clothAndSound)
+        AddComponent(Make<MapSoundComponent>(
+            heap, heap, static_cast<zk_int32>(rows.objectRow.U32(MapSoundComponent::kSoundIdOverrideAt))));
     AddComponent(Make<MapObjExtraComponent>(heap, traits.instanceRow));
     if (full) AddComponent(Make<MapTargetComponent>(heap));
     AddComponent(Make<MapDemoComponent>(heap));

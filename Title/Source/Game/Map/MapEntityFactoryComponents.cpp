@@ -7,16 +7,11 @@
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapPartsNaviGraphLocationComponent.h"
 
-ZKRF::ZKRuntimeClass* MapSoundComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapSoundComponent>();
-}
-
 void RegisterMapEntityFactoryComponents() {
     RegisterMapObjSupportComponents();
     ZKRF::NameClass<MapClothComponent>(ZKRF_NAMES("MapClothComponent"));
     ZKRF::LinkBaseClass<MapClothComponent, MapEntityComponent>();
-    ZKRF::NameClass<MapSoundComponent>(ZKRF_NAMES("MapSoundComponent"));
-    ZKRF::LinkBaseClass<MapSoundComponent, MapEntityComponent>();
+    RegisterMapSoundComponent();
     ZKRF::NameClass<MapActionOwnershipComponent>(ZKRF_NAMES("MapActionOwnershipComponent"));
     ZKRF::LinkBaseClass<MapActionOwnershipComponent, MapEntityComponent>();
     RegisterMapObjGimmickComponents();

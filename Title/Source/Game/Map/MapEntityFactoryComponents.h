@@ -1,5 +1,5 @@
 // Map entity components that the entity factory gives its entities and whose behaviour the map's
-// sound, action, event and gimmick code fills in: for now each is its class, its
+// action, event and gimmick code fills in: for now each is its class, its
 // base link and its constructor, so that the factory's lists, look-ups by runtime class and the
 // component cache see the set an entity really has.
 #pragma once
@@ -14,14 +14,9 @@
 #include "Title/Source/Game/Map/MapObjRopeComponent.h"
 #include "Title/Source/Game/Map/MapObjStatueComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
+#include "Title/Source/Game/Map/MapSoundComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
-
-class MapSoundComponent : public MapEntityComponent {
-public:
-    MapSoundComponent() : MapEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
 
 // Names the classes above and links them to their bases.
 void RegisterMapEntityFactoryComponents();

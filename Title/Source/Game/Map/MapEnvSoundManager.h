@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Sound/AppSoundSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
 class MapAreaLayout;
@@ -156,11 +157,13 @@ public:
     void PlayGroup(zk_int32 slot, zk_int32 groupId, bool silentOnly);
     void StopGroup(zk_int32 slot, zk_int32 groupId);
 
-    // The 32-byte blocks lent to the map's sound slot controls: eight made by Setup (false, none
-    // kept, when one cannot be made), more made on demand. Acquire answers null when a block
-    // cannot be made; Release takes a block this manager lent (others are ignored).
+    // The blocks lent to the map's sound slot controls, each a whole slot node (16-byte aligned):
+    // eight made by Setup (false, none kept, when one cannot be made), more made on demand.
+    // Acquire answers null when a block cannot be made; Release takes a block this manager lent
+    // (others are ignored).
     static constexpr zk_int32 kPoolBlockCount = 8;
-    static constexpr zk_size_t kBlockSize = 32;
+    static constexpr zk_size_t kBlockSize =
+        (sizeof(AppSoundSlotCtrl::Node) + 15) & ~static_cast<zk_size_t>(15);
     bool Setup();
     void* AcquireBlock(const void* owner);
     void ReleaseBlock(void* block);

@@ -1,7 +1,8 @@
 // Stand-in for: map objects
-// The default services: the map sound, gimmick, instance-row and model-fade layers have not
-// landed, so those answer "nothing there" and do nothing; the bullet slots, the effect slots, the
-// entity's dummy polygons, the AI manager and the rumble manager are reached directly.
+// The default services: the instance-row and model-fade layers and the sound emitters have not
+// landed, so those answer "nothing there" and do nothing; the object's sound component, the
+// gimmick, the bullet slots, the effect slots, the entity's dummy polygons, the AI manager and the
+// rumble manager are reached directly.
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -9,6 +10,7 @@
 #include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
+#include "Title/Source/Game/Map/MapSoundComponent.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapReplaceableService.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -33,12 +35,21 @@ public:
 
 MapTimeActServices::~MapTimeActServices() {}
 
-zk_uint32 MapTimeActServices::PlaySound(MapSoundComponent*, zk_int32, zk_int32, zk_int32, zk_uint8, zk_int32) {
-    return 0;
+zk_uint32 MapTimeActServices::PlaySound(MapSoundComponent* sound, zk_int32 kind, zk_int32 value,
+                                        zk_int32 dummyPoly, zk_uint8 follow, zk_int32 last) {
+    return sound != nullptr ? sound->PlayObjectSound(nullptr, kind, value, dummyPoly, follow, last) : 0;
 }
-zk_uint32 MapTimeActServices::PlaySoundDirect(MapSoundComponent*, zk_int32, zk_int32) { return 0; }
-void MapTimeActServices::StopSound(MapSoundComponent*, zk_uint32) {}
-void MapTimeActServices::SetSoundParameter(MapSoundComponent*, zk_uint32, zk_float32) {}
+zk_uint32 MapTimeActServices::PlaySoundDirect(MapSoundComponent* sound, zk_int32 soundId,
+                                              zk_int32 dummyPoly) {
+    return sound != nullptr ? sound->PlaySoundById(soundId, dummyPoly, 0) : 0;
+}
+void MapTimeActServices::StopSound(MapSoundComponent* sound, zk_uint32 handle) {
+    if (sound != nullptr) sound->StopSound(handle);
+}
+// The component's slots carry one value for all their sounds.
+void MapTimeActServices::SetSoundParameter(MapSoundComponent* sound, zk_uint32, zk_float32 value) {
+    if (sound != nullptr) sound->SetSoundValue(value);
+}
 bool MapTimeActServices::IsSoundLayerReady() const { return false; }
 zk_uint32 MapTimeActServices::CreateSoundEmitter(MapSoundComponent*, zk_uint16, zk_int32, zk_int32, zk_uint8) {
     return 0;

@@ -2,8 +2,8 @@
 // its gimmick and damage control, its bullets, its model's fade value and dummy polygons, its
 // instance row, the AI noise list and the rumble manager. The tracks keep no knowledge of those
 // layers; they call through the installed services (SetMapTimeActServices),
-// whose default answers "nothing there" for what has not landed and reaches the effect slots, the
-// AI manager's noises and the rumble manager directly. Main thread only.
+// whose default answers "nothing there" for what has not landed and reaches the sound component,
+// the effect slots, the AI manager's noises and the rumble manager directly. Main thread only.
 #pragma once
 
 #include <vector>
