@@ -9,7 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Fixtures/GameInPlay.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
@@ -21,6 +25,8 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace MapPlayerLocationCheckerTest {
 
@@ -324,6 +330,32 @@ TEST_F(MapPlayerLocationCheckerTest, EachConditionClearsItsOwnBits) {
     EXPECT_EQ(counter.GetCommittedBitsA(), kOffline & ~Checker::kBitFloorCounter);
     EXPECT_EQ(counter.GetCommittedBitsB(), kOffline & ~Checker::kBitFloorCounter);
     g_noPlacementFloor = nullptr;
+}
+
+}  // namespace MapPlayerLocationCheckerTest
+
+namespace MapPlayerLocationCheckerTest {
+
+// Over a game in play: the local player and its floor record are read from the game, and online
+// play counts as set up only while the game holds the online basic manager.
+TEST(MapPlayerLocationCheckerGameTest, TheInputComesFromTheGamesPlayerAndOnlineManager) {
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    GameManagerImp* game = ZKTest::StartGameInPlay(&clock, memory);
+    ASSERT_NE(game, nullptr);
+    const CharacterCtrl* player = game->GetLocalPlayerCharacter();
+    const MapPlayerLocationInput input = MapPlayerLocationInput::FromGame(game);
+    EXPECT_EQ(input.hasPlayer, player != nullptr && player->GetPhysicalProxy() != nullptr);
+    // Without a player nothing else is read (the checker only resets).
+    EXPECT_EQ(input.onlineSetUp, input.hasPlayer && game->GetNetBasicManager() != nullptr);
+    if (input.hasPlayer) {
+        EXPECT_EQ(input.player, player);
+        EXPECT_FLOAT_EQ(input.radius, player->GetPhysicalProxy()->GetRadius());
+    }
+    EXPECT_FALSE(MapPlayerLocationInput::FromGame(nullptr).hasPlayer);
+    DestroyGameManager(GetGlobalHeapAllocator());
+    memory.ReleaseHeaps();
+    ZKKR::SetClock(nullptr);
 }
 
 }  // namespace MapPlayerLocationCheckerTest
