@@ -27,7 +27,9 @@ inline const MapPlayerLocationTests*& MapPlayerLocationTestsSlot() {
 }
 
 // Not owned; null: the defaults.
-inline void SetMapPlayerLocationTests(const MapPlayerLocationTests* tests) { MapPlayerLocationTestsSlot() = tests; }
+inline void SetMapPlayerLocationTests(const MapPlayerLocationTests* tests) {
+    MapPlayerLocationTestsSlot() = tests;
+}
 
 inline bool PlayerLocationStateTest(const CharacterCtrl* player) {
     const MapPlayerLocationTests* tests = MapPlayerLocationTestsSlot();

@@ -226,7 +226,8 @@ TEST_F(MapHitPhysicsComponentTest, EnemyWallsAndWaterGetTheirFiltersFromTheMapMa
         MapHitPhysicsComponent* physics = MakeHit(c.kind);
         physics->Attach(true, shape.get());
         ASSERT_TRUE(physics->HasBody(true));
-        const std::vector<hkpContactListener*>& listeners = physics->GetBody(true)->GetRigidBody()->getContactListeners();
+        const std::vector<hkpContactListener*>& listeners =
+            physics->GetBody(true)->GetRigidBody()->getContactListeners();
         if (c.listener == nullptr) {
             EXPECT_TRUE(listeners.empty());
         } else {
@@ -241,7 +242,8 @@ TEST_F(MapHitPhysicsComponentTest, EnemyWallsAndWaterGetTheirFiltersFromTheMapMa
 // steps decides whether their contact was kept.
 class FallingBall {
 public:
-    FallingBall(PXWorld* world, std::unique_ptr<PXUserData> userData, zk_int32 targetLayer) : m_world(world), m_userData(std::move(userData)) {
+    FallingBall(PXWorld* world, std::unique_ptr<PXUserData> userData, zk_int32 targetLayer)
+        : m_world(world), m_userData(std::move(userData)) {
         EXPECT_TRUE(m_body.CreateSphereAt(Vector4{5.0f, 2.0f, 0.0f, 0.25f}));
         zk_int32 layer = -1;
         for (zk_int32 l = 0; l < 32 && layer < 0; ++l)
@@ -272,7 +274,9 @@ void StepSecond(PXWorld* world) {
 
 // The enemy held by walls with passage bytes (4, 7).
 const CharacterCtrl* g_heldEnemy = nullptr;
-bool HoldEnemy(const CharacterCtrl* character, zk_int8 a, zk_int8 b) { return !(character == g_heldEnemy && a == 4 && b == 7); }
+bool HoldEnemy(const CharacterCtrl* character, zk_int8 a, zk_int8 b) {
+    return !(character == g_heldEnemy && a == 4 && b == 7);
+}
 
 TEST_F(MapHitPhysicsComponentTest, InAPhysicsStepWaterLetsCharactersThroughAndEnemyWallsHoldOnlyTheirEnemies) {
     PXWorld* world = game->GetPhysicsWorld();

@@ -51,22 +51,24 @@ protected:
         world.Shutdown();
         SetMapPlayerLocationTests(nullptr);
     }
-    void AddFloor(MapEntity* owner, zk_float32 degrees) {
+    // The box's top face passes through (x, 0, 0); it reaches half a size either way.
+    void AddFloor(MapEntity* owner, zk_float32 degrees, zk_float32 x = 0.0f, zk_float32 halfSize = 10.0f) {
         const zk_float32 a = degrees * 0.017453292f;
         Matrix44 placement = Matrix44::Identity();
         placement.row[0] = {std::cos(a), std::sin(a), 0.0f, 0.0f};
         placement.row[1] = {-std::sin(a), std::cos(a), 0.0f, 0.0f};
-        placement.row[3] = {0.0f, -1.0f / std::cos(a), 0.0f, 1.0f};
-        ASSERT_TRUE(bodies.Place(std::make_unique<PXUserDataMapEntity>(owner), 31, true, [&](PXRigidBody& body) {
-            hkpRigidBodyCinfo info;
-            hkpBoxShape* shape = new hkpBoxShape(hkVector4{10.0f, 1.0f, 10.0f, 0.0f}, 0.0f);
-            info.m_shape = shape;
-            info.m_motionType = hkpMotion::MOTION_FIXED;
-            const bool made = body.CreateBody(info);
-            shape->removeReference();
-            if (made) body.SetPlacement(placement);
-            return made;
-        }));
+        placement.row[3] = {x, -1.0f / std::cos(a), 0.0f, 1.0f};
+        ASSERT_TRUE(
+            bodies.Place(std::make_unique<PXUserDataMapEntity>(owner), 31, true, [&](PXRigidBody& body) {
+                hkpRigidBodyCinfo info;
+                hkpBoxShape* shape = new hkpBoxShape(hkVector4{halfSize, 1.0f, halfSize, 0.0f}, 0.0f);
+                info.m_shape = shape;
+                info.m_motionType = hkpMotion::MOTION_FIXED;
+                const bool made = body.CreateBody(info);
+                shape->removeReference();
+                if (made) body.SetPlacement(placement);
+                return made;
+            }));
     }
     // A player at the position standing on the floor entity (its map, contact and floor handles).
     MapPlayerLocationInput OnFloor(zk_float32 x = 0.0f) {
@@ -147,23 +149,7 @@ TEST_F(MapPlayerLocationCheckerTest, ASlopeOfFortyOneDegreesFailsAndClearsTheLoc
     checker.Update(true, OnFloor(), &rays);
     ASSERT_TRUE(checker.IsCommitted());
     MapEntity slope{nullptr, MapEntity::kKindCollision};
-    {
-        const zk_float32 a = 41.0f * 0.017453292f;
-        Matrix44 placement = Matrix44::Identity();
-        placement.row[0] = {std::cos(a), std::sin(a), 0.0f, 0.0f};
-        placement.row[1] = {-std::sin(a), std::cos(a), 0.0f, 0.0f};
-        placement.row[3] = {30.0f, -1.0f / std::cos(a), 0.0f, 1.0f};
-        ASSERT_TRUE(bodies.Place(std::make_unique<PXUserDataMapEntity>(&slope), 31, true, [&](PXRigidBody& body) {
-            hkpRigidBodyCinfo info;
-            hkpBoxShape* shape = new hkpBoxShape(hkVector4{5.0f, 1.0f, 5.0f, 0.0f}, 0.0f);
-            info.m_shape = shape;
-            info.m_motionType = hkpMotion::MOTION_FIXED;
-            const bool made = body.CreateBody(info);
-            shape->removeReference();
-            if (made) body.SetPlacement(placement);
-            return made;
-        }));
-    }
+    AddFloor(&slope, 41.0f, 30.0f, 5.0f);
     checker.Update(false, OnFloor(30.0f), &rays);
     EXPECT_FALSE(checker.IsCommitted());
     EXPECT_EQ(checker.GetCommittedBitsA(), 0u);
@@ -213,7 +199,8 @@ TEST_F(MapPlayerLocationCheckerTest, ProbesCrossTheRadiusAndNeedCollisionBelowSt
     checker.Update(true, input, &scripted);
     EXPECT_TRUE(checker.IsCommitted());
     ASSERT_EQ(scripted.starts.size(), 5u);
-    const zk_float32 expected[5][2] = {{2.0f, 0.25f}, {2.25f, 0.0f}, {2.0f, -0.25f}, {1.75f, 0.0f}, {2.0f, 0.0f}};
+    const zk_float32 expected[5][2] = {
+        {2.0f, 0.25f}, {2.25f, 0.0f}, {2.0f, -0.25f}, {1.75f, 0.0f}, {2.0f, 0.0f}};
     for (zk_int32 i = 0; i < 5; ++i) {
         EXPECT_FLOAT_EQ(scripted.starts[i].x, expected[i][0]) << i;
         EXPECT_FLOAT_EQ(scripted.starts[i].y, 3.5f) << i;
@@ -264,17 +251,20 @@ TEST_F(MapPlayerLocationCheckerTest, EachConditionClearsItsOwnBits) {
         bool commits;
         zk_uint32 a, b;  // the candidate sets
     };
-    constexpr zk_uint32 kB05 = Checker::kBitStandsOnFloorPart | Checker::kBitFloorAllowsPlacement | Checker::kBitFloorCounter;
+    constexpr zk_uint32 kB05 =
+        Checker::kBitStandsOnFloorPart | Checker::kBitFloorAllowsPlacement | Checker::kBitFloorCounter;
     const Case cases[] = {
         {"offline", [](MapPlayerLocationInput&, MapEntity*, MapEntity*) {}, true, kOffline, kOffline},
         {"online", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.onlineSetUp = true; }, true,
          Checker::kAllBits, Checker::kAllBits},
-        {"online test", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) {
+        {"online test",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) {
              in.onlineSetUp = true;
              in.onlineTest = true;
          },
          true, kOffline, kOffline},
-        {"player state", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.playerStateTest = false; }, true,
+        {"player state",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.playerStateTest = false; }, true,
          kOffline & ~Checker::kBitPlayerState, kOffline & ~Checker::kBitPlayerState},
         {"event", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.eventTest = true; }, true,
          kOffline & ~Checker::kBitEvent, kOffline & ~Checker::kBitEvent},
@@ -282,21 +272,25 @@ TEST_F(MapPlayerLocationCheckerTest, EachConditionClearsItsOwnBits) {
          kOffline & ~Checker::kBitAliveAndCamera, kOffline & ~Checker::kBitAliveAndCamera},
         {"camera", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.cameraTest = true; }, true,
          kOffline & ~Checker::kBitAliveAndCamera, kOffline & ~Checker::kBitAliveAndCamera},
-        {"no floor part", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.floorEntity = nullptr; }, true,
+        {"no floor part",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.floorEntity = nullptr; }, true,
          Checker::kAllBits & ~Checker::kLowBits, kOffline & ~kB05},
         {"floor part is not the contact",
          [](MapPlayerLocationInput& in, MapEntity* other, MapEntity*) { in.floorEntity = other; }, true,
          kOffline & ~Checker::kBitStandsOnFloorPart, kOffline & ~Checker::kBitStandsOnFloorPart},
         // Not a collision part: no collision type data, so no placement counter either.
         {"floor is a map piece",
-         [](MapPlayerLocationInput& in, MapEntity*, MapEntity* piece) { in.floorEntity = in.contactEntity = piece; },
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity* piece) {
+             in.floorEntity = in.contactEntity = piece;
+         },
          true, kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFloorCounter),
          kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFloorCounter)},
-        {"not standing", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.standing = false; }, false,
-         kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat),
-         kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat)},
-        {"contact does not resolve", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.contactEntity = nullptr; },
+        {"not standing", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.standing = false; },
          false, kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat),
+         kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat)},
+        {"contact does not resolve",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.contactEntity = nullptr; }, false,
+         kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat),
          kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat)},
     };
     for (const Case& c : cases) {
