@@ -179,6 +179,10 @@ done
 # The floor's collision part is shown, so its low-detail shape's body is in the physics world.
 [ "$(report mapCollisionBodies)" = 1 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
+# The player stands on no collision part in the running game, so the location checker holds no
+# location at the end.
+[ "$(report playerLocationCommitted)" = 0 ] \
+  || fail "the player location checker holds a location ($(report playerLocationCommitted))"
 # The Sfx system's four binders (three effect binders and the shader binder) all load, and with
 # them the three resident effects of the effect binders.
 for field in requested:4 loaded:4 failed:0; do

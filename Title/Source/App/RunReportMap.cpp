@@ -121,6 +121,8 @@ void SampleMap(RunReport::Phase phase) {
     const MapObjBonfireComponent* bonfire = bonfires != nullptr ? bonfires->GetFirstComponent() : nullptr;
     RunReport::SetInt("bonfiresListed", bonfires != nullptr ? bonfires->GetComponentCount() : 0);
     RunReport::SetInt("bonfireState", bonfire != nullptr ? bonfire->GetStateActState() : -1);
+    // Whether the player location checker holds a location at the end of the run (1) or not (0).
+    RunReport::SetInt("playerLocationCommitted", map->GetPlayerLocationChecker()->IsCommitted() ? 1 : 0);
 }
 
 }  // namespace RunReportSamplers

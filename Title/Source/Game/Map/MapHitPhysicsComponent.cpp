@@ -6,6 +6,7 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpPhysicsData.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitContactListeners.h"
 #include "Title/Source/Game/Map/MapHitLayers.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
@@ -68,11 +69,21 @@ zk_int32 MapHitPhysicsComponent::GetLowLayer() const {
 }
 
 hkpContactListener* MapHitPhysicsComponent::GetContactListener() const {
-    // The map manager holds the kinds' listeners; only the first (ground kinds) is built so far.
-    if (MapHitLayers::GetContactListenerIndex(GetCollisionKind()) != 0) return nullptr;
+    // The map manager holds the kinds' listeners: the pass-through one for the ground kinds, the
+    // enemy-wall filter for enemy walls and the water filter for water.
     GameManager* manager = GetGameManager();
     MapManager* maps = manager != nullptr ? manager->GetMapManager() : nullptr;
-    return maps != nullptr ? maps->GetThroughContactListener() : nullptr;
+    if (maps == nullptr) return nullptr;
+    switch (MapHitLayers::GetContactListenerIndex(GetCollisionKind())) {
+        case 0:
+            return maps->GetThroughContactListener();
+        case 1:
+            return maps->GetEnemyWallContactListener();
+        case 2:
+            return maps->GetWaterContactListener();
+        default:
+            return nullptr;
+    }
 }
 
 void MapHitPhysicsComponent::Attach(bool lowDetail, HavokPhysicsData* shapeData) {

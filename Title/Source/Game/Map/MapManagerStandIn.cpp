@@ -154,6 +154,7 @@ void MapManager::CreateSubSystems() {
         }
         if (slot == kMapStateActManager) m_stateActs.Start();
         if (slot == kMapChameleonManager) m_chameleon.Enable();
+        if (slot == kMapPlayerLocationChecker) m_locationChecker.Reset();
         if (slot == kMapWindManager) {
             m_ownedWinds = MapManagerStandIn::MakeSubSystem<MapWindManager>(allocator);
             if (m_ownedWinds != nullptr) m_ownedWinds->Init();
@@ -227,6 +228,7 @@ bool MapManager::EnterWorld(zk_int32 startMapId) {
     }
     if (m_world != nullptr) m_world->Enter(startMapId);
     if (m_itemPacks.IsInitialized()) m_itemPackStore.RestoreDropped(m_itemPacks);
+    m_locationChecker.Prepare();
     m_floorAreaName = -1;
     return true;
 }
@@ -242,6 +244,7 @@ bool MapManager::LeaveWorld() {
     m_world->~MapWorld();
     heap->Free(m_world);
     m_world = nullptr;
+    m_locationChecker.Reset();
     return true;
 }
 
@@ -255,6 +258,7 @@ void MapManager::DestroySubSystems() {
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (SubSystem slot : kDestructionOrder) {
         if (slot == kMapChameleonManager) m_chameleon.Disable();
+        if (slot == kMapPlayerLocationChecker) m_locationChecker.Reset();
         if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
         if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
         if (slot == kMapHitEnemyWallContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_enemyWallListener);
@@ -337,6 +341,8 @@ void MapManager::UpdatePlayerPlacement() {
 void MapManager::UpdateFloor(zk_float32 frame) {
     if (m_world == nullptr) return;
     m_saveCooldown = m_saveCooldown - frame > 0.0f ? m_saveCooldown - frame : 0.0f;
+    // No full check is asked for each frame: one probe point per frame.
+    if (m_subSystemsCreated) m_locationChecker.Update(false);
     if (m_host == nullptr) return;
     if (m_host->GetPhase() == kRunningPhase && m_host->IsCameraInMode6()) return;
 

@@ -46,6 +46,7 @@
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
+#include "Title/Source/Game/Map/MapPlayerLocationChecker.h"
 #include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 
@@ -311,6 +312,10 @@ public:
     // The map's disguises (enabled with the sub-systems) and what they read of the world.
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapChameleonWorldStandIn* GetChameleonWorld() { return &m_chameleonWorld; }
+    // Where the local player stands for the online features (updated in Update while a world is
+    // entered; no location outside one).
+    MapPlayerLocationChecker* GetPlayerLocationChecker() { return &m_locationChecker; }
+    const MapPlayerLocationChecker* GetPlayerLocationChecker() const { return &m_locationChecker; }
     // Stand-in for: map state acts (the sub-system held here until it lands)
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
     const MapGameBrightManager* GetBrightManager() const { return &m_brightManager; }
@@ -584,6 +589,7 @@ private:
     MapItemPackNetworkCtrl* m_itemPackNetwork = nullptr;
     MapChameleonWorldStandIn m_chameleonWorld;
     MapChameleonManager m_chameleon{ZKKR::GetFallbackHeap(), &m_chameleonWorld};
+    MapPlayerLocationChecker m_locationChecker;
     MapStateActManager m_stateActs{this};
     MapGameBrightManager m_brightManager;
     MapSnapDataManager* m_snapData = nullptr;

@@ -92,6 +92,10 @@ public:
     // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
     bool connectionActive = false;
     bool IsConnectionActive() const { return connectionActive; }
+    // The online layer's answer that the player's location may not be offered (false in the
+    // stand-in world; tests set it).
+    bool locationBlocked = false;
+    bool LocationTest() const { return locationBlocked; }
     // Whether the local player is in an online state (tests set it).
     bool localPlayerOnline = false;
     bool IsLocalPlayerOnline() const { return localPlayerOnline; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -17,13 +18,18 @@
 #include "Platform/Havok/hclWorld.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapHitContactListeners.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace MapHitPhysicsComponentTest {
 
@@ -60,12 +66,14 @@ protected:
         ZKKR::SetClock(nullptr);
     }
     // A collision entity of the kind, placed at x = 5, with its physics component set up.
-    MapHitPhysicsComponent* MakeHit(zk_int8 kind) {
+    MapHitPhysicsComponent* MakeHit(zk_int8 kind, zk_int8 passageA = 0, zk_int8 passageB = 0) {
         ZKTest::MsbLayoutSpec plan;
         ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"h0100B0", 3, 0, 0);
         part.position[0] = 5.0f;
         ZKTest::MsbCollisionSpec hit;
         hit.kind = kind;
+        hit.passage[0] = passageA;
+        hit.passage[1] = passageB;
         part.typeData = ZKTest::MsbCollisionData(hit);
         plan.parts.push_back(part);
         plan.models.push_back(ZKTest::MsbModel(u"h0100B0", 3, 0));
@@ -200,6 +208,111 @@ TEST(MapHitPhysicsComponentWithoutGameTest, AttachAndDetachDoNothing) {
     EXPECT_FALSE(physics.HasBody(true));
     physics.Detach(true);
     physics.Update(nullptr);
+}
+
+TEST_F(MapHitPhysicsComponentTest, EnemyWallsAndWaterGetTheirFiltersFromTheMapManager) {
+    MapManager* maps = game->GetMapManager();
+    ASSERT_NE(maps, nullptr);
+    const struct {
+        zk_int8 kind;
+        hkpContactListener* listener;
+    } cases[] = {{3, maps->GetThroughContactListener()},
+                 {30, maps->GetEnemyWallContactListener()},
+                 {40, maps->GetWaterContactListener()},
+                 {31, nullptr},
+                 {0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        MapHitPhysicsComponent* physics = MakeHit(c.kind);
+        physics->Attach(true, shape.get());
+        ASSERT_TRUE(physics->HasBody(true));
+        const std::vector<hkpContactListener*>& listeners =
+            physics->GetBody(true)->GetRigidBody()->getContactListeners();
+        if (c.listener == nullptr) {
+            EXPECT_TRUE(listeners.empty());
+        } else {
+            ASSERT_EQ(listeners.size(), 1u);
+            EXPECT_EQ(listeners[0], c.listener);
+        }
+        physics->Detach(true);
+    }
+}
+
+// A ball dropped onto a collision part: whether the part holds it up over a second of physics
+// steps decides whether their contact was kept.
+class FallingBall {
+public:
+    FallingBall(PXWorld* world, std::unique_ptr<PXUserData> userData, zk_int32 targetLayer)
+        : m_world(world), m_userData(std::move(userData)) {
+        EXPECT_TRUE(m_body.CreateSphereAt(Vector4{5.0f, 2.0f, 0.0f, 0.25f}));
+        zk_int32 layer = -1;
+        for (zk_int32 l = 0; l < 32 && layer < 0; ++l)
+            if (GameManagerImp::GameLayersCollide(l, targetLayer)) layer = l;
+        EXPECT_GE(layer, 0);
+        m_body.SetCollisionFilterInfo(static_cast<zk_uint32>(layer));
+        m_body.SetUserData(m_userData.get());
+        world->AddEntity(&m_body);
+    }
+    ~FallingBall() {
+        m_world->RemoveEntity(&m_body);
+        m_body.SetUserData(nullptr);
+    }
+    zk_float32 Height() const { return m_body.GetRigidBody()->getPosition().y; }
+
+private:
+    PXWorld* m_world;
+    std::unique_ptr<PXUserData> m_userData;
+    PXRigidBody m_body;
+};
+
+void StepSecond(PXWorld* world) {
+    for (zk_int32 i = 0; i < 60; ++i) {
+        world->StartStep(1.0f / 60.0f);
+        world->FinishStep();
+    }
+}
+
+// The enemy held by walls with passage bytes (4, 7).
+const CharacterCtrl* g_heldEnemy = nullptr;
+bool HoldEnemy(const CharacterCtrl* character, zk_int8 a, zk_int8 b) {
+    return !(character == g_heldEnemy && a == 4 && b == 7);
+}
+
+TEST_F(MapHitPhysicsComponentTest, InAPhysicsStepWaterLetsCharactersThroughAndEnemyWallsHoldOnlyTheirEnemies) {
+    PXWorld* world = game->GetPhysicsWorld();
+    CharacterCtrl enemy(nullptr, 1, 1);
+    CharacterCtrl player(nullptr, 2, 1);
+    MapEntity object(nullptr, MapEntity::kKindObject);
+    g_heldEnemy = &enemy;
+    SetChrEnemyWallTest(&HoldEnemy);
+    struct Case {
+        zk_int8 kind;
+        zk_int32 layer;
+        const char* ball;
+        bool held;
+    };
+    const Case cases[] = {{40, 17, "character", false}, {40, 17, "object", true}, {30, 16, "enemy", true},
+                          {30, 16, "player", false}, {30, 16, "object", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ball) + " on kind " + std::to_string(c.kind));
+        MapHitPhysicsComponent* physics = MakeHit(c.kind, 4, 7);
+        physics->Attach(true, shape.get());
+        ASSERT_TRUE(physics->HasBody(true));
+        std::unique_ptr<PXUserData> data;
+        if (std::string(c.ball) == "object")
+            data = std::make_unique<PXUserDataMapEntity>(&object);
+        else
+            data = std::make_unique<PXUserDataCharacterCtrl>(std::string(c.ball) == "player" ? &player : &enemy);
+        FallingBall ball(world, std::move(data), c.layer);
+        StepSecond(world);
+        // The part's box reaches y = 1; a held ball rests on it, a passing one falls below it.
+        if (c.held)
+            EXPECT_GT(ball.Height(), 1.0f);
+        else
+            EXPECT_LT(ball.Height(), 0.0f);
+    }
+    SetChrEnemyWallTest(nullptr);
+    g_heldEnemy = nullptr;
 }
 
 }  // namespace MapHitPhysicsComponentTest

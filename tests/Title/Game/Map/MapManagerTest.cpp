@@ -37,6 +37,9 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/WindReactorFunctions.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace MapManagerTest {
 
@@ -385,6 +388,55 @@ TEST_F(MapManagerTest, ItemPacksLiveWithTheSubSystemsAndGoWhenTheWorldIsLeft) {
     EXPECT_FALSE(packs->Exists(id));
     manager.DestroySubSystems();
     EXPECT_FALSE(packs->IsInitialized());
+}
+
+// The player location checker starts from nothing in each world, runs in every frame's update
+// (without a game there is no player, so it lets go of its location) and lets go on leaving.
+TEST_F(MapManagerTest, ThePlayerLocationIsPreparedUpdatedEachFrameAndResetOnLeaving) {
+    RegisterTitlePhysicsModule();
+    RegisterTitleMapModule();
+    class Rays : public FloorRayWorld {
+    public:
+        void CastRay(const PXRayCastInput&, PXRayCastOutput& output) override {
+            output.Reset();
+            output.hit = true;
+            output.entity = body;
+            output.normal = {0.0f, 1.0f, 0.0f, 0.0f};
+        }
+        PXEntity* body = nullptr;
+    };
+    class Body : public PXEntity {
+    public:
+        hkpWorldObject* GetBody() const override { return nullptr; }
+        void Use(PXUserData* data) { m_userData = data; }
+    };
+    MapEntity part(nullptr, MapEntity::kKindCollision);
+    PXUserDataMapEntity data(&part);
+    Body body;
+    body.Use(&data);
+    Rays rays;
+    rays.body = &body;
+    MapPlayerLocationInput input;
+    input.hasPlayer = true;
+    input.standing = true;
+    input.contactEntity = input.floorEntity = &part;
+    input.contactHandle = GameEntityHandle(0x71000001u);
+    MapPlayerLocationChecker* checker = manager.GetPlayerLocationChecker();
+
+    manager.CreateSubSystems();
+    checker->Update(true, input, &rays);
+    ASSERT_TRUE(checker->IsCommitted());
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    EXPECT_FALSE(checker->IsCommitted());
+    checker->Update(true, input, &rays);
+    ASSERT_TRUE(checker->IsCommitted());
+    manager.Update(0.016f);
+    EXPECT_FALSE(checker->IsCommitted());
+    checker->Update(true, input, &rays);
+    ASSERT_TRUE(checker->IsCommitted());
+    ASSERT_TRUE(manager.LeaveWorld());
+    EXPECT_FALSE(checker->IsCommitted());
+    manager.DestroySubSystems();
 }
 
 // The event movement points watch the player's position each frame of the sub-systems, and go at
