@@ -13,9 +13,13 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/PfbbWriter.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Game/Map/MapChameleonWorldFake.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
@@ -256,6 +260,114 @@ TEST(MapChameleonGameWorldTest, WithoutAModelOrALightIdNoCrossFadeIsAsked) {
     CrossFadeChameleonObject(object.get(), nullptr);
     CrossFadeChameleonObject(nullptr, floor.get());
     EXPECT_TRUE(MapModelLightMapRequests().empty());
+}
+
+// The game's world with one answer scripted: the mode (the map manager observes no floor here).
+class ModeTwoWorld : public MapChameleonGameWorld {
+public:
+    zk_int32 GetChameleonMode() override { return 2; }
+};
+
+// A character of the game's character manager standing on map hits of two areas of the map
+// manager, and four disguise objects in the first area, whose handles resolve as in play.
+class ChameleonPlayTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    static constexpr zk_int32 kArea = 10000000;
+    static constexpr zk_int32 kOtherArea = 10010000;
+    static constexpr zk_int8 kType = 14;
+
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        Register();
+        here = std::make_unique<ChrProxyTestMapArea>(maps, 5);
+        there = std::make_unique<ChrProxyTestMapArea>(maps, 6);
+        for (zk_int32 i = 0; i < 4; ++i) {
+            Object& o = *objects.emplace_back(std::make_unique<Object>());
+            o.entity = MakeEntity(MapEntity::kKindObject, {Physics(34), o.stateAct});
+            o.entity->SetMapId(kArea);
+            o.stateAct->SetCtrl(&o.ctrl);
+            offer.push_back({500, here->Add(*o.entity)});
+        }
+        for (zk_int32 i = 0; i < 2; ++i) {
+            grounds[i].SetPartType(2);
+            grounds[i].SetMapId(i == 0 ? kArea : kOtherArea);
+            groundHandles[i] = (i == 0 ? here : there)->Add(grounds[i]);
+        }
+        ASSERT_TRUE(ChrType::IsActiveClass(kType));
+        character = std::make_unique<ChrProxyTestCharacter>(kType, 5);
+        // The test keeps its own reference: the manager's release must not finalise it.
+        character->AddReference();
+        ASSERT_TRUE(characters->RegisterCharacter(character.get()));
+        character->Place({1.0f, 2.0f, 3.0f, 1.0f});
+        ChrHandle handle;
+        word = handle.Assign(character.get()).GetWord();
+    }
+    void TearDown() override {
+        // Everything the game's heaps hold goes before the game.
+        if (character != nullptr) characters->UnregisterCharacter(character.get());
+        character.reset();
+        objects.clear();
+        here.reset();
+        there.reset();
+        HandleWorldTest::TearDown();
+    }
+    void StandOn(zk_int32 ground) { ChrPhysicalProxyTestAccess::SetContact(character->proxy, groundHandles[ground], 0, -1); }
+
+    struct Object {
+        MapObjStateActTest::ScriptedCtrl ctrl;
+        MapObjStateActTest::ScriptedComponentOf<>* stateAct =
+            new (ZKKR::GetDefaultHeap()) MapObjStateActTest::ScriptedComponentOf<>();
+        std::unique_ptr<MapEntity> entity;
+    };
+    std::unique_ptr<ChrProxyTestMapArea> here, there;
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<MapChameleonAreaData::Object> offer;
+    MapEntity grounds[2];
+    GameEntityHandle groundHandles[2];
+    std::unique_ptr<ChrProxyTestCharacter> character;
+    zk_uint32 word = 0;
+};
+
+TEST_F(ChameleonPlayTest, ADisguiseFollowsItsCharacterAndEndsWhenItWalksIntoAnotherMap) {
+    std::vector<zk_uint8> row(MapChameleonAreaData::kRowBytes, 0);
+    const zk_int32 id = 500;
+    std::memcpy(&row[MapChameleonAreaData::kObjectIdsAt], &id, 4);
+    row[MapChameleonAreaData::kWeightsAt] = 1;
+    ModeTwoWorld world;
+    MapChameleonManager manager(ZKKR::GetFallbackHeap(), &world);
+    manager.Enable();
+    ASSERT_TRUE(manager.AddArea(kArea, row.data(), row.size(), &offer));
+
+    EXPECT_EQ(manager.ChooseKind(word), -1) << "standing on nothing";
+    StandOn(0);
+    EXPECT_EQ(world.GetGroundMapId(word), kArea);
+    EXPECT_EQ(manager.ChooseKind(word), 0);
+    manager.Begin(word, 0);
+    ASSERT_TRUE(manager.IsActiveFor(word));
+    Object& taken = *objects[0];
+    EXPECT_EQ(taken.ctrl.requested, std::vector<zk_uint8>{70});
+    EXPECT_EQ(manager.GetActive(0)->GetMapId(), kArea);
+
+    manager.Update();
+    ASSERT_TRUE(manager.IsActiveFor(word));
+    EXPECT_EQ(manager.GetActive(0)->GetGround(), &grounds[0]);
+    // Turned half round (yaw offset 0) on the character's place.
+    const Matrix44& m = taken.entity->GetMatrix();
+    EXPECT_NEAR(m.row[0].x, -1.0f, 1e-5f);
+    EXPECT_NEAR(m.row[2].z, -1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(m.row[3].x, 1.0f);
+    EXPECT_FLOAT_EQ(m.row[3].y, 2.0f);
+    EXPECT_FLOAT_EQ(m.row[3].z, 3.0f);
+    EXPECT_FALSE(GetMapObjPhysicsComponent(taken.entity.get())->IsEnabled());
+
+    // Into the other map: the object is left behind, free again.
+    StandOn(1);
+    manager.Update();
+    EXPECT_EQ(manager.GetActiveCount(), 0u);
+    EXPECT_EQ(taken.ctrl.requested, (std::vector<zk_uint8>{70, 71}));
+    StandOn(0);
+    EXPECT_EQ(manager.ChooseKind(word), 0);
+    for (std::size_t i = 1; i < objects.size(); ++i) EXPECT_TRUE(objects[i]->ctrl.requested.empty()) << i;
 }
 
 }  // namespace MapChameleonGameWorldTest
