@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
@@ -21,6 +22,8 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapChameleonAreaSource.h"
+#include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapModelLightMapStandIn.h"
@@ -156,6 +159,33 @@ public:
     GameEntity* part = nullptr;
 };
 
+// A prefab owner of one part node whose part 0 (when made) carries the physics of an object of the
+// instance kind; the owner component holds the part and releases it with the owner.
+struct PrefabOwned {
+    PrefabOwned(zk_uint8 partKind, bool made) {
+        ZKTest::PfbbPrefab pfbb;
+        const zk_float32 none[3] = {0.0f, 0.0f, 0.0f};
+        pfbb.nodes.push_back(ZKTest::PfbbPartNode(7, none, none, 1.0f));
+        const ZKTest::Bytes bytes = ZKTest::WritePfbb(pfbb).bytes;
+        EXPECT_TRUE(prefab.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        if (made) {
+            auto* part = new (ZKKR::GetDefaultHeap()) MapEntity(nullptr, MapEntity::kKindPrefabPart);
+            GameEntityComponent* physics = Physics(partKind);
+            part->AddComponent(physics);
+            EXPECT_TRUE(part->SetComponents(&physics, 1));
+            EXPECT_TRUE(part->Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+            factory.part = part;
+        }
+        component = new (ZKKR::GetDefaultHeap()) PrefabOwnerComponent(prefab.GetProject(), &factory);
+        owner = MakeEntity(MapEntity::kKindPrefabOwner, {component});
+        EXPECT_TRUE(component->Initialize());
+    }
+    PrefabBinaryData prefab{ZKKR::GetDefaultHeap()};
+    PartFactory factory;
+    PrefabOwnerComponent* component = nullptr;
+    std::unique_ptr<MapEntity> owner;
+};
+
 TEST(MapChameleonGameWorldTest, AnObjectOfInstanceKind34IsADisguiseAndAPrefabOwnerIsJudgedByItsPartZero) {
     Register();
     EXPECT_TRUE(IsChameleonObject(MakeEntity(MapEntity::kKindObject, {Physics(34)}).get()));
@@ -164,13 +194,6 @@ TEST(MapChameleonGameWorldTest, AnObjectOfInstanceKind34IsADisguiseAndAPrefabOwn
     EXPECT_FALSE(IsChameleonObject(MakeEntity(MapEntity::kKindObject, {}).get())) << "no physics";
     EXPECT_FALSE(IsChameleonObject(nullptr));
 
-    // A prefab of one part node.
-    ZKTest::PfbbPrefab pfbb;
-    const zk_float32 none[3] = {0.0f, 0.0f, 0.0f};
-    pfbb.nodes.push_back(ZKTest::PfbbPartNode(7, none, none, 1.0f));
-    const ZKTest::Bytes bytes = ZKTest::WritePfbb(pfbb).bytes;
-    PrefabBinaryData prefab(ZKKR::GetDefaultHeap());
-    ASSERT_TRUE(prefab.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     struct Case {
         zk_uint8 partKind;
         bool made;
@@ -178,21 +201,9 @@ TEST(MapChameleonGameWorldTest, AnObjectOfInstanceKind34IsADisguiseAndAPrefabOwn
     };
     const Case cases[] = {{34, true, true}, {33, true, false}, {34, false, false}};
     for (const Case& c : cases) {
-        PartFactory factory;
-        if (c.made) {
-            // The owner component holds the part from here on and releases it with the owner.
-            auto* part = new (ZKKR::GetDefaultHeap()) MapEntity(nullptr, MapEntity::kKindPrefabPart);
-            GameEntityComponent* physics = Physics(c.partKind);
-            part->AddComponent(physics);
-            EXPECT_TRUE(part->SetComponents(&physics, 1));
-            EXPECT_TRUE(part->Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
-            factory.part = part;
-        }
-        auto* component = new (ZKKR::GetDefaultHeap()) PrefabOwnerComponent(prefab.GetProject(), &factory);
-        auto owner = MakeEntity(MapEntity::kKindPrefabOwner, {component});
-        ASSERT_TRUE(component->Initialize());
-        EXPECT_EQ(component->GetOwner(0) != nullptr, c.made);
-        EXPECT_EQ(IsChameleonObject(owner.get()), c.chameleon) << int(c.partKind) << " " << c.made;
+        PrefabOwned prefab(c.partKind, c.made);
+        EXPECT_EQ(prefab.component->GetOwner(0) != nullptr, c.made);
+        EXPECT_EQ(IsChameleonObject(prefab.owner.get()), c.chameleon) << int(c.partKind) << " " << c.made;
     }
 }
 
@@ -368,6 +379,41 @@ TEST_F(ChameleonPlayTest, ADisguiseFollowsItsCharacterAndEndsWhenItWalksIntoAnot
     StandOn(0);
     EXPECT_EQ(manager.ChooseKind(word), 0);
     for (std::size_t i = 1; i < objects.size(); ++i) EXPECT_TRUE(objects[i]->ctrl.requested.empty()) << i;
+}
+
+TEST_F(ChameleonPlayTest, APrefabOwnerWhosePartZeroIsAChameleonObjectCountsTowardsTheAreasOffer) {
+    // The other area holds three disguise objects of id 500, a prefab owner whose part is a fourth,
+    // and an object of another instance kind: without the owner the kind would not be offered.
+    MapAreaCtrl* area = maps->GetAreaCtrl(6);
+    ASSERT_NE(area, nullptr);
+    area->mapId = 0x0A010000;
+    ZKTest::AreaParamRowValues values;
+    values.decimalMapId = 10010000;
+    values.size = MapChameleonAreaData::kRowBytes;
+    values.chameleonObjectIds[0] = 500;
+    ASSERT_TRUE(ZKTest::InstallAreaParamTable(maps->GetParams(), {values}));
+    std::vector<std::unique_ptr<MapEntity>> placed;
+    std::vector<GameEntityHandle> handles;
+    for (zk_int32 i = 0; i < 3; ++i) {
+        placed.push_back(MakeEntity(MapEntity::kKindObject, {Physics(34)}));
+        handles.push_back(there->Add(*placed.back()));
+    }
+    PrefabOwned prefab(34, true);
+    const GameEntityHandle ownerHandle = there->Add(*prefab.owner);
+    placed.push_back(MakeEntity(MapEntity::kKindObject, {Physics(33)}));
+    there->Add(*placed.back());
+    ModeTwoWorld world;
+    MapChameleonManager manager(ZKKR::GetFallbackHeap(), &world);
+    ASSERT_TRUE(AddChameleonArea(&manager, *area, maps->GetParams()));
+    const MapChameleonAreaData* offer = manager.FindArea(area->mapId);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->GetKinds().size(), 1u);
+    const auto& kind = offer->GetKinds()[0];
+    EXPECT_EQ(kind.handles[0], handles[0]);
+    EXPECT_EQ(kind.handles[2], handles[2]);
+    EXPECT_EQ(kind.handles[3], ownerHandle);
+    manager.RemoveArea(area->mapId);
+    ASSERT_TRUE(ZKTest::InstallAreaParamTable(maps->GetParams(), {}));
 }
 
 }  // namespace MapChameleonGameWorldTest
