@@ -7,7 +7,6 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
-#include "Title/Source/Game/Map/MapCubeEnvLightMapBank.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
@@ -130,15 +129,9 @@ void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_
 void CrossFadeChameleonObject(MapEntity* object, const GameEntity* ground) {
     const MapFlverModelCtrl* model = MapChameleonGameWorldDetail::ModelOf(object);
     const MapEntity* under = MapEntity::CastFrom(ground);
-    const MsbPartEntry* part = under != nullptr ? under->GetLayoutPartRecord() : nullptr;
-    zk_int16 lightId = -1;
-    // Only a part whose type data holds the light id has one (objects' type data ends earlier).
-    if (model == nullptr || part == nullptr || !part->GetTypeDataI16(kCollisionStandingGroupIndex, &lightId) ||
-        lightId < 0)
-        return;
-    const MapCubeEnvLightMapBank* bank = FindAreaCubeEnvLightMapBank(under->GetBlockSlot());
-    Texture* lightMap = bank != nullptr ? bank->Find(lightId) : nullptr;
-    if (lightMap != nullptr) CrossFadeModelLightMap(model, lightMap);
+    // Only a collision part's type data holds the light id (an object's ends before it).
+    if (model == nullptr || under == nullptr || under->GetKind() != MapEntity::kKindCollision) return;
+    if (Texture* lightMap = GetStandingGroupEntry(under)) CrossFadeModelLightMap(model, lightMap);
 }
 
 // ---- MapChameleonGameWorld

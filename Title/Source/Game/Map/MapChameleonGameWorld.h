@@ -35,8 +35,9 @@ bool RequestChameleonObjectState(MapEntity* object, zk_int32 state);
 // first group mask of the object's area, and the object's navigation location set to the
 // character's.
 void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_float32 yaw, zk_float32 height);
-// The object's model fades to the light map of the ground's light id (the 24th 16-bit value of a
-// collision part's type data) in the ground's area bank; nothing without a model, id or entry.
+// The object's model fades to the light map of a collision ground: the entry of the part's light id
+// (its standing group) in the light-map bank of the ground's area; nothing without a model, for
+// another ground, or without an id or entry.
 void CrossFadeChameleonObject(MapEntity* object, const GameEntity* ground);
 
 class MapChameleonGameWorld : public MapChameleonWorld {
