@@ -64,7 +64,8 @@ zk_int32 GetChameleonMode(const MapEntity* observed) {
         return MapChameleonGameWorldDetail::kNoDisguiseMode;
     const MsbPartEntry* part = observed->GetLayoutPartRecord();
     zk_uint8 mode = 0;
-    return part != nullptr && part->GetChameleonMode(&mode) ? mode : MapChameleonGameWorldDetail::kNoDisguiseMode;
+    return part != nullptr && part->GetChameleonMode(&mode) ? mode
+                                                            : MapChameleonGameWorldDetail::kNoDisguiseMode;
 }
 
 zk_int32 GetChameleonMode() {
@@ -77,16 +78,13 @@ GameEntity* GetGroundEntity(const ChrPhysicalProxy* proxy) {
     return proxy != nullptr ? proxy->GetStandingMapEntity() : nullptr;
 }
 
-zk_int32 GetGroundMapId(const CharacterCtrl* character) {
-    const GameEntity* ground = character != nullptr ? GetGroundEntity(character->GetPhysicalProxy()) : nullptr;
-    return ground != nullptr ? MapChameleonGameWorldDetail::MapIdOf(ground) : -1;
-}
-
 bool IsChameleonObject(const GameEntity* entity) {
     MapEntity* map = MapEntity::CastFrom(const_cast<GameEntity*>(entity));
-    if (map != nullptr && map->GetKind() == MapEntity::kKindPrefabOwner) map = MapAreaObjectBuilder::PrefabPartOf(map);
+    if (map != nullptr && map->GetKind() == MapEntity::kKindPrefabOwner)
+        map = MapAreaObjectBuilder::PrefabPartOf(map);
     const MapObjPhysicsComponent* physics = map != nullptr ? GetMapObjPhysicsComponent(map) : nullptr;
-    return physics != nullptr && physics->GetInstanceKind() == MapChameleonGameWorldDetail::kChameleonInstanceKind;
+    return physics != nullptr &&
+           physics->GetInstanceKind() == MapChameleonGameWorldDetail::kChameleonInstanceKind;
 }
 
 bool RequestChameleonObjectState(MapEntity* object, zk_int32 state) {
@@ -97,7 +95,8 @@ bool RequestChameleonObjectState(MapEntity* object, zk_int32 state) {
     return true;
 }
 
-void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_float32 yaw, zk_float32 height) {
+void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_float32 yaw,
+                          zk_float32 height) {
     if (object == nullptr) return;
     Matrix44 carried = character.GetWorldMatrix();
     if (const MsbPartEntry* part = object->GetLayoutPartRecord()) {
@@ -136,7 +135,9 @@ void CrossFadeChameleonObject(MapEntity* object, const GameEntity* ground) {
 
 // ---- MapChameleonGameWorld
 
-zk_int32 MapChameleonGameWorld::GetChameleonMode() { return ::GetChameleonMode(); }
+zk_int32 MapChameleonGameWorld::GetChameleonMode() {
+    return ::GetChameleonMode();
+}
 
 MapChameleonGround MapChameleonGameWorld::GetGround(zk_uint32 character) {
     const CharacterCtrl* chr = MapChameleonGameWorldDetail::CharacterOf(character);
@@ -159,10 +160,11 @@ void MapChameleonGameWorld::RequestObjectState(const GameEntityHandle& object, z
     RequestChameleonObjectState(MapChameleonGameWorldDetail::ObjectOf(object), state);
 }
 
-void MapChameleonGameWorld::PlaceOnCharacter(zk_uint32 character, const GameEntityHandle& object, zk_float32 yaw,
-                                             zk_float32 height) {
+void MapChameleonGameWorld::PlaceOnCharacter(zk_uint32 character, const GameEntityHandle& object,
+                                             zk_float32 yaw, zk_float32 height) {
     const CharacterCtrl* chr = MapChameleonGameWorldDetail::CharacterOf(character);
-    if (chr != nullptr) PlaceChameleonObject(*chr, MapChameleonGameWorldDetail::ObjectOf(object), yaw, height);
+    if (chr != nullptr)
+        PlaceChameleonObject(*chr, MapChameleonGameWorldDetail::ObjectOf(object), yaw, height);
 }
 
 void MapChameleonGameWorld::CrossFadeToGround(const GameEntityHandle& object, const GameEntity* ground) {
@@ -173,7 +175,8 @@ void MapChameleonGameWorld::ShowToLocalView(zk_uint32 character, const GameEntit
     const GameManager* game = GetGameManager();
     const CharacterCtrl* chr = MapChameleonGameWorldDetail::CharacterOf(character);
     if (game == nullptr || chr == nullptr || chr != game->GetLocalPlayerCharacter()) return;
-    if (MapFlverModelCtrl* model = MapChameleonGameWorldDetail::ModelOf(MapChameleonGameWorldDetail::ObjectOf(object)))
+    if (MapFlverModelCtrl* model =
+            MapChameleonGameWorldDetail::ModelOf(MapChameleonGameWorldDetail::ObjectOf(object)))
         model->localViewValue = kLocalViewValue;
 }
 

@@ -23,8 +23,6 @@ zk_int32 GetChameleonMode();
 // What the proxy stands on: the map entity (handle kind 1) or map hit (kind 7) its ground handle
 // names; null for other kinds, a handle that does not resolve, or no proxy.
 GameEntity* GetGroundEntity(const ChrPhysicalProxy* proxy);
-// The map id of what the character stands on, -1 when it stands on nothing.
-zk_int32 GetGroundMapId(const CharacterCtrl* character);
 // A placed object whose instance kind is 34; for a prefab owner, the test is made on its part 0.
 bool IsChameleonObject(const GameEntity* entity);
 // Requests the state on the object's state-act control; false without one.
@@ -34,7 +32,8 @@ bool RequestChameleonObjectState(MapEntity* object, zk_int32 state);
 // model told to take the new matrix, physics off, the display groups and draw mask set to the
 // first group mask of the object's area, and the object's navigation location set to the
 // character's.
-void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_float32 yaw, zk_float32 height);
+void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_float32 yaw,
+                          zk_float32 height);
 // The object's model fades to the light map of a collision ground: the entry of the part's light id
 // (its standing group) in the light-map bank of the ground's area; nothing without a model, for
 // another ground, or without an id or entry.

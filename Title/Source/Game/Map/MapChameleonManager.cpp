@@ -19,7 +19,8 @@ bool MapChameleonActiveObjCtrl::Activate(zk_uint32 character, zk_int32 kind, Map
     m_object = offer->Take(kind);
     // The object stands taken from here on, so a refusal below gives it back.
     m_active = 1;
-    if (m_object.GetKind() != kGameEntityHandleMapEntity || character == 0 || !m_world->IsCharacterPresent(character)) {
+    if (m_object.GetKind() != kGameEntityHandleMapEntity || character == 0 ||
+        !m_world->IsCharacterPresent(character)) {
         Deactivate();
         return false;
     }

@@ -72,7 +72,8 @@ ZKTest::Bytes CollisionData(zk_uint8 mode, zk_int16 lightId = 0) {
 
 // A map entity of the kind owning the components, its cache built over the part in the area.
 std::unique_ptr<MapEntity> MakeEntity(zk_uint8 kind, const std::vector<GameEntityComponent*>& components,
-                                      MapAreaCtrl* area = nullptr, const MsbPartEntry& part = MsbPartEntry()) {
+                                      MapAreaCtrl* area = nullptr,
+                                      const MsbPartEntry& part = MsbPartEntry()) {
     auto entity = std::make_unique<MapEntity>(nullptr, kind);
     for (GameEntityComponent* c : components) entity->AddComponent(c);
     EXPECT_TRUE(entity->SetComponents(components.data(), static_cast<zk_int32>(components.size())));
@@ -86,8 +87,8 @@ MapObjPhysicsComponent* Physics(zk_uint8 kind, zk_int32 objectId = 500) {
     std::vector<zk_uint8>& row = rows[kind];
     row.assign(64, 0);
     row[MapObjPhysicsComponent::kInstanceKindAt] = kind;
-    return new (ZKKR::GetDefaultHeap())
-        MapObjPhysicsComponent(ZKKR::GetDefaultHeap(), objectId, {kind != 0 ? row.data() : nullptr, row.size()});
+    return new (ZKKR::GetDefaultHeap()) MapObjPhysicsComponent(
+        ZKKR::GetDefaultHeap(), objectId, {kind != 0 ? row.data() : nullptr, row.size()});
 }
 
 TEST(MapChameleonGameWorldTest, TheModeIsTheObservedCollisionsDisguiseByteAndModeThreeAlwaysTakesKindZero) {
@@ -131,7 +132,8 @@ TEST(MapChameleonGameWorldTest, TheModeIsTheObservedCollisionsDisguiseByteAndMod
         std::memcpy(&row[MapChameleonAreaData::kObjectIdsAt + 4 * kind], &id, 4);
         row[MapChameleonAreaData::kWeightsAt + kind] = 5;
         for (zk_uint32 i = 0; i < 4; ++i) {
-            const zk_uint32 word = (16 * static_cast<zk_uint32>(kind) + i + 1) << 4 | kGameEntityHandleMapEntity;
+            const zk_uint32 word =
+                (16 * static_cast<zk_uint32>(kind) + i + 1) << 4 | kGameEntityHandleMapEntity;
             objects.push_back({id, GameEntityHandle(word)});
             world.objectMapIds[word] = kArea;
         }
@@ -190,7 +192,8 @@ TEST(MapChameleonGameWorldTest, AnObjectOfInstanceKind34IsADisguiseAndAPrefabOwn
     Register();
     EXPECT_TRUE(IsChameleonObject(MakeEntity(MapEntity::kKindObject, {Physics(34)}).get()));
     EXPECT_FALSE(IsChameleonObject(MakeEntity(MapEntity::kKindObject, {Physics(33)}).get()));
-    EXPECT_FALSE(IsChameleonObject(MakeEntity(MapEntity::kKindObject, {Physics(0)}).get())) << "no instance row";
+    EXPECT_FALSE(IsChameleonObject(MakeEntity(MapEntity::kKindObject, {Physics(0)}).get()))
+        << "no instance row";
     EXPECT_FALSE(IsChameleonObject(MakeEntity(MapEntity::kKindObject, {}).get())) << "no physics";
     EXPECT_FALSE(IsChameleonObject(nullptr));
 
@@ -243,7 +246,9 @@ TEST(MapChameleonGameWorldTest, ACarriedObjectStandsOnItsCharacterScaledTurnedAn
     // A quarter turn: the object's x axis points along -z, its z axis along +x.
     PlaceChameleonObject(character, object.get(), 1.5707964f, 0.5f);
     const Matrix44& m = object->GetMatrix();
-    const Vector4 expected[4] = {{0.0f, 0.0f, -2.0f, 0.0f}, {0.0f, 2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f, 0.0f},
+    const Vector4 expected[4] = {{0.0f, 0.0f, -2.0f, 0.0f},
+                                 {0.0f, 2.0f, 0.0f, 0.0f},
+                                 {2.0f, 0.0f, 0.0f, 0.0f},
                                  {1.0f, 2.5f, 3.0f, 1.0f}};
     for (zk_int32 r = 0; r < 4; ++r) {
         EXPECT_NEAR(m.row[r].x, expected[r].x, 1e-5f) << r;
@@ -322,7 +327,9 @@ protected:
         there.reset();
         HandleWorldTest::TearDown();
     }
-    void StandOn(zk_int32 ground) { ChrPhysicalProxyTestAccess::SetContact(character->proxy, groundHandles[ground], 0, -1); }
+    void StandOn(zk_int32 ground) {
+        ChrPhysicalProxyTestAccess::SetContact(character->proxy, groundHandles[ground], 0, -1);
+    }
 
     struct Object {
         MapObjStateActTest::ScriptedCtrl ctrl;
