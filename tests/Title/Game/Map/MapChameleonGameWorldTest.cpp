@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapChameleonAreaSource.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
@@ -28,6 +29,7 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapModelLightMapStandIn.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -284,6 +286,16 @@ public:
     zk_int32 GetChameleonMode() override { return 2; }
 };
 
+// A character whose place on the navigation graph the test holds.
+class NaviCharacter : public ChrProxyTestCharacter {
+public:
+    NaviCharacter(zk_int8 type, zk_uint32 group) : ChrProxyTestCharacter(type, group), location(this) {
+        m_naviLocation = &location;
+    }
+    ~NaviCharacter() override { m_naviLocation = nullptr; }
+    ChrNaviGraphLocationComponent location;
+};
+
 // A character of the game's character manager standing on map hits of two areas of the map
 // manager, and four disguise objects in the first area, whose handles resolve as in play.
 class ChameleonPlayTest : public EntityHandleTestSupport::HandleWorldTest {
@@ -299,7 +311,7 @@ protected:
         there = std::make_unique<ChrProxyTestMapArea>(maps, 6);
         for (zk_int32 i = 0; i < 4; ++i) {
             Object& o = *objects.emplace_back(std::make_unique<Object>());
-            o.entity = MakeEntity(MapEntity::kKindObject, {Physics(34), o.stateAct});
+            o.entity = MakeEntity(MapEntity::kKindObject, {Physics(34), o.stateAct, o.location});
             o.entity->SetMapId(kArea);
             o.stateAct->SetCtrl(&o.ctrl);
             offer.push_back({500, here->Add(*o.entity)});
@@ -310,7 +322,7 @@ protected:
             groundHandles[i] = (i == 0 ? here : there)->Add(grounds[i]);
         }
         ASSERT_TRUE(ChrType::IsActiveClass(kType));
-        character = std::make_unique<ChrProxyTestCharacter>(kType, 5);
+        character = std::make_unique<NaviCharacter>(kType, 5);
         // The test keeps its own reference: the manager's release must not finalise it.
         character->AddReference();
         ASSERT_TRUE(characters->RegisterCharacter(character.get()));
@@ -335,6 +347,8 @@ protected:
         MapObjStateActTest::ScriptedCtrl ctrl;
         MapObjStateActTest::ScriptedComponentOf<>* stateAct =
             new (ZKKR::GetDefaultHeap()) MapObjStateActTest::ScriptedComponentOf<>();
+        MapObjNaviGraphLocationComponent* location =
+            new (ZKKR::GetDefaultHeap()) MapObjNaviGraphLocationComponent();
         std::unique_ptr<MapEntity> entity;
     };
     std::unique_ptr<ChrProxyTestMapArea> here, there;
@@ -342,7 +356,7 @@ protected:
     std::vector<MapChameleonAreaData::Object> offer;
     MapEntity grounds[2];
     GameEntityHandle groundHandles[2];
-    std::unique_ptr<ChrProxyTestCharacter> character;
+    std::unique_ptr<NaviCharacter> character;
     zk_uint32 word = 0;
 };
 
@@ -366,9 +380,11 @@ TEST_F(ChameleonPlayTest, ADisguiseFollowsItsCharacterAndEndsWhenItWalksIntoAnot
     EXPECT_EQ(taken.ctrl.requested, std::vector<zk_uint8>{70});
     EXPECT_EQ(manager.GetActive(0)->GetMapId(), kArea);
 
+    character->location.Activate(42);
     manager.Update();
     ASSERT_TRUE(manager.IsActiveFor(word));
     EXPECT_EQ(manager.GetActive(0)->GetGround(), &grounds[0]);
+    EXPECT_EQ(taken.location->GetLocationValue(), 42) << "the character's place on the graph";
     // Turned half round (yaw offset 0) on the character's place.
     const Matrix44& m = taken.entity->GetMatrix();
     EXPECT_NEAR(m.row[0].x, -1.0f, 1e-5f);
