@@ -28,6 +28,10 @@ Bytes AreaParamRowBytes(const AreaParamRowValues& values) {
     Put(bytes, AreaParamRow::kEntryValue28, values.entryValue28);
     Put(bytes, AreaParamRow::kEntryValue32, values.entryValue32);
     Put(bytes, AreaParamRow::kEntryWord36, values.entryWord36);
+    for (zk_size_t i = 0; i < 3; ++i) {
+        const zk_size_t at = 44 + 4 * i;
+        if (at + 4 <= bytes.size()) std::memcpy(&bytes[at], &values.chameleonObjectIds[i], 4);
+    }
     return bytes;
 }
 

@@ -22,6 +22,8 @@ struct AreaParamRowValues {
     zk_float32 entryValue28 = 0.0f;
     zk_float32 entryValue32 = 0.0f;
     zk_int32 entryWord36 = 0;
+    // The disguise kinds' object ids (bytes 44, 48, 52), written when the row holds them.
+    zk_int32 chameleonObjectIds[3] = {0, 0, 0};
     // The row's length (0: the length the container requires).
     zk_size_t size = 0;
 };

@@ -27,6 +27,8 @@ void ReadEverything(const MsbData& data) {
         part.GetNavigationGroups(mask);
         part.GetConnectedMapNumbers(numbers);
         part.GetFloorAttribute(&attribute);
+        zk_uint8 mode = 0;
+        (void)part.GetChameleonMode(&mode);
         part.GetTypeDataI16(0, &attribute);
         part.GetTypeDataI16(23, &attribute);
         part.GetTypeDataI16(0x7FFFFFFF, &attribute);

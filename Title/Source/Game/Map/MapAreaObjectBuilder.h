@@ -142,13 +142,13 @@ public:
     const MapGroupMask& GetAppliedMask() const { return m_appliedMask; }
     bool NeedsReapply() const { return m_reapply != 0; }
     void ClearReapply() { m_reapply = 0; }
+    // A prefab owner's part 0 (changes to it count as the owner's); null for other entities.
+    static MapEntity* PrefabPartOf(MapEntity* entity);
 
 private:
     void SetUpLoaders();
     void CreateRange(zk_int32 end);
     static void OnEntityChanged(MapEntity* entity, void* builder);
-    // A prefab owner's part (changes to it count as the owner's); null for other entities.
-    static MapEntity* PrefabPartOf(MapEntity* entity);
     MapEntityFactory* GetFactory() const;
 
     ZKKR::ZKAllocator* m_allocator;

@@ -5,6 +5,8 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapChameleonGameWorld.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
@@ -13,7 +15,11 @@
 
 namespace MapChameleonAreaSourceDetail {
 
-constexpr zk_uint8 kChameleonInstanceKind = 34;
+// The entity whose object id a chameleon object carries: a prefab owner's part 0, else itself.
+const MapObjPhysicsComponent* ObjectPhysicsOf(MapEntity* entity) {
+    if (entity->GetKind() == MapEntity::kKindPrefabOwner) entity = MapAreaObjectBuilder::PrefabPartOf(entity);
+    return entity != nullptr ? GetMapObjPhysicsComponent(entity) : nullptr;
+}
 
 }  // namespace MapChameleonAreaSourceDetail
 
@@ -26,9 +32,9 @@ bool AddChameleonArea(MapChameleonManager* manager, const MapAreaCtrl& area, con
     std::vector<MapChameleonAreaData::Object> objects;
     if (area.entityTable != nullptr) {
         for (MapEntity* entity : area.entityTable->entries) {
-            const MapObjPhysicsComponent* physics = entity != nullptr ? GetMapObjPhysicsComponent(entity) : nullptr;
-            if (physics == nullptr || physics->GetInstanceKind() != MapChameleonAreaSourceDetail::kChameleonInstanceKind)
-                continue;
+            if (entity == nullptr || !IsChameleonObject(entity)) continue;
+            const MapObjPhysicsComponent* physics = MapChameleonAreaSourceDetail::ObjectPhysicsOf(entity);
+            if (physics == nullptr) continue;
             objects.push_back({physics->GetObjectId(), GameEntityHandle::FromMapEntity(entity)});
         }
     }

@@ -19,7 +19,8 @@ bool MapChameleonActiveObjCtrl::Activate(zk_uint32 character, zk_int32 kind, Map
     m_object = offer->Take(kind);
     // The object stands taken from here on, so a refusal below gives it back.
     m_active = 1;
-    if (m_object.GetKind() != kGameEntityHandleMapEntity || character == 0) {
+    if (m_object.GetKind() != kGameEntityHandleMapEntity || character == 0 ||
+        !m_world->IsCharacterPresent(character)) {
         Deactivate();
         return false;
     }
@@ -38,9 +39,17 @@ void MapChameleonActiveObjCtrl::Update() {
     zk_float32 yaw = 0.0f, height = 0.0f;
     m_offer->GetPlacement(m_kind, &yaw, &height);
     m_world->PlaceOnCharacter(m_character, m_object, yaw + MapChameleonManagerDetail::kHalfTurn, height);
-    const zk_int32 ground = m_world->GetGroundMapId(m_character);
+    const MapChameleonGround ground = m_world->GetGround(m_character);
+    if (ground.entity != m_ground) {
+        if (ground.entity != nullptr) m_world->CrossFadeToGround(m_object, ground.entity);
+        m_ground = ground.entity;
+    }
     // A character that walks into another map leaves its disguise behind.
-    if (ground != -1 && ground != m_world->GetObjectMapId(m_object)) Deactivate();
+    if (ground.mapId != -1 && ground.mapId != m_world->GetObjectMapId(m_object)) {
+        Deactivate();
+        return;
+    }
+    m_world->ShowToLocalView(m_character, m_object);
 }
 
 void MapChameleonActiveObjCtrl::Deactivate() {
@@ -52,6 +61,7 @@ void MapChameleonActiveObjCtrl::Deactivate() {
     m_character = 0;
     m_object = GameEntityHandle();
     m_offer = nullptr;
+    m_ground = nullptr;
 }
 
 // ---- MapChameleonManager
@@ -60,6 +70,11 @@ MapChameleonManager::~MapChameleonManager() {
     while (m_active.size() > 0) DestroyActiveAt(m_active.size() - 1);
     for (MapChameleonAreaData* area : m_areas) ZKKR::DeleteObject(area, m_allocator);
     m_areas.clear();
+}
+
+void MapChameleonManager::SetWorld(MapChameleonWorld* world) {
+    while (m_active.size() > 0) DestroyActiveAt(m_active.size() - 1);
+    m_world = world;
 }
 
 void MapChameleonManager::DestroyActiveAt(zk_uint32 index) {

@@ -56,6 +56,8 @@ public:
     // The instance's two colour bytes, which the object's shaders read as tint levels; a map
     // object's snap record fades them in and out.
     zk_uint8 colourBytes[2] = {0, 0};
+    // The local-view value (0 at construction): a disguise the local player wears sets it to 10.
+    zk_int32 localViewValue = 0;
 
 private:
     const MapAreaInfo* m_areaInfo;

@@ -4,7 +4,7 @@
 // look-ups. Main thread only.
 //
 // Beside the real manager stand what its callers need of map parts that have not landed yet, each
-// in its provider's file (area data, area control, the item-pack store, chameleon objects, ground
+// in its provider's file (area data, area control, the item-pack store, ground
 // queries) or below in blocks marked with their "Stand-in for:" line: the answers
 // and records the game manager, the handles, the characters, the events and the cut-scenes read
 // of the map manager itself. Hooks log to the game call log; the load and readiness answers come
@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Map/MapAreaDataStandIn.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Map/MapChameleonManager.h"
-#include "Title/Source/Game/Map/MapChameleonWorldStandIn.h"
+#include "Title/Source/Game/Map/MapChameleonGameWorld.h"
 #include "Title/Source/Game/Map/MapGameBrightManager.h"
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/MapItemPack.h"
@@ -311,7 +311,6 @@ public:
     MapItemPackNetworkCtrl* GetItemPackNetwork() { return m_itemPackNetwork; }
     // The map's disguises (enabled with the sub-systems) and what they read of the world.
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
-    MapChameleonWorldStandIn* GetChameleonWorld() { return &m_chameleonWorld; }
     // Where the local player stands for the online features (updated in Update while a world is
     // entered; no location outside one).
     MapPlayerLocationChecker* GetPlayerLocationChecker() { return &m_locationChecker; }
@@ -587,7 +586,7 @@ private:
     MapItemPackStore m_itemPackStore;
     MapObjItemStateList m_objItemStates;
     MapItemPackNetworkCtrl* m_itemPackNetwork = nullptr;
-    MapChameleonWorldStandIn m_chameleonWorld;
+    MapChameleonGameWorld m_chameleonWorld;
     MapChameleonManager m_chameleon{ZKKR::GetFallbackHeap(), &m_chameleonWorld};
     MapPlayerLocationChecker m_locationChecker;
     MapStateActManager m_stateActs{this};

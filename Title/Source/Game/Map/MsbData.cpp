@@ -154,6 +154,13 @@ bool MsbPartEntry::GetFloorAttribute(zk_int16* attribute) const {
     return true;
 }
 
+bool MsbPartEntry::GetChameleonMode(zk_uint8* mode) const {
+    const zk_uint32 data = HitData(0x40, 1);
+    if (data == 0) return false;
+    if (mode != nullptr) *mode = m_data->ReadU8(data);
+    return true;
+}
+
 zk_int32 MsbPartEntry::GetInstanceParamId() const {
     const zk_uint32 data = TypeData(1);
     return data != 0 ? static_cast<zk_int32>(m_data->ReadU32(data)) : 0;

@@ -133,6 +133,9 @@ public:
     bool GetFloorAttribute(zk_int16* attribute) const;
     zk_int32 GetFloorEffect2Id() const { return HitI32(0x38); }
     zk_int32 GetCollisionGroup() const { return HitI32(0x3C); }
+    // The disguise mode of the part (the byte at 0x40, just past the fields above); false when the
+    // file ends before it or the part is not a collision part.
+    bool GetChameleonMode(zk_uint8* mode) const;
 
     // ---- Type data of the other types; 0 for another part type or no type data.
     // Object (type 1): the instance-parameter id and the object group.

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Map/MapChameleonWorldStandIn.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Game/Map/MapChameleonWorldFake.h"
 
 namespace MapChameleonManagerTest {
 
@@ -28,7 +29,7 @@ std::vector<zk_uint8> Row() {
 }
 
 struct ChameleonManagerTest : ::testing::Test {
-    MapChameleonWorldStandIn world;
+    MapChameleonWorldFake world;
     MapChameleonManager manager{ZKKR::GetFallbackHeap(), &world};
     std::vector<zk_uint8> row = Row();
     std::vector<MapChameleonAreaData::Object> objects;
@@ -47,7 +48,7 @@ struct ChameleonManagerTest : ::testing::Test {
         }
         return manager.AddArea(areaId, row.data(), row.size(), &objects);
     }
-    // A character (kind-2 handle word) standing in the area.
+    // A character (by its handle word) standing in the area.
     zk_uint32 Stand(zk_uint32 index, zk_int32 areaId) {
         const zk_uint32 word = index << 4 | kGameEntityHandleCharacter;
         world.groundMapIds[word] = areaId;
@@ -107,12 +108,26 @@ TEST_F(ChameleonManagerTest, ADisguiseTakesAnObjectFollowsItsCharacterAndGivesIt
     EXPECT_EQ(world.placements[0].object, object);
     EXPECT_NEAR(world.placements[0].yaw, 90.0f * 0.017453292f + 3.1415927f, 1e-5f);
     EXPECT_FLOAT_EQ(world.placements[0].height, 0.5f);
-    // Standing on nothing keeps the disguise; another map ends it and frees the object.
+    EXPECT_EQ(world.localViews, std::vector<zk_uint32>{character});
+    // Each new ground fades the object's model once; standing on nothing keeps the disguise.
+    const MapEntity first, second;
+    world.groundEntities[character] = &first;
+    manager.Update();
+    manager.Update();
+    world.groundEntities[character] = nullptr;
     world.groundMapIds[character] = -1;
     manager.Update();
     EXPECT_TRUE(manager.IsActiveFor(character));
+    ASSERT_EQ(world.crossFades.size(), 1u);
+    EXPECT_EQ(world.crossFades[0].object, object);
+    EXPECT_EQ(world.crossFades[0].ground, &first);
+    EXPECT_EQ(manager.GetActive(0)->GetGround(), nullptr);
+    // Walking onto a ground of another map ends the disguise and frees the object.
+    world.groundEntities[character] = &second;
     world.groundMapIds[character] = kOtherArea;
     manager.Update();
+    EXPECT_EQ(world.crossFades.back().ground, &second);
+    EXPECT_EQ(world.localViews.size(), 4u) << "not shown once it is left behind";
     EXPECT_EQ(manager.GetActiveCount(), 0u);
     EXPECT_EQ(world.stateRequests.back().state, MapChameleonActiveObjCtrl::kFreeState);
     EXPECT_EQ(world.stateRequests.back().object, object);

@@ -8,6 +8,7 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
+#include "Title/Game/Map/MapChameleonWorldFake.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectActionClassSupport.h"
 #include "Fixtures/ChrAsmScriptedPart.h"
@@ -401,7 +402,11 @@ std::vector<MapChameleonAreaData::Object> OfferDisguise(MapManager* map, zk_int3
     const zk_int32 id = 500 + kind;
     std::memcpy(&row[MapChameleonAreaData::kObjectIdsAt + 4 * kind], &id, 4);
     row[MapChameleonAreaData::kWeightsAt + kind] = 1;
-    MapChameleonWorldStandIn* world = map->GetChameleonWorld();
+    // The disguises ask a scripted world; it outlives every manager that asks it.
+    static MapChameleonWorldFake fake;
+    fake = MapChameleonWorldFake();
+    MapChameleonWorldFake* world = &fake;
+    map->GetChameleonManager()->SetWorld(world);
     world->mode = 2;
     world->anyGroundMapId = kDisguiseArea;
     std::vector<MapChameleonAreaData::Object> objects;

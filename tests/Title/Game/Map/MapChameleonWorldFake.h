@@ -1,4 +1,6 @@
-// Stand-in for: map chameleon world look-ups
+// A disguise world whose answers the test scripts (mode 1 by default: no disguise) and which
+// records what is asked of the objects: their state requests, placements, cross-fades and
+// local-view requests.
 #pragma once
 
 #include <map>
@@ -6,11 +8,7 @@
 
 #include "Title/Source/Game/Map/MapChameleonManager.h"
 
-// What the map's disguises read of the world, until the observed collision's chameleon mode,
-// the characters' ground look-ups and the objects' state requests and placement land. It answers
-// from fields tests set (mode 1 by default: no disguise) and records what is asked of objects.
-// Delete when those look-ups land.
-class MapChameleonWorldStandIn : public MapChameleonWorld {
+class MapChameleonWorldFake : public MapChameleonWorld {
 public:
     struct StateRequest {
         zk_uint32 object;
@@ -22,11 +20,19 @@ public:
         zk_float32 yaw;
         zk_float32 height;
     };
+    struct CrossFade {
+        zk_uint32 object;
+        const GameEntity* ground;
+    };
 
     zk_int32 GetChameleonMode() override { return mode; }
-    zk_int32 GetGroundMapId(zk_uint32 character) override {
+    MapChameleonGround GetGround(zk_uint32 character) override {
+        MapChameleonGround ground;
         auto it = groundMapIds.find(character);
-        return it != groundMapIds.end() ? it->second : anyGroundMapId;
+        ground.mapId = it != groundMapIds.end() ? it->second : anyGroundMapId;
+        auto entity = groundEntities.find(character);
+        ground.entity = entity != groundEntities.end() ? entity->second : nullptr;
+        return ground;
     }
     bool IsCharacterPresent(zk_uint32 character) override {
         return character != 0 && (groundMapIds.count(character) != 0 || anyGroundMapId != -1);
@@ -42,6 +48,13 @@ public:
                           zk_float32 height) override {
         placements.push_back({character, object.GetWord(), yaw, height});
     }
+    void CrossFadeToGround(const GameEntityHandle& object, const GameEntity* ground) override {
+        crossFades.push_back({object.GetWord(), ground});
+    }
+    void ShowToLocalView(zk_uint32 character, const GameEntityHandle& object) override {
+        (void)object;
+        localViews.push_back(character);
+    }
     zk_uint32 NextRandom() override { return random; }
 
     zk_int32 mode = 1;
@@ -49,7 +62,11 @@ public:
     // Where a character not named below stands (-1: nowhere, and it is not present).
     zk_int32 anyGroundMapId = -1;
     std::map<zk_uint32, zk_int32> groundMapIds;
+    // The entity a character stands on (none when not named; compared, never dereferenced).
+    std::map<zk_uint32, const GameEntity*> groundEntities;
     std::map<zk_uint32, zk_int32> objectMapIds;
     std::vector<StateRequest> stateRequests;
     std::vector<Placement> placements;
+    std::vector<CrossFade> crossFades;
+    std::vector<zk_uint32> localViews;
 };
