@@ -1,13 +1,17 @@
 // Doubles for tests of code that asks a map object's gimmick about its model and its states: a
 // map entity whose model's dummy polygons the test places (world matrices) and whose model level
 // the test makes available or not, a back-read component whose load state the test sets, and a
-// state-act control whose state, broken mark and animation the test sets.
+// state-act control whose state, broken mark and animation the test sets; a map object made of
+// such components for tests of one component.
 #pragma once
 
 #include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
@@ -71,6 +75,43 @@ public:
 
     LoadStateBackread backread;
     PlacedDummyPolys dummyPolys;
+};
+
+// A map object (kind 1) with a back-read component at a load state the test sets, a model
+// component of the test's kind, an animation component unless asked otherwise, and the components
+// a test adds; the entity owns and frees them all.
+template <class Model>
+class ComponentTestObject {
+public:
+    explicit ComponentTestObject(bool withAnimation = true) : entity(nullptr, MapEntity::kKindObject) {
+        RegisterTitleMapModule();
+        backread = Add(new (ZKKR::GetDefaultHeap()) LoadStateBackread());
+        model = Add(new (ZKKR::GetDefaultHeap()) Model());
+        if (withAnimation) animation = Add(new (ZKKR::GetDefaultHeap()) MapMdlAnimationComponent());
+    }
+    ~ComponentTestObject() { entity.Finalize(); }
+    ComponentTestObject(const ComponentTestObject&) = delete;
+    ComponentTestObject& operator=(const ComponentTestObject&) = delete;
+    template <class T>
+    T* Add(T* component) {
+        entity.AddComponent(component);
+        components.push_back(component);
+        entity.RebuildComponentCache();
+        return component;
+    }
+    // The entity takes its components (the cache is built) and the component is set up.
+    bool SetUp(MapEntityComponent* component) {
+        Add(component);
+        entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry());
+        entity.SetComponents(components.data(), static_cast<zk_int32>(components.size()));
+        return component->Initialize();
+    }
+
+    MapEntity entity;
+    std::vector<GameEntityComponent*> components;
+    LoadStateBackread* backread = nullptr;
+    Model* model = nullptr;
+    MapMdlAnimationComponent* animation = nullptr;
 };
 
 // A state-act control whose answers the test sets; it keeps the signals it was given (and the

@@ -31,39 +31,8 @@ public:
     bool accepts = true;
 };
 
-// A map object (kind 1) with a back-read component at a load state the test sets, an animation
-// component, a model component without a model, and the components a test adds; the entity owns
-// and frees them all.
-class GimmickObject {
-public:
-    explicit GimmickObject(bool withAnimation = true) : entity(nullptr, MapEntity::kKindObject) {
-        RegisterTitleMapModule();
-        backread = Add(new (ZKKR::GetDefaultHeap()) ZKTest::LoadStateBackread());
-        model = Add(new (ZKKR::GetDefaultHeap()) MapModelComponent());
-        if (withAnimation) animation = Add(new (ZKKR::GetDefaultHeap()) MapMdlAnimationComponent());
-    }
-    ~GimmickObject() { entity.Finalize(); }
-    template <class T>
-    T* Add(T* component) {
-        entity.AddComponent(component);
-        components.push_back(component);
-        entity.RebuildComponentCache();
-        return component;
-    }
-    // The entity takes its components (the cache is built) and the gimmick is set up.
-    bool SetUp(MapObjGimmickComponent* gimmick) {
-        Add(gimmick);
-        entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry());
-        entity.SetComponents(components.data(), static_cast<zk_int32>(components.size()));
-        return gimmick->Initialize();
-    }
-
-    MapEntity entity;
-    std::vector<GameEntityComponent*> components;
-    ZKTest::LoadStateBackread* backread = nullptr;
-    MapModelComponent* model = nullptr;
-    MapMdlAnimationComponent* animation = nullptr;
-};
+// A map object whose model component has no model.
+using GimmickObject = ZKTest::ComponentTestObject<MapModelComponent>;
 
 MapObjGimmickComponent* NewGimmick(zk_int8 slot, zk_uint8 keep) {
     return new (ZKKR::GetDefaultHeap()) MapObjGimmickComponent(slot, keep);

@@ -46,37 +46,8 @@ Matrix44 Translation(zk_float32 x, zk_float32 y, zk_float32 z) {
     return matrix;
 }
 
-// A map object (kind 1) with a back-read component, a model component with placed dummy polygons
-// and, unless asked otherwise, an animation component; the entity owns and frees its components.
-class SoundObject {
-public:
-    explicit SoundObject(bool withAnimation = true) : entity(nullptr, MapEntity::kKindObject) {
-        RegisterTitleMapModule();
-        backread = Add(new (ZKKR::GetDefaultHeap()) ZKTest::LoadStateBackread());
-        model = Add(new (ZKKR::GetDefaultHeap()) PlacedModel());
-        if (withAnimation) animation = Add(new (ZKKR::GetDefaultHeap()) MapMdlAnimationComponent());
-    }
-    ~SoundObject() { entity.Finalize(); }
-    template <class T>
-    T* Add(T* component) {
-        entity.AddComponent(component);
-        components.push_back(component);
-        entity.RebuildComponentCache();
-        return component;
-    }
-    bool SetUp(MapSoundComponent* sound) {
-        Add(sound);
-        entity.Initialize(nullptr, MsbPartEntry(), MsbModelEntry());
-        entity.SetComponents(components.data(), static_cast<zk_int32>(components.size()));
-        return sound->Initialize();
-    }
-
-    MapEntity entity;
-    std::vector<GameEntityComponent*> components;
-    ZKTest::LoadStateBackread* backread = nullptr;
-    PlacedModel* model = nullptr;
-    MapMdlAnimationComponent* animation = nullptr;
-};
+// A map object whose model component places dummy polygons.
+using SoundObject = ZKTest::ComponentTestObject<PlacedModel>;
 
 MapSoundComponent* NewSound(zk_int32 soundIdOverride = 0) {
     return new (ZKKR::GetDefaultHeap()) MapSoundComponent(nullptr, soundIdOverride);
