@@ -160,7 +160,7 @@ class DrawCommandList;
 class DrawCommandListBuilder {
 public:
     static constexpr zk_uint32 kCommandFirstChunk = 256;
-    static constexpr zk_uint32 kCommandMaxChunk = 2048;
+    static constexpr zk_uint32 kCommandMaxChunk = 16384;
     static constexpr zk_uint32 kDataFirstChunk = 1024;
     static constexpr zk_uint32 kDataMaxChunk = 16384;
 

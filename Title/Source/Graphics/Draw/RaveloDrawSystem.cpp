@@ -118,6 +118,22 @@ private:
 
 }  // namespace RaveloDrawSystemDetail
 
+namespace RaveloDrawSystemDetail {
+
+// Destroys a replay context made on the heap (freed there) or in a thread's arena (destroyed in
+// place; the arena's memory goes when the frame ends).
+template <class T>
+void DestroyReplayObject(T* object, ZKKR::ZKAllocator* heap) {
+    if (object == nullptr) return;
+    if (heap != nullptr) {
+        ZKKR::DeleteObject(object, heap);
+    } else {
+        object->~T();
+    }
+}
+
+}  // namespace RaveloDrawSystemDetail
+
 // ---- DrawTaskWorkerThreadEventHandler --------------------------------------------------------
 
 DrawTaskWorkerThreadEventHandler::~DrawTaskWorkerThreadEventHandler() {
@@ -890,9 +906,8 @@ struct RaveloDrawSystem::ReplayClaims {
 // Each task takes one group not yet taken: first one its own thread recorded (its commands are
 // still in this core's cache), else the costliest left. There are as many tasks as groups, so
 // each group replays exactly once, into its own deferred context, whichever thread takes it.
-// The task makes the group's contexts itself: they are written with every replayed command, so
-// they come from the replaying thread's share of the heap rather than from lines the calling
-// thread wrote, and making them is not left to the calling thread alone. The runner context goes
+// The task makes the group's contexts itself (in the replaying thread's memory, see below), so
+// making them is not left to the calling thread alone. The runner context goes
 // once its findings are copied; the deferred context stays until its list has executed on the
 // calling thread, which destroys it: the list does not hold the targets the context counted.
 void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info) {
@@ -900,22 +915,46 @@ void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_I
     const zk_uint32 g = claims->taken->Take(context != nullptr ? context->workerIndex : 0);
     ReplayClaims::Group* chosen = g != MtTaskClaims::kNone ? &claims->groups[g] : nullptr;
     if (chosen == nullptr) return;
-    ZKKR::ZKAllocator* temporary = claims->temporary;
-    auto* deferred = new (temporary) DrawDeferredContext(claims->commands, claims->target);
-    auto* runner = deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, claims->frameAllocator) : nullptr;
-    if (runner == nullptr) {
-        // Left out of the replay, as a group whose contexts could not be made always was.
-        if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
-        return;
+    // The contexts are written with every replayed command. The replaying thread makes them in
+    // its arena, which only it writes and which lives to the frame's end (past the list's
+    // execution): heap blocks the calling thread freed, or that sit beside another thread's,
+    // would move cache lines between the cores at every command. A thread without an arena, or
+    // whose arena and its fallback are full, takes the heap.
+    const zk_uint32 thread = context != nullptr ? context->workerIndex : 0;
+    GXDrawThreadArena* arena =
+        thread < DrawTaskWorkerThreadEventHandler::kMaxThreads && m_threadArenas[thread].GetBlock() != nullptr
+            ? &m_threadArenas[thread]
+            : nullptr;
+    void* deferredBlock = arena != nullptr ? arena->AllocateAligned(sizeof(DrawDeferredContext), alignof(DrawDeferredContext))
+                                           : nullptr;
+    void* runnerBlock = deferredBlock != nullptr ? arena->AllocateAligned(sizeof(RaveloDrawRunnerContext),
+                                                                          alignof(RaveloDrawRunnerContext))
+                                                 : nullptr;
+    ZKKR::ZKAllocator* heap = nullptr;
+    if (runnerBlock == nullptr) {
+        // What the arena handed out stays with it until the frame ends.
+        heap = claims->temporary;
+        deferredBlock = heap->AllocateAligned(sizeof(DrawDeferredContext), alignof(DrawDeferredContext));
+        runnerBlock = deferredBlock != nullptr ? heap->AllocateAligned(sizeof(RaveloDrawRunnerContext),
+                                                                       alignof(RaveloDrawRunnerContext))
+                                               : nullptr;
+        if (runnerBlock == nullptr) {
+            // Left out of the replay, as a group whose contexts could not be made always was.
+            if (deferredBlock != nullptr) heap->Free(deferredBlock);
+            return;
+        }
     }
+    auto* deferred = new (deferredBlock) DrawDeferredContext(claims->commands, claims->target);
+    auto* runner = new (runnerBlock) RaveloDrawRunnerContext(deferred, claims->frameAllocator);
     DRAW_EXEC_INFO* exec = chosen->info;
     exec->context = deferred;
     exec->runner = runner;
+    exec->contextHeap = heap;
     // The group's own ring is charged, as the pool charges a timed item.
     RunCharged(chosen->timing, [&] { RunDrawExec(context, exec); });
     chosen->list = deferred->EndRecording();
     chosen->findings = ReplayFindings::Of(*runner);
-    ZKKR::DeleteObject(runner, temporary);
+    RaveloDrawSystemDetail::DestroyReplayObject(runner, heap);
     exec->runner = nullptr;
     chosen->made = 1;
 }
@@ -1204,9 +1243,9 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         const bool listReady = list.Init(temporary, kTaskListBytes);
         std::vector<ReplayClaims::Group> claimGroups(groupCount);
         ReplayClaims claims{claimGroups.data(), 0, nullptr, commands, context, temporary, &m_frame->linear};
-        auto destroy = [temporary](DRAW_EXEC_INFO& info) {
-            if (info.runner != nullptr) ZKKR::DeleteObject(info.runner, temporary);
-            if (info.context != nullptr) ZKKR::DeleteObject(info.context, temporary);
+        auto destroy = [](DRAW_EXEC_INFO& info) {
+            DestroyReplayObject(info.runner, info.contextHeap);
+            DestroyReplayObject(info.context, info.contextHeap);
             info.runner = nullptr;
             info.context = nullptr;
         };

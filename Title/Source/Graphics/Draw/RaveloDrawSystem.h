@@ -119,7 +119,7 @@ public:
     static constexpr zk_uint32 kDitherSize = 4;
     static constexpr zk_uint32 kFrameAllocatorBytes = 0x100000;
     // Each recording thread's own memory, kept from frame to frame (see GXDrawThreadArena).
-    static constexpr zk_uint32 kThreadArenaBytes = 0x40000;
+    static constexpr zk_uint32 kThreadArenaBytes = 0x100000;
     static constexpr zk_uint32 kTaskListBytes = 0x20000;
     // A frame of at least this many key entries records, merges and replays for longer than the
     // pool's keep time on the calling thread: the next frame wakes the workers as each list starts.
@@ -228,6 +228,9 @@ public:
         GXLinearAllocator* frameAllocator;
         const GXDrawKeyBatch* group;
         zk_uint32 groupWord;
+        // Where the two contexts were made: the heap they go back to, or null when they came
+        // from the replaying thread's arena (destroyed in place, their memory freed with it).
+        ZKKR::ZKAllocator* contextHeap = nullptr;
     };
     // The replay's groups, each taken by exactly one of as many tasks (see RunClaimedDrawExec).
     struct ReplayClaims;

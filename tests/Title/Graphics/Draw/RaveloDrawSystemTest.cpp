@@ -470,7 +470,8 @@ TEST_F(DrawSystemFixture, ReplayOnAnyNumberOfWorkersGivesTheCallingThreadsComman
 }
 
 // A replay task that cannot make its group's runner context frees the deferred one it made and
-// leaves the group out, counted; the next frame, with memory again, replays every group.
+// leaves the group out, counted; the next frame, with memory again, replays every group. The
+// threads' arenas cannot be made either, so the contexts are asked of the heap.
 TEST_F(DrawSystemFixture, AGroupWhoseRunnerContextCannotBeMadeOnAWorkerIsLeftOutAndCounted) {
     class NoRunnerContexts : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
     public:
@@ -484,7 +485,15 @@ TEST_F(DrawSystemFixture, AGroupWhoseRunnerContextCannotBeMadeOnAWorkerIsLeftOut
         std::atomic<bool> dry{true};
 
     private:
-        bool Refused(zk_size_t size) const { return dry.load() && size == sizeof(RaveloDrawRunnerContext); }
+        // A block of the arenas' size is refused unless it is the frame's own block, made first
+        // when both have one size.
+        bool Refused(zk_size_t size) {
+            if (!dry.load()) return false;
+            if (size == sizeof(RaveloDrawRunnerContext)) return true;
+            return size == RaveloDrawSystem::kThreadArenaBytes &&
+                   (size != RaveloDrawSystem::kFrameAllocatorBytes || frameBlockMade.exchange(true));
+        }
+        std::atomic<bool> frameBlockMade{false};
     } temporary;
     MtTaskWorkerSettings settings = PoolSettings(4);
     settings.callerKeepsMicroseconds = 0;
