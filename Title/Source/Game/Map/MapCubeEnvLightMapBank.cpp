@@ -111,7 +111,7 @@ void MapCubeEnvLightMapBank::DropFromWorldModels() const {
     const MapWorld* world = maps != nullptr ? maps->GetWorld() : nullptr;
     if (world == nullptr) return;
     // A carried object may stand over another area's ground: every area's pieces and objects.
-    for (zk_int32 a = 0; a < world->GetAreaCount(); ++a) {
+    for (zk_int32 a = 0; a < world->GetSlotCount(); ++a) {
         const MapAreaCtrl* area = world->GetArea(a);
         if (area == nullptr) continue;
         if (const auto* pieces = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
