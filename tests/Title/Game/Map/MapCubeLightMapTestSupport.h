@@ -41,7 +41,8 @@ protected:
 };
 
 // A cube texture holder over a 2 x 2 cube of format 45 (A8R8G8B8) whose every texel is the word.
-// The holder keeps its own reference: it is never destroyed by a release.
+// The holder keeps its own reference (a release never destroys it): it must outlive whatever
+// else holds one, a bank or a binder.
 struct CubeLightMap {
     CubeLightMap(ZKGR::ZKDrawDevice* device, zk_uint32 texel) {
         ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();

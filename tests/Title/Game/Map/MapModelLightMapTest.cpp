@@ -107,13 +107,25 @@ protected:
         maps = game->GetMapManager();
         ASSERT_NE(maps, nullptr);
         maps->SetAreaCtrl(kSlot, &area);
-        area.SetBank(&bank);
+        red = std::make_unique<CubeLightMap>(device, 0xFFFF0000u);
+        green = std::make_unique<CubeLightMap>(device, 0xFF00FF00u);
+        blue = std::make_unique<CubeLightMap>(device, 0xFF0000FFu);
+        bank = std::make_unique<MapCubeEnvLightMapBank>(ZKKR::GetDefaultHeap());
+        area.SetBank(bank.get());
         model = Load();
         ASSERT_NE(model, nullptr);
     }
     void TearDown() override {
-        maps->SetAreaCtrl(kSlot, nullptr);
-        maps->mapTable.clear();
+        if (maps != nullptr) {
+            maps->SetAreaCtrl(kSlot, nullptr);
+            maps->mapTable.clear();
+        }
+        // The bank holds references of the light maps: it goes first, the cubes before the device.
+        area.SetBank(nullptr);
+        bank.reset();
+        red.reset();
+        green.reset();
+        blue.reset();
         if (model != nullptr) model->Release();
         GameDeviceTest::TearDown();
     }
@@ -129,13 +141,16 @@ protected:
     void AddLightMap(const char16_t* name, Texture* texture) {
         TextureContainer more(ZKKR::GetDefaultHeap());
         ASSERT_TRUE(more.AddTexture(name, texture));
-        bank.Setup(&more);
+        bank->Setup(&more);
         more.Clear();
     }
 
     GameManager* game = nullptr;
     MapManager* maps = nullptr;
-    MapCubeEnvLightMapBank bank{ZKKR::GetDefaultHeap()};
+    std::unique_ptr<CubeLightMap> red, green, blue;
+    TextureCube empty{nullptr};
+    Texture2D flat{nullptr};
+    std::unique_ptr<MapCubeEnvLightMapBank> bank;
     LightMapArea area;
     ZKTest::FakeFlverResourceFactory factory;
     ZKTest::Binder4File file;
@@ -144,43 +159,39 @@ protected:
 };
 
 TEST_F(MapModelLightMapTest, TheBankKeepsARecordOfEachCubeWithItsLight) {
-    CubeLightMap red(device, 0xFFFF0000u);
-    ASSERT_NE(red.Cube(), nullptr);
-    TextureCube empty(nullptr);
-    Texture2D flat(nullptr);
-    AddLightMap(u"m10_02__0001", &red.holder);
+    ASSERT_NE(red->Cube(), nullptr);
+    AddLightMap(u"m10_02__0001", &red->holder);
     AddLightMap(u"m10_02__0002", &empty);
     AddLightMap(u"m10_02__0003", &flat);
-    ASSERT_EQ(bank.GetCount(), 3);
+    ASSERT_EQ(bank->GetCount(), 3);
 
-    const IblCubeRecord* record = bank.FindEnvironment(1);
+    const IblCubeRecord* record = bank->FindEnvironment(1);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->cube.Get(), red.Cube());
+    EXPECT_EQ(record->cube.Get(), red->Cube());
     // Every face red: no gradient, a quarter of the colour as the constant.
     EXPECT_FLOAT_EQ(record->lightingVectors[0].w, 0.25f);
     EXPECT_FLOAT_EQ(record->lightingVectors[0].x, 0.0f);
     EXPECT_FLOAT_EQ(record->lightingVectors[1].w, 0.0f);
     // A texture that is no cube, or holds none, has no record, but is still found as a texture.
-    EXPECT_EQ(bank.FindEnvironment(2), nullptr);
-    EXPECT_EQ(bank.FindEnvironment(3), nullptr);
-    EXPECT_EQ(bank.Find(3), &flat);
-    EXPECT_EQ(bank.FindEnvironment(4), nullptr);
+    EXPECT_EQ(bank->FindEnvironment(2), nullptr);
+    EXPECT_EQ(bank->FindEnvironment(3), nullptr);
+    EXPECT_EQ(bank->Find(3), &flat);
+    EXPECT_EQ(bank->FindEnvironment(4), nullptr);
 
     // A model lets go only of this bank's records.
     AppFlverModelCtrl control(ZKKR::GetDefaultHeap());
     control.CrossFadeTo(record);
-    bank.DropFrom(&control);
+    bank->DropFrom(&control);
     EXPECT_EQ(control.GetCubeEnv(), nullptr);
     IblCubeRecord other;
     control.CrossFadeTo(&other);
-    bank.DropFrom(&control);
+    bank->DropFrom(&control);
     EXPECT_EQ(control.GetCubeEnv(), &other);
-    bank.DropFrom(nullptr);
+    bank->DropFrom(nullptr);
 }
 
 TEST_F(MapModelLightMapTest, APieceOverALightMapTakesItsRecordWhenBuilt) {
-    CubeLightMap blue(device, 0xFF0000FFu);
-    AddLightMap(u"m10_02__0007", &blue.holder);
+    AddLightMap(u"m10_02__0007", &blue->holder);
     LaidOutModel piece(MapEntity::kKindMapPiece, GroupLayout(0, kPieceStandingGroupIndex, 7));
     ASSERT_TRUE(piece.loaded && piece.ready);
     piece.Build(model);
@@ -188,12 +199,11 @@ TEST_F(MapModelLightMapTest, APieceOverALightMapTakesItsRecordWhenBuilt) {
     EXPECT_NE(piece.component->GetFlags() & MapModelComponent::kFlagCubeEnvLightMap, 0);
     EXPECT_TRUE(piece.Settled());
     ASSERT_NE(piece.Environment(), nullptr);
-    EXPECT_EQ(piece.Environment(), bank.FindEnvironment(7));
-    EXPECT_EQ(piece.Environment()->cube.Get(), blue.Cube());
+    EXPECT_EQ(piece.Environment(), bank->FindEnvironment(7));
+    EXPECT_EQ(piece.Environment()->cube.Get(), blue->Cube());
 }
 
 TEST_F(MapModelLightMapTest, WithoutALightMapThePieceAsksAgainOnceTheCollisionIsIn) {
-    CubeLightMap green(device, 0xFF00FF00u);
     LaidOutModel piece(MapEntity::kKindMapPiece, GroupLayout(0, kPieceStandingGroupIndex, 8));
     ASSERT_TRUE(piece.loaded && piece.ready);
     piece.Build(model);
@@ -201,7 +211,7 @@ TEST_F(MapModelLightMapTest, WithoutALightMapThePieceAsksAgainOnceTheCollisionIs
     EXPECT_EQ(piece.Environment(), nullptr);
 
     // The light map arrives, but the area's collision is not in: the model waits.
-    AddLightMap(u"m10_02__0008", &green.holder);
+    AddLightMap(u"m10_02__0008", &green->holder);
     piece.Step();
     EXPECT_FALSE(piece.Settled());
     EXPECT_EQ(piece.Environment(), nullptr);
@@ -213,7 +223,7 @@ TEST_F(MapModelLightMapTest, WithoutALightMapThePieceAsksAgainOnceTheCollisionIs
     area.SetHits(&hits);
     piece.Step();
     EXPECT_TRUE(piece.Settled());
-    EXPECT_EQ(piece.Environment(), bank.FindEnvironment(8));
+    EXPECT_EQ(piece.Environment(), bank->FindEnvironment(8));
     area.SetHits(nullptr);
 }
 
@@ -237,9 +247,8 @@ TEST_F(MapModelLightMapTest, APieceWithNoneComingSettlesWithoutOne) {
 }
 
 TEST_F(MapModelLightMapTest, ACarriedObjectFadesToTheLightMapOfItsNewGround) {
-    CubeLightMap red(device, 0xFFFF0000u), blue(device, 0xFF0000FFu);
-    AddLightMap(u"m10_02__0012", &red.holder);
-    AddLightMap(u"m10_02__0013", &blue.holder);
+    AddLightMap(u"m10_02__0012", &red->holder);
+    AddLightMap(u"m10_02__0013", &blue->holder);
     // An object whose model takes no light map of its own: settled at once, with none.
     LaidOutModel object(MapEntity::kKindObject, GroupLayout(1, 0, 0));
     LaidOutModel first(MapEntity::kKindCollision, GroupLayout(3, kCollisionStandingGroupIndex, 12));
@@ -254,15 +263,15 @@ TEST_F(MapModelLightMapTest, ACarriedObjectFadesToTheLightMapOfItsNewGround) {
 
     object.component->GetModel()->SetCubeEnvFadeEnabled(true);
     CrossFadeChameleonObject(&object.entity, &first.entity);
-    EXPECT_EQ(object.Environment(), bank.FindEnvironment(12));
+    EXPECT_EQ(object.Environment(), bank->FindEnvironment(12));
     CrossFadeChameleonObject(&object.entity, &second.entity);
-    EXPECT_EQ(object.Environment(), bank.FindEnvironment(13));
-    EXPECT_EQ(object.component->GetModel()->GetPreviousCubeEnv(), bank.FindEnvironment(12)) << "a fade from the last";
+    EXPECT_EQ(object.Environment(), bank->FindEnvironment(13));
+    EXPECT_EQ(object.component->GetModel()->GetPreviousCubeEnv(), bank->FindEnvironment(12)) << "a fade from the last";
     // Ground without a light map, no ground, or ground that is no collision part: it stays.
     for (const GameEntity* ground : {static_cast<const GameEntity*>(&dark.entity), static_cast<const GameEntity*>(nullptr),
                                      static_cast<const GameEntity*>(&piece.entity)})
         CrossFadeChameleonObject(&object.entity, ground);
-    EXPECT_EQ(object.Environment(), bank.FindEnvironment(13));
+    EXPECT_EQ(object.Environment(), bank->FindEnvironment(13));
     CrossFadeChameleonObject(nullptr, &first.entity);
 }
 
