@@ -12,7 +12,6 @@
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
-#include "Title/Source/Game/Map/MapModelLightMapStandIn.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
@@ -126,11 +125,11 @@ void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_
 }
 
 void CrossFadeChameleonObject(MapEntity* object, const GameEntity* ground) {
-    const MapFlverModelCtrl* model = MapChameleonGameWorldDetail::ModelOf(object);
+    MapFlverModelCtrl* model = MapChameleonGameWorldDetail::ModelOf(object);
     const MapEntity* under = MapEntity::CastFrom(ground);
     // Only a collision part's type data holds the light id (an object's ends before it).
     if (model == nullptr || under == nullptr || under->GetKind() != MapEntity::kKindCollision) return;
-    if (Texture* lightMap = GetStandingGroupEntry(under)) CrossFadeModelLightMap(model, lightMap);
+    if (const IblCubeRecord* environment = GetStandingGroupEnvironment(under)) model->CrossFadeTo(environment);
 }
 
 // ---- MapChameleonGameWorld

@@ -1,17 +1,54 @@
 #include "Title/Source/Game/Map/MapCubeEnvLightMapBank.h"
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 
-MapCubeEnvLightMapBank::MapCubeEnvLightMapBank(ZKKR::ZKAllocator* allocator) : m_pairs(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()) {}
+namespace MapCubeEnvLightMapBankDetail {
+
+// The record of a cube texture: its cube and the light of its last level (white when that level
+// cannot be read); null for a texture that is not a cube or holds none.
+IblCubeRecord* MakeEnvironment(const Texture& texture, ZKKR::ZKAllocator* allocator) {
+    const auto* holder = dynamic_cast<const TextureCube*>(&texture);
+    ZKGR::ZKTextureCube* cube = holder != nullptr ? holder->GetTextureCube() : nullptr;
+    if (cube == nullptr || !cube->IsValid()) return nullptr;
+    auto* record = new (allocator) IblCubeRecord();
+    if (record == nullptr) return nullptr;
+    record->cube.Reset(cube);
+    const zk_uint32 levels = cube->GetLevelCount();
+    LinearLightCoefficients light{};
+    if (RenderUtilities::ComputeCubeLightCoefficients(cube->GetDevice(), cube, levels > 0 ? levels - 1 : 0, &light))
+        for (int i = 0; i < 3; ++i) record->lightingVectors[i] = light.rows[i];
+    return record;
+}
+
+void DropFromEntity(const MapCubeEnvLightMapBank& bank, const MapEntity* entity) {
+    if (entity != nullptr) bank.DropFrom(entity->GetModel());
+}
+
+}  // namespace MapCubeEnvLightMapBankDetail
+
+MapCubeEnvLightMapBank::MapCubeEnvLightMapBank(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()), m_pairs(m_allocator) {}
 
 MapCubeEnvLightMapBank::~MapCubeEnvLightMapBank() {
-    for (zk_size_t i = 0; i < m_pairs.size(); ++i) ReleaseGraphicsObject(m_pairs[i].texture);
+    // The area's models go after its bank: none may keep showing a record that is gone.
+    DropFromWorldModels();
+    for (zk_size_t i = 0; i < m_pairs.size(); ++i) {
+        ReleaseGraphicsObject(m_pairs[i].texture);
+        if (m_pairs[i].environment != nullptr) ZKKR::DeleteObject(m_pairs[i].environment, m_allocator);
+    }
     m_pairs.clear();
 }
 
@@ -36,7 +73,7 @@ void MapCubeEnvLightMapBank::Setup(const TextureContainer* binder) {
         const zk_int32 id = ReadId(binder->GetTextureName(i));
         if (texture == nullptr || id < 0) continue;
         texture->AddRef();
-        m_pairs.push_back(Pair{id, texture});
+        m_pairs.push_back(Pair{id, texture, MapCubeEnvLightMapBankDetail::MakeEnvironment(*texture, m_allocator)});
     }
 }
 
@@ -44,6 +81,44 @@ Texture* MapCubeEnvLightMapBank::Find(zk_int32 id) const {
     for (zk_size_t i = 0; i < m_pairs.size(); ++i)
         if (m_pairs[i].id == id) return m_pairs[i].texture;
     return nullptr;
+}
+
+const IblCubeRecord* MapCubeEnvLightMapBank::FindEnvironment(zk_int32 id) const {
+    for (zk_size_t i = 0; i < m_pairs.size(); ++i)
+        if (m_pairs[i].id == id) return m_pairs[i].environment;
+    return nullptr;
+}
+
+bool MapCubeEnvLightMapBank::OwnsEnvironment(const IblCubeRecord* record) const {
+    if (record == nullptr) return false;
+    for (zk_size_t i = 0; i < m_pairs.size(); ++i)
+        if (m_pairs[i].environment == record) return true;
+    return false;
+}
+
+void MapCubeEnvLightMapBank::DropFrom(AppFlverModelCtrl* model) const {
+    if (model == nullptr) return;
+    for (const IblCubeRecord* record : {model->GetCubeEnv(), model->GetPreviousCubeEnv()})
+        if (OwnsEnvironment(record)) model->DropCubeEnv(record);
+}
+
+void MapCubeEnvLightMapBank::DropFromWorldModels() const {
+    using MapCubeEnvLightMapBankDetail::DropFromEntity;
+    bool any = false;
+    for (zk_size_t i = 0; i < m_pairs.size() && !any; ++i) any = m_pairs[i].environment != nullptr;
+    const GameManager* game = any ? GetGameManager() : nullptr;
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const MapWorld* world = maps != nullptr ? maps->GetWorld() : nullptr;
+    if (world == nullptr) return;
+    // A carried object may stand over another area's ground: every area's pieces and objects.
+    for (zk_int32 a = 0; a < world->GetSlotCount(); ++a) {
+        const MapAreaCtrl* area = world->GetArea(a);
+        if (area == nullptr) continue;
+        if (const auto* pieces = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
+            for (zk_int32 i = 0; i < pieces->GetPieceCount(); ++i) DropFromEntity(*this, pieces->GetPiece(i));
+        if (const auto* objects = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder)))
+            for (zk_int32 i = 0; i < objects->GetObjectCount(); ++i) DropFromEntity(*this, objects->GetObject(i));
+    }
 }
 
 namespace MapCubeEnvLightMapBankDetail {

@@ -7,8 +7,14 @@
 // name shorter than 12 characters, or with other than decimal digits there, carries no id and is
 // skipped.
 //
+// Each pair also keeps the environment record the map models take (`AppFlverModelCtrl::CrossFadeTo`):
+// the pair's cube texture with the lighting coefficients of its last level, worked out once when
+// the pair is made (a cube the coefficients cannot be read from keeps white light). A texture that
+// is not a cube gives no record.
+//
 // Contract: main thread only. Each pair holds one reference of its texture, released with the
-// bank. Look-ups are linear.
+// bank. The records go with the bank; a bank going first makes every map model of the world that
+// still shows one of them drop it. Look-ups are linear.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -18,8 +24,10 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+class AppFlverModelCtrl;
 class Texture;
 class TextureContainer;
+struct IblCubeRecord;
 
 class MapCubeEnvLightMapBank : public MapAreaComponent {
 public:
@@ -37,6 +45,13 @@ public:
     void Setup(const TextureContainer* binder);
     // The texture of the first pair with the id, or null.
     Texture* Find(zk_int32 id) const;
+    // The environment record of the first pair with the id; null without such a pair or when its
+    // texture is not a cube.
+    const IblCubeRecord* FindEnvironment(zk_int32 id) const;
+    // Whether the record is one of this bank's.
+    bool OwnsEnvironment(const IblCubeRecord* record) const;
+    // The model lets go of every record of this bank it shows or fades from.
+    void DropFrom(AppFlverModelCtrl* model) const;
     zk_int32 GetCount() const { return static_cast<zk_int32>(m_pairs.size()); }
 
     // The id a name carries (1000 * c9 + 100 * c10 + 10 * c11 + c12, each less the digit zero);
@@ -47,8 +62,13 @@ private:
     struct Pair {
         zk_int32 id;
         Texture* texture;
+        IblCubeRecord* environment;  // owned; null for a texture that is not a cube
     };
 
+    // Every map model of the map manager's world drops this bank's records.
+    void DropFromWorldModels() const;
+
+    ZKKR::ZKAllocator* m_allocator;
     ZKUT::PODVector<Pair> m_pairs;
 };
 

@@ -38,6 +38,8 @@
 #include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 #include "Title/Source/Game/Map/MapHitConnectComponent.h"
@@ -644,6 +646,31 @@ zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const {
         if (mapTable[index] == mapId) return static_cast<zk_int32>(index);
     return -1;
 }
+namespace MapManagerAreaHits {
+
+const MapAreaHitBuilder* HitBuilderOf(const MapAreaCtrl* area) {
+    return area != nullptr ? dynamic_cast<const MapAreaHitBuilder*>(area->GetPart(MapAreaPart::HitBuilder)) : nullptr;
+}
+
+// The collision builder of the world's area in the slot, else of the area table's.
+const MapAreaHitBuilder* HitBuilderOfSlot(const MapManager& maps, zk_int32 slot) {
+    const MapWorld* world = maps.GetWorld();
+    const MapAreaHitBuilder* hits = HitBuilderOf(world != nullptr ? world->GetArea(slot) : nullptr);
+    return hits != nullptr ? hits : HitBuilderOf(maps.GetAreaCtrl(slot));
+}
+
+}  // namespace MapManagerAreaHits
+
+bool MapManager::AreAreaHitsLoaded(zk_int32 slot) const {
+    const MapAreaHitBuilder* hits = MapManagerAreaHits::HitBuilderOfSlot(*this, slot);
+    return hits != nullptr && hits->IsAllLoaded();
+}
+
+bool MapManager::AreAreaHitsSettled(zk_int32 slot) const {
+    const MapAreaHitBuilder* hits = MapManagerAreaHits::HitBuilderOfSlot(*this, slot);
+    return hits != nullptr && hits->IsAllSettled();
+}
+
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return index == 0 && (answers == nullptr || answers->HasArea()) ? &GetMapAreaData() : nullptr;

@@ -381,6 +381,10 @@ public:
     // others); else the slot of the world's built area of the map (-1 when it is not built), or,
     // for a world without areas, 0 while the map answers loaded.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    // Whether the collision of the area in the slot (the world's area there, else the area table's)
+    // is all loaded, or has all settled; false without that area or its collision builder.
+    bool AreAreaHitsLoaded(zk_int32 slot) const;
+    bool AreAreaHitsSettled(zk_int32 slot) const;
     // Lets the collision's connect component add the groups of the areas it joins into the masks
     // (one per area slot, GetAreaCount() of them), unless the world's event flag holds them shut.
     void ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const;

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandingGroup.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelPointCloudReceiveCtrl.h"
@@ -18,6 +19,7 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
@@ -209,12 +211,12 @@ bool MapModelComponent::BuildModel(AppFlverModelData* modelData, zk_uint8 stream
         entity->SetModel(m_model);
     }
     // A model without a cube-environment light map has nothing to settle; one with it is settled
-    // once a light map lies under it (the model instance takes no light map yet).
+    // once it has taken the light map under it (the model update asks again until then).
     m_flags = static_cast<zk_uint16>(m_flags & ~(kFlagCubeEnvLightMap | kFlagLightMapSettled));
     if (!UsesCubeEnvLightMap(entity)) m_flags = static_cast<zk_uint16>(m_flags | kFlagLightMapSettled);
     else {
         m_flags = static_cast<zk_uint16>(m_flags | kFlagCubeEnvLightMap);
-        if (GetStandingGroupEntry(entity) != nullptr) m_flags = static_cast<zk_uint16>(m_flags | kFlagLightMapSettled);
+        TakeLightMap(entity);
     }
     // The first model update pushes the matrix and takes the bounds the draw registration needs.
     m_flags = static_cast<zk_uint16>(m_flags | kFlagPushMatrix);
@@ -330,8 +332,41 @@ void MapModelComponent::RegisterForDrawing() {
 
 void MapModelComponent::UnregisterFromDrawing() { m_drawList = kNotRegistered; }
 
+void MapModelComponent::TakeLightMap(const MapEntity* entity) {
+    const IblCubeRecord* environment = m_model != nullptr ? GetStandingGroupEnvironment(entity) : nullptr;
+    if (environment == nullptr) return;
+    m_model->CrossFadeTo(environment);
+    m_flags = static_cast<zk_uint16>(m_flags | kFlagLightMapSettled);
+}
+
+void MapModelComponent::SettleLightMap(const MapEntity* entity) {
+    const GameManager* game = GetGameManager();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (maps == nullptr || entity == nullptr) return;
+    if (m_model != nullptr && (m_flags & kFlagLightMapSettled) == 0) {
+        const zk_int32 slot = entity->GetBlockSlot();
+        // The ground comes with the area's collision: ask again once it is all in, or the frame it
+        // has all settled.
+        if (maps->AreAreaHitsLoaded(slot) || (maps->AreAreaHitsSettled(slot) && (m_flags & kFlagHitsSettled) == 0)) {
+            if ((m_flags & kFlagCubeEnvLightMap) != 0) TakeLightMap(entity);
+            zk_int32 mapId = -1;
+            entity->GetMapId(&mapId);
+            // With its own area's collision all in and still nothing under it, no light map is coming.
+            if ((m_flags & kFlagLightMapSettled) == 0 && maps->AreAreaHitsLoaded(maps->FindAreaIndex(mapId)))
+                m_flags = static_cast<zk_uint16>(m_flags | kFlagLightMapSettled);
+        }
+    }
+    if ((m_flags & kFlagLightMapSettled) == 0) {
+        const bool settled = maps->AreAreaHitsSettled(entity->GetBlockSlot());
+        m_flags = static_cast<zk_uint16>(settled ? (m_flags | kFlagHitsSettled) : (m_flags & ~kFlagHitsSettled));
+    }
+}
+
 void MapModelComponent::UpdateModel(const GameFrameRecord* frame) {
-    if (m_model == nullptr) return;
+    if (m_model == nullptr) {
+        SettleLightMap(MapEntity::CastFrom(GetOwner()));
+        return;
+    }
     const bool registered = m_drawList != kNotRegistered;
     if (registered != IsVisible()) {
         if (registered)
@@ -361,6 +396,7 @@ void MapModelComponent::UpdateModel(const GameFrameRecord* frame) {
         m_pointCloud->Update(MapModelComponentDetail::FrameTimeOf(frame));
     }
     m_model->UpdateMatrices(MapModelComponentDetail::FrameTimeOf(frame));
+    SettleLightMap(entity);
 }
 
 void MapModelComponent::SetVisible(bool visible) {

@@ -21,6 +21,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppFlverModelData;
+class MapEntity;
 class MapFlverModelCtrl;
 class MapModelPointCloudReceiveCtrl;
 class MapModelRumbleCtrl;
@@ -71,7 +72,9 @@ public:
     // Destroys the model; without all the first "sync_" bone's pose is saved first, with all the
     // sync record goes too.
     void ReleaseModel(bool all);
-    // The model update of task slot 11.
+    // The model update of task slot 11; it ends with the light-map settling: while the model has
+    // not settled, it takes the light map under it once the area's collision is all in (or the
+    // frame it has all settled), and settles without one once its own area's collision is all in.
     void UpdateModel(const GameFrameRecord* frame);
 
     void SetVisible(bool visible);
@@ -154,6 +157,9 @@ private:
     void LeaveBackread();
     void RegisterForDrawing();
     void UnregisterFromDrawing();
+    // The model takes the light map under the entity, which settles it; nothing when there is none.
+    void TakeLightMap(const MapEntity* entity);
+    void SettleLightMap(const MapEntity* entity);
     ZKKR::ZKAllocator* Heap() const;
 
     ZKKR::ZKAllocator* m_heap;

@@ -92,9 +92,25 @@ zk_int32 GetStandingGroupId(const GameEntity* entity, FloorRayWorld* world) {
     }
 }
 
+namespace MapStandingGroupDetail {
+
+// The bank of the entity's area and the entity's standing group; null bank without either.
+const MapCubeEnvLightMapBank* StandingBank(const GameEntity* entity, FloorRayWorld* world, zk_int32* group) {
+    *group = GetStandingGroupId(entity, world);
+    if (*group < 0) return nullptr;
+    return FindAreaCubeEnvLightMapBank(MapEntity::CastFrom(entity)->GetBlockSlot());
+}
+
+}  // namespace MapStandingGroupDetail
+
 Texture* GetStandingGroupEntry(const GameEntity* entity, FloorRayWorld* world) {
-    const zk_int32 group = GetStandingGroupId(entity, world);
-    if (group < 0) return nullptr;
-    const MapCubeEnvLightMapBank* bank = FindAreaCubeEnvLightMapBank(MapEntity::CastFrom(entity)->GetBlockSlot());
+    zk_int32 group = -1;
+    const MapCubeEnvLightMapBank* bank = MapStandingGroupDetail::StandingBank(entity, world, &group);
     return bank != nullptr ? bank->Find(group) : nullptr;
+}
+
+const IblCubeRecord* GetStandingGroupEnvironment(const GameEntity* entity, FloorRayWorld* world) {
+    zk_int32 group = -1;
+    const MapCubeEnvLightMapBank* bank = MapStandingGroupDetail::StandingBank(entity, world, &group);
+    return bank != nullptr ? bank->FindEnvironment(group) : nullptr;
 }

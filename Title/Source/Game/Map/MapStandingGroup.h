@@ -15,6 +15,7 @@ class GameEntity;
 class MapEntity;
 class Texture;
 struct AppModelBox;
+struct IblCubeRecord;
 
 // The 16-bit values of the layout part's type data that hold the standing group: the first of a
 // map piece's, the 24th of a collision part's.
@@ -49,3 +50,6 @@ zk_int32 GetStandingGroupId(const GameEntity* entity, FloorRayWorld* world = nul
 // The light map of the entity's standing group in the light-map bank of the entity's area (through
 // the map manager); null for a negative group, or without the map manager, the area or its bank.
 Texture* GetStandingGroupEntry(const GameEntity* entity, FloorRayWorld* world = nullptr);
+// The environment record of that light map, what the entity's model takes; null under the same
+// rules, or when the light map is not a cube.
+const IblCubeRecord* GetStandingGroupEnvironment(const GameEntity* entity, FloorRayWorld* world = nullptr);

@@ -236,6 +236,17 @@ void AppFlverModelCtrl::SetCubeEnvFadeEnabled(bool on) {
     m_cubeEnvFade = 0.0f;
 }
 
+void AppFlverModelCtrl::DropCubeEnv(const IblCubeRecord* environment) {
+    if (environment == nullptr || (environment != m_cubeEnvCurrent && environment != m_cubeEnvPrevious)) return;
+    if (environment == m_cubeEnvCurrent) m_cubeEnvCurrent = nullptr;
+    if (environment == m_cubeEnvPrevious) {
+        m_cubeEnvPrevious = nullptr;
+        m_cubeEnvFade = 0.0f;
+    }
+    WriteEnvironment(m_cubeEnvCurrent, m_cubeEnvPrevious,
+                     m_cubeEnvPrevious != nullptr ? m_drawParams.previousEnvironmentWeight : zk_uint8{0});
+}
+
 void AppFlverModelCtrl::WriteEnvironment(const IblCubeRecord* current, const IblCubeRecord* previous,
                                          zk_uint8 weight) {
     m_drawParams.currentEnvironment = current;

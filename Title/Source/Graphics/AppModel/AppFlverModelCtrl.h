@@ -130,6 +130,9 @@ public:
     // The environment cross-fade.
     void CrossFadeTo(const IblCubeRecord* environment);
     void SetCubeEnvFadeEnabled(bool on);
+    // Lets go of the environment wherever the model holds it (shown or faded from), for an owner
+    // about to free it: shown, the model has none; faded from, the fade ends.
+    void DropCubeEnv(const IblCubeRecord* environment);
     bool IsCubeEnvFadeEnabled() const { return m_cubeEnvFadeEnabled != 0; }
     const IblCubeRecord* GetCubeEnv() const { return m_cubeEnvCurrent; }
     const IblCubeRecord* GetPreviousCubeEnv() const { return m_cubeEnvPrevious; }

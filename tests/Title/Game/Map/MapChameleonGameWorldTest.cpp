@@ -1,6 +1,6 @@
 // What the map's disguises read of the game's world: the chameleon mode of the observed collision,
 // which placed objects (a prefab owner by its part 0) are disguises, their state requests, and an
-// object carried on its character and faded to the light map of its ground.
+// object carried on its character.
 #include "Title/Source/Game/Map/MapChameleonGameWorld.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,6 @@
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
-#include "Title/Source/Game/Map/MapModelLightMapStandIn.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -264,20 +263,6 @@ TEST(MapChameleonGameWorldTest, ACarriedObjectStandsOnItsCharacterScaledTurnedAn
         EXPECT_EQ(object->GetDrawMask().words[w], area.groupMasks[0].words[w]) << w;
         EXPECT_EQ(object->GetDisplayGroups().words[w], area.groupMasks[0].words[w]) << w;
     }
-}
-
-TEST(MapChameleonGameWorldTest, WithoutAModelOrALightIdNoCrossFadeIsAsked) {
-    Register();
-    // The ground's light id 12, but the object has no built model to fade.
-    Layout ground(3, CollisionData(0, 12));
-    auto floor = MakeEntity(MapEntity::kKindCollision, {}, nullptr, ground.Part());
-    auto* model = new (ZKKR::GetDefaultHeap()) MapModelComponent(ZKKR::GetDefaultHeap());
-    auto object = MakeEntity(MapEntity::kKindObject, {model});
-    MapModelLightMapRequests().clear();
-    CrossFadeChameleonObject(object.get(), floor.get());
-    CrossFadeChameleonObject(object.get(), nullptr);
-    CrossFadeChameleonObject(nullptr, floor.get());
-    EXPECT_TRUE(MapModelLightMapRequests().empty());
 }
 
 // The game's world with one answer scripted: the mode (the map manager observes no floor here).

@@ -131,6 +131,30 @@ TEST_F(CrossFade, AModelNotDrawnForMoreThanFourFramesEndsItsFade) {
     }
 }
 
+TEST_F(CrossFade, ADroppedEnvironmentIsNeitherShownNorFadedFrom) {
+    control.CrossFadeTo(&b);
+    control.Update(0.25f);
+    control.DropCubeEnv(&c);  // not held: nothing changes
+    EXPECT_EQ(Params().previousEnvironmentWeight, 128);
+    control.DropCubeEnv(&a);  // faded from: the fade ends on b
+    EXPECT_EQ(control.GetCubeEnv(), &b);
+    EXPECT_EQ(control.GetPreviousCubeEnv(), nullptr);
+    EXPECT_EQ(control.GetCubeEnvFade(), 0.0f);
+    EXPECT_EQ(Params().previousEnvironment, nullptr);
+    EXPECT_EQ(Params().previousEnvironmentWeight, 0);
+
+    Restart();
+    control.CrossFadeTo(&b);
+    control.Update(0.25f);
+    control.DropCubeEnv(&b);  // shown: none is shown, the fade from a goes on
+    EXPECT_EQ(control.GetCubeEnv(), nullptr);
+    EXPECT_EQ(Params().currentEnvironment, nullptr);
+    EXPECT_EQ(Params().previousEnvironment, &a);
+    EXPECT_EQ(Params().previousEnvironmentWeight, 128);
+    control.DropCubeEnv(nullptr);
+    EXPECT_EQ(control.GetPreviousCubeEnv(), &a);
+}
+
 TEST_F(CrossFade, TurningFadingOffShowsOnlyTheCurrentAndFadingOffSnaps) {
     control.CrossFadeTo(&b);
     control.Update(0.1f);
