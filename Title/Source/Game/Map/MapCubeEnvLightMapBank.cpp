@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapCubeEnvLightMapBank.h"
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Resource/Texture.h"
