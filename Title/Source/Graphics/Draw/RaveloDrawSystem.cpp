@@ -116,10 +116,6 @@ private:
     bool m_wakeAtOnce;
 };
 
-}  // namespace RaveloDrawSystemDetail
-
-namespace RaveloDrawSystemDetail {
-
 // Destroys a replay context made on the heap (freed there) or in a thread's arena (destroyed in
 // place; the arena's memory goes when the frame ends).
 template <class T>
