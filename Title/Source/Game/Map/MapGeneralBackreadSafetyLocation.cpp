@@ -22,10 +22,6 @@ ZKRF::ZKRuntimeClass* MapGeneralBackreadSafetyLocation::GetRuntimeClass() const 
     return ZKRF::GetRuntimeClassOf<MapGeneralBackreadSafetyLocation>();
 }
 
-bool MapGeneralBackreadSafetyLocation::Activate() {
-    return ActivateWithPhantom(kMaskLocalPlayer);
-}
-
 MapGroupMask MapGeneralBackreadSafetyLocation::CollectAreaHitMask(
     const MapHitConnectComponent* connect) const {
     if (connect == nullptr || m_areaIndex < 0 || m_areaIndex >= MapWorld::kMaxAreas) return MapGroupMask();

@@ -19,7 +19,6 @@ class MapGeneralBackreadSafetyLocation : public MapGeneralPhantomLocation {
 public:
     explicit MapGeneralBackreadSafetyLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 
     zk_int32 GetAreaIndex() const { return m_areaIndex; }
     // The groups of the connection's enabled links into this region's area; the empty mask for

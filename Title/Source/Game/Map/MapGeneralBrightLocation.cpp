@@ -16,10 +16,6 @@ ZKRF::ZKRuntimeClass* MapGeneralBrightLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralBrightLocation>();
 }
 
-bool MapGeneralBrightLocation::Activate() {
-    return ActivateWithPhantom(kMaskAllButBit5);
-}
-
 void MapGeneralBrightLocation::OnStay(CharacterCtrlBase* character) {
     // An object streamed out (or one without a gimmick) leaves the last state standing.
     if (MapEntity* object = m_object.GetMapEntity())

@@ -18,7 +18,6 @@ public:
 
     explicit MapGeneralBrightLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 
     const GameEntityHandle& GetLinkedObject() const { return m_object; }
     bool IsLit() const { return m_lit; }

@@ -16,10 +16,6 @@ MapGeneralDamageLocation::~MapGeneralDamageLocation() {
     SetDisabled(true);
 }
 
-bool MapGeneralDamageLocation::Activate() {
-    return ActivateWithPhantom(kMaskAllButBit5);
-}
-
 void MapGeneralDamageLocation::SetDisabled(bool on) {
     if (on == m_disabled) return;
     m_disabled = on;

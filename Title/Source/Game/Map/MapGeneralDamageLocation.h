@@ -18,7 +18,6 @@ public:
     explicit MapGeneralDamageLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     ~MapGeneralDamageLocation() override;
-    bool Activate() override;
 
     zk_int32 GetRegionId() const { return GetRow().parameter; }
     bool IsDisabled() const { return m_disabled; }

@@ -17,11 +17,6 @@ ZKRF::ZKRuntimeClass* MapGeneralEventTriggerLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralEventTriggerLocation>();
 }
 
-// The phantom reports the local player alone.
-bool MapGeneralEventTriggerLocation::Activate() {
-    return ActivateWithPhantom(kMaskLocalPlayer);
-}
-
 void MapGeneralEventTriggerLocation::OnEnter(CharacterCtrlBase* character) {
     (void)character;
     if (EventManager* events = MapGeneralEventTriggerLocationDetail::Events())

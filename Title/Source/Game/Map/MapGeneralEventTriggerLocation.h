@@ -12,7 +12,6 @@ class MapGeneralEventTriggerLocation : public MapGeneralPhantomLocation {
 public:
     explicit MapGeneralEventTriggerLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 
     // The map id of the location's area.
     zk_int32 GetMapId() const { return m_mapId; }

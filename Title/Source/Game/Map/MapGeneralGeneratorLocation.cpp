@@ -6,7 +6,3 @@ MapGeneralGeneratorLocation::MapGeneralGeneratorLocation(const MapGeneralLocatio
 ZKRF::ZKRuntimeClass* MapGeneralGeneratorLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralGeneratorLocation>();
 }
-
-bool MapGeneralGeneratorLocation::Activate() {
-    return ActivateWithPhantom(kMaskAllButBit5);
-}

@@ -8,5 +8,4 @@ class MapGeneralGeneratorLocation : public MapGeneralPhantomLocation {
 public:
     explicit MapGeneralGeneratorLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 };

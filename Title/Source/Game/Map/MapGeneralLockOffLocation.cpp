@@ -9,10 +9,6 @@ ZKRF::ZKRuntimeClass* MapGeneralLockOffLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralLockOffLocation>();
 }
 
-bool MapGeneralLockOffLocation::Activate() {
-    return ActivateWithPhantom(kMaskAllButBit5);
-}
-
 void MapGeneralLockOffLocation::OnEnter(CharacterCtrlBase* character) {
     if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character)) chr->GetMapLocationState()->EnterLockOff();
 }

@@ -11,7 +11,6 @@ class MapGeneralLockOffLocation : public MapGeneralPhantomLocation {
 public:
     explicit MapGeneralLockOffLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 
     using EventPointChrInsideCheckListener::OnEnter;
     using EventPointChrInsideCheckListener::OnLeave;

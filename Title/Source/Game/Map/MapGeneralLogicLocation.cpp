@@ -9,10 +9,6 @@ ZKRF::ZKRuntimeClass* MapGeneralLogicLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralLogicLocation>();
 }
 
-bool MapGeneralLogicLocation::Activate() {
-    return ActivateWithPhantom(kMaskAllButBit5);
-}
-
 // The slots hold the location as a MapGeneralLocation, the form their readers compare with.
 void MapGeneralLogicLocation::OnEnter(CharacterCtrlBase* character) {
     if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character))

@@ -11,7 +11,6 @@ class MapGeneralLogicLocation : public MapGeneralPhantomLocation {
 public:
     explicit MapGeneralLogicLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 
     using EventPointChrInsideCheckListener::OnEnter;
     using EventPointChrInsideCheckListener::OnLeave;

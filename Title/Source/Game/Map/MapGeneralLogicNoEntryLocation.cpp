@@ -14,10 +14,6 @@ ZKRF::ZKRuntimeClass* MapGeneralLogicNoEntryLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralLogicNoEntryLocation>();
 }
 
-bool MapGeneralLogicNoEntryLocation::Activate() {
-    return ActivateWithPhantom(kMaskAllButBit5);
-}
-
 bool MapGeneralLogicNoEntryLocation::AppliesTo(const CharacterCtrl* character) const {
     const zk_int32 parameter = GetRow().parameter;
     if (parameter >= kEveryCharacter) return true;

@@ -20,7 +20,6 @@ public:
 
     explicit MapGeneralLogicNoEntryLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 
     // Whether the region holds the character back; false for null unless it holds back everyone.
     bool AppliesTo(const CharacterCtrl* character) const;

@@ -12,7 +12,9 @@ ZKRF::ZKRuntimeClass* MapGeneralPhantomLocation::GetRuntimeClass() const {
 }
 
 bool MapGeneralPhantomLocation::Activate() {
-    return MapGeneralLocation::Activate();
+    // The kind byte chose the class, so the kind's mask is the class's.
+    const zk_uint32 mask = MapGeneralLocationPhantomMask(MapGeneralLocationClassOf(GetKind()));
+    return mask != 0 ? ActivateWithPhantom(mask) : MapGeneralLocation::Activate();
 }
 
 void MapGeneralPhantomLocation::Deactivate() {

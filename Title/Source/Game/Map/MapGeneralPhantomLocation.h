@@ -1,8 +1,8 @@
 // A general location that watches the characters inside it: a physics phantom of the location's
 // shape reports the characters whose bodies overlap it, and the location's exact inside test
-// confirms them. The kinds that watch characters derive from it, override the listener's
-// OnEnter, OnLeave and OnStay (CharacterCtrlBase) handlers, and activate through
-// ActivateWithPhantom with their category mask.
+// confirms them. The kinds that watch characters derive from it and override the listener's
+// OnEnter, OnLeave and OnStay (CharacterCtrlBase) handlers; the categories their phantom reports
+// are their class's (MapGeneralLocationPhantomMask of the row's kind).
 //
 // Contract: main thread only, as MapGeneralLocation.
 #pragma once
@@ -20,7 +20,8 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // The listener part removes a phantom still registered.
     ~MapGeneralPhantomLocation() override;
-    // The base activation only: this class itself never has a phantom.
+    // With a category mask for the row's kind: ActivateWithPhantom with it; with none (the event
+    // judgment regions, whose conditions use the exact test), the base activation only.
     bool Activate() override;
     // Unregisters the phantom, then the base deactivation.
     void Deactivate() override;

@@ -32,10 +32,6 @@ ZKRF::ZKRuntimeClass* MapGeneralSlideLocation::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapGeneralSlideLocation>();
 }
 
-bool MapGeneralSlideLocation::Activate() {
-    return ActivateWithPhantom(kMaskLocalPlayer);
-}
-
 void MapGeneralSlideLocation::OnEnter(CharacterCtrlBase* character) {
     CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
     ChrTargetRecord* record = chr != nullptr ? chr->GetTargetRecord() : nullptr;

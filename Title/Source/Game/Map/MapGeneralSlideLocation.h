@@ -18,7 +18,6 @@ public:
 
     explicit MapGeneralSlideLocation(const MapGeneralLocationSetup& setup);
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate() override;
 
     // The slide-floor row of the parameter, or null.
     const void* GetSlideRow() const { return m_row; }
