@@ -18,13 +18,7 @@ namespace MapItemPackOwnerDetail {
 
 MapObjLotPack* FindObjectPack(const GameEntityHandle& owner) {
     if (owner.GetKind() != kGameEntityHandleMapEntity) return nullptr;
-    MapEntity* entity = owner.GetMapEntity();
-    if (entity == nullptr) return nullptr;
-    if (MapObjItemDropComponent* drop = entity->FindComponent<MapObjItemDropComponent>())
-        return &drop->GetPack();
-    if (MapObjTreasureBoxComponent* box = entity->FindComponent<MapObjTreasureBoxComponent>())
-        return &box->GetPack();
-    return nullptr;
+    return MapItemPackOwner::FindObjectPack(owner.GetMapEntity());
 }
 
 EnemyGeneratorChrRecord* FindEntryRecord(const GameEntityHandle& owner) {
@@ -50,6 +44,15 @@ void RemoveAtOnce(const MapItemPackLink& link) {
 }  // namespace MapItemPackOwnerDetail
 
 namespace MIPO = MapItemPackOwnerDetail;
+
+MapObjLotPack* MapItemPackOwner::FindObjectPack(MapEntity* object) {
+    if (object == nullptr) return nullptr;
+    if (MapObjItemDropComponent* drop = object->FindComponent<MapObjItemDropComponent>())
+        return &drop->GetPack();
+    if (MapObjTreasureBoxComponent* box = object->FindComponent<MapObjTreasureBoxComponent>())
+        return &box->GetPack();
+    return nullptr;
+}
 
 MapItemPackLink* MapItemPackOwner::FindLink(const GameEntityHandle& owner) {
     if (MapObjLotPack* pack = MIPO::FindObjectPack(owner)) return &pack->GetLink();
