@@ -38,7 +38,6 @@ constexpr zk_uint8 kPacketTypes[3] = {MapStateActManager::kPacketShared, MapStat
 // A built area whose objects exist and were restored.
 constexpr zk_int8 kCaptureBuildStep = 11;
 constexpr zk_uint32 kEventIdMask = MapStateActManager::kEventIdMask;
-constexpr zk_uint32 kSecondWordKept = MapItemPackLink::kKeepBit;
 
 MapObjStateActComponent* ComponentOf(IStateActEntity* entity) {
     return dynamic_cast<MapObjStateActComponent*>(entity);
@@ -366,7 +365,7 @@ bool MapStateActManager::CaptureObject(MapEntity* object, const Vector4& origin,
     if (record == nullptr) return false;
     std::memset(record, 0, kObjectRecordSize);
     zk_uint32 first = 0;
-    zk_uint32 second = secondWord != nullptr ? (*secondWord & kSecondWordKept) : 0;
+    zk_uint32 second = 0;
     if (const MapObjLotPack* pack = MapItemPackOwner::FindObjectPack(object)) {
         first = static_cast<zk_uint32>(pack->GetLotId());
         second = pack->GetSaveWord();
