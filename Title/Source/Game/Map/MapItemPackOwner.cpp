@@ -84,6 +84,7 @@ void MapItemPackOwner::HideLinkPack(MapItemPackLink& link) {
     if (link.id.IsNull()) return;
     const MapItemPackId id = link.id;
     MIPO::RemoveAtOnce(link);
+    // The removal tells the link through the system's listener; a pack already gone does not.
     link.Forget(id);
 }
 
@@ -108,9 +109,7 @@ void MapItemPackOwner::DropPack(const GameEntityHandle& owner, bool keep) {
     MapItemPackLink* link = FindLink(owner);
     if (link == nullptr) return;
     if (link->keep != 0) {
-        MIPO::RemoveAtOnce(*link);
-        // The removal tells the link through the system's listener; a pack already gone does not.
-        link->Forget(link->id);
+        HideLinkPack(*link);
     } else {
         if (!keep) MIPO::RemoveAtOnce(*link);
         link->Reset();
@@ -122,8 +121,7 @@ void MapItemPackOwner::ReleasePack(const GameEntityHandle& owner, bool keep) {
     MapItemPackLink* link = FindLink(owner);
     if (link == nullptr) return;
     if (link->keep != 0) {
-        MIPO::RemoveAtOnce(*link);
-        link->Forget(link->id);
+        HideLinkPack(*link);
     } else {
         if (!keep) MIPO::RemoveAtOnce(*link);
         link->id = MapItemPackId::Null();
