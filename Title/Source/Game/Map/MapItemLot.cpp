@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -260,6 +261,8 @@ void FindItemLot(MapItemLotChoice* out, zk_int32 lotType, zk_int32 base, zk_int3
     if (base == 0) return;
     const MapItemLotServices& services = GetServices();
     for (zk_int32 i = count - 1; i >= 0; --i) {
+        // A base near the top of the id range (a malformed row) probes only the ids it can name.
+        if (base > 0 && i > std::numeric_limits<zk_int32>::max() - base) continue;
         const zk_int32 lotId = base + i;
         if (services.FindLotRow(lotType, lotId, nullptr) == nullptr) continue;
         out->lotId = lotId;

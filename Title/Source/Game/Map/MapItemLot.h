@@ -119,7 +119,7 @@ zk_int32 GetSpecialLotBase(zk_int32 specialType);
 zk_float32 GetItemDiscovery(zk_int32 index);
 // Probes base + count - 1 down to base; the first lot that exists is taken, with the bonus for
 // index 1 when it was the first probe, else for the count. Out stays (0, 0) when none exists or
-// the base is 0 (no lot).
+// the base is 0 (no lot). Ids past the largest lot id are not probed.
 void FindItemLot(MapItemLotChoice* out, zk_int32 lotType, zk_int32 base, zk_int32 count);
 
 // The lot of a map object's instance row in the "SvrEvent" table (event box) or the "Other"

@@ -18,13 +18,7 @@ namespace MapItemPackOwnerDetail {
 
 MapObjLotPack* FindObjectPack(const GameEntityHandle& owner) {
     if (owner.GetKind() != kGameEntityHandleMapEntity) return nullptr;
-    MapEntity* entity = owner.GetMapEntity();
-    if (entity == nullptr) return nullptr;
-    if (MapObjItemDropComponent* drop = entity->FindComponent<MapObjItemDropComponent>())
-        return &drop->GetPack();
-    if (MapObjTreasureBoxComponent* box = entity->FindComponent<MapObjTreasureBoxComponent>())
-        return &box->GetPack();
-    return nullptr;
+    return MapItemPackOwner::FindObjectPack(owner.GetMapEntity());
 }
 
 EnemyGeneratorChrRecord* FindEntryRecord(const GameEntityHandle& owner) {
@@ -50,6 +44,15 @@ void RemoveAtOnce(const MapItemPackLink& link) {
 }  // namespace MapItemPackOwnerDetail
 
 namespace MIPO = MapItemPackOwnerDetail;
+
+MapObjLotPack* MapItemPackOwner::FindObjectPack(MapEntity* object) {
+    if (object == nullptr) return nullptr;
+    if (MapObjItemDropComponent* drop = object->FindComponent<MapObjItemDropComponent>())
+        return &drop->GetPack();
+    if (MapObjTreasureBoxComponent* box = object->FindComponent<MapObjTreasureBoxComponent>())
+        return &box->GetPack();
+    return nullptr;
+}
 
 MapItemPackLink* MapItemPackOwner::FindLink(const GameEntityHandle& owner) {
     if (MapObjLotPack* pack = MIPO::FindObjectPack(owner)) return &pack->GetLink();
@@ -81,6 +84,7 @@ void MapItemPackOwner::HideLinkPack(MapItemPackLink& link) {
     if (link.id.IsNull()) return;
     const MapItemPackId id = link.id;
     MIPO::RemoveAtOnce(link);
+    // The removal tells the link through the system's listener; a pack already gone does not.
     link.Forget(id);
 }
 
@@ -105,9 +109,7 @@ void MapItemPackOwner::DropPack(const GameEntityHandle& owner, bool keep) {
     MapItemPackLink* link = FindLink(owner);
     if (link == nullptr) return;
     if (link->keep != 0) {
-        MIPO::RemoveAtOnce(*link);
-        // The removal tells the link through the system's listener; a pack already gone does not.
-        link->Forget(link->id);
+        HideLinkPack(*link);
     } else {
         if (!keep) MIPO::RemoveAtOnce(*link);
         link->Reset();
@@ -119,8 +121,7 @@ void MapItemPackOwner::ReleasePack(const GameEntityHandle& owner, bool keep) {
     MapItemPackLink* link = FindLink(owner);
     if (link == nullptr) return;
     if (link->keep != 0) {
-        MIPO::RemoveAtOnce(*link);
-        link->Forget(link->id);
+        HideLinkPack(*link);
     } else {
         if (!keep) MIPO::RemoveAtOnce(*link);
         link->id = MapItemPackId::Null();

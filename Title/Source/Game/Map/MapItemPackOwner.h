@@ -11,11 +11,16 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
+class MapEntity;
+class MapObjLotPack;
 struct MapItemPackId;
 struct MapItemPackLink;
 
 namespace MapItemPackOwner {
 
+// The pack through which a map object owns its item lot: its item drop's, else its treasure
+// box's; null for neither (and for null).
+MapObjLotPack* FindObjectPack(MapEntity* object);
 // The owner's link; null for other kinds or a handle that does not resolve.
 MapItemPackLink* FindLink(const GameEntityHandle& owner);
 

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapItemPackOwner.h"
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjMoveCtrl.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
@@ -37,7 +38,6 @@ constexpr zk_uint8 kPacketTypes[3] = {MapStateActManager::kPacketShared, MapStat
 // A built area whose objects exist and were restored.
 constexpr zk_int8 kCaptureBuildStep = 11;
 constexpr zk_uint32 kEventIdMask = MapStateActManager::kEventIdMask;
-constexpr zk_uint32 kSecondWordKept = MapItemPackLink::kKeepBit;
 
 MapObjStateActComponent* ComponentOf(IStateActEntity* entity) {
     return dynamic_cast<MapObjStateActComponent*>(entity);
@@ -121,16 +121,6 @@ zk_uint32 EventIdOf(const MapEntity* object) {
     const MsbPartEntry* part = object != nullptr ? object->GetLayoutPartRecord() : nullptr;
     const zk_int32 id = part != nullptr ? part->GetInstanceParamId() : 0;
     return id > 0 ? static_cast<zk_uint32>(id) & kEventIdMask : 0;
-}
-
-// The pack through which the object owns its item lot: its item drop's, else its treasure box's.
-MapObjLotPack* ItemPackOf(MapEntity* object) {
-    if (object == nullptr) return nullptr;
-    if (MapObjItemDropComponent* drop = object->FindComponent<MapObjItemDropComponent>())
-        return &drop->GetPack();
-    if (MapObjTreasureBoxComponent* box = object->FindComponent<MapObjTreasureBoxComponent>())
-        return &box->GetPack();
-    return nullptr;
 }
 
 bool SameMatrix(const Matrix44& a, const Matrix44& b) {
@@ -375,8 +365,8 @@ bool MapStateActManager::CaptureObject(MapEntity* object, const Vector4& origin,
     if (record == nullptr) return false;
     std::memset(record, 0, kObjectRecordSize);
     zk_uint32 first = 0;
-    zk_uint32 second = secondWord != nullptr ? (*secondWord & kSecondWordKept) : 0;
-    if (const MapObjLotPack* pack = ItemPackOf(object)) {
+    zk_uint32 second = 0;
+    if (const MapObjLotPack* pack = MapItemPackOwner::FindObjectPack(object)) {
         first = static_cast<zk_uint32>(pack->GetLotId());
         second = pack->GetSaveWord();
     }
@@ -426,7 +416,8 @@ void MapStateActManager::RestoreObject(MapEntity* object, zk_int32 areaSlot, con
         if (MapObjMoveCtrl* move = reaction != nullptr ? reaction->GetMoveCtrl() : nullptr)
             move->SetFloorPart(GameEntityHandle::MakeMapHit(static_cast<zk_int8>(areaSlot), record[11]));
     }
-    if (MapObjLotPack* pack = ItemPackOf(object)) pack->Restore(static_cast<zk_int32>(firstWord), secondWord);
+    if (MapObjLotPack* pack = MapItemPackOwner::FindObjectPack(object))
+        pack->Restore(static_cast<zk_int32>(firstWord), secondWord);
 }
 
 bool MapStateActManager::HasEventIdentity(GameEntity* entity) {
@@ -552,7 +543,7 @@ void MapStateActManager::RestoreArea(zk_int32 mapId) {
             ++e;
         if (e == entries) continue;
         RestoreState(object, block[kBlockEntriesAt + e * kBlockEntrySize + 4]);
-        MapObjLotPack* pack = ItemPackOf(object);
+        MapObjLotPack* pack = MapItemPackOwner::FindObjectPack(object);
         if (pack != nullptr)
             pack->Restore(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(block + kBlockFirstWordsAt + e * 4)),
                           ZKUT::LoadLittleEndian32(block + kBlockSecondWordsAt + e * 4));

@@ -147,9 +147,9 @@ public:
     bool ApplyAreaFromNet(zk_int32 mapId, const zk_uint8* records, zk_size_t size, zk_int32 first,
                           zk_int32 count);
 
-    // One object into its 16-byte object record and item words, against the block origin; false
-    // (a capture that fails) without its state-act, reaction or physics component. A prefab owner
-    // stands for its part 0.
+    // One object into its 16-byte object record and item words (both 0 without an item pack),
+    // against the block origin; false (a capture that fails) without its state-act, reaction or
+    // physics component. A prefab owner stands for its part 0.
     static bool CaptureObject(MapEntity* object, const Vector4& origin, zk_uint8* record,
                               zk_uint32* firstWord, zk_uint32* secondWord);
     // One object from its object record and item words; the area slot names the map hit.

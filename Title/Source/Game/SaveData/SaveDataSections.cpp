@@ -78,6 +78,19 @@ GameDataManager* GameData(const SaveDataSectionContext* context) {
     return context != nullptr ? context->gameData : nullptr;
 }
 
+MapManager* CurrentMap() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetMapManager() : nullptr;
+}
+
+// Reads the section's size bytes, at most capacity of them, into the block: the bytes read, or -1
+// when the read fails.
+zk_int32 ReadMapBlock(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint8* block,
+                      zk_size_t capacity) {
+    const zk_uint32 wanted = size < capacity ? size : static_cast<zk_uint32>(capacity);
+    return in.Read(block, static_cast<zk_int32>(wanted));
+}
+
 // The end marker: its block is padding that the writer skips and the reader ignores.
 class SaveDataEnd : public SaveDataBase {
 public:
@@ -170,7 +183,7 @@ public:
     SaveDataItemPack() : SaveDataBase(MapItemPackStore::kFormat) {}
     zk_uint32 GetSize() const override { return static_cast<zk_uint32>(MapItemPackStore::kByteSize); }
     void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
-        MapManager* map = Map();
+        MapManager* map = CurrentMap();
         if (kind == kWriteBlank || map == nullptr) return;
         zk_uint8 block[MapItemPackStore::kByteSize];
         map->GetItemPackStore()->SaveItem(*map->GetItemPackSystem(), block);
@@ -180,19 +193,12 @@ public:
         if (pass != kPassApply) return true;
         const auto format = static_cast<zk_int32>(version);
         if (format != MapItemPackStore::kFormat && format != MapItemPackStore::kFormatOld) return false;
-        MapManager* map = Map();
+        MapManager* map = CurrentMap();
         if (map == nullptr) return true;
         zk_uint8 block[MapItemPackStore::kByteSize] = {};
-        const zk_uint32 wanted = size < sizeof(block) ? size : static_cast<zk_uint32>(sizeof(block));
-        const zk_int32 read = in.Read(block, static_cast<zk_int32>(wanted));
+        const zk_int32 read = ReadMapBlock(in, size, block, sizeof(block));
         if (read < 0) return false;
         return map->GetItemPackStore()->LoadItem(*map->GetItemPackSystem(), format, block, static_cast<zk_size_t>(read));
-    }
-
-private:
-    static MapManager* Map() {
-        GameManager* game = GetGameManager();
-        return game != nullptr ? game->GetMapManager() : nullptr;
     }
 };
 
@@ -205,7 +211,7 @@ public:
     SaveDataGetObjItem() : SaveDataBase(MapObjItemStateList::kFormat) {}
     zk_uint32 GetSize() const override { return static_cast<zk_uint32>(MapObjItemStateList::kByteSize); }
     void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
-        MapManager* map = Map();
+        MapManager* map = CurrentMap();
         if (kind == kWriteBlank || map == nullptr) return;
         MapObjItemStateList* list = map->GetObjItemStateList();
         list->SetCompleteSave(!InBossBattle());
@@ -216,20 +222,15 @@ public:
         if (pass != kPassApply) return true;
         const auto format = static_cast<zk_int32>(version);
         if (format != MapObjItemStateList::kFormat && format != MapObjItemStateList::kFormatOld) return false;
-        MapManager* map = Map();
+        MapManager* map = CurrentMap();
         if (map == nullptr) return true;
         zk_uint8 block[MapObjItemStateList::kByteSize] = {};
-        const zk_uint32 wanted = size < sizeof(block) ? size : static_cast<zk_uint32>(sizeof(block));
-        const zk_int32 read = in.Read(block, static_cast<zk_int32>(wanted));
+        const zk_int32 read = ReadMapBlock(in, size, block, sizeof(block));
         if (read < 0) return false;
         return map->GetObjItemStateList()->Load(format, block, static_cast<zk_size_t>(read));
     }
 
 private:
-    static MapManager* Map() {
-        GameManager* game = GetGameManager();
-        return game != nullptr ? game->GetMapManager() : nullptr;
-    }
     static bool InBossBattle() {
         GameManager* game = GetGameManager();
         EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -262,6 +263,21 @@ TEST_F(LotTest, FindItemLotProbesDownFromTheHighestId) {
     }
     MapItemLot::FindItemLot(&choice, 2, 1000, 3);
     EXPECT_EQ(choice.lotId, 0);
+}
+
+TEST_F(LotTest, FindItemLotProbesNoIdPastTheLargest) {
+    constexpr zk_int32 kLargest = std::numeric_limits<zk_int32>::max();
+    services.rows[{1, kLargest}] = Row(3, 1, {});
+    MapItemLotChoice choice;
+    // The probes that would pass the largest id are left out; the ones below it still run.
+    MapItemLot::FindItemLot(&choice, 1, kLargest - 1, 8);
+    EXPECT_EQ(choice.lotId, kLargest);
+    MapItemLot::FindItemLot(&choice, 1, kLargest, 8);
+    EXPECT_EQ(choice.lotId, kLargest);
+    services.rows.erase({1, kLargest});
+    services.rows[{1, kLargest - 2}] = Row(3, 1, {});
+    MapItemLot::FindItemLot(&choice, 1, kLargest - 2, 8);
+    EXPECT_EQ(choice.lotId, kLargest - 2);
 }
 
 // An instance row naming the lot base at its lot-id offset.
