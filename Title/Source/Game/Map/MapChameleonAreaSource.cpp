@@ -5,23 +5,11 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
-#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapChameleonGameWorld.h"
 #include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-
-namespace MapChameleonAreaSourceDetail {
-
-// The entity whose object id a chameleon object carries: a prefab owner's part 0, else itself.
-const MapObjPhysicsComponent* ObjectPhysicsOf(MapEntity* entity) {
-    if (entity->GetKind() == MapEntity::kKindPrefabOwner) entity = MapAreaObjectBuilder::PrefabPartOf(entity);
-    return entity != nullptr ? GetMapObjPhysicsComponent(entity) : nullptr;
-}
-
-}  // namespace MapChameleonAreaSourceDetail
 
 bool AddChameleonArea(MapChameleonManager* manager, const MapAreaCtrl& area, const MapParamContainer& params) {
     if (manager == nullptr) return false;
@@ -32,8 +20,7 @@ bool AddChameleonArea(MapChameleonManager* manager, const MapAreaCtrl& area, con
     std::vector<MapChameleonAreaData::Object> objects;
     if (area.entityTable != nullptr) {
         for (MapEntity* entity : area.entityTable->entries) {
-            if (entity == nullptr || !IsChameleonObject(entity)) continue;
-            const MapObjPhysicsComponent* physics = MapChameleonAreaSourceDetail::ObjectPhysicsOf(entity);
+            const MapObjPhysicsComponent* physics = GetChameleonObjectPhysics(entity);
             if (physics == nullptr) continue;
             objects.push_back({physics->GetObjectId(), GameEntityHandle::FromMapEntity(entity)});
         }

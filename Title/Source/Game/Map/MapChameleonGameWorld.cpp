@@ -77,13 +77,19 @@ GameEntity* GetGroundEntity(const ChrPhysicalProxy* proxy) {
     return proxy != nullptr ? proxy->GetStandingMapEntity() : nullptr;
 }
 
-bool IsChameleonObject(const GameEntity* entity) {
+const MapObjPhysicsComponent* GetChameleonObjectPhysics(const GameEntity* entity) {
     MapEntity* map = MapEntity::CastFrom(const_cast<GameEntity*>(entity));
     if (map != nullptr && map->GetKind() == MapEntity::kKindPrefabOwner)
         map = MapAreaObjectBuilder::PrefabPartOf(map);
     const MapObjPhysicsComponent* physics = map != nullptr ? GetMapObjPhysicsComponent(map) : nullptr;
     return physics != nullptr &&
-           physics->GetInstanceKind() == MapChameleonGameWorldDetail::kChameleonInstanceKind;
+                   physics->GetInstanceKind() == MapChameleonGameWorldDetail::kChameleonInstanceKind
+               ? physics
+               : nullptr;
+}
+
+bool IsChameleonObject(const GameEntity* entity) {
+    return GetChameleonObjectPhysics(entity) != nullptr;
 }
 
 bool RequestChameleonObjectState(MapEntity* object, zk_int32 state) {

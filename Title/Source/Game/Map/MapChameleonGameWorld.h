@@ -14,6 +14,7 @@ class CharacterCtrl;
 class ChrPhysicalProxy;
 class GameEntity;
 class MapEntity;
+class MapObjPhysicsComponent;
 
 // The chameleon mode of the observed entity: for a collision entity the disguise-mode byte of its
 // layout part, else (and when the part has no such byte) 1, which allows no disguise.
@@ -23,6 +24,9 @@ zk_int32 GetChameleonMode();
 // What the proxy stands on: the map entity (handle kind 1) or map hit (kind 7) its ground handle
 // names; null for other kinds, a handle that does not resolve, or no proxy.
 GameEntity* GetGroundEntity(const ChrPhysicalProxy* proxy);
+// The physics component of a placed object whose instance kind is 34 (for a prefab owner, that of
+// its part 0, which carries the object id); null for any other entity.
+const MapObjPhysicsComponent* GetChameleonObjectPhysics(const GameEntity* entity);
 // A placed object whose instance kind is 34; for a prefab owner, the test is made on its part 0.
 bool IsChameleonObject(const GameEntity* entity);
 // Requests the state on the object's state-act control; false without one.
