@@ -22,7 +22,6 @@
 namespace ZKKR {
 class ZKAllocator;
 }
-class MapEnvSoundManager;
 class MapModelComponent;
 class MapSoundTimeActEventHandler;
 
@@ -62,7 +61,6 @@ private:
     Matrix44 GetModelMatrix() const;
 
     MapModelComponent* m_owner;
-    MapEnvSoundManager* m_lender = nullptr;
 };
 
 class MapSoundCtrl {

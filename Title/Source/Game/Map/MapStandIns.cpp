@@ -32,9 +32,6 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
-
-
-
 void RegisterMapComponentStandIns() {
     ZKRF::NameClass<MapEntityComponent>(ZKRF_NAMES("MapEntityComponent"));
     ZKRF::LinkBaseClass<MapEntityComponent, GameEntityComponent>();

@@ -225,11 +225,8 @@ void MapWorld::DistributeFloorGroups() {
     }
     MapGroupMask masks[kMaxAreas];
     if (floorSlot >= 0 && floorSlot < kMaxAreas) masks[floorSlot] = floorMask;
-    // A floor joined to other areas shows their connected groups too, unless an event holds the
-    // connections shut.
-    if (floorSlot >= 0 && m_eventFlag == 0)
-        if (const MapHitConnectComponent* connect = GetMapHitConnectComponent(m_lastFloor))
-            connect->CollectConnectMasks(masks, m_slotCount);
+    // A floor joined to other areas shows their connected groups too.
+    if (floorSlot >= 0) AddConnectedGroups(m_lastFloor, masks);
     for (zk_int32 j = 0; j < m_slotCount; ++j) {
         if (m_areas[j] == nullptr) continue;
         MapGroupMask mask = masks[j];
@@ -237,6 +234,12 @@ void MapWorld::DistributeFloorGroups() {
         if (all) mask = MapGroupMask::All();
         m_areas[j]->SetFloorGroupMask(mask);
     }
+}
+
+void MapWorld::AddConnectedGroups(const MapEntity* floor, MapGroupMask* masks) const {
+    if (m_eventFlag != 0) return;
+    if (const MapHitConnectComponent* connect = GetMapHitConnectComponent(floor))
+        connect->CollectConnectMasks(masks, m_slotCount);
 }
 
 void MapWorld::DistributeGroups(zk_float32 frame) {
@@ -286,9 +289,7 @@ void MapWorld::DistributeGroups(zk_float32 frame) {
             part->GetFloorGroups(floorGroups.words);
             nearOpened[m_floorArea] |= floorGroups;
         }
-        if (m_eventFlag == 0)
-            if (const MapHitConnectComponent* connect = GetMapHitConnectComponent(m_floor))
-                connect->CollectConnectMasks(nearOpened, m_slotCount);
+        AddConnectedGroups(m_floor, nearOpened);
     }
 
     const bool forced = m_forcedArea >= 0;

@@ -149,6 +149,9 @@ private:
     // The first owner among the slots whose map id is the id.
     MapAreaCtrlOwner* FirstOwnerOf(zk_int32 mapId, zk_int32* index) const;
     void DistributeFloorGroups();
+    // Lets the floor's connect component add the groups of the areas it joins into the masks (one
+    // per slot), unless an event holds the connections shut.
+    void AddConnectedGroups(const MapEntity* floor, MapGroupMask* masks) const;
 
     ZKKR::ZKAllocator* m_allocator;
     MapWorldHost* m_manager;
