@@ -17,7 +17,7 @@
 // - TranslateMessage makes no characters (there is no keyboard layout): WM_CHAR comes only from
 //   whoever posts it.
 // - The headless options (--frames N, --title-dir DIR, --clock real|virtual, --frame-step S,
-//   --report PATH) are read by ApplyHeadlessOptions. Every unfiltered PeekMessageW on the thread
+//   --report PATH, --input FILE) are read by ApplyHeadlessOptions. Every unfiltered PeekMessageW on the thread
 //   that applied them that finds the queue empty starts a frame: on the virtual clock it first
 //   moves time by the frame step, and once N frames have started the layer posts WM_CLOSE to the
 //   first top-level window; past N + 600 frames it logs, destroys the window and exits with
@@ -391,6 +391,7 @@ struct HeadlessOptions {
     ClockKind clock = ClockKind::Unchanged;
     double frameStep = 1.0 / 60.0;  // seconds the virtual clock moves per frame
     std::u16string reportPath;      // empty: no run report
+    std::u16string inputPath;       // empty: no recorded input (the input layer plays the file)
 };
 
 // Reads the headless options out of the arguments (other arguments are left alone), installs the
@@ -415,6 +416,10 @@ int32_t GetFramesRun();
 // the exit status it will use). Null removes a hook.
 void SetFrameLimitHook(void (*hook)());
 void SetForcedExitHook(void (*hook)(int status));
+// The hook run as each frame starts (after the count and the virtual clock have moved), with the
+// frame's number (the first frame is 1), on the frame thread, the layer's lock not held. Null
+// removes it.
+void SetFrameStartHook(void (*hook)(int32_t frame));
 
 // The application's string resources (LoadStringW).
 void SetStringResource(UINT id, const std::u16string& text);

@@ -168,6 +168,11 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
             manual->Advance(static_cast<uint64_t>(std::llround(options.frameStep * static_cast<double>(clock.GetFrequency()))));
         }
     }
+    if (void (*hook)(int32_t) = state.frameStartHook) {
+        const int32_t frame = state.framesRun;
+        lock.unlock();
+        hook(frame);
+    }
     return 0;
 }
 
@@ -360,6 +365,9 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
         } else if (name == "--report") {
             if (value.empty()) return fail("--report needs a file path");
             parsed.reportPath = arguments[i];
+        } else if (name == "--input") {
+            if (value.empty()) return fail("--input needs a file path");
+            parsed.inputPath = arguments[i];
         } else if (name == "--clock") {
             if (value == "real")
                 parsed.clock = ClockKind::Real;
@@ -393,7 +401,7 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
 const HeadlessOptions& GetHeadlessOptions() { return state::Get().options; }
 
 bool IsHeadlessOption(const std::u16string& argument, bool* takesValue) {
-    static const char16_t* const kOptions[] = {u"--frames", u"--title-dir", u"--clock", u"--frame-step", u"--report"};
+    static const char16_t* const kOptions[] = {u"--frames", u"--title-dir", u"--clock", u"--frame-step", u"--report", u"--input"};
     for (const char16_t* option : kOptions) {
         if (argument != option) continue;
         if (takesValue != nullptr) *takesValue = true;
@@ -412,6 +420,12 @@ void SetFrameLimitHook(void (*hook)()) {
     State& state = state::Get();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     state.frameLimitHook = hook;
+}
+
+void SetFrameStartHook(void (*hook)(int32_t frame)) {
+    State& state = state::Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.frameStartHook = hook;
 }
 
 void SetForcedExitHook(void (*hook)(int status)) {

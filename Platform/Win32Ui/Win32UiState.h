@@ -110,6 +110,7 @@ struct State {
     // Run when the frame limit is reached (before WM_CLOSE is posted) and before the guard's
     // forced exit (with its exit status).
     void (*frameLimitHook)() = nullptr;
+    void (*frameStartHook)(int32_t frame) = nullptr;
     void (*forcedExitHook)(int) = nullptr;
 };
 

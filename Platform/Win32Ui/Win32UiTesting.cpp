@@ -63,6 +63,7 @@ void Reset() {
         state.frameThread = std::thread::id();
         state.exitHook = nullptr;
         state.frameLimitHook = nullptr;
+        state.frameStartHook = nullptr;
         state.forcedExitHook = nullptr;
     }
     for (const auto& record : locks) ::close(record->fd);

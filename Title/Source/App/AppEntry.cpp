@@ -41,6 +41,7 @@
 #include "Title/Source/Graphics/Filter/FilterModule.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
 #include "Orvane/Source/Interface/OrvaneProject.h"
+#include "Platform/DInput/DInputScript.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/World/AppLog.h"
@@ -192,6 +193,30 @@ void WarnUnknownOptions(const std::vector<std::u16string>& arguments) {
     }
 }
 
+// The recorded input file given on the command line, read (no more than the parser takes) and
+// played from the first frame. False with the reason, its line first, in error.
+bool PlayInputFile(std::string& error) {
+    const std::u16string& inputPath = plat::win32::GetHeadlessOptions().inputPath;
+    if (inputPath.empty()) return true;
+    const std::string native = plat::win32::NativePath(inputPath);
+    std::ifstream in(native, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input file \"" + native + "\"";
+        return false;
+    }
+    std::string text(plat::dinput::kInputScriptMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    plat::dinput::InputScript script;
+    std::string reason;
+    if (!plat::dinput::ParseInputScript(text, &script, &reason)) {
+        error = "input file \"" + native + "\" " + reason;
+        return false;
+    }
+    plat::dinput::PlayInputScript(script);
+    return true;
+}
+
 // The title folder given on the command line must be a folder; without one, "title:" is the
 // working folder.
 bool CheckTitleFolder() {
@@ -337,6 +362,10 @@ int GreyvaultMain(int argc, char** argv) {
         return 2;
     }
     AppEntry::WarnUnknownOptions(arguments);
+    if (!AppEntry::PlayInputFile(error)) {
+        std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
+        return 2;
+    }
     AppLog::ClearStartupFailure();
     RunReport::Install();
     if (!AppEntry::CheckTitleFolder()) {

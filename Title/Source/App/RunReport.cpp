@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "Platform/DInput/DInputScript.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -231,6 +232,8 @@ namespace RunReportSamplers {
 void SampleRun(RunReport::Phase phase) {
     (void)phase;
     RunReport::SetInt("framesRun", plat::win32::GetFramesRun());
+    if (!plat::win32::GetHeadlessOptions().inputPath.empty())
+        RunReport::SetInt("inputStatesApplied", plat::dinput::GetInputScriptStatesApplied());
     AppSubsystems* subsystems = GetAppSubsystems();
     RunReport::SetInt("frameworkFramesDrawn", static_cast<long long>(subsystems->GetFrameworkFramesDrawn()));
     RunReport::SetInt("framesPresented", static_cast<long long>(subsystems->GetPresentCount()));

@@ -246,9 +246,22 @@ TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualCl
         s_framesAtHook = plat::win32::GetFramesRun();
         ++s_hookCalls;
     });
+    // The frame-start hook sees each frame's number as it starts, the clock already moved.
+    static std::vector<int32_t> s_started;
+    static std::vector<zk_uint64> s_startedAt;
+    s_started.clear();
+    s_startedAt.clear();
+    plat::win32::SetFrameStartHook([](int32_t frame) {
+        s_started.push_back(frame);
+        s_startedAt.push_back(ZKKR::GetClock().GetCounter());
+    });
     int frames = 0;
     EXPECT_EQ(RunLoop(&frames), 0);
     EXPECT_EQ(frames, 5);
+    EXPECT_EQ(s_started, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(s_startedAt.size(), 5u);
+    EXPECT_EQ(s_startedAt[0] - start, 20000000u);
+    plat::win32::SetFrameStartHook(nullptr);
     EXPECT_EQ(testing::StartedFrames(), 5);
     EXPECT_EQ(s_hookCalls, 1);
     EXPECT_EQ(s_framesAtHook, 5);
@@ -300,7 +313,7 @@ TEST_F(Win32UiFixture, AWindowThatNeverClosesIsDestroyedAndTheRunEndsNonZero) {
 TEST_F(Win32UiFixture, TheReportPathIsAHeadlessOptionAndOnlyTheLayersOptionsAreKnown) {
     ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--report", u"/tmp/r.json", u"--frames", u"3"}, nullptr));
     EXPECT_TRUE(plat::win32::GetHeadlessOptions().reportPath == u"/tmp/r.json");
-    for (const char16_t* known : {u"--frames", u"--title-dir", u"--clock", u"--frame-step", u"--report"}) {
+    for (const char16_t* known : {u"--frames", u"--title-dir", u"--clock", u"--frame-step", u"--report", u"--input"}) {
         bool takesValue = false;
         EXPECT_TRUE(plat::win32::IsHeadlessOption(known, &takesValue));
         EXPECT_TRUE(takesValue);
@@ -313,7 +326,7 @@ TEST_F(Win32UiFixture, MalformedHeadlessOptionsAreRejectedWithoutApplyingAnythin
     const std::vector<std::vector<std::u16string>> cases = {
         {u"--frames"}, {u"--frames", u"0"}, {u"--frames", u"12x"}, {u"--clock", u"fast"},
         {u"--frame-step", u"-1"}, {u"--frame-step", u"nan"}, {u"--title-dir", u""}, {u"--report"},
-        {u"--report", u""},
+        {u"--report", u""}, {u"--input"}, {u"--input", u""},
     };
     for (const auto& arguments : cases) {
         std::string error;
