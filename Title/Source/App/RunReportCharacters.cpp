@@ -1,6 +1,6 @@
-// The run report's character fields: how many slots of the local player's equipment set hold an
-// item, read from the set its assembly keeps while the player stands, and how many part models
-// its assembled model has built from their files.
+// The run report's character fields: where the local player stands, how many slots of its
+// equipment set hold an item, read from the set its assembly keeps while the player stands, and
+// how many part models its assembled model has built from their files.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -12,6 +12,11 @@ namespace RunReportSamplers {
 void SampleCharacters(RunReport::Phase phase) {
     (void)phase;
     const CharacterCtrl* player = LocalPlayerCharacter();
+    if (player != nullptr) {
+        Vector4 position{};
+        player->GetPosition(&position);
+        RunReport::SetStrings("playerPosition", RunReportFrame::Position(position.x, position.y, position.z));
+    }
     const ChrAsmCtrl* assembly = player != nullptr ? player->GetAppearance() : nullptr;
     if (assembly == nullptr) return;
     long long occupied = 0;

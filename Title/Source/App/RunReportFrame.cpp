@@ -17,7 +17,6 @@
 
 namespace RunReportFrame {
 
-// x, y and z in a fixed format, so that equal positions read alike.
 std::vector<std::string> Position(zk_float32 x, zk_float32 y, zk_float32 z) {
     std::vector<std::string> out;
     for (const zk_float32 value : {x, y, z}) {

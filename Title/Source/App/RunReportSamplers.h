@@ -3,7 +3,18 @@
 // fields alone while the managers it reads do not exist.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/RunReport.h"
+
+namespace RunReportFrame {
+
+// x, y and z in a fixed format, so that equal positions read alike (RunReportFrame.cpp).
+std::vector<std::string> Position(zk_float32 x, zk_float32 y, zk_float32 z);
+
+}  // namespace RunReportFrame
 
 namespace RunReportSamplers {
 
@@ -17,7 +28,8 @@ void SampleResources(RunReport::Phase phase);
 void SampleFrame(RunReport::Phase phase);
 // The AI manager's steps and AIs and the target table's targets (RunReportAi.cpp).
 void SampleAi(RunReport::Phase phase);
-// The local player's equipment: its set's occupied slots (RunReportCharacters.cpp).
+// The local player's equipment: its set's occupied slots, and where it stands
+// (RunReportCharacters.cpp).
 void SampleCharacters(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
