@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game and the sample title folder's writer, makes the title folder (build/sample-title)
 # when it is missing or older than the writer, and starts the game on it, headless. Arguments go
-# to the game; unless they say otherwise it runs 300 frames on the virtual clock, so a run with only
-# --report still ends by itself. A later --title-dir overrides the sample folder.
+# to the game; unless they say otherwise it runs 300 frames on the virtual clock, plays the sample
+# world's input file (tools/MakeTitleFolder/SampleWorld.input) and writes its run report to
+# build/run-report.json, which the last line names, so a run with no arguments ends by itself. A
+# --title-dir names another folder (and then no input file is played unless --input names one).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh" --target Greyvault2 --target MakeTitleFolder >&2
@@ -25,12 +27,30 @@ if [ ! -e "$stamp" ] || [ "$tool" -nt "$stamp" ]; then
 fi
 has_frames=0
 has_clock=0
+has_input=0
+has_title=0
+report=""
+previous=""
 for argument in "$@"; do
   case "$argument" in
     --frames) has_frames=1 ;;
     --clock) has_clock=1 ;;
+    --input) has_input=1 ;;
+    --title-dir) has_title=1 ;;
   esac
+  if [ "$previous" = "--report" ]; then report="$argument"; fi
+  previous="$argument"
 done
 if [ "$has_clock" -eq 0 ]; then set -- --clock virtual "$@"; fi
 if [ "$has_frames" -eq 0 ]; then set -- --frames 300 "$@"; fi
-exec "$root/build/Title/Source/App/Greyvault2" --title-dir "$title" "$@"
+if [ "$has_input" -eq 0 ] && [ "$has_title" -eq 0 ]; then
+  set -- --input "$root/tools/MakeTitleFolder/SampleWorld.input" "$@"
+fi
+if [ -z "$report" ]; then
+  report="$root/build/run-report.json"
+  set -- --report "$report" "$@"
+fi
+status=0
+"$root/build/Title/Source/App/Greyvault2" --title-dir "$title" "$@" || status=$?
+echo "run report: $report"
+exit "$status"
