@@ -7,15 +7,18 @@
 # framework draw system replayed command groups and its first frame holds every pass marker, that
 # the graphics layer has no object left when the process ends, and that a second run on a fresh
 # copy, held to one processor (so with no task workers), prints the same counts and writes the same
-# run report; its run report says what loaded and what each frame called. On the bare folder the
-# game still plays with every load failed and listed; a start-up that fails exits non-zero with one
-# line that says why.
+# run report; its run report says what loaded and what each frame called, and that the sample
+# world's recorded input was played. On the bare folder the game still plays with every load
+# failed and listed; a start-up that fails (a missing folder, an input file it cannot read) exits
+# non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
 game="$2"
+# The sample world's recorded input, as scripts/run.sh plays it.
+input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
 work="$(mktemp -d /tmp/greyvault2-smoke-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&2 2>/dev/null; exit 1; }
@@ -33,7 +36,7 @@ run_game() {
   HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
   XDG_CACHE_HOME="$base/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" \
     timeout 120 "$@" "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$title" \
-    --report "${out%.txt}.json" >"$out" 2>&1
+    --input "$input" --report "${out%.txt}.json" >"$out" 2>&1
 }
 run_game "$work/title" "$work/out.txt"
 status=$?
@@ -114,6 +117,9 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
+# Every line of the recorded input took effect at its frame (the run outlasts the last one).
+lines=$(grep -c -E '^[[:space:]]*[0-9]' "$input")
+[ "$(report inputStatesApplied)" = "$lines" ] || fail "$(report inputStatesApplied) of the input file's $lines states applied"
 # Every update latched the light and fog records; every presented frame drew the text queue;
 # the screen fog follows the active camera; the state scripts were shut down after the loop.
 [ "$(report environmentLatches)" = "$(report framesRun)" ] || fail "$(report environmentLatches) environment latches in $(report framesRun) frames"
@@ -244,4 +250,12 @@ status=$?
 grep -q -x "Greyvault2: start-up failed: the title folder \"$work/no-such-folder\" does not exist or is not a folder" "$work/out.txt" \
   || fail "no line naming the missing title folder"
 grep -q -x "Greyvault2: unknown option --frame ignored" "$work/out.txt" || fail "no warning about --frame"
+# An input file it cannot read stops the start with its line, exit status 2.
+printf '5 key:W\n3\n' > "$work/bad.input"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 60 "$game" --frames 5 --clock virtual --title-dir "$work/title" --input "$work/bad.input" >"$work/out.txt" 2>&1
+status=$?
+[ "$status" = 2 ] || fail "a malformed input file exited $status"
+grep -q -x "Greyvault2: input file \"$work/bad.input\" line 2: frame 3 is not after frame 5 (line 1)" "$work/out.txt" \
+  || fail "no line naming the input file's fault"
 echo "smoke: ok"
