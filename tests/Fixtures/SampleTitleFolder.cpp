@@ -72,6 +72,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
@@ -223,11 +224,30 @@ bool IsPlayerRowSlot(zk_int32 slot) {
            slot == static_cast<zk_int32>(ChrParamSlot::ChrMoveParam);
 }
 
-// Row 0 and the local player's row (the resident character's id), zero-filled.
-Bytes PlayerRowTable(zk_size_t rowSize) {
+// The local player's movement: walk, run and dash speeds (m/s, at no and at full input) with
+// their accelerations and decelerations (m/s per second), and turn rates (radians per second)
+// that slow from standing to full running speed.
+void SetSampleMoveRow(ChrParamRow& row) {
+    using namespace ChrMoveParamRow;
+    row.Set(kWalkAcceleration, 8.0f).Set(kWalkSpeedMin, 0.5f).Set(kWalkSpeedMax, 1.5f);
+    row.Set(kWalkDeceleration, 8.0f);
+    row.Set(kRunAcceleration, 10.0f).Set(kRunSpeedMin, 1.5f).Set(kRunSpeedMax, 4.0f);
+    row.Set(kRunDeceleration, 10.0f);
+    row.Set(kTurnRateLow, 12.0f).Set(kTurnRateHigh, 6.0f);
+    row.Set(kTurnBlendSpeedLow, 0.0f).Set(kTurnBlendSpeedHigh, 4.0f);
+    row.Set(kMinDashSpeed, 4.0f).Set(kDashAcceleration, 10.0f);
+    row.Set(kDashSpeedMin, 5.0f).Set(kDashSpeedMax, 6.0f).Set(kDashDeceleration, 10.0f);
+    row.Set(kDashTurnRateLow, 6.0f).Set(kDashTurnRateHigh, 4.0f);
+    row.Set(kDashTurnBlendSpeedLow, 0.0f).Set(kDashTurnBlendSpeedHigh, 6.0f);
+}
+
+// Row 0 (zero-filled) and the local player's row (the resident character's id): zero-filled but
+// for the move table, whose row holds the player's movement.
+Bytes PlayerRowTable(zk_int32 slot, zk_size_t rowSize) {
     const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
-    return WriteChrParamTable(
-        {ChrParamRow(0, size), ChrParamRow(static_cast<zk_uint32>(CharacterManager::kResidentCharacterId), size)});
+    ChrParamRow player(static_cast<zk_uint32>(CharacterManager::kResidentCharacterId), size);
+    if (slot == static_cast<zk_int32>(ChrParamSlot::ChrMoveParam)) SetSampleMoveRow(player);
+    return WriteChrParamTable({ChrParamRow(0, size), player});
 }
 
 // The level-of-detail rows the models look up: row 0 and the row of each name-prefix class, each
@@ -670,9 +690,10 @@ std::vector<SampleParamTable> SampleParamTables() {
         ZKTX::ZKWString path;
         GameDataPath::CharacterParam(slot, path);
         const zk_size_t rowSize = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
-        const Bytes image = slot == static_cast<zk_int32>(ChrParamSlot::ArmorParam) ? SampleArmourTable(rowSize)
-                            : IsPlayerRowSlot(slot)                                 ? PlayerRowTable(rowSize)
-                                                                                    : PlainTable(rowSize);
+        const bool armour = slot == static_cast<zk_int32>(ChrParamSlot::ArmorParam);
+        const Bytes image = armour                  ? SampleArmourTable(rowSize)
+                            : IsPlayerRowSlot(slot) ? PlayerRowTable(slot, rowSize)
+                                                    : PlainTable(rowSize);
         add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {

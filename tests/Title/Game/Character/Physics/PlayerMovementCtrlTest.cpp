@@ -1,10 +1,16 @@
 // The player's movement control: the approach step, the facing frame, the physics speed cap, the
-// push, the turn slowdown and the per-frame update on a player character at 60 Hz.
+// push, the turn slowdown and the per-frame update on a player character at 60 Hz, also on the
+// sample data set's move row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "Fixtures/SampleTitleFolder.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Game/Character/ChrMovementTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
@@ -428,6 +434,42 @@ TEST_F(PlayerMovementUpdate, ScriptedContactsReachTheProxy) {
     EXPECT_EQ(chr.proxy.GetContactCount(), 2) << "kept until cleared, as between physics steps";
     chr.ClearContacts();
     EXPECT_EQ(chr.proxy.GetContactCount(), 0);
+}
+
+// The local player's row of the sample data set's move table, as the game finds it by the resident
+// character's id, copied into the character's move row.
+bool UseSampleMoveRow(PlayerMovementCharacter& chr) {
+    for (const ZKTest::SampleParamTable& table : ZKTest::SampleParamTables()) {
+        if (table.name != "ChrMoveParam.param") continue;
+        const ParamTable view(table.image.data(), table.image.size());
+        const void* row = view.FindRow(static_cast<zk_uint32>(CharacterManager::kResidentCharacterId));
+        if (row == nullptr) return false;
+        const zk_size_t size = std::min<zk_size_t>(view.BytesFrom(row), chr.moveRow.data.size());
+        std::memcpy(chr.moveRow.data.data(), row, size);
+        return true;
+    }
+    return false;
+}
+
+TEST(PlayerMovementSampleRow, RunsWithTheStickAndTurnsToIt) {
+    PlayerMovementCharacter chr;
+    ASSERT_TRUE(chr.bound);
+    ASSERT_TRUE(UseSampleMoveRow(chr));
+    chr.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
+    chr.Step(60);
+    EXPECT_NEAR(chr.movement.GetMoveVector().z, 4.0f, 1e-4f) << "full input runs at 4 within a second";
+    EXPECT_GT(chr.movement.GetPosition().z, 2.0f);
+    EXPECT_EQ(chr.status.movementKind, PlayerMovementCtrl::kLocomotionRun);
+
+    chr.manipulator.stick = {1.0f, 0.0f, 0.0f, 0.0f};
+    chr.Step(60);
+    const Vector4 facing = chr.movement.GetFacingDirection();
+    EXPECT_NEAR(std::atan2(facing.x, facing.z), 1.5707964f, 1e-3f) << "turned a quarter within a second";
+    EXPECT_NEAR(chr.movement.GetMoveVector().x, 4.0f, 1e-3f);
+
+    chr.manipulator.stick = {0.0f, 0.0f, 0.0f, 0.0f};
+    chr.Step(30);
+    EXPECT_EQ(chr.movement.GetCurrentSpeed(), 0.0f) << "10 per second stops 4 within half a second";
 }
 
 }  // namespace PlayerMovementCtrlTest
