@@ -6,8 +6,12 @@
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/WideText.h"
+#include "Title/Source/App/RunReportSamplers.h"
 
 namespace ZKTest {
+
+// The run report follows the flag the door's event sets.
+static_assert(RunReportSamplers::kReportedEventFlags[0] == kSampleDoorEventFlag);
 
 namespace SampleWorldEventDetail {
 // Instance kind 2 is a door; its door row is row 0 (the gimmick id at byte 0 stays 0).
