@@ -46,6 +46,7 @@
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapAreaGameProviders.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -315,6 +316,26 @@ protected:
     EventManager* events = nullptr;
     MapManager* maps = nullptr;
 };
+
+TEST_F(EventManagerGameTest, AnAreasBuildAndTeardownNoticesReachTheGamesEventManager) {
+    const ZKTest::Bytes tasks = ZKTest::SampleEventTaskTable();
+    const ZKTest::Bytes locations = ZKTest::SampleEventLocationTable();
+    MapAreaCtrl area;
+    area.mapId = kMap10_02;
+    area.view.eventParam = ParamTable(tasks.data(), tasks.size());
+    area.locationTable = ParamTable(locations.data(), locations.size());
+    MapAreaProviders* providers = MapAreaGameProviders::Get();
+    providers->Notify(MapAreaNotice::EventBeginLoading, area);
+    EXPECT_EQ(events->GetPointManager()->FindArea(kMap10_02), nullptr)
+        << "points come once the area is loaded";
+    providers->Notify(MapAreaNotice::EventFinishedLoading, area);
+    EXPECT_NE(events->GetPointManager()->FindArea(kMap10_02), nullptr);
+    EXPECT_EQ(events->GetTaskManager()->GetPendingAreaCount(), 1);
+    providers->Notify(MapAreaNotice::EventLeaving, area);
+    EXPECT_EQ(events->GetPointManager()->FindArea(kMap10_02), nullptr);
+    EXPECT_EQ(events->GetTaskManager()->GetPendingAreaCount(), 0);
+    providers->Notify(MapAreaNotice::EventGone, area);
+}
 
 TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
     // The request still holds the point of an earlier entry: the default place clears it.
