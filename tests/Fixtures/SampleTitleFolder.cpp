@@ -30,6 +30,7 @@
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/NgpWriter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
+#include "Fixtures/SampleWorldEvent.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
 #include "Fixtures/WideText.h"
@@ -504,9 +505,9 @@ Bytes SampleAreaLayout() {
     MsbPartSpec hit = MsbPart(u"h0000B0", MsbPartEntry::kTypeCollision, 0, 2);
     hit.typeData = MsbCollisionData({});
     MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 3);
-    layout.parts = {piece, bonfire, hit, navigation};
+    layout.parts = {piece, bonfire, SampleDoorPart(1, 4), hit, navigation};
     layout.models = {MsbModel(u"m0000B0", 0, 0), MsbModel(u"o0001", 1, 0), MsbModel(u"h0000B0", 3, 0),
-                     MsbModel(u"n0000B0", 4, 0)};
+                     MsbModel(u"n0000B0", 4, 0), SampleDoorModel(1)};
     return WriteMsb(layout).bytes;
 }
 
@@ -594,16 +595,20 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
                                   "EventParam",             "NpcTalkParam",      "MapTargetDirParam",
                                   "HitGroupParam",          "IntrudePointParam"};
     for (const char* table : tables) {
-        ChrParamRow row(std::string(table) == "MapObjectInstanceParam" ? kSampleBonfireInstanceId : 0, 64);
-        if (std::string(table) == "MapObjectInstanceParam") row.U8(24, 7);
-        add(std::string("map:/param/") + table + "_" + mapName + ".param", WriteChrParamTable({row}));
+        const std::string name = table;
+        ChrParamRow row(name == "MapObjectInstanceParam" ? kSampleBonfireInstanceId : 0, 64);
+        if (name == "MapObjectInstanceParam") row.U8(24, 7);
+        Bytes image = name == "MapObjectInstanceParam" ? WriteChrParamTable({row, SampleDoorInstanceRow()})
+                      : name == "EventLocation"        ? SampleEventLocationTable()
+                      : name == "EventParam"           ? SampleEventTaskTable()
+                                                       : WriteChrParamTable({row});
+        add("map:/param/" + name + "_" + mapName + ".param", std::move(image));
     }
-    for (const char* script : {"talk_", "event_"}) {
-        OrvaneScriptWriter writer;
-        writer.name = Widen(std::string(script) + mapName);
-        writer.AddMap(0, 1);
-        add("map:/Orvane/" + std::string(script) + mapName + ".ovd", writer.Build());
-    }
+    OrvaneScriptWriter talk;
+    talk.name = Widen("talk_" + mapName);
+    talk.AddMap(0, 1);
+    add("map:/Orvane/talk_" + mapName + ".ovd", talk.Build());
+    add("map:/Orvane/event_" + mapName + ".ovd", SampleEventScript(mapName));
     // The area's sound banks are read decompressed, so each binder is stored compressed.
     for (const char* kind : {"sm", "xm", "m"})
         add("map:/sound/marn2_" + std::string(kind) + bank + ".bnd",
@@ -619,9 +624,12 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     add(model + "e" + id + ".envbnd.dcx", WriteDcx(environment.Build().bytes).bytes);
     // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
     // they are all the area asks for. Each is a valid prefab with no nodes or records.
-    for (zk_int32 i = 0; i < MapAreaPrefabSet::kResidentCount; ++i)
-        add("obj:/PrefabEditor/" + Narrow(MapAreaPrefabSet::GetResidentName(i)) + ".pfbbin", WritePfbb(PfbbPrefab{}).bytes,
-            false);
+    // The door prefab holds the door's states.
+    for (zk_int32 i = 0; i < MapAreaPrefabSet::kResidentCount; ++i) {
+        const std::u16string name = MapAreaPrefabSet::GetResidentName(i);
+        add("obj:/PrefabEditor/" + Narrow(name.c_str()) + ".pfbbin",
+            name == kSampleDoorPrefabName ? SampleDoorPrefab() : WritePfbb(PfbbPrefab{}).bytes, false);
+    }
     return files;
 }
 

@@ -168,20 +168,25 @@ done
 [ "$(report mapAreasBuilt)" = 0 ] || fail "$(report mapAreasBuilt) map areas still built after shutdown"
 # Its piece, object, collision and navigation-mesh parts became map entities.
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
-[ "$(report mapObjects)" = 1 ] || fail "the start area held $(report mapObjects) map objects"
-[ "$(report mapSoundObjects)" = 1 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
+[ "$(report mapObjects)" = 2 ] || fail "the start area held $(report mapObjects) map objects"
+[ "$(report mapSoundObjects)" = 2 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
 [ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
-[ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapEntities)" = 5 ] || fail "the start area held $(report mapEntities) map entities"
 # The start area's light control made a light of each record of its light file (a point light
 # and an environment light).
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
-# The bonfire registered its state-act graph with the state-act manager.
-[ "$(report stateActObjects)" = 1 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
+# The bonfire and the door registered their state-act graphs with the state-act manager.
+[ "$(report stateActObjects)" = 2 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
 # The bonfire is listed with the bonfire manager and shows its unlit state: no player stands in
 # its area to stream it in, so its lit state was never refreshed.
 [ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
 [ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
+# The start area's event region holds the player's start point: the event script's task saw the
+# local player inside it, set its flag and signalled the door, whose state-act graph opened it.
+[ "$(report eventRegions)" = 1 ] || fail "the event system holds $(report eventRegions) regions"
+[ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
+[ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 # The floor's collision part is shown, so its low-detail shape's body is in the physics world.
 [ "$(report mapCollisionBodies)" = 1 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"

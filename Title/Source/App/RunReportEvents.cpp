@@ -1,17 +1,34 @@
 // The run report's event fields: how many of the event manager's sub-managers exist, the map
-// areas with event points and the characters the inside checks track, and whether its tasks run
-// while the game runs (taken after the last frame only: play stops before shutdown,
-// so a later sample would always say no); read while the play's managers stand. With them the
-// cut-scene manager's state and how many of its sub-objects exist.
+// areas with event points and the characters the inside checks track, and, taken after the last
+// frame only (play stops and areas go before shutdown, so a later sample would always say no),
+// whether its tasks run, the regions its point areas hold, the followed event flags and whether
+// the first door of the built areas stands open; read while the play's managers stand. With them
+// the cut-scene manager's state and how many of its sub-objects exist.
 #include "Title/Source/App/RunReportSamplers.h"
+
+#include <string>
+
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {
+
+namespace RunReportEventsDetail {
+// The state-act state of an open door.
+constexpr zk_uint8 kDoorOpenState = 30;
+}  // namespace RunReportEventsDetail
 
 void SampleEvents(RunReport::Phase phase) {
     GameManager* game = GetGameManager();
@@ -30,6 +47,35 @@ void SampleEvents(RunReport::Phase phase) {
     if (phase != RunReport::Phase::AfterLastFrame) return;
     const EventTaskManager* tasks = events->GetTaskManager();
     RunReport::SetBool("eventTasksRunning", tasks != nullptr && tasks->IsRunning());
+    // The regions: the locations the point areas made from their areas' event-location rows.
+    zk_int32 regions = 0;
+    if (const EventPointManager* points = events->GetPointManager())
+        for (const EventPointAreaCtrl* area : points->GetAreas())
+            for (const MapGeneralLocation* location : area->GetLocations())
+                if (location != nullptr) ++regions;
+    RunReport::SetInt("eventRegions", regions);
+    for (zk_uint32 flag : kReportedEventFlags)
+        RunReport::SetBool(("eventFlags." + std::to_string(flag)).c_str(), GetEventFlag(flag));
+    // The first door of the built areas: open when its state-act state is the open one.
+    const MapManager* map = game->GetMapManager();
+    const MapWorld* world = map != nullptr ? map->GetWorld() : nullptr;
+    for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
+        const MapAreaCtrlOwner* area = world->GetArea(j);
+        const auto* objects =
+            area != nullptr
+                ? dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))
+                : nullptr;
+        for (zk_int32 i = 0; objects != nullptr && i < objects->GetObjectCount(); ++i) {
+            MapEntity* entity = objects->GetObject(i);
+            MapObjDoorComponent* door =
+                entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
+            if (door == nullptr) continue;
+            RunReport::SetBool("doorOpen",
+                               door->GetDoorStateIndex() ==
+                                   MapObjDoorComponent::StateIndexOf(RunReportEventsDetail::kDoorOpenState));
+            return;
+        }
+    }
 }
 
 }  // namespace RunReportSamplers

@@ -33,8 +33,12 @@ void SampleAi(RunReport::Phase phase);
 void SampleCharacters(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
-// The event manager's sub-managers and whether its tasks run (RunReportEvents.cpp).
+// The event manager's sub-managers, whether its tasks run, its regions, the followed event flags
+// and the first door's state (RunReportEvents.cpp).
 void SampleEvents(RunReport::Phase phase);
+// The event flags the report follows ("eventFlags.<id>"): the one the sample title folder's event
+// script sets when the local player stands in its region.
+inline constexpr zk_uint32 kReportedEventFlags[] = {100100};
 // Whether the effect library runs and its instance count (RunReportEffects.cpp).
 void SampleEffects(RunReport::Phase phase);
 // Whether the sound system runs, its registered banks and the cues its manager played

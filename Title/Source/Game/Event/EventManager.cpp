@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -434,7 +435,18 @@ void EventManager::OnAreaLoaded(zk_int32 mapId) {
 void EventManager::OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area) {
     if (EventPointManager* points = GetPointManager()) points->OnAreaActivated(mapId, area);
     if (m_timerManager != nullptr) m_timerManager->OnAreaActivated(mapId);
-    if (EventTaskManager* tasks = GetTaskManager()) tasks->AddArea(mapId);
+    if (EventTaskManager* tasks = GetTaskManager()) {
+        // The area's task table and its two scripts: A the talk script, B the event script (a
+        // task row's source 0, the usual one, runs the event script).
+        EventTaskAreaResources resources;
+        if (area != nullptr) {
+            const MapAreaEventRecord record = area->GetEventRecord();
+            if (record.eventParam != nullptr) resources.table = *record.eventParam;
+            resources.scriptA = static_cast<OrvaneData*>(const_cast<void*>(record.talkScript));
+            resources.scriptB = static_cast<OrvaneData*>(const_cast<void*>(record.eventScript));
+        }
+        tasks->AddArea(mapId, resources);
+    }
     if (EventTalkManager* talk = GetTalkManager()) talk->AddMap(mapId);
 }
 

@@ -46,6 +46,7 @@ public:
 
     EventPointAreaCtrl* FindArea(zk_int32 mapId) const;
     zk_size_t GetAreaCount() const { return m_areas.size(); }
+    const std::vector<EventPointAreaCtrl*>& GetAreas() const { return m_areas; }
     // The location of the id in the map's point area, or null.
     virtual const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const;
     // The first location of the id in the areas in activation order, or null.

@@ -114,6 +114,9 @@ bool MapAreaCtrlOwner::MustWaitToLoad() const {
 void MapAreaCtrlOwner::CreateLayoutAndPrefabs() {
     view = MapAreaResourceView{};
     if (m_resourceSet != nullptr) m_resourceSet->GetView(&view);
+    // The event points are made from the area's event-location and intrusion tables.
+    locationTable = view.eventLocation;
+    intrusionTable = view.intrudePointParam;
     netMode = MapAreaCtrlOwnerDetail::CurrentNetMode();
     if (layout == nullptr && allocator != nullptr) {
         void* block = allocator->AllocateAligned(sizeof(MapAreaLayout), alignof(MapAreaLayout));

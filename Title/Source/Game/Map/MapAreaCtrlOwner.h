@@ -69,8 +69,8 @@ public:
         groupMasks[kFloorGroups] = mask;
         groupMasks[kFloorGroupsCopy] = mask;
     }
-    // The area's map objects in build order (not owned; the object builder's, placed by tests
-    // until it lands).
+    // Map objects placed on the area by hand (not owned); the look-ups by name and id search
+    // them before the object builder's.
     std::vector<MapEntity*> mapObjects;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapAreaBreakobjCtrl.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaDebriCtrl.h"
@@ -114,6 +115,19 @@ void MapAreaGameProviders::DestroyPart(MapAreaPart part, MapAreaComponent* compo
 }
 
 void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
+    if (notice == MapAreaNotice::EventBeginLoading || notice == MapAreaNotice::EventFinishedLoading ||
+        notice == MapAreaNotice::EventLeaving || notice == MapAreaNotice::EventGone) {
+        // The event system follows the area: its flag blocks and values when it begins loading,
+        // its event points, timer, tasks and talk once it is loaded, back in reverse.
+        GameManager* game = GetGameManager();
+        EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+        if (events == nullptr) return;
+        if (notice == MapAreaNotice::EventBeginLoading) events->OnAreaLoaded(area.mapId);
+        if (notice == MapAreaNotice::EventFinishedLoading) events->OnAreaActivated(area.mapId, &area);
+        if (notice == MapAreaNotice::EventLeaving) events->OnAreaDeactivated(area.mapId);
+        if (notice == MapAreaNotice::EventGone) events->OnAreaUnloaded(area.mapId);
+        return;
+    }
     if (notice == MapAreaNotice::SnapDataBegin) {
         GameManager* game = GetGameManager();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;

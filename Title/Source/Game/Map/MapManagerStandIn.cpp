@@ -39,6 +39,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
@@ -536,26 +537,37 @@ zk_int32 MapManager::GetCubeEnvEntries(zk_int32 mapId, MapCubeEnvEntry* out, zk_
     return layout != nullptr ? layout->GetCubeEnvSet().CollectEntries(out, capacity) : -1;
 }
 
-MapEntity* MapManager::FindMapObjectByName(zk_int32 mapId, const zk_wchar* name) const {
-    if (name == nullptr || name[0] != u'o') return nullptr;
-    const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+namespace MapManagerDetail {
+// The first map object of the area that matches: those placed on the area's list, then those its
+// object builder made, in build order.
+template <class Match>
+MapEntity* FindAreaObject(const MapAreaCtrlOwner* area, Match match) {
     if (area == nullptr) return nullptr;
-    for (MapEntity* entity : area->mapObjects) {
-        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
-        if (part != nullptr && part->NameEqualsNoCase(name)) return entity;
+    for (MapEntity* entity : area->mapObjects)
+        if (entity != nullptr && match(*entity)) return entity;
+    const auto* builder =
+        dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder));
+    for (zk_int32 i = 0; builder != nullptr && i < builder->GetObjectCount(); ++i) {
+        MapEntity* entity = builder->GetObject(i);
+        if (entity != nullptr && match(*entity)) return entity;
     }
     return nullptr;
 }
+}  // namespace MapManagerDetail
+
+MapEntity* MapManager::FindMapObjectByName(zk_int32 mapId, const zk_wchar* name) const {
+    if (name == nullptr || name[0] != u'o') return nullptr;
+    return MapManagerDetail::FindAreaObject(FindLoadedArea(mapId), [name](const MapEntity& entity) {
+        const MsbPartEntry* part = entity.GetLayoutPartRecord();
+        return part != nullptr && part->NameEqualsNoCase(name);
+    });
+}
 
 MapEntity* MapManager::FindMapObjectByLocalId(zk_int32 mapId, zk_int32 id) const {
-    const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
-    if (area == nullptr) return nullptr;
-    for (MapEntity* entity : area->mapObjects) {
-        if (entity == nullptr) continue;
-        const MsbPartEntry* part = entity->GetLayoutPartRecord();
-        if ((part != nullptr ? part->GetInstanceParamId() : 0) == id) return entity;
-    }
-    return nullptr;
+    return MapManagerDetail::FindAreaObject(FindLoadedArea(mapId), [id](const MapEntity& entity) {
+        const MsbPartEntry* part = entity.GetLayoutPartRecord();
+        return (part != nullptr ? part->GetInstanceParamId() : 0) == id;
+    });
 }
 
 zk_int32 MapManager::FindWorldListIndexByDecimal(zk_int32 decimalMapId) const {

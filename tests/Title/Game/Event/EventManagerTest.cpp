@@ -14,7 +14,10 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/SampleWorldEvent.h"
+#include "Framework/Source/Resource/OrvaneData.h"
 #include "Fixtures/PlayerTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Event/EventPointsTestSupport.h"
@@ -41,6 +44,9 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/MapAreaGameProviders.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -171,6 +177,48 @@ TEST(EventManagerOrderTest, SubManagersAreMadeAndSteppedInTheirFixedOrders) {
     EXPECT_FALSE(events.GetTaskManager()->IsRunning());
 }
 
+// A loaded area's event record reaches the tasks: its task table and both scripts (each held while
+// the map's task area exists), and its event-location rows become the map's point area.
+TEST(EventManagerAreaTest, AnActivatedAreaHandsItsTasksScriptsAndLocationsOver) {
+    EventManager events(ZKKR::GetFallbackHeap());
+    events.Initialize();
+    ZKTest::BufferHeap heap(1 << 17);
+    OrvaneData* scripts[2] = {OrvaneData::Create(heap.get()), OrvaneData::Create(heap.get())};
+    for (OrvaneData* script : scripts) {
+        ASSERT_NE(script, nullptr);
+        script->AddRef();
+    }
+    const ZKTest::Bytes tasks = ZKTest::SampleEventTaskTable();
+    const ZKTest::Bytes locations = ZKTest::SampleEventLocationTable();
+    MapAreaCtrl area;
+    area.mapId = kMap10_02;
+    area.view.eventParam = ParamTable(tasks.data(), tasks.size());
+    area.view.talkScript = scripts[0];
+    area.view.eventScript = scripts[1];
+    area.locationTable = ParamTable(locations.data(), locations.size());
+    events.OnAreaActivated(kMap10_02, &area);
+    EXPECT_EQ(events.GetTaskManager()->GetPendingAreaCount(), 1);
+    for (OrvaneData* script : scripts) EXPECT_EQ(script->GetRefCount(), 2);
+    const EventPointAreaCtrl* points = events.GetPointManager()->FindArea(kMap10_02);
+    ASSERT_NE(points, nullptr);
+    // The region is a box standing on its base point: the start point is inside, a point beside it
+    // and one above it are not.
+    const MapGeneralLocation* region = points->FindLocation(ZKTest::kSampleEventRegionId);
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->IsPointInside(Vector4{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 0.0f, 10.0f, 1.0f}));
+    EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 4.0f, 0.0f, 1.0f}));
+
+    events.OnAreaDeactivated(kMap10_02);
+    EXPECT_EQ(events.GetTaskManager()->GetPendingAreaCount(), 0);
+    EXPECT_EQ(events.GetPointManager()->FindArea(kMap10_02), nullptr);
+    for (OrvaneData* script : scripts) {
+        EXPECT_EQ(script->GetRefCount(), 1);
+        script->Unref();
+    }
+    events.Clear();
+}
+
 // The heap the manager frees its members to, in order.
 class FreeRecordingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
@@ -268,6 +316,26 @@ protected:
     EventManager* events = nullptr;
     MapManager* maps = nullptr;
 };
+
+TEST_F(EventManagerGameTest, AnAreasBuildAndTeardownNoticesReachTheGamesEventManager) {
+    const ZKTest::Bytes tasks = ZKTest::SampleEventTaskTable();
+    const ZKTest::Bytes locations = ZKTest::SampleEventLocationTable();
+    MapAreaCtrl area;
+    area.mapId = kMap10_02;
+    area.view.eventParam = ParamTable(tasks.data(), tasks.size());
+    area.locationTable = ParamTable(locations.data(), locations.size());
+    MapAreaProviders* providers = MapAreaGameProviders::Get();
+    providers->Notify(MapAreaNotice::EventBeginLoading, area);
+    EXPECT_EQ(events->GetPointManager()->FindArea(kMap10_02), nullptr)
+        << "points come once the area is loaded";
+    providers->Notify(MapAreaNotice::EventFinishedLoading, area);
+    EXPECT_NE(events->GetPointManager()->FindArea(kMap10_02), nullptr);
+    EXPECT_EQ(events->GetTaskManager()->GetPendingAreaCount(), 1);
+    providers->Notify(MapAreaNotice::EventLeaving, area);
+    EXPECT_EQ(events->GetPointManager()->FindArea(kMap10_02), nullptr);
+    EXPECT_EQ(events->GetTaskManager()->GetPendingAreaCount(), 0);
+    providers->Notify(MapAreaNotice::EventGone, area);
+}
 
 TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
     // The request still holds the point of an earlier entry: the default place clears it.

@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/PfbbWriter.h"
+#include "Fixtures/SampleWorldEvent.h"
 #include "Title/Source/Game/Prefab/AppPrefabSystem.h"
 #include "Title/Source/Game/Prefab/PfPrefabProject.h"
 #include "Title/Source/Game/Prefab/PrefabActionHandler.h"
@@ -161,6 +162,29 @@ TEST_F(StateActJudgeRunTest, WithoutARegistryOrAProgramNothingIsJudged) {
     manager.SetJudgeRunner(&runner);
     EXPECT_TRUE(manager.GetJudgeRunner().RunJudge(loaded.chunk, AllSet(), &handler));
     EXPECT_EQ(handler.calls.size(), 1u);
+}
+
+TEST_F(StateActJudgeRunTest, TheSampleDoorOpensOnlyOnItsOpeningSignal) {
+    // The sample world's door prefab: the closed state's judge names the open state's record
+    // when the signal is 30, and says nothing for any other signal.
+    Bytes bytes = SampleDoorPrefab();
+    PrefabLib::PfPrefabProject project;
+    project.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    ASSERT_EQ(project.GetRecordCount(), 2u);
+    const PrefabLib::PfPrefabChunk closed = project.GetRecord(0).FindAttribute(102).GetProgramChunk();
+    for (const zk_uint16 signal :
+         {zk_uint16{0}, zk_uint16{10}, zk_uint16{29}, zk_uint16{kSampleDoorOpenState}}) {
+        SCOPED_TRACE(signal);
+        handler.calls.clear();
+        StateActJudgeStatus status;
+        status.bits = signal;
+        ASSERT_TRUE(runner.RunJudge(closed, status, &handler));
+        EXPECT_EQ(handler.calls.size(), signal == kSampleDoorOpenState ? 1u : 0u);
+        if (handler.calls.size() == 1) {
+            EXPECT_EQ(handler.calls[0].operation, 2);
+        }
+    }
+    EXPECT_TRUE(project.GetRecord(1).FindAttribute(102).GetProgramChunk().IsNull());
 }
 
 }  // namespace StateActJudgeTest

@@ -1,0 +1,110 @@
+#include "Fixtures/SampleWorldEvent.h"
+
+#include <vector>
+
+#include "Fixtures/EventPointTableWriter.h"
+#include "Fixtures/OrvaneScriptWriter.h"
+#include "Fixtures/PfbbWriter.h"
+#include "Fixtures/WideText.h"
+#include "Title/Source/App/RunReportSamplers.h"
+
+namespace ZKTest {
+
+// The run report follows the flag the door's event sets.
+static_assert(RunReportSamplers::kReportedEventFlags[0] == kSampleDoorEventFlag);
+
+namespace SampleWorldEventDetail {
+// Instance kind 2 is a door; its door row is row 0 (the gimmick id at byte 0 stays 0).
+constexpr zk_uint32 kInstanceKindAt = 24;
+constexpr zk_uint8 kDoorKind = 2;
+constexpr zk_uint32 kInstanceRowSize = 64;
+// The door prefab's record ids.
+constexpr zk_uint32 kClosedRecord = 1;
+constexpr zk_uint32 kOpenRecord = 2;
+// The judge event, the accessor of its signal (a float at 0), float equality and the judge's
+// answer (the record whose state comes next).
+constexpr zk_uint32 kJudgeEvent = 3004;
+constexpr zk_uint32 kSignalAccessor = 2205;
+constexpr zk_uint32 kFloatEqual = 9;
+constexpr zk_uint32 kJudgeAnswer = 5001;
+// The event script's query and commands.
+constexpr zk_int32 kPlayerInPointQuery = 131101;
+constexpr zk_int32 kSetFlagCommand = 130101;
+constexpr zk_int32 kSignalObjectCommand = 131636;
+// The task row: 14 bytes read (script start 0: map 0; source 0: the event script; no owner).
+constexpr zk_uint32 kTaskRowSize = 16;
+
+OrvaneScriptEvent Command(zk_int32 id, const std::vector<zk_int32>& arguments) {
+    OrvaneScriptEvent event;
+    event.kind = 1;
+    event.id = id;
+    for (zk_int32 value : arguments) event.arguments.push_back(OrvaneByteCode().Int(value).End());
+    return event;
+}
+}  // namespace SampleWorldEventDetail
+
+MsbPartSpec SampleDoorPart(zk_int16 index, zk_int16 model) {
+    MsbPartSpec door = MsbPart(std::u16string(kSampleDoorModel) + u"_0000", 1, index, model);
+    door.typeData = MsbObjectData(kSampleDoorInstanceId, 0);
+    return door;
+}
+
+MsbModelSpec SampleDoorModel(zk_int16 index) {
+    return MsbModel(kSampleDoorModel, 1, index);
+}
+
+ChrParamRow SampleDoorInstanceRow() {
+    using namespace SampleWorldEventDetail;
+    ChrParamRow row(kSampleDoorInstanceId, kInstanceRowSize);
+    row.U8(kInstanceKindAt, kDoorKind);
+    return row;
+}
+
+Bytes SampleDoorPrefab() {
+    using namespace SampleWorldEventDetail;
+    PfbbProgram judge;
+    const std::vector<PfbbOperation> opened = {
+        {2, kSignalAccessor},
+        {0, PfbbFloatBits(static_cast<zk_float32>(kSampleDoorOpenState))},
+        {1, kFloatEqual}};
+    judge.events = {
+        {kJudgeEvent, {PfbbConditionNode(opened, {PfbbActionNode(kJudgeAnswer, PfbbWords({kOpenRecord}))})}}};
+    PfbbPrefab prefab;
+    prefab.records = {PfbbStateRecord(kClosedRecord, u"closed", kSampleDoorClosedState, &judge),
+                      PfbbStateRecord(kOpenRecord, u"open", kSampleDoorOpenState)};
+    return WritePfbb(prefab).bytes;
+}
+
+Bytes SampleEventLocationTable() {
+    EventPointRowSpec region;
+    region.id = static_cast<zk_uint32>(kSampleEventRegionId);
+    region.shape = 3;  // a box
+    for (int i = 0; i < 3; ++i) {
+        region.position[i] = kSampleEventRegionPosition[i];
+        region.size[i] = kSampleEventRegionSize[i];
+    }
+    return WriteEventPointTable({region});
+}
+
+Bytes SampleEventTaskTable() {
+    using namespace SampleWorldEventDetail;
+    return WriteChrParamTable({ChrParamRow(0, kTaskRowSize)});
+}
+
+Bytes SampleEventScript(const std::string& mapName) {
+    using namespace SampleWorldEventDetail;
+    OrvaneScriptWriter writer;
+    writer.name = Widen("event_" + mapName);
+    const zk_int32 first = writer.AddMap(0, 2);
+    OrvaneScriptCondition inside;
+    inside.test = OrvaneByteCode().Int(kPlayerInPointQuery).Int(kSampleEventRegionId).Op(133).End();
+    inside.target = first + 1;
+    writer.conditions = {inside};
+    writer.states[first].conditions = {0};
+    writer.states[first + 1].entryEvents = {
+        Command(kSetFlagCommand, {static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
+        Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState})};
+    return writer.Build();
+}
+
+}  // namespace ZKTest

@@ -1,0 +1,49 @@
+// The sample world's door and its event: a door object (instance kind 2) whose state-act prefab
+// opens it (state 10 to 30) when its signal becomes 30, one event region, and the map's event
+// script, whose task sets an event flag and signals the door once the local player stands in the
+// region. Everything is written with the fixture writers; header and source of their own so the
+// sample folder's other slices stay apart.
+#pragma once
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/MsbWriter.h"
+
+namespace ZKTest {
+
+// The door's instance id (also the id the event script names it by) and its model.
+constexpr zk_int32 kSampleDoorInstanceId = 1001;
+inline constexpr const char16_t* kSampleDoorModel = u"o0002";
+// The door's state-act states and the signal that opens it.
+constexpr zk_uint8 kSampleDoorClosedState = 10;
+constexpr zk_uint8 kSampleDoorOpenState = 30;
+// The event region: its event point id, the middle of its base (area space) and its box sizes
+// (width along x, height upward, depth along z). It holds the player's start point until the player walks;
+// then it moves onto the walk's path, about x = 0, z = 20.
+constexpr zk_int32 kSampleEventRegionId = 2000;
+constexpr zk_float32 kSampleEventRegionPosition[3] = {0.0f, -1.0f, 0.0f};
+constexpr zk_float32 kSampleEventRegionSize[3] = {4.0f, 4.0f, 4.0f};
+// The flag the event sets (a flag of block 10, present while a map is played).
+constexpr zk_uint32 kSampleDoorEventFlag = 100100;
+// The resident prefab that holds the state-act states of doors of instance kind 2.
+inline constexpr const char16_t* kSampleDoorPrefabName = u"o85_0300";
+
+// The door's layout part (model index as given) and its model entry.
+MsbPartSpec SampleDoorPart(zk_int16 index, zk_int16 model);
+MsbModelSpec SampleDoorModel(zk_int16 index);
+// The door's row of the area's MapObjectInstanceParam table (kind 2, door row 0).
+ChrParamRow SampleDoorInstanceRow();
+// The door prefab: state 10, whose judge asks for 30 when the signal is 30, and state 30.
+Bytes SampleDoorPrefab();
+// The area's EventLocation table: the region, a box.
+Bytes SampleEventLocationTable();
+// The area's EventParam table: one task without owner that runs map 0 of the event script.
+Bytes SampleEventTaskTable();
+// The event script ("event_<map>"): map 0 waits in state 0 until the local player is inside the
+// region (query 131101), then state 1 sets the flag (130101) and signals the door (131636).
+Bytes SampleEventScript(const std::string& mapName);
+
+}  // namespace ZKTest
