@@ -31,6 +31,9 @@ void SampleAi(RunReport::Phase phase);
 // The local player's equipment: its set's occupied slots, and where it stands
 // (RunReportCharacters.cpp).
 void SampleCharacters(RunReport::Phase phase);
+// The enemies: the generated characters the character manager holds, the first one's hit points
+// and the characters the enemy generators created (RunReportEnemies.cpp).
+void SampleEnemies(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
 // The event manager's sub-managers and whether its tasks run (RunReportEvents.cpp).
