@@ -1,6 +1,6 @@
 // The run report's enemy fields: the characters the character manager holds that are not player
-// bodied (the generated enemies), the first one's hit points, and the characters the enemy
-// generators created; read at the frame limit, while play goes on.
+// bodied (the generated enemies), the first one's hit points and position, and the characters the
+// enemy generators created; read at the frame limit, while play goes on.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -26,7 +26,12 @@ void SampleEnemies(RunReport::Phase phase) {
             ++enemies;
         }
         RunReport::SetInt("enemies", enemies);
-        if (first != nullptr) RunReport::SetInt("enemyHitPoints", first->GetVitalValue());
+        if (first != nullptr) {
+            RunReport::SetInt("enemyHitPoints", first->GetVitalValue());
+            Vector4 position{};
+            first->GetPosition(&position);
+            RunReport::SetStrings("enemyPosition", RunReportFrame::Position(position.x, position.y, position.z));
+        }
     }
     if (const EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
         RunReport::SetInt("generatorCreated", generators->GetCreatedCount());
