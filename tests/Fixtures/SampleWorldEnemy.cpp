@@ -64,7 +64,8 @@ ChrParamRow RegistRow() {
 ChrParamRow LocationRow() {
     using namespace EnemyGeneratorPlacementRow;
     ChrParamRow row(static_cast<zk_uint32>(kSampleEnemyGeneratorId), kRowSize);
-    for (zk_uint32 axis = 0; axis < 3; ++axis) row.F32(kPosition.offset + 4 * axis, kSampleEnemyPosition[axis]);
+    for (zk_uint32 axis = 0; axis < 3; ++axis)
+        row.F32(kPosition.offset + 4 * axis, kSampleEnemyPosition[axis]);
     // Mode 0: the generator finds its floor by a ray down from just above it.
     row.F32(kAngles.offset + 4, kFacingStartYaw).U8(kMode.offset, 0);
     return row;
@@ -90,10 +91,14 @@ std::string ModelName() {
 bool SampleEnemyGeneratorTable(const std::string& table, Bytes* image) {
     using namespace SampleWorldEnemyParts;
     if (image == nullptr) return false;
-    if (table == "GeneratorParam") *image = WriteChrParamTable({GeneratorRow()});
-    else if (table == "GeneratorRegistParam") *image = WriteChrParamTable({RegistRow()});
-    else if (table == "GeneratorLocation") *image = WriteChrParamTable({LocationRow()});
-    else return false;
+    if (table == "GeneratorParam")
+        *image = WriteChrParamTable({GeneratorRow()});
+    else if (table == "GeneratorRegistParam")
+        *image = WriteChrParamTable({RegistRow()});
+    else if (table == "GeneratorLocation")
+        *image = WriteChrParamTable({LocationRow()});
+    else
+        return false;
     return true;
 }
 
@@ -122,14 +127,15 @@ std::vector<std::pair<std::string, Bytes>> SampleEnemyCharacterFiles() {
     const std::string name = ModelName();
     std::vector<std::pair<std::string, Bytes>> files;
     Binder4Writer textures;
-    textures.AddEntry(name + "_a.tpf", WriteSingleTextureContainer(name + "_a", 0xFF80FF80u), kBinder4EntryPresent, 0);
+    textures.AddEntry(name + "_a.tpf", WriteSingleTextureContainer(name + "_a", 0xFF80FF80u),
+                      kBinder4EntryPresent, 0);
     files.push_back({"chr:/model/chr/" + name + ".texbnd", textures.Build().bytes});
     Binder4Writer model;
     model.AddEntry(name + ".flv", WriteFlver(MakeSimpleFlver()), kBinder4EntryPresent, 0);
     files.push_back({"chr:/model/chr/" + name + ".bnd", model.Build().bytes});
     const MorphemeBytes clip = WriteMorphemeClip(MakeMorphemeTestClip("nsa", 3, 4, 30.0f, 0.0f));
-    const MorphemeBytes binder =
-        WriteMorphemeBinder({{"c\\" + name + ".nmb", MakeMorphemeTestBundle(0x00c00001u)}, {"a\\anim_0.nsa", clip}});
+    const MorphemeBytes binder = WriteMorphemeBinder(
+        {{"c\\" + name + ".nmb", MakeMorphemeTestBundle(0x00c00001u)}, {"a\\anim_0.nsa", clip}});
     files.push_back({"chr:/morpheme4/chr/" + name + ".anibnd.dcx", WriteDcx(binder).bytes});
     // The animation binder the resident character (c0001) borrows from this type.
     files.push_back({"chr:/morpheme4/chr/c0001/c0001_" + name + ".extanibnd.dcx",
@@ -146,10 +152,13 @@ std::vector<std::pair<std::string, Bytes>> SampleEnemyCharacterFiles() {
     silent.name = "e";
     silent.lengthMs = 100;
     Binder4Writer sounds;
-    sounds.AddEntry(bank + ".fev",
-                    SoundBankWriter::WriteFev({}, {SoundBankWriter::FevProject{bank, {SoundBankWriter::FevGroup{"g", {}, {silent}, {}}}}}),
-                    kBinder4EntryPresent, 0);
-    sounds.AddEntry(bank + ".fsb", SoundBankWriter::WriteFsb({SoundBankWriter::FsbSound{"s"}}), kBinder4EntryPresent, 1);
+    sounds.AddEntry(
+        bank + ".fev",
+        SoundBankWriter::WriteFev(
+            {}, {SoundBankWriter::FevProject{bank, {SoundBankWriter::FevGroup{"g", {}, {silent}, {}}}}}),
+        kBinder4EntryPresent, 0);
+    sounds.AddEntry(bank + ".fsb", SoundBankWriter::WriteFsb({SoundBankWriter::FsbSound{"s"}}),
+                    kBinder4EntryPresent, 1);
     files.push_back({"chr:/sound/" + bank + ".bnd", WriteDcx(sounds.Build().bytes).bytes});
     // The AI script: map 10 of one state, where the AI idles.
     OrvaneScriptWriter script;

@@ -1,6 +1,6 @@
 // The run report's AI fields: how often the AI manager stepped, the AIs it thinks, those whose
-// scripts have loaded and the targets the target table holds (at the frame limit); the navigation system's updates, registered
-// area graphs and entities; read while the play's managers stand.
+// scripts have loaded and the targets the target table holds (at the frame limit); the navigation
+// system's updates, registered area graphs and entities; read while the play's managers stand.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -23,7 +23,8 @@ void SampleAi(RunReport::Phase phase) {
             RunReport::SetInt("aiCount", ais->GetAiCount());
             // The AIs whose scripts have loaded, so that their machines run.
             long long ready = 0;
-            for (const ChrAiBase* ai = ais->GetFirstAi(); ai != nullptr; ai = ai->next) ready += ai->IsReady() ? 1 : 0;
+            for (const ChrAiBase* ai = ais->GetFirstAi(); ai != nullptr; ai = ai->next)
+                ready += ai->IsReady() ? 1 : 0;
             RunReport::SetInt("aiReady", ready);
         }
     }

@@ -30,7 +30,8 @@ void SampleEnemies(RunReport::Phase phase) {
             RunReport::SetInt("enemyHitPoints", first->GetVitalValue());
             Vector4 position{};
             first->GetPosition(&position);
-            RunReport::SetStrings("enemyPosition", RunReportFrame::Position(position.x, position.y, position.z));
+            RunReport::SetStrings("enemyPosition",
+                                  RunReportFrame::Position(position.x, position.y, position.z));
         }
     }
     if (const EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())

@@ -590,8 +590,8 @@ MapEntity* MapManager::GetObserverEntity() const {
     constexpr zk_uint32 kCollisionFilter = 31;
     constexpr zk_uint8 kCollisionPartType = 2;
     PXRayCastInput input;
-    input.Init(Vector4{position.x, position.y + kAbove, position.z, 1.0f}, Vector4{0.0f, -kLength, 0.0f, 0.0f},
-               kCollisionFilter);
+    const Vector4 start{position.x, position.y + kAbove, position.z, 1.0f};
+    input.Init(start, Vector4{0.0f, -kLength, 0.0f, 0.0f}, kCollisionFilter);
     PXRayCastOutput output;
     physics->CastRay(input, output);
     GameEntity* entity = output.hit ? PXUserData::ToGameEntity(output.entity) : nullptr;

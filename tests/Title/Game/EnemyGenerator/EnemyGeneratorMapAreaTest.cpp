@@ -17,7 +17,8 @@ namespace {
 class MapAreaGeneratorNoticeTest : public BlockTest {
 protected:
     // The area's own copies of the three tables, as its resource view holds them.
-    void GiveAreaTables(const std::string& generator, const std::string& regist, const std::string& location) {
+    void GiveAreaTables(const std::string& generator, const std::string& regist,
+                        const std::string& location) {
         ASSERT_TRUE(ZKTest::SampleEnemyGeneratorTable(generator, &images[0]));
         ASSERT_TRUE(ZKTest::SampleEnemyGeneratorTable(regist, &images[1]));
         ASSERT_TRUE(ZKTest::SampleEnemyGeneratorTable(location, &images[2]));
@@ -52,7 +53,8 @@ TEST_F(MapAreaGeneratorNoticeTest, TheAddedNoticeRequestsTheBlockAndTheRemovedNo
     EXPECT_EQ(generator->GetId(), ZKTest::kSampleEnemyGeneratorId);
     EXPECT_FLOAT_EQ(generator->GetPosition().x, ZKTest::kSampleEnemyPosition[0]);
     EXPECT_FLOAT_EQ(generator->GetPosition().z, ZKTest::kSampleEnemyPosition[2]);
-    EXPECT_EQ(ReadRow(generator->GetChrRow(), EnemyGeneratorChrRow::kChrParamId), ZKTest::kSampleEnemyParamId);
+    EXPECT_EQ(ReadRow(generator->GetChrRow(), EnemyGeneratorChrRow::kChrParamId),
+              ZKTest::kSampleEnemyParamId);
     EXPECT_EQ(ReadRow(generator->GetChrRow(), EnemyGeneratorChrRow::kAiId1), ZKTest::kSampleEnemyAiScriptId);
     EXPECT_TRUE(generator->HasZone(1));
     EXPECT_TRUE(generator->IsStatic());
