@@ -44,6 +44,7 @@
 #include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/MtdWriter.h"
 #include "Fixtures/RumbleParamWriter.h"
+#include "Fixtures/SampleWorldEnemy.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
@@ -589,7 +590,8 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         add(model + stems[i] + archives[i].second, binder.data, false);
     }
     add(model + "t" + id + "_low.tpfbdt", WriteSingleTextureContainer("t0000_low", 0xFF808080u));
-    // The eleven tables: the bonfire's instance row (kind 7 at +24) and one zero row elsewhere.
+    // The eleven tables: the bonfire's instance row (kind 7 at +24), the enemy generator's rows and
+    // one zero row elsewhere.
     const char* const tables[] = {"MapObjectInstanceParam", "TreasureBoxParam",  "GeneratorParam",
                                   "GeneratorRegistParam",   "GeneratorLocation", "EventLocation",
                                   "EventParam",             "NpcTalkParam",      "MapTargetDirParam",
@@ -602,6 +604,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
                       : name == "EventLocation"        ? SampleEventLocationTable()
                       : name == "EventParam"           ? SampleEventTaskTable()
                                                        : WriteChrParamTable({row});
+        SampleEnemyGeneratorTable(table, &image);
         add("map:/param/" + name + "_" + mapName + ".param", std::move(image));
     }
     OrvaneScriptWriter talk;
@@ -699,9 +702,10 @@ std::vector<SampleParamTable> SampleParamTables() {
         GameDataPath::CharacterParam(slot, path);
         const zk_size_t rowSize = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
         const bool armour = slot == static_cast<zk_int32>(ChrParamSlot::ArmorParam);
-        const Bytes image = armour                  ? SampleArmourTable(rowSize)
-                            : IsPlayerRowSlot(slot) ? PlayerRowTable(slot, rowSize)
-                                                    : PlainTable(rowSize);
+        Bytes image = armour                  ? SampleArmourTable(rowSize)
+                      : IsPlayerRowSlot(slot) ? PlayerRowTable(slot, rowSize)
+                                              : PlainTable(rowSize);
+        SampleEnemyCharacterTable(slot, rowSize, &image);
         add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
@@ -739,13 +743,19 @@ std::vector<SampleParamTable> SampleParamTables() {
         const zk_size_t rowSize = i == FaceGenManager::kTableRacePreset ? FaceGenParameter::kValueCount * 4 : 0;
         add(Narrow(path), rowSize, PlainTable(rowSize));
     }
-    // The AI manager's tables: the shared values its cache reads and one row of common AI logic.
+    // The AI manager's tables: the shared values its cache reads and the common AI logic rows, row
+    // 0 and the sample enemy's.
+    const auto AiComRows = [] {
+        std::vector<AiComParamRowData> rows{AiComParamRowData{}};
+        for (const AiComParamRowData& row : SampleEnemyAiComRows()) rows.push_back(row);
+        return rows;
+    };
     for (zk_int32 index = 0; index < 2; ++index) {
         ZKTX::ZKWString path;
         GameDataPath::LogicParam(index, path);
         const bool shared = index == 0;
         add(Narrow(path), shared ? AiManager::kSharedParamRowSize : AiManager::kLogicComParamRowSize,
-            shared ? WriteAiSharedParamTable(SampleAiSharedRows()) : WriteAiComParamTable({AiComParamRowData{}}));
+            shared ? WriteAiSharedParamTable(SampleAiSharedRows()) : WriteAiComParamTable(AiComRows()));
     }
     // The camera manager's nine tables, one zero row each, but for the follow camera's: its row 0
     // follows the player 4 behind a pivot 1.4 above it.
@@ -851,6 +861,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= PlaceResidentParts(options);
     placed &= PlaceBareArmourParts(options);
     placed &= PlaceResidentCharacter(options);
+    for (const auto& file : SampleEnemyCharacterFiles()) placed &= Place(options, file.first, file.second);
     char decalEntry[32];
     std::snprintf(decalEntry, sizeof decalEntry, "d%04d.tpf", kDecalTextureId);
     placed &= Place(options, AppDecalManager::kArchivePath,

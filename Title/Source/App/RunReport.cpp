@@ -105,6 +105,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleResources,
     &RunReportSamplers::SampleFrame,
     &RunReportSamplers::SampleAi,
+    &RunReportSamplers::SampleEnemies,
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,

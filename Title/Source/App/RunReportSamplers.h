@@ -26,11 +26,14 @@ void SampleResources(RunReport::Phase phase);
 // The draw pieces' per-frame calls, the fog's and the active camera's positions and the state
 // scripts' shutdown (RunReportFrame.cpp).
 void SampleFrame(RunReport::Phase phase);
-// The AI manager's steps and AIs and the target table's targets (RunReportAi.cpp).
+// The AI manager's steps, AIs and ready AIs and the target table's targets (RunReportAi.cpp).
 void SampleAi(RunReport::Phase phase);
 // The local player's equipment: its set's occupied slots, and where it stands
 // (RunReportCharacters.cpp).
 void SampleCharacters(RunReport::Phase phase);
+// The enemies: the generated characters the character manager holds, the first one's hit points
+// and position, and the characters the enemy generators created (RunReportEnemies.cpp).
+void SampleEnemies(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
 // The event manager's sub-managers, whether its tasks run, its regions, the followed event flags

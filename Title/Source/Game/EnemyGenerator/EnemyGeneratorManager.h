@@ -202,6 +202,8 @@ public:
     zk_uint32 GetResourceCount() const;
     EnemyGeneratorCtrl* GetResource(zk_uint32 i) const;
     zk_int32 GetAliveCount() const { return m_aliveCount; }
+    // The characters the generators created since the manager was made (removals do not lower it).
+    zk_int32 GetCreatedCount() const { return m_createdCount; }
     zk_uint8 GetMaxAlive() const { return m_maxAlive; }
     void SetMaxAlive(zk_uint8 maxAlive) { m_maxAlive = maxAlive; }
     zk_uint8 GetHoldFlags() const { return m_holdFlags; }
@@ -284,6 +286,7 @@ private:
     zk_uint8 m_startFlag = 0;
     bool m_startPending = false;
     zk_int32 m_aliveCount = 0;
+    zk_int32 m_createdCount = 0;
     EnemyGeneratorCtrl* m_stateHead[kEnemyGeneratorStateCount] = {};
     zk_uint16 m_stateCount[kEnemyGeneratorStateCount] = {};
     ZKUT::PODVector<EnemyGeneratorCtrl*> m_resourceList;

@@ -163,6 +163,7 @@ CharacterCtrl* EnemyGeneratorManager::CreateCharacter(EnemyGeneratorChrRecord* r
     record->AttachCharacter(character, position, rotation, spawnPart, record->alertByte);
     if (m_spawnsThisFrame < 255) ++m_spawnsThisFrame;
     ++m_aliveCount;
+    ++m_createdCount;
     return character;
 }
 

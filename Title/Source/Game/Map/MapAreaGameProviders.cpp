@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapAreaBreakobjCtrl.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
@@ -156,6 +157,28 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
             AddChameleonArea(map->GetChameleonManager(), area, map->GetParams());
         else
             map->GetChameleonManager()->RemoveArea(area.mapId);
+        return;
+    }
+    if (notice == MapAreaNotice::GeneratorsAdded || notice == MapAreaNotice::GeneratorsRemoved) {
+        GameManager* game = GetGameManager();
+        EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+        if (notice == MapAreaNotice::GeneratorsRemoved) {
+            if (generators != nullptr) generators->OnAreaUnloaded(&area);
+            area.generatorTable = nullptr;
+            area.characterTable = nullptr;
+            area.placementTable = nullptr;
+            area.active = false;
+            area.generatorLoadState = 0;
+            return;
+        }
+        // The block reads its generators from the area's own copies of its three tables, which
+        // stay while the area is built.
+        area.generatorTable = &area.view.generatorParam;
+        area.characterTable = &area.view.generatorRegistParam;
+        area.placementTable = &area.view.generatorLocation;
+        area.active = true;
+        area.generatorLoadState = 1;
+        if (generators != nullptr) generators->RequestBlockCreate(&area, area.generatorTable);
         return;
     }
     if (notice == MapAreaNotice::ItemStatesApplied) {

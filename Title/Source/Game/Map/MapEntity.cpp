@@ -60,6 +60,7 @@ bool MapEntity::Initialize(MapAreaCtrl* area, const MsbPartEntry& part, const Ms
     drawGroups[1] = mask.words[2] | (static_cast<zk_uint64>(mask.words[3]) << 32);
     if (area != nullptr) {
         m_mapId = area->mapId;
+        zoneByte = MapManager::kPartZone;
         if (area->slot >= 0) {
             m_blockSlot = static_cast<zk_uint16>(area->slot);
             SetAreaSlot(static_cast<zk_uint8>(area->slot));

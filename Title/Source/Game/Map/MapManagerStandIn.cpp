@@ -42,6 +42,8 @@
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MapEntityComponentCache.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 #include "Title/Source/Game/Map/MapHitConnectComponent.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -588,6 +590,27 @@ zk_int32 MapManager::GetLoadedAreaCount() const { return m_world != nullptr ? m_
 zk_int32 MapManager::GetIdleAreaCount() const { return m_world != nullptr ? m_world->GetIdleCount() : 0; }
 bool MapManager::IsWorldSettled() const { return m_world == nullptr || m_world->IsSettled(); }
 MapEntity* MapManager::GetFloorEntity() const { return m_world != nullptr ? m_world->GetLastFloor() : nullptr; }
+MapEntity* MapManager::GetObserverEntity() const {
+    if (MapEntity* floor = GetFloorEntity()) return floor;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    GameManager* game = GetGameManager();
+    PXWorld* physics = game != nullptr ? game->GetPhysicsWorld() : nullptr;
+    if (m_host == nullptr || physics == nullptr || !m_host->GetPlayerPosition(&position)) return nullptr;
+    // The generators' floor ray: from 0.6 above the player's feet, 5.0 down.
+    constexpr zk_float32 kAbove = 0.6f;
+    constexpr zk_float32 kLength = 5.0f;
+    constexpr zk_uint32 kCollisionFilter = 31;
+    constexpr zk_uint8 kCollisionPartType = 2;
+    PXRayCastInput input;
+    const Vector4 start{position.x, position.y + kAbove, position.z, 1.0f};
+    input.Init(start, Vector4{0.0f, -kLength, 0.0f, 0.0f}, kCollisionFilter);
+    PXRayCastOutput output;
+    physics->CastRay(input, output);
+    GameEntity* entity = output.hit ? PXUserData::ToGameEntity(output.entity) : nullptr;
+    MapEntity* part = entity != nullptr ? MapEntity::CastFrom(entity) : nullptr;
+    return part != nullptr && part->GetPartType() == kCollisionPartType ? part : nullptr;
+}
+
 zk_int32 MapManager::GetFloorMapId() const { return MapManagerStandIn::MapIdOf(GetFloorEntity()); }
 
 bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
@@ -620,6 +643,18 @@ bool MapManager::AreAllAreasReady() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     if (answers != nullptr) return answers->AreAllAreasReady();
     return IsWorldSettled();
+}
+
+MapAreaCtrl* MapManager::GetAreaCtrl(zk_int32 slot) const {
+    MapAreaCtrl* placed = slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
+    // A table with areas placed by hand answers for itself alone.
+    for (const MapAreaCtrl* area : m_areas)
+        if (area != nullptr && area != &m_requestedArea) return placed;
+    // The world's own area carries its files' tables, its entity table and its builders, which the
+    // requested area only stands for.
+    MapAreaCtrlOwner* built = m_world != nullptr ? m_world->GetArea(slot) : nullptr;
+    if (built != nullptr && built->buildStep > 0) return built;
+    return placed;
 }
 
 void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {

@@ -288,10 +288,10 @@ public:
         return true;
     }
     // Stand-in for: area control (the area table by slot)
-    // The area table by slot (not owned; tests place areas); null outside the table.
-    MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const {
-        return slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
-    }
+    // The area table by slot (not owned; tests place areas): while any area is placed, the table's
+    // entry; else the world's area of the slot once its build has begun, else the requested area
+    // the table holds; null outside both.
+    MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const;
     // Places the area in the slot, growing the table to hold it.
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
     // What the world's areas build with (not owned; null: every builder and set absent).
@@ -456,8 +456,11 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
-    // Stand-in for: area control (the areas' map objects, the observer state, the current area and
-    // the block origins)
+    // Stand-in for: area control (the areas' map objects, the observer state, the parts' zone, the
+    // current area and the block origins)
+    // The zone (1..16) a part of a loaded area lies in: the layout's part records name none yet,
+    // so every part lies in its area's first zone.
+    static constexpr zk_uint8 kPartZone = 1;
     // The map objects by map and id (tests place them): the one of the id in the map, or null.
     struct MapObjectEntry {
         zk_int32 mapId = -1;
@@ -470,11 +473,15 @@ public:
             if (entry.mapId == mapId && entry.id == id) return entry.entity;
         return nullptr;
     }
-    // The collision part the player last stood on: the world's floor entity (null without one).
-    MapEntity* GetObserverEntity() const { return GetFloorEntity(); }
-    // The observer state byte (the enemy generators follow the observed part only in state 2); 0
-    // until a test sets it.
-    zk_uint8 GetObserverState() const { return observerState; }
+    // The collision part the player last stood on: the world's floor entity, else (the player's
+    // physical proxy reporting no floor contact) the collision part right under the player; null
+    // without either.
+    MapEntity* GetObserverEntity() const;
+    // The observer state byte (the enemy generators follow the observed part only in state 2):
+    // what a test set, else 2 while there is an observed part and 0 without one.
+    zk_uint8 GetObserverState() const {
+        return observerState != 0 ? observerState : (GetObserverEntity() != nullptr ? 2 : 0);
+    }
     zk_uint8 observerState = 0;
     // The number of the area the game is in (the navigation graph is looked up by it).
     zk_int32 currentAreaNumber = 0;

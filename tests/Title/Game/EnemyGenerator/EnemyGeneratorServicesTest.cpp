@@ -133,6 +133,11 @@ TEST_F(ServicesTest, ASpawnRequestCreatesTheCharacterOrAnswersTheOneThatLives) {
     EXPECT_EQ(record->hitCount, 7);
     EXPECT_EQ(CharacterOf(0), character);
     EXPECT_EQ(manager->GetAliveCount(), 1);
+    // One character was created; the answered one is not counted again, nor is a removal.
+    EXPECT_EQ(manager->GetCreatedCount(), 1);
+    manager->KillCharacter(record);
+    EXPECT_EQ(manager->GetAliveCount(), 0);
+    EXPECT_EQ(manager->GetCreatedCount(), 1);
 }
 
 TEST_F(ServicesTest, AtTheLimitAVisibleRequestRemovesTheFarthestActiveFirst) {

@@ -680,6 +680,22 @@ TEST_F(MapManagerObjectsTest, TheObserverFloorIsFlaggedByItsAreaRowAndItsCollisi
     AppLog::SetEnabled(true);
 }
 
+// Once the world's areas are built, the area table answers them, with their files' tables, entity
+// tables and builders; an area placed by hand takes the table back whole.
+TEST_F(MapManagerObjectsTest, TheAreaTableAnswersTheWorldsBuiltAreasUntilOneIsPlaced) {
+    const zk_int32 slots = manager.GetWorld()->GetSlotCount();
+    ASSERT_EQ(slots, 2);
+    for (zk_int32 slot = 0; slot < slots; ++slot)
+        EXPECT_EQ(manager.GetAreaCtrl(slot), manager.GetWorld()->GetArea(slot)) << slot;
+    EXPECT_EQ(manager.GetAreaCtrl(slots), nullptr);
+    MapAreaCtrl placed;
+    manager.SetAreaCtrl(3, &placed);
+    EXPECT_EQ(manager.GetAreaCtrl(3), &placed);
+    EXPECT_EQ(manager.GetAreaCtrl(0), nullptr);
+    manager.SetAreaCtrl(3, nullptr);
+    EXPECT_EQ(manager.GetAreaCtrl(0), manager.GetWorld()->GetArea(0));
+}
+
 // The player placement follows the player each frame; its state words hold all their bits only
 // while the game is in game with a player whose floor lies in a loaded area.
 TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) {
