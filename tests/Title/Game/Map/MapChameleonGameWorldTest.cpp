@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/MapChameleonAreaSource.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"

@@ -1,8 +1,8 @@
 // The character resource list over the real resource table and a resource manager of its own:
 // entries counted by id, their requests, their load states as the files finish, binding (model,
-// textures handed to the registry, binders, TimeAct data), the borrowed binder that waits for the
-// resident entry, the ready step held back by a busy sound manager, and the manager's requests by
-// row.
+// textures handed to the registry, binders, TimeAct data), the network the own binder brings, the
+// borrowed binder that waits for the resident entry, the ready step held back by a busy sound
+// manager, and the manager's requests by row.
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 
 #include <cstring>
