@@ -7,8 +7,8 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace RunReportSamplers {
 
