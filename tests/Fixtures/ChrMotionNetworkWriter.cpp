@@ -67,6 +67,78 @@ MorphemeNetworkSpec MakeChrMotionNetwork(const ChrMotionNetworkNames& names) {
     return spec;
 }
 
+MorphemeNetworkSpec MakeChrLocomotionNetwork(const ChrLocomotionNetworkNames& names) {
+    using ChrMotionNetworkWriterDetail::AddOnce;
+    MorphemeNetworkSpec spec;
+    MorphemeRigSpec rig;
+    rig.bones = {{"Root", -1, {}},
+                 {"Spine", 0, {{0.0f, 1.0f, 0.0f}, {0, 0, 0, 1}}},
+                 {"Head", 1, {{0.0f, 0.5f, 0.0f}, {0, 0, 0, 1}}}};
+    spec.rigs.push_back(rig);
+    // Not syncing: the one state is never in a transition.
+    MorphemeNodeSpec root;
+    root.type = 0;
+    root.name = "StateMachine_Root";
+    spec.nodes.push_back(root);
+    std::vector<std::string> seen;
+    bool added = false;
+    std::vector<std::string> params = names.params;
+    params.push_back(names.speed);
+    uint16_t speed = 0;
+    for (const std::string& name : params) {
+        AddOnce(&seen, name, &added);
+        if (!added) continue;
+        if (name == names.speed) speed = uint16_t(spec.nodes.size());
+        MorphemeNodeSpec node;
+        node.type = 1;
+        node.name = name;
+        spec.nodes.push_back(node);
+    }
+    // The two sources, then the blend over them that the state plays.
+    const uint16_t idle = uint16_t(spec.nodes.size());
+    MorphemeNodeSpec source;
+    source.type = 4;
+    source.parent = uint16_t(idle + 2);
+    source.name = names.idle;
+    spec.nodes.push_back(source);
+    source.name = names.move;
+    spec.nodes.push_back(source);
+    MorphemeNodeSpec blend;
+    blend.type = 5;
+    blend.parent = 0;
+    blend.name = names.basicMove;
+    blend.child[0] = idle;
+    blend.child[1] = uint16_t(idle + 1);
+    blend.weightParam = speed;
+    blend.weightMax = names.fullSpeed;
+    spec.states.push_back(uint16_t(spec.nodes.size()));
+    spec.nodes.push_back(blend);
+    spec.defaultState = 0;
+    MorphemeAnimSetSpec set;
+    set.animIndices = {0, 1};
+    spec.sets.push_back(set);
+    return spec;
+}
+
+MorphemeClipSpec MakeChrLocomotionClip(float speed) {
+    MorphemeClipSpec spec;
+    spec.sampleRate = 1.0f;
+    spec.duration = 1.0f;
+    const float bind[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 0.0f}};
+    for (const auto& position : bind) {
+        MorphemeKey key;
+        for (int i = 0; i < 3; ++i) key.pos[i] = position[i];
+        spec.channels.push_back({key, key});
+    }
+    if (speed != 0.0f) {
+        // The network's -Y is the game's +Z.
+        MorphemeKey end;
+        end.pos[1] = -speed;
+        spec.trajectory = {MorphemeKey{}, end};
+    }
+    return spec;
+}
+
 void AddPlayerStatePaths(ChrMotionNetworkNames* names, const std::vector<size_t>& omit) {
     // Long paths share the move-attack blend tree's prefix.
     const std::string main = "StateMachine_Main|";

@@ -33,6 +33,25 @@ MorphemeNetworkSpec MakeChrMotionNetwork(const ChrMotionNetworkNames& names);
 // entry 0), added to the names' state paths except the entries listed in omit.
 void AddPlayerStatePaths(ChrMotionNetworkNames* names, const std::vector<size_t>& omit = {});
 
+// A locomotion network: a root state machine of one state, the blend `basicMove`, whose weight
+// `speed` over 0..fullSpeed mixes the animation source `idle`, which has no root motion, with the
+// source `move`, which runs forward at fullSpeed; so the root motion follows `speed` up to
+// fullSpeed and stops with it. The parameters are float nodes (speed is added when missing). The
+// rig is MakeChrMotionNetwork's; the animation indices are 0 (idle) and 1 (move).
+struct ChrLocomotionNetworkNames {
+    std::vector<std::string> params;
+    std::string basicMove;
+    std::string idle;
+    std::string move;
+    std::string speed;
+    float fullSpeed = 1.0f;
+};
+MorphemeNetworkSpec MakeChrLocomotionNetwork(const ChrLocomotionNetworkNames& names);
+
+// A one-second looping clip of the rig's bind pose whose root moves forward (the game's +Z) at
+// speed metres a second; without a trajectory for speed 0.
+MorphemeClipSpec MakeChrLocomotionClip(float speed);
+
 // A bundle of the definition (type 10, id defId) and its file-name table (type 13): names
 // "anim_<i>.nsa" for every animation-source node.
 MorphemeBytes MakeChrMotionBundle(uint32_t defId, const MorphemeNetworkSpec& spec);

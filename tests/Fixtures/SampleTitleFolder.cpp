@@ -13,7 +13,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/GiFileWriter.h"
-#include "Fixtures/MorphemeWriter.h"
+#include "Fixtures/SampleWorldPlayerMotion.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Fixtures/AiParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
@@ -339,8 +339,8 @@ bool PlaceResidentParts(TitleFolderOptions& options) {
 }
 
 // The resident character's type files, which the character manager asks for with its tables: its
-// model with a texture binder of one texture, its Morpheme binder (the test network and one
-// animation, compressed) and the animation binder it borrows from itself, and its three TimeAct
+// model with a texture binder of one texture, its Morpheme binder (its locomotion network and
+// clips, compressed) and the animation binder it borrows from itself, and its three TimeAct
 // files.
 bool PlaceResidentCharacter(TitleFolderOptions& options) {
     bool placed = true;
@@ -348,12 +348,10 @@ bool PlaceResidentCharacter(TitleFolderOptions& options) {
     textures.AddEntry("c0001_a.tpf", WriteSingleTextureContainer("c0001_a", 0xFF8080FFu), kBinder4EntryPresent, 0);
     placed &= Place(options, "chr:/model/chr/c0001.texbnd", textures.Build().bytes);
     placed &= Place(options, "chr:/model/chr/c0001.bnd", PartModelBinder("c0001"));
-    const MorphemeBytes clip = WriteMorphemeClip(MakeMorphemeTestClip("nsa", 3, 4, 30.0f, 0.0f));
-    const MorphemeBytes binder =
-        WriteMorphemeBinder({{"c\\c0001.nmb", MakeMorphemeTestBundle(0x00c00001u)}, {"a\\anim_0.nsa", clip}});
-    placed &= Place(options, "chr:/morpheme4/chr/c0001.anibnd.dcx", WriteDcx(binder).bytes);
+    placed &=
+        Place(options, "chr:/morpheme4/chr/c0001.anibnd.dcx", WriteDcx(SamplePlayerMorphemeBinder()).bytes);
     placed &= Place(options, "chr:/morpheme4/chr/c0001/c0001_c0001.extanibnd.dcx",
-                    WriteDcx(WriteMorphemeBinder({{"a\\anim_1.nsa", clip}})).bytes);
+                    WriteDcx(SamplePlayerAnimBinder()).bytes);
     const Bytes timeAct = WriteTimeAct(MakeTimeActSample(0, 1, {{0.0f, 1.0f}}));
     for (const char* suffix : {"pl", "sfx", "snd"})
         placed &= Place(options, std::string("chr:/TimeAct/chr/c000100_") + suffix + ".tae", timeAct);

@@ -108,6 +108,8 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
 [ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
+# The player's network comes from its resources' own binder and runs while it stands.
+[ "$(report playerNetworkUpdates)" -gt 0 ] || fail "the local player's animation network ran $(report playerNetworkUpdates) updates"
 # The created player wears its equipment set: the sample folder has no player status rows, so the
 # set holds only what normalisation puts in its empty slots (six bare hands, four bare armour).
 [ "$(report playerEquipSlots)" = 10 ] || fail "the local player's set holds $(report playerEquipSlots) items"

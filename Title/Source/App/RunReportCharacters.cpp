@@ -1,11 +1,14 @@
-// The run report's character fields: where the local player stands, how many slots of its
-// equipment set hold an item, read from the set its assembly keeps while the player stands, and
-// how many part models its assembled model has built from their files.
+// The run report's character fields: where the local player stands, how many updates its animation
+// network ran (none without a network), how many slots of its equipment set hold an item, read
+// from the set its assembly keeps while the player stands, and how many part models its assembled
+// model has built from their files.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace RunReportSamplers {
 
@@ -16,6 +19,9 @@ void SampleCharacters(RunReport::Phase phase) {
         Vector4 position{};
         player->GetPosition(&position);
         RunReport::SetStrings("playerPosition", RunReportFrame::Position(position.x, position.y, position.z));
+        const ChrMotionCtrl* motion = player->GetMotionCtrl();
+        const MorphemeMotionCtrl* network = motion != nullptr ? motion->GetMotionCtrl() : nullptr;
+        RunReport::SetInt("playerNetworkUpdates", network != nullptr ? network->GetUpdateCount() : 0);
     }
     const ChrAsmCtrl* assembly = player != nullptr ? player->GetAppearance() : nullptr;
     if (assembly == nullptr) return;

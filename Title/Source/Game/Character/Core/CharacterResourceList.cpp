@@ -79,6 +79,8 @@ void Bind(CharacterResourceEntry* entry) {
         ReleaseShared(entry);
         entry->sharedItem = shared;
     }
+    // The network definition lives in the character's own binder and goes with it.
+    entry->networkBundle = entry->sharedItem != nullptr ? entry->sharedItem->GetBundle() : nullptr;
     entry->animBinderData = table->GetMorphemeAnimBinder(entry->kind1Id);
     entry->timeActs[0] = table->GetTimeActPlayer(entry->kind3Id);
     entry->timeActs[1] = table->GetTimeActSfx(entry->kind3Id);
@@ -106,6 +108,7 @@ void Unbind(CharacterResourceEntry* entry) {
     entry->animBinderData = nullptr;
     entry->modelData = nullptr;
     entry->textures = nullptr;
+    entry->networkBundle = nullptr;
     ReleaseShared(entry);
     for (TimeActData*& data : entry->timeActs) data = nullptr;
 }

@@ -2,8 +2,8 @@
 // state machine that requests the character's model (kind 0), Morpheme binders (kind 1), sound
 // bank (kind 2) and TimeAct files (kind 3) through the character resource table, binds what was
 // loaded and, when asked, hands the model's textures to the character texture registry. Entries
-// that carry a borrowed animation binder hand it to the resident character's animation container
-// once that one is ready. Characters are built on an entry and read what it bound.
+// with a borrowed animation binder hand it to the resident's container once that one is ready.
+// Characters are built on an entry and read what it bound (its own binder's bundle: their network).
 //
 // Main thread only. Each operation is O(entries) at most.
 #pragma once

@@ -1,8 +1,8 @@
 // The character resource list over the real resource table and a resource manager of its own:
 // entries counted by id, their requests, their load states as the files finish, binding (model,
-// textures handed to the registry, binders, TimeAct data), the borrowed binder that waits for the
-// resident entry, the ready step held back by a busy sound manager, and the manager's requests by
-// row.
+// textures handed to the registry, binders, TimeAct data), the network the own binder brings, the
+// borrowed binder that waits for the resident entry, the ready step held back by a busy sound
+// manager, and the manager's requests by row.
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 
 #include <cstring>
@@ -32,7 +32,9 @@
 #include "Title/Source/Graphics/Animation/TimeActResourceData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 
 namespace CharacterResourceListTest {
 
@@ -316,6 +318,53 @@ TEST_F(ResourceListTest, ABorrowedBinderWaitsInState4ForTheReadyResident) {
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kBound);
     list.ReleaseEntry(7);
     EXPECT_EQ(list.FindEntry(7), nullptr);
+}
+
+// The character's own binder carries its network: the bound entry hands that bundle to the
+// characters built on it, and the reset takes it back with the binder.
+TEST_F(ResourceListTest, TheOwnBindersBundleIsTheEntrysNetworkUntilTheReset) {
+    RegisterTitleMorphemeModule();
+    MorphemeSystem system(ZKKR::GetFallbackHeap());
+    ASSERT_TRUE(system.Initialize());
+    CharacterResourceEntry* entry = Add(7);
+    Step();
+    auto* own = Find<MorphemeBinderDataResourceObject>(u"chr:/morpheme4/chr/c0030.anibnd.dcx");
+    ASSERT_NE(own, nullptr);
+    const ZKTest::MorphemeBytes clip =
+        ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip("nsa", 3, 4, 30.0f, 0.0f));
+    const ZKTest::MorphemeBytes bytes = ZKTest::WriteMorphemeBinder(
+        {{"c\\c0030.nmb", ZKTest::MakeMorphemeTestBundle(0x00c00030u)}, {"a\\anim_0.nsa", clip}});
+    ASSERT_TRUE(own->OnFileRead(const_cast<zk_uint8*>(bytes.data()), static_cast<zk_uint32>(bytes.size())));
+    ASSERT_NE(own->GetData()->GetBundle(), nullptr);
+    FinishEntry(entry, kResourceLoadFailed);
+    own->SetLoadState(kResourceLoadLoaded);
+    EXPECT_EQ(entry->networkBundle, nullptr);
+    Step(3);
+    ASSERT_EQ(entry->GetState(), CharacterResourceEntry::kWaitingForResident);
+    EXPECT_EQ(entry->sharedItem, own->GetData());
+    EXPECT_EQ(entry->networkBundle, own->GetData()->GetBundle());
+
+    // A binder without a bundle gives no network.
+    CharacterResourceEntry* plain = Add(9, 40);
+    Step();
+    auto* other = Find<MorphemeBinderDataResourceObject>(u"chr:/morpheme4/chr/c0040.anibnd.dcx");
+    ASSERT_NE(other, nullptr);
+    const ZKTest::MorphemeBytes animations = ZKTest::WriteMorphemeBinder({{"a\\anim_0.nsa", clip}});
+    ASSERT_TRUE(other->OnFileRead(const_cast<zk_uint8*>(animations.data()),
+                                  static_cast<zk_uint32>(animations.size())));
+    FinishEntry(plain, kResourceLoadFailed);
+    other->SetLoadState(kResourceLoadLoaded);
+    Step(3);
+    EXPECT_EQ(plain->sharedItem, other->GetData());
+    EXPECT_EQ(plain->networkBundle, nullptr);
+
+    CharacterResourceList::ResetEntry(entry);
+    EXPECT_EQ(entry->networkBundle, nullptr);
+    EXPECT_EQ(entry->sharedItem, nullptr);
+    // The bundles go before the runtime stops.
+    list.DestroyAll();
+    resources.Shutdown();
+    system.Finalize();
 }
 
 // ---- The manager's requests by character row

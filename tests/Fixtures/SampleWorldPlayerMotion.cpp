@@ -1,0 +1,35 @@
+#include "Fixtures/SampleWorldPlayerMotion.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
+
+namespace ZKTest {
+
+ChrLocomotionNetworkNames SamplePlayerLocomotionNames() {
+    ChrLocomotionNetworkNames names;
+    for (const char* name : ChrWalkMotionCtrl::kParamNames) names.params.push_back(name);
+    names.basicMove = ChrWalkMotionCtrl::kStatePaths[ChrWalkMotionCtrl::kStateBasicMove];
+    names.idle = ChrWalkMotionCtrl::kStatePaths[ChrWalkMotionCtrl::kStateIdle];
+    names.move = ChrWalkMotionCtrl::kStatePaths[ChrWalkMotionCtrl::kStateMove];
+    names.speed = ChrWalkMotionCtrl::kParamNames[ChrWalkMotionCtrl::kFbSpeed];
+    names.fullSpeed = kSamplePlayerFullSpeed;
+    return names;
+}
+
+MorphemeBytes SamplePlayerMorphemeBinder() {
+    const MorphemeNetworkSpec network = MakeChrLocomotionNetwork(SamplePlayerLocomotionNames());
+    return WriteMorphemeBinder(
+        {{"c\\c0001.nmb", MakeChrMotionBundle(kSamplePlayerNetworkId, network)},
+         {"a\\anim_0.nsa", WriteMorphemeClip(MakeChrLocomotionClip(0.0f))},
+         {"a\\anim_1.nsa", WriteMorphemeClip(MakeChrLocomotionClip(kSamplePlayerFullSpeed))}});
+}
+
+MorphemeBytes SamplePlayerAnimBinder() {
+    return WriteMorphemeBinder(
+        {{"a\\anim_1.nsa", WriteMorphemeClip(MakeChrLocomotionClip(kSamplePlayerFullSpeed))}});
+}
+
+}  // namespace ZKTest

@@ -1,0 +1,29 @@
+// The sample player's animation files: its own Morpheme binder, whose network carries the names
+// the walk motion member binds (basic movement blending an idle that stands still with a run, so
+// that its root motion follows the speed the member sets), and the animation binder it lends
+// itself.
+#pragma once
+
+#include <cstdint>
+
+#include "Fixtures/ChrMotionNetworkWriter.h"
+#include "Fixtures/MorphemeWriter.h"
+
+namespace ZKTest {
+
+// The speed the running clip moves at: the locomotion follows the walk member's speed up to it,
+// which covers the sample move row's fastest (dash) speed.
+constexpr float kSamplePlayerFullSpeed = 6.0f;
+// The network definition's id in the binder's bundle.
+constexpr uint32_t kSamplePlayerNetworkId = 0x00c00001u;
+
+// The walk member's control parameters and its basic-move, idle and move states, "FB_Speed"
+// weighting the move.
+ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
+// "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa"
+// and the running one "a\anim_1.nsa".
+MorphemeBytes SamplePlayerMorphemeBinder();
+// The binder the player lends its own container: the running clip.
+MorphemeBytes SamplePlayerAnimBinder();
+
+}  // namespace ZKTest

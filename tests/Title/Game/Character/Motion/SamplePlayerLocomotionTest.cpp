@@ -1,0 +1,133 @@
+// The sample player's own network, loaded from its binder as the game loads it: the walk motion
+// member's names resolve in it, it stands still at speed 0, and its root motion follows the
+// member's forward speed up to the running clip's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/SampleWorldPlayerMotion.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
+#include "Platform/Morpheme/MRManager.h"
+#include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
+
+namespace SamplePlayerLocomotionTest {
+
+class SamplePlayerLocomotion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTitleMorphemeModule();
+        ASSERT_TRUE(system.Initialize());
+        binder = new (heap.get()) MorphemeBinderData(heap.get(), &manager, &system);
+        binder->AddRef();
+        const ZKTest::MorphemeBytes bytes = ZKTest::SamplePlayerMorphemeBinder();
+        ASSERT_TRUE(binder->Load(bytes.data(), bytes.size(), 1));
+        ASSERT_NE(binder->GetBundle(), nullptr);
+        motion = new (heap.get()) MorphemeMotionCtrl(heap.get(), heap.get(), &system);
+        ASSERT_TRUE(motion->Initialize(nullptr, binder->GetBundle(), 1));
+        motion->UpdateImmediately();
+        ASSERT_TRUE(params.Bind(motion, ChrWalkMotionCtrl::kParamNames, ChrWalkMotionCtrl::kParamCount));
+        ASSERT_TRUE(
+            states.BindStatePaths(motion, ChrWalkMotionCtrl::kStatePaths, ChrWalkMotionCtrl::kStateCount));
+    }
+    void TearDown() override {
+        params.Release();
+        states.Release();
+        if (motion != nullptr) {
+            motion->Finalize();
+            ZKKR::DeleteObject(motion, heap.get());
+        }
+        if (binder != nullptr) binder->Unref();
+        manager.ReleaseAll();
+        system.Finalize();
+    }
+    // Frames of 1/60 s through a temporary allocator, as a pass runs them.
+    void Play(int frames) {
+        ZKKR::ZKAllocator* temps = GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId);
+        NMP::TempMemoryAllocator* temp = CreateMorphemeTempAllocator(temps, 0x100000);
+        ASSERT_NE(temp, nullptr);
+        for (int i = 0; i < frames; ++i) {
+            motion->StartUpdate(1.0f / 60.0f, temp, true, true, true);
+            ASSERT_TRUE(motion->FinishUpdate());
+        }
+        temps->Free(temp->destroy());
+    }
+    // As the walk member writes them.
+    void Walk(float speed, bool moving) {
+        params.SetFloat(ChrWalkMotionCtrl::kFbSpeed, speed);
+        params.SetBool(ChrWalkMotionCtrl::kIsMoving, moving ? 1 : 0);
+    }
+
+    ZKTest::BufferHeap runtimeHeap{8u << 20, 6101};
+    ZKTest::BufferHeap heap{8u << 20, 6102};
+    ZKTest::BufferHeap tableHeap{1u << 20, 6103};
+    MorphemeSystem system{runtimeHeap.get()};
+    LiveResourceManager manager{tableHeap.get(), 1000, 500, 0, 31};
+    MorphemeBinderData* binder = nullptr;
+    MorphemeMotionCtrl* motion = nullptr;
+    MorphemeControlParamTable params{heap.get()};
+    MorphemeControlParamTable states{heap.get()};
+};
+
+TEST_F(SamplePlayerLocomotion, TheWalkMembersParametersAndItsBasicMoveIdleAndMoveStatesResolve) {
+    for (zk_uint32 i = 0; i < ChrWalkMotionCtrl::kParamCount; ++i)
+        EXPECT_TRUE(params.IsValid(i)) << ChrWalkMotionCtrl::kParamNames[i];
+    const zk_uint32 present[] = {ChrWalkMotionCtrl::kStateBasicMove, ChrWalkMotionCtrl::kStateIdle,
+                                 ChrWalkMotionCtrl::kStateMove};
+    for (zk_uint32 i = 0; i < ChrWalkMotionCtrl::kStateCount; ++i) {
+        const bool expected = std::find(std::begin(present), std::end(present), i) != std::end(present);
+        EXPECT_EQ(states.IsValid(i), expected) << ChrWalkMotionCtrl::kStatePaths[i];
+    }
+    // Basic movement plays from the start and is never in a transition.
+    EXPECT_TRUE(states.IsActive(ChrWalkMotionCtrl::kStateBasicMove));
+    EXPECT_FALSE(states.IsParentFlag3(ChrWalkMotionCtrl::kStateBasicMove));
+}
+
+TEST_F(SamplePlayerLocomotion, ItStandsStillUntilMovingThenGoesForwardAtTheSpeedUpToTheRunningClips) {
+    // A second of standing moves nothing.
+    Walk(0.0f, false);
+    Play(60);
+    Vector4 at = motion->GetPosition();
+    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.z, 0.0f, 1e-5f);
+
+    struct Case {
+        float speed;
+        float expected;
+    };
+    // The walk, run and dash speeds of the sample move row; faster than the clip is capped at it.
+    const Case cases[] = {{0.5f, 0.5f}, {1.5f, 1.5f}, {4.0f, 4.0f}, {6.0f, 6.0f}, {9.0f, 6.0f}, {0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        Walk(c.speed, true);
+        const Vector4 before = motion->GetPosition();
+        Play(60);
+        at = motion->GetPosition();
+        EXPECT_NEAR(at.z - before.z, c.expected, 1e-3f);
+        EXPECT_NEAR(at.x - before.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(at.y - before.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(motion->GetTrajectoryDeltaTranslation().z, c.expected / 60.0f, 1e-4f);
+    }
+    // Stopping stops at once; idle and move play under basic movement throughout.
+    Walk(4.0f, true);
+    Play(1);
+    Walk(0.0f, false);
+    const Vector4 before = motion->GetPosition();
+    Play(30);
+    EXPECT_NEAR(motion->GetPosition().z, before.z, 1e-5f);
+    for (zk_uint32 state :
+         {ChrWalkMotionCtrl::kStateBasicMove, ChrWalkMotionCtrl::kStateIdle, ChrWalkMotionCtrl::kStateMove})
+        EXPECT_TRUE(states.IsActive(state)) << state;
+}
+
+}  // namespace SamplePlayerLocomotionTest
