@@ -164,9 +164,9 @@ done
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
 [ "$(report mapObjects)" = 1 ] || fail "the start area held $(report mapObjects) map objects"
 [ "$(report mapSoundObjects)" = 1 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
-[ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
+[ "$(report mapCollisions)" = 4 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
-[ "$(report mapEntities)" = 4 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapEntities)" = 7 ] || fail "the start area held $(report mapEntities) map entities"
 # The start area's light control made a light of each record of its light file (a point light
 # and an environment light).
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
@@ -176,11 +176,14 @@ done
 # its area to stream it in, so its lit state was never refreshed.
 [ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
 [ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
-# The floor's collision part is shown, so its low-detail shape's body is in the physics world.
-[ "$(report mapCollisionBodies)" = 1 ] \
+# The floor's four collision parts (ground, step, ramp, platform) are shown, so their low-detail
+# shapes' bodies are in the physics world.
+[ "$(report mapCollisionBodies)" = 4 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
-# The player stands on no collision part in the running game, so the location checker holds no
-# location at the end.
+# The player's proxy stands on the ground, but the collision part it touches is looked up in the
+# map manager's area table, which holds no collision, so the location checker holds no location at
+# the end.
+[ "$(report playerOnFloor)" = 1 ] || fail "the player's proxy stands on no ground ($(report playerOnFloor))"
 [ "$(report playerLocationCommitted)" = 0 ] \
   || fail "the player location checker holds a location ($(report playerLocationCommitted))"
 # The Sfx system's four binders (three effect binders and the shader binder) all load, and with

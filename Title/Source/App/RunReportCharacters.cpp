@@ -1,10 +1,12 @@
-// The run report's character fields: where the local player stands, how many slots of its
+// The run report's character fields: where the local player stands and whether its physical proxy
+// stands on ground, how many slots of its
 // equipment set hold an item, read from the set its assembly keeps while the player stands, and
 // how many part models its assembled model has built from their files.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {
@@ -16,6 +18,8 @@ void SampleCharacters(RunReport::Phase phase) {
         Vector4 position{};
         player->GetPosition(&position);
         RunReport::SetStrings("playerPosition", RunReportFrame::Position(position.x, position.y, position.z));
+        const ChrPhysicalProxy* proxy = player->GetPhysicalProxy();
+        RunReport::SetInt("playerOnFloor", proxy != nullptr && proxy->IsGrounded() ? 1 : 0);
     }
     const ChrAsmCtrl* assembly = player != nullptr ? player->GetAppearance() : nullptr;
     if (assembly == nullptr) return;
