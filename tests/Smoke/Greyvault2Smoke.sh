@@ -180,12 +180,13 @@ done
 # shapes' bodies are in the physics world.
 [ "$(report mapCollisionBodies)" = 4 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
-# The player's proxy stands on the ground, but the collision part it touches is looked up in the
-# map manager's area table, which holds no collision, so the location checker holds no location at
-# the end.
+# The player starts on the ground at the origin: its proxy stands on the ground collision part,
+# and the location checker, its probes confirming flat collision under it, holds a location.
 [ "$(report playerOnFloor)" = 1 ] || fail "the player's proxy stands on no ground ($(report playerOnFloor))"
-[ "$(report playerLocationCommitted)" = 0 ] \
-  || fail "the player location checker holds a location ($(report playerLocationCommitted))"
+[ "$(report playerPosition)" = '["0.000", "0.000", "0.000"]' ] \
+  || fail "the player stands at $(report playerPosition), on the ground at the origin expected"
+[ "$(report playerLocationCommitted)" = 1 ] \
+  || fail "the player location checker holds no location ($(report playerLocationCommitted))"
 # The Sfx system's four binders (three effect binders and the shader binder) all load, and with
 # them the three resident effects of the effect binders.
 for field in requested:4 loaded:4 failed:0; do
