@@ -299,9 +299,10 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         ResourceObjectRef acb;
         acb.Assign(resources.GetOrCreateFileResource<AcbFileCap>(u"mapbnd:/m10_02_00_00/m10_02_00_00.acb", nullptr, 0x200));
         // Each floor collision part's two shapes, as its loaders request them.
-        std::vector<ResourceObjectRef> shapes(2 * ZKTest::SampleFloorBoxes().size());
+        const std::vector<ZKTest::SampleFloorBox> boxes = ZKTest::SampleFloorBoxes();
+        std::vector<ResourceObjectRef> shapes(2 * boxes.size());
         for (size_t i = 0; i < shapes.size(); ++i) {
-            const std::u16string& model = ZKTest::SampleFloorBoxes()[i / 2].model;
+            const std::u16string& model = boxes[i / 2].model;
             zk_wchar path[MapHitNames::kPathCapacity] = {};
             ASSERT_TRUE(MapHitNames::FormatShapePath(i % 2 == 0, u"m10_02_00_00", model.c_str(), path, MapHitNames::kPathCapacity));
             shapes[i].Assign(resources.GetOrCreateFileResource<HkxPhysFileCap>(path, nullptr, MapAreaHitLoader::kReadFlags));
