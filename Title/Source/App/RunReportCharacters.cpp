@@ -1,7 +1,7 @@
 // The run report's character fields: where the local player stands and whether its physical proxy
-// stands on ground, how many slots of its
-// equipment set hold an item, read from the set its assembly keeps while the player stands, and
-// how many part models its assembled model has built from their files.
+// stands on ground, how many slots of its equipment set hold an item, read from the set its
+// assembly keeps while the player stands, and how many part models its assembled model has built
+// from their files.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
