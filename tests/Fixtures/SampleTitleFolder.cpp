@@ -26,9 +26,9 @@
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/FilterParamWriter.h"
-#include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/NgpWriter.h"
+#include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/SampleWorldEvent.h"
 #include "Fixtures/PfbbWriter.h"
@@ -244,11 +244,13 @@ void SetSampleMoveRow(ChrParamRow& row) {
 }
 
 // Row 0 (zero-filled) and the local player's row (the resident character's id): zero-filled but
-// for the move table, whose row holds the player's movement.
+// for its movement (the move table) and its body and vitals fields.
 Bytes PlayerRowTable(zk_int32 slot, zk_size_t rowSize) {
     const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
     ChrParamRow player(static_cast<zk_uint32>(CharacterManager::kResidentCharacterId), size);
     if (slot == static_cast<zk_int32>(ChrParamSlot::ChrMoveParam)) SetSampleMoveRow(player);
+    if (slot == static_cast<zk_int32>(ChrParamSlot::ChrCommonParam)) FillSamplePlayerCommonRow(player);
+    if (slot == static_cast<zk_int32>(ChrParamSlot::ChrParam)) FillSamplePlayerParamRow(player);
     return WriteChrParamTable({ChrParamRow(0, size), player});
 }
 
@@ -479,34 +481,19 @@ Binder4File SplitBinder(const std::vector<std::pair<std::string, Bytes>>& entrie
     return writer.Build();
 }
 
-// The collision part's shape file: one fixed box, the area's floor, stored compressed as the
-// shape archives hold them.
-Bytes CollisionShapeFile() {
-    PackfileBuilder builder;
-    PackfileRigidBody floor;
-    floor.name = "floor";
-    floor.shape = builder.AddBox(20.0f, 0.5f, 20.0f);
-    floor.motion = 5;
-    floor.mass = 0.0f;
-    floor.position[1] = -0.5f;
-    builder.AddPhysicsData({builder.AddPhysicsSystem("floor", {builder.AddRigidBody(floor)})});
-    return WriteDcx(builder.Write()).bytes;
-}
-
-// The layout of the sample area: a map piece, a bonfire object, a collision part and a navigation
-// mesh, each with its model.
+// The layout of the sample area: a map piece, a bonfire object, a door, a navigation mesh and the floor's
+// collision parts, each with its model.
 Bytes SampleAreaLayout() {
     MsbLayoutSpec layout;
     MsbPartSpec piece = MsbPart(u"m0000B0", 0, 0, 0);
     piece.typeData = MsbPieceData(0);
     MsbPartSpec bonfire = MsbPart(u"o0001_0000", 1, 0, 1);
     bonfire.typeData = MsbObjectData(kSampleBonfireInstanceId, 0);
-    MsbPartSpec hit = MsbPart(u"h0000B0", MsbPartEntry::kTypeCollision, 0, 2);
-    hit.typeData = MsbCollisionData({});
-    MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 3);
-    layout.parts = {piece, bonfire, SampleDoorPart(1, 4), hit, navigation};
-    layout.models = {MsbModel(u"m0000B0", 0, 0), MsbModel(u"o0001", 1, 0), MsbModel(u"h0000B0", 3, 0),
-                     MsbModel(u"n0000B0", 4, 0), SampleDoorModel(1)};
+    MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 2);
+    layout.parts = {piece, bonfire, SampleDoorPart(1, 3), navigation};
+    layout.models = {MsbModel(u"m0000B0", 0, 0), MsbModel(u"o0001", 1, 0), MsbModel(u"n0000B0", 4, 0),
+                     SampleDoorModel(1)};
+    AddSampleFloorParts(layout);
     return WriteMsb(layout).bytes;
 }
 
@@ -553,7 +540,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     };
     const std::string model = "map:/model/map/";
     add("map:/map/" + mapName + "/" + mapName + ".msb", SampleAreaLayout());
-    add("map:/map/" + mapName + "/" + mapName + ".ngp", WriteNgp(MakeNgpGrid(NgpGridOptions{})));
+    add("map:/map/" + mapName + "/" + mapName + ".ngp", WriteNgp(SampleFloorNavigationMesh()));
     // The five split archives; the acb is read through the model archive's mount.
     const std::pair<const char*, const char*> archives[] = {
         {".mapbhd", ".mapbdt"}, {".tpfbhd", ".tpfbdt"}, {".gibhd", ".gibdt"}, {".hkxbhd", ".hkxbdt"}, {".hkxbhd", ".hkxbdt"}};
@@ -580,8 +567,9 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
                 add("gibnd:/" + mapName + "/" + file.first, entries.back().second, true, false);
             }
         }
-        // The collision model's low- and high-detail shapes, as its loaders name them.
-        if (i >= 3) entries.push_back({mapName + "\\" + (i == 3 ? "l" : "h") + "0000B0.hkx.dcx", CollisionShapeFile()});
+        // The collision models' low- and high-detail shapes, as their loaders name them.
+        if (i >= 3)
+            for (auto& shape : SampleFloorShapeEntries(mapName, i == 3)) entries.push_back(std::move(shape));
         const Binder4File binder = SplitBinder(entries);
         add(model + stems[i] + archives[i].first, binder.bytes);
         // The data halves are read through their headers, not requested themselves.

@@ -181,9 +181,9 @@ done
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
 [ "$(report mapObjects)" = 2 ] || fail "the start area held $(report mapObjects) map objects"
 [ "$(report mapSoundObjects)" = 2 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
-[ "$(report mapCollisions)" = 1 ] || fail "the start area held $(report mapCollisions) collision entities"
+[ "$(report mapCollisions)" = 4 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
-[ "$(report mapEntities)" = 5 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapEntities)" = 8 ] || fail "the start area held $(report mapEntities) map entities"
 # The start area's light control made a light of each record of its light file (a point light
 # and an environment light).
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
@@ -198,13 +198,21 @@ done
 [ "$(report eventRegions)" = 1 ] || fail "the event system holds $(report eventRegions) regions"
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
-# The floor's collision part is shown, so its low-detail shape's body is in the physics world.
-[ "$(report mapCollisionBodies)" = 1 ] \
+# The floor's four collision parts (ground, step, ramp, platform) are shown, so their low-detail
+# shapes' bodies are in the physics world.
+[ "$(report mapCollisionBodies)" = 4 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
-# The player stands on no collision part in the running game, so the location checker holds no
-# location at the end.
-[ "$(report playerLocationCommitted)" = 0 ] \
-  || fail "the player location checker holds a location ($(report playerLocationCommitted))"
+# The player starts on the ground at the origin and the recorded input walks it forward (+z) up
+# the ramp (rising 2 m from z 4 to z 12): its proxy stands on the ramp's collision part at the
+# ramp's height, and the location checker, its probes confirming walkable collision under it,
+# holds a location.
+[ "$(report playerOnFloor)" = 1 ] || fail "the player's proxy stands on no ground ($(report playerOnFloor))"
+python3 -c 'import json, sys
+x, y, z = (float(v) for v in json.loads(sys.argv[1]))
+sys.exit(0 if abs(x) < 0.01 and 4 < z < 12 and abs(y - (z - 4) / 4) < 0.1 else 1)' "$(report playerPosition)" \
+  || fail "the player stands at $(report playerPosition), on the ramp ahead of its start expected"
+[ "$(report playerLocationCommitted)" = 1 ] \
+  || fail "the player location checker holds no location ($(report playerLocationCommitted))"
 # The Sfx system's four binders (three effect binders and the shader binder) all load, and with
 # them the three resident effects of the effect binders.
 for field in requested:4 loaded:4 failed:0; do

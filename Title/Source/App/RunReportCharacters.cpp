@@ -1,12 +1,13 @@
-// The run report's character fields: where the local player stands, how many updates its animation
-// network ran (none without a network), how many slots of its equipment set hold an item, read
-// from the set its assembly keeps while the player stands, and how many part models its assembled
-// model has built from their files.
+// The run report's character fields: where the local player stands and whether its physical proxy
+// stands on ground, how many updates its animation network ran (none without a network), how many
+// slots of its equipment set hold an item, read from the set its assembly keeps while the player
+// stands, and how many part models its assembled model has built from their files.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
@@ -22,6 +23,8 @@ void SampleCharacters(RunReport::Phase phase) {
         const ChrMotionCtrl* motion = player->GetMotionCtrl();
         const MorphemeMotionCtrl* network = motion != nullptr ? motion->GetMotionCtrl() : nullptr;
         RunReport::SetInt("playerNetworkUpdates", network != nullptr ? network->GetUpdateCount() : 0);
+        const ChrPhysicalProxy* proxy = player->GetPhysicalProxy();
+        RunReport::SetInt("playerOnFloor", proxy != nullptr && proxy->IsGrounded() ? 1 : 0);
     }
     const ChrAsmCtrl* assembly = player != nullptr ? player->GetAppearance() : nullptr;
     if (assembly == nullptr) return;

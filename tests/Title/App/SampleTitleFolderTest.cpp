@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "Fixtures/SampleTitleFolder.h"
+#include "Fixtures/SampleWorldFloor.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
@@ -57,6 +58,8 @@
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Platform/Havok/hkpPhysicsData.h"
 #include "Title/Source/Game/Map/GIEngineFileCaps.h"
+#include "Title/Source/Game/Map/MapHitNames.h"
+#include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
@@ -284,7 +287,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         }
         const MsbData* layout = static_cast<MsbFileCap*>(held[0].Get())->GetMsbData();
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(layout->GetEntryCount(kMsbParts), 5);
+        EXPECT_EQ(layout->GetEntryCount(kMsbParts), static_cast<zk_int32>(4 + ZKTest::SampleFloorBoxes().size()));
         EXPECT_EQ(tables, 11u);
         for (const ResourceObjectRef& table : plain) {
             ASSERT_NE(table.Get(), nullptr);
@@ -295,12 +298,15 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         // its reader accepts.
         ResourceObjectRef acb;
         acb.Assign(resources.GetOrCreateFileResource<AcbFileCap>(u"mapbnd:/m10_02_00_00/m10_02_00_00.acb", nullptr, 0x200));
-        // The collision part's two shapes, as its loaders request them.
-        ResourceObjectRef shapes[2];
-        shapes[0].Assign(resources.GetOrCreateFileResource<HkxPhysFileCap>(
-            u"lohkxbnd:/m10_02_00_00/l0000B0.hkx.dcx", nullptr, MapAreaHitLoader::kReadFlags));
-        shapes[1].Assign(resources.GetOrCreateFileResource<HkxPhysFileCap>(
-            u"hihkxbnd:/m10_02_00_00/h0000B0.hkx.dcx", nullptr, MapAreaHitLoader::kReadFlags));
+        // Each floor collision part's two shapes, as its loaders request them.
+        const std::vector<ZKTest::SampleFloorBox> boxes = ZKTest::SampleFloorBoxes();
+        std::vector<ResourceObjectRef> shapes(2 * boxes.size());
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            const std::u16string& model = boxes[i / 2].model;
+            zk_wchar path[MapHitNames::kPathCapacity] = {};
+            ASSERT_TRUE(MapHitNames::FormatShapePath(i % 2 == 0, u"m10_02_00_00", model.c_str(), path, MapHitNames::kPathCapacity));
+            shapes[i].Assign(resources.GetOrCreateFileResource<HkxPhysFileCap>(path, nullptr, MapAreaHitLoader::kReadFlags));
+        }
         ResourceObjectRef environment;
         environment.Assign(
             resources.GetTextureContainerResourceObject(u"map:/model/map/e10_02_00_00.envbnd.dcx", nullptr, 1));
@@ -454,3 +460,62 @@ TEST(SampleFolderKeys, TheWriterTakesExactlyTheKeyFilesTheGameTakes) {
 }
 
 }  // namespace SampleTitleFolderTest
+
+// The floor's boxes, placed by their parts' matrices as the collision parts place their bodies:
+// every top corner lies on the floor height the navigation mesh follows, and the ramp's top face
+// runs from the ground at its start to the platform's top at its end.
+TEST(SampleWorldFloor, TheBoxesTopsMatchTheFloorHeightAndTheRampJoinsGroundAndPlatform) {
+    const std::vector<ZKTest::SampleFloorBox> boxes = ZKTest::SampleFloorBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    const zk_float32 expectedTops[4] = {0.0f, ZKTest::kSampleStepHeight, 0.0f, ZKTest::kSamplePlatformTop};
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        const ZKTest::SampleFloorBox& box = boxes[b];
+        const Matrix44 m = MakeMsbPartMatrix({box.centre[0], box.centre[1], box.centre[2], 1.0f},
+                                             {box.rotationX, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f});
+        for (const zk_float32 sx : {-1.0f, 1.0f})
+            for (const zk_float32 sz : {-1.0f, 1.0f}) {
+                const zk_float32 local[3] = {sx * box.halfExtents[0], box.halfExtents[1], sz * box.halfExtents[2]};
+                zk_float32 world[3];
+                for (int k = 0; k < 3; ++k) {
+                    const zk_float32* rows[4] = {&m.row[0].x, &m.row[1].x, &m.row[2].x, &m.row[3].x};
+                    world[k] = local[0] * rows[0][k] + local[1] * rows[1][k] + local[2] * rows[2][k] + rows[3][k];
+                }
+                SCOPED_TRACE(testing::Message() << "box " << b << " corner " << sx << "," << sz);
+                const zk_float32 top = b == 2 ? (sz < 0 ? 0.0f : ZKTest::kSamplePlatformTop) : expectedTops[b];
+                EXPECT_NEAR(world[1], top, 1e-4f);
+                EXPECT_NEAR(ZKTest::SampleFloorHeight(world[0], world[2]), top, 1e-4f);
+                if (b == 2) {
+                    EXPECT_NEAR(world[2], sz < 0 ? ZKTest::kSampleRampStartZ : ZKTest::kSampleRampEndZ, 1e-4f);
+                }
+            }
+    }
+    // About 15 degrees: 2 m up over 8 m.
+    EXPECT_NEAR(-boxes[2].rotationX, 14.036f, 0.01f);
+}
+
+// The navigation mesh spans the whole ground and follows the floor: flat ground at 0, the ramp's
+// middle at half the platform's height, the platform on top.
+TEST(SampleWorldFloor, TheNavigationMeshCoversTheGroundAtTheFloorsHeight) {
+    const ZKTest::NgpFileDesc mesh = ZKTest::SampleFloorNavigationMesh();
+    ASSERT_EQ(mesh.parts.size(), 4u);
+    zk_float32 low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+    bool rampMiddle = false, platform = false;
+    for (const ZKTest::NgpPartDesc& part : mesh.parts)
+        for (size_t v = 0; v + 2 < part.vertices.size(); v += 3) {
+            const zk_float32 x = part.vertices[v], y = part.vertices[v + 1], z = part.vertices[v + 2];
+            EXPECT_FLOAT_EQ(y, ZKTest::SampleFloorHeight(x, z));
+            EXPECT_LE(y, part.boundsMax[1]);
+            low[0] = std::min(low[0], x), low[1] = std::min(low[1], z);
+            high[0] = std::max(high[0], x), high[1] = std::max(high[1], z);
+            rampMiddle = rampMiddle || (x == 0.0f && z == 8.0f && y == 1.0f);
+            platform = platform || (x == 0.0f && z == 16.0f && y == ZKTest::kSamplePlatformTop);
+        }
+    EXPECT_EQ(low[0], -ZKTest::kSampleFloorHalfSize);
+    EXPECT_EQ(low[1], -ZKTest::kSampleFloorHalfSize);
+    EXPECT_EQ(high[0], ZKTest::kSampleFloorHalfSize);
+    EXPECT_EQ(high[1], ZKTest::kSampleFloorHalfSize);
+    EXPECT_TRUE(rampMiddle);
+    EXPECT_TRUE(platform);
+    EXPECT_EQ(ZKTest::SampleFloorHeight(0.0f, 0.0f), 0.0f);
+    EXPECT_EQ(ZKTest::SampleFloorHeight(8.0f, 0.0f), ZKTest::kSampleStepHeight);
+}

@@ -4,7 +4,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -24,10 +26,30 @@ MapManager* GetMapManager() {
     return game ? game->GetMapManager() : nullptr;
 }
 
-// The area of the entity's slot, or null without a map manager or area.
-const MapAreaCtrl* AreaOf(const MapEntity* entity) {
+// The two areas a slot may name: the map manager's area table's (where tests place areas; in play
+// it holds only the requested area's placeholder) and the map world's, where the running game
+// builds its areas.
+void AreasInSlot(zk_int32 slot, const MapAreaCtrl* (&areas)[2]) {
     MapManager* maps = GetMapManager();
-    return maps ? maps->GetAreaCtrl(entity->GetAreaSlot()) : nullptr;
+    const MapWorld* world = maps ? maps->GetWorld() : nullptr;
+    areas[0] = maps ? maps->GetAreaCtrl(slot) : nullptr;
+    areas[1] = world ? world->GetArea(slot) : nullptr;
+}
+
+// The slot's loaded entity table and its hit table: the first of its two areas that has one.
+const MapEntityTable* EntityTableOfSlot(zk_int32 slot) {
+    const MapAreaCtrl* areas[2];
+    AreasInSlot(slot, areas);
+    for (const MapAreaCtrl* area : areas)
+        if (const MapEntityTable* table = area ? GetLoadedAreaEntityTable(area) : nullptr) return table;
+    return nullptr;
+}
+const MapEntityTable* HitTableOfSlot(zk_int32 slot) {
+    const MapAreaCtrl* areas[2];
+    AreasInSlot(slot, areas);
+    for (const MapAreaCtrl* area : areas)
+        if (area && area->mapHitTable) return area->mapHitTable;
+    return nullptr;
 }
 
 zk_uint32 Pack(zk_uint32 payload, zk_uint32 kind) { return (payload << 4) | kind; }
@@ -93,8 +115,7 @@ GameEntityHandle GameEntityHandle::MakeMapEntity(zk_int8 areaSlot, zk_uint32 sub
 
 GameEntityHandle GameEntityHandle::FromMapEntity(const MapEntity* entity) {
     if (!entity) return GameEntityHandle();
-    const MapAreaCtrl* area = GameEntityHandleResolve::AreaOf(entity);
-    const MapEntityTable* table = area ? GetLoadedAreaEntityTable(area) : nullptr;
+    const MapEntityTable* table = GameEntityHandleResolve::EntityTableOfSlot(entity->GetAreaSlot());
     if (!table) return GameEntityHandle();
     const zk_int16 index = entity->GetIndex();
     if (index >= table->GetCount()) return GameEntityHandle();
@@ -155,8 +176,7 @@ GameEntityHandle GameEntityHandle::MakeMapHit(zk_int8 areaSlot, zk_uint32 index)
 
 GameEntityHandle GameEntityHandle::FromMapHit(const MapEntity* entity) {
     if (!entity || entity->GetPartType() != 2) return GameEntityHandle();
-    const MapAreaCtrl* area = GameEntityHandleResolve::AreaOf(entity);
-    const MapEntityTable* table = area ? area->mapHitTable : nullptr;
+    const MapEntityTable* table = GameEntityHandleResolve::HitTableOfSlot(entity->GetAreaSlot());
     if (!table) return GameEntityHandle();
     const zk_int16 index = entity->GetIndex();
     if (index >= table->GetCount()) return GameEntityHandle();
@@ -192,10 +212,8 @@ GameEntity* GameEntityHandle::GetEntity() const {
 
 MapEntity* GameEntityHandle::GetMapEntity() const {
     if (GetKind() != kGameEntityHandleMapEntity) return nullptr;
-    MapManager* maps = GameEntityHandleResolve::GetMapManager();
-    if (!maps) return nullptr;
-    const MapAreaCtrl* area = maps->GetAreaCtrl(static_cast<zk_int32>((m_word >> 4) & GameEntityHandleResolve::kSixBits));
-    const MapEntityTable* table = area ? GetLoadedAreaEntityTable(area) : nullptr;
+    const MapEntityTable* table = GameEntityHandleResolve::EntityTableOfSlot(
+        static_cast<zk_int32>((m_word >> 4) & GameEntityHandleResolve::kSixBits));
     if (!table) return nullptr;
     const zk_uint32 index = m_word >> 16;
     if (index >= static_cast<zk_uint32>(table->GetCount())) return nullptr;
@@ -259,10 +277,8 @@ SignKeyGuideEntity* GameEntityHandle::GetSignEntity() const {
 
 MapEntity* GameEntityHandle::GetMapHit() const {
     if (GetKind() != kGameEntityHandleMapHit) return nullptr;
-    MapManager* maps = GameEntityHandleResolve::GetMapManager();
-    if (!maps) return nullptr;
-    const MapAreaCtrl* area = maps->GetAreaCtrl(static_cast<zk_int32>((m_word >> 4) & GameEntityHandleResolve::kSixBits));
-    const MapEntityTable* table = area ? area->mapHitTable : nullptr;
+    const MapEntityTable* table = GameEntityHandleResolve::HitTableOfSlot(
+        static_cast<zk_int32>((m_word >> 4) & GameEntityHandleResolve::kSixBits));
     if (!table) return nullptr;
     const zk_uint32 index = m_word >> 10;
     return index < static_cast<zk_uint32>(table->GetCount()) ? table->entries[index] : nullptr;

@@ -15,8 +15,10 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventPointBulletEmitter.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWorld.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -224,6 +226,43 @@ TEST_F(FilledWorldTest, MapHitsResolveAtAnyLoadStateButNeedPartType2AndTheirTabl
     area.mapHitTable = nullptr;
     EXPECT_EQ(handle.GetMapHit(), nullptr);
     EXPECT_TRUE(GameEntityHandle::FromMapHit(&mapHit).IsEmpty());
+}
+
+// The areas the running game builds are the map world's, while the map manager's area table holds
+// only a placeholder without tables in their slot: a handle names the entity of whichever of the
+// slot's two areas has the table, the table's area first.
+TEST_F(FilledWorldTest, MapHandlesResolveThroughTheWorldsAreaWhenTheTablesAreaHasNoTable) {
+    MapWorld* world = maps->GetWorld();
+    MapAreaCtrlOwner* built = world != nullptr ? world->GetArea(0) : nullptr;
+    ASSERT_NE(built, nullptr);
+    MapEntityTable worldEntities, worldHits;
+    MapEntity worldEntity, worldHit;
+    Place(worldEntity, 1, 0, 0);
+    Place(worldHit, 2, 0, 0);
+    worldEntities.entries = {&worldEntity};
+    worldHits.entries = {&worldHit};
+    const zk_int8 step = built->buildStep;
+    built->buildStep = 12;
+    built->entityTable = &worldEntities;
+    built->mapHitTable = &worldHits;
+    // The table's area has its tables: it answers.
+    EXPECT_EQ(GameEntityHandle::MakeMapHit(0, 0).GetMapHit(), &mapHit);
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 0).GetMapEntity(), &mapEntity);
+    // A placeholder without tables: the world's area answers, both ways.
+    area.entityTable = nullptr;
+    area.mapHitTable = nullptr;
+    EXPECT_EQ(GameEntityHandle::FromEntity(&worldHit).GetEntity(), &worldHit);
+    EXPECT_EQ(GameEntityHandle::FromEntity(&worldEntity).GetEntity(), &worldEntity);
+    EXPECT_EQ(GameEntityHandle::MakeMapHit(0, 0).GetMapHit(), &worldHit);
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 0).GetMapEntity(), &worldEntity);
+    // Neither has a table (or the world's area is not loaded): nothing resolves.
+    built->buildStep = 0;
+    built->mapHitTable = nullptr;
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 0).GetMapEntity(), nullptr);
+    EXPECT_EQ(GameEntityHandle::MakeMapHit(0, 0).GetMapHit(), nullptr);
+    EXPECT_TRUE(GameEntityHandle::FromMapHit(&worldHit).IsEmpty());
+    built->entityTable = nullptr;
+    built->buildStep = step;
 }
 
 // A factory that answers the owner map entity for the prefab's owner entry.

@@ -1,0 +1,151 @@
+#include "Fixtures/SampleWorldFloor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Fixtures/HavokPackfileWriter.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Map/MsbData.h"
+
+namespace ZKTest {
+
+namespace SampleWorldFloorDetail {
+
+// The model type and part type of collision.
+constexpr zk_int8 kCollisionType = static_cast<zk_int8>(MsbPartEntry::kTypeCollision);
+// The ramp's slab is half this thick below its top face.
+constexpr zk_float32 kRampHalfThickness = 0.25f;
+
+SampleFloorBox Box(const char16_t* part, zk_float32 hx, zk_float32 hy, zk_float32 hz, zk_float32 x,
+                   zk_float32 y, zk_float32 z, zk_float32 rotationX = 0.0f) {
+    SampleFloorBox box;
+    box.part = part;
+    box.model = part;
+    box.halfExtents[0] = hx;
+    box.halfExtents[1] = hy;
+    box.halfExtents[2] = hz;
+    box.centre[0] = x;
+    box.centre[1] = y;
+    box.centre[2] = z;
+    box.rotationX = rotationX;
+    return box;
+}
+
+bool Inside(zk_float32 x, zk_float32 z, const zk_float32 (&low)[2], const zk_float32 (&high)[2]) {
+    return x >= low[0] && x <= high[0] && z >= low[1] && z <= high[1];
+}
+
+}  // namespace SampleWorldFloorDetail
+
+std::vector<SampleFloorBox> SampleFloorBoxes() {
+    using namespace SampleWorldFloorDetail;
+    std::vector<SampleFloorBox> boxes;
+    boxes.push_back(Box(u"h0000B0", kSampleFloorHalfSize, 0.5f, kSampleFloorHalfSize, 0.0f, -0.5f, 0.0f));
+    boxes.push_back(Box(u"h0001B0", 0.5f * (kSampleStepMax[0] - kSampleStepMin[0]), 0.5f * kSampleStepHeight,
+                        0.5f * (kSampleStepMax[1] - kSampleStepMin[1]),
+                        0.5f * (kSampleStepMin[0] + kSampleStepMax[0]), 0.5f * kSampleStepHeight,
+                        0.5f * (kSampleStepMin[1] + kSampleStepMax[1])));
+    // The ramp: a slab whose top face runs from the ground at the start to the platform's top at
+    // the end. Turning the part by -angle about x lifts its +z end.
+    const zk_float32 run = kSampleRampEndZ - kSampleRampStartZ;
+    const zk_float32 angle = std::atan2(kSamplePlatformTop, run);
+    const zk_float32 halfLength = 0.5f * std::sqrt(run * run + kSamplePlatformTop * kSamplePlatformTop);
+    const zk_float32 topY = 0.5f * kSamplePlatformTop;
+    const zk_float32 topZ = 0.5f * (kSampleRampStartZ + kSampleRampEndZ);
+    // The centre lies half the thickness below the top face's middle, along the face's normal
+    // (0, cos, -sin).
+    boxes.push_back(Box(u"h0002B0", kSampleRampHalfWidth, kRampHalfThickness, halfLength, 0.0f,
+                        topY - kRampHalfThickness * std::cos(angle),
+                        topZ + kRampHalfThickness * std::sin(angle), -angle / kMsbDegreesToRadians));
+    boxes.push_back(Box(u"h0003B0", 0.5f * (kSamplePlatformMax[0] - kSamplePlatformMin[0]),
+                        0.5f * kSamplePlatformTop, 0.5f * (kSamplePlatformMax[1] - kSamplePlatformMin[1]),
+                        0.5f * (kSamplePlatformMin[0] + kSamplePlatformMax[0]), 0.5f * kSamplePlatformTop,
+                        0.5f * (kSamplePlatformMin[1] + kSamplePlatformMax[1])));
+    return boxes;
+}
+
+zk_float32 SampleFloorHeight(zk_float32 x, zk_float32 z) {
+    using SampleWorldFloorDetail::Inside;
+    zk_float32 height = 0.0f;
+    if (Inside(x, z, kSampleStepMin, kSampleStepMax)) height = std::max(height, kSampleStepHeight);
+    if (Inside(x, z, kSamplePlatformMin, kSamplePlatformMax)) height = std::max(height, kSamplePlatformTop);
+    if (std::fabs(x) <= kSampleRampHalfWidth && z >= kSampleRampStartZ && z <= kSampleRampEndZ)
+        height = std::max(
+            height, kSamplePlatformTop * (z - kSampleRampStartZ) / (kSampleRampEndZ - kSampleRampStartZ));
+    return height;
+}
+
+Bytes SampleFloorShapeFile(const SampleFloorBox& box) {
+    PackfileBuilder builder;
+    PackfileRigidBody body;
+    body.name = "floor";
+    body.shape = builder.AddBox(box.halfExtents[0], box.halfExtents[1], box.halfExtents[2]);
+    body.motion = 5;
+    body.mass = 0.0f;
+    builder.AddPhysicsData({builder.AddPhysicsSystem("floor", {builder.AddRigidBody(body)})});
+    return WriteDcx(builder.Write()).bytes;
+}
+
+std::vector<std::pair<std::string, Bytes>> SampleFloorShapeEntries(const std::string& mapName,
+                                                                   bool lowDetail) {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (const SampleFloorBox& box : SampleFloorBoxes()) {
+        const std::string model(box.model.begin(), box.model.end());
+        const std::string file = lowDetail ? "l" + model.substr(1) : model;
+        entries.emplace_back(mapName + "\\" + file + ".hkx.dcx", SampleFloorShapeFile(box));
+    }
+    return entries;
+}
+
+void AddSampleFloorParts(MsbLayoutSpec& layout) {
+    using SampleWorldFloorDetail::kCollisionType;
+    zk_int16 parts = 0;
+    for (const MsbPartSpec& part : layout.parts)
+        if (part.type == kCollisionType) ++parts;
+    zk_int16 models = 0;
+    for (const MsbModelSpec& model : layout.models)
+        if (model.type == kCollisionType) ++models;
+    for (const SampleFloorBox& box : SampleFloorBoxes()) {
+        MsbPartSpec part =
+            MsbPart(box.part, kCollisionType, parts++, static_cast<zk_int16>(layout.models.size()));
+        part.typeData = MsbCollisionData({});
+        std::copy(box.centre, box.centre + 3, part.position);
+        part.rotation[0] = box.rotationX;
+        layout.parts.push_back(part);
+        layout.models.push_back(MsbModel(box.model, kCollisionType, models++));
+    }
+}
+
+NgpFileDesc SampleFloorNavigationMesh() {
+    NgpGridOptions options;
+    options.partsX = 2;
+    options.partsZ = 2;
+    options.cellsX = 10;
+    options.cellsZ = 10;
+    options.cellSize = 2.0f;
+    options.origin[0] = -kSampleFloorHalfSize;
+    options.origin[2] = -kSampleFloorHalfSize;
+    NgpFileDesc mesh = MakeNgpGrid(options);
+    for (NgpPartDesc& part : mesh.parts) {
+        for (zk_size_t v = 0; v + 2 < part.vertices.size(); v += 3) {
+            part.vertices[v + 1] = SampleFloorHeight(part.vertices[v], part.vertices[v + 2]);
+            part.boundsMax[1] = std::max(part.boundsMax[1], part.vertices[v + 1]);
+        }
+    }
+    for (NgpGateDesc& gate : mesh.gates)
+        gate.position[1] = SampleFloorHeight(gate.position[0], gate.position[2]);
+    return mesh;
+}
+
+void FillSamplePlayerCommonRow(ChrParamRow& row) {
+    row.Set(ChrCommonParamRow::kCapsuleHeight, ChrPhysicalProxy::kDefaultHeight);
+    row.Set(ChrCommonParamRow::kCapsuleRadius, ChrPhysicalProxy::kDefaultRadius);
+    row.Set(ChrCommonParamRow::kMaxSpeed, ChrPhysicalProxy::kDefaultMaxSpeed);
+}
+
+void FillSamplePlayerParamRow(ChrParamRow& row) {
+    row.Set(::ChrParamRow::kFlatRecovery, kSamplePlayerVitals);
+}
+
+}  // namespace ZKTest

@@ -1,0 +1,75 @@
+// The sample area's floor: fixed boxes, each a collision part of its own with its own collision
+// model and shape files (the collision loader binds one rigid body per shape file): a flat ground
+// of 40 m x 40 m with its top at y = 0, a step of 0.3 m on it, a ramp rising 2 m over 8 m along +z
+// and the raised platform it leads to (top at y = 2). Each shape body sits at its part's origin;
+// the layout places it (a part's world matrix replaces the body's own placement when the part
+// attaches it). The navigation mesh is a grid over the whole ground whose vertices follow the top
+// of the floor under them, so it rises over the step, the ramp and the platform.
+//
+// Also the local player's row fields its body and its life need: the common row's capsule, which the
+// physical proxy builds its body from, and the parameter row's first vitals maximum.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/MsbWriter.h"
+#include "Fixtures/NgpWriter.h"
+
+namespace ZKTest {
+
+struct SampleFloorBox {
+    // The collision part's name and its model's ("h" and four digits, then the map's "B0").
+    std::u16string part;
+    std::u16string model;
+    zk_float32 halfExtents[3] = {0, 0, 0};
+    // The part's position (the box's centre) and its rotation about x in degrees.
+    zk_float32 centre[3] = {0, 0, 0};
+    zk_float32 rotationX = 0.0f;
+};
+
+// Where the floor's pieces lie (x, z ranges in metres).
+inline constexpr zk_float32 kSampleFloorHalfSize = 20.0f;
+inline constexpr zk_float32 kSampleStepHeight = 0.3f;
+inline constexpr zk_float32 kSampleStepMin[2] = {6.0f, -2.0f};
+inline constexpr zk_float32 kSampleStepMax[2] = {10.0f, 2.0f};
+inline constexpr zk_float32 kSampleRampHalfWidth = 2.0f;
+inline constexpr zk_float32 kSampleRampStartZ = 4.0f;
+inline constexpr zk_float32 kSampleRampEndZ = 12.0f;
+inline constexpr zk_float32 kSamplePlatformTop = 2.0f;
+inline constexpr zk_float32 kSamplePlatformMin[2] = {-4.0f, 12.0f};
+inline constexpr zk_float32 kSamplePlatformMax[2] = {4.0f, 20.0f};
+
+// The ground, the step, the ramp and the platform, in that order.
+std::vector<SampleFloorBox> SampleFloorBoxes();
+// The top of the floor at (x, z): the highest box top over the point, edges included; 0 off the
+// raised pieces, and 0 outside the ground too.
+zk_float32 SampleFloorHeight(zk_float32 x, zk_float32 z);
+
+// A box's shape file: one fixed rigid body of its box shape at the origin, compressed as the shape
+// archives hold them.
+Bytes SampleFloorShapeFile(const SampleFloorBox& box);
+// The shape archive entries of every box for the map: "<map>\\l<model from its second letter>.hkx.dcx"
+// (low detail) or "<map>\\<model>.hkx.dcx" (high detail), as the collision loaders name them.
+std::vector<std::pair<std::string, Bytes>> SampleFloorShapeEntries(const std::string& mapName,
+                                                                   bool lowDetail);
+// Appends the boxes' collision parts (kind 0, each with its collision model) to the layout; the
+// part and model indexes follow what the layout holds already.
+void AddSampleFloorParts(MsbLayoutSpec& layout);
+
+// The navigation mesh over the ground: 2 x 2 parts of 10 x 10 cells of 2 m, their vertices lifted
+// to the floor's top.
+NgpFileDesc SampleFloorNavigationMesh();
+
+// The local player's common row: a capsule of the proxy's default size and top speed.
+void FillSamplePlayerCommonRow(ChrParamRow& row);
+// The local player's parameter row: the first vitals maximum its set-up reads, so that it starts
+// with hit points (at zero it asks for its own death in its first frame).
+inline constexpr zk_float32 kSamplePlayerVitals = 400.0f;
+void FillSamplePlayerParamRow(ChrParamRow& row);
+
+}  // namespace ZKTest
