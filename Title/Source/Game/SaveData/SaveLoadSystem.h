@@ -130,8 +130,9 @@ public:
     zk_int32 GetCharacterSaveCount() const { return m_characterSaveCount; }
     zk_int32 GetLastSavedSlot() const { return m_lastSavedSlot; }
     zk_int64 GetLastSaveFileSize() const { return m_lastSaveFileSize; }
-    // The save file's path under the user's folder ("<tag>/GREYVII0000.sl2"); false (out empty)
-    // without a valid user tag or a usable user folder.
+    // The save file's path under the user's folder ("<tag>/GREYVII0000.sl2"; the tag's folder is
+    // made when missing, as a save makes it); false (out empty) without a valid user tag or a
+    // usable user folder.
     bool GetSaveFilePath(ZKTX::ZKWString& out) const;
     bool HasStorageProblem() const { return m_storageProblem; }
     SaveDataSectionLists* GetSectionLists() const { return m_lists; }
