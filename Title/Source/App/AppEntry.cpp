@@ -177,8 +177,7 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
     return 1;
 }
 
-// The local users of the preference service: four, the first active (the first slot is signed
-// in), so the save system has a user to save for.
+// Four users, so the save system has a signed-in user to save for.
 void CreateLocalUsers() {
     ZKUP::ZKUserPreferenceService* users = ZKUP::ZKUserPreferenceService::GetInstance();
     ZKUP::UserHandle first = ZKUP::kInvalidUserHandle;
