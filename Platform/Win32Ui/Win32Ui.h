@@ -392,6 +392,7 @@ struct HeadlessOptions {
     double frameStep = 1.0 / 60.0;  // seconds the virtual clock moves per frame
     std::u16string reportPath;      // empty: no run report
     std::u16string inputPath;       // empty: no recorded input (the input layer plays the file)
+    bool continuePlay = false;      // --continue: the play starts from the last save
 };
 
 // Reads the headless options out of the arguments (other arguments are left alone), installs the
@@ -407,7 +408,7 @@ std::string NativePath(const std::u16string& path);
 std::u16string WidePath(const std::string& path);
 const HeadlessOptions& GetHeadlessOptions();
 // Whether the argument is one of the headless options; takesValue says whether the next argument
-// is its value.
+// is its value (all but the switch --continue take one).
 bool IsHeadlessOption(const std::u16string& argument, bool* takesValue);
 // Frames started on the thread that applied the options (the frames the limit counts).
 int32_t GetFramesRun();

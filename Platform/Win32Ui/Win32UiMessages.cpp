@@ -350,7 +350,12 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
     };
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string name = state::Narrow(arguments[i]);
-        if (!IsHeadlessOption(arguments[i], nullptr)) continue;
+        bool takesValue = false;
+        if (!IsHeadlessOption(arguments[i], &takesValue)) continue;
+        if (!takesValue) {
+            if (name == "--continue") parsed.continuePlay = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) return fail(name + " needs a value");
         const std::string value = state::Narrow(arguments[++i]);
         if (name == "--frames") {
@@ -405,6 +410,11 @@ bool IsHeadlessOption(const std::u16string& argument, bool* takesValue) {
     for (const char16_t* option : kOptions) {
         if (argument != option) continue;
         if (takesValue != nullptr) *takesValue = true;
+        return true;
+    }
+    // The switches, which take no value.
+    if (argument == u"--continue") {
+        if (takesValue != nullptr) *takesValue = false;
         return true;
     }
     return false;

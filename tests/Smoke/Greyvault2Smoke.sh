@@ -8,9 +8,10 @@
 # the graphics layer has no object left when the process ends, and that a second run on a fresh
 # copy, held to one processor (so with no task workers), prints the same counts and writes the same
 # run report; its run report says what loaded and what each frame called, and that the sample
-# world's recorded input was played. On the bare folder the game still plays with every load
-# failed and listed; a start-up that fails (a missing folder, an input file it cannot read) exits
-# non-zero with one line that says why.
+# world's recorded input was played. The play's end writes a save, a run with --continue plays on
+# from it and one on a damaged save starts a new game with a line that says so. On the bare folder
+# the game still plays with every load failed and listed; a start-up that fails (a missing folder,
+# an input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -36,8 +37,10 @@ run_game() {
   HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
   XDG_CACHE_HOME="$base/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" \
     timeout 120 "$@" "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$title" \
-    --input "$input" --report "${out%.txt}.json" >"$out" 2>&1
+    --input "$input" --report "${out%.txt}.json" ${game_options[@]+"${game_options[@]}"} >"$out" 2>&1
 }
+# Options every run_game passes after the fixed ones (--continue below).
+game_options=()
 run_game "$work/title" "$work/out.txt"
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"
@@ -249,6 +252,35 @@ if [ "$(count_lines "$work/out.txt")" != "$(count_lines "$work/out2.txt")" ]; th
   fail "a second run printed other counts"
 fi
 cmp -s "$work/out.json" "$work/out2.json" || fail "a second run wrote another report: $(diff "$work/out.json" "$work/out2.json")"
+
+# The play's end (the return to the title on the window's close) saved the player's slot into the
+# user's save file, whose size the report gives; a run with --continue plays on from it, and one
+# whose save file is damaged says so in one line and starts a new game.
+save_file=$(ls "$work/title-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/null | head -1)
+[ -n "$save_file" ] || fail "no save file written"
+[ "$(report save.written)" -ge 1 ] || fail "the report shows $(report save.written) saves written"
+[ "$(report save.slot)" = 0 ] || fail "the report shows slot $(report save.slot) saved"
+[ "$(report save.size)" = "$(stat -c %s "$save_file")" ] \
+  || fail "the report's save size $(report save.size) is not the file's $(stat -c %s "$save_file")"
+game_options=(--continue)
+run_game "$work/title" "$work/continue.txt"
+status=$?
+[ "$status" = 0 ] || { cat "$work/continue.txt" >&2; fail "exit status $status of the continued run"; }
+grep -q -x "Greyvault2: the play continues from save slot 0" "$work/continue.txt" \
+  || { cat "$work/continue.txt" >&2; fail "the continued run did not load the save"; }
+[ "$(report_of "$work/continue.json" player)" = '"loaded"' ] \
+  || fail "the continued run's player is $(report_of "$work/continue.json" player)"
+copy_save=$(ls "$work/title-copy-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/null | head -1)
+[ -n "$copy_save" ] || fail "the second run wrote no save file"
+head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"
+run_game "$work/title-copy" "$work/damaged.txt"
+status=$?
+[ "$status" = 0 ] || { cat "$work/damaged.txt" >&2; fail "exit status $status on a damaged save"; }
+[ "$(grep -c "^Greyvault2: no save to continue from: .*; a new game starts$" "$work/damaged.txt")" = 1 ] \
+  || { cat "$work/damaged.txt" >&2; fail "no one line on the damaged save"; }
+[ "$(report_of "$work/damaged.json" player)" = '"created"' ] \
+  || fail "on a damaged save the player is $(report_of "$work/damaged.json" player)"
+game_options=()
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"

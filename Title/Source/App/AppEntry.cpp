@@ -177,6 +177,24 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
     return 1;
 }
 
+// Four users, so the save system has a signed-in user to save for.
+void CreateLocalUsers() {
+    ZKUP::ZKUserPreferenceService* users = ZKUP::ZKUserPreferenceService::GetInstance();
+    ZKUP::UserHandle first = ZKUP::kInvalidUserHandle;
+    for (int i = 0; i < 4; ++i) {
+        const ZKUP::UserHandle user = users->CreateUser();
+        if (i == 0) first = user;
+    }
+    users->DeactivateAll();
+    users->ActivateUser(first);
+}
+
+void DestroyLocalUsers() {
+    ZKUP::ZKUserPreferenceService* users = ZKUP::ZKUserPreferenceService::GetInstance();
+    users->DeactivateAll();
+    users->DestroyAllUsers();
+}
+
 // Every argument after the program that begins with "--" and is neither the runtime's option nor
 // the headless layer's is named in a warning; the values of known options are skipped.
 void WarnUnknownOptions(const std::vector<std::u16string>& arguments) {
@@ -374,11 +392,6 @@ int GreyvaultMain(int argc, char** argv) {
         return 1;
     }
     ZKIOD::RegisterDiskModule();
-    const std::u16string& titleDir = plat::win32::GetHeadlessOptions().titleDir;
-    if (!titleDir.empty()) {
-        auto* disk = static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice());
-        disk->SetTitleFolder(titleDir.c_str());
-    }
 
     timeBeginPeriod(1);
     AppEntry::LoadNames();
@@ -422,6 +435,15 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleCharacterModule();
     RegisterTitleDemoModule();
     RegisterTitleSoundModule();
+    // The file device manager is made at its first use with the image providers registered by
+    // then: only now, after the binder module's registration, so binder images (the save
+    // container among them) can be mounted.
+    const std::u16string& titleDir = plat::win32::GetHeadlessOptions().titleDir;
+    if (!titleDir.empty()) {
+        auto* disk =
+            static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice());
+        disk->SetTitleFolder(titleDir.c_str());
+    }
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
     ZKSY::InitializeRuntimeUtf8(argc, argv);
@@ -445,6 +467,7 @@ int GreyvaultMain(int argc, char** argv) {
     // The user-preference service is a process singleton torn down in the runtime's finish, after
     // the application's heaps are gone: its users and registries live on the fallback heap.
     ZKUP::SetUserPreferenceHeap(ZKKR::GetFallbackHeap());
+    AppEntry::CreateLocalUsers();
     std::optional<RaveloMainApp> app;
     app.emplace();
     {
@@ -485,6 +508,7 @@ int GreyvaultMain(int argc, char** argv) {
             app.reset();
         }
     }
+    AppEntry::DestroyLocalUsers();
     ZKSY::FinalizeRuntime();
     timeEndPeriod(1);
     if (instanceLock != nullptr) CloseHandle(instanceLock);

@@ -38,6 +38,11 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
 // "SaveDataKey.txt"; only 32 hexadecimal digits count. Empty when none.
 bool ReadSaveDataKey(char16_t (&key)[33]);
 
+// The preference service's local users for the run: four made, the first active (and, in the
+// first slot, signed in); DestroyLocalUsers deactivates and destroys them all.
+void CreateLocalUsers();
+void DestroyLocalUsers();
+
 // Names on standard error every argument after the program that begins with "--" and is neither
 // the runtime's option nor the headless layer's (the values of known options are skipped).
 void WarnUnknownOptions(const std::vector<std::u16string>& arguments);

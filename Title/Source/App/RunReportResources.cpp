@@ -100,6 +100,14 @@ void SampleResources(RunReport::Phase phase) {
         const PlayerStatusRecord* progress = data != nullptr ? data->GetPlayerStatus() : nullptr;
         if (progress != nullptr) RunReport::SetInt("save.round", progress->GetRound());
     }
+    // The play ends by saving while it leaves the world: these are sampled while the save system
+    // is up, whatever the state.
+    const SaveLoadSystem* up = game->GetSaveLoadSystem();
+    if (up != nullptr && up->IsInitialized()) {
+        RunReport::SetInt("save.written", up->GetCharacterSaveCount());
+        RunReport::SetInt("save.slot", up->GetLastSavedSlot());
+        RunReport::SetInt("save.size", static_cast<long long>(up->GetLastSaveFileSize()));
+    }
 }
 
 }  // namespace RunReportSamplers

@@ -1,12 +1,14 @@
 // The headless run report: its JSON text (nested dotted fields, sorted keys, escaped strings,
-// numbers that JSON can hold), the game manager's state changes that make it sample, and the
-// entry's warning about options nobody knows.
+// numbers that JSON can hold), the game manager's state changes that make it sample, the entry's
+// warning about options nobody knows and the run's local users.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/System/ZKRegistry.h"
+#include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "Title/Source/App/AppEntry.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/RunReport.h"
@@ -93,6 +95,25 @@ TEST(RunEntry, OnlyOptionsNeitherTheRuntimeNorTheHeadlessLayerKnowsAreWarnedAbou
     AppEntry::WarnUnknownOptions(arguments);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Greyvault2: unknown option --frame ignored\nGreyvault2: unknown option --Bogus ignored\n");
+}
+
+TEST(RunEntry, TheRunsFirstLocalUserIsActiveAndSignedInUntilTheUsersAreDestroyed) {
+    ZKUP::ZKUserPreferenceService* users = ZKUP::ZKUserPreferenceService::GetInstance();
+    users->DestroyAllUsers();
+    AppEntry::CreateLocalUsers();
+    const ZKUP::UserHandle first = users->GetActiveUser(0);
+    ASSERT_NE(first, ZKUP::kInvalidUserHandle);
+    EXPECT_EQ(users->GetActiveUser(1), ZKUP::kInvalidUserHandle) << "only the first is active";
+    zk_int32 value = -1;
+    zk_uint32 size = sizeof value;
+    ASSERT_TRUE(users->GetRegistry(first)->Get("User.UserIndex", ZKUP::kPreferenceInt32, &value, &size));
+    EXPECT_EQ(value, 0);
+    size = sizeof value;
+    ASSERT_TRUE(users->GetRegistry(first)->Get("User.SigninStatus", ZKUP::kPreferenceInt32, &value, &size));
+    EXPECT_NE(value, 0);
+    AppEntry::DestroyLocalUsers();
+    EXPECT_EQ(users->GetActiveUser(0), ZKUP::kInvalidUserHandle);
+    EXPECT_EQ(users->GetRegistry(first), nullptr);
 }
 
 }  // namespace RunReportTest

@@ -1,5 +1,10 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "ApplicationLibrary/SaveLoad2/Source/SLContent.h"
@@ -13,7 +18,10 @@
 #include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Platform/Steam/SteamUserStats.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/UserFolder.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
@@ -34,6 +42,8 @@ constexpr zk_int32 kSessionFinished = 20;
 constexpr zk_int32 kSessionNeedsFolder = 24;
 constexpr zk_int32 kResultCancelled = 9;
 constexpr zk_int32 kQuietMode = 2;
+// The container of save number 0, as the library names it: base name, "%04d", extension.
+constexpr const zk_wchar* kSaveFileName = u"GREYVII0000.sl2";
 enum List : zk_int32 { kSystem, kCharacter, kWorld };
 }  // namespace SaveLoadSystemDetail
 
@@ -52,7 +62,11 @@ bool SaveLoadSystem::Initialize() {
     }
     m_lists = BuildSectionLists(heap);
     m_cipherAdded = ZKCR::AddCipher(ZKCR::GetAESCipherSPI());
-    m_libraryUp = SaveLoad2::Initialize(heap);
+    // The library's sessions build whole container images (several MiB): they take the global
+    // heap, the system heap being far too small. Without the application's heaps (tests, tools)
+    // the system heap stands in.
+    ZKKR::ZKAllocator* libraryHeap = GetGlobalHeapAllocator();
+    m_libraryUp = SaveLoad2::Initialize(libraryHeap != nullptr ? libraryHeap : heap);
     if (m_users == nullptr || m_lists == nullptr || !m_libraryUp) {
         Shutdown();
         return false;
@@ -120,9 +134,36 @@ bool SaveLoadSystem::IsBusy() const {
            m_state == kWritingBlank;
 }
 
+namespace SaveLoadSystemDetail {
+bool g_settling = false;
+
+// Polls until the answer is no longer 1 (running), a millisecond apart, at most the bound.
+template <class Poll>
+zk_int32 PollUntilEnded(Poll poll) {
+    // Real time, whatever clock the process runs on: the session's thread needs it to go on.
+    zk_int32 r = poll();
+    for (zk_uint32 n = 1; r == 1 && n < SaveLoadSystem::kSettlePollBound; ++n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        r = poll();
+    }
+    return r;
+}
+}  // namespace SaveLoadSystemDetail
+
+void SaveLoadSystem::SetSettling(bool settling) { SaveLoadSystemDetail::g_settling = settling; }
+bool SaveLoadSystem::IsSettling() { return SaveLoadSystemDetail::g_settling; }
+
+zk_int32 SaveLoadSystem::SettleSave() {
+    return SaveLoadSystemDetail::PollUntilEnded([this] { return PollSave(); });
+}
+
+zk_int32 SaveLoadSystem::SettleLoad() {
+    return SaveLoadSystemDetail::PollUntilEnded([this] { return PollLoad(); });
+}
+
 void SaveLoadSystem::Update(zk_float32 dt) {
     if (m_saveRunning) {
-        const zk_int32 r = PollSave();
+        const zk_int32 r = SaveLoadSystemDetail::g_settling ? SettleSave() : PollSave();
         if (r != 1) {
             m_saveRunning = false;
             if (r != 0) m_lastResult = r;
@@ -147,11 +188,42 @@ void SaveLoadSystem::Update(zk_float32 dt) {
     m_saveRunning = true;
     m_requestPending = false;
     m_pendingCode = kNoRequest;
+    if (SaveLoadSystemDetail::g_settling && IsBusy()) {
+        const zk_int32 r = SettleSave();
+        if (r != 1) {
+            m_saveRunning = false;
+            if (r != 0) m_lastResult = r;
+        }
+    }
 }
 
 void SaveLoadSystem::SetUserTag(const zk_wchar* tag) {
     m_userTagValid = IsValidUserTag(tag);
     m_userTag = m_userTagValid ? ZKTX::ZKWString(tag) : ZKTX::ZKWString();
+}
+
+bool SaveLoadSystem::FormatPlatformUserTag(ZKTX::ZKWString& out) {
+    out.clear();
+    ISteamUser* user = SteamUser();
+    const zk_uint64 id = user != nullptr ? user->GetSteamID().ConvertToUint64() : 0;
+    if (id == 0) return false;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+    for (const char* c = text; *c != 0; ++c) out.push_back(static_cast<zk_wchar>(*c));
+    return true;
+}
+
+void SaveLoadSystem::SetUserTagFromPlatform() {
+    ZKTX::ZKWString tag;
+    FormatPlatformUserTag(tag);
+    SetUserTag(tag.c_str());
+}
+
+bool SaveLoadSystem::GetSaveFilePath(ZKTX::ZKWString& out) const {
+    out.clear();
+    if (!m_userTagValid || !GetUserSubFolder(out, m_userTag.c_str())) return false;
+    out.append(SaveLoadSystemDetail::kSaveFileName);
+    return true;
 }
 
 bool SaveLoadSystem::IsValidUserTag(const zk_wchar* tag) {
@@ -215,6 +287,7 @@ bool SaveLoadSystem::StartCharacterSave(bool urgent, bool code2) {
     if (world) WriteList(kWorld, kind, kWorldEntry + slot);
     if (!Start(false)) return false;
     m_state = kSavingCharacter;
+    m_runningSlot = slot;
     return true;
 }
 
@@ -302,6 +375,17 @@ void SaveLoadSystem::AnswerWhileShuttingDown() {
     if (s != SaveLoadSystemDetail::kSessionFinished) AnswerQuestion(s, load);
 }
 
+void SaveLoadSystem::NoteCharacterSaved() {
+    ++m_characterSaveCount;
+    m_lastSavedSlot = m_runningSlot;
+    m_lastSaveFileSize = -1;
+    ZKTX::ZKWString path;
+    struct stat info;
+    if (GetSaveFilePath(path) && ::stat(plat::win32::NativePath(path.c_str()).c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode))
+        m_lastSaveFileSize = static_cast<zk_int64>(info.st_size);
+}
+
 zk_int32 SaveLoadSystem::PollSave() {
     using namespace SaveLoadSystemDetail;
     if (!IsBusy()) return 4;
@@ -318,8 +402,10 @@ zk_int32 SaveLoadSystem::PollSave() {
     }
     m_coolDown = kCoolDownSeconds;
     m_requestTimer = 0.0f;
+    const bool character = m_state == kSavingCharacter;
     m_state = kIdle;
     m_save->ClearEntries();
+    if (result == 0 && character) NoteCharacterSaved();
     switch (result) {
         case 0: ++m_saveCount; return 0;
         case 2:

@@ -60,6 +60,18 @@ public:
     bool IsBusy() const;
     void Update(zk_float32 dt);
 
+    // Settling (process-wide, off by default): a save Update starts or polls is waited for until
+    // it ends, so it takes no frame. For a run on a virtual clock, where the frame a save ends in
+    // must not depend on how fast the library's thread ran. A wait polls at most kSettlePollBound
+    // times (a millisecond apart), then leaves the rest to the frames' polls.
+    static constexpr zk_uint32 kSettlePollBound = 60000;
+    static void SetSettling(bool settling);
+    static bool IsSettling();
+    // PollSave until the save ends (or the bound is reached: then 1).
+    zk_int32 SettleSave();
+    // PollLoad likewise.
+    zk_int32 SettleLoad();
+
     bool CreateBlankSave();
     bool SaveSystemEntry(bool flag);
     bool SaveRegulation();
@@ -92,6 +104,12 @@ public:
     // The local user's tag (16 hex digits) naming the storage folder; any other text refuses saves.
     void SetUserTag(const zk_wchar* tag);
     static bool IsValidUserTag(const zk_wchar* tag);
+    // The local user's tag from the platform: its user id as 16 lower-case hex digits. Without a
+    // platform user (or with the id 0) the tag is cleared, so saves are refused.
+    void SetUserTagFromPlatform();
+    // The platform user id's text form; false (out empty) without a platform user.
+    static bool FormatPlatformUserTag(ZKTX::ZKWString& out);
+    bool HasUserTag() const { return m_userTagValid; }
     // Fills a 0x100000-byte buffer with the regulation; false when there is none to write. The
     // default writes the game's loaded regulation resource (WriteGameRegulation).
     using RegulationWriter = bool (*)(zk_uint8* buffer, zk_uint32 size);
@@ -106,6 +124,16 @@ public:
     zk_int32 GetLastResult() const { return m_lastResult; }
     // Saves that finished with result 0.
     zk_int32 GetSaveCount() const { return m_saveCount; }
+    // Character saves (StartCharacterSave) that finished with result 0, the slot the last of them
+    // wrote (-1 before the first) and the size in bytes of the save file it left (-1 when the file
+    // could not be measured or before the first).
+    zk_int32 GetCharacterSaveCount() const { return m_characterSaveCount; }
+    zk_int32 GetLastSavedSlot() const { return m_lastSavedSlot; }
+    zk_int64 GetLastSaveFileSize() const { return m_lastSaveFileSize; }
+    // The save file's path under the user's folder ("<tag>/GREYVII0000.sl2"; the tag's folder is
+    // made when missing, as a save makes it); false (out empty) without a valid user tag or a
+    // usable user folder.
+    bool GetSaveFilePath(ZKTX::ZKWString& out) const;
     bool HasStorageProblem() const { return m_storageProblem; }
     SaveDataSectionLists* GetSectionLists() const { return m_lists; }
     // The objects the sections save; refreshed from the game manager before each write and read.
@@ -119,6 +147,7 @@ private:
     bool WriteList(zk_int32 list, zk_int32 kind, zk_int32 entry);
     bool SetBlankRegulation();
     void RefreshContext();
+    void NoteCharacterSaved();
     zk_int32 ReadEntry(zk_int32 list, zk_int32 entry, zk_int32 pass, bool checkOnly);
 
     bool m_initialized = false;
@@ -137,6 +166,10 @@ private:
     zk_int32 m_lastResult = 0;
     zk_int32 m_saveCount = 0;
     zk_int32 m_loadSlot = 0;
+    zk_int32 m_characterSaveCount = 0;
+    zk_int32 m_lastSavedSlot = -1;
+    zk_int32 m_runningSlot = -1;
+    zk_int64 m_lastSaveFileSize = -1;
     ZKTX::ZKWString m_userTag;
     RegulationWriter m_regulation = &SaveLoadSystem::WriteGameRegulation;
     AppUserRecord* m_users = nullptr;

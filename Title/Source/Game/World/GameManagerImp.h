@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Platform/Steam/SteamApi.h"
+#include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 class MtTaskWorkerPool;
@@ -219,9 +220,11 @@ public:
     void TakePlayer(CharacterCtrl* player) override;
     CharacterCtrl* GetLocalPlayerCharacter() const override { return m_player; }
     // Where the local player of this play came from: "created" (the generators created it),
-    // "fallback" (its creation failed and the stand-in player took its place) or "none" (not
-    // placed yet).
+    // "loaded" (created from the save the play continued from), "fallback" (its creation failed
+    // and the stand-in player took its place) or "none" (not placed yet).
     const char* GetPlayerSourceName() const;
+    // The continuation from the save that held the first play start.
+    const SaveContinueFlow& GetContinueFlow() const { return m_continueFlow; }
     bool CanClose() const override;
 
     // Queries other subsystems use.
@@ -423,6 +426,8 @@ private:
     CharacterCtrl* m_player = nullptr;
     // 0 no player placed yet, 1 created, 2 fallback (kept after the area is unloaded for the report).
     zk_uint8 m_playerSource = 0;
+    // Holds the first play start while the play continues from the save.
+    SaveContinueFlow m_continueFlow;
     zk_int32 m_state = kGameStateEnded;
     zk_uint8 m_requestFlags = 0;
     zk_uint8 m_optionFlags = 0;

@@ -330,7 +330,8 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
 void GameManagerImp::Idle(const GameFrameRecord& frame) {
     // A pending close keeps the game idle so the application can shut down.
     if (IsCloseRequested()) return;
-    if (m_requestFlags & kGameRequestPlayStart) {
+    // A play that continues from the save starts once the save's slot has loaded (or failed to).
+    if ((m_requestFlags & kGameRequestPlayStart) && m_continueFlow.Step(m_saveLoadSystem)) {
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
         m_state = kGameStateCreatePlay;
         return;
@@ -916,7 +917,8 @@ void GameManagerImp::TakePlayer(CharacterCtrl* player) {
 }
 
 const char* GameManagerImp::GetPlayerSourceName() const {
-    return m_playerSource == 1 ? "created" : m_playerSource == 2 ? "fallback" : "none";
+    if (m_playerSource == 1) return m_continueFlow.IsLoaded() ? "loaded" : "created";
+    return m_playerSource == 2 ? "fallback" : "none";
 }
 
 ChrControlData* GameManagerImp::GetPlayerControl() const {

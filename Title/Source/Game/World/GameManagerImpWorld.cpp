@@ -391,6 +391,8 @@ void GameManagerImp::BuildWorldSystems() {
     }
     if (m_saveLoadSystem) {
         m_saveLoadSystem->Initialize();
+        // The saves go to the folder named by the local user's platform id.
+        m_saveLoadSystem->SetUserTagFromPlatform();
         GameCallLog::Add("SaveLoadSystem", "Initialize");
     }
     if (flags & kGameFlagOnline) {

@@ -9,12 +9,18 @@
 
 #include "ApplicationLibrary/SaveLoad2/SaveLoadTestSupport.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Binder/BinderModule.h"
+#include "ClassLibrary/IO/FakeFileDevice.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Fixtures/DcxWriter.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/SaveContainerWriter.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -40,7 +46,7 @@ protected:
         key = ZKTest::RandomSaveKey();
         keyText.emplace(u"SaveLoad2.Title.EncryptionKey", SaveLoadTestSupport::Wide(ZKTest::SaveKeyText(key)).c_str());
         GetFrontEndStandInControl().frontEndStartsPlay = true;
-        ASSERT_TRUE(Start(options));
+        ASSERT_TRUE(Start(options)) << AppLog::GetStartupFailure();
         ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
         ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
         saves = Game()->GetSaveLoadSystem();
@@ -125,6 +131,157 @@ TEST_F(SaveInGameTest, TheSavedRegulationIsTheOneTheGameLoaded) {
     EXPECT_TRUE(entries[28] == expected);
     // The slot's header gives the size of the image it holds.
     EXPECT_EQ(ZKUT::LoadLittleEndian32(entries[28].data() + 4), image.size());
+}
+
+TEST_F(SaveInGameTest, ACharacterSaveUnderThePlatformUsersTagIsCountedWithItsSlotAndFileSize) {
+    ZKTX::ZKWString tag;
+    ASSERT_TRUE(SaveLoadSystem::FormatPlatformUserTag(tag));
+    EXPECT_TRUE(SaveLoadSystem::IsValidUserTag(tag.c_str()));
+    saves->SetUserTagFromPlatform();
+    ASSERT_TRUE(saves->HasUserTag());
+    EXPECT_EQ(saves->GetCharacterSaveCount(), 0);
+    EXPECT_EQ(saves->GetLastSavedSlot(), -1);
+    EXPECT_EQ(saves->GetLastSaveFileSize(), -1);
+
+    ASSERT_TRUE(saves->StartCharacterSave(false, false));
+    ASSERT_EQ(FinishSave(), 0);
+    const std::string path =
+        folder.Native("config/GreyvaultII/" + plat::win32::NativePath(tag.c_str()) + "/GREYVII0000.sl2");
+    const Bytes file = ZKTest::ReadFileBytes(path);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(saves->GetCharacterSaveCount(), 1);
+    EXPECT_EQ(saves->GetLastSavedSlot(), saves->CurrentSlot());
+    EXPECT_EQ(saves->GetLastSaveFileSize(), static_cast<zk_int64>(file.size()));
+    ZKTX::ZKWString named;
+    ASSERT_TRUE(saves->GetSaveFilePath(named));
+    EXPECT_EQ(plat::win32::NativePath(named.c_str()), path);
+
+    // Only character saves count as written.
+    ASSERT_TRUE(saves->SaveRegulation());
+    ASSERT_EQ(FinishSave(), 0);
+    EXPECT_EQ(saves->GetCharacterSaveCount(), 1);
+    EXPECT_EQ(saves->GetSaveCount(), 2);
+}
+
+TEST_F(SaveInGameTest, SettlingASaveWaitsForItsEnd) {
+    ASSERT_TRUE(saves->StartCharacterSave(true, false));
+    EXPECT_EQ(saves->SettleSave(), 0);
+    EXPECT_FALSE(saves->IsBusy());
+    EXPECT_EQ(saves->GetCharacterSaveCount(), 1);
+    // Nothing running: the poll's answer at once.
+    EXPECT_EQ(saves->SettleSave(), 4);
+    EXPECT_EQ(saves->SettleLoad(), 4);
+}
+
+// The continuation from the save, stepped as the game manager steps it while a play start waits.
+// Loads mount the container as a binder image: the file device manager is made afresh with the
+// binder module's providers, as the game's entry makes it.
+class ContinueInGameTest : public SaveInGameTest {
+protected:
+    struct RegisterFirst {
+        RegisterFirst() { ZKIOD::RegisterBinderModule(); }
+    } registered;
+    ZKTest::FreshFileDeviceManager fresh;
+    // The new manager's disk device serves the test's folder again.
+    struct Refolder {
+        explicit Refolder(const ZKTest::DiskTestFolder& folder) {
+            ZKTest::DiskTestFolder::Disk()->SetTitleFolder(folder.wideRoot.c_str());
+            ZKTest::DiskTestFolder::Disk()->SetInstallFolder(folder.wideRoot.c_str());
+            ZKTest::DiskTestFolder::Disk()->SetTempFolder(folder.wideRoot.c_str());
+        }
+    } refolder{folder};
+
+    void SetUp() override {
+        SaveInGameTest::SetUp();
+        SaveContinueFlow::SetWanted(true);
+    }
+    void TearDown() override {
+        SaveContinueFlow::SetWanted(false);
+        SaveLoadSystem::SetSettling(false);
+        SaveInGameTest::TearDown();
+    }
+    // Steps a new flow until the play may start; its state.
+    SaveContinueFlow::State Continue(zk_int32* loadResult = nullptr) {
+        SaveContinueFlow flow;
+        bool ready = false;
+        for (zk_uint32 i = 0; i < 20000000u && !ready; ++i) {
+            ready = flow.Step(saves);
+            if (!ready) std::this_thread::yield();
+        }
+        EXPECT_TRUE(ready) << "the load never ended";
+        // Once ended, the flow holds no later start.
+        EXPECT_TRUE(flow.Step(saves));
+        if (loadResult != nullptr) *loadResult = flow.GetLoadResult();
+        return flow.GetState();
+    }
+    std::string SavePath() const {
+        return folder.Native("config/GreyvaultII/0110000100ABCDEF/GREYVII0000.sl2");
+    }
+    void Save() {
+        ASSERT_TRUE(saves->StartCharacterSave(false, false));
+        ASSERT_EQ(FinishSave(), 0);
+    }
+};
+
+TEST_F(ContinueInGameTest, NotWantedTheFlowHoldsNothing) {
+    SaveContinueFlow::SetWanted(false);
+    SaveContinueFlow flow;
+    EXPECT_TRUE(flow.Step(saves));
+    EXPECT_EQ(flow.GetState(), SaveContinueFlow::kOff);
+    EXPECT_EQ(saves->GetState(), SaveLoadSystem::kIdle);
+}
+
+TEST_F(ContinueInGameTest, TheSavedSlotIsLoadedForThePlayAndWithoutAFileANewGameStarts) {
+    zk_int32 result = 0;
+    EXPECT_EQ(Continue(&result), SaveContinueFlow::kNewGame);
+    EXPECT_EQ(result, -1) << "no load is tried without a file";
+    // Without a save system or a user tag the play starts as a new game too.
+    {
+        SaveContinueFlow flow;
+        EXPECT_TRUE(flow.Step(nullptr));
+        EXPECT_EQ(flow.GetState(), SaveContinueFlow::kNewGame);
+    }
+
+    Save();
+    EXPECT_EQ(Continue(&result), SaveContinueFlow::kLoaded);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(saves->GetLoadKind(), 1) << "the slot waits to be applied";
+    EXPECT_TRUE(saves->ApplyLoadedSlot());
+
+    // Settling, the load ends within the one step.
+    SaveLoadSystem::SetSettling(true);
+    SaveContinueFlow flow;
+    EXPECT_TRUE(flow.Step(saves));
+    EXPECT_TRUE(flow.IsLoaded());
+    EXPECT_TRUE(saves->CancelLoad());
+}
+
+TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyStartsANewGame) {
+    Save();
+    const Bytes good = ZKTest::ReadFileBytes(SavePath());
+    ASSERT_GT(good.size(), 0x10000u);
+    auto expectNewGame = [&](const char* what) {
+        zk_int32 result = 0;
+        EXPECT_EQ(Continue(&result), SaveContinueFlow::kNewGame) << what;
+        EXPECT_NE(result, 0) << what;
+        EXPECT_EQ(saves->GetState(), SaveLoadSystem::kIdle) << what;
+        EXPECT_EQ(saves->GetLoadKind(), 0) << what << ": nothing is kept";
+    };
+    Bytes damaged = good;
+    for (zk_size_t i = 0x8000; i < 0x8100; ++i) damaged[i] ^= 0x5A;
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), damaged));
+    expectNewGame("damaged");
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), Bytes(good.begin(), good.begin() + 100)));
+    expectNewGame("truncated");
+
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), good));
+    saves->Shutdown();
+    keyText.reset();
+    keyText.emplace(u"SaveLoad2.Title.EncryptionKey",
+                    SaveLoadTestSupport::Wide(ZKTest::SaveKeyText(ZKTest::RandomSaveKey())).c_str());
+    ASSERT_TRUE(saves->Initialize());
+    saves->SetUserTag(u"0110000100ABCDEF");
+    expectNewGame("another key");
 }
 
 }  // namespace SaveLoadSystemInGameTest

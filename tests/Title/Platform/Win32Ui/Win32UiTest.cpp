@@ -322,6 +322,21 @@ TEST_F(Win32UiFixture, TheReportPathIsAHeadlessOptionAndOnlyTheLayersOptionsAreK
         EXPECT_FALSE(plat::win32::IsHeadlessOption(unknown, nullptr));
 }
 
+TEST_F(Win32UiFixture, ContinueIsASwitchThatTakesNoValue) {
+    bool takesValue = true;
+    EXPECT_TRUE(plat::win32::IsHeadlessOption(u"--continue", &takesValue));
+    EXPECT_FALSE(takesValue);
+    EXPECT_FALSE(plat::win32::IsHeadlessOption(u"--continue=1", nullptr));
+    // Last, or followed by another option, it sets the switch and leaves the other option whole.
+    ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--frames", u"3", u"--continue"}, nullptr));
+    EXPECT_TRUE(plat::win32::GetHeadlessOptions().continuePlay);
+    ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--continue", u"--frames", u"4"}, nullptr));
+    EXPECT_TRUE(plat::win32::GetHeadlessOptions().continuePlay);
+    EXPECT_EQ(plat::win32::GetHeadlessOptions().frames, 4);
+    ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--frames", u"3"}, nullptr));
+    EXPECT_FALSE(plat::win32::GetHeadlessOptions().continuePlay);
+}
+
 TEST_F(Win32UiFixture, MalformedHeadlessOptionsAreRejectedWithoutApplyingAnything) {
     const std::vector<std::vector<std::u16string>> cases = {
         {u"--frames"}, {u"--frames", u"0"}, {u"--frames", u"12x"}, {u"--clock", u"fast"},
