@@ -24,9 +24,10 @@ inline constexpr zk_int32 kSampleEnemyModelId = 2200;
 inline constexpr zk_int32 kSampleEnemyAiScriptId = 220000;
 // The AI's first machine starts in the script's map 10.
 inline constexpr zk_int32 kSampleEnemyAiFirstMap = 10;
-// The enemy's hit points, and where it stands: on the floor (its top at y = 0), 10 m along +z.
+// The enemy's hit points, and where it stands: on the platform the ramp leads up to (its top at
+// y = 2), 16 m along +z, where the player's walk up the ramp meets it.
 inline constexpr zk_int32 kSampleEnemyHitPoints = 200;
-inline constexpr zk_float32 kSampleEnemyPosition[3] = {0.0f, 0.0f, 10.0f};
+inline constexpr zk_float32 kSampleEnemyPosition[3] = {0.0f, 2.0f, 16.0f};
 
 // The image of the sample area's table of that name when it is one of the generator's three
 // ("GeneratorParam", "GeneratorRegistParam", "GeneratorLocation"); false for another table.
