@@ -284,7 +284,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         }
         const MsbData* layout = static_cast<MsbFileCap*>(held[0].Get())->GetMsbData();
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(layout->GetEntryCount(kMsbParts), 5);
+        EXPECT_EQ(layout->GetEntryCount(kMsbParts), 6);
         EXPECT_EQ(tables, 11u);
         for (const ResourceObjectRef& table : plain) {
             ASSERT_NE(table.Get(), nullptr);
