@@ -247,6 +247,23 @@ if [ "$(count_lines "$work/out.txt")" != "$(count_lines "$work/out2.txt")" ]; th
 fi
 cmp -s "$work/out.json" "$work/out2.json" || fail "a second run wrote another report: $(diff "$work/out.json" "$work/out2.json")"
 
+# The ladder walk's input file runs the player to the ladder: at its frame 450, where the file
+# presses the interaction button, the player stands at the ladder's entry point just before its foot
+# at z = 30.
+ladder_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLadder.input"
+user="$work/title-user"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 120 "$game" --frames 450 --clock virtual --title-dir "$work/title" --input "$ladder_input" \
+  --report "$work/ladder.json" >"$work/ladder.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || { cat "$work/ladder.txt" >&2; fail "exit status $status of the ladder walk"; }
+[ "$(report_of "$work/ladder.json" laddersListed)" = 1 ] || fail "the ladder walk found $(report_of "$work/ladder.json" laddersListed) ladders"
+[ "$(report_of "$work/ladder.json" resources.failed)" = 0 ] || fail "resources failed in the ladder walk"
+python3 -c 'import json, sys
+z = float(json.load(open(sys.argv[1]))["playerPosition"][2])
+sys.exit(0 if 29.0 <= z < 30.0 else 1)' "$work/ladder.json" \
+  || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not at the ladder's foot"
+
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"
 run_game "$work/bare" "$work/bare.txt"
