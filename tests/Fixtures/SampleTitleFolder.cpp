@@ -45,6 +45,7 @@
 #include "Fixtures/MtdWriter.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "Fixtures/SampleWorldEnemy.h"
+#include "Fixtures/SampleWorldLadder.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
@@ -481,8 +482,8 @@ Binder4File SplitBinder(const std::vector<std::pair<std::string, Bytes>>& entrie
     return writer.Build();
 }
 
-// The layout of the sample area: a map piece, a bonfire object, a door, a navigation mesh and the floor's
-// collision parts, each with its model.
+// The layout of the sample area: a map piece, the bonfire, door and ladder objects, a navigation
+// mesh and the floor's collision parts, each with its model.
 Bytes SampleAreaLayout() {
     MsbLayoutSpec layout;
     MsbPartSpec piece = MsbPart(u"m0000B0", 0, 0, 0);
@@ -490,9 +491,9 @@ Bytes SampleAreaLayout() {
     MsbPartSpec bonfire = MsbPart(u"o0001_0000", 1, 0, 1);
     bonfire.typeData = MsbObjectData(kSampleBonfireInstanceId, 0);
     MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 2);
-    layout.parts = {piece, bonfire, SampleDoorPart(1, 3), navigation};
+    layout.parts = {piece, bonfire, SampleDoorPart(1, 3), SampleLadderPart(2, 4), navigation};
     layout.models = {MsbModel(u"m0000B0", 0, 0), MsbModel(u"o0001", 1, 0), MsbModel(u"n0000B0", 4, 0),
-                     SampleDoorModel(1)};
+                     SampleDoorModel(1), SampleLadderModel(2)};
     AddSampleFloorParts(layout);
     return WriteMsb(layout).bytes;
 }
@@ -586,10 +587,11 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         const std::string name = table;
         ChrParamRow row(name == "MapObjectInstanceParam" ? kSampleBonfireInstanceId : 0, 64);
         if (name == "MapObjectInstanceParam") row.U8(24, 7);
-        Bytes image = name == "MapObjectInstanceParam" ? WriteChrParamTable({row, SampleDoorInstanceRow()})
-                      : name == "EventLocation"        ? SampleEventLocationTable()
-                      : name == "EventParam"           ? SampleEventTaskTable()
-                                                       : WriteChrParamTable({row});
+        Bytes image = name == "MapObjectInstanceParam"
+                          ? WriteChrParamTable({row, SampleDoorInstanceRow(), SampleLadderInstanceRow()})
+                      : name == "EventLocation" ? SampleEventLocationTable()
+                      : name == "EventParam"    ? SampleEventTaskTable()
+                                                : WriteChrParamTable({row});
         SampleEnemyGeneratorTable(table, &image);
         add("map:/param/" + name + "_" + mapName + ".param", std::move(image));
     }
@@ -611,6 +613,8 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     environment.AddEntry("e" + id + "_0000.tpf", WriteSingleTextureContainer("e" + id + "_0000", 0xFF808080u),
                          kBinder4EntryPresent, 0);
     add(model + "e" + id + ".envbnd.dcx", WriteDcx(environment.Build().bytes).bytes);
+    // The ladder's model, read through its object binder (not one of the area's own sets).
+    add(kSampleLadderBinderPath, SampleLadderBinder(), false);
     // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
     // they are all the area asks for. Each is a valid prefab with no nodes or records.
     // The door prefab holds the door's states.

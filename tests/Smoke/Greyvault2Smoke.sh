@@ -182,20 +182,25 @@ done
 [ "$(report mapAreasBuilt)" = 0 ] || fail "$(report mapAreasBuilt) map areas still built after shutdown"
 # Its piece, object, collision and navigation-mesh parts became map entities.
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
-[ "$(report mapObjects)" = 2 ] || fail "the start area held $(report mapObjects) map objects"
-[ "$(report mapSoundObjects)" = 2 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
+[ "$(report mapObjects)" = 3 ] || fail "the start area held $(report mapObjects) map objects"
+[ "$(report mapSoundObjects)" = 3 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
 [ "$(report mapCollisions)" = 4 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
-[ "$(report mapEntities)" = 8 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapEntities)" = 9 ] || fail "the start area held $(report mapEntities) map entities"
 # The start area's light control made a light of each record of its light file (a point light
 # and an environment light).
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
-# The bonfire and the door registered their state-act graphs with the state-act manager.
-[ "$(report stateActObjects)" = 2 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
+# The bonfire, the door and the ladder registered their state-act graphs with the state-act manager.
+[ "$(report stateActObjects)" = 3 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
 # The bonfire is listed with the bonfire manager and shows its unlit state: no player stands in
 # its area to stream it in, so its lit state was never refreshed.
 [ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
 [ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
+# The ladder is the start area's one object with a ladder component; the sample input does not
+# walk the player to it, so the player is not on it and never reached its top.
+[ "$(report laddersListed)" = 1 ] || fail "the start area held $(report laddersListed) ladders"
+[ "$(report playerOnLadder)" = false ] || fail "the player is on a ladder after the last frame"
+[ "$(report playerLadderTop)" = false ] || fail "the player reached a ladder's top"
 # The start area's event region holds the player's start point: the event script's task saw the
 # local player inside it, set its flag and signalled the door, whose state-act graph opened it.
 [ "$(report eventRegions)" = 1 ] || fail "the event system holds $(report eventRegions) regions"
@@ -281,6 +286,22 @@ status=$?
 [ "$(report_of "$work/damaged.json" player)" = '"created"' ] \
   || fail "on a damaged save the player is $(report_of "$work/damaged.json" player)"
 game_options=()
+# The ladder walk's input file runs the player to the ladder: at its frame 450, where the file
+# presses the interaction button, the player stands at the ladder's entry point just before its foot
+# at z = 30.
+ladder_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLadder.input"
+user="$work/title-user"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 120 "$game" --frames 450 --clock virtual --title-dir "$work/title" --input "$ladder_input" \
+  --report "$work/ladder.json" >"$work/ladder.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || { cat "$work/ladder.txt" >&2; fail "exit status $status of the ladder walk"; }
+[ "$(report_of "$work/ladder.json" laddersListed)" = 1 ] || fail "the ladder walk found $(report_of "$work/ladder.json" laddersListed) ladders"
+[ "$(report_of "$work/ladder.json" resources.failed)" = 0 ] || fail "resources failed in the ladder walk"
+python3 -c 'import json, sys
+z = float(json.load(open(sys.argv[1]))["playerPosition"][2])
+sys.exit(0 if 29.0 <= z < 30.0 else 1)' "$work/ladder.json" \
+  || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not at the ladder's foot"
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"

@@ -109,6 +109,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,
+    &RunReportSamplers::SampleLadders,
     &RunReportSamplers::SampleEffects,
     &RunReportSamplers::SampleSound,
     &RunReportSamplers::SampleGhosts,

@@ -42,6 +42,9 @@ void SampleEvents(RunReport::Phase phase);
 // The event flags the report follows ("eventFlags.<id>"): the one the sample title folder's event
 // script sets when the local player stands in its region.
 inline constexpr zk_uint32 kReportedEventFlags[] = {100100};
+// The ladders of the built areas, and whether the local player is on one and reached its top
+// (RunReportLadders.cpp).
+void SampleLadders(RunReport::Phase phase);
 // Whether the effect library runs and its instance count (RunReportEffects.cpp).
 void SampleEffects(RunReport::Phase phase);
 // Whether the sound system runs, its registered banks and the cues its manager played

@@ -287,7 +287,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         }
         const MsbData* layout = static_cast<MsbFileCap*>(held[0].Get())->GetMsbData();
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(layout->GetEntryCount(kMsbParts), static_cast<zk_int32>(4 + ZKTest::SampleFloorBoxes().size()));
+        EXPECT_EQ(layout->GetEntryCount(kMsbParts), static_cast<zk_int32>(5 + ZKTest::SampleFloorBoxes().size()));
         EXPECT_EQ(tables, 11u);
         for (const ResourceObjectRef& table : plain) {
             ASSERT_NE(table.Get(), nullptr);

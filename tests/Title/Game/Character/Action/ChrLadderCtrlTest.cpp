@@ -1,7 +1,8 @@
 // The ladder control on characters that hold their own records, with a ladder map object whose
 // dummy polygons 191 (bottom, at the origin) and 192 (top) face +Z: the rung arithmetic, the
 // mounts at the bottom and the top under the position fix, the snap of a re-mount, hits, two
-// characters sharing a ladder, the slide and the counter groups.
+// characters sharing a ladder, the slide, the climbs to the exits at the top and the bottom and the
+// counter groups.
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
 #include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Fixtures/SampleWorldLadder.h"
 
 namespace ChrLadderCtrlTestDetail {
 
@@ -382,6 +384,33 @@ TEST_F(LadderTest, ClimbingDownToTheBottomAsksForTheBottomExit) {
     other.MoveTo(3.0f);
     MountAtBottom(other);
     EXPECT_TRUE(other.status.GetStatusFlag(ChrStatusFlag::BottomEndsClimb));
+}
+
+TEST_F(LadderTest, ClimbingUpToTheTopRungAsksForTheTopExit) {
+    // The sample world's ladder: seven rungs from its foot to its top.
+    SetTop(ZKTest::kSampleLadderHeight);
+    LadderCharacter chr(0);
+    ASSERT_TRUE(chr.Ladder().Initialize(&chr));
+    MountAtBottom(chr);
+    ASSERT_EQ(chr.Ladder().GetTopRung(), 7);
+    chr.Input(2, true);
+    // Each climbing frame the climb's root motion lifts the character one rung, and the rung follows
+    // the height.
+    for (zk_int32 i = 0; i < 20 && chr.Ladder().GetClimbState() != ChrLadderCtrl::kClimbAtTop; ++i) {
+        chr.Frame();
+        if (chr.Ladder().GetClimbState() != ChrLadderCtrl::kClimbUp) continue;
+        chr.MoveTo(chr.Y() + ChrLadderCtrl::kRungHeight);
+        chr.Ladder().RefreshRung();
+    }
+    ASSERT_EQ(chr.Ladder().GetClimbState(), ChrLadderCtrl::kClimbAtTop);
+    EXPECT_EQ(chr.Ladder().GetCurrentRung(), 7);
+    // In the standing animation the exit waits for it to end; then the exit is at the top.
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::LadderEnd));
+    chr.motion.nodeStates[0] = 0;
+    chr.Frame();
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderEnd));
+    EXPECT_EQ(chr.status.ladderEnd, ChrLadderCtrl::kExitTop);
+    EXPECT_EQ(chr.Ladder().GetState(), ChrLadderCtrl::kStateOnLadder);
 }
 
 TEST_F(LadderTest, ARemoteClimberMountsWithoutTheApproachAndAbortsOnItsReport) {

@@ -1,0 +1,51 @@
+// The run report's ladder fields, taken after the last frame: the ladders the built areas' object
+// builders hold ("laddersListed", objects with a ladder component), and of the local player's
+// ladder control whether the player is on a ladder ("playerOnLadder": mounting, waiting for the
+// ladder's model or climbing) and whether it reached the top ("playerLadderTop": the climb stands
+// at the top rung, or the control has asked for the exit at the top).
+#include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
+#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace RunReportSamplers {
+
+void SampleLadders(RunReport::Phase phase) {
+    if (phase != RunReport::Phase::AfterLastFrame) return;
+    GameManager* game = GetGameManager();
+    const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    const MapWorld* world = map != nullptr ? map->GetWorld() : nullptr;
+    if (world != nullptr) {
+        zk_int32 ladders = 0;
+        for (zk_int32 j = 0; j < world->GetSlotCount(); ++j) {
+            const MapAreaCtrlOwner* area = world->GetArea(j);
+            const auto* objects =
+                area != nullptr
+                    ? dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))
+                    : nullptr;
+            for (zk_int32 i = 0; objects != nullptr && i < objects->GetObjectCount(); ++i) {
+                const MapEntity* entity = objects->GetObject(i);
+                if (entity != nullptr && entity->FindComponent<MapObjLadderComponent>() != nullptr) ++ladders;
+            }
+        }
+        RunReport::SetInt("laddersListed", ladders);
+    }
+    const CharacterCtrl* player = LocalPlayerCharacter();
+    const CharacterActionCtrl* action = player != nullptr ? player->GetActionCtrl() : nullptr;
+    const ChrLadderCtrl* ladder = action != nullptr ? action->GetLadderCtrl() : nullptr;
+    if (ladder == nullptr) return;
+    RunReport::SetBool("playerOnLadder", ladder->GetState() != ChrLadderCtrl::kStateOff);
+    const ChrStatusRecord* status = player->GetStatusRecord();
+    const bool exitAtTop = status != nullptr && status->GetStatusFlag(ChrStatusFlag::LadderEnd) &&
+                           status->ladderEnd == ChrLadderCtrl::kExitTop;
+    RunReport::SetBool("playerLadderTop", ladder->GetClimbState() == ChrLadderCtrl::kClimbAtTop || exitAtTop);
+}
+
+}  // namespace RunReportSamplers

@@ -1,0 +1,37 @@
+// The sample world's ladder: a map object whose instance kind makes it a ladder, standing on the
+// player's walk line along +z, its foot on the floor, and its model, whose dummy polygons 191 and
+// 192 are the foot and the top the climbing character reads. Written with the fixture writers; header and
+// source of their own so the sample folder's other slices stay apart.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/FlverWriter.h"
+#include "Fixtures/MsbWriter.h"
+
+namespace ZKTest {
+
+// The ladder's instance id, its model and the object binder that holds the model.
+constexpr zk_int32 kSampleLadderInstanceId = 1002;
+inline constexpr const char16_t* kSampleLadderModel = u"o0003";
+inline constexpr const char* kSampleLadderBinderPath = "obj:/model/obj/o0003.bnd";
+// Where its foot stands (area space, on the floor's top face), and how high its top is above the
+// foot (dummy polygon 192 above 191: seven rungs of 0.4 m).
+constexpr zk_float32 kSampleLadderPosition[3] = {0.0f, 0.0f, 30.0f};
+constexpr zk_float32 kSampleLadderHeight = 3.0f;
+// Instance kind 4: a ladder that keeps no task slot while streamed in.
+constexpr zk_uint8 kSampleLadderKind = 4;
+
+// The ladder's layout part (its index among the objects and its model index as given) and its
+// model entry.
+MsbPartSpec SampleLadderPart(zk_int16 index, zk_int16 model);
+MsbModelSpec SampleLadderModel(zk_int16 index);
+// The ladder's row of the area's MapObjectInstanceParam table.
+ChrParamRow SampleLadderInstanceRow();
+// The ladder's model: the simple model with dummy polygon 191 at its foot and 192 at its top, both
+// facing +z, from where the player comes, onto the rungs.
+FlverDescription SampleLadderFlver();
+// The object binder of the model, as the object loaders request it by the model's name.
+Bytes SampleLadderBinder();
+
+}  // namespace ZKTest
