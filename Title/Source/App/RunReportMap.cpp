@@ -2,10 +2,10 @@
 // world map list, the map the world was entered with, its areas, the map entities their builders
 // hold (and the objects with a set-up sound component), the collision bodies those put into the
 // physics world and the map objects registered with the state-act manager, the bonfires listed
-// with the bonfire manager and the visible state of the last one listed. After shutdown, with the
-// world left and the map manager gone, the world is none ("") and no area is built
-// ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the
-// game had while it ran.
+// with the bonfire manager, the visible state of the last one listed and the rests begun at them.
+// After shutdown, with the world left and the map manager gone, the world is none ("") and no
+// area is built ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them,
+// keep what the game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
@@ -121,6 +121,8 @@ void SampleMap(RunReport::Phase phase) {
     const MapObjBonfireComponent* bonfire = bonfires != nullptr ? bonfires->GetFirstComponent() : nullptr;
     RunReport::SetInt("bonfiresListed", bonfires != nullptr ? bonfires->GetComponentCount() : 0);
     RunReport::SetInt("bonfireState", bonfire != nullptr ? bonfire->GetStateActState() : -1);
+    // The rests the player began at a bonfire.
+    RunReport::SetInt("playerRested", bonfires != nullptr ? bonfires->GetRestCount() : 0);
     // Whether the player location checker holds a location at the end of the run (1) or not (0).
     RunReport::SetInt("playerLocationCommitted", map->GetPlayerLocationChecker()->IsCommitted() ? 1 : 0);
 }

@@ -460,6 +460,7 @@ bool EventBonfireManager::BeginRest(zk_int32 bonfireId) {
     m_time = 0.0f;
     m_actionStep = kNoStep;
     m_action = 0;
+    ++m_restCount;
     StartRest();
     return true;
 }

@@ -168,6 +168,8 @@ public:
     bool IsInputHeld() const { return m_inputHeld != 0; }
     bool IsAiPaused() const { return m_aiPaused != 0; }
     bool IsCameraFocusHeld() const { return m_cameraFocusHeld != 0; }
+    // The rests BeginRest began since the manager was made.
+    zk_int32 GetRestCount() const { return m_restCount; }
 
     // The word the AI's scripts test for non-zero.
     zk_uint32 GetWord() const { return m_word; }
@@ -193,6 +195,7 @@ private:
     zk_int32 m_restState = kIdle;
     zk_int32 m_actionStep = kNoStep;
     zk_int32 m_action = 0;
+    zk_int32 m_restCount = 0;
     zk_uint8 m_guest = 0;
     zk_float32 m_time = 0.0f;
     zk_float32 m_durations[5] = {2.9f, 2.0f, 2.0f, 2.0f, 2.0f};

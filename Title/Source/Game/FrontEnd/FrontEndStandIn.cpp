@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/AppScene.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -29,6 +30,15 @@ void FeManager::SetTitleMode(zk_int32 mode) {
 
 void FeManager::Update(zk_float32 dt) {
     Log("Update", dt);
+    if (m_bonfireMenuToLeave) {
+        m_bonfireMenuToLeave = false;
+        if (bonfireMenuOpen) {
+            CloseBonfireMenu();
+            GameManager* game = GetGameManager();
+            if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+                saves->RequestSave(kMenuCloseSaveCode);
+        }
+    }
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
     if (m_playAsked || (answers != nullptr && !answers->StartsPlay())) return;
     GameManagerImp* manager = static_cast<GameManagerImp*>(GetGameManager());

@@ -91,9 +91,13 @@ public:
     void OpenNowLoading() { Log("OpenNowLoading"); }
     void CloseNowLoading() { Log("CloseNowLoading"); }
     bool IsNowLoadingClosed() const;
-    // At the title (game manager in phase 1) the title flow asks for a play with the configured
-    // start value ("FeManager.StartPlay"), once, when the answers let it.
+    // A bonfire menu that OpenBonfireMenu opened is left at the next update as a player leaving
+    // it at once would: it closes and requests a save with the menus' closing code 10. At the
+    // title (game manager in phase 1) the title flow asks for a play with the configured start
+    // value ("FeManager.StartPlay"), once, when the answers let it.
     void Update(zk_float32 dt);
+    // The save request code of a closing menu.
+    static constexpr zk_int32 kMenuCloseSaveCode = 10;
     void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
@@ -361,6 +365,7 @@ public:
     }
     void OpenBonfireMenu(zk_int32 bonfireId) {
         bonfireMenuOpen = true;
+        m_bonfireMenuToLeave = true;
         LogValue("OpenBonfireMenu", bonfireId);
     }
     void CloseBonfireMenu() {
@@ -436,6 +441,7 @@ public:
 private:
     void KeepText(const zk_wchar* text) { lastWindowText = text != nullptr ? text : u""; }
     bool m_playAsked = false;
+    bool m_bonfireMenuToLeave = false;
 };
 
 // The folder name of the front end's current text language, by its language number: "Japanese",

@@ -102,9 +102,12 @@ public:
     // The map-match mark: the session plays in one map only (tests set it).
     bool mapMatchMark = false;
     bool GetMapMatchMark() const { return mapMatchMark; }
-    // The network context, when the online layer holds one (not owned; null by default).
-    NetContext* netContext = nullptr;
+    // The network context. The online layer holds one whenever online play is set up, so the
+    // stand-in starts with an idle one of its own (no multiplay flow: offline play); tests point
+    // it at another context or at none.
+    NetContext* netContext = &m_idleContext;
     NetContext* GetNetContext() const { return netContext; }
+    void UseIdleContext() { netContext = &m_idleContext; }
     // The session flag: the session is up (off in the stand-in world; tests set it).
     bool sessionFlag = false;
     bool GetSessionFlag() const { return sessionFlag; }
@@ -133,6 +136,7 @@ public:
     void MarkWhiteDoorContact() { Log("WhiteDoorContact"); }
 
 private:
+    NetContext m_idleContext;
     NetSummonManager m_summon;
     NetSessionObject m_session;
     bool m_sessionOpen = false;

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace MapObjBonfireComponentTest {
@@ -444,6 +445,34 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
         context.multiplayState = 0;
         game->GetNetBasicManager()->netContext = &context;
     }
+}
+
+// Offline play: the game's own online manager answers with its idle context, so the local player
+// rests; the bonfire menu the rest opens is left at the front end's next update, which asks for
+// the menus' save.
+TEST_F(BonfireTest, OfflineTheLocalPlayerRestsAndLeavingTheMenuRequestsTheSave) {
+    FeManager* frontEnd = game->GetFeManager();
+    SaveLoadSystem* saves = game->GetSaveLoadSystem();
+    ASSERT_TRUE(frontEnd != nullptr && saves != nullptr);
+    game->GetNetBasicManager()->UseIdleContext();
+    ASSERT_NE(game->GetNetBasicManager()->GetNetContext(), nullptr);
+    ASSERT_FALSE(saves->HasRequestPending());
+    const zk_int32 restsBefore = bonfires->GetRestCount();
+    EXPECT_TRUE(Bonfire().Rest(&player));
+    EXPECT_EQ(bonfires->GetRestCount(), restsBefore + 1);
+    EXPECT_TRUE(frontEnd->IsBonfireMenuOpen());
+    frontEnd->Update(1.0f / 60.0f);
+    EXPECT_FALSE(frontEnd->IsBonfireMenuOpen());
+    EXPECT_TRUE(saves->HasRequestPending());
+    EXPECT_EQ(saves->GetPendingCode(), FeManager::kMenuCloseSaveCode);
+    // A menu a test opened by hand is not left by itself, and a refused rest counts no rest.
+    frontEnd->bonfireMenuOpen = true;
+    frontEnd->Update(1.0f / 60.0f);
+    EXPECT_TRUE(frontEnd->IsBonfireMenuOpen());
+    frontEnd->bonfireMenuOpen = false;
+    EXPECT_FALSE(Bonfire().Rest(&player));
+    EXPECT_EQ(bonfires->GetRestCount(), restsBefore + 1);
+    bonfires->Stop();
 }
 
 TEST_F(BonfireTest, AnotherCharacterIsRefusedAndNeverMovesTheRespawnPoint) {

@@ -1,5 +1,9 @@
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 
+#include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace ChrInputStandInsDetail {
@@ -41,4 +45,22 @@ void PadInputHelper::Step(zk_float32 dt, const ChrLogicalInput* input) {
 void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {
     PadInputHelper::Step(dt, input);
     values = ChrTargetInfo{};
+    press = input != nullptr && input->IsPressed(kActionPress);
+    hold = input != nullptr && input->IsHeld(kActionPress);
+    secondPress = input != nullptr && input->IsPressed(kActionSecondPress);
+    confirmation = false;
+    if (!press) return;
+    GameManager* game = GetGameManager();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
+    if (guides == nullptr) return;
+    const zk_uint8 state = guides->GetDisplayState();
+    if (state != EventKeyGuideManager::kSingle && state != EventKeyGuideManager::kSeveral) return;
+    const zk_uint32 handle = guides->GetCurrentHandle();
+    const EventKeyGuideManager::Slot* entry = guides->FindPrompt(handle);
+    EventKeyGuideManager::PromptInfo prompt;
+    if (entry == nullptr || guides->IsSuppressed(entry) || !guides->GetPromptInfo(&prompt, handle)) return;
+    values.value = prompt.kind;
+    values.target = entry->entity;
+    confirmation = true;
 }

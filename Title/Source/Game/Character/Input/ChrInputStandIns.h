@@ -72,10 +72,14 @@ public:
     bool confirmation = false;
 };
 
-// Detector 4: the press, hold and second-press tests, the confirmation and its four values, which
-// each frame step resets.
+// Detector 4: the press, hold and second-press tests (logical action 15 pressed, 15 held, 16
+// pressed), the confirmation and its four values. Each frame step resets the values and reads the
+// tests; a press is confirmed when the event system's key-guide manager shows a prompt (display
+// state 1 or 2, not suppressed), whose kind and entity become the values' action and target.
 class PadInputDetector4 : public PadInputHelper {
 public:
+    static constexpr zk_int32 kActionPress = 15;
+    static constexpr zk_int32 kActionSecondPress = 16;
     PadInputDetector4() : PadInputHelper("PadInputDetector4") {}
     void Step(zk_float32 dt, const ChrLogicalInput* input) override;
     bool press = false;

@@ -24,6 +24,8 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
 #include "Title/Source/Game/Character/Input/PadEvasionInput.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -87,6 +89,7 @@ protected:
         ASSERT_TRUE(manipulator.Attach(record));
     }
     void TearDown() override {
+        if (game != nullptr) game->TakePlayer(nullptr);
         manipulator.Detach();
         EXPECT_EQ(parts.live, 0);
         if (character) {
@@ -105,6 +108,22 @@ protected:
                game->GetCharacterManager()->GetParamTable(slot).IsLoaded();
     }
     void Step(zk_float32 dt = 1.0f / 30.0f) { manipulator.Update(Frame(dt)); }
+    // A prompt of the kind naming the character, shown by the event system's key-guide manager
+    // with the character as the local player.
+    void ShowPrompt(zk_int32 kind) {
+        EventManager* events = game->GetEventManager();
+        EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
+        ASSERT_NE(guides, nullptr);
+        game->TakePlayer(character);
+        EventKeyGuideManager::PromptRequest request;
+        request.kind = kind;
+        request.entity = character;
+        request.textId = 1;
+        ASSERT_NE(guides->AddPrompt(request), 0u);
+        guides->Update(0.0f);
+        ASSERT_EQ(guides->GetDisplayState(), EventKeyGuideManager::kSingle);
+    }
+    static constexpr zk_int32 kRestPromptKind = 14;
     zk_float32 MoveLength() const {
         const Vector4 v = manipulator.GetVector(0);
         return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -414,6 +433,43 @@ TEST_F(PadTest, RequestsDuringAnAttackWindowWaitAndAreIssuedWhenItEnds) {
     EXPECT_TRUE(manipulator.TestBit2(7));
 }
 
+// Detector 4 reads action 15 (press and hold) and 16 (second press); only a press while the
+// key-guide manager shows a prompt is confirmed, and the prompt's kind and entity become the
+// interaction's target.
+TEST_F(PadTest, TheEventPressIsConfirmedOnlyByAShownPromptWhoseKindAndEntityItCarries) {
+    PadInputDetector4* detector = manipulator.GetDetector4();
+    pads.pads[0].Press(15).Press(16);
+    Step();
+    EXPECT_TRUE(detector->press && detector->hold && detector->secondPress);
+    EXPECT_FALSE(detector->confirmation) << "no prompt";
+    ChrTargetInfo info;
+    manipulator.GetTargetInfo(&info);
+    EXPECT_EQ(info.value, -1);
+
+    ShowPrompt(kRestPromptKind);
+    pads.pads[0] = PadBuilder();
+    pads.pads[0].Press(16);
+    Step();
+    EXPECT_FALSE(detector->press || detector->confirmation) << "the second press alone";
+    pads.pads[0] = PadBuilder();
+    pads.pads[0].Press(15);
+    Step();
+    EXPECT_TRUE(detector->press && detector->confirmation);
+    manipulator.GetTargetInfo(&info);
+    EXPECT_EQ(info.value, kRestPromptKind);
+    const EventKeyGuideManager* guides = game->GetEventManager()->GetKeyGuideManager();
+    const EventKeyGuideManager::Slot* shown = guides->FindPrompt(guides->GetCurrentHandle());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(info.target.IsEmpty());
+    EXPECT_EQ(info.target.GetWord(), shown->entity.GetWord());
+    // The values last one frame.
+    pads.pads[0] = PadBuilder();
+    Step();
+    EXPECT_FALSE(detector->press || detector->hold || detector->confirmation);
+    manipulator.GetTargetInfo(&info);
+    EXPECT_EQ(info.value, -1);
+}
+
 TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
     PadInputDetector4* detector = manipulator.GetDetector4();
     detector->press = true;
@@ -434,9 +490,10 @@ TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
     motion->nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
     // The frame also opens the evasion window, which the cancel closes again.
     ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(8, 0.5f)}));
-    detector->confirmation = true;
+    // The press of action 15 is confirmed by the prompt the key-guide manager shows.
+    ShowPrompt(kRestPromptKind);
     pads.pads[0] = PadBuilder();
-    pads.pads[0].Press(5);
+    pads.pads[0].Press(5).Press(15);
     Step();
     EXPECT_TRUE(manipulator.TestBit2(16));
     EXPECT_FALSE(manipulator.TestBit1(0)) << "the guard went with the cancel";
