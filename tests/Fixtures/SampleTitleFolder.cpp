@@ -44,6 +44,7 @@
 #include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/MtdWriter.h"
 #include "Fixtures/RumbleParamWriter.h"
+#include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldEnemy.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
@@ -241,6 +242,7 @@ void SetSampleMoveRow(ChrParamRow& row) {
     row.Set(kDashSpeedMin, 5.0f).Set(kDashSpeedMax, 6.0f).Set(kDashDeceleration, 10.0f);
     row.Set(kDashTurnRateLow, 6.0f).Set(kDashTurnRateHigh, 4.0f);
     row.Set(kDashTurnBlendSpeedLow, 0.0f).Set(kDashTurnBlendSpeedHigh, 6.0f);
+    SetSampleLockedMoveRow(row);
 }
 
 // Row 0 (zero-filled) and the local player's row (the resident character's id): zero-filled but
@@ -704,6 +706,7 @@ std::vector<SampleParamTable> SampleParamTables() {
                       : IsPlayerRowSlot(slot) ? PlayerRowTable(slot, rowSize)
                                               : PlainTable(rowSize);
         SampleEnemyCharacterTable(slot, rowSize, &image);
+        SampleAttackCharacterTable(slot, rowSize, &image);
         add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {

@@ -27,6 +27,8 @@ inline constexpr zk_int32 kSampleEnemyAiFirstMap = 10;
 // The enemy's hit points, and where it stands: on the floor (its top at y = 0), 10 m along +z.
 inline constexpr zk_int32 kSampleEnemyHitPoints = 200;
 inline constexpr zk_float32 kSampleEnemyPosition[3] = {0.0f, 0.0f, 10.0f};
+// The height of its body's capsule: the point others lock on to is half way up.
+inline constexpr zk_float32 kSampleEnemyHeight = 1.8f;
 
 // The image of the sample area's table of that name when it is one of the generator's three
 // ("GeneratorParam", "GeneratorRegistParam", "GeneratorLocation"); false for another table.

@@ -143,12 +143,15 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
 # The sample area's enemy generator created its enemy (EnemyParam row 220000, 200 hit points),
-# which stands on the floor 10 m in front of the player's start at the frame limit, its AI
-# registered with the AI manager and its script loaded.
+# which stands on the floor 10 m in front of the player's start at the frame limit (its body on
+# the floor's top, half a metre up), its AI registered with the AI manager and its script loaded;
+# the sample input never locks on.
 [ "$(report generatorCreated)" = 1 ] || fail "the enemy generators created $(report generatorCreated) characters"
 [ "$(report enemies)" = 1 ] || fail "the character manager held $(report enemies) enemies at the frame limit"
 [ "$(report enemyHitPoints)" = 200 ] || fail "the enemy has $(report enemyHitPoints) hit points, 200 expected"
-[ "$(report enemyPosition)" = '["0.000", "0.000", "10.000"]' ] || fail "the enemy stands at $(report enemyPosition)"
+[ "$(report enemyPosition)" = '["0.000", "0.500", "10.000"]' ] || fail "the enemy stands at $(report enemyPosition)"
+[ "$(report lockOnTarget)" = -1 ] || fail "the player locked on to $(report lockOnTarget)"
+[ "$(report generatorDeaths)" = 0 ] || fail "the generators counted $(report generatorDeaths) deaths"
 [ "$(report aiCount)" = 1 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 [ "$(report aiReady)" = 1 ] || fail "$(report aiReady) AIs had their scripts at the frame limit"
 # The navigation system stepped each frame; no map loads an area graph yet.
