@@ -323,6 +323,21 @@ bool PlaceBareArmourParts(TitleFolderOptions& options) {
     return placed;
 }
 
+// The bare hand's weapon model (weapon category 0, model 0), which an empty hand shows.
+bool PlaceBareHandPart(TitleFolderOptions& options) {
+    ZKTX::ZKWString name;
+    if (!GameDataPath::WeaponPartName(0, 0, 0, name)) return false;
+    bool placed = true;
+    for (const bool highQuality : {false, true}) {
+        zk_uint32 category = 0;
+        const zk_wchar* folder = GetModelDirectory(name.c_str(), highQuality, &category);
+        if (folder == nullptr) return false;
+        placed &= Place(options, Narrow(folder) + "/" + Narrow(name.c_str()) + ".bnd",
+                        PartModelBinder(Narrow(name.c_str())));
+    }
+    return placed;
+}
+
 // The models every character may wear at once, kept loaded by the character manager: the arrow
 // and bolt accessories (the lantern has no weapon row here, so it asks for no file).
 bool PlaceResidentParts(TitleFolderOptions& options) {
@@ -861,6 +876,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppResourceManager::kCommonClothPath, CommonPartsBinder("parts_cloth"));
     placed &= PlaceResidentParts(options);
     placed &= PlaceBareArmourParts(options);
+    placed &= PlaceBareHandPart(options);
     placed &= PlaceResidentCharacter(options);
     for (const auto& file : SampleEnemyCharacterFiles()) placed &= Place(options, file.first, file.second);
     char decalEntry[32];

@@ -85,7 +85,8 @@ ChrParamRow EnemyMainRow(zk_uint32 size) {
 // on to.
 ChrParamRow EnemyCommonRow(zk_uint32 size) {
     ChrParamRow row(static_cast<zk_uint32>(kSampleEnemyParamId), size);
-    row.Set(ChrCommonParamRow::kCapsuleHeight, kSampleEnemyHeight).Set(ChrCommonParamRow::kCapsuleRadius, 0.4f);
+    row.Set(ChrCommonParamRow::kCapsuleHeight, kSampleEnemyHeight)
+        .Set(ChrCommonParamRow::kCapsuleRadius, 0.4f);
     return row;
 }
 

@@ -113,9 +113,10 @@ report() { report_of "$work/out.json" "$1"; }
 # The created player wears its equipment set: the sample folder has no player status rows, so the
 # set holds only what normalisation puts in its empty slots (six bare hands, four bare armour).
 [ "$(report playerEquipSlots)" = 10 ] || fail "the local player's set holds $(report playerEquipSlots) items"
-# Its assembled model builds the bare body, arms and legs from the sample folder's part files (the
-# bare head and hands show no model) and its generated face from the sample face binders.
-[ "$(report playerAsmParts)" = 4 ] || fail "the local player's model built $(report playerAsmParts) parts"
+# Its assembled model builds the bare body, arms and legs and both hands' bare-hand weapon from the
+# sample folder's part files (the bare head shows no model) and its generated face from the sample
+# face binders.
+[ "$(report playerAsmParts)" = 6 ] || fail "the local player's model built $(report playerAsmParts) parts"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
@@ -149,9 +150,12 @@ done
 [ "$(report generatorCreated)" = 1 ] || fail "the enemy generators created $(report generatorCreated) characters"
 [ "$(report enemies)" = 1 ] || fail "the character manager held $(report enemies) enemies at the frame limit"
 [ "$(report enemyHitPoints)" = 200 ] || fail "the enemy has $(report enemyHitPoints) hit points, 200 expected"
-[ "$(report enemyPosition)" = '["0.000", "0.500", "10.000"]' ] || fail "the enemy stands at $(report enemyPosition)"
+# (A body settles to a few micrometres either side of 0, which prints as -0.000 or 0.000.)
+[ "$(report enemyPosition | sed 's/-0\.000/0.000/g')" = '["0.000", "0.500", "10.000"]' ] \
+  || fail "the enemy stands at $(report enemyPosition)"
 [ "$(report lockOnTarget)" = -1 ] || fail "the player locked on to $(report lockOnTarget)"
 [ "$(report generatorDeaths)" = 0 ] || fail "the generators counted $(report generatorDeaths) deaths"
+[ "$(report enemyDead)" = false ] || fail "the enemy died"
 [ "$(report aiCount)" = 1 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 [ "$(report aiReady)" = 1 ] || fail "$(report aiReady) AIs had their scripts at the frame limit"
 # The navigation system stepped each frame; no map loads an area graph yet.

@@ -50,6 +50,7 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Fixtures/SampleWorldEnemy.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
@@ -183,6 +184,23 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         ASSERT_NE(move, nullptr);
         EXPECT_GT(ReadRow(move, ChrMoveParamRow::kLockedWalkDeceleration), 0.0f);
         EXPECT_GT(ReadRow(move, ChrMoveParamRow::kLockedWalkSpeedMax), 0.0f);
+        // An empty hand holds the bare-hand weapon, whose action category offers a punch (a weapon
+        // attack) as every attack style's first attack.
+        const auto* bareHand =
+            static_cast<const zk_uint8*>(characters.GetWeaponParam(kEquipBareHandWeaponId));
+        ASSERT_NE(bareHand, nullptr);
+        zk_int32 category = 0;
+        std::memcpy(&category, bareHand + 12, sizeof(category));
+        const auto* actions = static_cast<const zk_uint8*>(characters.GetWeaponActionCategoryParam(category));
+        ASSERT_NE(actions, nullptr);
+        for (zk_int32 style = 2; style <= 6; ++style) {
+            zk_int32 motionId = 0;
+            std::memcpy(&motionId, actions + 40 * (style - 2), sizeof(motionId));
+            const auto* motion =
+                static_cast<const zk_uint8*>(characters.GetWeaponAttackMotionParam(motionId));
+            ASSERT_NE(motion, nullptr) << style;
+            EXPECT_EQ(motion[4], 1) << style;
+        }
         DamageParamContainer damage(ZKKR::GetFallbackHeap());
         damage.Load(&resources);
         accepted = 0;
