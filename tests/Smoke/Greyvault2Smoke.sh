@@ -156,6 +156,7 @@ done
 [ "$(report lockOnTarget)" = -1 ] || fail "the player locked on to $(report lockOnTarget)"
 [ "$(report generatorDeaths)" = 0 ] || fail "the generators counted $(report generatorDeaths) deaths"
 [ "$(report enemyDead)" = false ] || fail "the enemy died"
+[ "$(report attackHits)" = 0 ] || fail "the player's attacks landed $(report attackHits) hits"
 [ "$(report aiCount)" = 1 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 [ "$(report aiReady)" = 1 ] || fail "$(report aiReady) AIs had their scripts at the frame limit"
 # The navigation system stepped each frame; no map loads an area graph yet.

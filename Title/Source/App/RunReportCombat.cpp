@@ -1,6 +1,7 @@
 // The run report's combat fields: what the local player is locked on to (the locked character's
-// parameter id, -1 without a lock), the deaths the enemy generators' dead counter holds and
-// whether the first enemy has died; read at the frame limit, while play goes on.
+// parameter id, -1 without a lock) and the hits its attacks landed, the deaths the enemy
+// generators' dead counter holds and whether the first enemy has died; read at the frame limit,
+// while play goes on.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -10,7 +11,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace RunReportSamplers {
 
@@ -25,6 +28,8 @@ void SampleCombat(RunReport::Phase phase) {
         const CharacterCtrl* locked =
             target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
         RunReport::SetInt("lockOnTarget", locked != nullptr ? locked->GetParamId() : -1);
+        if (const AttackHitManager* hits = game->GetAttackHitManager())
+            RunReport::SetInt("attackHits", hits->GetLandedHitCount(GameEntityHandle::FromEntity(player)));
     }
     long long deaths = 0;
     const EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();

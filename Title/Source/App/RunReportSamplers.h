@@ -34,8 +34,8 @@ void SampleCharacters(RunReport::Phase phase);
 // The enemies: the generated characters the character manager holds, the first one's hit points
 // and position, and the characters the enemy generators created (RunReportEnemies.cpp).
 void SampleEnemies(RunReport::Phase phase);
-// The local player's lock-on target, the generators' dead count and the first enemy's death
-// (RunReportCombat.cpp).
+// The local player's lock-on target and landed hits, the generators' dead count and the first
+// enemy's death (RunReportCombat.cpp).
 void SampleCombat(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
