@@ -44,6 +44,7 @@
 #include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/MtdWriter.h"
 #include "Fixtures/RumbleParamWriter.h"
+#include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldEnemy.h"
 #include "Fixtures/SampleWorldLadder.h"
 #include "Fixtures/SealedBlockWriter.h"
@@ -242,6 +243,7 @@ void SetSampleMoveRow(ChrParamRow& row) {
     row.Set(kDashSpeedMin, 5.0f).Set(kDashSpeedMax, 6.0f).Set(kDashDeceleration, 10.0f);
     row.Set(kDashTurnRateLow, 6.0f).Set(kDashTurnRateHigh, 4.0f);
     row.Set(kDashTurnBlendSpeedLow, 0.0f).Set(kDashTurnBlendSpeedHigh, 6.0f);
+    SetSampleLockedMoveRow(row);
 }
 
 // Row 0 (zero-filled) and the local player's row (the resident character's id): zero-filled but
@@ -320,6 +322,21 @@ bool PlaceBareArmourParts(TitleFolderOptions& options) {
             placed &= Place(options, Narrow(folder) + "/" + Narrow(name.c_str()) + ".bnd",
                             PartModelBinder(Narrow(name.c_str())));
         }
+    }
+    return placed;
+}
+
+// The bare hand's weapon model (weapon category 0, model 0), which an empty hand shows.
+bool PlaceBareHandPart(TitleFolderOptions& options) {
+    ZKTX::ZKWString name;
+    if (!GameDataPath::WeaponPartName(0, 0, 0, name)) return false;
+    bool placed = true;
+    for (const bool highQuality : {false, true}) {
+        zk_uint32 category = 0;
+        const zk_wchar* folder = GetModelDirectory(name.c_str(), highQuality, &category);
+        if (folder == nullptr) return false;
+        placed &= Place(options, Narrow(folder) + "/" + Narrow(name.c_str()) + ".bnd",
+                        PartModelBinder(Narrow(name.c_str())));
     }
     return placed;
 }
@@ -696,6 +713,7 @@ std::vector<SampleParamTable> SampleParamTables() {
                       : IsPlayerRowSlot(slot) ? PlayerRowTable(slot, rowSize)
                                               : PlainTable(rowSize);
         SampleEnemyCharacterTable(slot, rowSize, &image);
+        SampleAttackCharacterTable(slot, rowSize, &image);
         add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
@@ -850,6 +868,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppResourceManager::kCommonClothPath, CommonPartsBinder("parts_cloth"));
     placed &= PlaceResidentParts(options);
     placed &= PlaceBareArmourParts(options);
+    placed &= PlaceBareHandPart(options);
     placed &= PlaceResidentCharacter(options);
     for (const auto& file : SampleEnemyCharacterFiles()) placed &= Place(options, file.first, file.second);
     char decalEntry[32];

@@ -13,6 +13,7 @@
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/TimeActWriter.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 
@@ -80,6 +81,15 @@ ChrParamRow EnemyMainRow(zk_uint32 size) {
     return row;
 }
 
+// The enemy's body: a capsule of a grown person's size, whose middle is the point others lock
+// on to.
+ChrParamRow EnemyCommonRow(zk_uint32 size) {
+    ChrParamRow row(static_cast<zk_uint32>(kSampleEnemyParamId), size);
+    row.Set(ChrCommonParamRow::kCapsuleHeight, kSampleEnemyHeight)
+        .Set(ChrCommonParamRow::kCapsuleRadius, 0.4f);
+    return row;
+}
+
 std::string ModelName() {
     char name[16];
     std::snprintf(name, sizeof name, "c%04d", static_cast<int>(kSampleEnemyModelId));
@@ -109,8 +119,9 @@ bool SampleEnemyCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) {
     ChrParamRow enemy(static_cast<zk_uint32>(kSampleEnemyParamId), size);
     if (slot == static_cast<zk_int32>(ChrParamSlot::EnemyParam))
         enemy = EnemyMainRow(size);
-    else if (slot != static_cast<zk_int32>(ChrParamSlot::EnemyCommonParam) &&
-             slot != static_cast<zk_int32>(ChrParamSlot::EnemyMoveParam))
+    else if (slot == static_cast<zk_int32>(ChrParamSlot::EnemyCommonParam))
+        enemy = EnemyCommonRow(size);
+    else if (slot != static_cast<zk_int32>(ChrParamSlot::EnemyMoveParam))
         return false;
     *image = WriteChrParamTable({ChrParamRow(0, size), enemy});
     return true;

@@ -25,9 +25,12 @@ inline constexpr zk_int32 kSampleEnemyAiScriptId = 220000;
 // The AI's first machine starts in the script's map 10.
 inline constexpr zk_int32 kSampleEnemyAiFirstMap = 10;
 // The enemy's hit points, and where it stands: on the platform the ramp leads up to (its top at
-// y = 2), 16 m along +z, where the player's walk up the ramp meets it.
+// y = 2), 16 m along +z and 2.5 m to the side of the walk line, so a walk that does not stop for
+// it passes it by.
 inline constexpr zk_int32 kSampleEnemyHitPoints = 200;
-inline constexpr zk_float32 kSampleEnemyPosition[3] = {0.0f, 2.0f, 16.0f};
+inline constexpr zk_float32 kSampleEnemyPosition[3] = {2.5f, 2.0f, 16.0f};
+// The height of its body's capsule: the point others lock on to is half way up.
+inline constexpr zk_float32 kSampleEnemyHeight = 1.8f;
 
 // The image of the sample area's table of that name when it is one of the generator's three
 // ("GeneratorParam", "GeneratorRegistParam", "GeneratorLocation"); false for another table.

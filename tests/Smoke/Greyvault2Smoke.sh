@@ -116,9 +116,10 @@ report() { report_of "$work/out.json" "$1"; }
 # The created player wears its equipment set: the sample folder has no player status rows, so the
 # set holds only what normalisation puts in its empty slots (six bare hands, four bare armour).
 [ "$(report playerEquipSlots)" = 10 ] || fail "the local player's set holds $(report playerEquipSlots) items"
-# Its assembled model builds the bare body, arms and legs from the sample folder's part files (the
-# bare head and hands show no model) and its generated face from the sample face binders.
-[ "$(report playerAsmParts)" = 4 ] || fail "the local player's model built $(report playerAsmParts) parts"
+# Its assembled model builds the bare body, arms and legs and both hands' bare-hand weapon from the
+# sample folder's part files (the bare head shows no model) and its generated face from the sample
+# face binders.
+[ "$(report playerAsmParts)" = 6 ] || fail "the local player's model built $(report playerAsmParts) parts"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
@@ -146,12 +147,19 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
 # The sample area's enemy generator created its enemy (EnemyParam row 220000, 200 hit points),
-# which stands on the platform 16 m in front of the player's start at the frame limit, its AI
-# registered with the AI manager and its script loaded.
+# which stands on the platform 16 m in front of the player's start and beside its walk line at the
+# frame limit (its body on the platform's top), its AI registered with the AI manager and its script loaded; the sample
+# input never locks on.
 [ "$(report generatorCreated)" = 1 ] || fail "the enemy generators created $(report generatorCreated) characters"
 [ "$(report enemies)" = 1 ] || fail "the character manager held $(report enemies) enemies at the frame limit"
 [ "$(report enemyHitPoints)" = 200 ] || fail "the enemy has $(report enemyHitPoints) hit points, 200 expected"
-[ "$(report enemyPosition)" = '["0.000", "2.000", "16.000"]' ] || fail "the enemy stands at $(report enemyPosition)"
+# (A body settles to a few micrometres either side of 0, which prints as -0.000 or 0.000.)
+[ "$(report enemyPosition | sed 's/-0\.000/0.000/g')" = '["2.500", "2.000", "16.000"]' ] \
+  || fail "the enemy stands at $(report enemyPosition)"
+[ "$(report lockOnTarget)" = -1 ] || fail "the player locked on to $(report lockOnTarget)"
+[ "$(report generatorDeaths)" = 0 ] || fail "the generators counted $(report generatorDeaths) deaths"
+[ "$(report enemyDead)" = false ] || fail "the enemy died"
+[ "$(report attackHits)" = 0 ] || fail "the player's attacks landed $(report attackHits) hits"
 [ "$(report aiCount)" = 1 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 [ "$(report aiReady)" = 1 ] || fail "$(report aiReady) AIs had their scripts at the frame limit"
 # The navigation system stepped each frame; no map loads an area graph yet.

@@ -106,6 +106,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleFrame,
     &RunReportSamplers::SampleAi,
     &RunReportSamplers::SampleEnemies,
+    &RunReportSamplers::SampleCombat,
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,

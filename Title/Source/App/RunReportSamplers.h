@@ -34,6 +34,9 @@ void SampleCharacters(RunReport::Phase phase);
 // The enemies: the generated characters the character manager holds, the first one's hit points
 // and position, and the characters the enemy generators created (RunReportEnemies.cpp).
 void SampleEnemies(RunReport::Phase phase);
+// The local player's lock-on target and landed hits, the generators' dead count and the first
+// enemy's death (RunReportCombat.cpp).
+void SampleCombat(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
 // The event manager's sub-managers, whether its tasks run, its regions, the followed event flags

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Fixtures/SampleWorldEnemy.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
@@ -166,6 +170,40 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         for (zk_int32 slot = 0; slot < kChrParamSlotCount; ++slot)
             accepted += characters.GetParamTable(static_cast<ChrParamSlot>(slot)).GetRowCount() > 0 ? 1 : 0;
         EXPECT_EQ(accepted, kChrParamSlotCount);
+        // The lock-on reaches the characters: row 0 of LockTargetParam, which the enemy's row
+        // names, scales its gathering radius and candidate range by 1, the enemy's body puts its
+        // lock point above the floor, and a player who locks on while running slows down.
+        const void* lockTarget = characters.GetLockTargetParam(0);
+        ASSERT_NE(lockTarget, nullptr);
+        for (zk_uint32 at : {0u, 4u}) {
+            zk_float32 factor = 0.0f;
+            std::memcpy(&factor, static_cast<const zk_uint8*>(lockTarget) + at, sizeof(factor));
+            EXPECT_EQ(factor, 1.0f) << at;
+        }
+        const void* enemyBody = characters.GetChrCommonParam(ZKTest::kSampleEnemyParamId);
+        ASSERT_NE(enemyBody, nullptr);
+        EXPECT_GT(ReadRow(enemyBody, ChrCommonParamRow::kCapsuleHeight), 0.0f);
+        const void* move = characters.GetChrMoveParam(CharacterManager::kResidentCharacterId);
+        ASSERT_NE(move, nullptr);
+        EXPECT_GT(ReadRow(move, ChrMoveParamRow::kLockedWalkDeceleration), 0.0f);
+        EXPECT_GT(ReadRow(move, ChrMoveParamRow::kLockedWalkSpeedMax), 0.0f);
+        // An empty hand holds the bare-hand weapon, whose action category offers a punch (a weapon
+        // attack) as every attack style's first attack.
+        const auto* bareHand =
+            static_cast<const zk_uint8*>(characters.GetWeaponParam(kEquipBareHandWeaponId));
+        ASSERT_NE(bareHand, nullptr);
+        zk_int32 category = 0;
+        std::memcpy(&category, bareHand + 12, sizeof(category));
+        const auto* actions = static_cast<const zk_uint8*>(characters.GetWeaponActionCategoryParam(category));
+        ASSERT_NE(actions, nullptr);
+        for (zk_int32 style = 2; style <= 6; ++style) {
+            zk_int32 motionId = 0;
+            std::memcpy(&motionId, actions + 40 * (style - 2), sizeof(motionId));
+            const auto* motion =
+                static_cast<const zk_uint8*>(characters.GetWeaponAttackMotionParam(motionId));
+            ASSERT_NE(motion, nullptr) << style;
+            EXPECT_EQ(motion[4], 1) << style;
+        }
         DamageParamContainer damage(ZKKR::GetFallbackHeap());
         damage.Load(&resources);
         accepted = 0;

@@ -473,6 +473,7 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
     if (attacker != nullptr) applied = attacker->ApplyHit(&info, target.GetEntity(), &result);
 
     if (result.kind != 0) {
+        CountLandedHit(owner);
         // The receivers may have ended either side: resolve them again.
         attacker = owner.GetEntity();
         struck = target.GetEntity();
@@ -702,6 +703,22 @@ void AttackHitManager::RemoveHitTarget(zk_int32 index) {
 
 bool AttackHitManager::IsFinished(zk_uint32 hitId) const {
     return std::find(m_finished.begin(), m_finished.end(), hitId) != m_finished.end();
+}
+
+void AttackHitManager::CountLandedHit(GameEntityHandle owner) {
+    for (auto& entry : m_landedHits) {
+        if (entry.first == owner) {
+            ++entry.second;
+            return;
+        }
+    }
+    m_landedHits.emplace_back(owner, 1);
+}
+
+zk_int32 AttackHitManager::GetLandedHitCount(GameEntityHandle owner) const {
+    for (const auto& entry : m_landedHits)
+        if (entry.first == owner) return entry.second;
+    return 0;
 }
 
 zk_int32 AttackHitManager::GetGroupLiveCount(GameEntityHandle groupOwner, zk_int32 groupId) const {

@@ -15,6 +15,7 @@
 // for the life of the world. A hit id that names no hit is ignored by every operation taking one.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -218,6 +219,9 @@ public:
     zk_int32 GetGroupLockoutSize() const { return m_groupLockoutSize; }
     zk_int32 GetHitTargetSize() const { return m_hitTargetSize; }
     zk_int32 GetDamageExclusionSize() const { return m_exclusionSize; }
+    // The hits of the owner's attacks that took effect on what they struck (a damage result of
+    // any kind), over the manager's life; 0 for an owner whose hits never landed.
+    zk_int32 GetLandedHitCount(GameEntityHandle owner) const;
     // The live count of the group, or -1 when it is not counted.
     zk_int32 GetGroupLiveCount(GameEntityHandle groupOwner, zk_int32 groupId) const;
     // The lockout of the target by the group: its timer, or false when there is none.
@@ -287,6 +291,7 @@ private:
                            const HitDamageResult& result) const;
 
     GroupCount* FindGroupCount(GameEntityHandle groupOwner, zk_int32 groupId);
+    void CountLandedHit(GameEntityHandle owner);
     GroupLockout* FindGroupLockoutEntry(GameEntityHandle groupOwner, GameEntityHandle target,
                                         zk_int32 groupId);
     HitTargetEntry* FindHitTargetEntry(GameEntityHandle groupOwner, GameEntityHandle target, zk_uint32 hitId);
@@ -317,4 +322,6 @@ private:
     std::vector<PendingHitDamage> m_pending;
     std::vector<zk_uint32> m_finished;
     std::vector<zk_uint32> m_frameLinked;
+    // The landed hits by attack owner, in order of the first landing (a handful of attackers).
+    std::vector<std::pair<GameEntityHandle, zk_int32>> m_landedHits;
 };

@@ -494,6 +494,9 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     Frame(0.1f);
     EXPECT_EQ(shrugs->script.received.size(), 2u);
     EXPECT_EQ(notices->GetHitCount(), 2u);
+    // The attacker's landed hits count only those that took effect; the struck landed none.
+    EXPECT_EQ(hits->GetLandedHitCount(GameEntityHandle::FromEntity(attacker)), 2);
+    EXPECT_EQ(hits->GetLandedHitCount(GameEntityHandle::FromEntity(target)), 0);
     // Suspended: contacts are gathered but nothing is dispatched.
     hits->SetSuspended(1);
     Frame(0.1f);
