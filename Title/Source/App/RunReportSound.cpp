@@ -5,7 +5,9 @@
 
 namespace RunReportSamplers {
 
-void SampleSound(RunReport::Phase) {
+void SampleSound(RunReport::Phase phase) {
+    // Read at the frame limit, while play goes on: the world's destruction unregisters the banks.
+    if (phase != RunReport::Phase::AfterLastFrame) return;
     Sound::SoundManager* manager = Sound::GetSoundManager();
     if (manager == nullptr) return;
     RunReport::SetBool("sound.running", manager->IsRunning());
