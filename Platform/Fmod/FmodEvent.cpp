@@ -145,6 +145,8 @@ struct FmodEventAccess {
     std::vector<ChannelGroup*> eventGroups;
     std::vector<Channel*> groupChannels;
     int32_t startedEvents = 0;
+    // Every start of an event that was not playing, never counted down.
+    uint64_t eventStarts = 0;
 
     DSP* MakeNode(const char* name) {
         DSP* dsp = Make<DSP>(kMemorySystem);
@@ -1709,6 +1711,7 @@ FMOD_RESULT Event::start() {
     if (m_infoOnly) return kResultBadParameter;
     if (!m_started) {
         ++state.startedEvents;
+        ++state.eventStarts;
         m_startPending = true;
         m_playedMs = 0.0;
         m_playedFrames = 0;
@@ -2596,6 +2599,22 @@ FMOD_RESULT EventSystem::getEvent(const char* name, unsigned int mode, Event** e
     state.Log(std::string("EventSystem::getEvent ") + name + " " + std::to_string(mode));
     *event = nullptr;
     auto found = state.eventSpecs.find(name);
+    // The sound library asks for its cues by the event's own name: a name without a path finds
+    // the first loaded project's event of that name (projects in load order, events in index
+    // order).
+    if (found == state.eventSpecs.end() && std::strchr(name, '/') == nullptr && name[0] != 0) {
+        const std::string suffix = std::string("/") + name;
+        for (const FmodEventAccess::ProjectEntry* project : state.projects) {
+            for (const std::string& key : project->eventKeys) {
+                if (key.size() > suffix.size() &&
+                    key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                    found = state.eventSpecs.find(key);
+                    break;
+                }
+            }
+            if (found != state.eventSpecs.end()) break;
+        }
+    }
     if (found == state.eventSpecs.end()) return kResultNotFound;
     if (found->second.grouped) {
         *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
@@ -2733,6 +2752,20 @@ void AddEvent(const std::string& name, int32_t subGroups, const std::vector<std:
     spec.parameters = parameters;
 }
 
+}  // namespace testing
+
+OutputCounts GetOutputCounts() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    OutputCounts counts;
+    counts.eventsStarted = state.eventStarts;
+    counts.eventsPlaying = state.startedEvents;
+    counts.framesMixed = state.frames;
+    return counts;
+}
+
+namespace testing {
+
 int32_t LiveEvents() {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
@@ -2862,6 +2895,7 @@ void Reset() {
     state.eventGroups.clear();
     state.groupChannels.clear();
     state.startedEvents = 0;
+    state.eventStarts = 0;
     state.groups.clear();
     state.sounds.clear();
     for (FmodEventAccess::ProjectEntry* entry : state.projects) delete entry;

@@ -589,7 +589,9 @@ public:
     FMOD_RESULT setReverbProperties(const ReverbProperties* properties);
     FMOD_RESULT getReverbProperties(ReverbProperties* properties);
     // 1 to 4 listeners; other counts are refused.
-    // An instance of the event registered under the name (mode kEventModeUserDsp for mixers).
+    // An instance of the event registered under the name (mode kEventModeUserDsp for mixers). A
+    // name without "/" that no event is registered under finds the first loaded project's event
+    // of that own name (projects in load order).
     FMOD_RESULT getEvent(const char* name, unsigned int mode, Event** event);
     FMOD_RESULT set3DNumListeners(int numListeners);
     FMOD_RESULT get3DNumListeners(int* numListeners);
@@ -623,6 +625,15 @@ private:
 };
 
 FMOD_RESULT EventSystem_Create(EventSystem** eventSystem);
+
+// What our layer's output did since the process started: the events started (each start of an
+// event that was not playing), those playing now and the frames the output mixed.
+struct OutputCounts {
+    uint64_t eventsStarted = 0;
+    int32_t eventsPlaying = 0;
+    uint64_t framesMixed = 0;
+};
+OutputCounts GetOutputCounts();
 
 }  // namespace FMOD
 

@@ -47,6 +47,7 @@
 #include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldEnemy.h"
 #include "Fixtures/SampleWorldLadder.h"
+#include "Fixtures/SampleWorldSound.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
@@ -169,14 +170,17 @@ bool Place(TitleFolderOptions& options, const zk_wchar* gamePath, const Bytes& b
 
 Bytes SampleFaceControls() { return WriteFaceGenCtl(MakeSmallFaceGenCtl()); }
 
-// A main sound binder: entry 0 an event project of one silent event under the binder's name, and
-// entry 1 its wave bank unless the binder streams its waves.
-Bytes MainSoundBinder(const std::string& name, bool wave) {
+// A main sound binder: entry 0 an event project of one silent event and the further events
+// under the binder's name, and entry 1 its wave bank unless the binder streams its waves.
+Bytes MainSoundBinder(const std::string& name, bool wave,
+                      const std::vector<SoundBankWriter::FevEvent>& more = {}) {
     SoundBankWriter::FevEvent event;
     event.name = "e";
     event.lengthMs = 100;
+    std::vector<SoundBankWriter::FevEvent> events{event};
+    events.insert(events.end(), more.begin(), more.end());
     const Bytes project = SoundBankWriter::WriteFev(
-        {}, {SoundBankWriter::FevProject{name, {SoundBankWriter::FevGroup{"g", {}, {event}, {}}}}});
+        {}, {SoundBankWriter::FevProject{name, {SoundBankWriter::FevGroup{"g", {}, events, {}}}}});
     Binder4Writer writer;
     writer.AddEntry(name + ".fev", project, kBinder4EntryPresent, 0);
     if (wave) writer.AddEntry(name + ".fsb", SoundBankWriter::WriteFsb({SoundBankWriter::FsbSound{"s"}}), kBinder4EntryPresent, 1);
@@ -373,8 +377,9 @@ bool PlaceResidentCharacter(TitleFolderOptions& options) {
     placed &= Place(options, "chr:/morpheme4/chr/c0001/c0001_c0001.extanibnd.dcx",
                     WriteDcx(SamplePlayerAnimBinder()).bytes);
     const Bytes timeAct = WriteTimeAct(MakeTimeActSample(0, 1, {{0.0f, 1.0f}}));
-    for (const char* suffix : {"pl", "sfx", "snd"})
+    for (const char* suffix : {"pl", "sfx"})
         placed &= Place(options, std::string("chr:/TimeAct/chr/c000100_") + suffix + ".tae", timeAct);
+    placed &= Place(options, "chr:/TimeAct/chr/c000100_snd.tae", SamplePlayerSoundTimeAct());
     return placed;
 }
 
@@ -889,7 +894,11 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     for (zk_uint32 i = 0; i < Sound::SoundManager::kMainBankCount; ++i) {
         const std::string path = Narrow(Sound::SoundManager::GetMainBankPath(i));
         const std::string name = path.substr(path.find_last_of('/') + 1, path.find_last_of('.') - path.find_last_of('/') - 1);
-        placed &= Place(options, path, MainSoundBinder(name, Sound::SoundManager::GetMainBankType(i) != 1));
+        // The first holds the player's own cues.
+        placed &= Place(options, path,
+                        MainSoundBinder(name, Sound::SoundManager::GetMainBankType(i) != 1,
+                                        i == 0 ? SamplePlayerSoundEvents(100)
+                                               : std::vector<SoundBankWriter::FevEvent>{}));
     }
 
     // The folder: the sealed regulation, the shader binders and programs, the sealed lexicon.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Fixtures/SampleWorldSound.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 
 namespace ZKTest {
@@ -20,7 +21,11 @@ ChrLocomotionNetworkNames SamplePlayerLocomotionNames() {
 }
 
 MorphemeBytes SamplePlayerMorphemeBinder() {
-    const MorphemeNetworkSpec network = MakeChrLocomotionNetwork(SamplePlayerLocomotionNames());
+    const ChrLocomotionNetworkNames names = SamplePlayerLocomotionNames();
+    MorphemeNetworkSpec network = MakeChrLocomotionNetwork(names);
+    // The running clip plays its TimeAct entry (its footsteps) while it loops.
+    for (MorphemeNodeSpec& node : network.nodes)
+        if (node.name == names.move) node.tracks.push_back(SamplePlayerRunTimeActTrack());
     return WriteMorphemeBinder(
         {{"c\\c0001.nmb", MakeChrMotionBundle(kSamplePlayerNetworkId, network)},
          {"a\\anim_0.nsa", WriteMorphemeClip(MakeChrLocomotionClip(0.0f))},

@@ -229,6 +229,13 @@ sys.exit(0 if abs(x) < 0.01 and 4 < z < 12 and abs(y - (z - 4) / 4) < 0.1 else 1
   || fail "the player stands at $(report playerPosition), on the ramp ahead of its start expected"
 [ "$(report playerLocationCommitted)" = 1 ] \
   || fail "the player location checker holds no location ($(report playerLocationCommitted))"
+# Its walk played footsteps: the running clip's TimeAct entry has a ground-material sound at
+# each step, whose cue the main sound bank holds, and the sound layer started their events.
+[ "$(report sound.banks)" -gt 0 ] || fail "no sound bank was registered at the frame limit"
+[ "$(report footstepCues)" -gt 0 ] || fail "the player's walk played no footstep cue"
+[ "$(report sound.eventsPlayed)" -ge "$(report footstepCues)" ] \
+  || fail "$(report sound.eventsPlayed) cues played, fewer than the $(report footstepCues) footsteps"
+[ "$(report soundOutput.eventsStarted)" = true ] || fail "the sound layer started no event"
 # The Sfx system's four binders (three effect binders and the shader binder) all load, and with
 # them the three resident effects of the effect binders.
 for field in requested:4 loaded:4 failed:0; do

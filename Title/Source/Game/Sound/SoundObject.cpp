@@ -105,6 +105,11 @@ bool SoundObject::IsPlaying() const {
 
 SoundPlayback::~SoundPlayback() = default;
 
+SoundObject SoundPlayback::Counted(const SoundObject& sound) {
+    if (!sound.IsEmpty()) ++m_cuesPlayed;
+    return sound;
+}
+
 bool SoundPlayback::MayCreate(zk_int32 group) const {
     return IsRunning() && !(IsPaused() && (group == kGroupGame || group == kGroupGameStopped));
 }
@@ -118,7 +123,7 @@ SoundObject SoundPlayback::CreateSound(const SoundID& id, zk_int32 group) {
 SoundObject SoundPlayback::PlaySound(const SoundID& id, zk_int32 group) {
     if (!MayCreate(group)) return SoundObject();
     const ZKLY::LYSoundHandle handle = ZKLY::PlayCue(id.GetName(), 0xFFFFFFFFu, static_cast<zk_uint32>(group));
-    return SoundObject(handle.cue, handle.emitter, Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    return Counted(SoundObject(handle.cue, handle.emitter, Vector4{0.0f, 0.0f, 0.0f, 0.0f}));
 }
 
 SoundObject SoundPlayback::CreateSoundAt(const SoundID& id, const Vector4& position, zk_int32 group) {
@@ -134,7 +139,7 @@ SoundObject SoundPlayback::PlaySoundAt(const SoundID& id, const Vector4& positio
     const ZKLY::LYSoundHandle handle =
         ZKLY::PlayCue3D(id.GetName(), SoundObjectDetail::Scaled(position, GetDistanceScale()), 0xFFFFFFFFu,
                         static_cast<zk_uint32>(group), 1);
-    return SoundObject(handle.cue, handle.emitter, position);
+    return Counted(SoundObject(handle.cue, handle.emitter, position));
 }
 
 SoundObject SoundPlayback::CreateSoundOnSphere(const SoundID& id, const Vector4& sphere, zk_int32 group) {

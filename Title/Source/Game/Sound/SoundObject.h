@@ -95,9 +95,13 @@ public:
     // context's word 0 and passes to the cue; a name no loaded bank defines gives an empty object.
     SoundObject CreateSoundOnSphere(const SoundID& id, const Vector4& sphere, zk_int32 group);
     SoundObject CreateSoundOnBox(const SoundID& id, const Obb& box, zk_int32 group);
+    // How many cues the Play forms started (gave a cue for).
+    zk_uint32 GetCuesPlayed() const { return m_cuesPlayed; }
 
 private:
     bool MayCreate(zk_int32 group) const;
+    SoundObject Counted(const SoundObject& sound);
+    zk_uint32 m_cuesPlayed = 0;
 };
 
 // The sound manager's playback side, or null before it is made.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Math/ZKShapes.h"
+#include "Platform/Fmod/FmodEvent.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 
@@ -92,6 +93,23 @@ TEST_F(SoundPlaybackTest, AStartedCuePlaysOnceItsEventHasLoaded) {
     EXPECT_FALSE(Cue(sound.GetCueHandle()).exists);
     EXPECT_FALSE(sound.IsPlaying());
     EXPECT_TRUE(sound.IsStopped());
+}
+
+// The game names its cues by the event's own name; the play forms count the cues they gave.
+TEST_F(SoundPlaybackTest, ACueNamedByItsEventAlonePlaysAndOnlyThePlayFormsCountTheirCues) {
+    ASSERT_TRUE(Start());
+    const uint64_t startedBefore = FMOD::GetOutputCounts().eventsStarted;
+    const Sound::SoundObject sound =
+        playback.PlaySoundAt(Named("step"), Vector4{0.0f, 0.0f, 0.0f, 1.0f}, Sound::kGroupGame);
+    ASSERT_FALSE(sound.IsEmpty());
+    for (int i = 0; i < 60 && !sound.IsPlaying(); ++i) RunCycles(1);
+    EXPECT_TRUE(sound.IsPlaying());
+    EXPECT_EQ(FMOD::GetOutputCounts().eventsStarted, startedBefore + 1);
+    EXPECT_EQ(playback.GetCuesPlayed(), 1u);
+    EXPECT_FALSE(playback.CreateSound(Named("Game/g/step"), Sound::kGroupGame).IsEmpty());
+    playback.paused = true;
+    EXPECT_TRUE(playback.PlaySound(Named("step"), Sound::kGroupGame).IsEmpty());
+    EXPECT_EQ(playback.GetCuesPlayed(), 1u) << "neither a created cue nor an empty object is a cue played";
 }
 
 TEST_F(SoundPlaybackTest, AnEmptyObjectAndAStoppedSystemAnswerSoNoCallerWaits) {

@@ -62,6 +62,64 @@ TEST_F(FmodEventTest, ReleaseLeavesNothingAliveAndEveryBlockWentThroughTheCallba
     EXPECT_EQ(g_allocs, g_frees);
 }
 
+// A name without a path finds the first loaded project's event of that own name; the output
+// counts every start of an event that was not playing, and no stop takes a start back.
+TEST_F(FmodEventTest, AnEventsOwnNameFindsItInLoadOrderAndEachStartIsCountedOnce) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    FMOD::EventSystem* system = nullptr;
+    ASSERT_EQ(FMOD::EventSystem_Create(&system), FMOD::kResultOk);
+    ASSERT_EQ(system->init(8, 0, nullptr), FMOD::kResultOk);
+    FevEvent step;
+    step.name = "step";
+    step.lengthMs = 100;
+    FevEvent stepping = step;
+    stepping.name = "stepping";
+    for (const char* project : {"second", "first"}) {
+        // Loaded "second" first: the load order decides, not the name.
+        const std::vector<uint8_t> file =
+            SoundBankWriter::WriteFev({}, {FevProject{project, {FevGroup{"g", {}, {stepping, step}, {}}}}});
+        ASSERT_EQ(system->load(file.data(), static_cast<unsigned int>(file.size()), nullptr),
+                  FMOD::kResultOk);
+    }
+    struct Case {
+        const char* name;
+        FMOD::FMOD_RESULT result;
+        const char* found;
+    };
+    for (const Case& c :
+         {Case{"step", FMOD::kResultOk, "second/g/step"},
+          Case{"first/g/step", FMOD::kResultOk, "first/g/step"}, Case{"tep", FMOD::kResultNotFound, nullptr},
+          Case{"g/step", FMOD::kResultNotFound, nullptr}, Case{"", FMOD::kResultNotFound, nullptr}}) {
+        FMOD::Event* event = nullptr;
+        EXPECT_EQ(system->getEvent(c.name, FMOD::kEventModeInfoOnly, &event), c.result) << c.name;
+        if (c.found == nullptr) {
+            EXPECT_EQ(event, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(event, nullptr) << c.name;
+        char* name = nullptr;
+        ASSERT_EQ(event->getInfo(nullptr, &name, nullptr), FMOD::kResultOk);
+        EXPECT_STREQ(name, c.found);
+    }
+    FMOD::EventGroup* group = nullptr;
+    ASSERT_EQ(system->getGroup("first/g", false, &group), FMOD::kResultOk);
+    FMOD::Event* event = nullptr;
+    ASSERT_EQ(group->getEvent("step", FMOD::kEventModeNonBlocking, &event), FMOD::kResultOk);
+    const FMOD::OutputCounts before = FMOD::GetOutputCounts();
+    ASSERT_EQ(event->start(), FMOD::kResultOk);
+    ASSERT_EQ(event->start(), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::GetOutputCounts().eventsStarted, before.eventsStarted + 1) << "already playing";
+    EXPECT_EQ(FMOD::GetOutputCounts().eventsPlaying, before.eventsPlaying + 1);
+    ASSERT_EQ(event->stop(true), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::GetOutputCounts().eventsStarted, before.eventsStarted + 1);
+    EXPECT_EQ(FMOD::GetOutputCounts().eventsPlaying, before.eventsPlaying);
+    ASSERT_EQ(event->start(), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::GetOutputCounts().eventsStarted, before.eventsStarted + 2);
+    system->release();
+}
+
 TEST_F(FmodEventTest, DriversInitFailureAndOutputFollowTheScript) {
     FMOD::testing::SetDriverCount(0);
     FMOD::testing::FailNextInit(FMOD::kResultInitFailed);

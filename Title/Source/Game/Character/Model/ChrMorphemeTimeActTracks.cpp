@@ -734,6 +734,7 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlayMaterialSound(const ChrTimeActParams&
     const bool valid = services->ComposeSoundId(composition, &id, &second);
     const zk_int32 dummyPoly = static_cast<zk_int16>(params.U16(8));
     m_sound = valid ? Play(id, dummyPoly, false, false) : 0;
+    if (m_sound != 0) services->CountMaterialSound();
     // The second sound is a cue of its own beside the first, played to its end.
     if (valid && second && services->GetGroundKind(character) != 12) (void)Play(id, dummyPoly, true, true);
     m_started = true;

@@ -99,6 +99,13 @@ public:
     virtual zk_int32 PlaySoundAt(CharacterCtrl* character, const Vector4& position, const AppSoundID& id,
                                  bool keepPlaying);
     virtual void TrackSound(CharacterCtrl* character, zk_int32 handle);
+
+    // The ground-material sounds (footsteps) the sound tracks handed to a character's sounds.
+    void CountMaterialSound() { ++m_materialSounds; }
+    zk_uint32 GetMaterialSoundCount() const { return m_materialSounds; }
+
+private:
+    zk_uint32 m_materialSounds = 0;
 };
 
 // The services the tracks use: the installed ones, else the game's own.

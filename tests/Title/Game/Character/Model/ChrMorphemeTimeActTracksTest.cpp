@@ -493,10 +493,12 @@ TEST_F(TimeActTrackTest, MaterialSoundsTakeTheGroundMaterialAndAddASecondCueOffG
     EXPECT_FALSE(services.playedSounds[0].keepPlaying);
     EXPECT_EQ(services.playedSounds[1].name, "c123006095");
     EXPECT_TRUE(services.playedSounds[1].keepPlaying);
+    EXPECT_EQ(services.GetMaterialSoundCount(), 1u) << "one footstep, whatever its second cue";
     track.BeginFrame();
     services.groundKind = 12;
     Send(&track, {202, block, true, false, true});
     EXPECT_EQ(services.playedSounds.size(), 3u);
+    EXPECT_EQ(services.GetMaterialSoundCount(), 2u);
 }
 
 TEST_F(TimeActTrackTest, ThroughThePlayerHoldsFollowWindowsAndRandomPlaybackLeavesEveryCounterAtZero) {
