@@ -179,6 +179,9 @@ void CharacterResourceList::ReleaseEntry(zk_int32 id) {
     // wrap the count and keep it forever.
     if (entry == nullptr || entry->referenceCount == 0) return;
     if (--entry->referenceCount != 0) return;
+    // A character still made from the entry reads it until it is destroyed (its destruction may
+    // wait for the character manager's next update): the entry then waits for an update after it.
+    if (entry->usageCount > 0) return;
     Unlink(entry);
     DestroyEntry(entry);
 }
@@ -204,8 +207,8 @@ void CharacterResourceList::SweepEntries(bool stepReferenced) {
     // One pass that holds the link to each entry, so removing one needs no second walk.
     CharacterResourceEntry** link = &m_first;
     while (CharacterResourceEntry* entry = *link) {
-        if (entry->referenceCount != 0) {
-            if (stepReferenced) StepEntry(entry);
+        if (entry->referenceCount != 0 || entry->usageCount > 0) {
+            if (stepReferenced && entry->referenceCount != 0) StepEntry(entry);
             link = &entry->next;
             continue;
         }

@@ -134,14 +134,16 @@ public:
     CharacterResourceEntry* AddEntry(zk_int32 id, zk_int32 kind0Id, zk_int32 kind1Id, zk_int32 kind3Id,
                                      ZKKR::ZKAllocator* allocator, zk_uint8 priority, zk_uint8 loadFlag,
                                      bool registerTextures);
-    // One reference less; the last one removes the entry at once. An entry without references
-    // (waiting for the next update) is left to it.
+    // One reference less; the last one removes the entry at once, unless a character made from it
+    // still exists (usageCount): then, like an entry without references, it is left to an update
+    // after that character is gone.
     void ReleaseEntry(zk_int32 id);
     CharacterResourceEntry* FindEntry(zk_int32 id) const;
-    // Steps every referenced entry and removes the others, then the table's update, which starts
-    // loads and unloads only while no character waits for destruction (pendingEmpty).
+    // Steps every referenced entry and removes the others no character uses, then the table's
+    // update, which starts loads and unloads only while no character waits for destruction
+    // (pendingEmpty).
     void Update(const GameFrameRecord& frame, bool pendingEmpty);
-    // Removes every entry without references, then the table's update.
+    // Removes every entry without references that no character uses, then the table's update.
     void PruneUnreferenced();
     // Takes back the textures of every entry that handed them in, then the table's update.
     void ReleaseTextures();
@@ -162,7 +164,8 @@ public:
     static void ResetEntry(CharacterResourceEntry* entry);
 
 private:
-    // Removes every entry without references; steps the others when asked.
+    // Removes every entry without references that no character uses; steps the referenced ones when
+    // asked.
     void SweepEntries(bool stepReferenced);
     void Unlink(CharacterResourceEntry* entry);
     void DestroyEntry(CharacterResourceEntry* entry);

@@ -145,6 +145,24 @@ TEST_F(ResourceListTest, AnIdAddedTwiceKeepsOneEntryAndGoesAtTheLastRelease) {
     EXPECT_EQ(list.GetEntryCount(), 1);
 }
 
+// A character made from an entry reads it until it is destroyed, which can come after the last
+// reference went (a generator's area unloading before the character manager deletes its enemy):
+// the entry stays until an update after the character is gone.
+TEST_F(ResourceListTest, AnEntryACharacterStillUsesOutlivesItsLastReference) {
+    CharacterResourceEntry* used = Add(3);
+    ++used->usageCount;
+    list.ReleaseEntry(3);
+    EXPECT_EQ(list.FindEntry(3), used);
+    EXPECT_EQ(used->referenceCount, 0);
+    Step();
+    list.PruneUnreferenced();
+    EXPECT_EQ(list.FindEntry(3), used);
+    --used->usageCount;
+    Step();
+    EXPECT_EQ(list.FindEntry(3), nullptr);
+    EXPECT_EQ(list.GetEntryCount(), 0);
+}
+
 TEST_F(ResourceListTest, AnEntryWithoutReferencesGoesAtTheNextUpdateAndAReleaseDoesNotWrapIt) {
     CharacterResourceEntry* kept = Add(1);
     CharacterResourceEntry* dropped = Add(2);
