@@ -11,16 +11,21 @@ void AddOnce(std::vector<std::string>* seen, const std::string& name, bool* adde
     if (*added) seen->push_back(name);
 }
 
+// The rig every character network here drives: root, spine and head.
+MorphemeRigSpec ThreeBoneRig() {
+    MorphemeRigSpec rig;
+    rig.bones = {{"Root", -1, {}},
+                 {"Spine", 0, {{0.0f, 1.0f, 0.0f}, {0, 0, 0, 1}}},
+                 {"Head", 1, {{0.0f, 0.5f, 0.0f}, {0, 0, 0, 1}}}};
+    return rig;
+}
+
 }  // namespace ChrMotionNetworkWriterDetail
 
 MorphemeNetworkSpec MakeChrMotionNetwork(const ChrMotionNetworkNames& names) {
     using ChrMotionNetworkWriterDetail::AddOnce;
     MorphemeNetworkSpec spec;
-    MorphemeRigSpec rig;
-    rig.bones = {{"Root", -1, {}},
-                 {"Spine", 0, {{0.0f, 1.0f, 0.0f}, {0, 0, 0, 1}}},
-                 {"Head", 1, {{0.0f, 0.5f, 0.0f}, {0, 0, 0, 1}}}};
-    spec.rigs.push_back(rig);
+    spec.rigs.push_back(ChrMotionNetworkWriterDetail::ThreeBoneRig());
     std::vector<std::string> seen;
     bool added = false;
 
@@ -70,11 +75,7 @@ MorphemeNetworkSpec MakeChrMotionNetwork(const ChrMotionNetworkNames& names) {
 MorphemeNetworkSpec MakeChrLocomotionNetwork(const ChrLocomotionNetworkNames& names) {
     using ChrMotionNetworkWriterDetail::AddOnce;
     MorphemeNetworkSpec spec;
-    MorphemeRigSpec rig;
-    rig.bones = {{"Root", -1, {}},
-                 {"Spine", 0, {{0.0f, 1.0f, 0.0f}, {0, 0, 0, 1}}},
-                 {"Head", 1, {{0.0f, 0.5f, 0.0f}, {0, 0, 0, 1}}}};
-    spec.rigs.push_back(rig);
+    spec.rigs.push_back(ChrMotionNetworkWriterDetail::ThreeBoneRig());
     // Not syncing: the one state is never in a transition.
     MorphemeNodeSpec root;
     root.type = 0;

@@ -313,27 +313,8 @@ Bytes SampleArmourTable(zk_size_t rowSize) {
     return WriteChrParamTable(rows);
 }
 
-// The bare pieces' part models, where the resource manager looks for them in either quality.
-bool PlaceBareArmourParts(TitleFolderOptions& options) {
-    bool placed = true;
-    for (const zk_uint8 part : kBareArmourParts) {
-        ZKTX::ZKWString name;
-        if (!GameDataPath::ArmorPartName(part, kBareArmourModelId, 0, 0, name)) return false;
-        for (const bool highQuality : {false, true}) {
-            zk_uint32 category = 0;
-            const zk_wchar* folder = GetModelDirectory(name.c_str(), highQuality, &category);
-            if (folder == nullptr) return false;
-            placed &= Place(options, Narrow(folder) + "/" + Narrow(name.c_str()) + ".bnd",
-                            PartModelBinder(Narrow(name.c_str())));
-        }
-    }
-    return placed;
-}
-
-// The bare hand's weapon model (weapon category 0, model 0), which an empty hand shows.
-bool PlaceBareHandPart(TitleFolderOptions& options) {
-    ZKTX::ZKWString name;
-    if (!GameDataPath::WeaponPartName(0, 0, 0, name)) return false;
+// A part model of that name, where the resource manager looks for it in either quality.
+bool PlacePartModel(TitleFolderOptions& options, const ZKTX::ZKWString& name) {
     bool placed = true;
     for (const bool highQuality : {false, true}) {
         zk_uint32 category = 0;
@@ -343,6 +324,24 @@ bool PlaceBareHandPart(TitleFolderOptions& options) {
                         PartModelBinder(Narrow(name.c_str())));
     }
     return placed;
+}
+
+// The bare pieces' part models.
+bool PlaceBareArmourParts(TitleFolderOptions& options) {
+    bool placed = true;
+    for (const zk_uint8 part : kBareArmourParts) {
+        ZKTX::ZKWString name;
+        if (!GameDataPath::ArmorPartName(part, kBareArmourModelId, 0, 0, name)) return false;
+        placed &= PlacePartModel(options, name);
+    }
+    return placed;
+}
+
+// The bare hand's weapon model (weapon category 0, model 0), which an empty hand shows.
+bool PlaceBareHandPart(TitleFolderOptions& options) {
+    ZKTX::ZKWString name;
+    if (!GameDataPath::WeaponPartName(0, 0, 0, name)) return false;
+    return PlacePartModel(options, name);
 }
 
 // The models every character may wear at once, kept loaded by the character manager: the arrow

@@ -15,11 +15,8 @@
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
-#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -57,24 +54,12 @@ void SampleEvents(RunReport::Phase phase) {
     for (zk_uint32 flag : kReportedEventFlags)
         RunReport::SetBool(("eventFlags." + std::to_string(flag)).c_str(), GetEventFlag(flag));
     // The first door of the built areas: open when its state-act state is the open one.
-    const MapManager* map = game->GetMapManager();
-    const MapWorld* world = map != nullptr ? map->GetWorld() : nullptr;
-    for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
-        const MapAreaCtrlOwner* area = world->GetArea(j);
-        const auto* objects =
-            area != nullptr
-                ? dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))
-                : nullptr;
-        for (zk_int32 i = 0; objects != nullptr && i < objects->GetObjectCount(); ++i) {
-            MapEntity* entity = objects->GetObject(i);
-            MapObjDoorComponent* door =
-                entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
-            if (door == nullptr) continue;
-            RunReport::SetBool("doorOpen",
-                               door->GetDoorStateIndex() ==
-                                   MapObjDoorComponent::StateIndexOf(RunReportEventsDetail::kDoorOpenState));
-            return;
-        }
+    for (MapEntity* entity : BuiltAreaObjects()) {
+        MapObjDoorComponent* door = entity->FindComponent<MapObjDoorComponent>();
+        if (door == nullptr) continue;
+        RunReport::SetBool("doorOpen", door->GetDoorStateIndex() ==
+                                           MapObjDoorComponent::StateIndexOf(RunReportEventsDetail::kDoorOpenState));
+        return;
     }
 }
 

@@ -8,35 +8,17 @@
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
-#include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {
 
 void SampleLadders(RunReport::Phase phase) {
     if (phase != RunReport::Phase::AfterLastFrame) return;
-    GameManager* game = GetGameManager();
-    const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
-    const MapWorld* world = map != nullptr ? map->GetWorld() : nullptr;
-    if (world != nullptr) {
-        zk_int32 ladders = 0;
-        for (zk_int32 j = 0; j < world->GetSlotCount(); ++j) {
-            const MapAreaCtrlOwner* area = world->GetArea(j);
-            const auto* objects =
-                area != nullptr
-                    ? dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))
-                    : nullptr;
-            for (zk_int32 i = 0; objects != nullptr && i < objects->GetObjectCount(); ++i) {
-                const MapEntity* entity = objects->GetObject(i);
-                if (entity != nullptr && entity->FindComponent<MapObjLadderComponent>() != nullptr) ++ladders;
-            }
-        }
-        RunReport::SetInt("laddersListed", ladders);
-    }
+    zk_int32 ladders = 0;
+    for (const MapEntity* entity : BuiltAreaObjects())
+        if (entity->FindComponent<MapObjLadderComponent>() != nullptr) ++ladders;
+    RunReport::SetInt("laddersListed", ladders);
     const CharacterCtrl* player = LocalPlayerCharacter();
     const CharacterActionCtrl* action = player != nullptr ? player->GetActionCtrl() : nullptr;
     const ChrLadderCtrl* ladder = action != nullptr ? action->GetLadderCtrl() : nullptr;

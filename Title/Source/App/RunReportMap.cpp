@@ -26,6 +26,22 @@
 
 namespace RunReportSamplers {
 
+std::vector<MapEntity*> BuiltAreaObjects() {
+    std::vector<MapEntity*> found;
+    GameManager* game = GetGameManager();
+    const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    const MapWorld* world = map != nullptr ? map->GetWorld() : nullptr;
+    for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
+        const MapAreaCtrlOwner* area = world->GetArea(j);
+        const auto* objects =
+            area != nullptr ? dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))
+                            : nullptr;
+        for (zk_int32 i = 0; objects != nullptr && i < objects->GetObjectCount(); ++i)
+            if (MapEntity* entity = objects->GetObject(i)) found.push_back(entity);
+    }
+    return found;
+}
+
 void SampleMap(RunReport::Phase phase) {
     if (phase == RunReport::Phase::AfterShutdown) {
         RunReport::SetString("mapWorld", "");

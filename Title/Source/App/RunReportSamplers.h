@@ -9,6 +9,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/RunReport.h"
 
+class MapEntity;
+
 namespace RunReportFrame {
 
 // x, y and z in a fixed format, so that equal positions read alike (RunReportFrame.cpp).
@@ -57,6 +59,9 @@ void SampleSound(RunReport::Phase phase);
 void SampleGhosts(RunReport::Phase phase);
 // The map manager's tables, world list and world.
 void SampleMap(RunReport::Phase phase);
+// The map objects the built areas' object builders made, area by area in slot order (empty slots
+// left out); none without a map world (RunReportMap.cpp).
+std::vector<MapEntity*> BuiltAreaObjects();
 // Whether the class library's network service runs, and the application heap it allocates from
 // (RunReportNetwork.cpp).
 void SampleNetwork(RunReport::Phase phase);
