@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {
 

@@ -22,6 +22,7 @@
 #include "Framework/Source/Resource/TimeActResourceObject.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
