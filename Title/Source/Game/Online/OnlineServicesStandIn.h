@@ -102,9 +102,9 @@ public:
     // The map-match mark: the session plays in one map only (tests set it).
     bool mapMatchMark = false;
     bool GetMapMatchMark() const { return mapMatchMark; }
-    // The network context. The online layer holds one whenever online play is set up, so the
-    // stand-in starts with an idle one of its own (no multiplay flow: offline play); tests point
-    // it at another context or at none.
+    // The network context. The online layer holds one whenever online play is set up, so this
+    // starts with an idle one of its own (no multiplay flow: offline play); tests point it at
+    // another context or at none.
     NetContext* netContext = &m_idleContext;
     NetContext* GetNetContext() const { return netContext; }
     void UseIdleContext() { netContext = &m_idleContext; }
