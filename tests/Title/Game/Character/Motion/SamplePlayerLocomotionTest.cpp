@@ -145,7 +145,7 @@ TEST_F(SamplePlayerLocomotion, TheBankingTurnsTheRootAtItsRateWhileItRunsAlongTh
         float turned;   // degrees after a second
     };
     // Standing and running, either way; the clips turn a turn a second at most.
-    const Case cases[] = {{0.0f, 90.0f, 90.0f},  {4.0f, 90.0f, 90.0f},   {4.0f, -45.0f, -45.0f},
+    const Case cases[] = {{0.0f, 90.0f, 90.0f},   {4.0f, 90.0f, 90.0f}, {4.0f, -45.0f, -45.0f},
                           {6.0f, -90.0f, -90.0f}, {2.0f, 360.0f, 0.0f}, {4.0f, 720.0f, 0.0f},
                           {4.0f, 0.0f, 0.0f}};
     constexpr float kRadians = 0.017453292f;
