@@ -30,6 +30,21 @@ struct Carver {
     }
 };
 
+// The number of blends on the longest chain from the blend id down (depth counts the blends
+// above it, the blend itself included), or 0 when a chain is longer than MaxBlendDepth. The
+// children are known to be in range and to be sources or blends.
+uint32_t BlendDepth(const NodeDef* nodes, NodeID id, uint32_t depth) {
+    if (depth > NetworkDefFormat::MaxBlendDepth) return 0;
+    uint32_t deepest = depth;
+    for (NodeID child : nodes[id].child) {
+        if (nodes[child].type != NODE_TYPE_BLEND2) continue;
+        const uint32_t below = BlendDepth(nodes, child, depth + 1);
+        if (below == 0) return 0;
+        deepest = std::max(deepest, below);
+    }
+    return deepest;
+}
+
 struct Strings {
     const char* data = nullptr;
     uint32_t size = 0;
@@ -240,15 +255,21 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
         for (float f : n.defaultFloat)
             if (!finite(f)) fail();
     }
-    // Blends weight two animation sources by a float parameter over a non-empty range.
+    // Blends weight two animation sources or blends by a float parameter over a non-empty range.
     for (uint32_t i = 0; i < numNodes && ok; ++i) {
         const NodeDef& n = def->m_nodes[i];
         if (n.type != NODE_TYPE_BLEND2) continue;
-        for (NodeID child : n.child)
-            if (child >= numNodes || def->m_nodes[child].type != NODE_TYPE_ANIM_SOURCE) fail();
+        for (NodeID child : n.child) {
+            const NodeType type = child < numNodes ? def->m_nodes[child].type : NODE_TYPE_COUNT;
+            if (type != NODE_TYPE_ANIM_SOURCE && type != NODE_TYPE_BLEND2) fail();
+        }
         if (n.weightParam >= numNodes || def->m_nodes[n.weightParam].type != NODE_TYPE_CP_FLOAT) fail();
         if (!finite(n.weightMin) || !finite(n.weightMax) || n.weightMin == n.weightMax) fail();
     }
+    // Blends of blends nest at most MaxBlendDepth deep, which also rules out a blend that reaches
+    // itself; the walk below each blend is bounded by that depth.
+    for (uint32_t i = 0; i < numNodes && ok; ++i)
+        if (def->m_nodes[i].type == NODE_TYPE_BLEND2 && BlendDepth(def->m_nodes, NodeID(i), 1) == 0) fail();
 
     // Messages.
     ZKSpanReader mr(bytes + messagesAt, size_t(numMessages) * MessageRecordSize);

@@ -9,7 +9,8 @@
 //               u8 type, u8 loop, u16 definition flags, u16 parent, u16 0, u32 name,
 //               f32 default[4], i32 default integer, u16 first event track, u16 event track count,
 //               u16 blend child 0, u16 blend child 1, u16 blend weight parameter, u16 0,
-//               f32 weight min, f32 weight max
+//               f32 weight min, f32 weight max (a blend's children are animation sources or
+//               blends, nested at most MaxBlendDepth blends deep)
 //   messages    u32 count; per message: u32 name, u32 id
 //   states      u32 count (at least 1), u16 default state, u16 0; per state: u16 node, u16 0
 //   transitions u32 count; per transition (24 bytes): u16 from (0xFFFF any), u16 to, u8 kind,
@@ -41,6 +42,7 @@ inline constexpr uint32_t TransitionRecordSize = 24;
 inline constexpr uint32_t TrackRecordSize = 20;
 inline constexpr uint32_t EventRecordSize = 12;
 inline constexpr uint32_t MaxNodeEvents = 4096;
+inline constexpr uint32_t MaxBlendDepth = 4;
 
 }  // namespace NetworkDefFormat
 }  // namespace MR

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Platform/Morpheme/MRNetwork.h"
+#include "Platform/Morpheme/MRNetworkDefFormat.h"
 
 namespace MR {
 
@@ -53,8 +54,8 @@ public:
     static constexpr uint32_t kMaxActiveSources = 8;
     // Bounds what one update composes when a short looping clip is passed many times over.
     static constexpr uint32_t kMaxLoopsPerUpdate = 64;
-    // A blend of blends is followed this deep at most.
-    static constexpr uint32_t kMaxBlendDepth = 4;
+    // A blend of blends is followed this deep at most (definitions nest no deeper).
+    static constexpr uint32_t kMaxBlendDepth = NetworkDefFormat::MaxBlendDepth;
 
     static NMP::Memory::Format computeLayout(const NetworkDef* def, size_t* nodesOffset, size_t* requestsOffset);
     static Network* create(void* block, size_t blockSize, NetworkDef* def, Dispatcher* dispatcher,

@@ -1,6 +1,7 @@
 #include "Fixtures/ChrMotionNetworkWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ZKTest {
 
@@ -83,59 +84,108 @@ MorphemeNetworkSpec MakeChrLocomotionNetwork(const ChrLocomotionNetworkNames& na
     spec.nodes.push_back(root);
     std::vector<std::string> seen;
     bool added = false;
+    const bool turning = !names.turn.empty();
+    constexpr float kPickSpan = 1e-4f;
     std::vector<std::string> params = names.params;
     params.push_back(names.speed);
+    if (turning) params.push_back(names.turn);
     uint16_t speed = 0;
+    uint16_t turn = 0;
     for (const std::string& name : params) {
         AddOnce(&seen, name, &added);
         if (!added) continue;
         if (name == names.speed) speed = uint16_t(spec.nodes.size());
+        if (turning && name == names.turn) turn = uint16_t(spec.nodes.size());
         MorphemeNodeSpec node;
         node.type = 1;
         node.name = name;
         spec.nodes.push_back(node);
     }
-    // The two sources, then the blend over them that the state plays.
-    const uint16_t idle = uint16_t(spec.nodes.size());
-    MorphemeNodeSpec source;
-    source.type = 4;
-    source.parent = uint16_t(idle + 2);
-    source.name = names.idle;
-    spec.nodes.push_back(source);
-    source.name = names.move;
-    spec.nodes.push_back(source);
-    MorphemeNodeSpec blend;
-    blend.type = 5;
-    blend.parent = 0;
-    blend.name = names.basicMove;
-    blend.child[0] = idle;
-    blend.child[1] = uint16_t(idle + 1);
-    blend.weightParam = speed;
-    blend.weightMax = names.fullSpeed;
-    spec.states.push_back(uint16_t(spec.nodes.size()));
-    spec.nodes.push_back(blend);
+    // A standing and a running source, then the blend over them by speed.
+    const auto addSpeedBlend = [&](const std::string& idle, const std::string& move, uint16_t parent) {
+        const uint16_t first = uint16_t(spec.nodes.size());
+        MorphemeNodeSpec source;
+        source.type = 4;
+        source.parent = uint16_t(first + 2);
+        source.name = idle;
+        spec.nodes.push_back(source);
+        source.name = move;
+        source.tracks = names.moveTracks;
+        spec.nodes.push_back(source);
+        MorphemeNodeSpec blend;
+        blend.type = 5;
+        blend.parent = parent;
+        blend.child[0] = first;
+        blend.child[1] = uint16_t(first + 1);
+        blend.weightParam = speed;
+        blend.weightMax = names.fullSpeed;
+        spec.nodes.push_back(blend);
+        return uint16_t(first + 2);
+    };
+    const auto addBlend = [&](uint16_t a, uint16_t b, uint16_t parent, float low, float high) {
+        MorphemeNodeSpec blend;
+        blend.type = 5;
+        blend.parent = parent;
+        blend.child[0] = a;
+        blend.child[1] = b;
+        blend.weightParam = turn;
+        blend.weightMin = low;
+        blend.weightMax = high;
+        spec.nodes.push_back(blend);
+        return uint16_t(spec.nodes.size() - 1);
+    };
+    const uint16_t straight = addSpeedBlend(names.idle, names.move, 0);
+    uint16_t state = straight;
+    if (turning) {
+        // Nodes from here: the negative blend (straight + 3), the positive one (+ 6), the two
+        // blends with the straight one (+ 7, + 8) and the pick by sign (+ 9).
+        const uint16_t pick = uint16_t(straight + 9);
+        const uint16_t negative = addSpeedBlend("", "", uint16_t(straight + 7));
+        const uint16_t positive = addSpeedBlend("", "", uint16_t(straight + 8));
+        spec.nodes[straight].parent = uint16_t(straight + 8);
+        const uint16_t low = addBlend(negative, straight, pick, -names.fullTurn, 0.0f);
+        const uint16_t high = addBlend(straight, positive, pick, 0.0f, names.fullTurn);
+        // The pick by sign over a span too narrow for any turn but 0, where both sides play the
+        // straight blend alone.
+        state = addBlend(low, high, 0, -kPickSpan, kPickSpan);
+    }
+    spec.nodes[state].name = names.basicMove;
+    spec.states.push_back(state);
     spec.defaultState = 0;
     MorphemeAnimSetSpec set;
-    set.animIndices = {0, 1};
+    set.animIndices = turning ? std::vector<uint32_t>{0, 1, 2, 3, 4, 5} : std::vector<uint32_t>{0, 1};
     spec.sets.push_back(set);
     return spec;
 }
 
-MorphemeClipSpec MakeChrLocomotionClip(float speed) {
+MorphemeClipSpec MakeChrLocomotionClip(float speed, float turn) {
     MorphemeClipSpec spec;
-    spec.sampleRate = 1.0f;
+    const uint32_t keys = turn != 0.0f ? 31u : 2u;
+    spec.sampleRate = float(keys - 1);
     spec.duration = 1.0f;
     const float bind[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 0.0f}};
     for (const auto& position : bind) {
         MorphemeKey key;
         for (int i = 0; i < 3; ++i) key.pos[i] = position[i];
-        spec.channels.push_back({key, key});
+        spec.channels.push_back(std::vector<MorphemeKey>(keys, key));
     }
-    if (speed != 0.0f) {
-        // The network's -Y is the game's +Z.
-        MorphemeKey end;
-        end.pos[1] = -speed;
-        spec.trajectory = {MorphemeKey{}, end};
+    if (speed == 0.0f && turn == 0.0f) return spec;
+    // The network is Z-up and its -Y is the game's +Z; a game turn from +Z towards +X is a turn
+    // about the network's -Z. The root runs along the circle its forward speed and turn make.
+    const float rate = -turn * 0.017453292f;
+    for (uint32_t k = 0; k < keys; ++k) {
+        const float t = float(k) / float(keys - 1);
+        const float angle = rate * t;
+        MorphemeKey key;
+        if (rate == 0.0f) {
+            key.pos[1] = -speed * t;
+        } else {
+            key.pos[0] = speed * (1.0f - std::cos(angle)) / rate;
+            key.pos[1] = -speed * std::sin(angle) / rate;
+        }
+        key.quat[2] = std::sin(angle * 0.5f);
+        key.quat[3] = std::cos(angle * 0.5f);
+        spec.trajectory.push_back(key);
     }
     return spec;
 }

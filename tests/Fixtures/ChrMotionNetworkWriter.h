@@ -38,6 +38,14 @@ void AddPlayerStatePaths(ChrMotionNetworkNames* names, const std::vector<size_t>
 // source `move`, which runs forward at fullSpeed; so the root motion follows `speed` up to
 // fullSpeed and stops with it. The parameters are float nodes (speed is added when missing). The
 // rig is MakeChrMotionNetwork's; the animation indices are 0 (idle) and 1 (move).
+//
+// With a `turn` parameter the root also turns at `turn` degrees a second (positive turns the
+// game's +Z towards +X) up to fullTurn either way: `basicMove` then picks by the sign of `turn`
+// (a blend over ±0.0001) between two blends that mix the straight blend of idle and move (itself
+// unnamed) with a blend of the same speeds turning at fullTurn that way; the turning sources are
+// unnamed, with animation indices 2 (standing, turning negative), 3 (running, negative), 4
+// (standing, positive) and 5 (running, positive). A turn of 0 plays the straight blend alone.
+// Every running source carries moveTracks, so its events do not depend on the turn.
 struct ChrLocomotionNetworkNames {
     std::vector<std::string> params;
     std::string basicMove;
@@ -45,12 +53,17 @@ struct ChrLocomotionNetworkNames {
     std::string move;
     std::string speed;
     float fullSpeed = 1.0f;
+    std::string turn;
+    float fullTurn = 360.0f;
+    std::vector<MorphemeTrackSpec> moveTracks;
 };
 MorphemeNetworkSpec MakeChrLocomotionNetwork(const ChrLocomotionNetworkNames& names);
 
 // A one-second looping clip of the rig's bind pose whose root moves forward (the game's +Z) at
-// speed metres a second; without a trajectory for speed 0.
-MorphemeClipSpec MakeChrLocomotionClip(float speed);
+// speed metres a second; without a trajectory for speed 0. With a turn (degrees a second,
+// positive turning +Z towards +X) the root turns as it goes, so it runs along a circle: keys
+// every 1/30 s, so a key's arc stays within a fraction of a percent of its chord.
+MorphemeClipSpec MakeChrLocomotionClip(float speed, float turn = 0.0f);
 
 // A bundle of the definition (type 10, id defId) and its file-name table (type 13): names
 // "anim_<i>.nsa" for every animation-source node.

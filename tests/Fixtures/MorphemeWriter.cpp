@@ -190,6 +190,20 @@ MorphemeNetworkSpec MakeMorphemeTestNetwork(uint16_t numSets) {
     return spec;
 }
 
+void NestMorphemeTestBlends(MorphemeNetworkSpec* spec, uint16_t count) {
+    uint16_t below = 7;
+    for (uint16_t i = 0; i < count; ++i) {
+        MorphemeNodeSpec blend = spec->nodes[7];
+        blend.name = "Locomotion" + std::to_string(i + 1);
+        blend.child[0] = below;
+        blend.child[1] = 4;
+        spec->nodes[below].parent = uint16_t(spec->nodes.size());
+        below = uint16_t(spec->nodes.size());
+        spec->nodes.push_back(blend);
+    }
+    spec->states[1] = below;
+}
+
 MorphemeBytes WriteMorphemeClip(const MorphemeClipSpec& spec) {
     using namespace MorphemeWriterDetail;
     const uint32_t keys = spec.channels.empty() ? uint32_t(spec.trajectory.size()) : uint32_t(spec.channels[0].size());
@@ -319,6 +333,9 @@ std::vector<std::pair<std::string, MorphemeBytes>> MorphemeAssetSeedImages() {
     std::vector<std::pair<std::string, MorphemeBytes>> seeds;
     seeds.push_back({"definition_one_set", tagged(0, WriteMorphemeNetworkDef(MakeMorphemeTestNetwork(1)))});
     seeds.push_back({"definition_three_sets", tagged(0, WriteMorphemeNetworkDef(MakeMorphemeTestNetwork(3)))});
+    MorphemeNetworkSpec nested = MakeMorphemeTestNetwork(1);
+    NestMorphemeTestBlends(&nested, 3);
+    seeds.push_back({"definition_nested_blends", tagged(0, WriteMorphemeNetworkDef(nested))});
     seeds.push_back({"clip_nsa", tagged(1, WriteMorphemeClip(MakeMorphemeTestClip("nsa", 3, 4, 30.0f)))});
     MorphemeClipSpec plain = MakeMorphemeTestClip("dwa", 2, 1, 60.0f);
     plain.trajectory.clear();

@@ -100,6 +100,10 @@ MorphemeBytes WriteMorphemeNetworkDef(const MorphemeNetworkSpec& spec);
 // Speed < -0.5 (no fade). Sets: `numSets` sets on rig 0 with animation indices
 // (3s, 3s + 1, 3s + 2) for Idle, Walk, Run.
 MorphemeNetworkSpec MakeMorphemeTestNetwork(uint16_t numSets = 1);
+// Puts `count` blends over the test network's "Locomotion": each new blend mixes the one below it
+// with "Idle" by Speed over 0..1, and state 1 plays the top one, so the chain is count + 1 blends
+// deep.
+void NestMorphemeTestBlends(MorphemeNetworkSpec* spec, uint16_t count);
 
 struct MorphemeClipSpec {
     std::string format = "nsa";

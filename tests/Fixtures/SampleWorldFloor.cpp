@@ -142,6 +142,8 @@ void FillSamplePlayerCommonRow(ChrParamRow& row) {
     row.Set(ChrCommonParamRow::kCapsuleHeight, ChrPhysicalProxy::kDefaultHeight);
     row.Set(ChrCommonParamRow::kCapsuleRadius, ChrPhysicalProxy::kDefaultRadius);
     row.Set(ChrCommonParamRow::kMaxSpeed, ChrPhysicalProxy::kDefaultMaxSpeed);
+    // The world's gravity, so that the player falls from a ledge it runs off.
+    row.Set(ChrCommonParamRow::kGravityRateLow, 1.0f).Set(ChrCommonParamRow::kGravityRateHigh, 1.0f);
 }
 
 void FillSamplePlayerParamRow(ChrParamRow& row) {

@@ -65,7 +65,8 @@ void AddSampleFloorParts(MsbLayoutSpec& layout);
 // to the floor's top.
 NgpFileDesc SampleFloorNavigationMesh();
 
-// The local player's common row: a capsule of the proxy's default size and top speed.
+// The local player's common row: a capsule of the proxy's default size and top speed, and the
+// world's gravity.
 void FillSamplePlayerCommonRow(ChrParamRow& row);
 // The local player's parameter row: the first vitals maximum its set-up reads, so that it starts
 // with hit points (at zero it asks for its own death in its first frame).

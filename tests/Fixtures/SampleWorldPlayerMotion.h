@@ -1,7 +1,7 @@
 // The sample player's animation files: its own Morpheme binder, whose network carries the names
 // the walk motion member binds (basic movement blending an idle that stands still with a run, so
-// that its root motion follows the speed the member sets), and the animation binder it lends
-// itself.
+// that its root motion follows the speed the member sets, and turning as the member's banking
+// says), and the animation binder it lends itself.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,18 @@ namespace ZKTest {
 // The speed the running clip moves at: the locomotion follows the walk member's speed up to it,
 // which covers the sample move row's fastest (dash) speed.
 constexpr float kSamplePlayerFullSpeed = 6.0f;
+// The fastest turn of the turning clips (degrees a second), the walk member's banking range: the
+// root turns at the rate the banking hands on. Faster turns reach the network only as the banking
+// speed, which this network does not play, so they turn at a turn a second.
+constexpr float kSamplePlayerFullTurn = 360.0f;
 // The network definition's id in the binder's bundle.
 constexpr uint32_t kSamplePlayerNetworkId = 0x00c00001u;
 
 // The walk member's control parameters and its basic-move, idle and move states, "FB_Speed"
-// weighting the move.
+// weighting the move and "Banking" turning it.
 ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
-// "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa"
-// and the running one "a\anim_1.nsa".
+// "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa",
+// the running one "a\anim_1.nsa" and the turning ones "a\anim_2.nsa" to "a\anim_5.nsa".
 MorphemeBytes SamplePlayerMorphemeBinder();
 // The binder the player lends its own container: the running clip.
 MorphemeBytes SamplePlayerAnimBinder();

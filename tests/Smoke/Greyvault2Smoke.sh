@@ -317,6 +317,20 @@ python3 -c 'import json, sys
 z = float(json.load(open(sys.argv[1]))["playerPosition"][2])
 sys.exit(0 if 29.0 <= z < 30.0 else 1)' "$work/ladder.json" \
   || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not at the ladder's foot"
+# D held from the start turns the player from +z towards +x, and it runs metres that way, over
+# the step beside the start and down from its far side back onto the ground.
+turn_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 120 "$game" --frames 200 --clock virtual --title-dir "$work/title" --input "$turn_input" \
+  --report "$work/turn.json" >"$work/turn.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || { cat "$work/turn.txt" >&2; fail "exit status $status of the turn"; }
+python3 -c 'import json, sys
+report = json.load(open(sys.argv[1]))
+x, y = (float(v) for v in report["playerPosition"][:2])
+sys.exit(0 if x > 2.0 and y < 0.2 and report["playerOnFloor"] == 1 and 1.0 < report["playerHeading"] < 3.2 else 1)' \
+  "$work/turn.json" \
+  || fail "D held left the player at $(report_of "$work/turn.json" playerPosition) facing $(report_of "$work/turn.json" playerHeading)"
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"

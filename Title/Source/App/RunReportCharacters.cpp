@@ -1,7 +1,9 @@
-// The run report's character fields: where the local player stands and whether its physical proxy
-// stands on ground, how many updates its animation network ran (none without a network), how many
-// slots of its equipment set hold an item, read from the set its assembly keeps while the player
-// stands, and how many part models its assembled model has built from their files.
+// The run report's character fields: where the local player stands and which way it faces, whether
+// its physical proxy stands on ground, how many updates its animation network ran (none without a
+// network), how many slots of its equipment set hold an item, read from the set its assembly keeps
+// while the player stands, and how many part models its assembled model has built from their files.
+#include <cmath>
+
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -20,6 +22,11 @@ void SampleCharacters(RunReport::Phase phase) {
         Vector4 position{};
         player->GetPosition(&position);
         RunReport::SetStrings("playerPosition", RunReportFrame::Position(position.x, position.y, position.z));
+        // Radians from +z towards +x, as the movement turns.
+        Vector4 forward{};
+        player->GetForward(&forward);
+        RunReport::SetDouble("playerHeading",
+                             std::atan2(static_cast<double>(forward.x), static_cast<double>(forward.z)));
         const ChrMotionCtrl* motion = player->GetMotionCtrl();
         const MorphemeMotionCtrl* network = motion != nullptr ? motion->GetMotionCtrl() : nullptr;
         RunReport::SetInt("playerNetworkUpdates", network != nullptr ? network->GetUpdateCount() : 0);

@@ -127,7 +127,10 @@ TEST(MorphemeNetworkDef, RefusesUnsoundDefinitionsAndKeepsNothing) {
         {"node 0 not the state machine", [](Spec& s) { s.nodes[0].type = 1; }},
         {"unknown node type", [](Spec& s) { s.nodes[2].type = 9; }},
         {"node parent outside", [](Spec& s) { s.nodes[4].parent = 100; }},
-        {"blend child not a source", [](Spec& s) { s.nodes[7].child[1] = 2; }},
+        {"blend child not a source or blend", [](Spec& s) { s.nodes[7].child[1] = 2; }},
+        {"blend of itself", [](Spec& s) { s.nodes[7].child[1] = 7; }},
+        {"blends nested deeper than the runtime follows",
+         [](Spec& s) { ZKTest::NestMorphemeTestBlends(&s, MR::NetworkDefFormat::MaxBlendDepth); }},
         {"blend child outside", [](Spec& s) { s.nodes[7].child[0] = 4000; }},
         {"blend weight not a float parameter", [](Spec& s) { s.nodes[7].weightParam = 2; }},
         {"empty blend range", [](Spec& s) { s.nodes[7].weightMax = 0.0f; }},
@@ -163,6 +166,15 @@ TEST(MorphemeNetworkDef, RefusesUnsoundDefinitionsAndKeepsNothing) {
         EXPECT_EQ(MR::NetworkDef::locate(bytes.data(), bytes.size()), nullptr) << what;
     }
 
+    {
+        // Blends of blends as deep as the runtime follows them are accepted.
+        Spec spec = ZKTest::MakeMorphemeTestNetwork();
+        ZKTest::NestMorphemeTestBlends(&spec, MR::NetworkDefFormat::MaxBlendDepth - 1);
+        const std::vector<uint8_t> bytes = ZKTest::WriteMorphemeNetworkDef(spec);
+        MR::NetworkDef* def = MR::NetworkDef::locate(bytes.data(), bytes.size());
+        EXPECT_NE(def, nullptr);
+        MR::NetworkDef::release(def);
+    }
     {
         // The most events a node may play is accepted.
         Spec spec = ZKTest::MakeMorphemeTestNetwork();

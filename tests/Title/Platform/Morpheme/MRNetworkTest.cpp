@@ -528,6 +528,34 @@ TEST_F(MorphemeNetwork, ThePoseIsTheSampledClipOrTheBlendOfTwo) {
     EXPECT_NEAR(out->m_pos[0].z, 1.25f, 1e-5f);
 }
 
+TEST_F(MorphemeNetwork, ABlendOfBlendsWeighsEachSourceByEveryBlendAboveIt) {
+    // State 1 plays a blend of Locomotion (Walk and Run by Speed) and Idle, by Speed as well.
+    ZKTest::MorphemeNetworkSpec spec = ZKTest::MakeMorphemeTestNetwork(2);
+    ZKTest::NestMorphemeTestBlends(&spec, 1);
+    AlignedBytes nestedBytes(ZKTest::WriteMorphemeNetworkDef(spec));
+    MR::NetworkDef* nested = MR::NetworkDef::locate(nestedBytes.bytes, nestedBytes.size);
+    ASSERT_NE(nested, nullptr);
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(nested->setAnimSource(0, i, clips[i], uint32_t(clipBytes[i]->size)));
+    {
+        Instance a(nested);
+        ASSERT_NE(a.network, nullptr);
+        a.Step(0.0f, true);
+        a.Send(kMove);
+        a.Step(0.3f);  // past the cross-fade
+        // Walk (1 - s)^2, Run (1 - s) s, Idle s; the clips' z are their seeds 0 (Idle), 1, 2.
+        for (const float speed : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(speed);
+            a.SetSpeed(speed);
+            a.Step(0.01f);
+            const float walk = (1.0f - speed) * (1.0f - speed);
+            const float run = (1.0f - speed) * speed;
+            EXPECT_NEAR(a.network->getTransforms()->m_pos[0].z, walk * 1.0f + run * 2.0f, 1e-5f);
+        }
+    }
+    MR::NetworkDef::release(nested);
+}
+
 TEST_F(MorphemeNetwork, BonesNoSourceDrivesKeepTheBindPoseAndAreNotMarkedUsed) {
     // Idle's clip has one channel for the rig's three bones.
     AlignedBytes shortClip(ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip("nsa", 1, 31, 30.0f)));

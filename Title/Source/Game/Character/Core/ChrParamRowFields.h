@@ -208,6 +208,10 @@ inline constexpr ParamRowField<zk_float32> kNearHitDistance{860};
 // The player's movement: percent by which carrying lowers the speed and the turn rate.
 inline constexpr ParamRowField<zk_float32> kCarrySpeedReduction{320};
 inline constexpr ParamRowField<zk_float32> kCarryTurnReduction{324};
+// The gravity rate (1: the world's gravity): the player's at no load and at full load, which its
+// load ramp blends; other characters take the larger.
+inline constexpr ParamRowField<zk_float32> kGravityRateLow{172};
+inline constexpr ParamRowField<zk_float32> kGravityRateHigh{176};
 // Falling: from the first fall time the first deceleration applies, from the second the second.
 inline constexpr ParamRowField<zk_float32> kFallTimeA{396};
 inline constexpr ParamRowField<zk_float32> kFallTimeB{400};

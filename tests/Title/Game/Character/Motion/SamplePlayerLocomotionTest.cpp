@@ -1,12 +1,14 @@
 // The sample player's own network, loaded from its binder as the game loads it: the walk motion
-// member's names resolve in it, it stands still at speed 0, and its root motion follows the
-// member's forward speed up to the running clip's.
+// member's names resolve in it, it stands still at speed 0, its root motion follows the member's
+// forward speed up to the running clip's and turns as the member's banking says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SampleWorldPlayerMotion.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -62,9 +64,15 @@ protected:
         temps->Free(temp->destroy());
     }
     // As the walk member writes them.
-    void Walk(float speed, bool moving) {
+    void Walk(float speed, bool moving, float banking = 0.0f) {
         params.SetFloat(ChrWalkMotionCtrl::kFbSpeed, speed);
         params.SetBool(ChrWalkMotionCtrl::kIsMoving, moving ? 1 : 0);
+        params.SetFloat(ChrWalkMotionCtrl::kBanking, banking);
+    }
+    // The yaw of the character's forward axis, radians from +Z towards +X.
+    float Heading() const {
+        const Vector4 forward = Transform::GetForwardAxis(motion->GetOrientation());
+        return std::atan2(forward.x, forward.z);
     }
 
     ZKTest::BufferHeap runtimeHeap{8u << 20, 6101};
@@ -128,6 +136,41 @@ TEST_F(SamplePlayerLocomotion, ItStandsStillUntilMovingThenGoesForwardAtTheSpeed
     for (zk_uint32 state :
          {ChrWalkMotionCtrl::kStateBasicMove, ChrWalkMotionCtrl::kStateIdle, ChrWalkMotionCtrl::kStateMove})
         EXPECT_TRUE(states.IsActive(state)) << state;
+}
+
+TEST_F(SamplePlayerLocomotion, TheBankingTurnsTheRootAtItsRateWhileItRunsAlongTheCircleTheTwoMake) {
+    struct Case {
+        float speed;
+        float banking;  // degrees a second, positive from +Z towards +X
+        float turned;   // degrees after a second
+    };
+    // Standing and running, either way; the clips turn a turn a second at most.
+    const Case cases[] = {{0.0f, 90.0f, 90.0f},   {4.0f, 90.0f, 90.0f}, {4.0f, -45.0f, -45.0f},
+                          {6.0f, -90.0f, -90.0f}, {2.0f, 360.0f, 0.0f}, {4.0f, 720.0f, 0.0f},
+                          {4.0f, 0.0f, 0.0f}};
+    constexpr float kRadians = 0.017453292f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " m/s, " << c.banking << " deg/s");
+        Walk(c.speed, true, c.banking);
+        const float heading = Heading();
+        const Vector4 start = motion->GetOrientation();
+        const Vector4 before = motion->GetPosition();
+        Play(60);
+        float turned = (Heading() - heading) / kRadians;
+        if (turned > 180.0f) turned -= 360.0f;
+        if (turned < -180.0f) turned += 360.0f;
+        EXPECT_NEAR(turned, c.turned, 0.5f);
+        // The way gone, in the frame the second began in: an arc of the speed about the turn.
+        const Vector4 moved = {motion->GetPosition().x - before.x, motion->GetPosition().y - before.y,
+                               motion->GetPosition().z - before.z, 0.0f};
+        const Vector4 local = Quaternion::Rotate(moved, Quaternion::Inverse(start));
+        const float rate = (c.banking > 360.0f ? 360.0f : c.banking) * kRadians;
+        const float x = rate != 0.0f ? c.speed * (1.0f - std::cos(rate)) / rate : 0.0f;
+        const float z = rate != 0.0f ? c.speed * std::sin(rate) / rate : c.speed;
+        EXPECT_NEAR(local.x, x, 0.02f);
+        EXPECT_NEAR(local.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(local.z, z, 0.02f);
+    }
 }
 
 }  // namespace SamplePlayerLocomotionTest
