@@ -62,6 +62,8 @@ bool SampleHitEffectDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image)
     }
 }
 
-void AddSampleHitEffect(SfxBinderWriter& writer) { writer.AddEffect(kSampleHitEffectId); }
+void AddSampleHitEffect(SfxBinderWriter& writer) {
+    writer.AddEffect(kSampleHitEffectId);
+}
 
 }  // namespace ZKTest

@@ -96,7 +96,8 @@ std::vector<std::string> SamplePlayerFootstepCues(int32_t paramId) {
     // The ground material is the footstep's type.
     std::vector<std::string> cues;
     for (int32_t material = 0; material <= 10; ++material)
-        cues.push_back(SampleWorldSoundDetail::MotionSoundCue(paramId, kSamplePlayerFootstepSoundId, material));
+        cues.push_back(
+            SampleWorldSoundDetail::MotionSoundCue(paramId, kSamplePlayerFootstepSoundId, material));
     return cues;
 }
 

@@ -38,7 +38,8 @@ zk_int32 PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, c
                 if (handle.IsEmpty()) continue;
                 kept.Add(static_cast<FX4CG::FXCGSfxCtrl&&>(handle), local);
                 ++created;
-            } else if (effects->CreateSfxAtMatrix(nullptr, entry.effectId, matrix, kCategory, kWindMode, false)) {
+            } else if (effects->CreateSfxAtMatrix(nullptr, entry.effectId, matrix, kCategory, kWindMode,
+                                                  false)) {
                 ++created;
             }
         }
@@ -79,7 +80,8 @@ zk_int32 ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffe
                                        const ChrHitEffectPlace& place, const ChrAttackPower& power,
                                        const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
                                        Sound::SoundPlayback* sounds) {
-    const zk_int32 created = ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
+    const zk_int32 created =
+        ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
     if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return created;
     const zk_int32 code = PickExtraEffectCode(power, request.effectRow);
     if (code < 0) return created;
