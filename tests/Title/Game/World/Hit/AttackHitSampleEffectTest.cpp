@@ -1,6 +1,7 @@
 // The sample hit effect from the attack-hit manager's dispatch: an attack volume whose damage row
 // names the sample's hit effect touches a character whose damage control takes the hit, and the
-// manager's frame hands it over, which creates the sample effect and counts it as a hit effect.
+// manager's frame hands it over, which creates the sample effect and counts it as a hit effect;
+// the hit lands once, however long its volume touches the character.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace AttackHitSampleEffectTestDetail {
 
@@ -102,5 +104,14 @@ TEST_F(SampleHitDispatch, AnAttackTouchingACharacterShowsTheSampleHitEffect) {
     Frame(1.0f / 30.0f);
     EXPECT_EQ(defender->action.GetDamageActionCtrl()->GetLastDamageRowId(), kDamageId);
     EXPECT_EQ(EffectsOf(ZKTest::kSampleHitEffectId), 1);
+    EXPECT_EQ(hits->GetHitEffectCount(), 1);
+    // The hit took effect: it is counted as landed and strikes the character once, however many
+    // frames its volume still touches it.
+    EXPECT_EQ(hits->GetLandedHitCount(GameEntityHandle::FromEntity(attacker)), 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        volume->OnContactPoint(body->body.GetRigidBody(), nullptr, &contact, &normal);
+        Frame(1.0f / 30.0f);
+    }
+    EXPECT_EQ(hits->GetLandedHitCount(GameEntityHandle::FromEntity(attacker)), 1);
     EXPECT_EQ(hits->GetHitEffectCount(), 1);
 }
