@@ -46,6 +46,7 @@
 #include "Fixtures/RumbleParamWriter.h"
 #include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldEnemy.h"
+#include "Fixtures/SampleWorldHitEffect.h"
 #include "Fixtures/SampleWorldLadder.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Fixtures/SealedBlockWriter.h"
@@ -536,6 +537,7 @@ bool FillSfxBinder(const std::string& name, SfxBinderWriter& writer) {
     for (const Contents& binder : kBinders) {
         if (name != binder.name) continue;
         writer.AddEffect(binder.effect);
+        if (name == "sfxcommon") AddSampleHitEffect(writer);
         if (binder.texture != nullptr) writer.AddTexture(binder.texture, 0xFF808080u);
         return true;
     }
@@ -722,7 +724,9 @@ std::vector<SampleParamTable> SampleParamTables() {
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = DamageParamContainer::GetRequiredRowSize(i);
-        add(std::string(DamageParamContainer::GetTableName(i)) + ".param", rowSize, PlainTable(rowSize));
+        Bytes image = PlainTable(rowSize);
+        SampleHitEffectDamageTable(i, rowSize, &image);
+        add(std::string(DamageParamContainer::GetTableName(i)) + ".param", rowSize, image);
     }
     for (zk_int32 i = 0; i < BulletManager::kTableCount; ++i) {
         ZKTX::ZKWString path;

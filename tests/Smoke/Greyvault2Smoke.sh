@@ -160,6 +160,8 @@ done
 [ "$(report generatorDeaths)" = 0 ] || fail "the generators counted $(report generatorDeaths) deaths"
 [ "$(report enemyDead)" = false ] || fail "the enemy died"
 [ "$(report attackHits)" = 0 ] || fail "the player's attacks landed $(report attackHits) hits"
+[ "$(report hitEffects)" = 0 ] || fail "hits that never landed created $(report hitEffects) effects"
+[ "$(report attackCues)" = 0 ] || fail "the walk played $(report attackCues) attack cues"
 [ "$(report aiCount)" = 1 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 [ "$(report aiReady)" = 1 ] || fail "$(report aiReady) AIs had their scripts at the frame limit"
 # The navigation system stepped each frame; no map loads an area graph yet.
@@ -237,12 +239,12 @@ sys.exit(0 if abs(x) < 0.01 and 4 < z < 12 and abs(y - (z - 4) / 4) < 0.1 else 1
   || fail "$(report sound.eventsPlayed) cues played, fewer than the $(report footstepCues) footsteps"
 [ "$(report soundOutput.eventsStarted)" = true ] || fail "the sound layer started no event"
 # The Sfx system's four binders (three effect binders and the shader binder) all load, and with
-# them the three resident effects of the effect binders.
+# them the four effects of the effect binders (the common one holds the hit effect too).
 for field in requested:4 loaded:4 failed:0; do
   [ "$(report "sfxBinders.${field%%:*}")" = "${field##*:}" ] \
     || fail "sfxBinders.${field%%:*} is $(report "sfxBinders.${field%%:*}"), ${field##*:} expected"
 done
-[ "$(report sfxResidentEffects)" = 3 ] || fail "$(report sfxResidentEffects) effects loaded with the binders, 3 expected"
+[ "$(report sfxResidentEffects)" = 4 ] || fail "$(report sfxResidentEffects) effects loaded with the binders, 4 expected"
 [ "$(report sfxProgramEntries)" = 121 ] || fail "$(report sfxProgramEntries) effect program entries bound, 121 expected"
 [ "$(report sfxVertexDeclarations)" = 15 ] || fail "$(report sfxVertexDeclarations) effect vertex declarations, 15 expected"
 [ "$(report sfxAppearanceKinds)" = "[3, 20, 27, 40, 43, 59, 61, 66, 70, 71, 82, 107, 108, 15000, 15001, 15002, 18000]" ] \

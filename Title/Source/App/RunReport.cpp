@@ -107,6 +107,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleAi,
     &RunReportSamplers::SampleEnemies,
     &RunReportSamplers::SampleCombat,
+    &RunReportSamplers::SampleAttackFeedback,
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,

@@ -39,6 +39,9 @@ void SampleEnemies(RunReport::Phase phase);
 // The local player's lock-on target and landed hits, the generators' dead count and the first
 // enemy's death (RunReportCombat.cpp).
 void SampleCombat(RunReport::Phase phase);
+// The effects the hits' reactions created and the attacks' swing cues played
+// (RunReportAttackFeedback.cpp).
+void SampleAttackFeedback(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
 // The event manager's sub-managers, whether its tasks run, its regions, the followed event flags

@@ -1,7 +1,7 @@
 // The sample folder's effect binders, read back through the game's BND4 and DCX readers: each
 // path the model test scene names is there, plain or compressed as its name says, with its
-// resident effect (a whole effect file the effect library reads, keyed by the entry's id), its
-// texture container and the shader binder's programs.
+// resident effect (a whole effect file the effect library reads, keyed by the entry's id; the
+// common binder holds the hit effect too), its texture container and the shader binder's programs.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,6 +18,7 @@
 #include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
 #include "Fixtures/FXEffectArchive.h"
 #include "Fixtures/SampleTitleFolder.h"
+#include "Fixtures/SampleWorldHitEffect.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
@@ -93,11 +94,13 @@ TEST_F(SfxSampleBinders, EveryNamedBinderHoldsItsResidentEffectAndTheResourceBin
         bool compressed;
         zk_int32 effect;
         bool texture;
+        // A second effect after the resident one (0: none): the common binder holds the hit effect.
+        zk_int32 second;
     } expected[] = {
-        {"title:/sfx/sfxcommon.ffxbnd", false, 2000, false},
-        {"title:/sfx/sfx9999.ffxbnd.dcx", true, 2001, false},
-        {"title:/sfx/sfx9999res.ffxbnd", false, 2002, true},
-        {"title:/sfx_hq/sfx9999hqres.ffxbnd", false, 2002, true},
+        {"title:/sfx/sfxcommon.ffxbnd", false, 2000, false, ZKTest::kSampleHitEffectId},
+        {"title:/sfx/sfx9999.ffxbnd.dcx", true, 2001, false, 0},
+        {"title:/sfx/sfx9999res.ffxbnd", false, 2002, true, 0},
+        {"title:/sfx_hq/sfx9999hqres.ffxbnd", false, 2002, true, 0},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.path);
@@ -108,13 +111,17 @@ TEST_F(SfxSampleBinders, EveryNamedBinderHoldsItsResidentEffectAndTheResourceBin
         ASSERT_FALSE(image.empty());
         EXPECT_EQ(Entries(binder->bytes).empty(), e.compressed);  // only the inflated form opens
         const std::vector<Entry> entries = Entries(image);
-        ASSERT_EQ(entries.size(), e.texture ? 2u : 1u);
-        EXPECT_EQ(entries[0].name, "effect\\" + ZKTest::SfxEffectFileName(e.effect));
-        ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(entries[0].bytes.data(), entries[0].bytes.size(), true);
-        ASSERT_TRUE(loaded.ok);
-        ASSERT_NE(loaded.root, nullptr);
-        EXPECT_EQ(loaded.root->GetKey(), e.effect);
-        ZKSZ::DestroyOwned(loaded.root);
+        ASSERT_EQ(entries.size(), e.texture || e.second != 0 ? 2u : 1u);
+        for (zk_int32 i = 0; i < (e.second != 0 ? 2 : 1); ++i) {
+            const zk_int32 effect = i == 0 ? e.effect : e.second;
+            EXPECT_EQ(entries[i].name, "effect\\" + ZKTest::SfxEffectFileName(effect));
+            ZKTest::LoadedEffect loaded =
+                ZKTest::LoadEffectArchive(entries[i].bytes.data(), entries[i].bytes.size(), true);
+            ASSERT_TRUE(loaded.ok);
+            ASSERT_NE(loaded.root, nullptr);
+            EXPECT_EQ(loaded.root->GetKey(), effect);
+            ZKSZ::DestroyOwned(loaded.root);
+        }
         if (e.texture) {
             EXPECT_EQ(entries[1].name, "tex\\s900001.tpf");
             ASSERT_GE(entries[1].bytes.size(), 4u);

@@ -19,6 +19,7 @@
 #include "Fixtures/RumbleParamWriter.h"
 #include "Fixtures/SampleTitleFolder.h"
 #include "Fixtures/SampleWorldFloor.h"
+#include "Fixtures/SampleWorldHitEffect.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
@@ -210,6 +211,9 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i)
             accepted += damage.GetTable(i).GetRowCount() > 0 ? 1 : 0;
         EXPECT_EQ(accepted, DamageParamContainer::kTableCount);
+        // A hit of the sample's finds its hit effect rows: the material row and the effect row.
+        EXPECT_NE(damage.FindDamageEffectMaterialParam(ZKTest::kSampleHitMaterialRowId), nullptr);
+        EXPECT_NE(damage.FindDamageEffectSfxParam(ZKTest::kSampleHitSfxRowId), nullptr);
         BulletManager bullets(ZKKR::GetFallbackHeap());
         bullets.SetResourceManager(&resources);
         bullets.LoadTables();

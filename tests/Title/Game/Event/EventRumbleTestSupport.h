@@ -12,6 +12,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
 namespace EventRumbleTestSupport {

@@ -20,6 +20,7 @@
 #include "Framework/Source/Resource/FlverFileCap.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapAreaPieceBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"

@@ -1339,9 +1339,11 @@ void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitCo
     GetEffectPlace(&place, context);
     const ChrDamageEffectResolver base;
     GameManager* game = GetGameManager();
-    ChrHitEffects::PlayHitEffects(m_hitEffects, effect, place, power,
-                                  m_effectResolver != nullptr ? *m_effectResolver : base,
-                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundPlayback());
+    const zk_int32 created = ChrHitEffects::PlayHitEffects(
+        m_hitEffects, effect, place, power, m_effectResolver != nullptr ? *m_effectResolver : base,
+        game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundPlayback());
+    if (AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr)
+        hits->CountHitEffects(created);
 }
 
 void ChrDamageActionCtrl::SpawnHitBullet(const ChrDamageHitRecord& hit, const HitContext& context,

@@ -17,10 +17,12 @@ Matrix44 EffectMatrix(const ChrHitEffectPlace& place) {
     return HitEffectOrientation(place.centre, place.hitPosition, place.hitDirection);
 }
 
-void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const ChrHitEffectPlace& place,
-              const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-              Sound::SoundPlayback* sounds) {
+// The effects it created.
+zk_int32 PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const ChrHitEffectPlace& place,
+                  const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
+                  Sound::SoundPlayback* sounds) {
     const HitReactionSet set = resolver.Resolve(request);
+    zk_int32 created = 0;
     if (effects && effects->IsReady()) {
         const Matrix44 matrix = EffectMatrix(place);
         Matrix44 inverse;
@@ -33,9 +35,12 @@ void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const
             if (entry.flag != 0) {
                 FX4CG::FXCGSfxCtrl handle;
                 effects->CreateSfxAtMatrix(&handle, entry.effectId, matrix, kCategory, kWindMode, false);
-                if (!handle.IsEmpty()) kept.Add(static_cast<FX4CG::FXCGSfxCtrl&&>(handle), local);
-            } else {
-                (void)effects->CreateSfxAtMatrix(nullptr, entry.effectId, matrix, kCategory, kWindMode, false);
+                if (handle.IsEmpty()) continue;
+                kept.Add(static_cast<FX4CG::FXCGSfxCtrl&&>(handle), local);
+                ++created;
+            } else if (effects->CreateSfxAtMatrix(nullptr, entry.effectId, matrix, kCategory, kWindMode,
+                                                  false)) {
+                ++created;
             }
         }
     }
@@ -45,6 +50,7 @@ void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const
             if (entry.valid) (void)sounds->PlaySoundAt(entry.sound, place.hitPosition, Sound::kGroupGame);
         }
     }
+    return created;
 }
 
 }  // namespace ChrHitEffectPlayerDetail
@@ -70,18 +76,19 @@ HitReactionSet ChrDamageEffectResolver::Resolve(const ChrHitEffectRequest& reque
     return set;
 }
 
-void ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
-                                   const ChrHitEffectPlace& place, const ChrAttackPower& power,
-                                   const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                                   Sound::SoundPlayback* sounds) {
-    ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
-    if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return;
+zk_int32 ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
+                                       const ChrHitEffectPlace& place, const ChrAttackPower& power,
+                                       const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
+                                       Sound::SoundPlayback* sounds) {
+    const zk_int32 created =
+        ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
+    if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return created;
     const zk_int32 code = PickExtraEffectCode(power, request.effectRow);
-    if (code < 0) return;
+    if (code < 0) return created;
     ChrHitEffectRequest extra = request;
     extra.effectRow = code;
     extra.secondMaterial = 1;
-    ChrHitEffectPlayerDetail::PlayOnce(kept, extra, place, resolver, effects, sounds);
+    return created + ChrHitEffectPlayerDetail::PlayOnce(kept, extra, place, resolver, effects, sounds);
 }
 
 void ChrHitEffects::PlayBlockEffect(zk_int32 effectId, const ChrHitEffectPlace& place,

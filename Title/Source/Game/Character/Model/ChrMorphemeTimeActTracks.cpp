@@ -719,6 +719,7 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlaySound(const ChrTimeActParams& params)
         valid = services->ComposeSoundId(composition, &id, nullptr);
     }
     m_sound = valid ? Play(id, dummyPoly, params.U8(12) != 0, false) : 0;
+    if (m_sound != 0) services->CountPlainSound();
     m_started = true;
 }
 

@@ -103,9 +103,14 @@ public:
     // The ground-material sounds (footsteps) the sound tracks handed to a character's sounds.
     void CountMaterialSound() { ++m_materialSounds; }
     zk_uint32 GetMaterialSoundCount() const { return m_materialSounds; }
+    // The plain motion sounds (an attack's swing, a voice...) the sound tracks handed to a
+    // character's sounds.
+    void CountPlainSound() { ++m_plainSounds; }
+    zk_uint32 GetPlainSoundCount() const { return m_plainSounds; }
 
 private:
     zk_uint32 m_materialSounds = 0;
+    zk_uint32 m_plainSounds = 0;
 };
 
 // The services the tracks use: the installed ones, else the game's own.

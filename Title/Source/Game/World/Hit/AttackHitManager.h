@@ -222,6 +222,9 @@ public:
     // The hits of the owner's attacks that took effect on what they struck (a damage result of
     // any kind), over the manager's life; 0 for an owner whose hits never landed.
     zk_int32 GetLandedHitCount(GameEntityHandle owner) const;
+    // The effects the struck characters' hit reactions created, over the manager's life.
+    void CountHitEffects(zk_int32 created) { m_hitEffects += created > 0 ? created : 0; }
+    zk_int32 GetHitEffectCount() const { return m_hitEffects; }
     // The live count of the group, or -1 when it is not counted.
     zk_int32 GetGroupLiveCount(GameEntityHandle groupOwner, zk_int32 groupId) const;
     // The lockout of the target by the group: its timer, or false when there is none.
@@ -324,4 +327,5 @@ private:
     std::vector<zk_uint32> m_frameLinked;
     // The landed hits by attack owner, in order of the first landing (a handful of attackers).
     std::vector<std::pair<GameEntityHandle, zk_int32>> m_landedHits;
+    zk_int32 m_hitEffects = 0;
 };

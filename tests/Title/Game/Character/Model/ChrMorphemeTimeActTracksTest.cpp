@@ -433,6 +433,8 @@ TEST_F(TimeActTrackTest, SoundsPlayOncePerStartAttachedForTheLocalPlayerElseWher
     EXPECT_EQ(services.composedSounds[0].value, 3);
     // The motion sound of base 1230, id 55 and type 3: 1230 * 100000 + 55 + 30 + 6000.
     EXPECT_EQ(services.playedSounds[0].name, "c123006085");
+    EXPECT_EQ(services.GetPlainSoundCount(), 1u);
+    EXPECT_EQ(services.GetMaterialSoundCount(), 0u);
     EXPECT_EQ(services.trackedSounds.size(), 2u);
     Send(&track, {201, block, false, true});
     EXPECT_FALSE(track.IsStarted());
@@ -446,9 +448,11 @@ TEST_F(TimeActTrackTest, SoundsPlayOncePerStartAttachedForTheLocalPlayerElseWher
     conditional[14] = 1;
     Send(&track, {201, conditional, true, false, true});
     EXPECT_EQ(services.playedSounds.size(), 2u);
+    EXPECT_EQ(services.GetPlainSoundCount(), 2u);
     services.stateOperation = true;
     Send(&track, {201, conditional, true, false, true});
     EXPECT_EQ(services.playedSounds.size(), 3u);
+    EXPECT_EQ(services.GetPlainSoundCount(), 3u);
 }
 
 // One animation (id 10, 30 fps, 2 s) with an attack, a stamina, an unknown (999) and a
@@ -494,6 +498,7 @@ TEST_F(TimeActTrackTest, MaterialSoundsTakeTheGroundMaterialAndAddASecondCueOffG
     EXPECT_EQ(services.playedSounds[1].name, "c123006095");
     EXPECT_TRUE(services.playedSounds[1].keepPlaying);
     EXPECT_EQ(services.GetMaterialSoundCount(), 1u) << "one footstep, whatever its second cue";
+    EXPECT_EQ(services.GetPlainSoundCount(), 0u);
     track.BeginFrame();
     services.groundKind = 12;
     Send(&track, {202, block, true, false, true});

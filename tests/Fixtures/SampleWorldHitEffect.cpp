@@ -1,0 +1,69 @@
+#include "Fixtures/SampleWorldHitEffect.h"
+
+#include <algorithm>
+
+#include "Fixtures/SfxBinderWriter.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
+
+namespace ZKTest {
+
+namespace SampleWorldHitEffectParts {
+
+// A material row: 39 entries of 12 bytes (two 32-bit effect row ids, two level-index bytes, two
+// spare bytes): variants 0 and 1 at 0 and 12, material type t (1 to 34) at 24 + 12 (t - 1), two
+// pair entries at 432 and 444 and variant 2 at 456. Only the first effect row of each entry is
+// named; level index 0 keeps the hit's own level.
+constexpr zk_uint32 kMaterialEntrySize = 12;
+constexpr zk_uint32 kMaterialEntryCount = 39;
+
+// An effect row: four blocks of five effect ids by level (attack kinds 0, 1, 3 and the others) at
+// 0, five further ids by level at 80 and the special id at 100; the flag byte at 104 stays 0, so
+// that the effect plays out by itself rather than following the character.
+constexpr zk_uint32 kEffectIdCount = 26;
+
+ChrParamRow MaterialRow(zk_uint32 size) {
+    ChrParamRow row(static_cast<zk_uint32>(kSampleHitMaterialRowId), size);
+    for (zk_uint32 entry = 0; entry < kMaterialEntryCount; ++entry)
+        row.I32(entry * kMaterialEntrySize, kSampleHitSfxRowId);
+    return row;
+}
+
+ChrParamRow EffectRow(zk_uint32 size) {
+    ChrParamRow row(static_cast<zk_uint32>(kSampleHitSfxRowId), size);
+    for (zk_uint32 i = 0; i < kEffectIdCount; ++i) row.I32(4 * i, kSampleHitEffectId);
+    return row;
+}
+
+}  // namespace SampleWorldHitEffectParts
+
+void SetSampleHitEffectRow(ChrParamRow& damageRow) {
+    damageRow.Set(DamageParamRow::kEffectRow, kSampleHitMaterialRowId);
+}
+
+bool SampleHitEffectDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
+    using namespace SampleWorldHitEffectParts;
+    if (image == nullptr) return false;
+    switch (table) {
+        case DamageParamContainer::kDamageEffectMaterialParam: {
+            const auto size = static_cast<zk_uint32>(
+                std::max<zk_size_t>(rowSize, DamageParamContainer::kEffectMaterialRowSize));
+            *image = WriteChrParamTable({ChrParamRow(0, size), MaterialRow(size)});
+            return true;
+        }
+        case DamageParamContainer::kDamageEffectSfxParam: {
+            const auto size =
+                static_cast<zk_uint32>(std::max<zk_size_t>(rowSize, DamageParamContainer::kEffectSfxRowSize));
+            *image = WriteChrParamTable({ChrParamRow(0, size), EffectRow(size)});
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void AddSampleHitEffect(SfxBinderWriter& writer) {
+    writer.AddEffect(kSampleHitEffectId);
+}
+
+}  // namespace ZKTest

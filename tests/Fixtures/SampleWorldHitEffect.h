@@ -1,0 +1,33 @@
+// The sample world's hit effect: what a landed attack shows on the character it strikes. The
+// attack's damage row names a row of the hit effect material table, whose entry for every
+// defender material (types 1 to 34, and the first group's variants) names one hit effect row;
+// that row names the sample's hit effect at every strength level and attack kind, and the common
+// effect binder holds the effect. Written with the project's fixture writers.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/ChrParamWriter.h"
+
+namespace ZKTest {
+
+class SfxBinderWriter;
+
+// The material row the attack's damage row names, the hit effect row its entries name (a byte in
+// the material entries, so below 256) and the effect (the Sfx effect id) that row names.
+inline constexpr zk_int32 kSampleHitMaterialRowId = 10;
+inline constexpr zk_int32 kSampleHitSfxRowId = 50;
+inline constexpr zk_int32 kSampleHitEffectId = 2100;
+
+// Makes a damage row show the sample hit effect: its effect row (word 80) names the sample's
+// material row. Its strength level (byte 79) stays as the row has it.
+void SetSampleHitEffectRow(ChrParamRow& damageRow);
+
+// The image of the damage table (a DamageParamContainer::Table) when the hit effect has rows
+// there: the material table's row 0 and the sample's material row, and the hit effect table's row
+// 0 and the sample's effect row, each of at least rowSize bytes. False for another table.
+bool SampleHitEffectDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image);
+
+// Adds the sample hit effect to an effect binder (a whole effect file of its id).
+void AddSampleHitEffect(SfxBinderWriter& writer);
+
+}  // namespace ZKTest
