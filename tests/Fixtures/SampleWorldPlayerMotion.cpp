@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 
@@ -26,10 +27,12 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
     // The running clip plays its TimeAct entry (its footsteps) while it loops.
     for (MorphemeNodeSpec& node : network.nodes)
         if (node.name == names.move) node.tracks.push_back(SamplePlayerRunTimeActTrack());
+    AddSamplePunchState(&network, 0);
     return WriteMorphemeBinder(
         {{"c\\c0001.nmb", MakeChrMotionBundle(kSamplePlayerNetworkId, network)},
          {"a\\anim_0.nsa", WriteMorphemeClip(MakeChrLocomotionClip(0.0f))},
-         {"a\\anim_1.nsa", WriteMorphemeClip(MakeChrLocomotionClip(kSamplePlayerFullSpeed))}});
+         {"a\\anim_1.nsa", WriteMorphemeClip(MakeChrLocomotionClip(kSamplePlayerFullSpeed))},
+         {"a\\anim_2.nsa", WriteMorphemeClip(SamplePunchClip())}});
 }
 
 MorphemeBytes SamplePlayerAnimBinder() {

@@ -20,8 +20,8 @@ constexpr uint32_t kSamplePlayerNetworkId = 0x00c00001u;
 // The walk member's control parameters and its basic-move, idle and move states, "FB_Speed"
 // weighting the move.
 ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
-// "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa"
-// and the running one "a\anim_1.nsa".
+// "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa",
+// the running one "a\anim_1.nsa" and the punch "a\anim_2.nsa" (SampleWorldAttack.h).
 MorphemeBytes SamplePlayerMorphemeBinder();
 // The binder the player lends its own container: the running clip.
 MorphemeBytes SamplePlayerAnimBinder();
