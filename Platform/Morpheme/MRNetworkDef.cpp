@@ -307,7 +307,7 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
         if ((t.fromState != ANY_STATE && t.fromState >= numStates) || t.toState >= numStates) fail();
         if (kind >= TRANSITION_KIND_COUNT) fail();
         t.kind = static_cast<TransitionKind>(kind);
-        if (kind != TRANSITION_ON_MESSAGE &&
+        if ((kind == TRANSITION_PARAM_ABOVE || kind == TRANSITION_PARAM_BELOW) &&
             (t.param >= numNodes || def->m_nodes[t.param].type != NODE_TYPE_CP_FLOAT || !finite(t.threshold)))
             fail();
         if (!finite(t.duration) || t.duration < 0.0f) fail();

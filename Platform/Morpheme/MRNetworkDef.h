@@ -67,7 +67,8 @@ enum TransitionKind : uint8_t {
     TRANSITION_ON_MESSAGE = 0,      // the message `message` arrives
     TRANSITION_PARAM_ABOVE = 1,     // float parameter `param` >= threshold
     TRANSITION_PARAM_BELOW = 2,     // float parameter `param` < threshold
-    TRANSITION_KIND_COUNT = 3,
+    TRANSITION_AT_END = 3,          // the state's clip, which does not loop, has played to its end
+    TRANSITION_KIND_COUNT = 4,
 };
 
 inline constexpr uint16_t ANY_STATE = 0xFFFF;

@@ -341,6 +341,14 @@ void NetworkState::restartSources(NodeID id, uint32_t depth) {
     }
 }
 
+bool NetworkState::hasStateReachedEnd(uint16_t state) const {
+    const StateDef* stateDef = m_def->getState(state);
+    const NodeDef* def = stateDef != nullptr ? m_def->getNodeDef(stateDef->node) : nullptr;
+    const NodeRuntime* rt = stateDef != nullptr ? node(stateDef->node) : nullptr;
+    return def != nullptr && rt != nullptr && def->type == NODE_TYPE_ANIM_SOURCE && !def->loop && rt->duration > 0.0f &&
+           rt->pos >= rt->duration;
+}
+
 bool NetworkState::evaluateTransitions() {
     for (uint32_t t = 0; t < m_def->getNumTransitions(); ++t) {
         const TransitionDef* transition = m_def->getTransition(t);
@@ -357,6 +365,7 @@ bool NetworkState::evaluateTransitions() {
             break;
         case TRANSITION_PARAM_ABOVE: fires = readFloatParam(transition->param) >= transition->threshold; break;
         case TRANSITION_PARAM_BELOW: fires = readFloatParam(transition->param) < transition->threshold; break;
+        case TRANSITION_AT_END: fires = hasStateReachedEnd(m_currentState); break;
         default: break;
         }
         if (!fires) continue;

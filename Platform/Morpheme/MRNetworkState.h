@@ -144,6 +144,8 @@ private:
     // Every source under the node plays from its start.
     void restartSources(NodeID id, uint32_t depth);
     bool evaluateTransitions();
+    // The state plays one clip that does not loop, and the last update brought it to its end.
+    bool hasStateReachedEnd(uint16_t state) const;
     float readFloatParam(NodeID id) const;
     void collectSources(NodeID id, float weight, uint32_t depth);
     // Marks the node and what it plays active, links it under parent and resolves source clips.

@@ -376,9 +376,8 @@ bool PlaceResidentCharacter(TitleFolderOptions& options) {
         Place(options, "chr:/morpheme4/chr/c0001.anibnd.dcx", WriteDcx(SamplePlayerMorphemeBinder()).bytes);
     placed &= Place(options, "chr:/morpheme4/chr/c0001/c0001_c0001.extanibnd.dcx",
                     WriteDcx(SamplePlayerAnimBinder()).bytes);
-    const Bytes timeAct = WriteTimeAct(MakeTimeActSample(0, 1, {{0.0f, 1.0f}}));
-    for (const char* suffix : {"pl", "sfx"})
-        placed &= Place(options, std::string("chr:/TimeAct/chr/c000100_") + suffix + ".tae", timeAct);
+    placed &= Place(options, "chr:/TimeAct/chr/c000100_pl.tae", SamplePlayerTimeAct());
+    placed &= Place(options, "chr:/TimeAct/chr/c000100_sfx.tae", WriteTimeAct(MakeTimeActSample(0, 1, {{0.0f, 1.0f}})));
     placed &= Place(options, "chr:/TimeAct/chr/c000100_snd.tae", SamplePlayerSoundTimeAct());
     return placed;
 }
@@ -725,7 +724,7 @@ std::vector<SampleParamTable> SampleParamTables() {
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = DamageParamContainer::GetRequiredRowSize(i);
         Bytes image = PlainTable(rowSize);
-        SampleHitEffectDamageTable(i, rowSize, &image);
+        if (!SampleHitEffectDamageTable(i, rowSize, &image)) SampleAttackDamageTable(i, rowSize, &image);
         add(std::string(DamageParamContainer::GetTableName(i)) + ".param", rowSize, image);
     }
     for (zk_int32 i = 0; i < BulletManager::kTableCount; ++i) {

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "Fixtures/ChrMotionNetworkWriter.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/FlverWriter.h"
+#include "Fixtures/SampleWorldHitEffect.h"
+#include "Fixtures/SampleWorldSound.h"
+#include "Fixtures/TimeActWriter.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
@@ -48,7 +57,152 @@ ChrParamRow PunchMotionRow(zk_uint32 size) {
     return row;
 }
 
+// The animation source's event track that plays TimeAct entries (its events name the entry), and
+// the punch's track id (the running clip's is 1).
+constexpr uint32_t kTimeActEventTrack = 1000;
+constexpr uint32_t kPunchTrackId = 3;
+// The damage track's event that starts a damage row: the row id (+0) and its condition (+4; 0
+// always), padded to 8 bytes.
+constexpr zk_int32 kStartDamageRowEvent = 2202;
+constexpr zk_int32 kTimeActFramesPerSecond = 30;
+// Transition kinds of the network definition: on a request, and once the state's clip played out.
+constexpr uint8_t kOnRequest = 0;
+constexpr uint8_t kAtEnd = 3;
+constexpr uint8_t kAnimSourceNode = 4;
+
+// The damage row: its sphere (shape 0) about the character's own model (source 0) at a dummy
+// polygon the sample model lacks, so about the character's own place.
+constexpr zk_uint32 kFirstSourceAt = 0x30;
+constexpr zk_uint32 kFirstDummyPolyAt = 0x31;
+constexpr zk_uint32 kFirstShapeAt = 0x33;
+constexpr zk_uint32 kFirstRadiusAt = 0x34;
+constexpr zk_uint8 kOwnModel = 0;
+constexpr zk_uint8 kSphere = 0;
+constexpr zk_uint8 kNoDummyPoly = 0;
+constexpr zk_uint8 kDirectDamageKind = 5;
+// The adjustment row's attack factors (the first also at 0x150 for stronger characters) and
+// defence divisors (0x14C, 0x154, and the same four shared floats).
+constexpr zk_uint32 kAdjustFactorsAt[8] = {0x114, 0x118, 0x11C, 0x120, 0x124, 0x14C, 0x150, 0x154};
+// The other two added values go to no damage kind.
+constexpr zk_uint8 kNoDamageKind = 0xFF;
+
 }  // namespace SampleWorldAttackParts
+
+Bytes SampleEnemyModelFlver() {
+    FlverDescription model = MakeSimpleFlver();
+    FlverBoneDesc root;
+    root.name = u"Root";
+    root.firstChild = 1;
+    FlverBoneDesc spine;
+    spine.name = u"Spine";
+    spine.parent = 0;
+    spine.firstChild = 2;
+    spine.translation[1] = 1.0f;
+    FlverBoneDesc head;
+    head.name = u"Head";
+    head.parent = 1;
+    head.translation[1] = 0.5f;
+    model.bones = {root, spine, head};
+    return WriteFlver(model);
+}
+
+void AddSamplePunchState(MorphemeNetworkSpec* network, uint16_t fromState) {
+    using namespace SampleWorldAttackParts;
+    if (network == nullptr || network->sets.empty()) return;
+    MorphemeNodeSpec punch;
+    punch.type = kAnimSourceNode;
+    punch.loop = false;
+    punch.parent = 0;
+    punch.name = "StateMachine_Main|Attack_Punch";
+    MorphemeTrackSpec timeAct;
+    timeAct.kind = 1;
+    timeAct.userData = kTimeActEventTrack;
+    timeAct.runtimeID = kPunchTrackId;
+    timeAct.events.push_back({0.0f, kSamplePunchSeconds, kSamplePunchTimeActId});
+    punch.tracks.push_back(timeAct);
+    const auto node = static_cast<uint16_t>(network->nodes.size());
+    network->nodes.push_back(punch);
+    // Sources take the set's animation indices in node order; the punch is the last node.
+    network->sets[0].animIndices.push_back(static_cast<uint32_t>(network->sets[0].animIndices.size()));
+    const auto state = static_cast<uint16_t>(network->states.size());
+    network->states.push_back(node);
+    uint32_t nextId = 1;
+    for (const MorphemeMessageSpec& message : network->messages) nextId = std::max(nextId, message.id + 1);
+    for (const zk_uint32 request : {ChrAttackMotionCtrl::kAttackR, ChrAttackMotionCtrl::kAttackL}) {
+        const char* name = ChrAttackMotionCtrl::kRequestNames[request];
+        uint32_t id = 0;
+        for (const MorphemeMessageSpec& message : network->messages)
+            if (message.name == name) id = message.id;
+        if (id == 0) {
+            id = nextId++;
+            network->messages.push_back({name, id});
+        }
+        network->transitions.push_back({fromState, state, kOnRequest, id, 0xFFFF, 0.0f, 0.0f});
+    }
+    network->transitions.push_back({state, fromState, kAtEnd, 0xFFFFFFFFu, 0xFFFF, 0.0f, 0.0f});
+}
+
+MorphemeClipSpec SamplePunchClip() {
+    MorphemeClipSpec clip = MakeChrLocomotionClip(0.0f);
+    clip.duration = kSamplePunchSeconds;
+    clip.sampleRate = 1.0f / kSamplePunchSeconds;
+    return clip;
+}
+
+Bytes SamplePlayerTimeAct() {
+    using namespace SampleWorldAttackParts;
+    TimeActTrackPlan damage;
+    damage.type = ChrMorphemeTimeActEventHandler::kDamageTrack;
+    TimeActEventDescription hit;
+    hit.start = kSamplePunchHitStart;
+    hit.end = kSamplePunchHitEnd;
+    hit.type = kStartDamageRowEvent;
+    hit.parameters.assign(8, 0);
+    for (int i = 0; i < 4; ++i) hit.parameters[i] = static_cast<zk_uint8>(kSamplePunchDamageId >> (8 * i));
+    damage.events.push_back(hit);
+    std::vector<TimeActTrackPlan> tracks = {damage};
+    // The swing's sound plays as the punch starts.
+    AddSamplePlayerAttackCue(tracks);
+    const auto frames = static_cast<zk_int32>(kSamplePunchSeconds * kTimeActFramesPerSecond + 0.5f);
+    return WriteTimeAct(MakeTimeActTracks(kSamplePunchTimeActId, {tracks}, frames));
+}
+
+bool SampleAttackDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
+    using namespace SampleWorldAttackParts;
+    if (image == nullptr) return false;
+    const auto size = static_cast<zk_uint32>(rowSize);
+    switch (table) {
+        case DamageParamContainer::kPlayerDamageParam: {
+            ChrParamRow row(static_cast<zk_uint32>(kSamplePunchDamageId), size);
+            row.Set(DamageParamRow::kControlId, kSamplePunchDamageCtrlId);
+            row.I32(DamageParamRow::kAddedValues.At(0).offset, kSamplePunchDamage);
+            row.U8(DamageParamRow::kAddedValueKinds.At(0).offset, kDirectDamageKind);
+            row.U8(DamageParamRow::kAddedValueKinds.At(1).offset, kNoDamageKind);
+            row.U8(DamageParamRow::kAddedValueKinds.At(2).offset, kNoDamageKind);
+            row.U8(kFirstSourceAt, kOwnModel).U8(kFirstDummyPolyAt, kNoDummyPoly).U8(kFirstShapeAt, kSphere);
+            row.F32(kFirstRadiusAt, kSamplePunchReach);
+            SetSampleHitEffectRow(row);
+            // It takes characters other than the attacker whichever their team relation (0, 1 or 3).
+            row.Set(DamageParamRow::kHitFlags,
+                    static_cast<zk_uint8>(DamageParamRow::kHitFlagHostile | DamageParamRow::kHitFlagAllied));
+            *image = WriteChrParamTable({ChrParamRow(0, size), row});
+            return true;
+        }
+        case DamageParamContainer::kDamageAdjustParam: {
+            // The one adjustment row: every attack factor and defence divisor 1.
+            ChrParamRow row(0, size);
+            for (const zk_uint32 at : kAdjustFactorsAt) row.F32(at, 1.0f);
+            *image = WriteChrParamTable({row});
+            return true;
+        }
+        case DamageParamContainer::kDamageCtrlParam:
+            *image = WriteChrParamTable(
+                {ChrParamRow(0, size), ChrParamRow(static_cast<zk_uint32>(kSamplePunchDamageCtrlId), size)});
+            return true;
+        default:
+            return false;
+    }
+}
 
 void SetSampleLockedMoveRow(ChrParamRow& row) {
     using namespace ChrMoveParamRow;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/MorphemeWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 
 namespace ZKTest {
@@ -13,6 +15,42 @@ struct ChrParamRow;
 // every attack style (its attack-motion row and animation id).
 inline constexpr zk_int32 kSampleBareHandActionCategoryId = 100;
 inline constexpr zk_int32 kSamplePunchMotionId = 3000;
+
+// The punch as the player's network plays it: a clip of kSamplePunchSeconds that stands still and
+// does not loop, whose TimeAct entry (kSamplePunchTimeActId, in the player's "pl" TimeAct file)
+// holds one damage event from kSamplePunchHitStart to kSamplePunchHitEnd that starts the damage
+// row kSamplePunchDamageId. Further TimeAct tracks of the punch (its effects, its sounds) go into
+// the entry of the same id in the other TimeAct files.
+inline constexpr zk_uint32 kSamplePunchTimeActId = 3000;
+inline constexpr float kSamplePunchSeconds = 0.8f;
+inline constexpr float kSamplePunchHitStart = 0.25f;
+inline constexpr float kSamplePunchHitEnd = 0.45f;
+// The punch's damage row (PlayerDamageParam) and its control row (DamageCtrlParam): a sphere of
+// kSamplePunchReach metres about the player's own position (the sample model has no hand dummy
+// polygon), wide enough to reach the enemy's spine 2.5 m beside the player's line of walk, as the
+// player cannot turn to face it yet; it takes kSamplePunchDamage hit points as direct damage (past
+// every defence), so two punches kill the enemy.
+inline constexpr zk_int32 kSamplePunchDamageId = 3000;
+inline constexpr zk_int32 kSamplePunchDamageCtrlId = 1;
+inline constexpr float kSamplePunchReach = 3.0f;
+inline constexpr zk_int32 kSamplePunchDamage = 100;
+
+// The enemy's model: the plain sample model with a skeleton of a root, a spine 1 m above it and
+// a head 0.5 m above that (the bones of its animation rig), so that the bodies that take hits
+// follow its spine and head.
+Bytes SampleEnemyModelFlver();
+
+// Adds the punch to the player's network: its source (the set's next animation index), a state
+// playing it that the right and the left hand's attack requests ("Attack_R", "Attack_L") enter from
+// the state fromState, and the way back there once the punch has played out.
+void AddSamplePunchState(MorphemeNetworkSpec* network, uint16_t fromState);
+MorphemeClipSpec SamplePunchClip();
+// The player's "pl" TimeAct file: the punch entry with its damage track.
+Bytes SamplePlayerTimeAct();
+// The image of damage table `table` (a DamageParamContainer table) when the fight has rows there:
+// the punch's damage row and its control row beside the zero-filled row 0, and the adjustment
+// row whose attack factors and defence divisors are all 1. False for another table.
+bool SampleAttackDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image);
 
 // The local player's movement while locked on (the move row's locked walk, turn and dash fields):
 // walking at up to 2.5 m/s, dashing at 5 to 6 m/s, with accelerations and decelerations of 8 to

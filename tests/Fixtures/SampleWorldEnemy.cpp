@@ -8,6 +8,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/MorphemeWriter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
@@ -142,7 +143,7 @@ std::vector<std::pair<std::string, Bytes>> SampleEnemyCharacterFiles() {
                       kBinder4EntryPresent, 0);
     files.push_back({"chr:/model/chr/" + name + ".texbnd", textures.Build().bytes});
     Binder4Writer model;
-    model.AddEntry(name + ".flv", WriteFlver(MakeSimpleFlver()), kBinder4EntryPresent, 0);
+    model.AddEntry(name + ".flv", SampleEnemyModelFlver(), kBinder4EntryPresent, 0);
     files.push_back({"chr:/model/chr/" + name + ".bnd", model.Build().bytes});
     const MorphemeBytes clip = WriteMorphemeClip(MakeMorphemeTestClip("nsa", 3, 4, 30.0f, 0.0f));
     const MorphemeBytes binder = WriteMorphemeBinder(

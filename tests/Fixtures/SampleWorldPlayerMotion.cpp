@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 
@@ -27,7 +28,8 @@ ChrLocomotionNetworkNames SamplePlayerLocomotionNames() {
 
 MorphemeBytes SamplePlayerMorphemeBinder() {
     const ChrLocomotionNetworkNames names = SamplePlayerLocomotionNames();
-    const MorphemeNetworkSpec network = MakeChrLocomotionNetwork(names);
+    MorphemeNetworkSpec network = MakeChrLocomotionNetwork(names);
+    AddSamplePunchState(&network, 0);
     const float speed = kSamplePlayerFullSpeed;
     const float turn = kSamplePlayerFullTurn;
     return WriteMorphemeBinder({{"c\\c0001.nmb", MakeChrMotionBundle(kSamplePlayerNetworkId, network)},
@@ -36,7 +38,8 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
                                 {"a\\anim_2.nsa", WriteMorphemeClip(MakeChrLocomotionClip(0.0f, -turn))},
                                 {"a\\anim_3.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, -turn))},
                                 {"a\\anim_4.nsa", WriteMorphemeClip(MakeChrLocomotionClip(0.0f, turn))},
-                                {"a\\anim_5.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, turn))}});
+                                {"a\\anim_5.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, turn))},
+                                {"a\\anim_6.nsa", WriteMorphemeClip(SamplePunchClip())}});
 }
 
 MorphemeBytes SamplePlayerAnimBinder() {

@@ -25,7 +25,8 @@ constexpr uint32_t kSamplePlayerNetworkId = 0x00c00001u;
 // weighting the move and "Banking" turning it.
 ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
 // "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa",
-// the running one "a\anim_1.nsa" and the turning ones "a\anim_2.nsa" to "a\anim_5.nsa".
+// the running one "a\anim_1.nsa", the turning ones "a\anim_2.nsa" to "a\anim_5.nsa" and the punch
+// "a\anim_6.nsa" (SampleWorldAttack.h).
 MorphemeBytes SamplePlayerMorphemeBinder();
 // The binder the player lends its own container: the running clip.
 MorphemeBytes SamplePlayerAnimBinder();

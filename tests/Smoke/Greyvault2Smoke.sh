@@ -10,8 +10,9 @@
 # run report; its run report says what loaded and what each frame called, and that the sample
 # world's recorded input was played. The play's end writes a save, a run with --continue plays on
 # from it and one on a damaged save starts a new game with a line that says so. On the bare folder
-# the game still plays with every load failed and listed; a start-up that fails (a missing folder,
-# an input file it cannot read) exits non-zero with one line that says why.
+# the game still plays with every load failed and listed; the fight's input kills the enemy; a
+# start-up that fails (a missing folder, an input file it cannot read) exits non-zero with one
+# line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -120,6 +121,11 @@ report() { report_of "$work/out.json" "$1"; }
 # sample folder's part files (the bare head shows no model) and its generated face from the sample
 # face binders.
 [ "$(report playerAsmParts)" = 6 ] || fail "the local player's model built $(report playerAsmParts) parts"
+# Once its equipment was on, its first synchronisation filled its maximum values: it has stamina.
+python3 -c 'import json, sys
+value, maximum = json.loads(sys.argv[1])
+sys.exit(0 if maximum > 0 and value > 0 else 1)' "$(report playerStamina)" \
+  || fail "the local player's stamina is $(report playerStamina)"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
@@ -333,6 +339,23 @@ x, y = (float(v) for v in report["playerPosition"][:2])
 sys.exit(0 if x > 2.0 and y < 0.2 and report["playerOnFloor"] == 1 and 1.0 < report["playerHeading"] < 3.2 else 1)' \
   "$work/turn.json" \
   || fail "D held left the player at $(report_of "$work/turn.json" playerPosition) facing $(report_of "$work/turn.json" playerHeading)"
+
+# The fight's input file walks the player to the enemy, locks on and punches twice: both punches
+# land, each shows its hit effect, each swing plays its cue, the second takes its last hit points,
+# and its generator counts the death.
+fight_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldAttack.input"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 120 "$game" --frames 360 --clock virtual --title-dir "$work/title" --input "$fight_input" \
+  --report "$work/fight.json" >"$work/fight.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || { cat "$work/fight.txt" >&2; fail "exit status $status of the fight"; }
+[ "$(report_of "$work/fight.json" resources.failed)" = 0 ] || fail "resources failed in the fight"
+[ "$(report_of "$work/fight.json" attackHits)" -gt 0 ] || fail "the fight's punches landed $(report_of "$work/fight.json" attackHits) hits"
+[ "$(report_of "$work/fight.json" enemyDead)" = true ] || fail "the enemy survived the fight"
+[ "$(report_of "$work/fight.json" generatorDeaths)" = 1 ] \
+  || fail "the generators counted $(report_of "$work/fight.json" generatorDeaths) deaths in the fight"
+[ "$(report_of "$work/fight.json" hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
+[ "$(report_of "$work/fight.json" attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"

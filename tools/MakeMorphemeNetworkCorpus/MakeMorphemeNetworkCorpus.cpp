@@ -9,17 +9,31 @@
 
 namespace MakeMorphemeNetworkCorpus {
 
-ZKTest::Bytes Seed(const std::vector<std::vector<uint8_t>>& steps, uint16_t numSets) {
+ZKTest::Bytes Seed(const std::vector<std::vector<uint8_t>>& steps, const ZKTest::MorphemeNetworkSpec& spec) {
     ZKTest::Bytes out{uint8_t(steps.size())};
     for (const std::vector<uint8_t>& step : steps) out.insert(out.end(), step.begin(), step.end());
-    const ZKTest::MorphemeBytes def = ZKTest::WriteMorphemeNetworkDef(ZKTest::MakeMorphemeTestNetwork(numSets));
+    const ZKTest::MorphemeBytes def = ZKTest::WriteMorphemeNetworkDef(spec);
     out.insert(out.end(), def.begin(), def.end());
     return out;
+}
+
+ZKTest::Bytes Seed(const std::vector<std::vector<uint8_t>>& steps, uint16_t numSets) {
+    return Seed(steps, ZKTest::MakeMorphemeTestNetwork(numSets));
+}
+
+// The test definition whose Idle clip plays once and then leaves for Locomotion.
+ZKTest::MorphemeNetworkSpec AtEndNetwork() {
+    ZKTest::MorphemeNetworkSpec spec = ZKTest::MakeMorphemeTestNetwork(1);
+    spec.nodes[4].loop = false;
+    constexpr uint8_t kAtEnd = 3;
+    spec.transitions.push_back({0, 1, kAtEnd, 0xFFFFFFFFu, 0xFFFF, 0.0f, 0.0f});
+    return spec;
 }
 
 }  // namespace MakeMorphemeNetworkCorpus
 
 int main(int argc, char** argv) {
+    using MakeMorphemeNetworkCorpus::AtEndNetwork;
     using MakeMorphemeNetworkCorpus::Seed;
     namespace L = MorphemeNetworkFuzzLayout;
     ZKTest::CorpusFileList files;
@@ -44,5 +58,9 @@ int main(int argc, char** argv) {
                                              {L::kNoTrajectory, 3, 0, 0}},
                                             3)});
     files.push_back({"no_steps", Seed({}, 1)});
+    // Idle plays to its end and the state machine leaves it at the next update.
+    files.push_back(
+        {"played_out",
+         Seed({{L::kFirstUpdate, 0, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}, {0, 1, 0, 0}}, AtEndNetwork())});
     return ZKTest::WriteCorpusFolder(argc, argv, "MakeMorphemeNetworkCorpus", files);
 }

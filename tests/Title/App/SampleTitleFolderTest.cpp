@@ -49,10 +49,12 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldEnemy.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
@@ -214,6 +216,21 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         // A hit of the sample's finds its hit effect rows: the material row and the effect row.
         EXPECT_NE(damage.FindDamageEffectMaterialParam(ZKTest::kSampleHitMaterialRowId), nullptr);
         EXPECT_NE(damage.FindDamageEffectSfxParam(ZKTest::kSampleHitSfxRowId), nullptr);
+        // The punch's damage row names its control row and deals its damage directly (kind 5);
+        // the adjustment row scales attacks and defences by 1.
+        const void* punch = damage.FindDamageParam(static_cast<zk_uint32>(ZKTest::kSamplePunchDamageId));
+        ASSERT_NE(punch, nullptr);
+        EXPECT_NE(damage.FindDamageCtrlParam(static_cast<zk_uint32>(ReadRow(punch, DamageParamRow::kControlId))),
+                  nullptr);
+        EXPECT_EQ(ReadRow(punch, DamageParamRow::kAddedValues), ZKTest::kSamplePunchDamage);
+        EXPECT_EQ(ReadRow(punch, DamageParamRow::kAddedValueKinds), 5);
+        const void* adjust = damage.GetFirstRow(DamageParamContainer::kDamageAdjustParam);
+        ASSERT_NE(adjust, nullptr);
+        for (zk_uint32 at : {0x114u, 0x14Cu}) {
+            zk_float32 factor = 0.0f;
+            std::memcpy(&factor, static_cast<const zk_uint8*>(adjust) + at, sizeof(factor));
+            EXPECT_EQ(factor, 1.0f) << at;
+        }
         BulletManager bullets(ZKKR::GetFallbackHeap());
         bullets.SetResourceManager(&resources);
         bullets.LoadTables();

@@ -14,14 +14,16 @@
 // A damage reaction that lands every hit with the kind a test sets, and counts the hits.
 class PlayerActionScriptedDamage : public ChrDamageActionCtrl {
 public:
-    void ReceiveHit(DamageResult* result, const ChrDamageHitRecord&) override {
+    void ReceiveHit(DamageResult* result, const ChrDamageHitRecord& hit) override {
         ++hits;
+        last = hit;
         *result = DamageResult();
         result->played = 1;
         result->damageType = kind;
     }
     zk_int32 hits = 0;
     zk_uint8 kind = 0;
+    ChrDamageHitRecord last;
 };
 
 struct PlayerActionCtrlTestAccess {

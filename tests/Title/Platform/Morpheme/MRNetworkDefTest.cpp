@@ -140,7 +140,7 @@ TEST(MorphemeNetworkDef, RefusesUnsoundDefinitionsAndKeepsNothing) {
         {"no states", [](Spec& s) { s.states.clear(); }},
         {"transition to a missing state", [](Spec& s) { s.transitions[0].to = 5; }},
         {"transition from a missing state", [](Spec& s) { s.transitions[0].from = 5; }},
-        {"unknown transition kind", [](Spec& s) { s.transitions[0].kind = 3; }},
+        {"unknown transition kind", [](Spec& s) { s.transitions[0].kind = 4; }},
         {"threshold on a vector parameter", [](Spec& s) { s.transitions[2].param = 3; }},
         {"negative cross-fade", [](Spec& s) { s.transitions[0].duration = -1.0f; }},
         {"unknown track kind", [](Spec& s) { s.nodes[4].tracks[0].kind = 2; }},

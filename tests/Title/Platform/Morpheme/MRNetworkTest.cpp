@@ -452,6 +452,30 @@ TEST_F(MorphemeNetwork, AClipThatDoesNotLoopHoldsItsEndAndFiresAnEventThereOnce)
     MR::NetworkDef::release(once);
 }
 
+TEST_F(MorphemeNetwork, AnAtEndTransitionLeavesAStateOnceItsClipThatDoesNotLoopHasPlayedOut) {
+    for (const bool loop : {false, true}) {
+        ZKTest::MorphemeNetworkSpec spec = ZKTest::MakeMorphemeTestNetwork(1);
+        spec.nodes[kIdle].loop = loop;
+        spec.transitions.push_back({0, 1, MR::TRANSITION_AT_END, 0xFFFFFFFFu, 0xFFFF, 0.0f, 0.0f});
+        AlignedBytes endBytes(ZKTest::WriteMorphemeNetworkDef(spec));
+        MR::NetworkDef* ending = MR::NetworkDef::locate(endBytes.bytes, endBytes.size);
+        ASSERT_NE(ending, nullptr);
+        ASSERT_TRUE(ending->setAnimSource(0, 0, clips[0], uint32_t(clipBytes[0]->size)));
+        {
+            Instance a(ending);
+            ASSERT_NE(a.network, nullptr);
+            a.Step(0.0f, true);
+            a.Step(0.9f);
+            EXPECT_EQ(T::GetCurrentState(*a.network), 0) << loop;
+            a.Step(0.3f);  // reaches the end (or wraps)
+            EXPECT_EQ(T::GetCurrentState(*a.network), 0) << loop;
+            a.Step(0.1f);  // the end is seen by the next update's transitions
+            EXPECT_EQ(T::GetCurrentState(*a.network), loop ? 0 : 1) << loop;
+        }
+        MR::NetworkDef::release(ending);
+    }
+}
+
 TEST_F(MorphemeNetwork, RootAttributesAreReadableAfterAnUpdateOnceAskedFor) {
     Instance a(def);
     ASSERT_NE(a.network, nullptr);

@@ -41,6 +41,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -834,6 +835,13 @@ void CharacterActionCtrl::ReceiveHitDamage(ChrReceivedHitRecord* record, DamageR
     if (!m_damageCtrl || !record) return;
     ChrDamageHitRecord hit;
     hit.damageRowId = record->damageRowId;
+    // The hit's damage block holds its values by damage kind: the attack values of kinds 0 to 4,
+    // the direct damage (kind 5) and the build-ups of status kinds 0 to 6 (kinds 6 to 12).
+    if (const auto* block = static_cast<const HitDamageModifiers*>(record->damageBlock)) {
+        for (zk_int32 i = 0; i < 5; ++i) hit.attackValues[i] = block->additive[i];
+        hit.directValue = block->additive[5];
+        for (zk_int32 i = 0; i < 7; ++i) hit.buildUpValues[i] = block->additive[6 + i];
+    }
     hit.attacker = record->attacker;
     hit.bodyPartIndex = record->partByte;
     GameEntity* root = record->attacker.GetEntity();

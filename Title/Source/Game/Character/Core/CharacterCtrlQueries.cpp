@@ -30,8 +30,8 @@ constexpr zk_uint8 kEntityMapIndex = 1;
 constexpr zk_uint8 kNoMapIndex = 255;
 // The hit flags that say which of the three optional vector pairs a hit carries.
 constexpr zk_uint32 kHitPairFlags[3] = {0x01, 0x02, 0x20};
-// The hit result kind of a hit that took effect on the character.
-constexpr zk_int32 kHitTookEffect = 1;
+// The hit result's kind for a hit the character took (0: the hit took no effect).
+constexpr zk_int32 kHitTakenResultKind = 1;
 
 // Map entities and map hits are the entities a character can stand on or be linked to.
 bool IsMapKind(const GameEntity* entity) {
@@ -105,11 +105,10 @@ void CharacterCtrl::ReceiveHit(HitDamageResult* result, const HitDamageInfo* inf
         if (const ChrAttackParamSource* source = m_actionCtrl->GetAttackParamSource())
             source->GetAttackValues(info, record.attackWords, record.attackBytes);
         m_actionCtrl->OnReceiveHit(result, &record);
-        // A hit the character took has taken effect: the attack-hit manager counts it, keeps the
-        // character out of the same hit and tells the AI, the generators and the events. Left at
-        // 0 the hit would strike again at every frame its volume still touches the character.
+        // A hit the character took has taken effect: the hit manager then counts it, keeps the
+        // same hit from striking again and tells the AI, the enemy generators and the events.
         if (result != nullptr && result->kind == 0 && record.hitTaken != 0)
-            result->kind = CharacterCtrlQueries::kHitTookEffect;
+            result->kind = CharacterCtrlQueries::kHitTakenResultKind;
     }
 }
 

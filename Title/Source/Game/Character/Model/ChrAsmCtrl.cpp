@@ -177,6 +177,13 @@ void ChrAsmCtrl::DrawPreview(IDrawContext* context) {
     if (m_previewTarget != nullptr) m_previewTarget->Draw(context);
 }
 
+bool ChrAsmCtrl::IsEquipmentReady() const {
+    // A set change not yet handed to the model has not been put on; nor has one whose part files
+    // are still on their way. A controller that lost its model has nothing left to load.
+    if (!HasComponents() || m_set->IsDirty()) return false;
+    return m_model == nullptr || !m_model->IsApplyingEquipment();
+}
+
 bool ChrAsmCtrl::IsModelComplete() const { return m_model != nullptr && m_model->IsComplete(); }
 
 bool ChrAsmCtrl::IsOwnerVisible() const {

@@ -146,6 +146,10 @@ public:
     bool IsShared() const { return m_shared != 0; }
 
     bool IsModelComplete() const;
+    // The equipment is on: the set's last change went to the model and every part file it asked
+    // for has loaded (or failed) and been swapped in. False before the first update, and for a
+    // controller without components.
+    virtual bool IsEquipmentReady() const;
     // The one-frame pulses: raised during an update, true until the next update starts.
     bool IsModelAssembledPulse() const { return (m_pulses & kPulseAssembledMask) != 0; }
     bool IsEquipStatePulse() const { return (m_pulses & kPulseStateMask) != 0; }
@@ -197,7 +201,7 @@ public:
     // rebuild request count; the weapon refreshes; a peer's network byte and pair; the display
     // flag; the weapon-state and weapon-lock flags and what the character shows (each weapon
     // display, the camera value, the two proxy values); the draw data of the models of equipment
-    // slots 6 to 9; the player controller's readiness, save record, change word, part switches,
+    // slots 6 to 9; the player controller's save record, change word, part switches,
     // re-applied appearance and applied equipment; the appearance id its part models show; each
     // hand's switch test and the refreshes asked for.
     void Notify(zk_int32 value) {
@@ -260,8 +264,6 @@ public:
     // The set's mirrored parameter id of a slot (0 outside it) and the equipped state's hold style.
     zk_int32 GetSlotWord(zk_int32 index) const;
     zk_int32 GetEquipStateNumber() const;
-    virtual bool IsEquipmentReady() const { return equipmentReady; }
-    bool equipmentReady = false;
     zk_uint32 changeWord = 0;
     // Bit 0 of the change word: the equipment changed this frame.
     bool HasEquipmentChanged() const { return (changeWord & 1u) != 0; }

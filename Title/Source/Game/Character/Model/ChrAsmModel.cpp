@@ -986,6 +986,13 @@ void ChrAsmModel::ApplyPartMask(zk_int32 partSlot) {
     }
 }
 
+bool ChrAsmModel::IsApplyingEquipment() {
+    if (m_status != nullptr && m_status->refreshRetry) return true;
+    for (zk_int32 i = 0; i < kResourceCount; ++i)
+        if (Resource(i).HasPending() || Resource(i).IsInFlight()) return true;
+    return false;
+}
+
 bool ChrAsmModel::IsComplete() const {
     if (m_status == nullptr) return true;
     return m_status->progressive && !m_status->equipmentBusy && !m_status->resourcesChanged && m_status->faceReady;

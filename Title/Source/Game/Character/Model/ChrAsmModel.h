@@ -250,6 +250,10 @@ public:
     void SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part);
     bool RemovePart(zk_int32 partSlot);
     ChrAsmResource& GetResource(zk_int32 index) { return Resource(index); }
+    // True while the equipment last handed to the model is still being put on: a refresh waits to
+    // be tried again, or a loading slot has a request waiting or a file in flight (loading, or
+    // loaded and not yet swapped in). A file that failed to load counts as put on once swapped.
+    bool IsApplyingEquipment();
     ChrAsmModelStatus* GetStatus() const { return m_status.get(); }
     // The skin variant of the skin textures.
     void SetSkinVariant(zk_int32 variant) { m_skinVariant = variant; }

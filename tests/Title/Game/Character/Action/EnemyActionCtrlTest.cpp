@@ -364,6 +364,31 @@ TEST(EnemyActionCtrl, ALandedHitReachesTheLadderAndTheRopeUnlessItsKindIsQuiet) 
     }
 }
 
+TEST(EnemyActionCtrl, AReceivedHitHandsItsDamageBlocksValuesToTheDamageReactionByKind) {
+    EnemyCharacter chr;
+    PlayerActionScriptedDamage* damage = Access::ReadyForHits(chr.action, 5);
+    HitDamageModifiers block;
+    for (zk_int32 kind = 0; kind < HitDamageModifiers::kDamageKindCount; ++kind)
+        block.additive[kind] = static_cast<zk_float32>(10 * (kind + 1));
+    ChrReceivedHitRecord record;
+    record.damageRowId = 3000;
+    record.damageBlock = &block;
+    chr.action.OnReceiveHit(nullptr, &record);
+    ASSERT_EQ(damage->hits, 1);
+    const ChrDamageHitRecord& hit = damage->last;
+    EXPECT_EQ(hit.damageRowId, 3000);
+    EXPECT_EQ(std::vector<zk_float32>(hit.attackValues, hit.attackValues + 5),
+              (std::vector<zk_float32>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(hit.directValue, 60.0f);
+    EXPECT_EQ(std::vector<zk_float32>(hit.buildUpValues, hit.buildUpValues + 7),
+              (std::vector<zk_float32>{70, 80, 90, 100, 110, 120, 130}));
+    // A hit without a block carries none.
+    record.damageBlock = nullptr;
+    chr.action.OnReceiveHit(nullptr, &record);
+    EXPECT_EQ(damage->last.directValue, 0.0f);
+    EXPECT_EQ(damage->last.attackValues[0], 0.0f);
+}
+
 // Both turns post a facing in one update; the damage turn steps first, so the quick turn's stands.
 TEST(EnemyActionCtrl, TheQuickTurnsFacingIsPostedAfterTheDamageTurns) {
     EnemyCharacter chr;

@@ -95,8 +95,9 @@ public:
     }
     const ChrAttackParamSource* GetAttackParamSource() const override { return source; }
     void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override {
-        (void)result;
         GameCallLog::Add("CharacterActionCtrl", "OnReceiveHit");
+        record->hitTaken = takesHits ? 1 : 0;
+        if (result != nullptr && resultKind != 0) result->kind = resultKind;
         received = *record;
     }
     void OnApplyHit(const HitDamageInfo* hit, GameEntity* entity, HitDamageResult* result) override {
@@ -111,6 +112,9 @@ public:
 
     const ChrAttackParamSource* source = nullptr;
     ChrReceivedHitRecord received;
+    // Whether the damage reaction takes the hits it is handed, and a result kind it writes itself.
+    bool takesHits = false;
+    zk_int32 resultKind = 0;
     bool latchedRequestsOpen = false;
     bool frameFlagStillSet = false;
 };
@@ -709,6 +713,24 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
     EXPECT_EQ(character.OnHitEvent(1, 2), 0);
     EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnApplyHit", "CharacterActionCtrl.OnReceiveHit",
                                 "CharacterActionCtrl.OnHitEvent 12"}));
+}
+
+TEST_F(CharacterFrameTest, AHitTheCharacterTookIsReportedAsTakingEffect) {
+    HitDamageInfo hit;
+    hit.record.desc.damageParamId = 123;
+    struct Case {
+        bool taken;
+        zk_int32 ownKind;
+        zk_int32 kind;
+    };
+    for (const Case& c : {Case{false, 0, 0}, Case{true, 0, 1}, Case{true, 3, 3}, Case{false, 3, 3}}) {
+        parts->action.takesHits = c.taken;
+        parts->action.resultKind = c.ownKind;
+        HitDamageResult result;
+        character.ReceiveHit(&result, &hit);
+        EXPECT_EQ(result.kind, c.kind) << c.taken << " " << c.ownKind;
+    }
+    TakeLog();
 }
 
 TEST_F(CharacterFrameTest, AppearanceNotificationsSwapTheFirstTwoValues) {

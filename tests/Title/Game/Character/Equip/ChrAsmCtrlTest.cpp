@@ -68,6 +68,22 @@ TEST_F(ChrAsmCtrlFixture, APulseRaisedInAnUpdateReadsTrueUntilTheNextUpdateStart
     EXPECT_FALSE(fresh.GetEquipSet().IsDirty());
 }
 
+TEST_F(ChrAsmCtrlFixture, TheEquipmentIsReadyOnceTheSetsChangeReachedTheModelAndItsFilesAreIn) {
+    ChrAsmCtrl bare;
+    EXPECT_FALSE(bare.IsEquipmentReady()) << "no components: no equipment";
+    ChrAsmCtrl fresh;
+    ASSERT_TRUE(fresh.Initialize(ChrAsmInitParams()));
+    EXPECT_FALSE(fresh.IsEquipmentReady()) << "the initial set is not yet handed to the model";
+    fresh.Update(0.016f);
+    EXPECT_TRUE(fresh.IsEquipmentReady()) << "nothing to load";
+    // A weapon's part file asked for is not on while it waits (here for a heap to load into).
+    fresh.GetEquipSet().SetSlotItemById(1, 100, 1);
+    EXPECT_FALSE(fresh.IsEquipmentReady()) << "a change not yet handed to the model";
+    fresh.Update(0.016f);
+    EXPECT_TRUE(fresh.GetModel()->IsApplyingEquipment());
+    EXPECT_FALSE(fresh.IsEquipmentReady());
+}
+
 TEST_F(ChrAsmCtrlFixture, TheSummaryIsTheSetTheStateAndFourteenDurabilitiesAndRoundTrips) {
     source.GetEquipSet().SetSlotItemById(0, 100, 1);
     source.GetEquipSet().SetSlotItemById(6, 200, 1);

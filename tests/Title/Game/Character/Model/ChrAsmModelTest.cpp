@@ -258,10 +258,12 @@ TEST_F(ChrAsmModelAssembly, OneSlowFileHoldsBackEverySwapUntilTheFirstReleaseDra
     body.ready = true;
     model.Update(0.0f);
     EXPECT_EQ(body.swaps, 0);  // the legs are still loading
+    EXPECT_TRUE(model.IsApplyingEquipment());
     legs.ready = true;
     model.Update(0.0f);
     EXPECT_EQ(body.swaps, 1);
     EXPECT_EQ(legs.swaps, 1);
+    EXPECT_FALSE(model.IsApplyingEquipment());
     ASSERT_NE(model.Part(2), nullptr);
     ASSERT_NE(model.Part(4), nullptr);
 
@@ -341,6 +343,7 @@ TEST_F(ChrAsmModelAssembly, ARefreshThatCannotRunNowIsRetriedAndTheModelIsComple
     EXPECT_TRUE(model.GetStatus()->refreshRetry);
     model.Update(0.0f);
     EXPECT_TRUE(model.GetStatus()->refreshRetry);
+    EXPECT_TRUE(model.IsApplyingEquipment());
     // What the refresh asks for (the no-weapon overrides among it) is ready at once.
     for (ScriptedResource& resource : model.scripted) resource.ready = true;
     model.GetStatus()->busyCounter = 0;
