@@ -111,6 +111,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,
     &RunReportSamplers::SampleLadders,
+    &RunReportSamplers::SampleRest,
     &RunReportSamplers::SampleEffects,
     &RunReportSamplers::SampleSound,
     &RunReportSamplers::SampleGhosts,
