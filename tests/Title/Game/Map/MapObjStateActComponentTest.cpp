@@ -322,6 +322,28 @@ TEST_F(StateActComponentTest, AnActionIsBuiltFromTheStatesActionItems) {
     EXPECT_FALSE(component.BuildAction(12, none)) << "no state record";
 }
 
+TEST_F(StateActComponentTest, AStatesKeyGuideTakesItsOptionsFromTheInstanceRowsDisplayBytes) {
+    // Modes 1 and 3 (first byte, bit 0), affiliation 0 (second byte, bit 1), non-players (third
+    // byte, bit 3).
+    std::vector<zk_uint8> bytes = InstanceRow(7);
+    bytes[26] = 0x01;
+    bytes[27] = 0x02;
+    bytes[28] = 0x08;
+    const std::vector<zk_uint8>& instance = instances.emplace_back(bytes);
+    MapObjStateActRows rows;
+    rows.instanceRow = {instance.data(), instance.size()};
+    ScriptedComponent component(rows);
+    const EventKeyGuideRequest request = component.MakeKeyGuideRequest(1100, 14);
+    EXPECT_EQ(request.rowId, 1100);
+    EXPECT_EQ(request.actionId, 14);
+    const KeyGuideOptions expected = KeyGuideOptions::FromParamBytes(0x01, 0x02, 0x08);
+    for (zk_int32 bit = 0; bit < 24; ++bit) {
+        SCOPED_TRACE(bit);
+        EXPECT_EQ(request.options.GetBit(bit), expected.GetBit(bit));
+        EXPECT_EQ(request.options.GetBit(bit), bit == 0 || bit == 1 || bit == 10 || bit == 20);
+    }
+}
+
 TEST_F(StateActComponentTest, TheSampleBonfiresUnlitAndLitStatesEachPlaceTheRestsKeyGuide) {
     const Bytes bytes = SampleBonfirePrefab();
     PrefabBinaryData data(ZKKR::GetDefaultHeap());
