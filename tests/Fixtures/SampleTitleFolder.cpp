@@ -48,6 +48,7 @@
 #include "Fixtures/SampleWorldEnemy.h"
 #include "Fixtures/SampleWorldHitEffect.h"
 #include "Fixtures/SampleWorldLadder.h"
+#include "Fixtures/SampleWorldRest.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
@@ -509,13 +510,12 @@ Bytes SampleAreaLayout() {
     MsbLayoutSpec layout;
     MsbPartSpec piece = MsbPart(u"m0000B0", 0, 0, 0);
     piece.typeData = MsbPieceData(0);
-    MsbPartSpec bonfire = MsbPart(u"o0001_0000", 1, 0, 1);
-    bonfire.typeData = MsbObjectData(kSampleBonfireInstanceId, 0);
     MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 2);
-    layout.parts = {piece, bonfire, SampleDoorPart(1, 3), SampleLadderPart(2, 4), navigation};
-    layout.models = {MsbModel(u"m0000B0", 0, 0), MsbModel(u"o0001", 1, 0), MsbModel(u"n0000B0", 4, 0),
+    layout.parts = {piece, SampleBonfirePart(0, 1), SampleDoorPart(1, 3), SampleLadderPart(2, 4), navigation};
+    layout.models = {MsbModel(u"m0000B0", 0, 0), SampleBonfireModel(0), MsbModel(u"n0000B0", 4, 0),
                      SampleDoorModel(1), SampleLadderModel(2)};
     AddSampleFloorParts(layout);
+    OpenSampleBonfireGroup(layout);
     return WriteMsb(layout).bytes;
 }
 
@@ -599,18 +599,18 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         add(model + stems[i] + archives[i].second, binder.data, false);
     }
     add(model + "t" + id + "_low.tpfbdt", WriteSingleTextureContainer("t0000_low", 0xFF808080u));
-    // The eleven tables: the bonfire's instance row (kind 7 at +24), the enemy generator's rows and
-    // one zero row elsewhere.
+    // The eleven tables: the instance rows of the bonfire, the door and the ladder, the enemy
+    // generator's rows and one zero row elsewhere.
     const char* const tables[] = {"MapObjectInstanceParam", "TreasureBoxParam",  "GeneratorParam",
                                   "GeneratorRegistParam",   "GeneratorLocation", "EventLocation",
                                   "EventParam",             "NpcTalkParam",      "MapTargetDirParam",
                                   "HitGroupParam",          "IntrudePointParam"};
     for (const char* table : tables) {
         const std::string name = table;
-        ChrParamRow row(name == "MapObjectInstanceParam" ? kSampleBonfireInstanceId : 0, 64);
-        if (name == "MapObjectInstanceParam") row.U8(24, 7);
+        const ChrParamRow row(0, 64);
         Bytes image = name == "MapObjectInstanceParam"
-                          ? WriteChrParamTable({row, SampleDoorInstanceRow(), SampleLadderInstanceRow()})
+                          ? WriteChrParamTable({SampleBonfireInstanceRow(), SampleDoorInstanceRow(),
+                                                SampleLadderInstanceRow()})
                       : name == "EventLocation" ? SampleEventLocationTable()
                       : name == "EventParam"    ? SampleEventTaskTable()
                                                 : WriteChrParamTable({row});
@@ -637,13 +637,18 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     add(model + "e" + id + ".envbnd.dcx", WriteDcx(environment.Build().bytes).bytes);
     // The ladder's model, read through its object binder (not one of the area's own sets).
     add(kSampleLadderBinderPath, SampleLadderBinder(), false);
+    add(kSampleBonfireBinderPath, SampleBonfireBinder(), false);
+    add(kSampleBonfireTimeActPath, SampleBonfireTimeAct(), false);
     // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
     // they are all the area asks for. Each is a valid prefab with no nodes or records.
     // The door prefab holds the door's states.
     for (zk_int32 i = 0; i < MapAreaPrefabSet::kResidentCount; ++i) {
         const std::u16string name = MapAreaPrefabSet::GetResidentName(i);
         add("obj:/PrefabEditor/" + Narrow(name.c_str()) + ".pfbbin",
-            name == kSampleDoorPrefabName ? SampleDoorPrefab() : WritePfbb(PfbbPrefab{}).bytes, false);
+            name == kSampleDoorPrefabName      ? SampleDoorPrefab()
+            : name == kSampleBonfirePrefabName ? SampleBonfirePrefab()
+                                               : WritePfbb(PfbbPrefab{}).bytes,
+            false);
     }
     return files;
 }
@@ -789,8 +794,9 @@ std::vector<SampleParamTable> SampleParamTables() {
     // The event manager's eight tables and the flag manager's flag list, one zero row each.
     for (zk_int32 i = 0; i < EventManager::kTableCount; ++i) {
         const auto table = static_cast<EventManager::Table>(i);
-        add(Narrow(EventManager::GetTablePath(table)), EventManager::GetTableRowSize(table),
-            PlainTable(EventManager::GetTableRowSize(table)));
+        const zk_size_t rowSize = EventManager::GetTableRowSize(table);
+        add(Narrow(EventManager::GetTablePath(table)), rowSize,
+            table == EventManager::kKeyGuideParam ? SampleKeyGuideTable(rowSize) : PlainTable(rowSize));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
     // The map manager's sixteen tables, one zero row each, but for the bonfire table: the row of

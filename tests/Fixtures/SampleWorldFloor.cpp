@@ -109,7 +109,9 @@ void AddSampleFloorParts(MsbLayoutSpec& layout) {
     for (const SampleFloorBox& box : SampleFloorBoxes()) {
         MsbPartSpec part =
             MsbPart(box.part, kCollisionType, parts++, static_cast<zk_int16>(layout.models.size()));
-        part.typeData = MsbCollisionData({});
+        MsbCollisionSpec collision;
+        collision.kind = kSampleFloorHitType;
+        part.typeData = MsbCollisionData(collision);
         std::copy(box.centre, box.centre + 3, part.position);
         part.rotation[0] = box.rotationX;
         layout.parts.push_back(part);

@@ -34,6 +34,8 @@ struct SampleFloorBox {
 
 // Where the floor's pieces lie (x, z ranges in metres).
 inline constexpr zk_float32 kSampleFloorHalfSize = 20.0f;
+// The hit type of every collision part: 100, plain ground, which a character's proxy takes as its floor.
+inline constexpr zk_int8 kSampleFloorHitType = 100;
 inline constexpr zk_float32 kSampleStepHeight = 0.3f;
 inline constexpr zk_float32 kSampleStepMin[2] = {6.0f, -2.0f};
 inline constexpr zk_float32 kSampleStepMax[2] = {10.0f, 2.0f};

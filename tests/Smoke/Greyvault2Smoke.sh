@@ -9,10 +9,10 @@
 # copy, held to one processor (so with no task workers), prints the same counts and writes the same
 # run report; its run report says what loaded and what each frame called, and that the sample
 # world's recorded input was played. The play's end writes a save, a run with --continue plays on
-# from it and one on a damaged save starts a new game with a line that says so. On the bare folder
-# the game still plays with every load failed and listed; the fight's input kills the enemy; a
-# start-up that fails (a missing folder, an input file it cannot read) exits non-zero with one
-# line that says why.
+# from it and one on a damaged save starts a new game with a line that says so. The player rests at
+# the bonfire, which saves, and a --continue run starts at the bonfire. On the bare folder the game
+# still plays with every load failed and listed; the fight's input kills the enemy; a start-up that
+# fails (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -208,10 +208,14 @@ done
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
 # The bonfire, the door and the ladder registered their state-act graphs with the state-act manager.
 [ "$(report stateActObjects)" = 3 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
-# The bonfire is listed with the bonfire manager and shows its unlit state: no player stands in
-# its area to stream it in, so its lit state was never refreshed.
+# The bonfire is listed with the bonfire manager and shows its unlit state: the floor the player
+# stands on opens the bonfire's display group, so it streamed in, and nothing kindled it. At the
+# frame limit the player still stands at its start, inside the bonfire's key guide region: the
+# rest's prompt (event action 14) shows, but nothing pressed the interaction, so nobody rested.
 [ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
 [ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
+[ "$(report keyGuidePrompt)" = 14 ] || fail "the key guides show prompt $(report keyGuidePrompt), 14 (rest) expected"
+[ "$(report playerRested)" = 0 ] || fail "the player rested without asking"
 # The ladder is the start area's one object with a ladder component; the sample input does not
 # walk the player to it, so the player is not on it and never reached its top.
 [ "$(report laddersListed)" = 1 ] || fail "the start area held $(report laddersListed) ladders"
@@ -223,8 +227,9 @@ done
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 # The floor's four collision parts (ground, step, ramp, platform) are shown, so their low-detail
-# shapes' bodies are in the physics world.
-[ "$(report mapCollisionBodies)" = 4 ] \
+# shapes' bodies are in the physics world, and the part the player stands on is active, so its
+# high-detail shape's body is there too.
+[ "$(report mapCollisionBodies)" = 5 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
 # The player starts on the ground at the origin and the recorded input walks it forward (+z) up
 # the ramp (rising 2 m from z 4 to z 12): its proxy stands on the ramp's collision part at the
@@ -356,6 +361,41 @@ status=$?
   || fail "the generators counted $(report_of "$work/fight.json" generatorDeaths) deaths in the fight"
 [ "$(report_of "$work/fight.json" hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
 [ "$(report_of "$work/fight.json" attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
+
+# The rest: the player stands at the bonfire, where the play starts, inside its key guide's
+# region; the guide offers the rest (event action 14) and the pad's B, from frame 100 on, takes it.
+# The front end leaves the bonfire menu the rest opens at once, asking for the menus' save: one
+# save finishes during the play, before the play's end writes the second. A --continue run on that
+# save starts the player where the rest left it, at the bonfire.
+rest_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldRest.input"
+cp -r "$work/title-copy" "$work/title-rest" || fail "cannot copy the title folder"
+user="$work/title-rest-user"
+mkdir -p "$user/home" "$user/config" "$user/runtime"
+chmod 700 "$user/runtime"
+rest_run() {
+  local out="$1"
+  shift
+  HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+    timeout 120 "$game" --clock virtual --title-dir "$work/title-rest" --report "${out%.txt}.json" "$@" >"$out" 2>&1
+}
+rest_run "$work/rest.txt" --frames 130 --input "$rest_input"
+status=$?
+[ "$status" = 0 ] || { cat "$work/rest.txt" >&2; fail "exit status $status of the rest"; }
+[ "$(report_of "$work/rest.json" resources.failed)" = 0 ] || fail "resources failed in the rest"
+[ "$(report_of "$work/rest.json" keyGuidePrompt)" = 14 ] \
+  || fail "the bonfire's key guide shows prompt $(report_of "$work/rest.json" keyGuidePrompt), 14 (rest) expected"
+[ "$(report_of "$work/rest.json" playerRested)" = 1 ] || fail "the player rested $(report_of "$work/rest.json" playerRested) times"
+[ "$(report_of "$work/rest.json" save.saves)" = 1 ] || fail "$(report_of "$work/rest.json" save.saves) saves during the rest's play"
+[ "$(report_of "$work/rest.json" save.written)" = 2 ] || fail "$(report_of "$work/rest.json" save.written) saves written by the rest run"
+rest_run "$work/rest-continue.txt" --frames 60 --continue
+status=$?
+[ "$status" = 0 ] || { cat "$work/rest-continue.txt" >&2; fail "exit status $status of the run after the rest"; }
+[ "$(report_of "$work/rest-continue.json" player)" = '"loaded"' ] \
+  || fail "after the rest the player is $(report_of "$work/rest-continue.json" player)"
+python3 -c 'import json, sys
+x, y, z = (float(v) for v in json.load(open(sys.argv[1]))["playerPosition"])
+sys.exit(0 if abs(x) < 0.01 and abs(y) < 0.01 and abs(z) < 0.01 else 1)' "$work/rest-continue.json" \
+  || fail "the run after the rest starts the player at $(report_of "$work/rest-continue.json" playerPosition), not at the bonfire"
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"

@@ -112,6 +112,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,
     &RunReportSamplers::SampleLadders,
+    &RunReportSamplers::SampleRest,
     &RunReportSamplers::SampleEffects,
     &RunReportSamplers::SampleSound,
     &RunReportSamplers::SampleGhosts,

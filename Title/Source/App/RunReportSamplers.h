@@ -53,6 +53,8 @@ inline constexpr zk_uint32 kReportedEventFlags[] = {100100};
 // The ladders of the built areas, and whether the local player is on one and reached its top
 // (RunReportLadders.cpp).
 void SampleLadders(RunReport::Phase phase);
+// The prompt the key guides show the local player (RunReportRest.cpp).
+void SampleRest(RunReport::Phase phase);
 // Whether the effect library runs and its instance count (RunReportEffects.cpp).
 void SampleEffects(RunReport::Phase phase);
 // Whether the sound system runs, its registered banks and the cues its manager played

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Event/KeyGuideOptions.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
@@ -726,10 +727,7 @@ void MapObjStateActComponent::CreateKeyGuide(zk_int32 id, zk_int32 value) {
     StateActManager* manager = GetManager();
     ZKKR::ZKAllocator* allocator = manager != nullptr ? manager->GetAllocator() : nullptr;
     if (slot < 0 || allocator == nullptr) return;
-    EventKeyGuideRequest request;
-    request.rowId = id;
-    request.actionId = value;
-    for (zk_int32 i = 0; i < 3; ++i) request.options.bytes[i] = m_rows.instanceRow.U8(kKeyGuideBytesAt + i);
+    const EventKeyGuideRequest request = MakeKeyGuideRequest(id, value);
     EventKeyGuideCtrl* guide = new (allocator) EventKeyGuideCtrl(allocator);
     if (guide == nullptr) return;
     if (!guide->Setup(request) || !guide->Place(GetOwner())) {
@@ -740,6 +738,18 @@ void MapObjStateActComponent::CreateKeyGuide(zk_int32 id, zk_int32 value) {
     m_ownsKeyGuide[slot] = true;
     m_keyGuideAllocator = allocator;
     if (m_ctrl != nullptr && m_ctrl->GetUserFlag()) guide->SetHidden(true);
+}
+
+EventKeyGuideRequest MapObjStateActComponent::MakeKeyGuideRequest(zk_int32 id, zk_int32 value) const {
+    EventKeyGuideRequest request;
+    request.rowId = id;
+    request.actionId = value;
+    // The display bytes are parameter bytes, not the options' own layout: bit 0 (the host's
+    // character online) is always set and each byte's bits follow it.
+    request.options = KeyGuideOptions::FromParamBytes(m_rows.instanceRow.U8(kKeyGuideBytesAt),
+                                                      m_rows.instanceRow.U8(kKeyGuideBytesAt + 1),
+                                                      m_rows.instanceRow.U8(kKeyGuideBytesAt + 2));
+    return request;
 }
 
 void MapObjStateActComponent::ReleaseKeyGuide(zk_int32 index) {

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/StateAct/IStateActEntity.h"
 
 class EventKeyGuideCtrl;
+struct EventKeyGuideRequest;
 namespace ZKKR {
 class ZKAllocator;
 }
@@ -147,6 +148,9 @@ public:
                         zk_int32 shape, const zk_float32 (&sizes)[3]) override;
     void ReleaseLocation() override;
     void CreateKeyGuide(zk_int32 id, zk_int32 value) override;
+    // What a key guide of the state's action is set up with: the row id, the action id (the value)
+    // and the options the instance row's three display bytes (26-28) give.
+    EventKeyGuideRequest MakeKeyGuideRequest(zk_int32 id, zk_int32 value) const;
     void ReleaseKeyGuides() override;
     bool IsOperatorValid(const ChrHandle& character) override;
     bool IsSynchronised() override;

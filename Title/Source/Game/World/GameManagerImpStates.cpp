@@ -913,7 +913,11 @@ PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
 
 void GameManagerImp::TakePlayer(CharacterCtrl* player) {
     m_player = player;
-    if (player != nullptr) m_playerSource = 1;
+    if (player == nullptr) return;
+    m_playerSource = 1;
+    // The player was registered with the event system's inside checks when it was created, before
+    // it was the local player: its classes there say so only from now on.
+    if (EventManager* events = GetEventManager()) events->OnCharacterClassesChanged(player);
 }
 
 const char* GameManagerImp::GetPlayerSourceName() const {

@@ -1,6 +1,7 @@
 // The event points: an area's locations from its event point table (short rows refused, the area
 // offset added, look-ups by id and range), one area per map, statues snapped one a frame, advice
-// messages following the mark, and the appearance-point choice of each session kind.
+// messages following the mark, the appearance-point choice of each session kind, and the inside
+// checks' classes of the character the game takes as its local player.
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include "Fixtures/EventPointTableWriter.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Event/EventConditions.h"
+#include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Map/MapGeneralBloodMsgLocation.h"
@@ -297,6 +300,32 @@ TEST_F(EventPointTest, TheAdviceMarkIsThePlayersEffectOrOnlineAMembersCharacters
     member.effects.holds = false;
     EXPECT_FALSE(EventPointManager::ReadAdviceMark());
     game->TakePlayer(nullptr);
+}
+
+TEST_F(EventPointTest, ACharacterTakenAsTheLocalPlayerAfterItsCreationIsTheLocalPlayerToTheInsideChecks) {
+    // Characters are registered with the inside checks when they are created; the player is
+    // created before the game takes it as its local player.
+    EventPointChrInsideCheckManager* checks = events->GetPointManager()->GetInsideCheckManager();
+    ASSERT_NE(checks, nullptr);
+    CharacterManager* characters = game->GetCharacterManager();
+    ZKTest::ChrRecordsTestCharacter player(0, characters->GetNextSerial());
+    player.attributes.mode = 1;
+    player.SetChrType(14);
+    player.AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(&player));
+    events->GetPointManager()->RegisterCharacter(&player);
+    const zk_uint8 slot = checks->SlotOf(&player);
+    ASSERT_NE(slot, EventPointChrInsideCheckManager::kNoSlot);
+    EXPECT_EQ(checks->ClassesOfSlot(slot) & 1u, 0u);
+    game->TakePlayer(&player);
+    EXPECT_EQ(checks->ClassesOfSlot(slot) & 1u, 1u);
+    // The map observes the player the game holds.
+    ASSERT_NE(maps->GetHost(), nullptr);
+    EXPECT_EQ(maps->GetHost()->GetPlayerFlag(), 1);
+    game->TakePlayer(nullptr);
+    EXPECT_EQ(maps->GetHost()->GetPlayerFlag(), 0);
+    events->GetPointManager()->UnregisterCharacter(&player);
+    characters->UnregisterCharacter(&player);
 }
 
 }  // namespace EventPointManagerTest

@@ -10,10 +10,13 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/PfbbWriter.h"
+#include "Fixtures/SampleTitleFolder.h"
+#include "Fixtures/SampleWorldRest.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Fixtures/SfxSlotTestSystem.h"
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
@@ -317,6 +320,66 @@ TEST_F(StateActComponentTest, AnActionIsBuiltFromTheStatesActionItems) {
     StateActActionMaker none(ZKKR::GetDefaultHeap());
     EXPECT_FALSE(component.BuildAction(11, none)) << "a state without items has no action";
     EXPECT_FALSE(component.BuildAction(12, none)) << "no state record";
+}
+
+TEST_F(StateActComponentTest, AStatesKeyGuideTakesItsOptionsFromTheInstanceRowsDisplayBytes) {
+    // Modes 1 and 3 (first byte, bit 0), affiliation 0 (second byte, bit 1), non-players (third
+    // byte, bit 3).
+    std::vector<zk_uint8> bytes = InstanceRow(7);
+    bytes[26] = 0x01;
+    bytes[27] = 0x02;
+    bytes[28] = 0x08;
+    const std::vector<zk_uint8>& instance = instances.emplace_back(bytes);
+    MapObjStateActRows rows;
+    rows.instanceRow = {instance.data(), instance.size()};
+    ScriptedComponent component(rows);
+    const EventKeyGuideRequest request = component.MakeKeyGuideRequest(1100, 14);
+    EXPECT_EQ(request.rowId, 1100);
+    EXPECT_EQ(request.actionId, 14);
+    const KeyGuideOptions expected = KeyGuideOptions::FromParamBytes(0x01, 0x02, 0x08);
+    for (zk_int32 bit = 0; bit < 24; ++bit) {
+        SCOPED_TRACE(bit);
+        EXPECT_EQ(request.options.GetBit(bit), expected.GetBit(bit));
+        EXPECT_EQ(request.options.GetBit(bit), bit == 0 || bit == 1 || bit == 10 || bit == 20);
+    }
+}
+
+TEST_F(StateActComponentTest, TheSampleBonfiresUnlitAndLitStatesEachPlaceTheRestsKeyGuide) {
+    const Bytes bytes = SampleBonfirePrefab();
+    PrefabBinaryData data(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(data.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    ScriptedComponent component(Rows(7));
+    component.projects[kSampleBonfirePrefabName] = data.GetProject();
+    for (const zk_uint8 state : {kSampleBonfireUnlitState, kSampleBonfireLitState}) {
+        SCOPED_TRACE(state);
+        StateActActionMaker maker(ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(component.BuildAction(state, maker));
+        StateActAction* action = maker.Take();
+        ASSERT_NE(action, nullptr);
+        const StateActActionRecord* guide = action->FindFirst(StateActActionRecord::kKeyGuide);
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(guide->Int(0), kSampleBonfireKeyGuideRow);
+        EXPECT_EQ(guide->Int(1), kSampleRestAction);
+        EXPECT_EQ(action->GetCount(), 1u);
+        ZKKR::DeleteObject(action, ZKKR::GetDefaultHeap());
+    }
+    // Its key guide row: a cylinder about the bonfire that any facing may use.
+    const Bytes table = SampleKeyGuideTable(EventKeyGuideRow::kSize);
+    const ParamTable view(table.data(), table.size());
+    const ParamRowView row = view.GetRowById(kSampleBonfireKeyGuideRow);
+    EventKeyGuideRow guide;
+    ASSERT_TRUE(EventKeyGuideRow::Read(row.data, EventKeyGuideRow::kSize, &guide));
+    EXPECT_TRUE(guide.HasValidShape());
+    EXPECT_EQ(guide.shapeType, 1);
+    EXPECT_FLOAT_EQ(guide.measures[0], kSampleBonfireGuideRadius);
+    EXPECT_EQ(guide.facingLimit, 180);
+    EXPECT_EQ(guide.approachLimit, 180);
+    EXPECT_EQ(guide.dummyPoly, -1);
+    // Its instance row: the bonfire id first, kind 7, and display bytes any character passes.
+    const ChrParamRow instance = SampleBonfireInstanceRow();
+    const MapParamRow instanceRow{instance.data.data(), instance.data.size()};
+    EXPECT_EQ(static_cast<zk_int32>(instanceRow.U32(0)), kSampleBonfireInstanceId);
+    EXPECT_EQ(instanceRow.U8(24), 7);
 }
 
 TEST_F(StateActComponentTest, AnimationMarksAndSpeedsFollowTheController) {

@@ -1,0 +1,24 @@
+// The run report's rest fields, taken after the last frame: the prompt the event system's key
+// guides show the local player ("keyGuidePrompt": the event action its current entry offers, -1
+// while none shows).
+#include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace RunReportSamplers {
+
+void SampleRest(RunReport::Phase phase) {
+    if (phase != RunReport::Phase::AfterLastFrame) return;
+    GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
+    if (guides == nullptr) return;
+    const zk_uint8 state = guides->GetDisplayState();
+    const bool shown = state == EventKeyGuideManager::kSingle || state == EventKeyGuideManager::kSeveral;
+    const EventKeyGuideManager::Slot* current =
+        shown ? guides->FindPrompt(guides->GetCurrentHandle()) : nullptr;
+    RunReport::SetInt("keyGuidePrompt", current != nullptr ? current->kind : -1);
+}
+
+}  // namespace RunReportSamplers
