@@ -40,7 +40,8 @@ constexpr zk_int32 kGroupQuery = 140001;
 // The script's maps: the region's and the flag's.
 constexpr zk_int32 kRegionMap = 0;
 constexpr zk_int32 kFlagMap = 1;
-// The task row: 14 bytes read (script start 0: map 0; source 0: the event script; no owner).
+// The task row: 14 bytes read (at 0 the script start, the map it runs; source 0: the event
+// script; no owner).
 constexpr zk_uint32 kTaskRowSize = 16;
 
 OrvaneScriptEvent Command(zk_int32 id, const std::vector<zk_int32>& arguments) {
@@ -97,7 +98,8 @@ Bytes SampleEventLocationTable() {
 
 Bytes SampleEventTaskTable() {
     using namespace SampleWorldEventDetail;
-    return WriteChrParamTable({ChrParamRow(0, kTaskRowSize).I32(0, kRegionMap), ChrParamRow(1, kTaskRowSize).I32(0, kFlagMap)});
+    return WriteChrParamTable(
+        {ChrParamRow(0, kTaskRowSize).I32(0, kRegionMap), ChrParamRow(1, kTaskRowSize).I32(0, kFlagMap)});
 }
 
 Bytes SampleEventScript(const std::string& mapName) {
