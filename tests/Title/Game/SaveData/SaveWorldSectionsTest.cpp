@@ -1,7 +1,8 @@
 // The world list in a game in play: the event flags (global, area and loaded-map blocks) and the
-// enemy generators' dead counter come back from it in the applying pass and only then; a kind 5
-// save keeps the loaded maps' flags; damaged event or generator sections are refused with the
-// list's broken verdict and change nothing, while the other sections still read.
+// enemy generators' dead counter come back from it in the applying pass and only then, also into
+// a new play before its map is entered; a kind 5 save keeps the loaded maps' flags; damaged event
+// or generator sections are refused with the list's broken verdict and change nothing, while the
+// other sections still read.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -124,6 +125,19 @@ TEST_F(SaveWorldSectionsTest, TheFlagsAndTheDeathsComeBackInTheApplyingPassOnly)
     // A blank list carries neither.
     const Bytes blank = WriteWorld(SaveDataSections::kWriteBlank);
     EXPECT_EQ(Bytes(blank.begin() + kGeneratorBlockAt, blank.begin() + kGeneratorBlockAt + 64), Bytes(64, 0));
+}
+
+// As a continued play applies it: into a fresh event manager before the map is entered and its
+// area loaded, which then finds its flags in place.
+TEST_F(SaveWorldSectionsTest, ANewPlayGetsTheFlagsBeforeItsMapIsEntered) {
+    const Bytes saved = WriteWorld();
+    events->OnMapLeave();
+    events->Initialize();
+    EXPECT_EQ(ReadWorld(saved, SaveDataSections::kPassApply), SaveDataSections::kLoadable);
+    EXPECT_TRUE(events->GetFlagManager()->IsLoadedFromSave());
+    events->OnMapEnter();
+    events->OnAreaLoaded(kMap);
+    for (zk_uint32 flag : {kGlobalFlag, kAreaFlag, kLoadedMapFlag}) EXPECT_TRUE(Flag(flag)) << flag;
 }
 
 TEST_F(SaveWorldSectionsTest, AnEventResultsSaveKeepsTheLoadedMapsFlags) {
