@@ -28,10 +28,20 @@ constexpr zk_uint32 kSignalAccessor = 2205;
 constexpr zk_uint32 kFloatEqual = 9;
 constexpr zk_uint32 kJudgeAnswer = 5001;
 // The event script's query and commands.
-constexpr zk_int32 kPlayerInPointQuery = 131101;
 constexpr zk_int32 kSetFlagCommand = 130101;
 constexpr zk_int32 kSignalObjectCommand = 131636;
-// The task row: 14 bytes read (script start 0: map 0; source 0: the event script; no owner).
+constexpr zk_int32 kPlayerInPointQuery = 131101;
+// The flag condition (group, flag id, whether set), its group and the query that asks whether a
+// group holds. A task with conditions runs its script only while one of its groups holds, so the
+// door's second task, which waits on the flag, is a task of its own.
+constexpr zk_int32 kFlagCondition = 140301;
+constexpr zk_int32 kFlagGroup = 0;
+constexpr zk_int32 kGroupQuery = 140001;
+// The script's maps: the region's and the flag's.
+constexpr zk_int32 kRegionMap = 0;
+constexpr zk_int32 kFlagMap = 1;
+// The task row: 14 bytes read (at 0 the script start, the map it runs; source 0: the event
+// script; no owner).
 constexpr zk_uint32 kTaskRowSize = 16;
 
 OrvaneScriptEvent Command(zk_int32 id, const std::vector<zk_int32>& arguments) {
@@ -88,21 +98,38 @@ Bytes SampleEventLocationTable() {
 
 Bytes SampleEventTaskTable() {
     using namespace SampleWorldEventDetail;
-    return WriteChrParamTable({ChrParamRow(0, kTaskRowSize)});
+    return WriteChrParamTable(
+        {ChrParamRow(0, kTaskRowSize).I32(0, kRegionMap), ChrParamRow(1, kTaskRowSize).I32(0, kFlagMap)});
 }
 
 Bytes SampleEventScript(const std::string& mapName) {
     using namespace SampleWorldEventDetail;
     OrvaneScriptWriter writer;
     writer.name = Widen("event_" + mapName);
-    const zk_int32 first = writer.AddMap(0, 2);
+    const zk_int32 first = writer.AddMap(kRegionMap, 2);
     OrvaneScriptCondition inside;
     inside.test = OrvaneByteCode().Int(kPlayerInPointQuery).Int(kSampleEventRegionId).Op(133).End();
     inside.target = first + 1;
-    writer.conditions = {inside};
+    // A task's machine starts in state 0 without entering it (its entry events never run), so the
+    // flag's map moves on to a waiting state whose entry sets up the condition.
+    const zk_int32 flagStart = writer.AddMap(kFlagMap, 3);
+    OrvaneScriptCondition start;
+    start.test = OrvaneByteCode().Int(1).End();
+    start.target = flagStart + 1;
+    OrvaneScriptCondition flagged;
+    flagged.test = OrvaneByteCode().Int(kGroupQuery).Int(kFlagGroup).Op(133).End();
+    flagged.target = flagStart + 2;
+    writer.conditions = {inside, start, flagged};
     writer.states[first].conditions = {0};
     writer.states[first + 1].entryEvents = {
         Command(kSetFlagCommand, {static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
+        Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState})};
+    writer.states[flagStart].conditions = {1};
+    writer.states[flagStart + 1].entryEvents = {
+        Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1})};
+    writer.states[flagStart + 1].conditions = {2};
+    // A play that starts with the flag set (a continued one) finds the door as it was left: open.
+    writer.states[flagStart + 2].entryEvents = {
         Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState})};
     return writer.Build();
 }

@@ -1,8 +1,9 @@
 // The sample world's door and its event: a door object (instance kind 2) whose state-act prefab
 // opens it (state 10 to 30) when its signal becomes 30, one event region, and the map's event
 // script, whose task sets an event flag and signals the door once the local player stands in the
-// region. Everything is written with the fixture writers; header and source of their own so the
-// sample folder's other slices stay apart.
+// region, or signals the door at once when the flag is already set. Everything is written with
+// the fixture writers; header and source of their own so the sample folder's other slices stay
+// apart.
 #pragma once
 
 #include <string>
@@ -21,10 +22,10 @@ inline constexpr const char16_t* kSampleDoorModel = u"o0002";
 constexpr zk_uint8 kSampleDoorClosedState = 10;
 constexpr zk_uint8 kSampleDoorOpenState = 30;
 // The event region: its event point id, the middle of its base (area space) and its box sizes
-// (width along x, height upward, depth along z). It holds the player's start point until the player walks;
-// then it moves onto the walk's path, about x = 0, z = 20.
+// (width along x, height upward, depth along z). It lies across the walk line (x = 0) past the
+// platform and the enemy on it, z 22 to 26, from below the ground to above the platform's top.
 constexpr zk_int32 kSampleEventRegionId = 2000;
-constexpr zk_float32 kSampleEventRegionPosition[3] = {0.0f, -1.0f, 0.0f};
+constexpr zk_float32 kSampleEventRegionPosition[3] = {0.0f, -1.0f, 24.0f};
 constexpr zk_float32 kSampleEventRegionSize[3] = {4.0f, 4.0f, 4.0f};
 // The flag the event sets (a flag of block 10, present while a map is played).
 constexpr zk_uint32 kSampleDoorEventFlag = 100100;
@@ -40,10 +41,14 @@ ChrParamRow SampleDoorInstanceRow();
 Bytes SampleDoorPrefab();
 // The area's EventLocation table: the region, a box.
 Bytes SampleEventLocationTable();
-// The area's EventParam table: one task without owner that runs map 0 of the event script.
+// The area's EventParam table: two tasks without owner, one running map 0 of the event script
+// and one running map 1.
 Bytes SampleEventTaskTable();
 // The event script ("event_<map>"): map 0 waits in state 0 until the local player is inside the
-// region (query 131101), then state 1 sets the flag (130101) and signals the door (131636).
+// region (query 131101), then state 1 sets the flag (130101) and signals the door (131636). Map 1
+// moves on to state 1, which waits on a condition (140301, group 0; query 140001) that the flag is
+// set, and then state 2 signals the door: a play that starts with the flag set (continued from a
+// save that holds it) opens the door again.
 Bytes SampleEventScript(const std::string& mapName);
 
 }  // namespace ZKTest

@@ -34,6 +34,8 @@ struct SampleFloorBox {
 
 // Where the floor's pieces lie (x, z ranges in metres).
 inline constexpr zk_float32 kSampleFloorHalfSize = 20.0f;
+// The ground reaches further along +z, the walk line, than the navigation mesh: to z = 40.
+inline constexpr zk_float32 kSampleGroundEndZ = 40.0f;
 // The hit type of every collision part: 100, plain ground, which a character's proxy takes as its floor.
 inline constexpr zk_int8 kSampleFloorHitType = 100;
 inline constexpr zk_float32 kSampleStepHeight = 0.3f;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 120 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 450 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -9,10 +9,11 @@
 # copy, held to one processor (so with no task workers), prints the same counts and writes the same
 # run report; its run report says what loaded and what each frame called, and that the sample
 # world's recorded input was played. The play's end writes a save, a run with --continue plays on
-# from it and one on a damaged save starts a new game with a line that says so. The player rests at
-# the bonfire, which saves, and a --continue run starts at the bonfire. On the bare folder the game
-# still plays with every load failed and listed; the fight's input kills the enemy; a start-up that
-# fails (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
+# from it with the event flag the first run set and the door it opened, and one on a damaged save
+# starts a new game with a line that says so. The player rests at the bonfire, which saves, and a
+# --continue run starts at the bonfire. On the bare folder the game still plays with every load
+# failed and listed; the fight's input kills the enemy; a start-up that fails (a missing folder, an
+# input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -28,7 +29,8 @@ fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&
 "$make_title" "$work/title" || fail "cannot make the title folder"
 cp -r "$work/title" "$work/title-copy" || fail "cannot copy the title folder"
 # run_game FOLDER OUTPUT [COMMAND PREFIX...]: the game on FOLDER with its own user folders (next
-# to FOLDER, in FOLDER-user) and its run report in OUTPUT with .json for .txt.
+# to FOLDER, in FOLDER-user) and its run report in OUTPUT with .json for .txt; it plays the input
+# file $play_input for $frames frames.
 run_game() {
   local title="$1" out="$2" base
   shift 2
@@ -37,9 +39,14 @@ run_game() {
   chmod 700 "$base/runtime"
   HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
   XDG_CACHE_HOME="$base/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" \
-    timeout 120 "$@" "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$title" \
-    --input "$input" --report "${out%.txt}.json" ${game_options[@]+"${game_options[@]}"} >"$out" 2>&1
+    timeout 120 "$@" "$game" --frames "$frames" --clock virtual --frame-step 0.016 --title-dir "$title" \
+    --input "$play_input" --report "${out%.txt}.json" ${game_options[@]+"${game_options[@]}"} >"$out" 2>&1
 }
+# The sample input walks the player through the event region (entered at about frame 360 at this
+# frame step) before the frame limit.
+frames=450
+play_input="$input"
+
 # Options every run_game passes after the fixed ones (--continue below).
 game_options=()
 run_game "$work/title" "$work/out.txt"
@@ -72,7 +79,7 @@ read -r drawn presented <<<"$counts"
 # virtual clock every frame takes its step and no more, so the frame-skip governor drops none.
 run=$(sed -n 's/^Greyvault2: frames run \([0-9]*\)$/\1/p' "$work/out.txt" | head -1)
 [ -n "$run" ] || fail "no line with the frames run"
-[ "$run" -gt 120 ] || fail "only $run frames run for 120 asked"
+[ "$run" -gt "$frames" ] || fail "only $run frames run for $frames asked"
 [ "$drawn" = "$run" ] || fail "$run frames run but $drawn drawn"
 # Frames go the deferred way: every list handed to the draw command thread was replayed.
 lists=$(sed -n 's/^Greyvault2: draw lists submitted \([0-9]*\), completed \([0-9]*\)$/\1 \2/p' "$work/out.txt" | head -1)
@@ -128,7 +135,7 @@ sys.exit(0 if maximum > 0 and value > 0 else 1)' "$(report playerStamina)" \
   || fail "the local player's stamina is $(report playerStamina)"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
-[ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
+[ "$(report framesRun)" -ge "$frames" ] || fail "the report ran $(report framesRun) frames"
 # Every line of the recorded input took effect at its frame (the run outlasts the last one).
 lines=$(grep -c -E '^[[:space:]]*[0-9]' "$input")
 [ "$(report inputStatesApplied)" = "$lines" ] || fail "$(report inputStatesApplied) of the input file's $lines states applied"
@@ -210,38 +217,41 @@ done
 [ "$(report stateActObjects)" = 3 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
 # The bonfire is listed with the bonfire manager and shows its unlit state: the floor the player
 # stands on opens the bonfire's display group, so it streamed in, and nothing kindled it. At the
-# frame limit the player still stands at its start, inside the bonfire's key guide region: the
-# rest's prompt (event action 14) shows, but nothing pressed the interaction, so nobody rested.
+# frame limit the player has walked far from the bonfire's key guide region, so no prompt shows,
+# and nobody rested (the rest run below takes the prompt).
 [ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
 [ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
-[ "$(report keyGuidePrompt)" = 14 ] || fail "the key guides show prompt $(report keyGuidePrompt), 14 (rest) expected"
+[ "$(report keyGuidePrompt)" = -1 ] || fail "the key guides show prompt $(report keyGuidePrompt) far from the bonfire"
 [ "$(report playerRested)" = 0 ] || fail "the player rested without asking"
 # The ladder is the start area's one object with a ladder component; the sample input does not
 # walk the player to it, so the player is not on it and never reached its top.
 [ "$(report laddersListed)" = 1 ] || fail "the start area held $(report laddersListed) ladders"
 [ "$(report playerOnLadder)" = false ] || fail "the player is on a ladder after the last frame"
 [ "$(report playerLadderTop)" = false ] || fail "the player reached a ladder's top"
-# The start area's event region holds the player's start point: the event script's task saw the
-# local player inside it, set its flag and signalled the door, whose state-act graph opened it.
+# The input walks the player through the start area's event region (past the platform, z 22 to 26):
+# the event script's task saw the local player inside it, set its flag and signalled the door,
+# whose state-act graph opened it. The flags are the play's own, not a save's.
 [ "$(report eventRegions)" = 1 ] || fail "the event system holds $(report eventRegions) regions"
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
+[ "$(report save.eventFlagsLoaded)" = false ] || fail "a new game's event flags came from a save"
 # The floor's four collision parts (ground, step, ramp, platform) are shown, so their low-detail
 # shapes' bodies are in the physics world, and the part the player stands on is active, so its
 # high-detail shape's body is there too.
 [ "$(report mapCollisionBodies)" = 5 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
 # The player starts on the ground at the origin and the recorded input walks it forward (+z) up
-# the ramp (rising 2 m from z 4 to z 12): its proxy stands on the ramp's collision part at the
-# ramp's height, and the location checker, its probes confirming walkable collision under it,
-# holds a location.
+# the ramp, over the platform and down from its end (z 20) onto the ground, through the event
+# region, stopping before the ladder (its entry point is 0.7 m before the foot at z = 30): its
+# proxy stands on the ground and the location checker, its probes confirming walkable collision
+# under it, holds a location.
 [ "$(report playerOnFloor)" = 1 ] || fail "the player's proxy stands on no ground ($(report playerOnFloor))"
-python3 -c 'import json, sys
-x, y, z = (float(v) for v in json.loads(sys.argv[1]))
-sys.exit(0 if abs(x) < 0.01 and 4 < z < 12 and abs(y - (z - 4) / 4) < 0.1 else 1)' "$(report playerPosition)" \
-  || fail "the player stands at $(report playerPosition), on the ramp ahead of its start expected"
 [ "$(report playerLocationCommitted)" = 1 ] \
   || fail "the player location checker holds no location ($(report playerLocationCommitted))"
+python3 -c 'import json, sys
+x, y, z = (float(v) for v in json.loads(sys.argv[1]))
+sys.exit(0 if abs(x) < 0.01 and 26 < z < 29.3 and abs(y) < 0.2 else 1)' "$(report playerPosition)" \
+  || fail "the player stands at $(report playerPosition), past the event region before the ladder expected"
 # Its walk played footsteps: the running clip's TimeAct entry has a ground-material sound at
 # each step, whose cue the main sound bank holds, and the sound layer started their events.
 [ "$(report sound.banks)" -gt 0 ] || fail "no sound bank was registered at the frame limit"
@@ -295,14 +305,35 @@ save_file=$(ls "$work/title-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/nu
 [ "$(report save.slot)" = 0 ] || fail "the report shows slot $(report save.slot) saved"
 [ "$(report save.size)" = "$(stat -c %s "$save_file")" ] \
   || fail "the report's save size $(report save.size) is not the file's $(stat -c %s "$save_file")"
+# The continued run stands still where the save holds the player (the location the checker held
+# last, a little behind where the first run ended), past the event
+# region and out of its reach: the event flag the first run set comes from the save (the report
+# says so), and the event script, finding it set, opens the door again. The player stands on the ground, where the location checker, its probes
+# confirming walkable collision under it, holds a location.
 game_options=(--continue)
+printf '0\n' >"$work/stand.input"
+play_input="$work/stand.input"
+frames=120
 run_game "$work/title" "$work/continue.txt"
 status=$?
+play_input="$input"
 [ "$status" = 0 ] || { cat "$work/continue.txt" >&2; fail "exit status $status of the continued run"; }
 grep -q -x "Greyvault2: the play continues from save slot 0" "$work/continue.txt" \
   || { cat "$work/continue.txt" >&2; fail "the continued run did not load the save"; }
 [ "$(report_of "$work/continue.json" player)" = '"loaded"' ] \
   || fail "the continued run's player is $(report_of "$work/continue.json" player)"
+python3 -c 'import json, sys
+first, then = (json.load(open(path))["playerPosition"] for path in sys.argv[1:3])
+z = float(then[2])
+sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
+  || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
+[ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
+[ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
+[ "$(report_of "$work/continue.json" doorOpen)" = true ] || fail "the continued run's door is not open"
+[ "$(report_of "$work/continue.json" playerOnFloor)" = 1 ] \
+  || fail "the continued run's player stands on no ground ($(report_of "$work/continue.json" playerOnFloor))"
+[ "$(report_of "$work/continue.json" playerLocationCommitted)" = 1 ] \
+  || fail "the continued run's location checker holds no location ($(report_of "$work/continue.json" playerLocationCommitted))"
 copy_save=$(ls "$work/title-copy-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/null | head -1)
 [ -n "$copy_save" ] || fail "the second run wrote no save file"
 head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"

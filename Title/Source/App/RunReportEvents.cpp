@@ -1,14 +1,15 @@
 // The run report's event fields: how many of the event manager's sub-managers exist, the map
 // areas with event points and the characters the inside checks track, and, taken after the last
 // frame only (play stops and areas go before shutdown, so a later sample would always say no),
-// whether its tasks run, the regions its point areas hold, the followed event flags and whether
-// the first door of the built areas stands open; read while the play's managers stand. With them
+// whether its tasks run, the regions its point areas hold, the followed event flags (and whether
+// they came from a save) and whether the first door of the built areas stands open; read while the play's managers stand. With them
 // the cut-scene manager's state and how many of its sub-objects exist.
 #include "Title/Source/App/RunReportSamplers.h"
 
 #include <string>
 
 #include "Title/Source/Game/Demo/DemoManager.h"
+#include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
@@ -53,6 +54,9 @@ void SampleEvents(RunReport::Phase phase) {
     RunReport::SetInt("eventRegions", regions);
     for (zk_uint32 flag : kReportedEventFlags)
         RunReport::SetBool(("eventFlags." + std::to_string(flag)).c_str(), GetEventFlag(flag));
+    // The flags came from the save the play continued from.
+    const EventFlagManager* flags = events->GetFlagManager();
+    RunReport::SetBool("save.eventFlagsLoaded", flags != nullptr && flags->IsLoadedFromSave());
     // The first door of the built areas: open when its state-act state is the open one.
     for (MapEntity* entity : BuiltAreaObjects()) {
         MapObjDoorComponent* door = entity->FindComponent<MapObjDoorComponent>();

@@ -233,6 +233,33 @@ EnemyGeneratorDeadCounter::LoadResult EnemyGeneratorDeadCounter::LoadBlock(const
     return LoadResult::Loaded;
 }
 
+bool EnemyGeneratorDeadCounter::WriteTable(zk_uint8* out, zk_size_t size) const {
+    if (out == nullptr || size < kTableSize) return false;
+    zk_uint8 form[kBlockSize];
+    for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
+        WriteBlock(m_blocks[slot], form);
+        std::memcpy(out + slot * kBlockSize, form, kBlockSize);
+    }
+    return true;
+}
+
+EnemyGeneratorDeadCounter::LoadResult EnemyGeneratorDeadCounter::LoadTable(const zk_uint8* data, zk_size_t size) {
+    if (data == nullptr || size < kTableSize) {
+        EnemyGeneratorDeadCounterDetail::LogRefused("a saved table", "shorter than 42 blocks");
+        return LoadResult::Malformed;
+    }
+    // Every block is checked before any is taken, so a damaged table changes nothing.
+    Block checked;
+    for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
+        if (!ReadBlock(data + slot * kBlockSize, kBlockSize, &checked)) {
+            EnemyGeneratorDeadCounterDetail::LogRefused("a saved table", "a malformed block");
+            return LoadResult::Malformed;
+        }
+    }
+    for (zk_int32 slot = 0; slot < kSlotCount; ++slot) LoadBlock(data + slot * kBlockSize, kBlockSize);
+    return LoadResult::Loaded;
+}
+
 EnemyGeneratorDeadCounter::LoadResult EnemyGeneratorDeadCounter::StoreVisitEntry(const zk_uint8* data,
                                                                                  zk_size_t size) {
     Block host;

@@ -11,7 +11,7 @@
 //
 // Saved and host blocks are outside input: LoadBlock and SetGuestBlock refuse one whose count
 // exceeds 256 or whose ids are not an ascending run of non-zero ids followed by free positions,
-// and leave the counter as it was.
+// and leave the counter as it was; LoadTable refuses a saved table with any such block whole.
 //
 // Made by the enemy-generator manager. Main thread only. Look-ups are O(log 256); BuildTable,
 // ClearTransientBits and the block copies are O(256).
@@ -114,6 +114,16 @@ public:
     void ClearVisitEntry() { m_guest.mapId = -1; }
     // For a guest: the guest block takes the map id the online group is bound to.
     void BindGuestMap();
+
+    // The saved generator table: the 42 blocks in slot order, each in its block form (a guest's
+    // own blocks, not its guest block).
+    static constexpr zk_size_t kTableSize = kSlotCount * kBlockSize;
+    // Writes it into out (size at least kTableSize; false otherwise, nothing written).
+    bool WriteTable(zk_uint8* out, zk_size_t size) const;
+    // A saved table (size bytes at data): refused whole (Malformed, one log line, nothing changed)
+    // when shorter than kTableSize or when any of its blocks is malformed; otherwise every block
+    // is loaded as LoadBlock loads it (Loaded; a block without a place here is left out).
+    LoadResult LoadTable(const zk_uint8* data, zk_size_t size);
 
     // The block form of a block, and the check and read of one (false: malformed, out untouched).
     static void WriteBlock(const Block& block, zk_uint8 (&out)[kBlockSize]);

@@ -60,6 +60,7 @@ void EventFlagManager::Destroy() {
     ZKKR::DeleteObject(m_buffer, m_allocator);
     m_buffer = nullptr;
     m_guest = 0;
+    m_loadedFromSave = false;
 }
 
 zk_uint32 EventFlagManager::AreaBlockOf(zk_int32 mapId) {
@@ -343,6 +344,7 @@ bool EventFlagManager::LoadFlags(const zk_uint8* block, zk_size_t size, bool kee
     std::memcpy(m_buffer->ownBlock10, block + kSaveBlock10Offset, EventFlagBuffer::kGlobalBlockSize);
     std::memcpy(m_buffer->ownBlock20, block + kSaveBlock20Offset, EventFlagBuffer::kGlobalBlockSize);
     std::memcpy(m_buffer->ownAreaBlocks, block + kSaveAreaBlocksOffset, sizeof(m_buffer->ownAreaBlocks));
+    m_loadedFromSave = true;
     if (keepAreas) return true;
     for (zk_int32 k = 0; k < kSaveMapEntryCount; ++k) {
         const zk_uint8* entry = block + kSaveMapEntriesOffset + k * kSaveMapEntrySize;

@@ -127,6 +127,8 @@ public:
     // Reads it back; unless keepAreas, the map entries whose map has a map index 0-41 fill the
     // own slots of their position. False (nothing read) for a short block or without a buffer.
     bool LoadFlags(const zk_uint8* block, zk_size_t size, bool keepAreas);
+    // Whether LoadFlags took a saved block since the last Create (the play continues from a save).
+    bool IsLoadedFromSave() const { return m_loadedFromSave; }
 
     // The flag image of the map from the own copy; false unless an own slot holds the map and its
     // map index is 0-41.
@@ -166,6 +168,7 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     EventFlagActionCtrl* m_actionCtrl = nullptr;
     EventFlagBuffer* m_buffer = nullptr;
+    bool m_loadedFromSave = false;
     EventFlagBlock* m_buckets[kBucketCount] = {};
     zk_uint32 m_guest = 0;
     CheckedParamTable m_table;

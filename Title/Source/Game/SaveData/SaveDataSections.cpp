@@ -1,12 +1,16 @@
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "ClassLibrary/IO/ZKStreamError.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
@@ -17,6 +21,7 @@
 #include "Title/Source/Game/Map/MapItemPackStore.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjItemStateList.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/MapEntryRequest.h"
@@ -239,6 +244,83 @@ private:
     }
 };
 
+void LogRefused(const char* section, const char* why) {
+    AppLog::Line((std::string("save section ") + section + " refused: " + why).c_str());
+}
+
+// The event manager's block: flags, values, bonfires, timers, the three loaded maps and where the
+// player enters the next map. A block shorter than the event block is refused unread; a save of
+// kind 5 (an event result's) keeps the loaded maps' area flags as they are.
+class SaveDataEvent : public SaveDataBase {
+public:
+    static constexpr zk_uint32 kVersion = 107;
+    SaveDataEvent() : SaveDataBase(kVersion) {}
+    zk_uint32 GetSize() const override { return static_cast<zk_uint32>(EventManager::kSaveBlockSize); }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        EventManager* events = m_context != nullptr ? m_context->events : nullptr;
+        if (kind == kWriteBlank || events == nullptr) return;
+        zk_uint8 block[EventManager::kSaveBlockSize];
+        events->SaveEvents(block);
+        out.Write(block, static_cast<zk_int32>(sizeof(block)));
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
+        if (pass != kPassApply) return true;
+        EventManager* events = m_context != nullptr ? m_context->events : nullptr;
+        if (version != kVersion || events == nullptr) return false;
+        if (size < EventManager::kSaveBlockSize) {
+            LogRefused("events", "the block is short");
+            return false;
+        }
+        zk_uint8 block[EventManager::kSaveBlockSize];
+        if (in.Read(block, static_cast<zk_int32>(sizeof(block))) != static_cast<zk_int32>(sizeof(block))) {
+            LogRefused("events", "the block is cut off");
+            return false;
+        }
+        GameDataManager* data = GameData(m_context);
+        const SaveSlotSummaryTable* slots = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+        const bool keepAreas = slots != nullptr && (slots->GetCurrentFlags() & SaveSlotSummaryTable::kFlagKind5) != 0;
+        return events->LoadEvents(block, sizeof(block), keepAreas) == EventLoadResult::kLoaded;
+    }
+};
+
+// The enemy generators' dead counter: its 42 blocks (how often each generator's character died,
+// with the item-pack words of what it dropped). A table with any malformed block is refused whole.
+class SaveDataGenerator : public SaveDataBase {
+public:
+    static constexpr zk_uint32 kVersion = 103;
+    SaveDataGenerator() : SaveDataBase(kVersion) {}
+    zk_uint32 GetSize() const override { return static_cast<zk_uint32>(EnemyGeneratorDeadCounter::kTableSize); }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        const EnemyGeneratorDeadCounter* counter = Counter();
+        if (kind == kWriteBlank || counter == nullptr) return;
+        std::vector<zk_uint8> table(EnemyGeneratorDeadCounter::kTableSize);
+        if (!counter->WriteTable(table.data(), table.size())) return;
+        out.Write(table.data(), static_cast<zk_int32>(table.size()));
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
+        if (pass != kPassApply) return true;
+        EnemyGeneratorDeadCounter* counter = Counter();
+        if (version != kVersion || counter == nullptr) return false;
+        if (size < EnemyGeneratorDeadCounter::kTableSize) {
+            LogRefused("generators", "the block is short");
+            return false;
+        }
+        std::vector<zk_uint8> table(EnemyGeneratorDeadCounter::kTableSize);
+        const zk_int32 read = in.Read(table.data(), static_cast<zk_int32>(table.size()));
+        if (read != static_cast<zk_int32>(table.size())) {
+            LogRefused("generators", "the block is cut off");
+            return false;
+        }
+        return counter->LoadTable(table.data(), table.size()) == EnemyGeneratorDeadCounter::LoadResult::Loaded;
+    }
+
+private:
+    EnemyGeneratorDeadCounter* Counter() const {
+        EnemyGeneratorManager* generators = m_context != nullptr ? m_context->generators : nullptr;
+        return generators != nullptr ? generators->GetDeadCounter() : nullptr;
+    }
+};
+
 // A section whose subsystem does not save through this list yet: it frames its fixed-size block
 // (written as skipped bytes) and accepts the versions it knows in the pass that would apply it.
 class SaveDataFramed : public SaveDataBase {
@@ -264,13 +346,13 @@ SaveDataBase* MakeSection(zk_int32 slot, ZKKR::ZKAllocator* heap) {
     switch (slot) {
         case 0: return new (heap) SaveDataPlayer();
         case 1: return new (heap) SaveDataGame();
-        case 2: return new (heap) SaveDataFramed(103, 103, 118944, kPassApply);  // generators
+        case 2: return new (heap) SaveDataGenerator();
         case 3: return new (heap) SaveDataOption();
         case 4: return new (heap) SaveDataLoadInfo();
         case 5: return new (heap) SaveDataFramed(101, 101, 4004, kPassApply);    // shop lineup
         case 6: return new (heap) SaveDataFramed(111, 110, 1564, kPassCheck);    // online player
         case 7: return new (heap) SaveDataFramed(101, 101, 39984, kPassApply);   // enemies
-        case 8: return new (heap) SaveDataFramed(107, 107, 8648, kPassApply);    // events
+        case 8: return new (heap) SaveDataEvent();
         case 9: return new (heap) SaveDataFramed(105, 105, 203120, kPassApply);  // map objects
         case 10: return new (heap) SaveDataFramed(108, 105, 65724, kPassApply);  // inventory
         case 12: return new (heap) SaveDataItemPack();

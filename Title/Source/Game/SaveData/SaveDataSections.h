@@ -21,6 +21,8 @@ class ZKSeekableOutputStream;
 }  // namespace ZKIO
 class GameDataManager;
 class CharacterCtrl;
+class EnemyGeneratorManager;
+class EventManager;
 
 // The game objects the sections save and restore; null members are absent objects (their sections
 // write nothing and, on reading, fail unless a section succeeds without them).
@@ -31,6 +33,10 @@ struct SaveDataSectionContext {
     zk_int32 areaNumber = -1;
     // The local user's id as the option settings store it (null: none).
     const char* userId = nullptr;
+    // The event manager (flags, values, bonfires, timers) and the enemy generators (their dead
+    // counter's table).
+    EventManager* events = nullptr;
+    EnemyGeneratorManager* generators = nullptr;
 };
 
 class SaveDataBase {

@@ -247,6 +247,8 @@ void SaveLoadSystem::RefreshContext() {
     if (game == nullptr) return;
     m_lists->context.gameData = game->GetGameDataManager();
     m_lists->context.player = game->GetLocalPlayerCharacter();
+    m_lists->context.events = game->GetEventManager();
+    m_lists->context.generators = game->GetEnemyGeneratorManager();
 }
 
 bool SaveLoadSystem::Start(bool load) {

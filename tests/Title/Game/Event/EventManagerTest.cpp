@@ -201,13 +201,14 @@ TEST(EventManagerAreaTest, AnActivatedAreaHandsItsTasksScriptsAndLocationsOver) 
     for (OrvaneData* script : scripts) EXPECT_EQ(script->GetRefCount(), 2);
     const EventPointAreaCtrl* points = events.GetPointManager()->FindArea(kMap10_02);
     ASSERT_NE(points, nullptr);
-    // The region is a box standing on its base point: the start point is inside, a point beside it
-    // and one above it are not.
+    // The region is a box standing on its base point: a point on the walk line 1 m above the
+    // ground in it is inside, a point 10 m ahead of it and one above it are not.
     const MapGeneralLocation* region = points->FindLocation(ZKTest::kSampleEventRegionId);
     ASSERT_NE(region, nullptr);
-    EXPECT_TRUE(region->IsPointInside(Vector4{0.0f, 0.0f, 0.0f, 1.0f}));
-    EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 0.0f, 10.0f, 1.0f}));
-    EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 4.0f, 0.0f, 1.0f}));
+    const zk_float32 z = ZKTest::kSampleEventRegionPosition[2];
+    EXPECT_TRUE(region->IsPointInside(Vector4{0.0f, 1.0f, z, 1.0f}));
+    EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 1.0f, z + 10.0f, 1.0f}));
+    EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 4.0f, z, 1.0f}));
 
     events.OnAreaDeactivated(kMap10_02);
     EXPECT_EQ(events.GetTaskManager()->GetPendingAreaCount(), 0);

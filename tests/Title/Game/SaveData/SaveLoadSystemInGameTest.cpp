@@ -1,6 +1,7 @@
 // The game's own save system in the running application, its sessions on the library's thread:
 // a save made while the event system holds the save lock writes the player and leaves the world
-// entry alone, and the regulation the game loaded from its title folder is what entry 28 holds.
+// entry alone, the regulation the game loaded from its title folder is what entry 28 holds, and a
+// continued play gets the saved event flags and generator deaths back when it applies the slot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +14,16 @@
 #include "ClassLibrary/IO/FakeFileDevice.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/DcxWriter.h"
+#include "Fixtures/EnemyGeneratorDeadCounterWriter.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/SaveContainerWriter.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -254,6 +259,29 @@ TEST_F(ContinueInGameTest, TheSavedSlotIsLoadedForThePlayAndWithoutAFileANewGame
     EXPECT_TRUE(flow.Step(saves));
     EXPECT_TRUE(flow.IsLoaded());
     EXPECT_TRUE(saves->CancelLoad());
+}
+
+TEST_F(ContinueInGameTest, TheAppliedSlotBringsBackTheEventFlagsAndTheGeneratorsDeaths) {
+    EventFlagManager* flags = Game()->GetEventManager() != nullptr ? Game()->GetEventManager()->GetFlagManager() : nullptr;
+    EnemyGeneratorManager* generators = Game()->GetEnemyGeneratorManager();
+    ASSERT_TRUE(flags != nullptr && generators != nullptr && generators->GetDeadCounter() != nullptr);
+    EnemyGeneratorDeadCounter* counter = generators->GetDeadCounter();
+    constexpr zk_int32 kMap = 0x0A020000;
+    const Bytes block = ZKTest::WriteDeadCounterBlock(kMap, {{7, 2, 0, 0}});
+    // The block takes the first slot's place; a saved block finds it again by its map id.
+    EnemyGeneratorDeadCounter::Block* first = counter->GetBlock(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(EnemyGeneratorDeadCounter::ReadBlock(block.data(), block.size(), first));
+    ASSERT_TRUE(flags->SetEventFlag(100100, true));
+    Save();
+    ASSERT_TRUE(flags->SetEventFlag(100100, false));
+    counter->ResetCount(0, 7);
+
+    ASSERT_EQ(Continue(), SaveContinueFlow::kLoaded);
+    EXPECT_FALSE(flags->GetFlag(100100)) << "not before the slot is applied";
+    EXPECT_TRUE(saves->ApplyLoadedSlot());
+    EXPECT_TRUE(flags->GetFlag(100100));
+    EXPECT_EQ(counter->GetCount(0, 7), 2);
 }
 
 TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyStartsANewGame) {
