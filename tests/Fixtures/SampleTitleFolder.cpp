@@ -636,6 +636,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     add(model + "e" + id + ".envbnd.dcx", WriteDcx(environment.Build().bytes).bytes);
     // The ladder's model, read through its object binder (not one of the area's own sets).
     add(kSampleLadderBinderPath, SampleLadderBinder(), false);
+    add(kSampleLadderTimeActPath, SampleLadderTimeAct(), false);
     // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
     // they are all the area asks for. Each is a valid prefab with no nodes or records.
     // The door prefab holds the door's states.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/SampleWorldFloor.h"
+#include "Fixtures/TimeActWriter.h"
 
 namespace ZKTest {
 
@@ -20,6 +22,8 @@ MsbPartSpec SampleLadderPart(zk_int16 index, zk_int16 model) {
     MsbPartSpec ladder = MsbPart(std::u16string(kSampleLadderModel) + u"_0000", 1, index, model);
     for (int i = 0; i < 3; ++i) ladder.position[i] = kSampleLadderPosition[i];
     ladder.typeData = MsbObjectData(kSampleLadderInstanceId, 0);
+    // Shown in the floor's groups, so that its model streams in while the player walks the floor.
+    ladder.displayGroups[0] = kSampleFloorGroups;
     return ladder;
 }
 
@@ -56,5 +60,7 @@ Bytes SampleLadderBinder() {
     writer.AddEntry("N:\\obj\\" + model + "\\" + model + ".flv", WriteFlver(SampleLadderFlver()));
     return writer.Build().bytes;
 }
+
+Bytes SampleLadderTimeAct() { return WriteTimeAct(MakeTimeActTracks(0, {{}})); }
 
 }  // namespace ZKTest

@@ -15,6 +15,8 @@ namespace ZKTest {
 constexpr zk_int32 kSampleLadderInstanceId = 1002;
 inline constexpr const char16_t* kSampleLadderModel = u"o0003";
 inline constexpr const char* kSampleLadderBinderPath = "obj:/model/obj/o0003.bnd";
+// The object TimeAct file its loader requests with the binder, named after the model.
+inline constexpr const char* kSampleLadderTimeActPath = "obj:/TimeAct/obj/o0003.tae";
 // Where its foot stands (area space, on the floor's top face), and how high its top is above the
 // foot (dummy polygon 192 above 191: seven rungs of 0.4 m).
 constexpr zk_float32 kSampleLadderPosition[3] = {0.0f, 0.0f, 30.0f};
@@ -33,5 +35,7 @@ ChrParamRow SampleLadderInstanceRow();
 FlverDescription SampleLadderFlver();
 // The object binder of the model, as the object loaders request it by the model's name.
 Bytes SampleLadderBinder();
+// Its TimeAct file: one animation without tracks (the ladder plays nothing of its own).
+Bytes SampleLadderTimeAct();
 
 }  // namespace ZKTest

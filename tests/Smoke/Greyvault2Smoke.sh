@@ -215,8 +215,9 @@ done
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 # The floor's four collision parts (ground, step, ramp, platform) are shown, so their low-detail
-# shapes' bodies are in the physics world.
-[ "$(report mapCollisionBodies)" = 4 ] \
+# shapes' bodies are in the physics world; the one the player stands on is active and adds its
+# high-detail shape's body.
+[ "$(report mapCollisionBodies)" = 5 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
 # The player starts on the ground at the origin and the recorded input walks it forward (+z) up
 # the ramp (rising 2 m from z 4 to z 12): its proxy stands on the ramp's collision part at the

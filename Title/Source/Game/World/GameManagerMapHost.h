@@ -22,7 +22,7 @@ public:
     MapEntity* GetPlayerFloor() override;
     bool GetPlayerPosition(Vector4* out) const override;
     bool GetPlayerFacing(Vector4* out) const override;
-    zk_uint8 GetPlayerFlag() const override { return 0; }
+    zk_uint8 GetPlayerFlag() const override;
     zk_int32 GetPlayerNavigationIndex() const override;
     MapNaviGroupNavigation* GetNaviGroupNavigation() const override;
     // The game manager's current view: its world matrix and focus point.
