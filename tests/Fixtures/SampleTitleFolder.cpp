@@ -639,11 +639,14 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     add(kSampleLadderTimeActPath, SampleLadderTimeAct(), false);
     // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
     // they are all the area asks for. Each is a valid prefab with no nodes or records.
-    // The door prefab holds the door's states.
+    // The door prefab holds the door's states, the ladder prefab the ladder's.
     for (zk_int32 i = 0; i < MapAreaPrefabSet::kResidentCount; ++i) {
         const std::u16string name = MapAreaPrefabSet::GetResidentName(i);
         add("obj:/PrefabEditor/" + Narrow(name.c_str()) + ".pfbbin",
-            name == kSampleDoorPrefabName ? SampleDoorPrefab() : WritePfbb(PfbbPrefab{}).bytes, false);
+            name == kSampleDoorPrefabName     ? SampleDoorPrefab()
+            : name == kSampleLadderPrefabName ? SampleLadderPrefab()
+                                              : WritePfbb(PfbbPrefab{}).bytes,
+            false);
     }
     return files;
 }
@@ -787,8 +790,12 @@ std::vector<SampleParamTable> SampleParamTables() {
     // The event manager's eight tables and the flag manager's flag list, one zero row each.
     for (zk_int32 i = 0; i < EventManager::kTableCount; ++i) {
         const auto table = static_cast<EventManager::Table>(i);
-        add(Narrow(EventManager::GetTablePath(table)), EventManager::GetTableRowSize(table),
-            PlainTable(EventManager::GetTableRowSize(table)));
+        const zk_size_t rowSize = EventManager::GetTableRowSize(table);
+        // The key guides: a zero row and the ladder foot's guide.
+        add(Narrow(EventManager::GetTablePath(table)), rowSize,
+            table == EventManager::kKeyGuideParam
+                ? WriteChrParamTable({ChrParamRow(0, static_cast<zk_uint32>(rowSize)), SampleLadderFootGuideRow()})
+                : PlainTable(rowSize));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
     // The map manager's sixteen tables, one zero row each, but for the bonfire table: the row of

@@ -498,6 +498,10 @@ void EventManager::OnCharacterCreated(CharacterCtrlBase* character) {
     if (EventTaskManager* tasks = GetTaskManager()) tasks->OnCharacterCreated(character);
 }
 
+void EventManager::OnCharacterClassesChanged(CharacterCtrlBase* character) {
+    if (EventPointManager* points = GetPointManager()) points->UpdateCharacterClasses(character);
+}
+
 void EventManager::OnCharacterRemoved(CharacterCtrlBase* character) {
     if (EventTaskManager* tasks = GetTaskManager()) tasks->OnCharacterRemoved(character);
     if (EventPointManager* points = GetPointManager()) points->UnregisterCharacter(character);

@@ -134,6 +134,9 @@ public:
     void OnCharacterKilled(CharacterCtrlBase* victim, CharacterCtrlBase* killer);
     void OnCharacterCreated(CharacterCtrlBase* character);
     void OnCharacterRemoved(CharacterCtrlBase* character);
+    // The character's event classes changed (it became the local player, for one): the inside
+    // checks take its new classes.
+    void OnCharacterClassesChanged(CharacterCtrlBase* character);
     // The game manager's broadcast: the event camera releases its camera parameter request.
     void OnBroadcast(zk_int32 context, zk_int32 mapId);
     // The point manager's update, while it is active.

@@ -39,6 +39,10 @@ void EventPointManager::UnregisterCharacter(CharacterCtrlBase* character) {
     if (m_insideChecks != nullptr) m_insideChecks->UnregisterCharacter(character);
 }
 
+void EventPointManager::UpdateCharacterClasses(CharacterCtrlBase* character) {
+    if (m_insideChecks != nullptr) m_insideChecks->UpdateCharacterClasses(character);
+}
+
 void EventPointManager::DropInsideChecks() {
     if (m_insideChecks != nullptr) m_insideChecks->Reset();
 }

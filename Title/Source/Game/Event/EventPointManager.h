@@ -40,6 +40,7 @@ public:
     // map is left.
     void RegisterCharacter(CharacterCtrlBase* character);
     void UnregisterCharacter(CharacterCtrlBase* character);
+    void UpdateCharacterClasses(CharacterCtrlBase* character);
     void DropInsideChecks();
     // Null before Initialize (or without memory).
     EventPointChrInsideCheckManager* GetInsideCheckManager() const { return m_insideChecks; }

@@ -914,6 +914,10 @@ PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
 void GameManagerImp::TakePlayer(CharacterCtrl* player) {
     m_player = player;
     if (player != nullptr) m_playerSource = 1;
+    // The character was registered with the event points when it was created, before it was the
+    // local player, which is one of its event classes: without the refresh no region tracking the
+    // local player (a key guide's) would ever see it.
+    if (EventManager* events = player != nullptr ? GetEventManager() : nullptr) events->OnCharacterClassesChanged(player);
 }
 
 const char* GameManagerImp::GetPlayerSourceName() const {

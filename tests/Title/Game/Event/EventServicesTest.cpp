@@ -24,6 +24,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
@@ -364,6 +366,26 @@ TEST_F(EventServiceTest, EntityKindsFollowTheModeByteAndTheTypesRole) {
     registry.onlineSetUp = false;
     EXPECT_EQ(GetEntityEventKind(&host), 2) << "offline the table is not asked";
     SetNetManagerRegistry(nullptr);
+    game->TakePlayer(nullptr);
+}
+
+// A character is registered with the event points as it is created, before the game takes it as
+// the local player: taking it gives its inside-check slot the player's class, which the key guides'
+// regions track.
+TEST_F(EventServiceTest, TakingTheLocalPlayerGivesItsInsideCheckSlotThePlayersClass) {
+    ZKTest::ChrRecordsTestCharacter character(3, 1);
+    character.attributes.mode = 1;
+    character.SetChrType(14);
+    EventPointManager* points = events->GetPointManager();
+    EventPointChrInsideCheckManager* checks = points != nullptr ? points->GetInsideCheckManager() : nullptr;
+    ASSERT_NE(checks, nullptr);
+    events->OnCharacterCreated(&character);
+    const zk_uint8 slot = checks->SlotOf(&character);
+    ASSERT_NE(slot, EventPointChrInsideCheckManager::kNoSlot);
+    EXPECT_EQ(checks->ClassesOfSlot(slot), 2u);
+    game->TakePlayer(&character);
+    EXPECT_EQ(checks->ClassesOfSlot(slot), 2u | 1u);
+    events->OnCharacterRemoved(&character);
     game->TakePlayer(nullptr);
 }
 

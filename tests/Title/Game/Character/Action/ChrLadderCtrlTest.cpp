@@ -158,7 +158,9 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     ASSERT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOnLadder);
     EXPECT_TRUE(ladder.HasEnteredOnLadder());
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SetControllerPosition));
-    EXPECT_FLOAT_EQ(chr.status.ladderExitPosition.z, -0.705f);
+    EXPECT_FLOAT_EQ(chr.status.controllerPosition.z, -0.705f);
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SetControllerOrientation));
+    EXPECT_FLOAT_EQ(chr.status.controllerOrientation.z, 1.0f);
     EXPECT_TRUE(ladder.IsAttached());
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderStart));
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderAttached));
