@@ -248,6 +248,7 @@ void SetSampleMoveRow(ChrParamRow& row) {
     row.Set(kDashTurnRateLow, 6.0f).Set(kDashTurnRateHigh, 4.0f);
     row.Set(kDashTurnBlendSpeedLow, 0.0f).Set(kDashTurnBlendSpeedHigh, 6.0f);
     SetSampleLockedMoveRow(row);
+    SetSampleLadderMoveRow(row);
 }
 
 // Row 0 (zero-filled) and the local player's row (the resident character's id): zero-filled but

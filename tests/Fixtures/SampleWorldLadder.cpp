@@ -6,7 +6,9 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/SampleWorldFloor.h"
+#include "Fixtures/SampleWorldPlayerMotion.h"
 #include "Fixtures/TimeActWriter.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ZKTest {
 
@@ -96,6 +98,12 @@ ChrParamRow SampleLadderFootGuideRow() {
     row.U8(20, kCylinderShape).U8(22, kFacingLimit).U8(23, 1).U16(24, static_cast<zk_uint16>(kFootDummy));
     row.U8(27, kApproachLimit);
     return row;
+}
+
+void SetSampleLadderMoveRow(ChrParamRow& row) {
+    using namespace ChrMoveParamRow;
+    row.Set(kLadderRungSpan, 4).Set(kLadderMoveSpeed, kSamplePlayerClimbSpeed);
+    row.Set(kLadderDashSpeed, 2.0f * kSamplePlayerClimbSpeed).Set(kLadderSlideSpeed, 3.0f * kSamplePlayerClimbSpeed);
 }
 
 Bytes SampleLadderTimeAct() { return WriteTimeAct(MakeTimeActTracks(0, {{}})); }

@@ -47,6 +47,9 @@ Bytes SampleLadderPrefab();
 // The foot guide's KeyGuideParam row: an upright cylinder at dummy polygon 191, drawn back onto
 // the player's side, offered while the player faces the rungs.
 ChrParamRow SampleLadderFootGuideRow();
+// The local player's move row's ladder fields: the four rungs its body spans below its hands, and
+// its climbing, dash and slide speeds.
+void SetSampleLadderMoveRow(ChrParamRow& row);
 // Its TimeAct file: one animation without tracks (the ladder plays nothing of its own).
 Bytes SampleLadderTimeAct();
 

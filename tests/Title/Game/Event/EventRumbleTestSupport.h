@@ -13,6 +13,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace EventRumbleTestSupport {
 

@@ -485,10 +485,11 @@ void ChrLadderCtrl::StepApproach() {
     if (!MayStartAction(m_owner)) return;
     if (status != nullptr) {
         // The exit position and direction are the controller position and orientation the motion
-        // control sets the character to.
+        // control sets the character to; the orientation is a quaternion, the one that faces the
+        // direction (the direction itself, taken as a quaternion, would turn the character over).
         status->controllerPosition = m_entryPose.row[3];
         status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
-        status->controllerOrientation = m_entryPose.row[2];
+        status->controllerOrientation = FacingToQuaternion(m_entryPose.row[2]);
         status->SetStatusFlag(ChrStatusFlag::SetControllerOrientation, true);
     }
     SetState(kStateOnLadder);
