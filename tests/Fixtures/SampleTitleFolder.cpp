@@ -795,7 +795,8 @@ std::vector<SampleParamTable> SampleParamTables() {
         // The key guides: a zero row and the ladder foot's guide.
         add(Narrow(EventManager::GetTablePath(table)), rowSize,
             table == EventManager::kKeyGuideParam
-                ? WriteChrParamTable({ChrParamRow(0, static_cast<zk_uint32>(rowSize)), SampleLadderFootGuideRow()})
+                ? WriteChrParamTable(
+                      {ChrParamRow(0, static_cast<zk_uint32>(rowSize)), SampleLadderFootGuideRow()})
                 : PlainTable(rowSize));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));

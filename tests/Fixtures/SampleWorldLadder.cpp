@@ -103,9 +103,12 @@ ChrParamRow SampleLadderFootGuideRow() {
 void SetSampleLadderMoveRow(ChrParamRow& row) {
     using namespace ChrMoveParamRow;
     row.Set(kLadderRungSpan, 4).Set(kLadderMoveSpeed, kSamplePlayerClimbSpeed);
-    row.Set(kLadderDashSpeed, 2.0f * kSamplePlayerClimbSpeed).Set(kLadderSlideSpeed, 3.0f * kSamplePlayerClimbSpeed);
+    row.Set(kLadderDashSpeed, 2.0f * kSamplePlayerClimbSpeed)
+        .Set(kLadderSlideSpeed, 3.0f * kSamplePlayerClimbSpeed);
 }
 
-Bytes SampleLadderTimeAct() { return WriteTimeAct(MakeTimeActTracks(0, {{}})); }
+Bytes SampleLadderTimeAct() {
+    return WriteTimeAct(MakeTimeActTracks(0, {{}}));
+}
 
 }  // namespace ZKTest

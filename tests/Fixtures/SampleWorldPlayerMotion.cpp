@@ -55,7 +55,8 @@ void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
     uint16_t move = 0xFFFF;
     for (uint32_t p = 0; p < ChrLadderMotionCtrl::kParamCount; ++p) {
         MorphemeNodeSpec node;
-        const bool integer = p == ChrLadderMotionCtrl::kIsLadder || p == ChrLadderMotionCtrl::kLadderStartType;
+        const bool integer =
+            p == ChrLadderMotionCtrl::kIsLadder || p == ChrLadderMotionCtrl::kLadderStartType;
         node.type = integer ? kIntParam : kFloatParam;
         node.name = ChrLadderMotionCtrl::kParamNames[p];
         if (p == ChrLadderMotionCtrl::kLadderMove) move = uint16_t(network->nodes.size());
@@ -100,7 +101,9 @@ void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
     }
 }
 
-MorphemeClipSpec SamplePlayerLadderIdleClip() { return MakeChrLocomotionClip(0.0f); }
+MorphemeClipSpec SamplePlayerLadderIdleClip() {
+    return MakeChrLocomotionClip(0.0f);
+}
 
 MorphemeClipSpec SamplePlayerLadderClimbClip() {
     MorphemeClipSpec clip = MakeChrLocomotionClip(0.0f);

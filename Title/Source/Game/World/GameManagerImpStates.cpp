@@ -917,7 +917,8 @@ void GameManagerImp::TakePlayer(CharacterCtrl* player) {
     // The character was registered with the event points when it was created, before it was the
     // local player, which is one of its event classes: without the refresh no region tracking the
     // local player (a key guide's) would ever see it.
-    if (EventManager* events = player != nullptr ? GetEventManager() : nullptr) events->OnCharacterClassesChanged(player);
+    if (EventManager* events = player != nullptr ? GetEventManager() : nullptr)
+        events->OnCharacterClassesChanged(player);
 }
 
 const char* GameManagerImp::GetPlayerSourceName() const {

@@ -36,7 +36,9 @@ bool GameManagerMapHost::GetPlayerPosition(Vector4* out) const {
     return true;
 }
 
-zk_uint8 GameManagerMapHost::GetPlayerFlag() const { return m_game->GetLocalPlayerCharacter() != nullptr ? 1 : 0; }
+zk_uint8 GameManagerMapHost::GetPlayerFlag() const {
+    return m_game->GetLocalPlayerCharacter() != nullptr ? 1 : 0;
+}
 
 zk_int32 GameManagerMapHost::GetPlayerNavigationIndex() const {
     const CharacterCtrl* player = m_game->GetLocalPlayerCharacter();

@@ -38,6 +38,7 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerMapHost.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -387,6 +388,19 @@ TEST_F(EventServiceTest, TakingTheLocalPlayerGivesItsInsideCheckSlotThePlayersCl
     EXPECT_EQ(checks->ClassesOfSlot(slot), 2u | 1u);
     events->OnCharacterRemoved(&character);
     game->TakePlayer(nullptr);
+}
+
+// The map host tells the map world whether the game holds its local player: only then does the
+// world show (and stream in) the pieces and objects of the groups the player's floor opens.
+TEST_F(EventServiceTest, TheMapHostsPlayerFlagFollowsTheLocalPlayer) {
+    GameManagerMapHost* host = game->GetMapHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetPlayerFlag(), 0);
+    ZKTest::ChrRecordsTestCharacter character(3, 1);
+    game->TakePlayer(&character);
+    EXPECT_EQ(host->GetPlayerFlag(), 1);
+    game->TakePlayer(nullptr);
+    EXPECT_EQ(host->GetPlayerFlag(), 0);
 }
 
 }  // namespace EventServicesTest

@@ -74,7 +74,8 @@ TEST_F(SampleFloorCollision, RaysDownMeetTheFloorAtItsHeightWithTheRampTilted) {
         {0.0f, 16.0f, ZKTest::kSamplePlatformTop, 1.0f},  // the platform
         {3.5f, 13.0f, ZKTest::kSamplePlatformTop, 1.0f},  // beside the ramp's top
         // The ground beyond the platform, where the ladder's foot stands.
-        {ZKTest::kSampleLadderPosition[0], ZKTest::kSampleLadderPosition[2], ZKTest::kSampleLadderPosition[1], 1.0f},
+        {ZKTest::kSampleLadderPosition[0], ZKTest::kSampleLadderPosition[2], ZKTest::kSampleLadderPosition[1],
+         1.0f},
         {0.0f, ZKTest::kSampleGroundEndZ - 0.5f, 0.0f, 1.0f},
     };
     for (const Probe& probe : probes) {
