@@ -250,6 +250,7 @@ void SetSampleMoveRow(ChrParamRow& row) {
     row.Set(kDashTurnRateLow, 6.0f).Set(kDashTurnRateHigh, 4.0f);
     row.Set(kDashTurnBlendSpeedLow, 0.0f).Set(kDashTurnBlendSpeedHigh, 6.0f);
     SetSampleLockedMoveRow(row);
+    SetSampleLadderMoveRow(row);
 }
 
 // Row 0 (zero-filled) and the local player's row (the resident character's id): zero-filled but
@@ -515,7 +516,6 @@ Bytes SampleAreaLayout() {
     layout.models = {MsbModel(u"m0000B0", 0, 0), SampleBonfireModel(0), MsbModel(u"n0000B0", 4, 0),
                      SampleDoorModel(1), SampleLadderModel(2)};
     AddSampleFloorParts(layout);
-    OpenSampleBonfireGroup(layout);
     return WriteMsb(layout).bytes;
 }
 
@@ -639,14 +639,16 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     add(kSampleLadderBinderPath, SampleLadderBinder(), false);
     add(kSampleBonfireBinderPath, SampleBonfireBinder(), false);
     add(kSampleBonfireTimeActPath, SampleBonfireTimeAct(), false);
+    add(kSampleLadderTimeActPath, SampleLadderTimeAct(), false);
     // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
     // they are all the area asks for. Each is a valid prefab with no nodes or records.
-    // The door prefab holds the door's states.
+    // The door prefab holds the door's states, the ladder prefab the ladder's.
     for (zk_int32 i = 0; i < MapAreaPrefabSet::kResidentCount; ++i) {
         const std::u16string name = MapAreaPrefabSet::GetResidentName(i);
         add("obj:/PrefabEditor/" + Narrow(name.c_str()) + ".pfbbin",
             name == kSampleDoorPrefabName      ? SampleDoorPrefab()
             : name == kSampleBonfirePrefabName ? SampleBonfirePrefab()
+            : name == kSampleLadderPrefabName  ? SampleLadderPrefab()
                                                : WritePfbb(PfbbPrefab{}).bytes,
             false);
     }
@@ -795,6 +797,7 @@ std::vector<SampleParamTable> SampleParamTables() {
     for (zk_int32 i = 0; i < EventManager::kTableCount; ++i) {
         const auto table = static_cast<EventManager::Table>(i);
         const zk_size_t rowSize = EventManager::GetTableRowSize(table);
+        // The key guides: a zero row, the bonfire's rest and the ladder foot's climb.
         add(Narrow(EventManager::GetTablePath(table)), rowSize,
             table == EventManager::kKeyGuideParam ? SampleKeyGuideTable(rowSize) : PlainTable(rowSize));
     }

@@ -43,8 +43,9 @@ std::vector<SampleFloorBox> SampleFloorBoxes() {
     std::vector<SampleFloorBox> boxes;
     // The ground runs on along +z past the platform, so that what stands beyond it (the ladder)
     // stands on the floor.
-    boxes.push_back(Box(u"h0000B0", kSampleFloorHalfSize, 0.5f, 0.5f * (kSampleGroundEndZ + kSampleFloorHalfSize), 0.0f,
-                        -0.5f, 0.5f * (kSampleGroundEndZ - kSampleFloorHalfSize)));
+    boxes.push_back(Box(u"h0000B0", kSampleFloorHalfSize, 0.5f,
+                        0.5f * (kSampleGroundEndZ + kSampleFloorHalfSize), 0.0f, -0.5f,
+                        0.5f * (kSampleGroundEndZ - kSampleFloorHalfSize)));
     boxes.push_back(Box(u"h0001B0", 0.5f * (kSampleStepMax[0] - kSampleStepMin[0]), 0.5f * kSampleStepHeight,
                         0.5f * (kSampleStepMax[1] - kSampleStepMin[1]),
                         0.5f * (kSampleStepMin[0] + kSampleStepMax[0]), 0.5f * kSampleStepHeight,
@@ -112,9 +113,12 @@ void AddSampleFloorParts(MsbLayoutSpec& layout) {
     for (const SampleFloorBox& box : SampleFloorBoxes()) {
         MsbPartSpec part =
             MsbPart(box.part, kCollisionType, parts++, static_cast<zk_int16>(layout.models.size()));
-        MsbCollisionSpec collision;
-        collision.kind = kSampleFloorHitType;
-        part.typeData = MsbCollisionData(collision);
+        // Floor kind: the player's body takes the part it stands on as its floor, and standing on
+        // any of them shows the area's first display group.
+        MsbCollisionSpec hit;
+        hit.kind = kSampleFloorCollisionKind;
+        part.typeData = MsbCollisionData(hit);
+        part.floorGroups[0] = kSampleFloorGroups;
         std::copy(box.centre, box.centre + 3, part.position);
         part.rotation[0] = box.rotationX;
         layout.parts.push_back(part);

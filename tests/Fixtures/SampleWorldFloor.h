@@ -36,8 +36,6 @@ struct SampleFloorBox {
 inline constexpr zk_float32 kSampleFloorHalfSize = 20.0f;
 // The ground reaches further along +z, the walk line, than the navigation mesh: to z = 40.
 inline constexpr zk_float32 kSampleGroundEndZ = 40.0f;
-// The hit type of every collision part: 100, plain ground, which a character's proxy takes as its floor.
-inline constexpr zk_int8 kSampleFloorHitType = 100;
 inline constexpr zk_float32 kSampleStepHeight = 0.3f;
 inline constexpr zk_float32 kSampleStepMin[2] = {6.0f, -2.0f};
 inline constexpr zk_float32 kSampleStepMax[2] = {10.0f, 2.0f};
@@ -61,6 +59,12 @@ Bytes SampleFloorShapeFile(const SampleFloorBox& box);
 // (low detail) or "<map>\\<model>.hkx.dcx" (high detail), as the collision loaders name them.
 std::vector<std::pair<std::string, Bytes>> SampleFloorShapeEntries(const std::string& mapName,
                                                                    bool lowDetail);
+// The display groups a player standing on the floor sees (the first word of the floor parts'
+// floor-group mask): what shows in them is streamed in while the player stands there.
+inline constexpr zk_uint32 kSampleFloorGroups = 1;
+// The floor parts' collision kind: a walkable floor, which a character's body reports as the floor
+// it stands on.
+inline constexpr zk_int8 kSampleFloorCollisionKind = 100;
 // Appends the boxes' collision parts (kind 0, each with its collision model) to the layout; the
 // part and model indexes follow what the layout holds already.
 void AddSampleFloorParts(MsbLayoutSpec& layout);

@@ -1,11 +1,13 @@
 #include "Fixtures/SampleWorldPlayerMotion.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldSound.h"
+#include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 
 namespace ZKTest {
@@ -30,6 +32,7 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
     const ChrLocomotionNetworkNames names = SamplePlayerLocomotionNames();
     MorphemeNetworkSpec network = MakeChrLocomotionNetwork(names);
     AddSamplePunchState(&network, 0);
+    AddSamplePlayerLadderStates(&network);
     const float speed = kSamplePlayerFullSpeed;
     const float turn = kSamplePlayerFullTurn;
     return WriteMorphemeBinder({{"c\\c0001.nmb", MakeChrMotionBundle(kSamplePlayerNetworkId, network)},
@@ -39,7 +42,86 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
                                 {"a\\anim_3.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, -turn))},
                                 {"a\\anim_4.nsa", WriteMorphemeClip(MakeChrLocomotionClip(0.0f, turn))},
                                 {"a\\anim_5.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, turn))},
-                                {"a\\anim_6.nsa", WriteMorphemeClip(SamplePunchClip())}});
+                                {"a\\anim_6.nsa", WriteMorphemeClip(SamplePunchClip())},
+                                {"a\\anim_7.nsa", WriteMorphemeClip(SamplePlayerLadderIdleClip())},
+                                {"a\\anim_8.nsa", WriteMorphemeClip(SamplePlayerLadderClimbClip())}});
+}
+
+namespace SampleWorldPlayerMotionDetail {
+// The ladder states' paths, as the player's node-state controller names them.
+constexpr const char* kLadderState = "StateMachine_Main|SM_Ladder";
+constexpr const char* kLadderIdle = "StateMachine_Main|SM_Ladder|SM_LadderIdle";
+constexpr const char* kLadderClimb = "StateMachine_Main|SM_Ladder|BT_LadderMove";
+// Node types: state machine, float and integer control parameters, animation source, blend.
+constexpr uint8_t kFloatParam = 1;
+constexpr uint8_t kIntParam = 2;
+constexpr uint8_t kSource = 4;
+constexpr uint8_t kBlend = 5;
+constexpr uint16_t kAnyState = 0xFFFF;
+}  // namespace SampleWorldPlayerMotionDetail
+
+void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
+    using namespace SampleWorldPlayerMotionDetail;
+    uint16_t move = 0xFFFF;
+    for (uint32_t p = 0; p < ChrLadderMotionCtrl::kParamCount; ++p) {
+        MorphemeNodeSpec node;
+        const bool integer =
+            p == ChrLadderMotionCtrl::kIsLadder || p == ChrLadderMotionCtrl::kLadderStartType;
+        node.type = integer ? kIntParam : kFloatParam;
+        node.name = ChrLadderMotionCtrl::kParamNames[p];
+        if (p == ChrLadderMotionCtrl::kLadderMove) move = uint16_t(network->nodes.size());
+        network->nodes.push_back(node);
+    }
+    // The two sources under the blend the ladder state plays.
+    const uint16_t idle = uint16_t(network->nodes.size());
+    MorphemeNodeSpec source;
+    source.type = kSource;
+    source.parent = uint16_t(idle + 2);
+    source.name = kLadderIdle;
+    network->nodes.push_back(source);
+    source.name = kLadderClimb;
+    network->nodes.push_back(source);
+    MorphemeNodeSpec blend;
+    blend.type = kBlend;
+    blend.parent = 0;
+    blend.name = kLadderState;
+    blend.child[0] = idle;
+    blend.child[1] = uint16_t(idle + 1);
+    blend.weightParam = move;
+    blend.weightMax = 1.0f;
+    const uint16_t ladderState = uint16_t(network->states.size());
+    network->states.push_back(uint16_t(network->nodes.size()));
+    network->nodes.push_back(blend);
+    // The requests, numbered after the network's own messages.
+    uint32_t id = 1;
+    for (const MorphemeMessageSpec& message : network->messages) id = std::max(id, message.id + 1);
+    for (uint32_t r = 0; r < ChrLadderMotionCtrl::kRequestCount; ++r) {
+        network->messages.push_back({ChrLadderMotionCtrl::kRequestNames[r], id});
+        if (r == ChrLadderMotionCtrl::kLadderStart)
+            network->transitions.push_back({kAnyState, ladderState, 0, id, 0xFFFF, 0.0f, 0.0f});
+        if (r == ChrLadderMotionCtrl::kLadderDownEnd)
+            network->transitions.push_back({ladderState, network->defaultState, 0, id, 0xFFFF, 0.0f, 0.0f});
+        ++id;
+    }
+    // One animation index per source in node order: the ladder's follow the network's own.
+    for (MorphemeAnimSetSpec& set : network->sets) {
+        const uint32_t next = uint32_t(set.animIndices.size());
+        set.animIndices.push_back(next);
+        set.animIndices.push_back(next + 1);
+    }
+}
+
+MorphemeClipSpec SamplePlayerLadderIdleClip() {
+    return MakeChrLocomotionClip(0.0f);
+}
+
+MorphemeClipSpec SamplePlayerLadderClimbClip() {
+    MorphemeClipSpec clip = MakeChrLocomotionClip(0.0f);
+    // The network's +Z is the game's +Y.
+    MorphemeKey top;
+    top.pos[2] = kSamplePlayerClimbSpeed;
+    clip.trajectory = {MorphemeKey{}, top};
+    return clip;
 }
 
 MorphemeBytes SamplePlayerAnimBinder() {

@@ -25,10 +25,25 @@ constexpr uint32_t kSamplePlayerNetworkId = 0x00c00001u;
 // weighting the move and "Banking" turning it.
 ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
 // "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa",
-// the running one "a\anim_1.nsa", the turning ones "a\anim_2.nsa" to "a\anim_5.nsa" and the punch
-// "a\anim_6.nsa" (SampleWorldAttack.h).
+// the running one "a\anim_1.nsa", the turning ones "a\anim_2.nsa" to "a\anim_5.nsa", the punch
+// "a\anim_6.nsa" (SampleWorldAttack.h) and the ladder's idle and climb "a\anim_7.nsa" and
+// "a\anim_8.nsa".
 MorphemeBytes SamplePlayerMorphemeBinder();
 // The binder the player lends its own container: the running clip.
 MorphemeBytes SamplePlayerAnimBinder();
+
+// ---- The ladder
+
+// How fast the climbing clip rises (m/s): the sample move row's ladder speed.
+constexpr float kSamplePlayerClimbSpeed = 1.0f;
+// Adds what the ladder motion member binds and requests to the network: its control parameters,
+// its requests, and the ladder state "StateMachine_Main|SM_Ladder" that "LadderStart" enters from
+// any state, a blend weighted by "ControlParameters|LadderMove" of the ladder idle, which stands
+// still, and a climb whose root rises at the climbing speed; "LadderDownEnd" goes back to the
+// network's first state. The clips are the next two animation indices after the network's own.
+void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network);
+// The ladder states' two clips: the idle (still) and the climb (rising).
+MorphemeClipSpec SamplePlayerLadderIdleClip();
+MorphemeClipSpec SamplePlayerLadderClimbClip();
 
 }  // namespace ZKTest

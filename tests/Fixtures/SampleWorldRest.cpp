@@ -7,6 +7,8 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/SampleTitleFolder.h"
+#include "Fixtures/SampleWorldFloor.h"
+#include "Fixtures/SampleWorldLadder.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
@@ -54,19 +56,14 @@ PfbbProgram RestGuideAction() {
 MsbPartSpec SampleBonfirePart(zk_int16 index, zk_int16 model) {
     MsbPartSpec bonfire = MsbPart(std::u16string(kSampleBonfireModel) + u"_0000", 1, index, model);
     for (int i = 0; i < 3; ++i) bonfire.position[i] = kSampleBonfirePosition[i];
-    bonfire.displayGroups[0] = kSampleBonfireDisplayGroup;
+    // It shows in the group the floor the player stands on opens, so it streams in.
+    bonfire.displayGroups[0] = kSampleFloorGroups;
     bonfire.typeData = MsbObjectData(kSampleBonfireInstanceId, 0);
     return bonfire;
 }
 
 MsbModelSpec SampleBonfireModel(zk_int16 index) {
     return MsbModel(kSampleBonfireModel, 1, index);
-}
-
-void OpenSampleBonfireGroup(MsbLayoutSpec& layout) {
-    for (MsbPartSpec& part : layout.parts)
-        if (part.type == static_cast<zk_int8>(MsbPartEntry::kTypeCollision))
-            part.floorGroups[0] |= kSampleBonfireDisplayGroup;
 }
 
 ChrParamRow SampleBonfireInstanceRow() {
@@ -112,7 +109,7 @@ Bytes SampleKeyGuideTable(zk_size_t rowSize) {
         .U8(kFacingLimitAt, kAnyAngle)
         .U16(kDummyPolyAt, 0xFFFF)
         .U8(kApproachLimitAt, kAnyAngle);
-    return WriteChrParamTable({ChrParamRow(0, static_cast<zk_uint32>(rowSize)), guide});
+    return WriteChrParamTable({ChrParamRow(0, static_cast<zk_uint32>(rowSize)), guide, SampleLadderFootGuideRow()});
 }
 
 }  // namespace ZKTest

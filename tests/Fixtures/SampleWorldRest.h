@@ -28,16 +28,11 @@ constexpr zk_int32 kSampleRestAction = 14;
 // The guide region: a vertical cylinder about the bonfire's origin.
 constexpr zk_float32 kSampleBonfireGuideRadius = 2.0f;
 constexpr zk_float32 kSampleBonfireGuideHalfHeight = 2.0f;
-// The display group the bonfire belongs to, and that the floor parts open, so that the bonfire is
-// wanted (streams in) while the player stands on the floor.
-constexpr zk_uint32 kSampleBonfireDisplayGroup = 1;
 
 // The bonfire's layout part (its index among the objects and its model index as given) and its
 // model entry.
 MsbPartSpec SampleBonfirePart(zk_int16 index, zk_int16 model);
 MsbModelSpec SampleBonfireModel(zk_int16 index);
-// Every collision part of the layout opens the bonfire's display group (its floor groups).
-void OpenSampleBonfireGroup(MsbLayoutSpec& layout);
 // The bonfire's row of the area's MapObjectInstanceParam table: kind 7, every key guide display
 // bit set (any character mode and affiliation may use its guides).
 ChrParamRow SampleBonfireInstanceRow();
@@ -49,7 +44,7 @@ Bytes SampleBonfireTimeAct();
 // The bonfire prefab: states 10 and 30, each of whose actions places the rest's key guide.
 Bytes SampleBonfirePrefab();
 // The event manager's KeyGuideParam table (rows of rowSize bytes): the bonfire's guide row, a
-// cylinder that any facing may use.
+// cylinder that any facing may use, and the ladder foot's.
 Bytes SampleKeyGuideTable(zk_size_t rowSize);
 
 }  // namespace ZKTest

@@ -345,22 +345,26 @@ status=$?
 [ "$(report_of "$work/damaged.json" player)" = '"created"' ] \
   || fail "on a damaged save the player is $(report_of "$work/damaged.json" player)"
 game_options=()
-# The ladder walk's input file runs the player to the ladder: at its frame 450, where the file
-# presses the interaction button, the player stands at the ladder's entry point just before its foot
-# at z = 30.
+# The ladder walk's input file runs the player to the ladder at z = 30, where the key guide at its
+# foot offers the climb; the interaction button answers it, the ladder control takes the player
+# to the entry pose before the foot, and W held climbs until its hands hold the top (seventh) rung,
+# where the climb stays (nothing stands at the ladder's top to step onto).
 ladder_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLadder.input"
 user="$work/title-user"
 HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-  timeout 120 "$game" --frames 450 --clock virtual --title-dir "$work/title" --input "$ladder_input" \
+  timeout 120 "$game" --frames 900 --clock virtual --title-dir "$work/title" --input "$ladder_input" \
   --report "$work/ladder.json" >"$work/ladder.txt" 2>&1
 status=$?
 [ "$status" = 0 ] || { cat "$work/ladder.txt" >&2; fail "exit status $status of the ladder walk"; }
 [ "$(report_of "$work/ladder.json" laddersListed)" = 1 ] || fail "the ladder walk found $(report_of "$work/ladder.json" laddersListed) ladders"
 [ "$(report_of "$work/ladder.json" resources.failed)" = 0 ] || fail "resources failed in the ladder walk"
+[ "$(report_of "$work/ladder.json" playerOnLadder)" = true ] || fail "the ladder walk left the player off the ladder"
+[ "$(report_of "$work/ladder.json" playerLadderTop)" = true ] || fail "the ladder walk's climb did not reach the top"
+# On the rungs above the entry pose (0.7 m before the foot), its feet 1.6 m up (four rungs).
 python3 -c 'import json, sys
-z = float(json.load(open(sys.argv[1]))["playerPosition"][2])
-sys.exit(0 if 29.0 <= z < 30.0 else 1)' "$work/ladder.json" \
-  || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not at the ladder's foot"
+x, y, z = (float(v) for v in json.load(open(sys.argv[1]))["playerPosition"])
+sys.exit(0 if abs(x) < 0.01 and 29.2 <= z < 29.4 and 1.5 <= y < 2.0 else 1)' "$work/ladder.json" \
+  || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not up the ladder"
 # D held from the start turns the player from +z towards +x, and it runs metres that way, over
 # the step beside the start and down from its far side back onto the ground.
 turn_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input"

@@ -22,7 +22,8 @@ public:
     MapEntity* GetPlayerFloor() override;
     bool GetPlayerPosition(Vector4* out) const override;
     bool GetPlayerFacing(Vector4* out) const override;
-    // 1 while the game manager holds the local player, whose position the map observes.
+    // 1 while the game holds its local player: the map world then shows the pieces and objects of
+    // the groups the player's floor opens, so that they stream in.
     zk_uint8 GetPlayerFlag() const override;
     zk_int32 GetPlayerNavigationIndex() const override;
     MapNaviGroupNavigation* GetNaviGroupNavigation() const override;

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace EventRumbleTestSupport {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Game/Map/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Map/MapActionComponent.h"
 #include "Title/Source/Game/Map/MapEntity.h"

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/SampleWorldFloor.h"
+#include "Fixtures/SampleWorldLadder.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
@@ -72,6 +73,10 @@ TEST_F(SampleFloorCollision, RaysDownMeetTheFloorAtItsHeightWithTheRampTilted) {
         {1.5f, 8.0f, 1.0f, rampCosine},                   // the ramp's middle
         {0.0f, 16.0f, ZKTest::kSamplePlatformTop, 1.0f},  // the platform
         {3.5f, 13.0f, ZKTest::kSamplePlatformTop, 1.0f},  // beside the ramp's top
+        // The ground beyond the platform, where the ladder's foot stands.
+        {ZKTest::kSampleLadderPosition[0], ZKTest::kSampleLadderPosition[2], ZKTest::kSampleLadderPosition[1],
+         1.0f},
+        {0.0f, ZKTest::kSampleGroundEndZ - 0.5f, 0.0f, 1.0f},
     };
     for (const Probe& probe : probes) {
         SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.z);

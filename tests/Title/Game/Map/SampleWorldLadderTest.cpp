@@ -11,6 +11,9 @@
 #include "Fixtures/SampleWorldLadder.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -67,6 +70,21 @@ TEST_F(SampleLadderModel, ItsBinderHoldsTheFootAndTheTopSevenRungsAboveFacingThe
         EXPECT_FLOAT_EQ(end->forward.z, 1.0f);
         EXPECT_EQ(end->attachBone, -1);
     }
+}
+
+// The foot's key guide as the guides read their rows: an upright cylinder at the foot's dummy
+// polygon, drawn back onto the player's side, that follows the model once it streams in.
+TEST(SampleLadderGuide, ItsRowIsAValidShapeAtTheFootDrawnBackTowardsThePlayer) {
+    const ZKTest::ChrParamRow row = ZKTest::SampleLadderFootGuideRow();
+    EventKeyGuideRow guide;
+    ASSERT_TRUE(EventKeyGuideRow::Read(row.data.data(), row.data.size(), &guide));
+    EXPECT_TRUE(guide.HasValidShape());
+    EXPECT_EQ(guide.dummyPoly, ChrLadderCtrl::kDummyBottom);
+    EXPECT_LT(guide.forwardOffset, 0.0f);
+    EXPECT_NE(guide.follow, 0);
+    PrefabBinaryData prefab(ZKKR::GetDefaultHeap());
+    const ZKTest::Bytes bytes = ZKTest::SampleLadderPrefab();
+    EXPECT_TRUE(prefab.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
 }
 
 }  // namespace SampleWorldLadderTest

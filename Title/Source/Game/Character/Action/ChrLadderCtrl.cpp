@@ -484,9 +484,12 @@ void ChrLadderCtrl::StepApproach() {
     }
     if (!MayStartAction(m_owner)) return;
     if (status != nullptr) {
-        status->ladderExitPosition = m_entryPose.row[3];
+        // The exit position and direction are the controller position and orientation the motion
+        // control sets the character to; the orientation is a quaternion, the one that faces the
+        // direction (the direction itself, taken as a quaternion, would turn the character over).
+        status->controllerPosition = m_entryPose.row[3];
         status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
-        status->ladderExitDirection = m_entryPose.row[2];
+        status->controllerOrientation = FacingToQuaternion(m_entryPose.row[2]);
         status->SetStatusFlag(ChrStatusFlag::SetControllerOrientation, true);
     }
     SetState(kStateOnLadder);
@@ -620,7 +623,7 @@ void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
     }
     m_climbState = kClimbAtBottom;
     if (status != nullptr) {
-        status->ladderExitPosition = {position.x, m_ladderBase.y + kBottomExitRise, position.z, 1.0f};
+        status->controllerPosition = {position.x, m_ladderBase.y + kBottomExitRise, position.z, 1.0f};
         status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
     }
 }

@@ -761,12 +761,11 @@ struct alignas(16) ChrStatusRecord {
     // ---- What the ladder control publishes besides the ladder handle (ladderHandle), the
     // mounted-at-top byte (ladderStart), the exit side (ladderEnd: 0 top, 1 bottom, 2 let go), the
     // floor material under the ladder (ladderByte) and the action id (startUpType, 17 on a
-    // ladder): its state (0-4), the ladder's map-object parameter word, and the exit position and
-    // direction (requested with status flags 58 and 59).
+    // ladder): its state (0-4) and the ladder's map-object parameter word. Its exit position and
+    // direction are the controller position and orientation (requested with status flags 58 and
+    // 59).
     zk_uint8 ladderStateByte = 0;
     zk_int32 ladderParamWord = 0;
-    Vector4 ladderExitPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 ladderExitDirection = {0.0f, 0.0f, 1.0f, 0.0f};
 
     // ---- The throw fields the grab control and the throw manager share: the throw lock (no
     // throw may start while set), the byte set while this character throws, the release byte that

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <random>
 
@@ -158,7 +160,12 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     ASSERT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOnLadder);
     EXPECT_TRUE(ladder.HasEnteredOnLadder());
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SetControllerPosition));
-    EXPECT_FLOAT_EQ(chr.status.ladderExitPosition.z, -0.705f);
+    EXPECT_FLOAT_EQ(chr.status.controllerPosition.z, -0.705f);
+    // The orientation is the quaternion that faces the rungs (+Z): no turn, where the direction
+    // (0, 0, 1) read as a quaternion would be a half turn about Z.
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SetControllerOrientation));
+    EXPECT_NEAR(chr.status.controllerOrientation.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(chr.status.controllerOrientation.w), 1.0f, 1e-6f);
     EXPECT_TRUE(ladder.IsAttached());
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderStart));
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderAttached));
