@@ -4,19 +4,10 @@
 // "LadderDownEnd" gives basic movement back.
 #include <gtest/gtest.h>
 
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Fixtures/BufferHeap.h"
-#include "Fixtures/SampleWorldPlayerMotion.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Framework/Source/Resource/LiveResourceManager.h"
+#include "Title/Game/Character/Motion/SamplePlayerNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/PlayerMorphemeNodeCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 
 namespace SamplePlayerLadderTest {
 
@@ -26,58 +17,18 @@ constexpr zk_uint32 kBasicMove = 1;
 constexpr zk_uint32 kLadder = 27;
 constexpr zk_uint32 kLadderIdle = 30;
 
-class SamplePlayerLadder : public ::testing::Test {
+class SamplePlayerLadder : public ZKTest::SamplePlayerNetworkTest {
 protected:
+    SamplePlayerLadder() : SamplePlayerNetworkTest(6111) {}
     void SetUp() override {
-        RegisterTitleMorphemeModule();
-        ASSERT_TRUE(system.Initialize());
-        binder = new (heap.get()) MorphemeBinderData(heap.get(), &manager, &system);
-        binder->AddRef();
-        const ZKTest::MorphemeBytes bytes = ZKTest::SamplePlayerMorphemeBinder();
-        ASSERT_TRUE(binder->Load(bytes.data(), bytes.size(), 1));
-        motion = new (heap.get()) MorphemeMotionCtrl(heap.get(), heap.get(), &system);
-        ASSERT_TRUE(motion->Initialize(nullptr, binder->GetBundle(), 1));
-        motion->UpdateImmediately();
+        LoadNetwork();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(params.Bind(motion, ChrLadderMotionCtrl::kParamNames, ChrLadderMotionCtrl::kParamCount));
         ASSERT_TRUE(
             requests.Bind(motion, ChrLadderMotionCtrl::kRequestNames, ChrLadderMotionCtrl::kRequestCount));
         ASSERT_TRUE(states.BindStatePaths(motion, PlayerMorphemeNodeCtrl::kStatePaths,
                                           PlayerMorphemeNodeCtrl::kPathCount));
     }
-    void TearDown() override {
-        params.Release();
-        requests.Release();
-        states.Release();
-        if (motion != nullptr) {
-            motion->Finalize();
-            ZKKR::DeleteObject(motion, heap.get());
-        }
-        if (binder != nullptr) binder->Unref();
-        manager.ReleaseAll();
-        system.Finalize();
-    }
-    // Frames of 1/60 s through a temporary allocator, as a pass runs them.
-    void Play(int frames) {
-        ZKKR::ZKAllocator* temps = GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId);
-        NMP::TempMemoryAllocator* temp = CreateMorphemeTempAllocator(temps, 0x100000);
-        ASSERT_NE(temp, nullptr);
-        for (int i = 0; i < frames; ++i) {
-            motion->StartUpdate(1.0f / 60.0f, temp, true, true, true);
-            ASSERT_TRUE(motion->FinishUpdate());
-        }
-        temps->Free(temp->destroy());
-    }
-
-    ZKTest::BufferHeap runtimeHeap{8u << 20, 6111};
-    ZKTest::BufferHeap heap{8u << 20, 6112};
-    ZKTest::BufferHeap tableHeap{1u << 20, 6113};
-    MorphemeSystem system{runtimeHeap.get()};
-    LiveResourceManager manager{tableHeap.get(), 1000, 500, 0, 31};
-    MorphemeBinderData* binder = nullptr;
-    MorphemeMotionCtrl* motion = nullptr;
-    MorphemeControlParamTable params{heap.get()};
-    MorphemeRequestTable requests{heap.get()};
-    MorphemeControlParamTable states{heap.get()};
 };
 
 TEST_F(SamplePlayerLadder, LadderStartClimbsWhileAskedAndTheBottomEndGivesTheWalkBack) {

@@ -7,61 +7,23 @@
 #include <cmath>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
-#include "Fixtures/BufferHeap.h"
-#include "Fixtures/SampleWorldPlayerMotion.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Platform/Morpheme/MRManager.h"
+#include "Title/Game/Character/Motion/SamplePlayerNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 
 namespace SamplePlayerLocomotionTest {
 
-class SamplePlayerLocomotion : public ::testing::Test {
+class SamplePlayerLocomotion : public ZKTest::SamplePlayerNetworkTest {
 protected:
+    SamplePlayerLocomotion() : SamplePlayerNetworkTest(6101) {}
     void SetUp() override {
-        RegisterTitleMorphemeModule();
-        ASSERT_TRUE(system.Initialize());
-        binder = new (heap.get()) MorphemeBinderData(heap.get(), &manager, &system);
-        binder->AddRef();
-        const ZKTest::MorphemeBytes bytes = ZKTest::SamplePlayerMorphemeBinder();
-        ASSERT_TRUE(binder->Load(bytes.data(), bytes.size(), 1));
-        ASSERT_NE(binder->GetBundle(), nullptr);
-        motion = new (heap.get()) MorphemeMotionCtrl(heap.get(), heap.get(), &system);
-        ASSERT_TRUE(motion->Initialize(nullptr, binder->GetBundle(), 1));
-        motion->UpdateImmediately();
+        LoadNetwork();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(params.Bind(motion, ChrWalkMotionCtrl::kParamNames, ChrWalkMotionCtrl::kParamCount));
         ASSERT_TRUE(
             states.BindStatePaths(motion, ChrWalkMotionCtrl::kStatePaths, ChrWalkMotionCtrl::kStateCount));
-    }
-    void TearDown() override {
-        params.Release();
-        states.Release();
-        if (motion != nullptr) {
-            motion->Finalize();
-            ZKKR::DeleteObject(motion, heap.get());
-        }
-        if (binder != nullptr) binder->Unref();
-        manager.ReleaseAll();
-        system.Finalize();
-    }
-    // Frames of 1/60 s through a temporary allocator, as a pass runs them.
-    void Play(int frames) {
-        ZKKR::ZKAllocator* temps = GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId);
-        NMP::TempMemoryAllocator* temp = CreateMorphemeTempAllocator(temps, 0x100000);
-        ASSERT_NE(temp, nullptr);
-        for (int i = 0; i < frames; ++i) {
-            motion->StartUpdate(1.0f / 60.0f, temp, true, true, true);
-            ASSERT_TRUE(motion->FinishUpdate());
-        }
-        temps->Free(temp->destroy());
     }
     // As the walk member writes them.
     void Walk(float speed, bool moving, float banking = 0.0f) {
@@ -74,16 +36,6 @@ protected:
         const Vector4 forward = Transform::GetForwardAxis(motion->GetOrientation());
         return std::atan2(forward.x, forward.z);
     }
-
-    ZKTest::BufferHeap runtimeHeap{8u << 20, 6101};
-    ZKTest::BufferHeap heap{8u << 20, 6102};
-    ZKTest::BufferHeap tableHeap{1u << 20, 6103};
-    MorphemeSystem system{runtimeHeap.get()};
-    LiveResourceManager manager{tableHeap.get(), 1000, 500, 0, 31};
-    MorphemeBinderData* binder = nullptr;
-    MorphemeMotionCtrl* motion = nullptr;
-    MorphemeControlParamTable params{heap.get()};
-    MorphemeControlParamTable states{heap.get()};
 };
 
 TEST_F(SamplePlayerLocomotion, TheWalkMembersParametersAndItsBasicMoveIdleAndMoveStatesResolve) {
