@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Model/ChrAsmEffectSlots.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrAsmCtrlTest {
