@@ -447,10 +447,11 @@ status=$?
 [ "$(report_of "$work/rest-continue.json" player)" = '"loaded"' ] \
   || fail "after the rest the player is $(report_of "$work/rest-continue.json" player)"
 # The player starts where it rested (the rest run ends where the rest left it), with the saved hit
-# points and flags.
+# points and flags. The save places it at the oldest of the positions it last sampled, each 0.3 m
+# apart: where it stood still it is where the player stands, after a walk up to 1.2 m back.
 python3 -c 'import json, sys
 rested, then = ([float(v) for v in json.load(open(path))["playerPosition"]] for path in sys.argv[1:3])
-sys.exit(0 if max(abs(a - b) for a, b in zip(rested, then)) < 0.01 else 1)' "$work/rest.json" "$work/rest-continue.json" \
+sys.exit(0 if sum((a - b) ** 2 for a, b in zip(rested, then)) < 1.5 ** 2 else 1)' "$work/rest.json" "$work/rest-continue.json" \
   || fail "the run after the rest starts the player at $(report_of "$work/rest-continue.json" playerPosition), not where it rested ($(report_of "$work/rest.json" playerPosition))"
 [ "$(report_of "$work/rest-continue.json" save.eventFlagsLoaded)" = true ] || fail "after the rest the flags did not come from the save"
 [ "$(report_of "$work/rest-continue.json" eventFlags)" = "$(report_of "$work/rest.json" eventFlags)" ] \
