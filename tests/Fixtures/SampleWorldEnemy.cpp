@@ -25,8 +25,9 @@ namespace SampleWorldEnemyParts {
 // The generator's spawn condition holds always (predicate 1), its suppress condition never
 // (predicate 0); both have combinator 0 (the first predicate alone).
 constexpr zk_uint8 kPredicateAlways = 1;
-// A death limit of 255 means no limit.
-constexpr zk_uint8 kNoDeathLimit = 255;
+// The enemy dies once for good: after its first death (counted by the generators' dead counter,
+// which the save keeps) it spawns no more, at a rest or in a play continued from the save.
+constexpr zk_uint8 kSingleDeath = 1;
 // The enemy's zone in its area: the first.
 constexpr zk_uint16 kFirstZoneMask = 0x0001;
 // The enemy kind of the EnemyParam row's kind word at 16 (not a dummy, boss or NPC): a plain
@@ -44,8 +45,8 @@ constexpr zk_float32 kFacingStartYaw = 180.0f;
 ChrParamRow GeneratorRow() {
     using namespace EnemyGeneratorParamRow;
     ChrParamRow row(static_cast<zk_uint32>(kSampleEnemyGeneratorId), kRowSize);
-    row.U8(kDeathLimitFirst.offset, kNoDeathLimit)
-        .U8(kDeathLimitLater.offset, kNoDeathLimit)
+    row.U8(kDeathLimitFirst.offset, kSingleDeath)
+        .U8(kDeathLimitLater.offset, kSingleDeath)
         .I32(kChrRowId.offset, kSampleEnemyRegistId)
         .U8(kSpawnCondition + 1, kPredicateAlways)
         // Static: it stays whatever part of the floor the player can see.

@@ -11,7 +11,8 @@
 # world's recorded input was played. The play's end writes a save, a run with --continue plays on
 # from it with the event flag the first run set and the door it opened, and one on a damaged save
 # starts a new game with a line that says so. The player rests at the bonfire, which saves, and a
-# --continue run starts at the bonfire. On the bare folder the game still plays with every load
+# --continue run starts where it rested, with the saved hit points and flags; one after the fight
+# keeps the enemy dead. On the bare folder the game still plays with every load
 # failed and listed; the fight's input kills the enemy; a start-up that fails (a missing folder, an
 # input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
@@ -328,6 +329,8 @@ z = float(then[2])
 sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
   || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
+[ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
+  || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
 [ "$(report_of "$work/continue.json" doorOpen)" = true ] || fail "the continued run's door is not open"
 [ "$(report_of "$work/continue.json" playerOnFloor)" = 1 ] \
@@ -396,6 +399,22 @@ status=$?
   || fail "the generators counted $(report_of "$work/fight.json" generatorDeaths) deaths in the fight"
 [ "$(report_of "$work/fight.json" hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
 [ "$(report_of "$work/fight.json" attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
+# The enemy's generator allows one death: the save keeps the count, so a play continued after the
+# fight creates no enemy, and the player has the hit points the fight left it.
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 120 "$game" --frames 60 --clock virtual --title-dir "$work/title" --continue \
+  --report "$work/fight-continue.json" >"$work/fight-continue.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || { cat "$work/fight-continue.txt" >&2; fail "exit status $status of the run after the fight"; }
+[ "$(report_of "$work/fight-continue.json" player)" = '"loaded"' ] \
+  || fail "after the fight the player is $(report_of "$work/fight-continue.json" player)"
+[ "$(report_of "$work/fight-continue.json" generatorDeaths)" = 1 ] \
+  || fail "after the fight the generators hold $(report_of "$work/fight-continue.json" generatorDeaths) deaths"
+[ "$(report_of "$work/fight-continue.json" generatorCreated)" = 0 ] && [ "$(report_of "$work/fight-continue.json" enemies)" = 0 ] \
+  && [ "$(report_of "$work/fight-continue.json" enemyDead)" = true ] \
+  || fail "after the fight the generators created $(report_of "$work/fight-continue.json" generatorCreated) enemies ($(report_of "$work/fight-continue.json" enemies) held)"
+[ "$(report_of "$work/fight-continue.json" playerHitPoints)" = "$(report_of "$work/fight.json" playerHitPoints)" ] \
+  || fail "after the fight the hit points are $(report_of "$work/fight-continue.json" playerHitPoints), not the saved $(report_of "$work/fight.json" playerHitPoints)"
 
 # The rest: the player stands at the bonfire, where the play starts, inside its key guide's
 # region; the guide offers the rest (event action 14) and the pad's B, from frame 100 on, takes it.
@@ -427,10 +446,18 @@ status=$?
 [ "$status" = 0 ] || { cat "$work/rest-continue.txt" >&2; fail "exit status $status of the run after the rest"; }
 [ "$(report_of "$work/rest-continue.json" player)" = '"loaded"' ] \
   || fail "after the rest the player is $(report_of "$work/rest-continue.json" player)"
+# The player starts where it rested (the rest run ends where the rest left it), with the saved hit
+# points and flags. The save places it at the oldest of the positions it last sampled, each 0.3 m
+# apart: where it stood still it is where the player stands, after a walk up to 1.2 m back.
 python3 -c 'import json, sys
-x, y, z = (float(v) for v in json.load(open(sys.argv[1]))["playerPosition"])
-sys.exit(0 if abs(x) < 0.01 and abs(y) < 0.01 and abs(z) < 0.01 else 1)' "$work/rest-continue.json" \
-  || fail "the run after the rest starts the player at $(report_of "$work/rest-continue.json" playerPosition), not at the bonfire"
+rested, then = ([float(v) for v in json.load(open(path))["playerPosition"]] for path in sys.argv[1:3])
+sys.exit(0 if sum((a - b) ** 2 for a, b in zip(rested, then)) < 1.5 ** 2 else 1)' "$work/rest.json" "$work/rest-continue.json" \
+  || fail "the run after the rest starts the player at $(report_of "$work/rest-continue.json" playerPosition), not where it rested ($(report_of "$work/rest.json" playerPosition))"
+[ "$(report_of "$work/rest-continue.json" save.eventFlagsLoaded)" = true ] || fail "after the rest the flags did not come from the save"
+[ "$(report_of "$work/rest-continue.json" eventFlags)" = "$(report_of "$work/rest.json" eventFlags)" ] \
+  || fail "after the rest the flags are $(report_of "$work/rest-continue.json" eventFlags), not the saved $(report_of "$work/rest.json" eventFlags)"
+[ "$(report_of "$work/rest-continue.json" playerHitPoints)" = "$(report_of "$work/rest.json" playerHitPoints)" ] \
+  || fail "after the rest the hit points are $(report_of "$work/rest-continue.json" playerHitPoints), not the saved $(report_of "$work/rest.json" playerHitPoints)"
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"

@@ -1,6 +1,6 @@
 // The run report's combat fields: what the local player is locked on to (the locked character's
-// parameter id, -1 without a lock), its stamina now and its maximum (0 until its equipment is
-// ready and its maximum values are filled) and the hits its attacks landed, the deaths the enemy
+// parameter id, -1 without a lock), its hit points and stamina now and their maximums (0 until its
+// equipment is ready and its maximum values are filled) and the hits its attacks landed, the deaths the enemy
 // generators' dead counter holds and whether the first enemy has died; read at the frame limit,
 // while play goes on.
 #include "Title/Source/App/RunReportSamplers.h"
@@ -29,7 +29,10 @@ void SampleCombat(RunReport::Phase phase) {
         const CharacterCtrl* locked =
             target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
         RunReport::SetInt("lockOnTarget", locked != nullptr ? locked->GetParamId() : -1);
-        const ChrGaugeMeter& stamina = player->GetGaugeRecord()->stamina;
+        const ChrGaugeRecord* gauges = player->GetGaugeRecord();
+        RunReport::SetInts("playerHitPoints",
+                           {static_cast<long long>(gauges->hitPoints), static_cast<long long>(gauges->maxHitPoints)});
+        const ChrGaugeMeter& stamina = gauges->stamina;
         RunReport::SetInts("playerStamina", {static_cast<long long>(stamina.value), static_cast<long long>(stamina.maximum)});
         if (const AttackHitManager* hits = game->GetAttackHitManager())
             RunReport::SetInt("attackHits", hits->GetLandedHitCount(GameEntityHandle::FromEntity(player)));

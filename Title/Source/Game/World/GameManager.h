@@ -149,7 +149,7 @@ public:
     virtual void ForwardEventValue(zk_int32 value) { (void)value; }
     virtual void NoOperation() {}
     virtual void BeginNextCycle() {}
-    // The start of play's kind (the start value of RequestStart); 0 in the base.
+    // The start of play's kind (the start record's transition type); 0 in the base.
     virtual zk_int32 GetStartKind() const { return 0; }
     // The enemy-generator manager created the local player at the start of play: the game
     // manager takes it as its player. The base keeps nothing.

@@ -215,7 +215,10 @@ public:
     GameManagerMapHost* GetMapHost() const { return m_mapHost; }
     void BeginNextCycle() override;
     const MapEntryRequest& GetStartRecord() const override { return m_startRecord; }
-    zk_int32 GetStartKind() const override { return m_startValue; }
+    // The start record's transition type (1: a return by the event system's map entry, as after
+    // a death), not the start value: that is the player status id, and taking it for the kind made
+    // every start count as a summoned one, whose saved hit points are refilled.
+    zk_int32 GetStartKind() const override { return m_startRecord.transitionType; }
     // The created local player becomes the game manager's player (its stand-in steps aside).
     void TakePlayer(CharacterCtrl* player) override;
     CharacterCtrl* GetLocalPlayerCharacter() const override { return m_player; }

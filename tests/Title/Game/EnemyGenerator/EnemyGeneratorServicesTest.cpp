@@ -501,7 +501,13 @@ protected:
         if (GameEntryTable* entries = GetGameEntryTable()) entries->Clear();
         GameTest::TearDown();
     }
-    CharacterCtrl* SpawnAt(const Vector4& position) {
+    // The start kind is the start record's transition type (by default the parameter, which is
+    // the start value too).
+    CharacterCtrl* SpawnAt(const Vector4& position) { return SpawnAt(position, GetParam()); }
+    CharacterCtrl* SpawnAt(const Vector4& position, zk_int32 kind) {
+        MapEntryRequest record = game->GetStartRecord();
+        record.transitionType = kind;
+        game->SetStartRecord(record);
         manager->SetPlayerStart(kMap, 1, position, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
         manager->SetStartPending(true);
         return manager->SpawnPlayer();
@@ -591,6 +597,30 @@ TEST_P(PlayerStartTest, ANewPlayerStartsInItsPlayerStatusEquipmentAndASavedOneIn
     EXPECT_EQ(player->GetAppearance()->GetEquipSet().GetEntry(22).ref.itemId, 0u);
     EXPECT_TRUE(inventory.equipEntries.empty()) << "the saved player takes nothing from its player status";
     inventory.equipEntries.clear();
+}
+
+// A saved player keeps the hit points its record holds; only a start of kind 1 (a return by the
+// event system's map entry, as after a death) refills them, whatever the start value (the player
+// status id, 1 in a headless run).
+TEST_P(PlayerStartTest, ASavedPlayerKeepsItsHitPointsUnlessTheStartKindRefillsThem) {
+    const zk_int32 kind = GetParam() == 1 ? 0 : 1;
+    game->GetGameDataManager()->CreateTempData();
+    GameDataPlayerTempData* kept = game->GetGameDataManager()->GetTempData();
+    ASSERT_NE(kept, nullptr);
+    CharacterCtrl* player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
+    ASSERT_NE(player, nullptr);
+    ChrGaugeRecord* gauge = player->GetGaugeRecord();
+    ASSERT_GT(gauge->maxHitPoints, 100);
+    const zk_int32 full = gauge->maxHitPoints;
+    gauge->hitPoints = full - 77;
+    ASSERT_TRUE(kept->CaptureFrom(player, GameDataPlayerTempData::kSourceLoaded));
+    characters->DeleteCharacter(player);
+    characters->ProcessPendingDeletes();
+    characters->ProcessPendingDeletes();
+
+    player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f}, kind);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetGaugeRecord()->hitPoints, kind == 1 ? full : full - 77) << "start kind " << kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(StartKinds, PlayerStartTest, ::testing::Values(0, 1, 2, 4));
