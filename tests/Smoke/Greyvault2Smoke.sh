@@ -207,9 +207,9 @@ done
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
 [ "$(report mapObjects)" = 3 ] || fail "the start area held $(report mapObjects) map objects"
 [ "$(report mapSoundObjects)" = 3 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
-[ "$(report mapCollisions)" = 4 ] || fail "the start area held $(report mapCollisions) collision entities"
+[ "$(report mapCollisions)" = 5 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
-[ "$(report mapEntities)" = 9 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapEntities)" = 10 ] || fail "the start area held $(report mapEntities) map entities"
 # The start area's light control made a light of each record of its light file (a point light
 # and an environment light).
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
@@ -235,10 +235,10 @@ done
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report save.eventFlagsLoaded)" = false ] || fail "a new game's event flags came from a save"
-# The floor's four collision parts (ground, step, ramp, platform) are shown, so their low-detail
+# The floor's five collision parts (ground, step, ramp, platform, top platform) are shown, so their low-detail
 # shapes' bodies are in the physics world, and the part the player stands on is active, so its
 # high-detail shape's body is there too.
-[ "$(report mapCollisionBodies)" = 5 ] \
+[ "$(report mapCollisionBodies)" = 6 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
 # The player starts on the ground at the origin and the recorded input walks it forward (+z) up
 # the ramp, over the platform and down from its end (z 20) onto the ground, through the event
@@ -348,23 +348,24 @@ game_options=()
 # The ladder walk's input file runs the player to the ladder at z = 30, where the key guide at its
 # foot offers the climb; the interaction button answers it, the ladder control takes the player
 # to the entry pose before the foot, and W held climbs until its hands hold the top (seventh) rung,
-# where the climb stays (nothing stands at the ladder's top to step onto).
+# where the exit at the top steps off onto the top platform behind the ladder and the ladder
+# control lets go.
 ladder_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLadder.input"
 user="$work/title-user"
 HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-  timeout 120 "$game" --frames 900 --clock virtual --title-dir "$work/title" --input "$ladder_input" \
+  timeout 120 "$game" --frames 760 --clock virtual --title-dir "$work/title" --input "$ladder_input" \
   --report "$work/ladder.json" >"$work/ladder.txt" 2>&1
 status=$?
 [ "$status" = 0 ] || { cat "$work/ladder.txt" >&2; fail "exit status $status of the ladder walk"; }
 [ "$(report_of "$work/ladder.json" laddersListed)" = 1 ] || fail "the ladder walk found $(report_of "$work/ladder.json" laddersListed) ladders"
 [ "$(report_of "$work/ladder.json" resources.failed)" = 0 ] || fail "resources failed in the ladder walk"
-[ "$(report_of "$work/ladder.json" playerOnLadder)" = true ] || fail "the ladder walk left the player off the ladder"
-[ "$(report_of "$work/ladder.json" playerLadderTop)" = true ] || fail "the ladder walk's climb did not reach the top"
-# On the rungs above the entry pose (0.7 m before the foot), its feet 1.6 m up (four rungs).
+[ "$(report_of "$work/ladder.json" playerOnLadder)" = false ] || fail "the ladder walk left the player on the ladder"
+[ "$(report_of "$work/ladder.json" playerOffLadderAtTop)" = true ] || fail "the ladder walk did not step off at the top"
+# On the top platform (its top at the ladder's, 3 m; from z = 30.3), past the rungs.
 python3 -c 'import json, sys
 x, y, z = (float(v) for v in json.load(open(sys.argv[1]))["playerPosition"])
-sys.exit(0 if abs(x) < 0.01 and 29.2 <= z < 29.4 and 1.5 <= y < 2.0 else 1)' "$work/ladder.json" \
-  || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not up the ladder"
+sys.exit(0 if abs(x) < 0.01 and 31.0 <= z < 38.0 and 2.95 <= y < 3.2 else 1)' "$work/ladder.json" \
+  || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not on the top platform"
 # D held from the start turns the player from +z towards +x, and it runs metres that way, over
 # the step beside the start and down from its far side back onto the ground.
 turn_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input"
