@@ -47,10 +47,13 @@ constexpr float kSamplePlayerClimbSpeed = 1.0f;
 // clips are the next three animation indices after the network's own.
 void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network);
 // The exit's length (s), and how far it takes the character up and forward from the top rung's
-// hold: from the feet's height there (four rungs below the top) to above the ladder's top, and
-// far enough past the rungs that the body clears the edge behind them.
+// hold: from the feet's height there (four rungs below the top) to the ladder's top, and far
+// enough past the rungs that the body clears the edge behind them. The exit ends with the feet at
+// the top (a hundredth of a metre above it at 60 frames a second), not above it: a body let go
+// above a floor stops falling once the floor is within its support distance, and hovers there
+// without touching it.
 constexpr float kSamplePlayerLadderExitTime = 0.5f;
-constexpr float kSamplePlayerLadderExitRise = 1.6f;
+constexpr float kSamplePlayerLadderExitRise = 1.35f;
 constexpr float kSamplePlayerLadderExitForward = 2.0f;
 // The ladder states' clips: the idle (still), the climb (rising) and the exit at the top (once).
 MorphemeClipSpec SamplePlayerLadderIdleClip();
