@@ -66,6 +66,10 @@ std::vector<SampleFloorBox> SampleFloorBoxes() {
                         0.5f * kSamplePlatformTop, 0.5f * (kSamplePlatformMax[1] - kSamplePlatformMin[1]),
                         0.5f * (kSamplePlatformMin[0] + kSamplePlatformMax[0]), 0.5f * kSamplePlatformTop,
                         0.5f * (kSamplePlatformMin[1] + kSamplePlatformMax[1])));
+    boxes.push_back(Box(u"h0004B0", 0.5f * (kSampleTopPlatformMax[0] - kSampleTopPlatformMin[0]),
+                        0.5f * kSampleTopPlatformTop, 0.5f * (kSampleTopPlatformMax[1] - kSampleTopPlatformMin[1]),
+                        0.5f * (kSampleTopPlatformMin[0] + kSampleTopPlatformMax[0]), 0.5f * kSampleTopPlatformTop,
+                        0.5f * (kSampleTopPlatformMin[1] + kSampleTopPlatformMax[1])));
     return boxes;
 }
 
@@ -74,6 +78,8 @@ zk_float32 SampleFloorHeight(zk_float32 x, zk_float32 z) {
     zk_float32 height = 0.0f;
     if (Inside(x, z, kSampleStepMin, kSampleStepMax)) height = std::max(height, kSampleStepHeight);
     if (Inside(x, z, kSamplePlatformMin, kSamplePlatformMax)) height = std::max(height, kSamplePlatformTop);
+    if (Inside(x, z, kSampleTopPlatformMin, kSampleTopPlatformMax))
+        height = std::max(height, kSampleTopPlatformTop);
     if (std::fabs(x) <= kSampleRampHalfWidth && z >= kSampleRampStartZ && z <= kSampleRampEndZ)
         height = std::max(
             height, kSamplePlatformTop * (z - kSampleRampStartZ) / (kSampleRampEndZ - kSampleRampStartZ));

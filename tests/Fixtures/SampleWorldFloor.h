@@ -1,7 +1,8 @@
 // The sample area's floor: fixed boxes, each a collision part of its own with its own collision
 // model and shape files (the collision loader binds one rigid body per shape file): a flat ground
 // of 40 m x 40 m with its top at y = 0, a step of 0.3 m on it, a ramp rising 2 m over 8 m along +z
-// and the raised platform it leads to (top at y = 2). Each shape body sits at its part's origin;
+// and the raised platform it leads to (top at y = 2), and the top platform behind the ladder, level
+// with the ladder's top (y = 3), which a climb steps off onto. Each shape body sits at its part's origin;
 // the layout places it (a part's world matrix replaces the body's own placement when the part
 // attaches it). The navigation mesh is a grid over the whole ground whose vertices follow the top
 // of the floor under them, so it rises over the step, the ramp and the platform.
@@ -45,8 +46,13 @@ inline constexpr zk_float32 kSampleRampEndZ = 12.0f;
 inline constexpr zk_float32 kSamplePlatformTop = 2.0f;
 inline constexpr zk_float32 kSamplePlatformMin[2] = {-4.0f, 12.0f};
 inline constexpr zk_float32 kSamplePlatformMax[2] = {4.0f, 20.0f};
+// The top platform: it starts just behind the ladder's rungs (the ladder stands at z = 30, 3 m
+// high) and reaches on along +z; its top is the ladder's top.
+inline constexpr zk_float32 kSampleTopPlatformTop = 3.0f;
+inline constexpr zk_float32 kSampleTopPlatformMin[2] = {-4.0f, 30.3f};
+inline constexpr zk_float32 kSampleTopPlatformMax[2] = {4.0f, 38.0f};
 
-// The ground, the step, the ramp and the platform, in that order.
+// The ground, the step, the ramp, the platform and the top platform, in that order.
 std::vector<SampleFloorBox> SampleFloorBoxes();
 // The top of the floor at (x, z): the highest box top over the point, edges included; 0 off the
 // raised pieces, and 0 outside the ground too.

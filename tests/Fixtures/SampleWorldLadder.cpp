@@ -12,6 +12,10 @@
 
 namespace ZKTest {
 
+static_assert(kSampleTopPlatformTop == kSampleLadderPosition[1] + kSampleLadderHeight &&
+                  kSampleTopPlatformMin[1] > kSampleLadderPosition[2],
+              "the top platform lies behind the ladder, level with its top");
+
 namespace SampleWorldLadderDetail {
 // The instance kind byte of a MapObjectInstanceParam row, and the row's size.
 constexpr zk_uint32 kInstanceKindAt = 24;

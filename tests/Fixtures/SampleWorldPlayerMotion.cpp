@@ -44,7 +44,8 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
                                 {"a\\anim_5.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, turn))},
                                 {"a\\anim_6.nsa", WriteMorphemeClip(SamplePunchClip())},
                                 {"a\\anim_7.nsa", WriteMorphemeClip(SamplePlayerLadderIdleClip())},
-                                {"a\\anim_8.nsa", WriteMorphemeClip(SamplePlayerLadderClimbClip())}});
+                                {"a\\anim_8.nsa", WriteMorphemeClip(SamplePlayerLadderClimbClip())},
+                                {"a\\anim_9.nsa", WriteMorphemeClip(SamplePlayerLadderExitClip())}});
 }
 
 namespace SampleWorldPlayerMotionDetail {
@@ -52,12 +53,18 @@ namespace SampleWorldPlayerMotionDetail {
 constexpr const char* kLadderState = "StateMachine_Main|SM_Ladder";
 constexpr const char* kLadderIdle = "StateMachine_Main|SM_Ladder|SM_LadderIdle";
 constexpr const char* kLadderClimb = "StateMachine_Main|SM_Ladder|BT_LadderMove";
+// The exit at the top, a state of its own beside the ladder state: while it plays alone the
+// ladder control's ladder state is over.
+constexpr const char* kLadderUpExit = "StateMachine_Main|SM_LadderUpEnd";
 // Node types: state machine, float and integer control parameters, animation source, blend.
 constexpr uint8_t kFloatParam = 1;
 constexpr uint8_t kIntParam = 2;
 constexpr uint8_t kSource = 4;
 constexpr uint8_t kBlend = 5;
 constexpr uint16_t kAnyState = 0xFFFF;
+// Transition kinds: on a request, and at the end of a clip that does not loop.
+constexpr uint8_t kOnMessage = 0;
+constexpr uint8_t kAtEnd = 3;
 }  // namespace SampleWorldPlayerMotionDetail
 
 void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
@@ -92,15 +99,32 @@ void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
     const uint16_t ladderState = uint16_t(network->states.size());
     network->states.push_back(uint16_t(network->nodes.size()));
     network->nodes.push_back(blend);
+    // The exit at the top: a clip that plays once, then gives the network's first state back.
+    MorphemeNodeSpec exit;
+    exit.type = kSource;
+    exit.loop = false;
+    exit.parent = 0;
+    exit.name = kLadderUpExit;
+    const uint16_t exitState = uint16_t(network->states.size());
+    network->states.push_back(uint16_t(network->nodes.size()));
+    network->nodes.push_back(exit);
+    network->transitions.push_back({exitState, network->defaultState, kAtEnd, 0xFFFFFFFFu, 0xFFFF, 0.0f, 0.0f});
     // The requests, numbered after the network's own messages.
     uint32_t id = 1;
     for (const MorphemeMessageSpec& message : network->messages) id = std::max(id, message.id + 1);
     for (uint32_t r = 0; r < ChrLadderMotionCtrl::kRequestCount; ++r) {
         network->messages.push_back({ChrLadderMotionCtrl::kRequestNames[r], id});
         if (r == ChrLadderMotionCtrl::kLadderStart)
-            network->transitions.push_back({kAnyState, ladderState, 0, id, 0xFFFF, 0.0f, 0.0f});
+            network->transitions.push_back({kAnyState, ladderState, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
         if (r == ChrLadderMotionCtrl::kLadderDownEnd)
-            network->transitions.push_back({ladderState, network->defaultState, 0, id, 0xFFFF, 0.0f, 0.0f});
+            network->transitions.push_back(
+                {ladderState, network->defaultState, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
+        // The exit fades in over its whole clip: the ladder state stays active, and with it the
+        // ladder control's hold on the character (its body left out of the physics), until the
+        // character stands above the top.
+        if (r == ChrLadderMotionCtrl::kLadderUpEnd)
+            network->transitions.push_back(
+                {ladderState, exitState, kOnMessage, id, 0xFFFF, 0.0f, kSamplePlayerLadderExitTime});
         ++id;
     }
     // One animation index per source in node order: the ladder's follow the network's own.
@@ -108,6 +132,7 @@ void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
         const uint32_t next = uint32_t(set.animIndices.size());
         set.animIndices.push_back(next);
         set.animIndices.push_back(next + 1);
+        set.animIndices.push_back(next + 2);
     }
 }
 
@@ -121,6 +146,20 @@ MorphemeClipSpec SamplePlayerLadderClimbClip() {
     MorphemeKey top;
     top.pos[2] = kSamplePlayerClimbSpeed;
     clip.trajectory = {MorphemeKey{}, top};
+    return clip;
+}
+
+MorphemeClipSpec SamplePlayerLadderExitClip() {
+    MorphemeClipSpec clip = MakeChrLocomotionClip(0.0f);
+    clip.duration = kSamplePlayerLadderExitTime;
+    clip.sampleRate = 1.0f / kSamplePlayerLadderExitTime;
+    // The cross-fade in from the ladder weights the clip's motion from 0 to 1 over the clip, so
+    // the character moves half of it: the clip moves twice the exit's rise and reach. The
+    // network's -Y is the game's forward, its +Z the game's +Y.
+    MorphemeKey end;
+    end.pos[1] = -2.0f * kSamplePlayerLadderExitForward;
+    end.pos[2] = 2.0f * kSamplePlayerLadderExitRise;
+    clip.trajectory = {MorphemeKey{}, end};
     return clip;
 }
 

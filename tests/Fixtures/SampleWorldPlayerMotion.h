@@ -27,7 +27,7 @@ ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
 // "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa",
 // the running one "a\anim_1.nsa", the turning ones "a\anim_2.nsa" to "a\anim_5.nsa", the punch
 // "a\anim_6.nsa" (SampleWorldAttack.h) and the ladder's idle and climb "a\anim_7.nsa" and
-// "a\anim_8.nsa".
+// "a\anim_8.nsa", and the exit at the ladder's top "a\anim_9.nsa".
 MorphemeBytes SamplePlayerMorphemeBinder();
 // The binder the player lends its own container: the running clip.
 MorphemeBytes SamplePlayerAnimBinder();
@@ -40,10 +40,24 @@ constexpr float kSamplePlayerClimbSpeed = 1.0f;
 // its requests, and the ladder state "StateMachine_Main|SM_Ladder" that "LadderStart" enters from
 // any state, a blend weighted by "ControlParameters|LadderMove" of the ladder idle, which stands
 // still, and a climb whose root rises at the climbing speed; "LadderDownEnd" goes back to the
-// network's first state. The clips are the next two animation indices after the network's own.
+// network's first state. "LadderUpEnd" fades from the ladder state into the exit at the top,
+// "StateMachine_Main|SM_LadderUpEnd", over the exit's whole clip (so the ladder state, and the
+// ladder control's hold, last until the character stands above the top); the exit rises and moves
+// forward onto what lies behind the top, and at its end gives the network's first state back. The
+// clips are the next three animation indices after the network's own.
 void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network);
-// The ladder states' two clips: the idle (still) and the climb (rising).
+// The exit's length (s), and how far it takes the character up and forward from the top rung's
+// hold: from the feet's height there (four rungs below the top) to the ladder's top, and far
+// enough past the rungs that the body clears the edge behind them. The exit ends with the feet at
+// the top (a hundredth of a metre above it at 60 frames a second), not above it: a body let go
+// above a floor stops falling once the floor is within its support distance, and hovers there
+// without touching it.
+constexpr float kSamplePlayerLadderExitTime = 0.5f;
+constexpr float kSamplePlayerLadderExitRise = 1.35f;
+constexpr float kSamplePlayerLadderExitForward = 2.0f;
+// The ladder states' clips: the idle (still), the climb (rising) and the exit at the top (once).
 MorphemeClipSpec SamplePlayerLadderIdleClip();
 MorphemeClipSpec SamplePlayerLadderClimbClip();
+MorphemeClipSpec SamplePlayerLadderExitClip();
 
 }  // namespace ZKTest

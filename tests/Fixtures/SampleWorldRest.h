@@ -12,11 +12,12 @@
 
 namespace ZKTest {
 
-// The bonfire's model, the object binder that holds it and where it stands (area space): at the
-// player's start, so the player stands in its guide's region from the start of the play.
+// The bonfire's model, the object binder that holds it and where it stands (area space): on the
+// top platform behind the ladder (its top at 3 m), 3 m past the rungs, so the player who steps off
+// the ladder's top stands in its guide's region.
 inline constexpr const char16_t* kSampleBonfireModel = u"o0001";
 inline constexpr const char* kSampleBonfireBinderPath = "obj:/model/obj/o0001.bnd";
-constexpr zk_float32 kSampleBonfirePosition[3] = {0.0f, 0.0f, 0.0f};
+constexpr zk_float32 kSampleBonfirePosition[3] = {0.0f, 3.0f, 33.0f};
 // The resident prefab that holds the state-act states of bonfires (instance kind 7).
 inline constexpr const char16_t* kSampleBonfirePrefabName = u"o85_1100";
 // The bonfire's state-act states: unlit and lit.

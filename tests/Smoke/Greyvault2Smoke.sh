@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 450 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 760 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -8,13 +8,13 @@
 # the graphics layer has no object left when the process ends, and that a second run on a fresh
 # copy, held to one processor (so with no task workers), prints the same counts and writes the same
 # run report; its run report says what loaded and what each frame called, and that the sample
-# world's recorded input was played. The play's end writes a save, a run with --continue plays on
-# from it with the event flag the first run set and the door it opened, and one on a damaged save
-# starts a new game with a line that says so. The player rests at the bonfire, which saves, and a
-# --continue run starts where it rested, with the saved hit points and flags; one after the fight
-# keeps the enemy dead. On the bare folder the game still plays with every load
-# failed and listed; the fight's input kills the enemy; a start-up that fails (a missing folder, an
-# input file it cannot read) exits non-zero with one line that says why.
+# world's recorded input was played: the whole story (the fight, the event region, the climb onto
+# the top platform, the rest at the bonfire there, which saves). The play's end writes a save; a
+# run with --continue plays on from it a few metres before the bonfire where the player rested,
+# with the saved hit points, the event flag the first run set and the door it opened, and with the
+# enemy kept dead; one on a damaged save starts a new game with a line that says so. On the bare
+# folder the game still plays with every load failed and listed; a start-up that fails (a missing
+# folder, an input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -43,9 +43,9 @@ run_game() {
     timeout 120 "$@" "$game" --frames "$frames" --clock virtual --frame-step 0.016 --title-dir "$title" \
     --input "$play_input" --report "${out%.txt}.json" ${game_options[@]+"${game_options[@]}"} >"$out" 2>&1
 }
-# The sample input walks the player through the event region (entered at about frame 360 at this
-# frame step) before the frame limit.
-frames=450
+# The sample input plays the whole story (the fight, the event region, the climb, the rest at the
+# bonfire on the top platform) before the frame limit.
+frames=760
 play_input="$input"
 
 # Options every run_game passes after the fixed ones (--continue below).
@@ -160,30 +160,26 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
   [ "$(report "tables.$name.asked")" = "$count" ] && [ "$(report "tables.$name.loaded")" = "$count" ] \
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
-# The sample area's enemy generator created its enemy (EnemyParam row 220000, 200 hit points),
-# which stands on the platform 16 m in front of the player's start and beside its walk line at the
-# frame limit (its body on the platform's top), its AI registered with the AI manager and its script loaded; the sample
-# input never locks on.
+# The sample area's enemy generator created its enemy (EnemyParam row 220000, 200 hit points) on
+# the platform beside the walk line; the input locks on to it and punches twice: both punches land,
+# each shows its hit effect, each swing plays its cue, the second takes its last hit points, and
+# its generator counts the death. The dead enemy has left the character manager, its AI the AI
+# manager, and the lock ended with it.
 [ "$(report generatorCreated)" = 1 ] || fail "the enemy generators created $(report generatorCreated) characters"
-[ "$(report enemies)" = 1 ] || fail "the character manager held $(report enemies) enemies at the frame limit"
-[ "$(report enemyHitPoints)" = 200 ] || fail "the enemy has $(report enemyHitPoints) hit points, 200 expected"
-# (A body settles to a few micrometres either side of 0, which prints as -0.000 or 0.000.)
-[ "$(report enemyPosition | sed 's/-0\.000/0.000/g')" = '["2.500", "2.000", "16.000"]' ] \
-  || fail "the enemy stands at $(report enemyPosition)"
-[ "$(report lockOnTarget)" = -1 ] || fail "the player locked on to $(report lockOnTarget)"
-[ "$(report generatorDeaths)" = 0 ] || fail "the generators counted $(report generatorDeaths) deaths"
-[ "$(report enemyDead)" = false ] || fail "the enemy died"
-[ "$(report attackHits)" = 0 ] || fail "the player's attacks landed $(report attackHits) hits"
-[ "$(report hitEffects)" = 0 ] || fail "hits that never landed created $(report hitEffects) effects"
-[ "$(report attackCues)" = 0 ] || fail "the walk played $(report attackCues) attack cues"
-[ "$(report aiCount)" = 1 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
-[ "$(report aiReady)" = 1 ] || fail "$(report aiReady) AIs had their scripts at the frame limit"
+[ "$(report enemies)" = 0 ] || fail "the character manager held $(report enemies) enemies at the frame limit"
+[ "$(report lockOnTarget)" = -1 ] || fail "the player is still locked on to $(report lockOnTarget)"
+[ "$(report attackHits)" = 2 ] || fail "the player's punches landed $(report attackHits) hits"
+[ "$(report enemyDead)" = true ] || fail "the enemy survived the fight"
+[ "$(report generatorDeaths)" = 1 ] || fail "the generators counted $(report generatorDeaths) deaths"
+[ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
+[ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
+[ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 # The navigation system stepped each frame; no map loads an area graph yet.
-# Its six entities: the cost updater, the local player's location finder, the map world's
-# backread search, and the enemy's location finder with its AI's route planner and navigator.
+# Its three entities: the cost updater, the local player's location finder and the map world's
+# backread search (the dead enemy's location finder, route planner and navigator are gone).
 [ "$(report navigationUpdates)" -gt 0 ] || fail "the navigation system never updated"
 [ "$(report navigationGraphData)" = 0 ] || fail "$(report navigationGraphData) area graphs registered"
-[ "$(report navigationEntities)" = 6 ] || fail "the navigation system holds $(report navigationEntities) entities"
+[ "$(report navigationEntities)" = 3 ] || fail "the navigation system holds $(report navigationEntities) entities"
 [ "$(report regulationVersion)" = '"30.45"' ] || fail "the regulation version is $(report regulationVersion)"
 [ "$(report wordFilterWords)" -gt 0 ] || fail "the word filter has no words"
 [ "$(report modelMaterials)" = 1 ] || fail "the model factory holds $(report modelMaterials) material definitions"
@@ -208,27 +204,31 @@ done
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
 [ "$(report mapObjects)" = 3 ] || fail "the start area held $(report mapObjects) map objects"
 [ "$(report mapSoundObjects)" = 3 ] || fail "$(report mapSoundObjects) map objects with a set-up sound component"
-[ "$(report mapCollisions)" = 4 ] || fail "the start area held $(report mapCollisions) collision entities"
+[ "$(report mapCollisions)" = 5 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
-[ "$(report mapEntities)" = 9 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapEntities)" = 10 ] || fail "the start area held $(report mapEntities) map entities"
 # The start area's light control made a light of each record of its light file (a point light
 # and an environment light).
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
 # The bonfire, the door and the ladder registered their state-act graphs with the state-act manager.
 [ "$(report stateActObjects)" = 3 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
-# The bonfire is listed with the bonfire manager and shows its unlit state: the floor the player
-# stands on opens the bonfire's display group, so it streamed in, and nothing kindled it. At the
-# frame limit the player has walked far from the bonfire's key guide region, so no prompt shows,
-# and nobody rested (the rest run below takes the prompt).
+# The bonfire on the top platform is listed with the bonfire manager and shows its unlit state: the
+# floor the player stands on opens the bonfire's display group, so it streamed in, and nothing
+# kindled it. The player stands inside its key guide's region, which offers the rest (event action
+# 14); the pad's B took it. The front end leaves the bonfire menu the rest opens at once, asking
+# for the menus' save: one save during the play, and the play's end writes the second.
 [ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
 [ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
-[ "$(report keyGuidePrompt)" = -1 ] || fail "the key guides show prompt $(report keyGuidePrompt) far from the bonfire"
-[ "$(report playerRested)" = 0 ] || fail "the player rested without asking"
-# The ladder is the start area's one object with a ladder component; the sample input does not
-# walk the player to it, so the player is not on it and never reached its top.
+[ "$(report keyGuidePrompt)" = 14 ] \
+  || fail "the bonfire's key guide shows prompt $(report keyGuidePrompt), 14 (rest) expected"
+[ "$(report playerRested)" = 1 ] || fail "the player rested $(report playerRested) times"
+[ "$(report save.saves)" = 1 ] || fail "$(report save.saves) saves during the play"
+[ "$(report save.written)" = 2 ] || fail "$(report save.written) saves written by the run"
+# The ladder is the start area's one object with a ladder component; the input climbs it and steps
+# off its top onto the top platform, so the player is off it, standing at its top.
 [ "$(report laddersListed)" = 1 ] || fail "the start area held $(report laddersListed) ladders"
 [ "$(report playerOnLadder)" = false ] || fail "the player is on a ladder after the last frame"
-[ "$(report playerLadderTop)" = false ] || fail "the player reached a ladder's top"
+[ "$(report playerOffLadderAtTop)" = true ] || fail "the player did not step off at the ladder's top"
 # The input walks the player through the start area's event region (past the platform, z 22 to 26):
 # the event script's task saw the local player inside it, set its flag and signalled the door,
 # whose state-act graph opened it. The flags are the play's own, not a save's.
@@ -236,23 +236,23 @@ done
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report save.eventFlagsLoaded)" = false ] || fail "a new game's event flags came from a save"
-# The floor's four collision parts (ground, step, ramp, platform) are shown, so their low-detail
+# The floor's five collision parts (ground, step, ramp, platform, top platform) are shown, so their low-detail
 # shapes' bodies are in the physics world, and the part the player stands on is active, so its
 # high-detail shape's body is there too.
-[ "$(report mapCollisionBodies)" = 5 ] \
+[ "$(report mapCollisionBodies)" = 6 ] \
   || fail "the start area put $(report mapCollisionBodies) collision bodies into the physics world"
 # The player starts on the ground at the origin and the recorded input walks it forward (+z) up
 # the ramp, over the platform and down from its end (z 20) onto the ground, through the event
-# region, stopping before the ladder (its entry point is 0.7 m before the foot at z = 30): its
-# proxy stands on the ground and the location checker, its probes confirming walkable collision
-# under it, holds a location.
+# region, up the ladder at z = 30 and onto the top platform behind it (its top at 3 m), where it
+# rests before the bonfire (z = 33): its proxy stands on the platform and the location checker,
+# its probes confirming walkable collision under it, holds a location.
 [ "$(report playerOnFloor)" = 1 ] || fail "the player's proxy stands on no ground ($(report playerOnFloor))"
 [ "$(report playerLocationCommitted)" = 1 ] \
   || fail "the player location checker holds no location ($(report playerLocationCommitted))"
 python3 -c 'import json, sys
 x, y, z = (float(v) for v in json.loads(sys.argv[1]))
-sys.exit(0 if abs(x) < 0.01 and 26 < z < 29.3 and abs(y) < 0.2 else 1)' "$(report playerPosition)" \
-  || fail "the player stands at $(report playerPosition), past the event region before the ladder expected"
+sys.exit(0 if abs(x) < 0.5 and 31 < z < 35 and 2.95 < y < 3.2 else 1)' "$(report playerPosition)" \
+  || fail "the player stands at $(report playerPosition), not at the bonfire on the top platform"
 # Its walk played footsteps: the running clip's TimeAct entry has a ground-material sound at
 # each step, whose cue the main sound bank holds, and the sound layer started their events.
 [ "$(report sound.banks)" -gt 0 ] || fail "no sound bank was registered at the frame limit"
@@ -326,12 +326,25 @@ grep -q -x "Greyvault2: the play continues from save slot 0" "$work/continue.txt
 python3 -c 'import json, sys
 first, then = (json.load(open(path))["playerPosition"] for path in sys.argv[1:3])
 z = float(then[2])
-sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
+sys.exit(0 if abs(z - float(first[2])) < 3.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
   || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
 [ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
+# The story's save followed its rest: the save places the player at the oldest of the positions it
+# last sampled, each 0.3 m apart, so a few metres before the bonfire, by the ladder's top.
+python3 -c 'import json, sys
+x, y, z = (float(v) for v in json.load(open(sys.argv[1]))["playerPosition"])
+sys.exit(0 if abs(x) < 0.5 and 28.0 < z < 33.0 and -0.1 < y < 3.2 else 1)' "$work/continue.json" \
+  || fail "the continued run starts the player at $(report_of "$work/continue.json" playerPosition), not a few metres before the bonfire"
+# The enemy's generator allows one death: the save keeps the count, so the continued play creates
+# no enemy.
+[ "$(report_of "$work/continue.json" generatorDeaths)" = 1 ] \
+  || fail "the continued run's generators hold $(report_of "$work/continue.json" generatorDeaths) deaths"
+[ "$(report_of "$work/continue.json" generatorCreated)" = 0 ] && [ "$(report_of "$work/continue.json" enemies)" = 0 ] \
+  && [ "$(report_of "$work/continue.json" enemyDead)" = true ] \
+  || fail "the continued run's generators created $(report_of "$work/continue.json" generatorCreated) enemies ($(report_of "$work/continue.json" enemies) held)"
 [ "$(report_of "$work/continue.json" doorOpen)" = true ] || fail "the continued run's door is not open"
 [ "$(report_of "$work/continue.json" playerOnFloor)" = 1 ] \
   || fail "the continued run's player stands on no ground ($(report_of "$work/continue.json" playerOnFloor))"
@@ -348,29 +361,10 @@ status=$?
 [ "$(report_of "$work/damaged.json" player)" = '"created"' ] \
   || fail "on a damaged save the player is $(report_of "$work/damaged.json" player)"
 game_options=()
-# The ladder walk's input file runs the player to the ladder at z = 30, where the key guide at its
-# foot offers the climb; the interaction button answers it, the ladder control takes the player
-# to the entry pose before the foot, and W held climbs until its hands hold the top (seventh) rung,
-# where the climb stays (nothing stands at the ladder's top to step onto).
-ladder_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLadder.input"
-user="$work/title-user"
-HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-  timeout 120 "$game" --frames 900 --clock virtual --title-dir "$work/title" --input "$ladder_input" \
-  --report "$work/ladder.json" >"$work/ladder.txt" 2>&1
-status=$?
-[ "$status" = 0 ] || { cat "$work/ladder.txt" >&2; fail "exit status $status of the ladder walk"; }
-[ "$(report_of "$work/ladder.json" laddersListed)" = 1 ] || fail "the ladder walk found $(report_of "$work/ladder.json" laddersListed) ladders"
-[ "$(report_of "$work/ladder.json" resources.failed)" = 0 ] || fail "resources failed in the ladder walk"
-[ "$(report_of "$work/ladder.json" playerOnLadder)" = true ] || fail "the ladder walk left the player off the ladder"
-[ "$(report_of "$work/ladder.json" playerLadderTop)" = true ] || fail "the ladder walk's climb did not reach the top"
-# On the rungs above the entry pose (0.7 m before the foot), its feet 1.6 m up (four rungs).
-python3 -c 'import json, sys
-x, y, z = (float(v) for v in json.load(open(sys.argv[1]))["playerPosition"])
-sys.exit(0 if abs(x) < 0.01 and 29.2 <= z < 29.4 and 1.5 <= y < 2.0 else 1)' "$work/ladder.json" \
-  || fail "the ladder walk left the player at $(report_of "$work/ladder.json" playerPosition), not up the ladder"
 # D held from the start turns the player from +z towards +x, and it runs metres that way, over
 # the step beside the start and down from its far side back onto the ground.
 turn_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input"
+user="$work/title-user"
 HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
   timeout 120 "$game" --frames 200 --clock virtual --title-dir "$work/title" --input "$turn_input" \
   --report "$work/turn.json" >"$work/turn.txt" 2>&1
@@ -383,81 +377,6 @@ sys.exit(0 if x > 2.0 and y < 0.2 and report["playerOnFloor"] == 1 and 1.0 < rep
   "$work/turn.json" \
   || fail "D held left the player at $(report_of "$work/turn.json" playerPosition) facing $(report_of "$work/turn.json" playerHeading)"
 
-# The fight's input file walks the player to the enemy, locks on and punches twice: both punches
-# land, each shows its hit effect, each swing plays its cue, the second takes its last hit points,
-# and its generator counts the death.
-fight_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldAttack.input"
-HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-  timeout 120 "$game" --frames 360 --clock virtual --title-dir "$work/title" --input "$fight_input" \
-  --report "$work/fight.json" >"$work/fight.txt" 2>&1
-status=$?
-[ "$status" = 0 ] || { cat "$work/fight.txt" >&2; fail "exit status $status of the fight"; }
-[ "$(report_of "$work/fight.json" resources.failed)" = 0 ] || fail "resources failed in the fight"
-[ "$(report_of "$work/fight.json" attackHits)" -gt 0 ] || fail "the fight's punches landed $(report_of "$work/fight.json" attackHits) hits"
-[ "$(report_of "$work/fight.json" enemyDead)" = true ] || fail "the enemy survived the fight"
-[ "$(report_of "$work/fight.json" generatorDeaths)" = 1 ] \
-  || fail "the generators counted $(report_of "$work/fight.json" generatorDeaths) deaths in the fight"
-[ "$(report_of "$work/fight.json" hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
-[ "$(report_of "$work/fight.json" attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
-# The enemy's generator allows one death: the save keeps the count, so a play continued after the
-# fight creates no enemy, and the player has the hit points the fight left it.
-HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-  timeout 120 "$game" --frames 60 --clock virtual --title-dir "$work/title" --continue \
-  --report "$work/fight-continue.json" >"$work/fight-continue.txt" 2>&1
-status=$?
-[ "$status" = 0 ] || { cat "$work/fight-continue.txt" >&2; fail "exit status $status of the run after the fight"; }
-[ "$(report_of "$work/fight-continue.json" player)" = '"loaded"' ] \
-  || fail "after the fight the player is $(report_of "$work/fight-continue.json" player)"
-[ "$(report_of "$work/fight-continue.json" generatorDeaths)" = 1 ] \
-  || fail "after the fight the generators hold $(report_of "$work/fight-continue.json" generatorDeaths) deaths"
-[ "$(report_of "$work/fight-continue.json" generatorCreated)" = 0 ] && [ "$(report_of "$work/fight-continue.json" enemies)" = 0 ] \
-  && [ "$(report_of "$work/fight-continue.json" enemyDead)" = true ] \
-  || fail "after the fight the generators created $(report_of "$work/fight-continue.json" generatorCreated) enemies ($(report_of "$work/fight-continue.json" enemies) held)"
-[ "$(report_of "$work/fight-continue.json" playerHitPoints)" = "$(report_of "$work/fight.json" playerHitPoints)" ] \
-  || fail "after the fight the hit points are $(report_of "$work/fight-continue.json" playerHitPoints), not the saved $(report_of "$work/fight.json" playerHitPoints)"
-
-# The rest: the player stands at the bonfire, where the play starts, inside its key guide's
-# region; the guide offers the rest (event action 14) and the pad's B, from frame 100 on, takes it.
-# The front end leaves the bonfire menu the rest opens at once, asking for the menus' save: one
-# save finishes during the play, before the play's end writes the second. A --continue run on that
-# save starts the player where the rest left it, at the bonfire.
-rest_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldRest.input"
-cp -r "$work/title-copy" "$work/title-rest" || fail "cannot copy the title folder"
-user="$work/title-rest-user"
-mkdir -p "$user/home" "$user/config" "$user/runtime"
-chmod 700 "$user/runtime"
-rest_run() {
-  local out="$1"
-  shift
-  HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-    timeout 120 "$game" --clock virtual --title-dir "$work/title-rest" --report "${out%.txt}.json" "$@" >"$out" 2>&1
-}
-rest_run "$work/rest.txt" --frames 130 --input "$rest_input"
-status=$?
-[ "$status" = 0 ] || { cat "$work/rest.txt" >&2; fail "exit status $status of the rest"; }
-[ "$(report_of "$work/rest.json" resources.failed)" = 0 ] || fail "resources failed in the rest"
-[ "$(report_of "$work/rest.json" keyGuidePrompt)" = 14 ] \
-  || fail "the bonfire's key guide shows prompt $(report_of "$work/rest.json" keyGuidePrompt), 14 (rest) expected"
-[ "$(report_of "$work/rest.json" playerRested)" = 1 ] || fail "the player rested $(report_of "$work/rest.json" playerRested) times"
-[ "$(report_of "$work/rest.json" save.saves)" = 1 ] || fail "$(report_of "$work/rest.json" save.saves) saves during the rest's play"
-[ "$(report_of "$work/rest.json" save.written)" = 2 ] || fail "$(report_of "$work/rest.json" save.written) saves written by the rest run"
-rest_run "$work/rest-continue.txt" --frames 60 --continue
-status=$?
-[ "$status" = 0 ] || { cat "$work/rest-continue.txt" >&2; fail "exit status $status of the run after the rest"; }
-[ "$(report_of "$work/rest-continue.json" player)" = '"loaded"' ] \
-  || fail "after the rest the player is $(report_of "$work/rest-continue.json" player)"
-# The player starts where it rested (the rest run ends where the rest left it), with the saved hit
-# points and flags. The save places it at the oldest of the positions it last sampled, each 0.3 m
-# apart: where it stood still it is where the player stands, after a walk up to 1.2 m back.
-python3 -c 'import json, sys
-rested, then = ([float(v) for v in json.load(open(path))["playerPosition"]] for path in sys.argv[1:3])
-sys.exit(0 if sum((a - b) ** 2 for a, b in zip(rested, then)) < 1.5 ** 2 else 1)' "$work/rest.json" "$work/rest-continue.json" \
-  || fail "the run after the rest starts the player at $(report_of "$work/rest-continue.json" playerPosition), not where it rested ($(report_of "$work/rest.json" playerPosition))"
-[ "$(report_of "$work/rest-continue.json" save.eventFlagsLoaded)" = true ] || fail "after the rest the flags did not come from the save"
-[ "$(report_of "$work/rest-continue.json" eventFlags)" = "$(report_of "$work/rest.json" eventFlags)" ] \
-  || fail "after the rest the flags are $(report_of "$work/rest-continue.json" eventFlags), not the saved $(report_of "$work/rest.json" eventFlags)"
-[ "$(report_of "$work/rest-continue.json" playerHitPoints)" = "$(report_of "$work/rest.json" playerHitPoints)" ] \
-  || fail "after the rest the hit points are $(report_of "$work/rest-continue.json" playerHitPoints), not the saved $(report_of "$work/rest.json" playerHitPoints)"
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"

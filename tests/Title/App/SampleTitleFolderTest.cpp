@@ -525,8 +525,9 @@ TEST(SampleFolderKeys, TheWriterTakesExactlyTheKeyFilesTheGameTakes) {
 // runs from the ground at its start to the platform's top at its end.
 TEST(SampleWorldFloor, TheBoxesTopsMatchTheFloorHeightAndTheRampJoinsGroundAndPlatform) {
     const std::vector<ZKTest::SampleFloorBox> boxes = ZKTest::SampleFloorBoxes();
-    ASSERT_EQ(boxes.size(), 4u);
-    const zk_float32 expectedTops[4] = {0.0f, ZKTest::kSampleStepHeight, 0.0f, ZKTest::kSamplePlatformTop};
+    ASSERT_EQ(boxes.size(), 5u);
+    const zk_float32 expectedTops[5] = {0.0f, ZKTest::kSampleStepHeight, 0.0f, ZKTest::kSamplePlatformTop,
+                                        ZKTest::kSampleTopPlatformTop};
     for (size_t b = 0; b < boxes.size(); ++b) {
         const ZKTest::SampleFloorBox& box = boxes[b];
         const Matrix44 m = MakeMsbPartMatrix({box.centre[0], box.centre[1], box.centre[2], 1.0f},
@@ -577,4 +578,6 @@ TEST(SampleWorldFloor, TheNavigationMeshCoversTheGroundAtTheFloorsHeight) {
     EXPECT_TRUE(platform);
     EXPECT_EQ(ZKTest::SampleFloorHeight(0.0f, 0.0f), 0.0f);
     EXPECT_EQ(ZKTest::SampleFloorHeight(8.0f, 0.0f), ZKTest::kSampleStepHeight);
+    // The top platform lies past the mesh, behind the ladder.
+    EXPECT_EQ(ZKTest::SampleFloorHeight(0.0f, 33.0f), ZKTest::kSampleTopPlatformTop);
 }

@@ -77,6 +77,10 @@ TEST_F(SampleFloorCollision, RaysDownMeetTheFloorAtItsHeightWithTheRampTilted) {
         {ZKTest::kSampleLadderPosition[0], ZKTest::kSampleLadderPosition[2], ZKTest::kSampleLadderPosition[1],
          1.0f},
         {0.0f, ZKTest::kSampleGroundEndZ - 0.5f, 0.0f, 1.0f},
+        // The top platform behind the ladder, level with its top, and the ground between them.
+        {0.0f, 33.0f, ZKTest::kSampleTopPlatformTop, 1.0f},
+        {-3.5f, ZKTest::kSampleTopPlatformMin[1] + 0.1f, ZKTest::kSampleTopPlatformTop, 1.0f},
+        {0.0f, 0.5f * (ZKTest::kSampleLadderPosition[2] + ZKTest::kSampleTopPlatformMin[1]), 0.0f, 1.0f},
     };
     for (const Probe& probe : probes) {
         SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.z);

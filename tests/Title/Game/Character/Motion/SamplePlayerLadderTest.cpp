@@ -1,7 +1,8 @@
 // The sample player's network as the ladder motion member drives it: the member's parameters and
 // requests resolve, "LadderStart" leaves basic movement for the ladder state the ladder control
-// tests (with its idle inside), the climb rises only while "LadderMove" asks for it, and
-// "LadderDownEnd" gives basic movement back.
+// tests (with its idle inside), the climb rises only while "LadderMove" asks for it,
+// "LadderDownEnd" gives basic movement back, and "LadderUpEnd" plays the exit at the top, keeping the
+// ladder state active while it fades in, then gives basic movement back.
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/Motion/SamplePlayerNetworkTestSupport.h"
@@ -67,6 +68,34 @@ TEST_F(SamplePlayerLadder, LadderStartClimbsWhileAskedAndTheBottomEndGivesTheWal
     Play(1);
     EXPECT_TRUE(states.IsActive(kBasicMove));
     EXPECT_FALSE(states.IsActive(kLadder));
+}
+
+TEST_F(SamplePlayerLadder, TheTopEndRisesAndStepsForwardWhileTheLadderFadesOutThenWalks) {
+    EXPECT_TRUE(requests.Send(ChrLadderMotionCtrl::kLadderStart, 1));
+    Play(1);
+    ASSERT_TRUE(states.IsActive(kLadder));
+    const Vector4 top = motion->GetPosition();
+    EXPECT_TRUE(requests.Send(ChrLadderMotionCtrl::kLadderUpEnd, 1));
+    // The exit's frames but its last: the ladder state (which the ladder control holds the
+    // character by) stays active while the exit fades in.
+    const int frames = static_cast<int>(ZKTest::kSamplePlayerLadderExitTime * 60.0f + 0.5f);
+    Play(frames - 2);
+    EXPECT_TRUE(states.IsActive(kLadder));
+    EXPECT_FALSE(states.IsActive(kBasicMove));
+    Play(4);
+    EXPECT_FALSE(states.IsActive(kLadder));
+    // It has played to its end: basic movement again, the character up and forward by the exit's
+    // rise and reach (the fade weighs each frame by its end, a thirtieth more).
+    Play(1);
+    EXPECT_TRUE(states.IsActive(kBasicMove));
+    const Vector4 at = motion->GetPosition();
+    EXPECT_NEAR(at.y - top.y, ZKTest::kSamplePlayerLadderExitRise, 0.05f * ZKTest::kSamplePlayerLadderExitRise);
+    EXPECT_NEAR(at.z - top.z, ZKTest::kSamplePlayerLadderExitForward,
+                0.05f * ZKTest::kSamplePlayerLadderExitForward);
+    EXPECT_NEAR(at.x - top.x, 0.0f, 1e-4f);
+    const Vector4 standing = motion->GetPosition();
+    Play(30);
+    EXPECT_NEAR(motion->GetPosition().y, standing.y, 1e-4f);
 }
 
 }  // namespace SamplePlayerLadderTest
