@@ -421,6 +421,9 @@ void SetForcedExitHook(void (*hook)(int status));
 // frame's number (the first frame is 1), on the frame thread, the layer's lock not held. Null
 // removes it.
 void SetFrameStartHook(void (*hook)(int32_t frame));
+// The hook run after it, in the same way: for an observer of what the frames before it left (the
+// run report), so that a recorded input and an observer each keep their own hook. Null removes it.
+void SetFrameObserverHook(void (*hook)(int32_t frame));
 
 // The application's string resources (LoadStringW).
 void SetStringResource(UINT id, const std::u16string& text);

@@ -168,10 +168,13 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
             manual->Advance(static_cast<uint64_t>(std::llround(options.frameStep * static_cast<double>(clock.GetFrequency()))));
         }
     }
-    if (void (*hook)(int32_t) = state.frameStartHook) {
+    void (*start)(int32_t) = state.frameStartHook;
+    void (*observer)(int32_t) = state.frameObserverHook;
+    if (start != nullptr || observer != nullptr) {
         const int32_t frame = state.framesRun;
         lock.unlock();
-        hook(frame);
+        if (start != nullptr) start(frame);
+        if (observer != nullptr) observer(frame);
     }
     return 0;
 }
@@ -436,6 +439,12 @@ void SetFrameStartHook(void (*hook)(int32_t frame)) {
     State& state = state::Get();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     state.frameStartHook = hook;
+}
+
+void SetFrameObserverHook(void (*hook)(int32_t frame)) {
+    State& state = state::Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.frameObserverHook = hook;
 }
 
 void SetForcedExitHook(void (*hook)(int status)) {

@@ -111,6 +111,8 @@ struct State {
     // forced exit (with its exit status).
     void (*frameLimitHook)() = nullptr;
     void (*frameStartHook)(int32_t frame) = nullptr;
+    // Run after the frame-start hook: an observer of the state the frames before left.
+    void (*frameObserverHook)(int32_t frame) = nullptr;
     void (*forcedExitHook)(int) = nullptr;
 };
 

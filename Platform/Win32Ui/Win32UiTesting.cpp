@@ -64,6 +64,7 @@ void Reset() {
         state.exitHook = nullptr;
         state.frameLimitHook = nullptr;
         state.frameStartHook = nullptr;
+        state.frameObserverHook = nullptr;
         state.forcedExitHook = nullptr;
     }
     for (const auto& record : locks) ::close(record->fd);

@@ -168,6 +168,7 @@ done
 [ "$(report generatorCreated)" = 1 ] || fail "the enemy generators created $(report generatorCreated) characters"
 [ "$(report enemies)" = 0 ] || fail "the character manager held $(report enemies) enemies at the frame limit"
 [ "$(report lockOnTarget)" = -1 ] || fail "the player is still locked on to $(report lockOnTarget)"
+[ "$(report lockOnTargets)" = "[220000]" ] || fail "the player locked on to $(report lockOnTargets), the enemy (220000) alone expected"
 [ "$(report attackHits)" = 2 ] || fail "the player's punches landed $(report attackHits) hits"
 [ "$(report enemyDead)" = true ] || fail "the enemy survived the fight"
 [ "$(report generatorDeaths)" = 1 ] || fail "the generators counted $(report generatorDeaths) deaths"

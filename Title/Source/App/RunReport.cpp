@@ -138,6 +138,14 @@ void OnFrameLimit() {
 
 void OnForcedExit(int status) { RunReport::WriteAfterShutdown(status); }
 
+// Most fields are read at the phases; what only lasts a while in play is watched each frame.
+void OnFrameStart(int32_t frame) {
+    (void)frame;
+    // Past the frame limit the game shuts down: nothing more is watched.
+    if (AfterLastFrameWritten()) return;
+    RunReportSamplers::ObserveCombat();
+}
+
 void OnStateChange(const GameManagerImp& manager) {
     (void)manager;
     RunReport::Sample(RunReport::Phase::StateChange);
@@ -196,6 +204,7 @@ void Install() {
     SetBool("gameManager.reachedInGame", false);
     plat::win32::SetFrameLimitHook(&RunReportDetail::OnFrameLimit);
     plat::win32::SetForcedExitHook(&RunReportDetail::OnForcedExit);
+    plat::win32::SetFrameObserverHook(&RunReportDetail::OnFrameStart);
     GameManagerImp::SetStateObserver(&RunReportDetail::OnStateChange);
 }
 

@@ -1,9 +1,14 @@
 // The run report's combat fields: what the local player is locked on to (the locked character's
-// parameter id, -1 without a lock), its hit points and stamina now and their maximums (0 until its
+// parameter id, -1 without a lock) and every character it locked on to during the play (watched
+// as each frame starts), its hit points and stamina now and their maximums (0 until its
 // equipment is ready and its maximum values are filled) and the hits its attacks landed, the deaths the enemy
 // generators' dead counter holds and whether the first enemy has died; read at the frame limit,
 // while play goes on.
 #include "Title/Source/App/RunReportSamplers.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -16,7 +21,35 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
+namespace RunReportCombatDetail {
+
+// At most this many distinct lock targets are kept: the report lists what a play locked on to, not
+// a history of every lock.
+constexpr zk_size_t kMaxLockTargets = 16;
+
+std::vector<long long>& LockTargets() {
+    static std::vector<long long> targets;
+    return targets;
+}
+
+// The parameter id of the character the local player is locked on to, -1 without a lock.
+zk_int32 LockedParamId(const CharacterCtrl* player) {
+    const CharacterLockTargetCtrl* lock = player != nullptr ? player->GetLockTargetCtrl() : nullptr;
+    const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
+    const CharacterCtrl* locked = target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
+    return locked != nullptr ? locked->GetParamId() : -1;
+}
+
+}  // namespace RunReportCombatDetail
+
 namespace RunReportSamplers {
+
+void ObserveCombat() {
+    const zk_int32 id = RunReportCombatDetail::LockedParamId(LocalPlayerCharacter());
+    std::vector<long long>& targets = RunReportCombatDetail::LockTargets();
+    if (id < 0 || targets.size() >= RunReportCombatDetail::kMaxLockTargets) return;
+    if (std::find(targets.begin(), targets.end(), id) == targets.end()) targets.push_back(id);
+}
 
 void SampleCombat(RunReport::Phase phase) {
     // As play left it at the frame limit: the shutdown removes the characters.
@@ -24,11 +57,8 @@ void SampleCombat(RunReport::Phase phase) {
     GameManager* game = GetGameManager();
     if (game == nullptr) return;
     if (const CharacterCtrl* player = LocalPlayerCharacter()) {
-        const CharacterLockTargetCtrl* lock = player->GetLockTargetCtrl();
-        const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
-        const CharacterCtrl* locked =
-            target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
-        RunReport::SetInt("lockOnTarget", locked != nullptr ? locked->GetParamId() : -1);
+        RunReport::SetInt("lockOnTarget", RunReportCombatDetail::LockedParamId(player));
+        RunReport::SetInts("lockOnTargets", RunReportCombatDetail::LockTargets());
         const ChrGaugeRecord* gauges = player->GetGaugeRecord();
         RunReport::SetInts("playerHitPoints",
                            {static_cast<long long>(gauges->hitPoints), static_cast<long long>(gauges->maxHitPoints)});

@@ -39,6 +39,9 @@ void SampleEnemies(RunReport::Phase phase);
 // The local player's lock-on target and landed hits, the generators' dead count and the first
 // enemy's death (RunReportCombat.cpp).
 void SampleCombat(RunReport::Phase phase);
+// Run as each frame starts: notes the characters the local player locks on to, which a lock's end
+// (the target's death, a release) would otherwise hide from the frame limit's sample.
+void ObserveCombat();
 // The effects the hits' reactions created and the attacks' swing cues played
 // (RunReportAttackFeedback.cpp).
 void SampleAttackFeedback(RunReport::Phase phase);

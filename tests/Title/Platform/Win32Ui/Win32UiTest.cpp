@@ -255,10 +255,18 @@ TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualCl
         s_started.push_back(frame);
         s_startedAt.push_back(ZKKR::GetClock().GetCounter());
     });
+    // The observer hook runs after it, each frame: it sees what the start hook applied.
+    static std::vector<int32_t> s_observed;
+    s_observed.clear();
+    plat::win32::SetFrameObserverHook([](int32_t frame) {
+        s_observed.push_back(s_started.empty() || s_started.back() != frame ? -frame : frame);
+    });
     int frames = 0;
     EXPECT_EQ(RunLoop(&frames), 0);
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(s_started, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(s_observed, s_started);
+    plat::win32::SetFrameObserverHook(nullptr);
     ASSERT_EQ(s_startedAt.size(), 5u);
     EXPECT_EQ(s_startedAt[0] - start, 20000000u);
     plat::win32::SetFrameStartHook(nullptr);
