@@ -4,7 +4,9 @@
 # to the game; unless they say otherwise it runs 760 frames on the virtual clock, plays the sample
 # world's input file (tools/MakeTitleFolder/SampleWorld.input) and writes its run report to
 # build/run-report.json, which the last line names, so a run with no arguments ends by itself. A
-# --title-dir names another folder (and then no input file is played unless --input names one).
+# --title-dir names another folder, and a --continue run plays on from the save the last run left
+# (then no input file is played unless --input names one: the story's input starts from the
+# start).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh" --target Greyvault2 --target MakeTitleFolder >&2
@@ -29,6 +31,7 @@ has_frames=0
 has_clock=0
 has_input=0
 has_title=0
+has_continue=0
 report=""
 previous=""
 for argument in "$@"; do
@@ -37,13 +40,14 @@ for argument in "$@"; do
     --clock) has_clock=1 ;;
     --input) has_input=1 ;;
     --title-dir) has_title=1 ;;
+    --continue) has_continue=1 ;;
   esac
   if [ "$previous" = "--report" ]; then report="$argument"; fi
   previous="$argument"
 done
 if [ "$has_clock" -eq 0 ]; then set -- --clock virtual "$@"; fi
 if [ "$has_frames" -eq 0 ]; then set -- --frames 760 "$@"; fi
-if [ "$has_input" -eq 0 ] && [ "$has_title" -eq 0 ]; then
+if [ "$has_input" -eq 0 ] && [ "$has_title" -eq 0 ] && [ "$has_continue" -eq 0 ]; then
   set -- --input "$root/tools/MakeTitleFolder/SampleWorld.input" "$@"
 fi
 if [ -z "$report" ]; then

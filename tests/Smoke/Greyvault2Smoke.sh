@@ -10,7 +10,7 @@
 # run report; its run report says what loaded and what each frame called, and that the sample
 # world's recorded input was played: the whole story (the fight, the event region, the climb onto
 # the top platform, the rest at the bonfire there, which saves). The play's end writes a save; a
-# run with --continue plays on from it a few metres before the bonfire where the player rested,
+# run with --continue plays on from it by the bonfire where the player rested,
 # with the saved hit points, the event flag the first run set and the door it opened, and with the
 # enemy kept dead; one on a damaged save starts a new game with a line that says so. On the bare
 # folder the game still plays with every load failed and listed; a start-up that fails (a missing
@@ -327,18 +327,21 @@ grep -q -x "Greyvault2: the play continues from save slot 0" "$work/continue.txt
 python3 -c 'import json, sys
 first, then = (json.load(open(path))["playerPosition"] for path in sys.argv[1:3])
 z = float(then[2])
-sys.exit(0 if abs(z - float(first[2])) < 3.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
+sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
   || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
 [ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
 # The story's save followed its rest: the save places the player at the oldest of the positions it
-# last sampled, each 0.3 m apart, so a few metres before the bonfire, by the ladder's top.
+# last sampled, each 0.3 m apart, so on the top platform a little before where it rested, inside
+# the bonfire's guide region, whose prompt offers the rest again.
 python3 -c 'import json, sys
 x, y, z = (float(v) for v in json.load(open(sys.argv[1]))["playerPosition"])
-sys.exit(0 if abs(x) < 0.5 and 28.0 < z < 33.0 and -0.1 < y < 3.2 else 1)' "$work/continue.json" \
-  || fail "the continued run starts the player at $(report_of "$work/continue.json" playerPosition), not a few metres before the bonfire"
+sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$work/continue.json" \
+  || fail "the continued run starts the player at $(report_of "$work/continue.json" playerPosition), not by the bonfire on the top platform"
+[ "$(report_of "$work/continue.json" keyGuidePrompt)" = 14 ] \
+  || fail "the continued run shows prompt $(report_of "$work/continue.json" keyGuidePrompt), not the bonfire's rest (14)"
 # The enemy's generator allows one death: the save keeps the count, so the continued play creates
 # no enemy.
 [ "$(report_of "$work/continue.json" generatorDeaths)" = 1 ] \
