@@ -117,7 +117,7 @@ TEST_F(SampleHitEffect, APlainDamageRowOrAnEffectNoBinderHoldsCreatesNone) {
     EXPECT_EQ(Receive(kPlainDamageId).guardResult, kGuardResultTaken);
     EXPECT_EQ(EffectsOf(ZKTest::kSampleHitEffectId), 0);
     EXPECT_EQ(hits->GetHitEffectCount(), 0);
-    // Without the binders' stand-in every id is one no binder holds.
+    // Without the test's maker of unheld effects every id is one no binder holds.
     ZKTest::ScopedOneStateEffects restored;
     ZKTest::RemoveOneStateEffects();
     EXPECT_EQ(Receive(kNamedDamageId).guardResult, kGuardResultTaken);
