@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
@@ -579,7 +580,7 @@ void ChrGrabActionCtrl::Turn(zk_float32 frameTime) {
         target->requestedDirection = D::RotateY(facing, step);
     }
     if (ChrStatusRecord* status = m_owner->GetStatusRecord()) {
-        status->throwPositionRequest = D::Position(m_owner);
+        status->controllerPosition = D::Position(m_owner);
         status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
     }
 }
@@ -617,8 +618,10 @@ void ChrGrabActionCtrl::Place(const ChrGrabPair& record) {
                                  position.z - partnerRoot.z, 0.0f};
         }
         if (status) {
-            status->throwPositionRequest = {position.x, position.y, position.z, 1.0f};
-            status->throwDirectionRequest = direction;
+            status->controllerPosition = {position.x, position.y, position.z, 1.0f};
+            // The motion control takes the orientation as a quaternion: the one facing the
+            // direction (the direction itself, taken as a quaternion, would turn the body over).
+            status->controllerOrientation = FacingToQuaternion(direction);
             status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
             status->SetStatusFlag(ChrStatusFlag::KeepControllerPosition, true);
             status->SetStatusFlag(ChrStatusFlag::SetControllerOrientation, true);
@@ -626,7 +629,7 @@ void ChrGrabActionCtrl::Place(const ChrGrabPair& record) {
         }
         if (target) target->requestedDirection = direction;
     } else if (moving && status) {
-        status->throwPositionRequest = {partnerRoot.x + m_placementOffset.x,
+        status->controllerPosition = {partnerRoot.x + m_placementOffset.x,
                                         partnerRoot.y + m_placementOffset.y,
                                         partnerRoot.z + m_placementOffset.z, 1.0f};
         status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);

@@ -770,17 +770,15 @@ struct alignas(16) ChrStatusRecord {
     // ---- The throw fields the grab control and the throw manager share: the throw lock (no
     // throw may start while set), the byte set while this character throws, the release byte that
     // lets a thrown character go, the held byte (set while a throw holds the character), the
-    // thrower's two throw-source words handed to the thrown, the attack slot (0..2) the throw
-    // applies when it hits, and the position and direction the throw asks the character to take
-    // (with status flags 58/60 and 59/61).
+    // thrower's two throw-source words handed to the thrown and the attack slot (0..2) the throw
+    // applies when it hits. The position and direction the throw asks the character to take are
+    // the controller position and orientation (with status flags 58/60 and 59/61).
     zk_uint8 throwLock = 0;
     zk_uint8 throwActive = 0;
     zk_uint8 throwRelease = 0;
     zk_uint8 throwHeld = 0;
     zk_int32 throwSourceWords[2] = {0, 0};
     zk_int32 throwAttackSlot = 0;
-    Vector4 throwPositionRequest = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 throwDirectionRequest = {0.0f, 0.0f, 1.0f, 0.0f};
 
     // ---- What a computer-driven player character's AI tests besides the player sync state: the
     // network-hold byte that blocks acting like holdByte, and the control flag word (bit 0x80 with

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
@@ -238,7 +239,7 @@ TEST_F(GrabTest, TheTurnStepsByFrameTimeAndSnapsWithinOneHundredthOfARadian) {
     EXPECT_NEAR(thrown->target.requestedDirection.x, std::cos(step), 1e-5f);
     EXPECT_NEAR(thrown->target.requestedDirection.z, -std::sin(step), 1e-5f);
     EXPECT_TRUE(thrown->status.GetStatusFlag(ChrStatusFlag::SetControllerPosition));
-    EXPECT_FLOAT_EQ(thrown->status.throwPositionRequest.z, 2.0f);
+    EXPECT_FLOAT_EQ(thrown->status.controllerPosition.z, 2.0f);
     // Two degrees left: f = 0.04 and 0.016 × 12.566371 × 0.04 < 0.01 snaps in the same frame.
     Matrix44 world = Matrix44::Identity();
     const zk_float32 left = 2.0f * kPi / 180.0f;
@@ -296,16 +297,16 @@ TEST_F(GrabTest, PlacementPutsTheMovingSideOnThePartnerAndFollowsIt) {
     // The record reached state 3 after this frame's pre-update: the first placement frame.
     ThrownGrab()->Update(0.1f);
     // Without dummy polygons the world matrices coincide, turned by pi to face each other.
-    EXPECT_NEAR(thrown->status.throwPositionRequest.z, 0.0f, 1e-6f);
-    EXPECT_NEAR(thrown->status.throwDirectionRequest.z, -1.0f, 1e-6f);
+    EXPECT_NEAR(thrown->status.controllerPosition.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(Transform::GetForwardAxis(thrown->status.controllerOrientation).z, -1.0f, 1e-6f);
     for (zk_int32 f : {58, 59, 60, 61}) EXPECT_TRUE(thrown->status.GetStatusFlag(f)) << f;
     // From the next frame on the thrown side follows the thrower.
     ThrownGrab()->PreUpdate();
     EXPECT_TRUE(ThrownGrab()->IsActive());
     Place(thrower, {1.0f, 0.0f, 0.5f});
     ThrownGrab()->Update(0.1f);
-    EXPECT_FLOAT_EQ(thrown->status.throwPositionRequest.x, 1.0f);
-    EXPECT_FLOAT_EQ(thrown->status.throwPositionRequest.z, 0.5f);
+    EXPECT_FLOAT_EQ(thrown->status.controllerPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(thrown->status.controllerPosition.z, 0.5f);
     // The thrower tells the grab registry it is done once its throw-active byte drops.
     thrower->status.throwActive = 0;
     ThrowerGrab()->Update(0.1f);
@@ -326,12 +327,12 @@ TEST_F(GrabTest, WithRow48At1TheThrowerMovesOntoTheThrown) {
     EXPECT_EQ(thrower->status.requestCounters[86], 1);
     EXPECT_EQ(thrown->status.requestCounters[86], 0);
     ThrowerGrab()->Update(0.1f);
-    EXPECT_NEAR(thrower->status.throwPositionRequest.z, 2.0f, 1e-6f);
-    EXPECT_NEAR(thrower->status.throwDirectionRequest.z, -1.0f, 1e-6f);
+    EXPECT_NEAR(thrower->status.controllerPosition.z, 2.0f, 1e-6f);
+    EXPECT_NEAR(Transform::GetForwardAxis(thrower->status.controllerOrientation).z, -1.0f, 1e-6f);
     // The thrown side stays where it is.
     ThrownGrab()->Update(0.1f);
-    EXPECT_NEAR(thrown->status.throwPositionRequest.z, 2.0f, 1e-6f);
-    EXPECT_NEAR(thrown->status.throwDirectionRequest.z, -1.0f, 1e-6f);
+    EXPECT_NEAR(thrown->status.controllerPosition.z, 2.0f, 1e-6f);
+    EXPECT_NEAR(Transform::GetForwardAxis(thrown->status.controllerOrientation).z, -1.0f, 1e-6f);
 }
 
 TEST_F(GrabTest, APartnerThatGoesAwayReleasesEverythingOnTheNextUpdate) {
