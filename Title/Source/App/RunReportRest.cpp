@@ -14,10 +14,7 @@ void SampleRest(RunReport::Phase phase) {
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
     if (guides == nullptr) return;
-    const zk_uint8 state = guides->GetDisplayState();
-    const bool shown = state == EventKeyGuideManager::kSingle || state == EventKeyGuideManager::kSeveral;
-    const EventKeyGuideManager::Slot* current =
-        shown ? guides->FindPrompt(guides->GetCurrentHandle()) : nullptr;
+    const EventKeyGuideManager::Slot* current = guides->GetShownPrompt();
     RunReport::SetInt("keyGuidePrompt", current != nullptr ? current->kind : -1);
 }
 

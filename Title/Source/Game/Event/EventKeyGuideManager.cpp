@@ -160,6 +160,10 @@ void EventKeyGuideManager::SelectNextPrompt() {
 
 const EventKeyGuideManager::Slot* EventKeyGuideManager::FindPrompt(zk_uint32 handle) const { return SlotOf(handle); }
 
+const EventKeyGuideManager::Slot* EventKeyGuideManager::GetShownPrompt() const {
+    return m_state == kSingle || m_state == kSeveral ? SlotOf(m_current) : nullptr;
+}
+
 bool EventKeyGuideManager::GetPromptInfo(PromptInfo* out, zk_uint32 handle) const {
     const Slot* slot = SlotOf(handle);
     if (slot == nullptr || out == nullptr) return false;

@@ -69,6 +69,8 @@ public:
     void SetPromptHidden(zk_uint32 handle, bool hidden);
     void SelectNextPrompt();
     const Slot* FindPrompt(zk_uint32 handle) const;
+    // The entry the guides show now: the current one while one or several prompts show, else null.
+    const Slot* GetShownPrompt() const;
     bool GetPromptInfo(PromptInfo* out, zk_uint32 handle) const;
     void SuppressFor(zk_float32 seconds);
     // The local player died: nothing shows until Reset.

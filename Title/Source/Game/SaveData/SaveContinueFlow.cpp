@@ -1,11 +1,8 @@
 #include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
-#include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
 
@@ -56,8 +53,7 @@ bool SaveContinueFlow::Step(SaveLoadSystem* saves) {
             StartNewGame("the user has no save folder");
             return true;
         }
-        struct stat info;
-        if (::stat(plat::win32::NativePath(path.c_str()).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (saves->MeasureSaveFile() < 0) {
             StartNewGame("there is no save file");
             return true;
         }

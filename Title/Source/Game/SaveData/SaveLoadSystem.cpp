@@ -377,15 +377,19 @@ void SaveLoadSystem::AnswerWhileShuttingDown() {
     if (s != SaveLoadSystemDetail::kSessionFinished) AnswerQuestion(s, load);
 }
 
+zk_int64 SaveLoadSystem::MeasureSaveFile() const {
+    ZKTX::ZKWString path;
+    struct stat info;
+    if (!GetSaveFilePath(path) || ::stat(plat::win32::NativePath(path.c_str()).c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<zk_int64>(info.st_size);
+}
+
 void SaveLoadSystem::NoteCharacterSaved() {
     ++m_characterSaveCount;
     m_lastSavedSlot = m_runningSlot;
-    m_lastSaveFileSize = -1;
-    ZKTX::ZKWString path;
-    struct stat info;
-    if (GetSaveFilePath(path) && ::stat(plat::win32::NativePath(path.c_str()).c_str(), &info) == 0 &&
-        S_ISREG(info.st_mode))
-        m_lastSaveFileSize = static_cast<zk_int64>(info.st_size);
+    m_lastSaveFileSize = MeasureSaveFile();
 }
 
 zk_int32 SaveLoadSystem::PollSave() {

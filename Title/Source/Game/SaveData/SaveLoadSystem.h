@@ -134,6 +134,8 @@ public:
     // made when missing, as a save makes it); false (out empty) without a valid user tag or a
     // usable user folder.
     bool GetSaveFilePath(ZKTX::ZKWString& out) const;
+    // The size in bytes of that file; -1 without a path or a regular file there.
+    zk_int64 MeasureSaveFile() const;
     bool HasStorageProblem() const { return m_storageProblem; }
     SaveDataSectionLists* GetSectionLists() const { return m_lists; }
     // The objects the sections save; refreshed from the game manager before each write and read.

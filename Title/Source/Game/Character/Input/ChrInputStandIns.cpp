@@ -54,13 +54,9 @@ void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
     if (guides == nullptr) return;
-    const zk_uint8 state = guides->GetDisplayState();
-    if (state != EventKeyGuideManager::kSingle && state != EventKeyGuideManager::kSeveral) return;
-    const zk_uint32 handle = guides->GetCurrentHandle();
-    const EventKeyGuideManager::Slot* entry = guides->FindPrompt(handle);
-    EventKeyGuideManager::PromptInfo prompt;
-    if (entry == nullptr || guides->IsSuppressed(entry) || !guides->GetPromptInfo(&prompt, handle)) return;
-    values.value = prompt.kind;
+    const EventKeyGuideManager::Slot* entry = guides->GetShownPrompt();
+    if (entry == nullptr || guides->IsSuppressed(entry)) return;
+    values.value = entry->kind;
     values.target = entry->entity;
     confirmation = true;
 }
