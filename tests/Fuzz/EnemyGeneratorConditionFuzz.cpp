@@ -6,6 +6,8 @@
 // regions and a running event; every predicate, condition, mode, limit, placement and creation
 // question is asked of it and of a record bound to it. Nothing crashes or reads past a row; a
 // predicate number past 32 answers false, and a kind past 7 has no mode flags and column 1 of 0.
+// Each input ends with the target table's update, as a game frame would run it, so the released
+// target of the input's generator leaves the table before the next input.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
@@ -205,5 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record.ForgetGenerator();
     }
     world.game->GetEventManager()->gaugeAdds.clear();
+    // The generator has released its target; only the table's update takes the row out.
+    if (TargetManager* targets = world.game->GetTargetManager()) targets->Update();
     return 0;
 }

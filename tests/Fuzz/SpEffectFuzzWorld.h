@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
@@ -105,6 +106,8 @@ public:
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
         if (BulletEmitterManager* emitters = game->GetBulletEmitterManager()) emitters->Clear();
+        // The block's generators released their targets; the table lets them go at its update.
+        if (TargetManager* targets = game->GetTargetManager()) targets->Update();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
