@@ -1,12 +1,15 @@
 // The manager's frame over real blocks: registration ten a frame and settling, one creation a
 // frame up to maxAlive, holds, removals below and above the limit, the population check's swaps
-// and priorities, the four-player rule, and zone tracking.
+// and priorities, the four-player rule, and zone tracking; the target table over a long run of
+// spawns and removals in the game's own frames.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 
@@ -296,6 +299,46 @@ TEST_F(FrameTest, ANewObservedPartCountsAfterHalfASecondOrAtOnceWhenTheOldIsGone
     world->Observe(&second, 0);
     world->Frames(60, 0.1f);
     EXPECT_EQ(manager->GetZone(), 1);
+}
+
+// A block at its limit, one character held to leave and one made each frame, for more spawns than
+// the target table has rows, with the table's update after the generators and the characters'
+// removals as the game's frame runs it: every removed character has released its target, so the
+// table ends as large as it was when the block settled and never holds more than the leaving
+// character's row besides.
+TEST_F(FrameTest, ThousandsOfSpawnsAndRemovalsLeaveTheTargetTableAsLargeAsBefore) {
+    constexpr zk_uint32 kGenerators = 32;
+    Block(Row(kGenerators, 2.0f));
+    EnableSpawning();
+    ASSERT_TRUE(RunUntil(120, [&] { return manager->GetAliveCount() == manager->GetMaxAlive(); }));
+    world->Frames(60);
+    TargetManager* targets = game->GetTargetManager();
+    ASSERT_NE(targets, nullptr);
+    targets->Update();
+    // A row for each generator and one for each live character.
+    const zk_uint32 settled = targets->GetCount();
+    ASSERT_EQ(settled, kGenerators + static_cast<zk_uint32>(manager->GetAliveCount()));
+    // The population check runs every frame.
+    const zk_float32 dt = manager->GetPopulationPeriod();
+    zk_uint32 created = 0;
+    zk_uint32 largest = 0;
+    while (created <= TargetManager::kCapacity) {
+        // The live character nearest the player (at the origin) is held, so it leaves this frame.
+        EnemyGeneratorCtrl* leaving = nullptr;
+        for (EnemyGeneratorCtrl* g = manager->GetStateHead(EnemyGeneratorState::Active); g != nullptr; g = g->next)
+            if (leaving == nullptr || g->GetRecord()->position[0] < leaving->GetRecord()->position[0]) leaving = g;
+        ASSERT_NE(leaving, nullptr);
+        leaving->GetRecord()->holdByte = 1;
+        world->Frame(dt);
+        largest = std::max(largest, targets->GetCount());
+        targets->Update();
+        leaving->GetRecord()->holdByte = 0;
+        ASSERT_EQ(manager->GetSpawnsThisFrame(), 1) << "after " << created << " spawns";
+        ++created;
+    }
+    EXPECT_EQ(manager->GetAliveCount(), manager->GetMaxAlive());
+    EXPECT_EQ(targets->GetCount(), settled);
+    EXPECT_EQ(largest, settled + 1) << "only the leaving character's row waits for the update";
 }
 
 }  // namespace EnemyGeneratorManagerFrameTest
