@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventBossBattleManagerDetail {
@@ -57,12 +57,14 @@ zk_float32 ReadFloat(const void* row, zk_size_t offset) {
 
 zk_uint8 ReadByte(const void* row, zk_size_t offset) { return static_cast<const zk_uint8*>(row)[offset]; }
 
-// The battle's row, only when it owns every byte the manager reads.
+// The battle's row, only when it owns every byte the manager reads: a short row must not borrow
+// the bytes of what follows it in the table.
 const void* FindRow(zk_int32 battleId) {
     const EventManager* events = Events();
     if (events == nullptr) return nullptr;
-    return ParamRowCheck::Bound(events->GetBossBattleTable(), events->FindBossBattleRow(battleId),
-                                EventBossBattleManager::kRowSize);
+    const void* row = events->FindBossBattleRow(battleId);
+    return row != nullptr && events->GetBossBattleTable().GetRowBytes(row) >= EventBossBattleManager::kRowSize ? row
+                                                                                                              : nullptr;
 }
 
 // The local player's status value for the battle, with the mark that hands it on.

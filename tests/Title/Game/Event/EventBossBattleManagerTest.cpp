@@ -300,6 +300,11 @@ TEST_F(BossBattleTest, ABattleWithoutMembersOrWithoutAWholeRowIsNotStarted) {
     Member(kGroupA, 100);
     EXPECT_FALSE(battle.BeginBattle(kMapIndex, 8)) << "a row shorter than 68 bytes";
     EXPECT_FALSE(battle.BeginBattle(kMapIndex, 99)) << "no row";
+    // A short row with a whole one after it: the battle must not read on into the next row.
+    ZKTest::ParamTableRow cut = BattleRow(8);
+    cut.data.resize(EventBossBattleManager::kRowSize - 1);
+    Deliver({BattleRow(kBattle), cut, BattleRow(9)});
+    EXPECT_FALSE(battle.BeginBattle(kMapIndex, 8)) << "a row one byte short, before a whole row";
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
     EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
     EXPECT_TRUE(CameraRequests().empty());
