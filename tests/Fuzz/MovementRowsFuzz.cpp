@@ -168,6 +168,9 @@ void StepEnemy(const void* common, const void* move, const void* attackRow, cons
                                         : frame % 5 == 2 ? EnemyMovementCtrl::kFlagFastInput
                                                          : 0);
         enemy.status.SetStatusFlag(ChrStatusFlag::Damage, frame % 9 == 0);
+        // An attack move: by the status byte, or by the attack node's bits as the image gives them.
+        enemy.status.attackMoveByte = frame % 4 == 1 ? 1 : 0;
+        enemy.motion.nodeStates[kNodeSlotAttack] = script.Byte(frame + 57);
         enemy.movement.Update(frame == 23 ? 0.0f : 0.1f);
     }
     enemy.movement.Finalize();
