@@ -5,7 +5,7 @@
 // part mask bits from the image; the weapon control then shows every weapon index (and two that
 // are none) over hit points that fall to zero, restarts and stops each definition and writes the
 // culling mask of every entry. A definition's effects stay within the ten records and the slot ids
-// of its creation kind; a weapon row is read only when it owns the bytes the control reads;
+// of its creation kind; a weapon row is read only when the bytes the control reads lie in its table;
 // nothing reads outside the image, which lives in its own block.
 #include <cstdint>
 #include <cstdlib>
