@@ -235,10 +235,11 @@ bool IsPlayerRowSlot(zk_int32 slot) {
 }
 
 // The local player's movement: walk, run and dash speeds (m/s, at no and at full input) with
-// their accelerations and decelerations (m/s per second), and turn rates (radians per second)
-// that slow from standing to full running speed.
+// their accelerations and decelerations (m/s per second), turn rates (radians per second) that
+// slow from standing to full running speed, and the longest fall it survives.
 void SetSampleMoveRow(ChrParamRow& row) {
     using namespace ChrMoveParamRow;
+    row.Set(kMaxFallTime, kSamplePlayerMaxFallTime);
     row.Set(kWalkAcceleration, 8.0f).Set(kWalkSpeedMin, 0.5f).Set(kWalkSpeedMax, 1.5f);
     row.Set(kWalkDeceleration, 8.0f);
     row.Set(kRunAcceleration, 10.0f).Set(kRunSpeedMin, 1.5f).Set(kRunSpeedMax, 4.0f);

@@ -43,8 +43,8 @@ std::vector<SampleFloorBox> SampleFloorBoxes() {
     std::vector<SampleFloorBox> boxes;
     // The ground runs on along +z past the platform, so that what stands beyond it (the ladder)
     // stands on the floor.
-    boxes.push_back(Box(u"h0000B0", kSampleFloorHalfSize, 0.5f,
-                        0.5f * (kSampleGroundEndZ + kSampleFloorHalfSize), 0.0f, -0.5f,
+    boxes.push_back(Box(u"h0000B0", kSampleFloorHalfSize, -0.5f * kSampleGroundBottom,
+                        0.5f * (kSampleGroundEndZ + kSampleFloorHalfSize), 0.0f, 0.5f * kSampleGroundBottom,
                         0.5f * (kSampleGroundEndZ - kSampleFloorHalfSize)));
     boxes.push_back(Box(u"h0001B0", 0.5f * (kSampleStepMax[0] - kSampleStepMin[0]), 0.5f * kSampleStepHeight,
                         0.5f * (kSampleStepMax[1] - kSampleStepMin[1]),

@@ -52,6 +52,13 @@ inline constexpr zk_float32 kSampleTopPlatformTop = 3.0f;
 inline constexpr zk_float32 kSampleTopPlatformMin[2] = {-4.0f, 30.3f};
 inline constexpr zk_float32 kSampleTopPlatformMax[2] = {4.0f, 38.0f};
 
+// The ground's slab is 1 m thick: its lowest point lies 1 m below its top.
+inline constexpr zk_float32 kSampleGroundBottom = -1.0f;
+// How long the local player may fall before the fall kills it (its movement row's maximum fall
+// time): every drop of the floor, at most the top platform's 3 m (about 0.8 s), is survived; a
+// fall off the ground's edge kills about 20 m below it.
+inline constexpr zk_float32 kSamplePlayerMaxFallTime = 2.0f;
+
 // The ground, the step, the ramp, the platform and the top platform, in that order.
 std::vector<SampleFloorBox> SampleFloorBoxes();
 // The top of the floor at (x, z): the highest box top over the point, edges included; 0 off the

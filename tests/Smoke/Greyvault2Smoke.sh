@@ -12,7 +12,9 @@
 # the top platform, the rest at the bonfire there, which saves). The play's end writes a save; a
 # run with --continue plays on from it by the bonfire where the player rested,
 # with the saved hit points, the event flag the first run set and the door it opened, and with the
-# enemy kept dead; one on a damaged save starts a new game with a line that says so. On the bare
+# enemy kept dead; one on a damaged save starts a new game with a line that says so. A run off
+# the world's far edge falls, silent, until the fall kills the player, and a play continued from
+# its save starts on a floor, as one does after a rest just past the ladder's top. On the bare
 # folder the game still plays with every load failed and listed; a start-up that fails (a missing
 # folder, an input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
@@ -380,6 +382,70 @@ x, y = (float(v) for v in report["playerPosition"][:2])
 sys.exit(0 if x > 2.0 and y < 0.2 and report["playerOnFloor"] == 1 and 1.0 < report["playerHeading"] < 3.2 else 1)' \
   "$work/turn.json" \
   || fail "D held left the player at $(report_of "$work/turn.json" playerPosition) facing $(report_of "$work/turn.json" playerHeading)"
+
+# A fall off the far edge ends: the player runs off the top platform and past the ground's end,
+# where nothing is below. At frame 760 it falls, alive, below the ground's lowest point (1 m below
+# its top); by frame 1000 its movement row's longest fall (2 s) has killed it. No footstep sounds
+# while it falls, and the save of its death puts a continued play back on a floor where it ran.
+fall_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldFall.input"
+for fall_frames in 760 1000; do
+  user="$work/title-fall-$fall_frames-user"
+  mkdir -p "$user/home" "$user/config" "$user/runtime"
+  chmod 700 "$user/runtime"
+  HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+    timeout 120 "$game" --frames "$fall_frames" --clock virtual --title-dir "$work/title" --input "$fall_input" \
+    --report "$work/fall-$fall_frames.json" >"$work/fall-$fall_frames.txt" 2>&1
+  status=$?
+  [ "$status" = 0 ] || { cat "$work/fall-$fall_frames.txt" >&2; fail "exit status $status of the fall to frame $fall_frames"; }
+done
+python3 -c 'import json, sys
+falling, dead = (json.load(open(path)) for path in sys.argv[1:3])
+y = float(falling["playerPosition"][1])
+sys.exit(0 if falling["playerOnFloor"] == 0 and y < -1.0 and falling["playerHitPoints"][0] > 0 else 1)' \
+  "$work/fall-760.json" "$work/fall-1000.json" \
+  || fail "at frame 760 the falling player is at $(report_of "$work/fall-760.json" playerPosition) with $(report_of "$work/fall-760.json" playerHitPoints) hit points, not falling alive below the ground"
+python3 -c 'import json, sys
+dead = json.load(open(sys.argv[1]))
+sys.exit(0 if dead["playerHitPoints"][0] == 0 and float(dead["playerPosition"][1]) < -1.0 else 1)' "$work/fall-1000.json" \
+  || fail "the fall did not kill the player: $(report_of "$work/fall-1000.json" playerHitPoints) hit points at $(report_of "$work/fall-1000.json" playerPosition)"
+[ "$(report_of "$work/fall-1000.json" footstepCues)" = "$(report_of "$work/fall-760.json" footstepCues)" ] \
+  || fail "$(report_of "$work/fall-1000.json" footstepCues) footsteps by frame 1000, $(report_of "$work/fall-760.json" footstepCues) when the fall had begun: steps sounded in the air"
+[ "$(report_of "$work/fall-760.json" footstepCues)" -gt 0 ] || fail "the run to the edge played no footstep"
+user="$work/title-fall-1000-user"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 120 "$game" --frames 120 --clock virtual --title-dir "$work/title" --continue \
+  --report "$work/fall-continue.json" >"$work/fall-continue.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || { cat "$work/fall-continue.txt" >&2; fail "exit status $status of the play continued after the fall"; }
+python3 -c 'import json, sys
+report = json.load(open(sys.argv[1]))
+y = float(report["playerPosition"][1])
+sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and report["playerLocationCommitted"] == 1 and y > -0.1 else 1)' \
+  "$work/fall-continue.json" \
+  || fail "after the fall the continued play starts the player at $(report_of "$work/fall-continue.json" playerPosition), on no floor"
+
+# A rest just past the ladder's top saves the position the player stood at four 0.3 m moves
+# before (standing adds no sample, and no sample is taken on the ladder or in its exit): a play
+# continued from it starts on the ground before the ladder, standing.
+late_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLateRest.input"
+user="$work/title-late-user"
+mkdir -p "$user/home" "$user/config" "$user/runtime"
+chmod 700 "$user/runtime"
+for late_run in story continue; do
+  if [ "$late_run" = story ]; then late_options=(--frames 3100 --input "$late_input"); else late_options=(--frames 120 --continue); fi
+  HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+    timeout 120 "$game" --clock virtual --title-dir "$work/title" "${late_options[@]}" \
+    --report "$work/late-$late_run.json" >"$work/late-$late_run.txt" 2>&1
+  status=$?
+  [ "$status" = 0 ] || { cat "$work/late-$late_run.txt" >&2; fail "exit status $status of the late rest's $late_run run"; }
+done
+[ "$(report_of "$work/late-story.json" playerRested)" = 1 ] || fail "the late rest's run rested $(report_of "$work/late-story.json" playerRested) times"
+python3 -c 'import json, sys
+report = json.load(open(sys.argv[1]))
+x, y, z = (float(v) for v in report["playerPosition"])
+sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and report["playerLocationCommitted"] == 1
+         and -0.1 < y < 0.2 and 26.5 < z < 30.0 else 1)' "$work/late-continue.json" \
+  || fail "after the late rest the continued play starts the player at $(report_of "$work/late-continue.json" playerPosition), not standing on the ground before the ladder"
 
 
 # On the minimal folder every resource fails, each with its line, and the game still plays.

@@ -336,10 +336,12 @@ void MapManager::UpdatePlayerPlacement() {
     }
     const zk_int32 mapId = GetFloorMapId();
     m_placement.areaNumber = MapPlayerPlacement::AreaNumberOf(mapId);
-    // No bit has a meaning of its own yet: all are set while the player is in play in a loaded
-    // area, none otherwise.
+    // While the player is in play in a loaded area the first word (by which the progress record
+    // samples the player's position) follows the location checker, so that a sampled position is
+    // one a save may put the player back at; no bit of the second has a meaning of its own yet:
+    // all are set while in play.
     const bool inPlay = hasPlayer && m_host->IsInGame() && mapId != -1 && IsMapLoaded(mapId);
-    m_placement.firstState = inPlay ? MapPlayerPlacement::kFirstStateBits : 0;
+    m_placement.firstState = inPlay ? MapPlayerPlacement::FirstStateOf(m_locationChecker) : 0;
     m_placement.secondState = inPlay ? MapPlayerPlacement::kSecondStateBits : 0;
 }
 

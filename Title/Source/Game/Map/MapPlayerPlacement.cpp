@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/Map/MapPlayerLocationChecker.h"
+
 Matrix44 MapPlayerPlacement::GetTransform() const {
     Matrix44 transform = Matrix44::Identity();
     const zk_float32 length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
@@ -19,4 +21,10 @@ zk_int32 MapPlayerPlacement::AreaNumberOf(zk_int32 mapId) {
     if (mapId == -1) return -1;
     const zk_uint32 id = static_cast<zk_uint32>(mapId);
     return static_cast<zk_int32>((id >> 24) * 100 + ((id >> 16) & 0xFFu));
+}
+
+zk_uint32 MapPlayerPlacement::FirstStateOf(const MapPlayerLocationChecker& checker) {
+    // Whether online play allows placing at the position does not matter to a save.
+    if (!checker.IsCommitted()) return 0;
+    return (checker.GetCommittedBitsA() | MapPlayerLocationChecker::kBitOnline) & kFirstStateBits;
 }

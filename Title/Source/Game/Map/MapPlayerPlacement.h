@@ -9,9 +9,12 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+class MapPlayerLocationChecker;
+
 struct MapPlayerPlacement {
-    // Both words hold all of their bits while the player is in play in a loaded area, none
-    // otherwise.
+    // While the player is in play in a loaded area, the first word holds the player location
+    // checker's permission bits of its committed location (none while it holds none), with the
+    // online bit set; the second holds all of its bits. Out of play both are 0.
     static constexpr zk_uint32 kFirstStateBits = 0xDF;
     static constexpr zk_uint32 kSecondStateBits = 0xC9;
 
@@ -23,6 +26,10 @@ struct MapPlayerPlacement {
 
     bool HasFirstState() const { return (firstState & kFirstStateBits) == kFirstStateBits; }
     bool HasSecondState() const { return (secondState & kSecondStateBits) == kSecondStateBits; }
+    // The first word of a player in play: the permission bits of the checker's committed location,
+    // online or not, within kFirstStateBits (0 while it holds no location), so that the progress
+    // record samples only where the player stood alive on flat collision that allows placing.
+    static zk_uint32 FirstStateOf(const MapPlayerLocationChecker& checker);
     // The turn about the y axis that takes +z to the facing's horizontal part (none when the facing
     // is vertical or zero), with the position in the last row.
     Matrix44 GetTransform() const;

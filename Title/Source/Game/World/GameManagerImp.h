@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Platform/Steam/SteamApi.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -427,6 +428,9 @@ private:
     // The local player the generators created (not owned: the character manager holds it); null
     // before its placement, after the area is unloaded, and when the stand-in player stands in.
     CharacterCtrl* m_player = nullptr;
+    // The player whose fall measurement the game holds (its landing-reset counter raised once)
+    // until the play is in game; empty when none.
+    ChrHandle m_fallsHeldPlayer;
     // 0 no player placed yet, 1 created, 2 fallback (kept after the area is unloaded for the report).
     zk_uint8 m_playerSource = 0;
     // Holds the first play start while the play continues from the save.
@@ -474,6 +478,12 @@ private:
     // The start placement: the generators are given the start and create the player; when the
     // creation fails the stand-in player takes its place, so the world still comes up.
     void PlacePlayer();
+    // Holds or lets go of the local player's fall measurement. A player placed while its area
+    // still loads has its falls held from its placement until the play is in game: the collision
+    // under it may come in only during the world's entry, and a drop it makes before its floor is
+    // there is no fall (it neither counts towards a fall death nor turns the player's motion into
+    // a fall's).
+    void HoldPlayerFalls(bool hold);
     // Whether the resident character's resources are ready (true without a resource list).
     bool AreCharacterResourcesReady() const;
     // The character manager's three frame phases, logged for the call order.

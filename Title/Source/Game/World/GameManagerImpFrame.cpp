@@ -109,7 +109,11 @@ void GameManagerImp::ResetPhysicsTimers() {
 
 // ---- State 30 ----
 
-void GameManagerImp::InGame(const GameFrameRecord& frame) { UpdateInGame(frame); }
+void GameManagerImp::InGame(const GameFrameRecord& frame) {
+    // In game the world is entered: the player's falls count from now on.
+    HoldPlayerFalls(false);
+    UpdateInGame(frame);
+}
 
 zk_int32 GameManagerImp::LeaveReasonForTransition(zk_int32 transitionType) {
     switch (transitionType) {

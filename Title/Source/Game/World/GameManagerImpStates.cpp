@@ -42,6 +42,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrControlData.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -913,11 +914,32 @@ PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
 
 void GameManagerImp::TakePlayer(CharacterCtrl* player) {
     m_player = player;
+    HoldPlayerFalls(player != nullptr && !IsInGame());
     if (player == nullptr) return;
     m_playerSource = 1;
     // The player was registered with the event system's inside checks when it was created, before
     // it was the local player: its classes there say so only from now on.
     if (EventManager* events = GetEventManager()) events->OnCharacterClassesChanged(player);
+}
+
+void GameManagerImp::HoldPlayerFalls(bool hold) {
+    // Through the handle: a held player the character manager has deleted since is left alone.
+    CharacterCtrlBase* resolved = m_fallsHeldPlayer.GetCharacter();
+    if (CharacterCtrl* held = resolved != nullptr ? CharacterCtrl::CastFrom(resolved) : nullptr) {
+        if (ChrStatusRecord* status = held->GetStatusRecord()) {
+            zk_int32& counter = status->requestCounters[ChrStatusRecord::kCounterLandingReset];
+            if (counter > 0) --counter;
+        }
+    }
+    m_fallsHeldPlayer = ChrHandle();
+    if (!hold || m_player == nullptr) return;
+    // Only a player the character manager holds (the one the generators created).
+    ChrHandle handle;
+    handle.Assign(m_player);
+    ChrStatusRecord* status = m_player->GetStatusRecord();
+    if (!handle.IsCharacter(m_player) || status == nullptr) return;
+    ++status->requestCounters[ChrStatusRecord::kCounterLandingReset];
+    m_fallsHeldPlayer = handle;
 }
 
 const char* GameManagerImp::GetPlayerSourceName() const {

@@ -72,6 +72,10 @@ public:
     void SetProxyVelocity(const Vector4& velocity) {
         ChrPhysicalProxyTestAccess::SetMeasuredVelocity(proxy, velocity);
     }
+    // The velocity the proxy was last asked to move at (its target's).
+    void SetProxyDesiredVelocity(const Vector4& velocity) {
+        ChrPhysicalProxyTestAccess::SetDesiredVelocity(proxy, velocity);
+    }
     // Ground rising ahead along +Z by the angle (radians; negative falls away).
     void SetUphillAlongZ(zk_float32 angle) {
         SetGroundNormal({0.0f, std::cos(angle), -std::sin(angle), 0.0f});

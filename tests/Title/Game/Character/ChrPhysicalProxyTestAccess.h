@@ -21,6 +21,7 @@ struct ChrPhysicalProxyTestAccess {
     static void SetOnSupport(ChrPhysicalProxy& p, bool on) { p.m_onSupport = on; }
     static void SetMeasuredVelocity(ChrPhysicalProxy& p, const Vector4& v) { p.m_measuredVelocity = v; }
     static Vector4& MeasuredVelocity(ChrPhysicalProxy& p) { return p.m_measuredVelocity; }
+    static void SetDesiredVelocity(ChrPhysicalProxy& p, const Vector4& v) { p.m_desiredVelocity = v; }
     static void SetLastSampledPosition(ChrPhysicalProxy& p, const Vector4& v) { p.m_lastSampledPosition = v; }
     static void SetGround(ChrPhysicalProxy& p, const Vector4& point, const Vector4& normal) {
         p.m_groundPoint = point;

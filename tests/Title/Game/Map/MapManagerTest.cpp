@@ -696,8 +696,10 @@ TEST_F(MapManagerObjectsTest, TheAreaTableAnswersTheWorldsBuiltAreasUntilOneIsPl
     EXPECT_EQ(manager.GetAreaCtrl(0), manager.GetWorld()->GetArea(0));
 }
 
-// The player placement follows the player each frame; its state words hold all their bits only
-// while the game is in game with a player whose floor lies in a loaded area.
+// The player placement follows the player each frame; its second state word holds all its bits
+// only while the game is in game with a player whose floor lies in a loaded area, and its first
+// word only then and while the location checker holds the player's location (never here: the
+// checker finds no local player in the game; the word's bits are the checker's test's).
 TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) {
     EXPECT_EQ(manager.GetPlayerPlacement().firstState, 0u);
     EXPECT_EQ(manager.GetPlayerPlacement().areaNumber, -1);
@@ -706,7 +708,8 @@ TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) 
     host.facing = {2.0f, 0.0f, 0.0f, 0.0f};
     Frame(0.0f, &floorHit);
     const MapPlayerPlacement& placement = manager.GetPlayerPlacement();
-    EXPECT_EQ(placement.firstState, 0xDFu);
+    EXPECT_FALSE(manager.GetPlayerLocationChecker()->IsCommitted());
+    EXPECT_EQ(placement.firstState, 0u) << "no location held: no position to sample";
     EXPECT_EQ(placement.secondState, 0xC9u);
     EXPECT_EQ(placement.areaNumber, 1002);
     EXPECT_EQ(placement.position.y, 2.0f);
@@ -740,7 +743,7 @@ TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) 
     EXPECT_EQ(placement.areaNumber, 1201);
     EXPECT_EQ(placement.secondState, 0u);
     Frame(0.0f, &floorHit);
-    EXPECT_EQ(placement.firstState, 0xDFu);
+    EXPECT_EQ(placement.secondState, 0xC9u);
     // Without a world there is no floor and no area.
     EXPECT_TRUE(manager.LeaveWorld());
     manager.Update(0.0f);

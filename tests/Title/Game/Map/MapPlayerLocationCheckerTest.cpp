@@ -20,6 +20,7 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/Map/MapPlayerLocationTestsStandIn.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
@@ -129,6 +130,42 @@ TEST_F(MapPlayerLocationCheckerTest, FlatCollisionCommitsOnTheFifthGoodFrameOrAt
     EXPECT_TRUE(forced.GetCommittedFloor().IsEmpty());
     EXPECT_EQ(forced.GetProbeIndex(), 0);
     EXPECT_FLOAT_EQ(forced.GetCommittedMatrix().row[0].z, 0.0f);
+}
+
+// The player placement's first word, by which a save samples the player's position: the
+// committed location's bits, online or not; nothing while no location is held, while the player
+// is dead, or on a floor that forbids placing.
+TEST_F(MapPlayerLocationCheckerTest, APositionIsSampledOnlyWhereALocationIsCommittedAndAllowsPlacing) {
+    AddFloor(&floor, 0.0f);
+    Checker checker;
+    EXPECT_EQ(MapPlayerPlacement::FirstStateOf(checker), 0u);
+    Frames(checker, 4, OnFloor());
+    EXPECT_EQ(MapPlayerPlacement::FirstStateOf(checker), 0u) << "not yet confirmed flat";
+    Frames(checker, 1, OnFloor());
+    EXPECT_EQ(MapPlayerPlacement::FirstStateOf(checker), MapPlayerPlacement::kFirstStateBits);
+    MapPlayerPlacement placement;
+    placement.firstState = MapPlayerPlacement::FirstStateOf(checker);
+    EXPECT_TRUE(placement.HasFirstState());
+
+    MapPlayerLocationInput dead = OnFloor();
+    dead.playerAlive = false;
+    checker.Update(true, dead, &rays);
+    ASSERT_TRUE(checker.IsCommitted());
+    placement.firstState = MapPlayerPlacement::FirstStateOf(checker);
+    EXPECT_FALSE(placement.HasFirstState()) << "a dead player's position is not sampled";
+
+    MapPlayerLocationTests tests;
+    tests.noPlacement = [](const MapEntity*) { return true; };
+    SetMapPlayerLocationTests(&tests);
+    checker.Update(true, OnFloor(), &rays);
+    placement.firstState = MapPlayerPlacement::FirstStateOf(checker);
+    EXPECT_FALSE(placement.HasFirstState()) << "a floor that forbids placing";
+    SetMapPlayerLocationTests(nullptr);
+
+    MapPlayerLocationInput inAir = OnFloor();
+    inAir.standing = false;
+    checker.Update(false, inAir, &rays);
+    EXPECT_EQ(MapPlayerPlacement::FirstStateOf(checker), 0u) << "standing on nothing";
 }
 
 TEST_F(MapPlayerLocationCheckerTest, ASlopeOfFortyOneDegreesFailsAndClearsTheLocationAtOnce) {

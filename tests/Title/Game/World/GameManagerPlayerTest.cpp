@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -123,6 +124,29 @@ TEST_F(CreatedPlayerTest, TheMapHandsItsFloorValueToThePlayerAndReadsTheCurrentV
     game->SetCurrentView(nullptr);
     EXPECT_FALSE(host->GetCamera(&matrix, &target));
     game->SetCurrentView(previous);
+}
+
+// Placed while the world is still being entered, the player has its falls held until the play is
+// in game: a drop it makes before its floor's collision is there is no fall.
+TEST_F(CreatedPlayerTest, ItsFallsAreHeldUntilThePlayIsInGame) {
+    const zk_int32& held = player->GetStatusRecord()->requestCounters[ChrStatusRecord::kCounterLandingReset];
+    EXPECT_EQ(held, 1);
+    game->TakePlayer(player);
+    EXPECT_EQ(held, 1) << "taken again: held once";
+    game->SetState(kGameStateInGame);
+    game->InGame(GameTestSupport::Frame(0.0f));
+    EXPECT_EQ(held, 0);
+    game->InGame(GameTestSupport::Frame(0.0f));
+    EXPECT_EQ(held, 0);
+    // Taken while in game, it is not held; taken again while the world is entered, it is.
+    game->TakePlayer(player);
+    EXPECT_EQ(held, 0);
+    game->SetState(kGameStateEnterWorld);
+    game->TakePlayer(player);
+    EXPECT_EQ(held, 1);
+    // Let go with the player: the game holds nothing of a character it no longer names.
+    game->TakePlayer(nullptr);
+    EXPECT_EQ(held, 0);
 }
 
 TEST_F(CreatedPlayerTest, ALeaveBlocksItsInputMarksItLeavingAndTheUnloadDeletesIt) {

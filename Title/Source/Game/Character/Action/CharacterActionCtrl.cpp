@@ -187,6 +187,7 @@ bool CharacterActionCtrl::Initialize() {
     m_subRecord7 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord7");
     P::Bind(m_subRecord7, character);
     m_ropeCtrl.Initialize(character);
+    m_fallCtrl.Initialise(character);
 
     ChrStatusRecord* status = character->GetStatusRecord();
     const void* common = character->GetCommonRow();
@@ -607,6 +608,8 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     if (m_positionFixCtrl) m_positionFixCtrl->Update(frame.frameTime);
     Step(m_subRecord2, frame);
     if (m_grabCtrl) m_grabCtrl->Update(frame.frameTime);
+    // Before the death control, so that a fall that kills is taken up in the same frame.
+    m_fallCtrl.Update(frame.frameTime);
     if (m_deadCtrl) m_deadCtrl->Update(frame.frameTime);
     if (m_breakGaugeCtrl) m_breakGaugeCtrl->Update(frame.frameTime);
     Step(m_subRecord5, frame);

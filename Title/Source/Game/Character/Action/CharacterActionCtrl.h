@@ -1,6 +1,6 @@
 // The character's action control: owns the character's action sub-controllers (stamina, ladder,
 // position fix, grab, jump attack, death, knock-down, poise, wetness, object generation, wind, the
-// rope ride and the small action records) and runs, once per frame, the character-wide rules between them:
+// rope ride, the fall and the small action records) and runs, once per frame, the character-wide rules between them:
 // ground material and floor damage, the fall and landing effects, slope angles, timed conditions,
 // held continuous bullets, the character's camera request, the delayed state flag and the model
 // fades. It also receives the character's collision and hit callbacks.
@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/Action/ChrActionRamp.h"
+#include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrOffsetMove.h"
@@ -52,7 +53,6 @@ class ChrWindCtrl;
 class ChrLookAtCtrl;
 class ChrEquipBrokenActionCtrl;
 class ChrActionSfxCtrl;
-class ChrFallCtrl;
 class ChrEventActionCtrl;
 struct ChrMoveHitRecord;
 struct ChrLookTargetRecord;
@@ -235,7 +235,8 @@ public:
     virtual ChrRopeCtrl* GetRopeCtrl() const { return const_cast<ChrRopeCtrl*>(&m_ropeCtrl); }
     // The jump control the player's and the enemies' action controls own; null here.
     virtual ChrJumpCtrl* GetJumpCtrl() const { return nullptr; }
-    virtual ChrFallCtrl* GetFallCtrl() const { return nullptr; }
+    // Every character's fall (bound by Initialize): its fall damage, fall death and landing.
+    virtual ChrFallCtrl* GetFallCtrl() const { return const_cast<ChrFallCtrl*>(&m_fallCtrl); }
     virtual const ChrMoveHitRecord* GetMoveHitRecord() const { return nullptr; }
     // The values an attack of this character adds for the damage row, into the cleared additive
     // values of its modifier block: nothing here and for players (enemies and bosses fill them).
@@ -437,6 +438,7 @@ protected:
     ChrWindCtrl* m_windCtrl = nullptr;
     ChrActionSubRecord* m_subRecord7 = nullptr;
     ChrRopeCtrl m_ropeCtrl;
+    ChrFallCtrl m_fallCtrl;
     zk_uint8 m_modeFlag = 0;
     ChrOffsetMove m_offsetMove;
     ChrModelBlendCtrl m_modelBlendCtrl;

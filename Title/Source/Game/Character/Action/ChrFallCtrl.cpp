@@ -272,9 +272,11 @@ void ChrFallCtrl::Update(zk_float32 dt) {
         startPosition = position;
     } else {
         fallTime += dt;
+        // A row that gives no maximum fall time (0) sets no limit: otherwise every step off a
+        // ledge would kill at once.
         const void* move = character->GetMoveRow();
-        if (status->GetStatusFlag(ChrStatusFlag::FallKill) ||
-            (move != nullptr && fallTime >= ReadRow(move, ChrMoveParamRow::kMaxFallTime)))
+        const zk_float32 maxFallTime = move != nullptr ? ReadRow(move, ChrMoveParamRow::kMaxFallTime) : 0.0f;
+        if (status->GetStatusFlag(ChrStatusFlag::FallKill) || (maxFallTime > 0.0f && fallTime >= maxFallTime))
             ApplyFallDeath();
     }
 

@@ -727,9 +727,13 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlayMaterialSound(const ChrTimeActParams&
     ChrTimeActServices* services = GetChrTimeActServices();
     CharacterCtrl* character = m_owner->GetCharacter();
     if (m_started || !services->IsSoundSystemUp()) return;
+    // A character on no ground has no ground material to sound: no step plays in the air. The
+    // event is not taken up, so a foot that comes down within its span still sounds.
+    const zk_int32 material = services->GetGroundMaterial(character);
+    if (material < 0) return;
     ChrTimeActSoundComposition composition =
         ChrMorphemeTimeActTracksDetail::SoundComposition(*m_owner, character, params.I32(0));
-    composition.material = services->GetGroundMaterial(character);
+    composition.material = material;
     bool second = false;
     AppSoundID id;
     const bool valid = services->ComposeSoundId(composition, &id, &second);

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipEffectSlotsStandIn.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
@@ -174,6 +175,8 @@ bool ChrTimeActServices::GetStateOperation(CharacterCtrl* character) {
 }
 
 zk_int32 ChrTimeActServices::GetGroundMaterial(CharacterCtrl* character) {
+    const ChrPhysicalProxy* proxy = character != nullptr ? character->GetPhysicalProxy() : nullptr;
+    if (proxy != nullptr && !proxy->IsGroundedOrHeld()) return -1;
     return MapGroundMaterialOf(character);
 }
 

@@ -81,7 +81,8 @@ public:
     virtual bool IsSoundSystemUp();
     // The character's state operation the sound conditions test.
     virtual bool GetStateOperation(CharacterCtrl* character);
-    // The ground material and ground kind of the character.
+    // The ground material and ground kind of the character; the material is -1 (none) while the
+    // character stands on no ground (its physical proxy neither grounded nor held).
     virtual zk_int32 GetGroundMaterial(CharacterCtrl* character);
     virtual zk_int32 GetGroundKind(CharacterCtrl* character);
     // The identifier into out; false when none was made. second: whether the composition asks for

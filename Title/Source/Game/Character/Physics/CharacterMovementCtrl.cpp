@@ -57,7 +57,7 @@ Vector4 GetGroundNormal(const CharacterCtrl* owner) {
 }
 Vector4 GetProxyVelocity(const CharacterCtrl* owner) {
     const ChrPhysicalProxy* proxy = owner != nullptr ? owner->GetPhysicalProxy() : nullptr;
-    return proxy != nullptr ? proxy->GetMeasuredVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    return proxy != nullptr ? proxy->GetDesiredVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 }  // namespace CharacterMovementCtrlMath

@@ -691,7 +691,16 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
         world.row[3].y = height;
         character->SetWorldMatrix(world);
     };
-    status->SetStatusFlag(ChrStatusFlag::Falling, true);
+    // The falling value is the fall control's: the character leaves the ground falling, its fall
+    // starts, then deepens (the falling value), which the next update's fall effect sees.
+    const auto leaveGround = [&](CharacterCtrl* who) {
+        ChrPhysicalProxyTestAccess::SetGrounded(Proxy(who), false);
+        ChrPhysicalProxyTestAccess::SetGroundFound(Proxy(who), false);
+        ChrPhysicalProxyTestAccess::SetMeasuredVelocity(Proxy(who), {0.0f, -1.0f, 0.0f, 0.0f});
+        Step(who->GetActionCtrl(), 0.1f, 2);
+        ASSERT_TRUE(who->GetStatusRecord()->GetStatusFlag(ChrStatusFlag::Falling));
+    };
+    leaveGround(character);
     Step(action, 0.1f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.5f);
     moveTo(8.5f);  // 1.5 down, the height reference is 2
@@ -707,8 +716,12 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     EXPECT_EQ(effects.effects[0].category, 2u);
     EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 10.0f);
 
-    // The window stays open 0.5 s after the falling value clears, then the flag clears.
-    status->SetStatusFlag(ChrStatusFlag::Falling, false);
+    // The window stays open 0.5 s after the falling value clears (the character lands), then the
+    // flag clears.
+    ChrPhysicalProxyTestAccess::SetGrounded(Proxy(character), true);
+    ChrPhysicalProxyTestAccess::SetGroundFound(Proxy(character), true);
+    Step(action, 0.2f);
+    EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::Falling));
     Step(action, 0.2f, 2);
     EXPECT_TRUE(action->IsFallFlagSet());
     Step(action, 0.2f);
@@ -718,12 +731,12 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
 
     // A type without body effects never plays it, nor does a character without a height
     // reference (no common row), whose drop would divide by zero.
-    CharacterCtrl* plain = Spawn(13);
+    CharacterCtrl* plain = Spawn(11);
     CharacterCtrl* heightless = Spawn();
     heightless->GetAttributeRecord()->heightReference = 0.0f;
     for (CharacterCtrl* other : {plain, heightless}) {
         StandOnGround(other);
-        other->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::Falling, true);
+        leaveGround(other);
         Step(other->GetActionCtrl(), 0.1f);
         world = other->GetWorldMatrix();
         world.row[3].y = 4.0f;

@@ -358,6 +358,39 @@ TEST_F(FallTest, FallingTooLongKillsOnceAndTheSurviveByteKeepsTheHitPoints) {
     EXPECT_EQ(chr->status.deathRequestPending, 0);
 }
 
+TEST_F(FallTest, AMoveRowWithoutAMaximumFallTimeSetsNoLimit) {
+    chr->move.F32(336, 0.0f);
+    Fly(-1.0f);
+    for (zk_int32 i = 0; i < 1000; ++i) fall.Update(0.1f);
+    EXPECT_EQ(chr->status.deathRequestPending, 0);
+    EXPECT_EQ(chr->GetGaugeRecord()->hitPoints, 100);
+    EXPECT_NEAR(fall.fallTime, 100.0f, 0.01f);
+    // The kill bit still kills.
+    chr->status.SetStatusFlag(ChrStatusFlag::FallKill, true);
+    fall.Update(0.1f);
+    EXPECT_EQ(chr->GetGaugeRecord()->hitPoints, 0);
+}
+
+TEST_F(FallTest, EveryActionControlBindsAFallOfItsOwnAndStepsItEachFrame) {
+    ASSERT_TRUE(chr->action.Initialize());
+    ChrFallCtrl* own = chr->action.GetFallCtrl();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->character, chr.get());
+    Fly(-1.0f);
+    GameFrameRecord frame;
+    frame.frameTime = 0.5f;
+    for (zk_int32 i = 0; i < 9; ++i) chr->action.Update(frame);
+    EXPECT_EQ(own->falling, 1);
+    EXPECT_FLOAT_EQ(chr->status.fallTime, 4.5f);
+    EXPECT_EQ(chr->status.requestCounters[ChrStatusRecord::kCounterAirborne], 1);
+    EXPECT_EQ(chr->status.deathRequestPending, 0);
+    // The row's 5 s are reached: the fall kills.
+    chr->action.Update(frame);
+    EXPECT_EQ(chr->GetGaugeRecord()->hitPoints, 0);
+    EXPECT_EQ(chr->status.deathRequest.motion, ChrFallCtrl::kMotionFallDeath);
+    chr->action.Finalize();
+}
+
 TEST_F(FallTest, AHeldCharacterNeverAccumulatesFallTime) {
     Fly(-1.0f);
     fall.Update(0.1f);

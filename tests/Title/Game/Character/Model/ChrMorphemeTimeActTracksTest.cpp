@@ -13,6 +13,7 @@
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Game/Character/Model/ChrFootEffectStandInLog.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
@@ -23,6 +24,8 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
 #include "Title/Game/Character/Model/ChrTimeActTrackTestSupport.h"
@@ -504,6 +507,47 @@ TEST_F(TimeActTrackTest, MaterialSoundsTakeTheGroundMaterialAndAddASecondCueOffG
     Send(&track, {202, block, true, false, true});
     EXPECT_EQ(services.playedSounds.size(), 3u);
     EXPECT_EQ(services.GetMaterialSoundCount(), 2u);
+}
+
+TEST_F(TimeActTrackTest, NoFootstepSoundsWhileTheCharacterStandsOnNoGround) {
+    ChrMorphemeTimeActTrackSoundCtrlCharacterInterface owner(character.get());
+    TimeActTrackRecord record{200, nullptr, 0, 0, nullptr};
+    ChrMorphemeTimeActTrackSoundCtrl track(&record, &owner);
+    services.groundMaterial = -1;
+    const Bytes block = Block().I32(0, 55).U16(8, 0xFFFF).U8(11, 0).bytes;
+    Send(&track, {202, block, true, false, true});
+    Send(&track, {202, block, false, false, false});
+    EXPECT_TRUE(services.playedSounds.empty());
+    EXPECT_EQ(services.GetMaterialSoundCount(), 0u);
+    // The foot comes down within the step's span: the step sounds, once.
+    services.groundMaterial = 4;
+    Send(&track, {202, block, false, false, false});
+    Send(&track, {202, block, false, false, false});
+    EXPECT_EQ(services.playedSounds.size(), 1u);
+    EXPECT_EQ(services.GetMaterialSoundCount(), 1u);
+}
+
+// The game's own services: the ground material of a character whose proxy finds no ground (and
+// holds no body) is none, whatever the map answers.
+TEST_F(TimeActTrackTest, TheGroundMaterialOfACharacterOnNoGroundIsNone) {
+    struct Standing : TrackCharacter {
+        Standing() : proxy(this) {
+            m_physicsCtrl = &physics;
+            physics.PlaceProxy(&proxy);
+        }
+        ~Standing() override { m_physicsCtrl = nullptr; }
+        ChrPhysicsCtrl physics;
+        ChrPhysicalProxy proxy;
+    };
+    Standing standing;
+    ChrTimeActServices game;
+    ChrPhysicalProxyTestAccess::SetGrounded(standing.proxy, true);
+    EXPECT_EQ(game.GetGroundMaterial(&standing), 0);
+    ChrPhysicalProxyTestAccess::SetGrounded(standing.proxy, false);
+    EXPECT_EQ(game.GetGroundMaterial(&standing), -1);
+    standing.proxy.RaisePinCounter();
+    EXPECT_EQ(game.GetGroundMaterial(&standing), 0) << "a pinned body counts as grounded";
+    standing.proxy.LowerPinCounter();
 }
 
 TEST_F(TimeActTrackTest, ThroughThePlayerHoldsFollowWindowsAndRandomPlaybackLeavesEveryCounterAtZero) {

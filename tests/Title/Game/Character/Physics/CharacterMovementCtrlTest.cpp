@@ -433,9 +433,13 @@ TEST(ApproachValue, StopsOnTheTarget) {
     EXPECT_EQ(ApproachValue(2.0f, 5.0f, 3.0f), 5.0f);
 }
 
-TEST_F(MovementTest, PublishesOwnOrProxyVelocity) {
+// The proxy's velocity published is the one it was asked to move at, not the one it measured: the
+// airborne motion moves by it while the body adds the world's gravity, so a measured velocity
+// (gravity already in it) would count the gravity twice and a fall would run away.
+TEST_F(MovementTest, PublishesOwnOrTheProxysDesiredVelocity) {
     movement.SetMoveVector({1.0f, 0.0f, 2.0f, 0.0f});
-    character.SetProxyVelocity({0.0f, -3.0f, 0.0f, 0.0f});
+    character.SetProxyDesiredVelocity({0.0f, -3.0f, 0.0f, 0.0f});
+    character.SetProxyVelocity({0.0f, -9.0f, 5.0f, 0.0f});
     movement.PublishVelocity(true);
     EXPECT_EQ(character.status.velocity.z, 2.0f);
     movement.PublishVelocity(false);
