@@ -73,7 +73,8 @@ TEST_F(AesStreamTest, EncryptionWritesIVAndPaddedBlocks) {
         EXPECT_TRUE(target.writes.empty());
         EXPECT_EQ(stream->GetProcessedSize(), 0u);
     }
-    for (auto [length, written] : {std::pair{1u, 32u}, {16u, 32u}, {17u, 48u}, {40u, 64u}}) {
+    // 9000 bytes go through the cipher in runs of whole blocks (more than one run).
+    for (auto [length, written] : {std::pair{1u, 32u}, {16u, 32u}, {17u, 48u}, {40u, 64u}, {9000u, 9024u}}) {
         SCOPED_TRACE(length);
         const std::string plain = ZKTest::CountingBytes(length);
         RecordingOutputStream target;
@@ -96,6 +97,19 @@ TEST_F(AesStreamTest, EncryptionWritesIVAndPaddedBlocks) {
     stream.reset();  // destruction flushes and closes too
     EXPECT_FALSE(target.IsOpen());
     EXPECT_EQ(OracleDecipher(target.bytes), Padded(plain, 15));
+    // Writes that start and end inside blocks, around runs of whole ones, give the same blocks.
+    RecordingOutputStream pieces;
+    auto split = Encryption();
+    ASSERT_TRUE(split->Open(&pieces));
+    const std::string long_ = ZKTest::CountingBytes(6000);
+    size_t at = 0;
+    for (size_t piece : {1u, 15u, 4200u, 31u, 5u}) {
+        ASSERT_EQ(split->Write(long_.data() + at, static_cast<zk_uint32>(piece)), piece);
+        at += piece;
+    }
+    ASSERT_EQ(split->Write(long_.data() + at, static_cast<zk_uint32>(long_.size() - at)), long_.size() - at);
+    split->Close();
+    EXPECT_EQ(OracleDecipher(pieces.bytes), Padded(long_, 16 - 6000 % 16));
 }
 
 TEST_F(AesStreamTest, MidStreamFlushEndsTheBlock) {
