@@ -1,7 +1,7 @@
 // The headless device: keeps every state, binding and constant readable, validates and records
 // draws without rasterising, clears and copies real surface memory, follows the layer's loss
 // state, and serves one thread at a time (a call from a second thread while another thread is
-// inside a call panics).
+// inside a call panics). A call builds its call-log line only while logging is on.
 #include <algorithm>
 #include <array>
 #include <atomic>

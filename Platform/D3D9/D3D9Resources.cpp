@@ -1760,3 +1760,4 @@ int32_t LiveDefaultPoolResources() {
 }  // namespace plat::d3d9::testing
 
 #undef D3D9RESOURCES_SELF_COUNTED
+#undef D3D9RESOURCES_TAGGED
