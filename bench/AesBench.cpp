@@ -1,15 +1,16 @@
 // The AES block function and the one-shot encrypter and decrypter against OpenSSL's EVP on the
 // same bytes and keys. BM_AesBlock_*: 4 KiB enciphered block by block (ECB, the key schedule
 // kept between blocks), by ZKRijndaelAlgorithm (Project) and by EVP (Baseline), for 128-, 192-
-// and 256-bit keys; BM_AesBlockRun_Project: the same 4 KiB as one run through the block function's
-// run form (EncryptBlocks, the engine the processor has), against the same Baseline. Project ÷
-// Baseline of BM_AesBlock is the cost of one call per block (the key check, the calls, one block's
-// rounds at a time) on top of the block function. BM_AesEncrypt_* and BM_AesDecrypt_*: a 64 KiB one-shot in CBC with PKCS5 by
+// and 256-bit keys; BM_AesBlockRun_Project: the same 4 KiB as one run through the block
+// function's run form (EncryptBlocks, on the engine the processor has), against the same
+// Baseline. Project ÷ Baseline of BM_AesBlock is one call per block (the key check, the calls,
+// one block's rounds at a time) on top of the block function; of BM_AesBlockRun, the block
+// function itself. BM_AesEncrypt_* and BM_AesDecrypt_*: a 64 KiB one-shot in CBC with PKCS5 by
 // AESEncrypter / AESDecrypter (Project: a fresh IV from the system's random source, the key
 // expanded once per call) and by an EVP context made, used and freed per call (Baseline, fixed
-// IV). Project ÷ Baseline is what the table-driven block function costs against OpenSSL's, which
-// uses the processor's AES instructions where it has them. The decrypters read a ciphertext of the
-// 64 KiB that the project's encrypter made, so both take the path of a well-formed message.
+// IV); both use the processor's AES instructions where it has them. The decrypters read a
+// ciphertext of the 64 KiB that the project's encrypter made, so both take the path of a
+// well-formed message.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
