@@ -1,12 +1,16 @@
 // The AES block function and the one-shot encrypter and decrypter against OpenSSL's EVP on the
 // same bytes and keys. BM_AesBlock_*: 4 KiB enciphered block by block (ECB, the key schedule
 // kept between blocks), by ZKRijndaelAlgorithm (Project) and by EVP (Baseline), for 128-, 192-
-// and 256-bit keys. BM_AesEncrypt_* and BM_AesDecrypt_*: a 64 KiB one-shot in CBC with PKCS5 by
+// and 256-bit keys; BM_AesBlockRun_Project: the same 4 KiB as one run through the block
+// function's run form (EncryptBlocks, on the engine the processor has), against the same
+// Baseline. Project ÷ Baseline of BM_AesBlock is one call per block (the key check, the calls,
+// one block's rounds at a time) on top of the block function; of BM_AesBlockRun, the block
+// function itself. BM_AesEncrypt_* and BM_AesDecrypt_*: a 64 KiB one-shot in CBC with PKCS5 by
 // AESEncrypter / AESDecrypter (Project: a fresh IV from the system's random source, the key
 // expanded once per call) and by an EVP context made, used and freed per call (Baseline, fixed
-// IV). Project ÷ Baseline is what the table-driven block function costs against OpenSSL's, which
-// uses the processor's AES instructions where it has them. The decrypters read a ciphertext of the
-// 64 KiB that the project's encrypter made, so both take the path of a well-formed message.
+// IV); both use the processor's AES instructions where it has them. The decrypters read a
+// ciphertext of the 64 KiB that the project's encrypter made, so both take the path of a
+// well-formed message.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -63,6 +67,36 @@ void BM_AesBlock_Project(benchmark::State& state) {
     for (auto _ : state) {
         for (size_t i = 0; i < data.size(); i += 16)
             aes.EncryptBlock(data.data() + i, data.data() + i, 16, &schedule, key);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBlockRun));
+    ZKCR::DeleteObject(key);
+}
+
+void BM_AesBlockRun_Project(benchmark::State& state) {
+    const size_t keyBytes = static_cast<size_t>(state.range(0)) / 8;
+    const std::vector<zk_uint8> keyData = Random(keyBytes, 1);
+    ZKCR::ZKSerialCipherKey* key = ZKCR::ZKSerialCipherKey::Create(
+        keyData.data(), static_cast<zk_uint32>(keyBytes), GetSystemHeapAllocator());
+    std::vector<zk_uint8> data = Random(kBlockRun, 2);
+    ZKCR::AES::ZKAesKeySchedule schedule{};
+    ZKBench::Require(ZKCR::AES::ZKRijndaelAlgorithm::PrepareSchedule(&schedule, key, false), "the key expanded");
+    const ZKCR::AES::ZKAesEngine engine = ZKCR::AES::GetAesEngine();
+    {
+        std::vector<zk_uint8> theirs(kBlockRun);
+        std::vector<zk_uint8> mine(kBlockRun);
+        int n = 0;
+        ZKCR::AES::EncryptBlocks(engine, schedule, data.data(), mine.data(), kBlockRun / 16);
+        ZKCryptoTestSupport::EnsureCryptoReady();
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        EVP_EncryptInit_ex(ctx, Ecb(keyBytes), nullptr, keyData.data(), nullptr);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_EncryptUpdate(ctx, theirs.data(), &n, data.data(), static_cast<int>(kBlockRun));
+        EVP_CIPHER_CTX_free(ctx);
+        ZKBench::Require(n == static_cast<int>(kBlockRun) && mine == theirs, "the run enciphers as AES does");
+    }
+    for (auto _ : state) {
+        ZKCR::AES::EncryptBlocks(engine, schedule, data.data(), data.data(), kBlockRun / 16);
         benchmark::DoNotOptimize(data.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBlockRun));
@@ -180,6 +214,7 @@ void BM_AesDecrypt_Baseline(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AesBlock_Project)->Arg(128)->Arg(192)->Arg(256);
+BENCHMARK(BM_AesBlockRun_Project)->Arg(128)->Arg(192)->Arg(256);
 BENCHMARK(BM_AesBlock_Baseline)->Arg(128)->Arg(192)->Arg(256);
 BENCHMARK(BM_AesEncrypt_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AesEncrypt_Baseline)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,10 @@
 // tests (no system calls), written in 16 KiB messages and read back whole, the clock moving 1 ms
 // per step, everything acknowledged at the end. BM_PlainDatagramCopy (Baseline): the same bytes in
 // 1225-byte datagrams (a reliable packet's payload) through sendto and recvfrom over 127.0.0.1,
-// each datagram received before the next goes. Project ÷ Baseline is the protocol's cost per byte
-// (framing, rings, acknowledgements, windows) against a bare loopback copy.
+// each datagram received before the next goes. BM_TcpLoopbackCopy (Baseline): the same bytes in
+// 16 KiB writes over a TCP connection on 127.0.0.1, each write read back whole before the next,
+// the kernel's own reliable stream. Project ÷ Baseline is the protocol's cost per byte (framing,
+// rings, acknowledgements, windows) against a bare loopback copy.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -123,5 +125,45 @@ void BM_PlainDatagramCopy(benchmark::State& state) {
     ws::WSACleanup();
 }
 BENCHMARK(BM_PlainDatagramCopy)->Unit(benchmark::kMillisecond);
+
+zk_uint64 StreamCopy(ws::SOCKET from, ws::SOCKET to) {
+    std::vector<char> chunk(kMessage, 0x5A);
+    std::vector<char> sink(kMessage);
+    zk_uint64 received = 0;
+    for (zk_uint64 sent = 0; sent < kTotal; sent += kMessage) {
+        if (ws::send(from, chunk.data(), static_cast<zk_int32>(kMessage), 0) != static_cast<zk_int32>(kMessage)) break;
+        for (zk_uint32 got = 0; got < kMessage;) {
+            const zk_int32 part = ws::recv(to, sink.data() + got, static_cast<zk_int32>(kMessage - got), 0);
+            if (part <= 0) return received;
+            got += static_cast<zk_uint32>(part);
+            received += static_cast<zk_uint32>(part);
+        }
+    }
+    return received;
+}
+
+void BM_TcpLoopbackCopy(benchmark::State& state) {
+    ws::WSADATA data{};
+    ws::WSAStartup(0x0202, &data);
+    ws::SOCKET listener = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_STREAM, 0);
+    ws::sockaddr_in address{};
+    address.sin_family = ws::WS_AF_INET;
+    address.sin_addr.s_addr = __builtin_bswap32(kLoopback);
+    ws::bind(listener, reinterpret_cast<const ws::sockaddr*>(&address), sizeof(address));
+    ws::listen(listener, 1);
+    zk_int32 length = sizeof(address);
+    ws::getsockname(listener, reinterpret_cast<ws::sockaddr*>(&address), &length);
+    ws::SOCKET from = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_STREAM, 0);
+    ws::connect(from, reinterpret_cast<const ws::sockaddr*>(&address), sizeof(address));
+    ws::SOCKET to = ws::accept(listener, nullptr, nullptr);
+    ZKBench::Require(StreamCopy(from, to) == kTotal, "8 MiB arrived through the TCP connection");
+    for (auto _ : state) benchmark::DoNotOptimize(StreamCopy(from, to));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTotal);
+    ws::closesocket(from);
+    ws::closesocket(to);
+    ws::closesocket(listener);
+    ws::WSACleanup();
+}
+BENCHMARK(BM_TcpLoopbackCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace KWDPBulkTransferBench

@@ -6,10 +6,17 @@
 // system list, one character slot and its world data rewritten in their rooms in the same file.
 // BM_SaveContainerRawAesMd5/0 and /1: OpenSSL's AES-128-CBC and MD5 over the same bytes as the
 // whole write and the update, with no file at all; what the library adds on top is its own AES,
-// the streams, the image and the file.
+// the streams, the image and the file. BM_SaveContainerRawAesMd5File: the whole write's bytes
+// enciphered and digested by OpenSSL into one image that then takes the whole write's file steps
+// (a new file written, flushed to the disk, renamed over the old one, the folder flushed): the
+// whole write's floor, so WholeWrite ÷ RawAesMd5File is what the library costs over it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,5 +174,65 @@ void BM_SaveContainerRawAesMd5(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * BytesOf(entries));
 }
 BENCHMARK(BM_SaveContainerRawAesMd5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole write's file steps for an image: false when one of them failed.
+bool ReplaceWithImage(const std::string& folder, const Bytes& image) {
+    const std::string path = folder + "raw.sl2";
+    const std::string temporary = path + ".tmp";
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < image.size();) {
+        const ssize_t wrote = write(file, image.data() + done, image.size() - done);
+        ok = wrote > 0;
+        if (ok) done += static_cast<size_t>(wrote);
+    }
+    ok = fsync(file) == 0 && ok;
+    ok = close(file) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return ok;
+}
+
+void BM_SaveContainerRawAesMd5File(benchmark::State& state) {
+    Setup& setup = Get();
+    std::vector<Bytes> plain;
+    size_t total = 0;
+    for (zk_int32 entry : AllEntries()) {
+        Bytes bytes(4, 0);
+        const Bytes& data = setup.data[static_cast<size_t>(entry - 7)];
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        bytes.resize((bytes.size() + 15) / 16 * 16, 0);
+        total += 16 + 16 + bytes.size();
+        plain.push_back(bytes);
+    }
+    Bytes image(total);
+    const zk_uint8 iv[16] = {1, 2, 3};
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    auto save = [&] {
+        size_t at = 0;
+        for (const Bytes& bytes : plain) {
+            zk_uint8* entry = image.data() + at;
+            int length = 0;
+            std::memcpy(entry + 16, iv, 16);
+            EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, setup.key.data(), iv);
+            EVP_CIPHER_CTX_set_padding(context, 0);
+            EVP_EncryptUpdate(context, entry + 32, &length, bytes.data(), static_cast<int>(bytes.size()));
+            unsigned int digestLength = 0;
+            EVP_Digest(entry + 16, static_cast<size_t>(length) + 16, entry, &digestLength, EVP_md5(), nullptr);
+            at += 32 + static_cast<size_t>(length);
+        }
+        return at == total && ReplaceWithImage(setup.folder, image);
+    };
+    ZKBench::Require(save(), "the image was enciphered whole and written");
+    for (auto _ : state) benchmark::DoNotOptimize(save());
+    EVP_CIPHER_CTX_free(context);
+    state.SetBytesProcessed(state.iterations() * BytesOf(AllEntries()));
+}
+BENCHMARK(BM_SaveContainerRawAesMd5File)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace SaveContainerBench

@@ -1,7 +1,7 @@
 // The headless device: keeps every state, binding and constant readable, validates and records
 // draws without rasterising, clears and copies real surface memory, follows the layer's loss
 // state, and serves one thread at a time (a call from a second thread while another thread is
-// inside a call panics).
+// inside a call panics). A call builds its call-log line only while logging is on.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -231,9 +231,9 @@ const char* KindName(uint32_t kind) {
 // "texture#4", "null", or "object" for something the layer did not make.
 std::string ObjectName(IUnknown* object) {
     if (object == nullptr) return "null";
-    internal::ObjectInfo info{};
-    if (!internal::DescribeObject(object, &info)) return "object";
-    return std::string(KindName(info.kind)) + "#" + std::to_string(info.serial);
+    internal::ObjectTag tag{};
+    if (!internal::GetObjectTag(object, &tag)) return "object";
+    return std::string(KindName(tag.kind)) + "#" + std::to_string(tag.serial);
 }
 
 // "l,t-r,b".
@@ -527,7 +527,7 @@ public:
                 if (state.loss != layer::LossState::kLost) state.loss = layer::LossState::kNotReset;
             }
         }
-        layer::LogCall("Reset() = " + ResultName(result));
+        if (layer::CallLogging()) layer::LogCall("Reset() = " + ResultName(result));
         return result;
     }
 
@@ -586,7 +586,7 @@ public:
             state.lastGammaRamp = *ramp;
             state.lastGammaFlags = flags;
         }
-        layer::LogCall("SetGammaRamp(0, " + Hex(flags) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetGammaRamp(0, " + Hex(flags) + ")");
     }
 
     void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) override {
@@ -681,7 +681,7 @@ public:
     HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override {
         CallScope scope(*this);
         const HRESULT result = internal::NewQuery(this, type, query);
-        if (query != nullptr) {
+        if (query != nullptr && layer::CallLogging()) {
             layer::LogCall("CreateQuery(" + Number(type) + ") = " + ResultName(result) +
                            (SUCCEEDED(result) ? " " + ObjectName(*query) : std::string()));
         }
@@ -695,7 +695,7 @@ public:
         // Allowed inside a scene: uploads into targets run mid-frame.
         if (!Mine(source) || !Mine(destination)) return D3DERR_INVALIDCALL;
         const HRESULT result = internal::CopyUpdateSurface(source, sourceRect, destination, destinationPoint);
-        layer::LogCall("UpdateSurface(" + ObjectName(source) + ", " + ObjectName(destination) + ") = " +
+        if (layer::CallLogging()) layer::LogCall("UpdateSurface(" + ObjectName(source) + ", " + ObjectName(destination) + ") = " +
                        ResultName(result));
         return result;
     }
@@ -704,7 +704,7 @@ public:
         if (!Mine(renderTarget) || !Mine(destination)) return D3DERR_INVALIDCALL;
         if (IsDeviceLost()) return D3DERR_DEVICELOST;
         const HRESULT result = internal::CopyRenderTargetData(renderTarget, destination);
-        layer::LogCall("GetRenderTargetData(" + ObjectName(renderTarget) + ", " + ObjectName(destination) + ") = " +
+        if (layer::CallLogging()) layer::LogCall("GetRenderTargetData(" + ObjectName(renderTarget) + ", " + ObjectName(destination) + ") = " +
                        ResultName(result));
         return result;
     }
@@ -714,7 +714,7 @@ public:
         // Allowed inside a scene: colour copies run mid-frame (depth surfaces never stretch).
         if (!Mine(source) || !Mine(destination)) return D3DERR_INVALIDCALL;
         const HRESULT result = internal::CopyStretchRect(source, sourceRect, destination, destinationRect, filter);
-        layer::LogCall("StretchRect(" + ObjectName(source) + ", " + ObjectName(destination) + ", " +
+        if (layer::CallLogging()) layer::LogCall("StretchRect(" + ObjectName(source) + ", " + ObjectName(destination) + ", " +
                        DecodeValue(ValueKind::kFilter, filter) + ") = " + ResultName(result));
         return result;
     }
@@ -725,7 +725,7 @@ public:
         if (index >= kTargets || (index == 0 && surface == nullptr)) return D3DERR_INVALIDCALL;
         internal::ObjectInfo info{};
         if (surface != nullptr) {
-            if (!Mine(surface) || !internal::DescribeObject(surface, &info)) return D3DERR_INVALIDCALL;
+            if (!DescribeMine(surface, &info)) return D3DERR_INVALIDCALL;
             if (info.pool != D3DPOOL_DEFAULT || (info.usage & D3DUSAGE_RENDERTARGET) == 0) return D3DERR_INVALIDCALL;
         }
         Assign(m_targets[index], surface);
@@ -734,7 +734,7 @@ public:
             m_viewport = {0, 0, info.width, info.height, 0.0f, 1.0f};
             m_scissor = {0, 0, static_cast<LONG>(info.width), static_cast<LONG>(info.height)};
         }
-        layer::LogCall("SetRenderTarget(" + Number(index) + ", " + ObjectName(surface) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetRenderTarget(" + Number(index) + ", " + ObjectName(surface) + ")");
         return D3D_OK;
     }
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override {
@@ -750,11 +750,11 @@ public:
         CallScope scope(*this);
         if (surface != nullptr) {
             internal::ObjectInfo info{};
-            if (!Mine(surface) || !internal::DescribeObject(surface, &info)) return D3DERR_INVALIDCALL;
+            if (!DescribeMine(surface, &info)) return D3DERR_INVALIDCALL;
             if (info.pool != D3DPOOL_DEFAULT || (info.usage & D3DUSAGE_DEPTHSTENCIL) == 0) return D3DERR_INVALIDCALL;
         }
         Assign(m_depthStencil, surface);
-        layer::LogCall("SetDepthStencilSurface(" + ObjectName(surface) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetDepthStencilSurface(" + ObjectName(surface) + ")");
         return D3D_OK;
     }
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override {
@@ -773,7 +773,7 @@ public:
         if (m_inScene) return D3DERR_INVALIDCALL;
         m_inScene = true;
         WithCounters([](plat::d3d9::testing::Counters& c) { ++c.beginScenes; });
-        layer::LogCall("BeginScene()");
+        if (layer::CallLogging()) layer::LogCall("BeginScene()");
         return D3D_OK;
     }
     HRESULT EndScene() override {
@@ -781,7 +781,7 @@ public:
         if (!m_inScene) return D3DERR_INVALIDCALL;
         m_inScene = false;
         WithCounters([](plat::d3d9::testing::Counters& c) { ++c.endScenes; });
-        layer::LogCall("EndScene()");
+        if (layer::CallLogging()) layer::LogCall("EndScene()");
         return D3D_OK;
     }
 
@@ -864,7 +864,7 @@ public:
             return D3DERR_INVALIDCALL;
         }
         m_scissor = *rect;
-        layer::LogCall("SetScissorRect(" + std::to_string(rect->left) + ", " + std::to_string(rect->top) + ", " +
+        if (layer::CallLogging()) layer::LogCall("SetScissorRect(" + std::to_string(rect->left) + ", " + std::to_string(rect->top) + ", " +
                        std::to_string(rect->right) + ", " + std::to_string(rect->bottom) + ")");
         return D3D_OK;
     }
@@ -935,7 +935,7 @@ public:
         if (slot == kNoSlot) return D3DERR_INVALIDCALL;
         if (texture != nullptr) {
             internal::ObjectInfo info{};
-            if (!Mine(texture) || !internal::DescribeObject(texture, &info)) return D3DERR_INVALIDCALL;
+            if (!DescribeMine(texture, &info)) return D3DERR_INVALIDCALL;
             if (info.kind != D3DRTYPE_TEXTURE && info.kind != D3DRTYPE_CUBETEXTURE && info.kind != D3DRTYPE_VOLUMETEXTURE) {
                 return D3DERR_INVALIDCALL;
             }
@@ -943,7 +943,7 @@ public:
             if (info.pool != D3DPOOL_DEFAULT && info.pool != D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
         }
         Assign(m_textures[slot], texture);
-        layer::LogCall("SetTexture(" + Number(sampler) + ", " + ObjectName(texture) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetTexture(" + Number(sampler) + ", " + ObjectName(texture) + ")");
         return D3D_OK;
     }
     HRESULT GetTexture(DWORD sampler, IDirect3DBaseTexture9** texture) override {
@@ -959,7 +959,7 @@ public:
         if (stream >= kStreams) return D3DERR_INVALIDCALL;
         if (buffer != nullptr) {
             internal::ObjectInfo info{};
-            if (!Mine(buffer) || !internal::DescribeObject(buffer, &info) || info.kind != D3DRTYPE_VERTEXBUFFER) {
+            if (!DescribeMine(buffer, &info) || info.kind != D3DRTYPE_VERTEXBUFFER) {
                 return D3DERR_INVALIDCALL;
             }
             if (offset > info.width) return D3DERR_INVALIDCALL;
@@ -967,8 +967,10 @@ public:
         Assign(m_streams[stream].buffer, buffer);
         m_streams[stream].offset = buffer != nullptr ? offset : 0;
         m_streams[stream].stride = buffer != nullptr ? stride : 0;
-        layer::LogCall("SetStreamSource(" + Number(stream) + ", " + ObjectName(buffer) + ", " + Number(offset) + ", " +
-                       Number(stride) + ")");
+        if (layer::CallLogging()) {
+            layer::LogCall("SetStreamSource(" + Number(stream) + ", " + ObjectName(buffer) + ", " + Number(offset) +
+                           ", " + Number(stride) + ")");
+        }
         return D3D_OK;
     }
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override {
@@ -985,7 +987,7 @@ public:
         CallScope scope(*this);
         if (!CheckKind(indices, D3DRTYPE_INDEXBUFFER)) return D3DERR_INVALIDCALL;
         Assign(m_indices, indices);
-        layer::LogCall("SetIndices(" + ObjectName(indices) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetIndices(" + ObjectName(indices) + ")");
         return D3D_OK;
     }
     HRESULT GetIndices(IDirect3DIndexBuffer9** indices) override {
@@ -996,7 +998,7 @@ public:
         CallScope scope(*this);
         if (!CheckKind(declaration, plat::d3d9::testing::kKindVertexDeclaration)) return D3DERR_INVALIDCALL;
         Assign(m_declaration, declaration);
-        layer::LogCall("SetVertexDeclaration(" + ObjectName(declaration) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetVertexDeclaration(" + ObjectName(declaration) + ")");
         return D3D_OK;
     }
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override {
@@ -1007,7 +1009,7 @@ public:
         CallScope scope(*this);
         if (!CheckKind(shader, plat::d3d9::testing::kKindVertexShader)) return D3DERR_INVALIDCALL;
         Assign(m_vertexShader, shader);
-        layer::LogCall("SetVertexShader(" + ObjectName(shader) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetVertexShader(" + ObjectName(shader) + ")");
         return D3D_OK;
     }
     HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override {
@@ -1018,7 +1020,7 @@ public:
         CallScope scope(*this);
         if (!CheckKind(shader, plat::d3d9::testing::kKindPixelShader)) return D3DERR_INVALIDCALL;
         Assign(m_pixelShader, shader);
-        layer::LogCall("SetPixelShader(" + ObjectName(shader) + ")");
+        if (layer::CallLogging()) layer::LogCall("SetPixelShader(" + ObjectName(shader) + ")");
         return D3D_OK;
     }
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override {
@@ -1050,8 +1052,10 @@ public:
         HRESULT result = CheckDraw(vertices);
         if (SUCCEEDED(result)) result = CheckStreams(startVertex, vertices);
         if (FAILED(result)) return result;
-        Record(type, primitiveCount, std::string("DrawPrimitive(") + PrimitiveName(type) + ", " + Number(startVertex) + ", " +
-                                   Number(primitiveCount) + ")");
+        if (Record(type, primitiveCount) && layer::CallLogging()) {
+            layer::LogCall(std::string("DrawPrimitive(") + PrimitiveName(type) + ", " + Number(startVertex) + ", " +
+                           Number(primitiveCount) + ")");
+        }
         return D3D_OK;
     }
 
@@ -1079,9 +1083,11 @@ public:
             const uint64_t index = ReadIndex(bytes, startIndex + i, indexBytes);
             if (index < minVertex || index - minVertex >= vertexCount) return D3DERR_INVALIDCALL;
         }
-        Record(type, primitiveCount, std::string("DrawIndexedPrimitive(") + PrimitiveName(type) + ", " +
-                                   std::to_string(baseVertex) + ", " + Number(minVertex) + ", " + Number(vertexCount) +
-                                   ", " + Number(startIndex) + ", " + Number(primitiveCount) + ")");
+        if (Record(type, primitiveCount) && layer::CallLogging()) {
+            layer::LogCall(std::string("DrawIndexedPrimitive(") + PrimitiveName(type) + ", " + std::to_string(baseVertex) +
+                           ", " + Number(minVertex) + ", " + Number(vertexCount) + ", " + Number(startIndex) + ", " +
+                           Number(primitiveCount) + ")");
+        }
         return D3D_OK;
     }
 
@@ -1095,8 +1101,10 @@ public:
         // Drawing from memory leaves stream 0 unset, as the caller's memory is not kept.
         Assign(m_streams[0].buffer, static_cast<IDirect3DVertexBuffer9*>(nullptr));
         m_streams[0].offset = m_streams[0].stride = 0;
-        Record(type, primitiveCount, std::string("DrawPrimitiveUP(") + PrimitiveName(type) + ", " + Number(primitiveCount) +
-                                   ", stride " + Number(vertexStride) + ")");
+        if (Record(type, primitiveCount) && layer::CallLogging()) {
+            layer::LogCall(std::string("DrawPrimitiveUP(") + PrimitiveName(type) + ", " + Number(primitiveCount) +
+                           ", stride " + Number(vertexStride) + ")");
+        }
         if (!IsDeviceLost()) {
             plat::d3d9::testing::MemoryDraw draw{type, primitiveCount, vertexStride, {}, {}};
             const auto* bytes = static_cast<const uint8_t*>(vertexData);
@@ -1135,9 +1143,11 @@ public:
         Assign(m_streams[0].buffer, static_cast<IDirect3DVertexBuffer9*>(nullptr));
         m_streams[0].offset = m_streams[0].stride = 0;
         Assign(m_indices, static_cast<IDirect3DIndexBuffer9*>(nullptr));
-        Record(type, primitiveCount, std::string("DrawIndexedPrimitiveUP(") + PrimitiveName(type) + ", " + Number(minVertex) +
-                                   ", " + Number(vertexCount) + ", " + Number(primitiveCount) + ", stride " +
-                                   Number(vertexStride) + ")");
+        if (Record(type, primitiveCount) && layer::CallLogging()) {
+            layer::LogCall(std::string("DrawIndexedPrimitiveUP(") + PrimitiveName(type) + ", " + Number(minVertex) +
+                           ", " + Number(vertexCount) + ", " + Number(primitiveCount) + ", stride " +
+                           Number(vertexStride) + ")");
+        }
         return D3D_OK;
     }
 
@@ -1181,8 +1191,11 @@ private:
     // Whether the object was made by this device (its implicit surfaces included).
     bool Mine(IUnknown* object) const {
         internal::ObjectInfo info{};
-        if (object == nullptr || !internal::DescribeObject(object, &info)) return false;
-        return info.device == this;
+        return DescribeMine(object, &info);
+    }
+    // The object described, when this device made it.
+    bool DescribeMine(IUnknown* object, internal::ObjectInfo* info) const {
+        return object != nullptr && internal::DescribeObject(object, info) && info->device == this;
     }
 
     // Whether anyone outside holds an implicit surface: with the bindings dropped, the device's own
@@ -1212,7 +1225,7 @@ private:
     bool CheckKind(IUnknown* object, uint32_t kind) const {
         if (object == nullptr) return true;
         internal::ObjectInfo info{};
-        return Mine(object) && internal::DescribeObject(object, &info) && info.kind == kind;
+        return DescribeMine(object, &info) && info.kind == kind;
     }
 
     UINT TargetWidth() const { return TargetSize().first; }
@@ -1244,7 +1257,7 @@ private:
 
     // Each stream the declaration reads holds `count` vertices from `first` on.
     HRESULT CheckStreams(uint64_t first, uint64_t count) const {
-        const std::vector<D3DVERTEXELEMENT9> elements = internal::DeclarationElements(m_declaration);
+        const std::vector<D3DVERTEXELEMENT9>& elements = internal::DeclarationElements(m_declaration);
         std::array<uint64_t, kStreams> extent{};
         for (const D3DVERTEXELEMENT9& e : elements) {
             if (e.Stream >= kStreams) return D3DERR_INVALIDCALL;
@@ -1296,16 +1309,15 @@ private:
         return true;
     }
 
-    void Record(D3DPRIMITIVETYPE type, UINT primitives, const std::string& line) {
-        if (IsDeviceLost()) return;  // a lost device drops its work
+    // Counts a draw; false when the device is lost (it drops its work, and logs nothing of it).
+    bool Record(D3DPRIMITIVETYPE type, UINT primitives) {
         layer::LayerState& state = layer::State();
-        {
-            std::lock_guard<std::mutex> lock(state.mutex);
-            ++state.counters.draws;
-            state.counters.primitives += primitives;
-            state.verticesDrawn += VerticesOf(type, primitives);
-        }
-        layer::LogCall(line);
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.loss != layer::LossState::kOk) return false;
+        ++state.counters.draws;
+        state.counters.primitives += primitives;
+        state.verticesDrawn += VerticesOf(type, primitives);
+        return true;
     }
 
     HRESULT ResetWith(D3DPRESENT_PARAMETERS* parameters) {
@@ -1495,7 +1507,7 @@ HRESULT CreateHeadlessDevice(IDirect3D9* d3d, D3DDEVTYPE deviceType, HWND, DWORD
         state.lastBehaviorFlags = behaviorFlags;
         state.lastDeviceType = deviceType;
     }
-    LogCall("CreateDevice(" + D3D9DeviceDetail::Hex(behaviorFlags) + ")");
+    if (CallLogging()) LogCall("CreateDevice(" + D3D9DeviceDetail::Hex(behaviorFlags) + ")");
     *device = made;
     return D3D_OK;
 }

@@ -214,6 +214,17 @@ struct ObjectInfo {
 };
 bool DescribeObject(IUnknown* object, ObjectInfo* info);
 
+// What names an object in the call log ("texture#4"): its kind and serial. Every object the layer
+// makes answers QueryInterface for kLayerObjectInterface with its own record (no reference added;
+// only this layer asks), which is how the layer tells its objects from foreign ones without run-time
+// type information. GetObjectTag takes no lock; false for null or a foreign object.
+struct ObjectTag {
+    uint32_t kind;
+    uint32_t serial;
+};
+inline constexpr IID kLayerObjectInterface = {0x5A4B0D39, 0x0000, 0x0000, {0x48, 0x4C, 0x4F, 0x42, 0x4A, 0x00, 0x00, 0x01}};
+bool GetObjectTag(IUnknown* object, ObjectTag* tag);
+
 // A surface's memory (a texture level's included), valid while the surface lives. Clears and
 // copies that write one value wait until something reads or writes the surface (a lock,
 // GetRenderTargetData, a copy that is not one value, this call): the bytes answered hold every
@@ -233,7 +244,8 @@ bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory);
 // A buffer's bytes, valid while the buffer lives.
 bool GetBufferMemory(IDirect3DVertexBuffer9* buffer, const uint8_t** bytes, size_t* size);
 bool GetBufferMemory(IDirect3DIndexBuffer9* buffer, const uint8_t** bytes, size_t* size);
-// A declaration's elements without the end element.
-std::vector<D3DVERTEXELEMENT9> DeclarationElements(IDirect3DVertexDeclaration9* declaration);
+// A declaration's elements without the end element, valid while the declaration lives (empty for
+// null or a foreign object).
+const std::vector<D3DVERTEXELEMENT9>& DeclarationElements(IDirect3DVertexDeclaration9* declaration);
 
 }  // namespace plat::d3d9::internal

@@ -3,6 +3,7 @@
 // device's creation record. Internal to Platform/D3D9; tests reach it through D3D9Testing.h.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -35,7 +36,8 @@ struct LayerState {
     D3DDISPLAYMODE fullScreenMode{};
     HRESULT failNextReset = D3D_OK;
     bool driverFailure = false;
-    bool callLogging = false;
+    // Read without the mutex, so a call can skip building its line while logging is off.
+    std::atomic<bool> callLogging{false};
     std::vector<std::string> callLog;
     plat::d3d9::testing::Counters counters{};
     D3DPRESENT_PARAMETERS lastParameters{};
@@ -63,7 +65,8 @@ LayerState& State();
 // Restores the adapter defaults, no loss, an empty call log that is off and zero counters.
 void ResetState(LayerState& state);
 
-// Adds one line to the call log when logging is on.
+// Adds one line to the call log when logging is on. Callers ask CallLogging() (no lock) before
+// they build a line, so a device with logging off spends nothing on its log.
 void LogCall(const std::string& line);
 bool CallLogging();
 

@@ -326,6 +326,7 @@ public:
     }
 
     uint32_t Kind() const { return m_kind; }
+    uint32_t Serial() const { return m_serial; }
     D3DPOOL Pool() const { return m_pool; }
     const std::shared_ptr<DeviceRegistry>& Registry() const { return m_registry; }
 
@@ -356,10 +357,22 @@ protected:
         return left;                                          \
     }
 
+// The layer's tag: every object answers the layer's own interface id with its core, without a
+// reference, so the layer knows its objects (and their kinds) without run-time type information.
+#define D3D9RESOURCES_TAGGED(Interface)                                                   \
+    HRESULT QueryInterface(REFIID iid, void** object) override {                          \
+        if (object != nullptr && iid == plat::d3d9::internal::kLayerObjectInterface) {    \
+            *object = static_cast<ObjectCore*>(this);                                     \
+            return S_OK;                                                                  \
+        }                                                                                 \
+        return Interface::QueryInterface(iid, object);                                    \
+    }
+
 // A surface: stand-alone (owns its plane) or a level of a texture (borrows the texture's plane
 // and, while handed out, holds one reference to the texture).
 class HeadlessSurface final : public IDirect3DSurface9, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(IDirect3DSurface9)
     // Stand-alone.
     HeadlessSurface(std::shared_ptr<DeviceRegistry> registry, SurfaceRole role, D3DPOOL pool, DWORD usage,
                     D3DMULTISAMPLE_TYPE ms, DWORD quality, bool lockable, Plane plane)
@@ -497,6 +510,7 @@ D3DSURFACE_DESC LevelDesc(const Plane& plane, DWORD usage, D3DPOOL pool) {
 
 class HeadlessTexture final : public IDirect3DTexture9, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(IDirect3DTexture9)
     HeadlessTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
                     std::vector<Plane> planes)
         : ObjectCore(D3DRTYPE_TEXTURE, pool, std::move(registry)), m_usage(usage) {
@@ -541,6 +555,7 @@ private:
 
 class HeadlessCubeTexture final : public IDirect3DCubeTexture9, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(IDirect3DCubeTexture9)
     HeadlessCubeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, UINT levels,
                         std::vector<Plane> planes)
         : ObjectCore(D3DRTYPE_CUBETEXTURE, pool, std::move(registry)), m_usage(usage), m_levels(levels) {
@@ -594,6 +609,7 @@ private:
 
 class HeadlessVolumeTexture final : public IDirect3DVolumeTexture9, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(IDirect3DVolumeTexture9)
     HeadlessVolumeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
                           std::vector<Plane> planes)
         : ObjectCore(D3DRTYPE_VOLUMETEXTURE, pool, std::move(registry)),
@@ -700,6 +716,7 @@ HRESULT MakeBufferStore(UINT length, DWORD usage, D3DPOOL pool, BufferStore& sto
 template <class Interface, D3DRESOURCETYPE kType>
 class HeadlessBuffer final : public Interface, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(Interface)
     HeadlessBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, D3DFORMAT format, DWORD fvf,
                    BufferStore store)
         : ObjectCore(kType, pool, std::move(registry)),
@@ -750,6 +767,7 @@ using HeadlessIndexBuffer = HeadlessBuffer<IDirect3DIndexBuffer9, D3DRTYPE_INDEX
 
 class HeadlessVertexDeclaration final : public IDirect3DVertexDeclaration9, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(IDirect3DVertexDeclaration9)
     HeadlessVertexDeclaration(std::shared_ptr<DeviceRegistry> registry,
                               std::vector<D3DVERTEXELEMENT9> elements)
         : ObjectCore(plat::d3d9::testing::kKindVertexDeclaration, D3DPOOL_DEFAULT, std::move(registry)),
@@ -782,6 +800,7 @@ private:
 // present serial, read under the layer's lock.
 class HeadlessQuery final : public IDirect3DQuery9, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(IDirect3DQuery9)
     HeadlessQuery(std::shared_ptr<DeviceRegistry> registry, D3DQUERYTYPE type)
         : ObjectCore(plat::d3d9::testing::kKindQuery, D3DPOOL_DEFAULT, std::move(registry)), m_type(type) {
         Count();
@@ -884,6 +903,7 @@ private:
 template <class Interface, uint32_t ShaderKind>
 class HeadlessShader final : public Interface, public ObjectCore {
 public:
+    D3D9RESOURCES_TAGGED(Interface)
     HeadlessShader(std::shared_ptr<DeviceRegistry> registry, std::vector<DWORD> tokens)
         : ObjectCore(ShaderKind, D3DPOOL_DEFAULT, std::move(registry)), m_tokens(std::move(tokens)) {
         Count();
@@ -949,8 +969,23 @@ HRESULT NewShader(IDirect3DDevice9* device, const DWORD* function, DWORD kindWor
     return D3D_OK;
 }
 
+// The core of an object the layer made, by its tag; null for null or a foreign object.
+ObjectCore* CoreOf(IUnknown* object) {
+    void* core = nullptr;
+    if (object == nullptr || object->QueryInterface(plat::d3d9::internal::kLayerObjectInterface, &core) != S_OK)
+        return nullptr;
+    return static_cast<ObjectCore*>(core);
+}
+
+// The object as its class when its kind is that class's (one class per kind).
+template <class T>
+T* AsKind(IUnknown* object, uint32_t kind) {
+    ObjectCore* core = CoreOf(object);
+    return core != nullptr && core->Kind() == kind ? static_cast<T*>(core) : nullptr;
+}
+
 HeadlessSurface* AsSurface(IDirect3DSurface9* surface) {
-    return surface == nullptr ? nullptr : dynamic_cast<HeadlessSurface*>(surface);
+    return AsKind<HeadlessSurface>(surface, D3DRTYPE_SURFACE);
 }
 
 // ---- Copies.
@@ -1655,10 +1690,18 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
 
 bool DescribeObject(IUnknown* object, ObjectInfo* info) {
     using namespace D3D9ResourcesDetail;
-    if (object == nullptr || info == nullptr) return false;
-    auto* core = dynamic_cast<ObjectCore*>(object);
+    if (info == nullptr) return false;
+    ObjectCore* core = CoreOf(object);
     if (core == nullptr) return false;
     core->Describe(info);
+    return true;
+}
+
+bool GetObjectTag(IUnknown* object, ObjectTag* tag) {
+    using namespace D3D9ResourcesDetail;
+    ObjectCore* core = CoreOf(object);
+    if (core == nullptr || tag == nullptr) return false;
+    *tag = ObjectTag{core->Kind(), core->Serial()};
     return true;
 }
 
@@ -1674,7 +1717,7 @@ bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
 
 bool GetBufferMemory(IDirect3DVertexBuffer9* buffer, const uint8_t** bytes, size_t* size) {
     using namespace D3D9ResourcesDetail;
-    auto* headless = buffer == nullptr ? nullptr : dynamic_cast<HeadlessVertexBuffer*>(buffer);
+    auto* headless = AsKind<HeadlessVertexBuffer>(buffer, D3DRTYPE_VERTEXBUFFER);
     if (headless == nullptr || bytes == nullptr || size == nullptr) return false;
     *bytes = headless->Store().data.get();
     *size = headless->Store().length;
@@ -1683,17 +1726,18 @@ bool GetBufferMemory(IDirect3DVertexBuffer9* buffer, const uint8_t** bytes, size
 
 bool GetBufferMemory(IDirect3DIndexBuffer9* buffer, const uint8_t** bytes, size_t* size) {
     using namespace D3D9ResourcesDetail;
-    auto* headless = buffer == nullptr ? nullptr : dynamic_cast<HeadlessIndexBuffer*>(buffer);
+    auto* headless = AsKind<HeadlessIndexBuffer>(buffer, D3DRTYPE_INDEXBUFFER);
     if (headless == nullptr || bytes == nullptr || size == nullptr) return false;
     *bytes = headless->Store().data.get();
     *size = headless->Store().length;
     return true;
 }
 
-std::vector<D3DVERTEXELEMENT9> DeclarationElements(IDirect3DVertexDeclaration9* declaration) {
+const std::vector<D3DVERTEXELEMENT9>& DeclarationElements(IDirect3DVertexDeclaration9* declaration) {
     using namespace D3D9ResourcesDetail;
-    auto* headless = declaration == nullptr ? nullptr : dynamic_cast<HeadlessVertexDeclaration*>(declaration);
-    return headless == nullptr ? std::vector<D3DVERTEXELEMENT9>{} : headless->Elements();
+    static const std::vector<D3DVERTEXELEMENT9> none;
+    auto* headless = AsKind<HeadlessVertexDeclaration>(declaration, plat::d3d9::testing::kKindVertexDeclaration);
+    return headless == nullptr ? none : headless->Elements();
 }
 
 }  // namespace plat::d3d9::internal
@@ -1716,3 +1760,4 @@ int32_t LiveDefaultPoolResources() {
 }  // namespace plat::d3d9::testing
 
 #undef D3D9RESOURCES_SELF_COUNTED
+#undef D3D9RESOURCES_TAGGED

@@ -52,14 +52,13 @@ void ResetState(LayerState& state) {
 
 void LogCall(const std::string& line) {
     LayerState& state = State();
+    if (!state.callLogging.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.callLogging) state.callLog.push_back(line);
+    if (state.callLogging.load(std::memory_order_relaxed)) state.callLog.push_back(line);
 }
 
 bool CallLogging() {
-    LayerState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return state.callLogging;
+    return State().callLogging.load(std::memory_order_relaxed);
 }
 
 }  // namespace plat::d3d9::layer

@@ -36,6 +36,33 @@ AESDecryptionState::Walk AESDecryptionState::Take(ZKIO::ZKInputStream* source, z
         walk.count = pending;
     }
     while (walk.count < count) {
+        if (buffered == 0 && !ivPending && output != nullptr && count - walk.count >= kBlock) {
+            // Whole blocks wanted whole: read as a run (no further than wanted) and deciphered
+            // together straight into the output.
+            zk_uint8 run[kRunBytes];
+            const zk_uint64 wanted = (count - walk.count) / kBlock * kBlock;
+            const zk_uint32 bytes = wanted < kRunBytes ? static_cast<zk_uint32>(wanted) : kRunBytes;
+            const zk_int32 got = source->Read(run, bytes);
+            if (got <= 0) {
+                if (got < 0) walk.sourceFailed = true;
+                if (walk.count == 0) walk.endResult = got;
+                break;
+            }
+            const zk_uint32 taken = static_cast<zk_uint32>(got) < bytes ? static_cast<zk_uint32>(got) : bytes;
+            const zk_uint32 whole = taken / kBlock;
+            if (whole != 0 && context->DecryptBlocks(run, output + walk.count, whole) != 0) {
+                walk.cipherFailed = true;
+                break;
+            }
+            walk.count += zk_uint64(whole) * kBlock;
+            // A block cut short stays gathered for the next walk, as below.
+            buffered = taken - whole * kBlock;
+            if (buffered != 0) {
+                std::memcpy(cipher, run + whole * kBlock, buffered);
+                break;
+            }
+            continue;
+        }
         const zk_int32 got = source->Read(cipher + buffered, kBlock - buffered);
         if (got <= 0) {
             if (got < 0) walk.sourceFailed = true;

@@ -17,6 +17,7 @@ class ZKAesCipher;
 // and chains from the 16 bytes before it. Owns the context (destroyed through its owning heap).
 struct AESDecryptionState {
     static constexpr zk_uint32 kBlock = 16;
+    static constexpr zk_uint32 kRunBytes = 4096;
 
     // The outcome of one walk over the source.
     struct Walk {
@@ -34,7 +35,8 @@ struct AESDecryptionState {
     // Back to the start of a ciphertext: the next whole block is the IV.
     void Restart();
     // Delivers up to count plain bytes to output (null: passes them), pending bytes of the last
-    // block first, then block by block from the source. Ends early when the source gives nothing
+    // block first, then from the source: whole blocks wanted whole in runs of up to 4 KiB (one
+    // source read and one run through the cipher each), the rest block by block. Ends early when the source gives nothing
     // (with bytes delivered, or else its answer in endResult), when a block stays incomplete (it
     // stays gathered for the next walk) or when a block cannot be deciphered.
     Walk Take(ZKIO::ZKInputStream* source, zk_uint8* output, zk_uint64 count);

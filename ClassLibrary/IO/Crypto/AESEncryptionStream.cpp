@@ -35,6 +35,17 @@ zk_uint32 AESEncryptionStream::Write(const void* buffer, zk_uint32 size) {
     const zk_uint8* in = static_cast<const zk_uint8*>(buffer);
     zk_uint32 left = size;
     while (left != 0) {
+        if (m_buffered == 0 && left >= ZKAesCipher::kBlockSize) {
+            // Whole blocks go through the cipher in runs, each run written at once.
+            zk_uint8 run[kRunBytes];
+            const zk_uint32 whole = left / ZKAesCipher::kBlockSize;
+            const zk_uint32 blocks = whole < kRunBytes / ZKAesCipher::kBlockSize ? whole : kRunBytes / ZKAesCipher::kBlockSize;
+            if (m_context->EncryptBlocks(in, run, blocks) != 0) return 0;
+            m_target->Write(run, blocks * ZKAesCipher::kBlockSize);
+            in += blocks * ZKAesCipher::kBlockSize;
+            left -= blocks * ZKAesCipher::kBlockSize;
+            continue;
+        }
         const zk_uint32 room = ZKAesCipher::kBlockSize - m_buffered;
         const zk_uint32 piece = left < room ? left : room;
         std::memcpy(m_block + m_buffered, in, piece);

@@ -12,7 +12,8 @@ class ZKAesCipher;
 // whole 16-byte block as it fills. Flush pads and enciphers the bytes of a started block, so a
 // Flush in the middle of the data ends that block early. Close flushes, then closes and detaches
 // the target; destruction does the same. After Close the processed size is the ciphertext length,
-// 16 + 16 per block. Owns its context. Cost: one block operation per 16 bytes.
+// 16 + 16 per block. Owns its context. Cost: whole blocks of a Write go through the cipher in runs
+// of up to 4 KiB, each one write to the target; a started block waits for the bytes that fill it.
 class AESEncryptionStream : public ZKEncryptionStream {
 public:
     explicit AESEncryptionStream(ZKAesCipher* context) : m_context(context) {}
@@ -33,6 +34,8 @@ public:
     bool IsOpen() override { return m_target != nullptr && m_target->IsOpen(); }
 
 private:
+    static constexpr zk_uint32 kRunBytes = 4096;
+
     ZKAesCipher* m_context;
     ZKIO::ZKOutputStream* m_target = nullptr;
     zk_uint8 m_block[16] = {};

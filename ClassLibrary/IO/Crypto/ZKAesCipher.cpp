@@ -87,42 +87,63 @@ zk_int32 ZKAesCipher::DecryptBlock(const zk_uint8* input, zk_uint8* output) {
     return kCipherResultDone;
 }
 
+zk_int32 ZKAesCipher::EncryptBlocks(const zk_uint8* input, zk_uint8* output, zk_uint32 blocks) {
+    if (m_ivReload) {
+        std::memcpy(m_chain, m_iv, kBlockSize);
+        m_ivReload = false;
+    }
+    if (!m_mode->EncryptBlocks(input, output, blocks, m_chain, &m_algorithm, &m_encryptionSchedule, m_key))
+        return kCipherResultFailed;
+    return kCipherResultDone;
+}
+
+zk_int32 ZKAesCipher::DecryptBlocks(const zk_uint8* input, zk_uint8* output, zk_uint32 blocks) {
+    if (m_ivReload) {
+        std::memcpy(m_chain, m_iv, kBlockSize);
+        m_ivReload = false;
+    }
+    if (!m_mode->DecryptBlocks(input, output, blocks, m_chain, &m_algorithm, &m_decryptionSchedule, m_key))
+        return kCipherResultFailed;
+    return kCipherResultDone;
+}
+
 zk_int32 ZKAesCipher::EncryptBuffer(const zk_uint8* input, zk_uint8* output, zk_uint32 length) {
     if (input == nullptr || output == nullptr || length == 0) return kCipherResultInvalidArgument;
     if (!m_ivGenerator->Generate(output, kBlockSize)) return kCipherResultFailed;
     zk_uint8 chain[kBlockSize];
     std::memcpy(chain, output, kBlockSize);
-    zk_int32 result = kCipherResultDone;
-    zk_uint8* out = output + kBlockSize;
-    for (zk_uint64 offset = 0; offset < length; offset += kBlockSize, out += kBlockSize) {
+    // The whole blocks in one run, then the short last one padded.
+    const zk_uint32 whole = length / kBlockSize;
+    const zk_uint32 rest = length % kBlockSize;
+    bool done = m_mode->EncryptBlocks(input, output + kBlockSize, whole, chain, &m_algorithm, &m_encryptionSchedule,
+                                      m_key);
+    if (done && rest != 0) {
         zk_uint8 block[kBlockSize];
-        const zk_uint32 piece =
-            length - offset < kBlockSize ? static_cast<zk_uint32>(length - offset) : kBlockSize;
-        std::memcpy(block, input + offset, piece);
-        if (piece < kBlockSize) m_padding->Pad(block + piece, kBlockSize - piece);
-        if (!m_mode->EncryptBlock(block, out, chain, kBlockSize, &m_algorithm, &m_encryptionSchedule,
-                                  m_key)) {
-            result = kCipherResultFailed;
-            break;
-        }
+        std::memcpy(block, input + static_cast<zk_size_t>(whole) * kBlockSize, rest);
+        m_padding->Pad(block + rest, kBlockSize - rest);
+        done = m_mode->EncryptBlock(block, output + kBlockSize + static_cast<zk_size_t>(whole) * kBlockSize, chain,
+                                    kBlockSize, &m_algorithm, &m_encryptionSchedule, m_key);
     }
     m_encryptionSchedule.Clear();
     m_decryptionSchedule.Clear();
-    return result;
+    return done ? kCipherResultDone : kCipherResultFailed;
 }
 
 zk_int32 ZKAesCipher::DecryptBuffer(const zk_uint8* input, zk_uint8* output, zk_uint32 length) {
     if (input == nullptr || output == nullptr || length == 0) return kCipherResultInvalidArgument;
     zk_uint8 chain[kBlockSize];
     std::memcpy(chain, input, kBlockSize);
-    const zk_uint8* in = input + kBlockSize;
-    for (zk_uint64 offset = 0; offset < length; offset += kBlockSize, in += kBlockSize) {
+    // The whole blocks straight into the output, the last short one through a block of its own.
+    const zk_uint32 whole = length / kBlockSize;
+    const zk_uint32 rest = length % kBlockSize;
+    if (!m_mode->DecryptBlocks(input + kBlockSize, output, whole, chain, &m_algorithm, &m_decryptionSchedule, m_key))
+        return kCipherResultFailed;
+    if (rest != 0) {
         zk_uint8 plain[kBlockSize];
-        if (!m_mode->DecryptBlock(in, plain, chain, kBlockSize, &m_algorithm, &m_decryptionSchedule, m_key))
+        if (!m_mode->DecryptBlock(input + kBlockSize + static_cast<zk_size_t>(whole) * kBlockSize, plain, chain,
+                                  kBlockSize, &m_algorithm, &m_decryptionSchedule, m_key))
             return kCipherResultFailed;
-        const zk_uint32 piece =
-            length - offset < kBlockSize ? static_cast<zk_uint32>(length - offset) : kBlockSize;
-        std::memcpy(output + offset, plain, piece);
+        std::memcpy(output + static_cast<zk_size_t>(whole) * kBlockSize, plain, rest);
     }
     return kCipherResultDone;
 }

@@ -53,6 +53,10 @@ public:
     // -65536 when the cipher fails.
     zk_int32 EncryptBlock(zk_uint8* input, zk_uint8* output, zk_uint32 size, bool pad, zk_uint32 dataLength);
     zk_int32 DecryptBlock(const zk_uint8* input, zk_uint8* output);
+    // Whole blocks through the mode, as that many block operations without padding would give
+    // (input and output the same bytes or apart); 0 or -65536.
+    zk_int32 EncryptBlocks(const zk_uint8* input, zk_uint8* output, zk_uint32 blocks);
+    zk_int32 DecryptBlocks(const zk_uint8* input, zk_uint8* output, zk_uint32 blocks);
 
     // One-shot: a new IV to output[0..15], then the length bytes in 16-byte blocks, the last one
     // padded: 16 + 16 * ceil(length / 16) bytes in all. The caller sizes the output.

@@ -65,6 +65,36 @@ bool Step(Kind kind, bool encrypt, const zk_uint8* input, zk_uint8* output, zk_u
 
 }  // namespace ZKFeedbackModeDetail
 
+bool ZKFeedbackMode::EncryptBlocks(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                                   const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
+                                   const ZKCipherKey* key) const {
+    for (zk_size_t i = 0; i < blocks; ++i) {
+        if (!EncryptBlock(input + 16 * i, output + 16 * i, chain, 16, algorithm, schedule, key)) return false;
+    }
+    return true;
+}
+
+bool ZKFeedbackMode::DecryptBlocks(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                                   const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
+                                   const ZKCipherKey* key) const {
+    for (zk_size_t i = 0; i < blocks; ++i) {
+        if (!DecryptBlock(input + 16 * i, output + 16 * i, chain, 16, algorithm, schedule, key)) return false;
+    }
+    return true;
+}
+
+bool ZKCBCMode::EncryptBlocks(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                              const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
+                              const ZKCipherKey* key) const {
+    return algorithm->EncryptChained(input, output, blocks, chain, schedule, key);
+}
+
+bool ZKCBCMode::DecryptBlocks(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                              const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
+                              const ZKCipherKey* key) const {
+    return algorithm->DecryptChained(input, output, blocks, chain, schedule, key);
+}
+
 ZKFeedbackMode* ZKFeedbackMode::Create(zk_uint16 code, ZKKR::ZKAllocator* heap) {
     switch (code) {
         case 0:

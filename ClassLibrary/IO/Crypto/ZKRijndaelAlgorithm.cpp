@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Crypto/ZKAesInstructions.h"
 #include "ClassLibrary/IO/Crypto/ZKCipherKey.h"
 
 namespace ZKCR {
@@ -124,7 +125,124 @@ void Transform(const zk_uint32 (&round)[4][256], const zk_uint8* last, const zk_
     }
 }
 
+void EncryptTable(const zk_uint32* words, zk_int32 rounds, const zk_uint8* input, zk_uint8* output) {
+    Transform<1>(kTables.enc, kTables.sbox, words, rounds, input, output);
+}
+
+void DecryptTable(const zk_uint32* words, zk_int32 rounds, const zk_uint8* input, zk_uint8* output) {
+    Transform<3>(kTables.dec, kTables.inverse, words, rounds, input, output);
+}
+
+// Whether a key of 16, 24 or 32 bytes is the one kept, in 8-byte steps rather than a call.
+inline bool SameKey(const zk_uint8* kept, const zk_uint8* key, zk_uint32 keyBytes) {
+    zk_uint64 differ = 0;
+    for (zk_uint32 i = 0; i < keyBytes; i += 8) {
+        zk_uint64 a = 0;
+        zk_uint64 b = 0;
+        std::memcpy(&a, kept + i, 8);
+        std::memcpy(&b, key + i, 8);
+        differ |= a ^ b;
+    }
+    return differ == 0;
+}
+
+// Apart from the check above, so that check stays small enough to go inline into every block.
+[[gnu::noinline]] void Expand(ZKAesKeySchedule* schedule, const zk_uint8* data, zk_uint32 size, zk_uint32 keyBytes,
+                             zk_int32 rounds, bool decryption) {
+    schedule->Clear();
+    ExpandEncryptionKey(data, keyBytes, rounds, schedule->words);
+    if (decryption) InvertSchedule(schedule->words, rounds);
+    ZKAesInstructions::MemoryOrderKeys(schedule->words, rounds, schedule->bytes);
+    schedule->rounds = rounds;
+    schedule->keySize = size;
+    schedule->inverse = decryption;
+    std::memcpy(schedule->key, data, keyBytes);
+}
+
+bool UseInstructions() {
+    static const bool use = ZKAesInstructions::Available();
+    return use;
+}
+
 }  // namespace ZKRijndaelDetail
+
+ZKAesEngine GetAesEngine() {
+    return ZKRijndaelDetail::UseInstructions() ? ZKAesEngine::kInstructions : ZKAesEngine::kTables;
+}
+
+void EncryptBlocks(ZKAesEngine engine, const ZKAesKeySchedule& schedule, const zk_uint8* input, zk_uint8* output,
+                   zk_size_t blocks) {
+    if (engine == ZKAesEngine::kInstructions) {
+        ZKAesInstructions::EncryptBlocks(schedule.bytes, schedule.rounds, input, output, blocks);
+        return;
+    }
+    for (zk_size_t i = 0; i < blocks; ++i)
+        ZKRijndaelDetail::EncryptTable(schedule.words, schedule.rounds, input + 16 * i, output + 16 * i);
+}
+
+void DecryptBlocks(ZKAesEngine engine, const ZKAesKeySchedule& schedule, const zk_uint8* input, zk_uint8* output,
+                   zk_size_t blocks) {
+    if (engine == ZKAesEngine::kInstructions) {
+        ZKAesInstructions::DecryptBlocks(schedule.bytes, schedule.rounds, input, output, blocks);
+        return;
+    }
+    for (zk_size_t i = 0; i < blocks; ++i)
+        ZKRijndaelDetail::DecryptTable(schedule.words, schedule.rounds, input + 16 * i, output + 16 * i);
+}
+
+void EncryptChained(ZKAesEngine engine, const ZKAesKeySchedule& schedule, zk_uint8* chain, const zk_uint8* input,
+                    zk_uint8* output, zk_size_t blocks) {
+    if (engine == ZKAesEngine::kInstructions) {
+        ZKAesInstructions::EncryptChained(schedule.bytes, schedule.rounds, chain, input, output, blocks);
+        return;
+    }
+    for (zk_size_t i = 0; i < blocks; ++i) {
+        for (int k = 0; k < 16; ++k) chain[k] = static_cast<zk_uint8>(chain[k] ^ input[16 * i + k]);
+        ZKRijndaelDetail::EncryptTable(schedule.words, schedule.rounds, chain, chain);
+        std::memcpy(output + 16 * i, chain, 16);
+    }
+}
+
+void DecryptChained(ZKAesEngine engine, const ZKAesKeySchedule& schedule, zk_uint8* chain, const zk_uint8* input,
+                    zk_uint8* output, zk_size_t blocks) {
+    if (engine == ZKAesEngine::kInstructions) {
+        ZKAesInstructions::DecryptChained(schedule.bytes, schedule.rounds, chain, input, output, blocks);
+        return;
+    }
+    for (zk_size_t i = 0; i < blocks; ++i) {
+        zk_uint8 cipher[16];
+        zk_uint8 plain[16];
+        std::memcpy(cipher, input + 16 * i, 16);
+        ZKRijndaelDetail::DecryptTable(schedule.words, schedule.rounds, cipher, plain);
+        for (int k = 0; k < 16; ++k) output[16 * i + k] = static_cast<zk_uint8>(plain[k] ^ chain[k]);
+        std::memcpy(chain, cipher, 16);
+    }
+}
+
+bool ZKCipherAlgorithm::EncryptChained(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                                       ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
+    for (zk_size_t i = 0; i < blocks; ++i) {
+        zk_uint8 work[16];
+        for (int k = 0; k < 16; ++k) work[k] = static_cast<zk_uint8>(chain[k] ^ input[16 * i + k]);
+        if (!EncryptBlock(work, work, 16, schedule, key)) return false;
+        std::memcpy(output + 16 * i, work, 16);
+        std::memcpy(chain, work, 16);
+    }
+    return true;
+}
+
+bool ZKCipherAlgorithm::DecryptChained(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                                       ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
+    for (zk_size_t i = 0; i < blocks; ++i) {
+        zk_uint8 cipher[16];
+        zk_uint8 plain[16];
+        std::memcpy(cipher, input + 16 * i, 16);
+        if (!DecryptBlock(cipher, plain, 16, schedule, key)) return false;
+        for (int k = 0; k < 16; ++k) output[16 * i + k] = static_cast<zk_uint8>(plain[k] ^ chain[k]);
+        std::memcpy(chain, cipher, 16);
+    }
+    return true;
+}
 
 zk_int32 RoundsForKeySize(zk_uint32 size, zk_uint32* keyBytes) {
     switch (size) {
@@ -165,8 +283,13 @@ void ExpandEncryptionKey(const zk_uint8* key, zk_uint32 keyBytes, zk_int32 round
 }
 
 void EncryptBlockWithRoundKeys(const zk_uint32* words, zk_int32 rounds, const zk_uint8* input, zk_uint8* output) {
-    ZKRijndaelDetail::Transform<1>(ZKRijndaelDetail::kTables.enc, ZKRijndaelDetail::kTables.sbox, words, rounds,
-                                   input, output);
+    if (ZKRijndaelDetail::UseInstructions()) {
+        zk_uint8 keys[240];
+        ZKAesInstructions::MemoryOrderKeys(words, rounds, keys);
+        ZKAesInstructions::EncryptBlock(keys, rounds, input, output);
+    } else {
+        ZKRijndaelDetail::EncryptTable(words, rounds, input, output);
+    }
 }
 
 void ZKAesKeySchedule::Clear() {
@@ -183,15 +306,9 @@ bool ZKRijndaelAlgorithm::PrepareSchedule(ZKAesKeySchedule* schedule, const ZKCi
     if (rounds == 0 || data == nullptr) return false;
     // The expansion is kept while the key object's size and bytes stay what they were.
     if (schedule->rounds == rounds && schedule->keySize == size && schedule->inverse == decryption &&
-        std::memcmp(schedule->key, data, keyBytes) == 0)
+        D::SameKey(schedule->key, data, keyBytes)) [[likely]]
         return true;
-    schedule->Clear();
-    ExpandEncryptionKey(data, keyBytes, rounds, schedule->words);
-    if (decryption) D::InvertSchedule(schedule->words, rounds);
-    schedule->rounds = rounds;
-    schedule->keySize = size;
-    schedule->inverse = decryption;
-    std::memcpy(schedule->key, data, keyBytes);
+    D::Expand(schedule, data, size, keyBytes, rounds, decryption);
     return true;
 }
 
@@ -200,7 +317,28 @@ bool ZKRijndaelAlgorithm::EncryptBlock(const zk_uint8* input, zk_uint8* output, 
     if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr)
         return false;
     if (!PrepareSchedule(schedule, key, false)) return false;
-    EncryptBlockWithRoundKeys(schedule->words, schedule->rounds, input, output);
+    if (ZKRijndaelDetail::UseInstructions())
+        ZKAesInstructions::EncryptBlock(schedule->bytes, schedule->rounds, input, output);
+    else
+        ZKRijndaelDetail::EncryptTable(schedule->words, schedule->rounds, input, output);
+    return true;
+}
+
+bool ZKRijndaelAlgorithm::EncryptChained(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                                         ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
+    if (input == nullptr || output == nullptr || chain == nullptr || schedule == nullptr || key == nullptr)
+        return false;
+    if (!PrepareSchedule(schedule, key, false)) return false;
+    AES::EncryptChained(GetAesEngine(), *schedule, chain, input, output, blocks);
+    return true;
+}
+
+bool ZKRijndaelAlgorithm::DecryptChained(const zk_uint8* input, zk_uint8* output, zk_size_t blocks, zk_uint8* chain,
+                                         ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
+    if (input == nullptr || output == nullptr || chain == nullptr || schedule == nullptr || key == nullptr)
+        return false;
+    if (!PrepareSchedule(schedule, key, true)) return false;
+    AES::DecryptChained(GetAesEngine(), *schedule, chain, input, output, blocks);
     return true;
 }
 
@@ -209,8 +347,10 @@ bool ZKRijndaelAlgorithm::DecryptBlock(const zk_uint8* input, zk_uint8* output, 
     if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr)
         return false;
     if (!PrepareSchedule(schedule, key, true)) return false;
-    ZKRijndaelDetail::Transform<3>(ZKRijndaelDetail::kTables.dec, ZKRijndaelDetail::kTables.inverse,
-                                   schedule->words, schedule->rounds, input, output);
+    if (ZKRijndaelDetail::UseInstructions())
+        ZKAesInstructions::DecryptBlock(schedule->bytes, schedule->rounds, input, output);
+    else
+        ZKRijndaelDetail::DecryptTable(schedule->words, schedule->rounds, input, output);
     return true;
 }
 

@@ -73,7 +73,8 @@ TEST_F(AesStreamTest, EncryptionWritesIVAndPaddedBlocks) {
         EXPECT_TRUE(target.writes.empty());
         EXPECT_EQ(stream->GetProcessedSize(), 0u);
     }
-    for (auto [length, written] : {std::pair{1u, 32u}, {16u, 32u}, {17u, 48u}, {40u, 64u}}) {
+    // 9000 bytes go through the cipher in runs of whole blocks (more than one run).
+    for (auto [length, written] : {std::pair{1u, 32u}, {16u, 32u}, {17u, 48u}, {40u, 64u}, {9000u, 9024u}}) {
         SCOPED_TRACE(length);
         const std::string plain = ZKTest::CountingBytes(length);
         RecordingOutputStream target;
@@ -96,6 +97,19 @@ TEST_F(AesStreamTest, EncryptionWritesIVAndPaddedBlocks) {
     stream.reset();  // destruction flushes and closes too
     EXPECT_FALSE(target.IsOpen());
     EXPECT_EQ(OracleDecipher(target.bytes), Padded(plain, 15));
+    // Writes that start and end inside blocks, around runs of whole ones, give the same blocks.
+    RecordingOutputStream pieces;
+    auto split = Encryption();
+    ASSERT_TRUE(split->Open(&pieces));
+    const std::string long_ = ZKTest::CountingBytes(6000);
+    size_t at = 0;
+    for (size_t piece : {1u, 15u, 4200u, 31u, 5u}) {
+        ASSERT_EQ(split->Write(long_.data() + at, static_cast<zk_uint32>(piece)), piece);
+        at += piece;
+    }
+    ASSERT_EQ(split->Write(long_.data() + at, static_cast<zk_uint32>(long_.size() - at)), long_.size() - at);
+    split->Close();
+    EXPECT_EQ(OracleDecipher(pieces.bytes), Padded(long_, 16 - 6000 % 16));
 }
 
 TEST_F(AesStreamTest, MidStreamFlushEndsTheBlock) {
@@ -179,6 +193,47 @@ TEST_F(AesStreamTest, DecryptionReadsWholeBlocksWithPadding) {
     EXPECT_EQ(stream->Skip(5), 0u);
     stream.reset();
     EXPECT_TRUE(again.closed);  // destruction closes the source
+}
+
+// Long reads take whole blocks in runs straight from the source; reads that start or end inside a
+// block, skips and (seekable) seeks between them give the same bytes.
+TEST_F(AesStreamTest, LongReadsInUnevenPiecesGiveThePlainBytes) {
+    const std::string plain = ZKTest::CountingBytes(9000);
+    const std::string cipher = Cipher(plain);
+    const Bytes blocks = Padded(plain, 16 - 9000 % 16);
+    const std::string padded(blocks.begin(), blocks.end());
+    for (bool seekable : {false, true}) {
+        SCOPED_TRACE(seekable);
+        ScriptedInputStream source(cipher);
+        Owned<ZKCR::ZKDecryptionStream> plainStream;
+        Owned<ZKCR::ZKSeekableDecryptionStream> seekStream;
+        ZKIO::ZKInputStream* reader;
+        if (seekable) {
+            seekStream = Seekable();
+            ASSERT_TRUE(seekStream->Open(&source));
+            reader = seekStream.get();
+        } else {
+            plainStream = Decryption();
+            ASSERT_TRUE(plainStream->Open(&source));
+            reader = plainStream.get();
+        }
+        std::string read;
+        std::string piece(9100, '\0');
+        for (zk_uint32 size : {1u, 4100u, 15u, 33u}) {
+            ASSERT_EQ(reader->Read(piece.data(), size), static_cast<zk_int32>(size));
+            read.append(piece.data(), size);
+        }
+        EXPECT_EQ(reader->Skip(100), 100u);
+        read.append(padded, read.size(), 100);
+        const zk_int32 rest = reader->Read(piece.data(), 9100);
+        ASSERT_EQ(rest, static_cast<zk_int32>(padded.size() - read.size()));
+        read.append(piece.data(), static_cast<size_t>(rest));
+        EXPECT_EQ(read, padded);
+        if (!seekable) continue;
+        ASSERT_TRUE(seekStream->Seek(4111, 0));
+        ASSERT_EQ(seekStream->Read(piece.data(), 4500), 4500);
+        EXPECT_EQ(piece.substr(0, 4500), padded.substr(4111, 4500));
+    }
 }
 
 TEST_F(AesStreamTest, DecryptionOfACutOrUndecipherableSource) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "AesTestSupport.h"
 #include "ClassLibrary/IO/Crypto/AESEncrypter.h"
@@ -10,6 +12,7 @@
 #include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
 #include "ClassLibrary/IO/Crypto/ZKFeedbackMode.h"
 #include "ClassLibrary/IO/Crypto/ZKPaddingMode.h"
+#include "ClassLibrary/IO/Crypto/ZKRijndaelAlgorithm.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/TraceCapture.h"
@@ -180,6 +183,74 @@ TEST(ZKRijndaelAlgorithm, FailsForOtherKeySizesAndUsesTheKeysCurrentBytes) {
     EXPECT_EQ(Bytes(out, out + 16), EvpCrypt(2, key.bytes, nullptr, zero, true));
 }
 
+// The table engine against the standard's vectors, and the processor's instructions (where this
+// processor has them) against both: every run form, random keys of the three sizes, random
+// lengths (eight-block groups and the blocks after them), in place and apart.
+TEST(ZKRijndaelAlgorithm, BothEnginesMeetTheStandardVectorsAndGiveTheSameBytes) {
+    using ZKCR::AES::ZKAesEngine;
+    std::vector<ZKAesEngine> engines = {ZKAesEngine::kTables};
+    if (ZKCR::AES::GetAesEngine() == ZKAesEngine::kInstructions) engines.push_back(ZKAesEngine::kInstructions);
+    const Bytes plain = Hex("00112233445566778899aabbccddeeff");
+    const Bytes key256 = Hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    const std::pair<size_t, const char*> vectors[] = {{16, "69c4e0d86a7b0430d8cdb78070b4c55a"},
+                                                      {24, "dda97ca4864cdfe06eaf70a0ec0d7191"},
+                                                      {32, "8ea2b7ca516745bfeafc49904b496089"}};
+    for (const auto& [keyBytes, cipher] : vectors) {
+        MutableKey key(Bytes(key256.begin(), key256.begin() + static_cast<long>(keyBytes)));
+        ZKCR::AES::ZKAesKeySchedule forward{}, inverse{};
+        ASSERT_TRUE(ZKCR::AES::ZKRijndaelAlgorithm::PrepareSchedule(&forward, &key, false));
+        ASSERT_TRUE(ZKCR::AES::ZKRijndaelAlgorithm::PrepareSchedule(&inverse, &key, true));
+        for (ZKAesEngine engine : engines) {
+            SCOPED_TRACE(testing::Message() << "key " << keyBytes << " engine " << static_cast<int>(engine));
+            Bytes block(16), back(16);
+            ZKCR::AES::EncryptBlocks(engine, forward, plain.data(), block.data(), 1);
+            EXPECT_EQ(block, Hex(cipher));
+            ZKCR::AES::DecryptBlocks(engine, inverse, block.data(), back.data(), 1);
+            EXPECT_EQ(back, plain);
+        }
+    }
+    std::mt19937 random(2024);
+    for (int trial = 0; trial < 60; ++trial) {
+        const size_t keyBytes = 16 + 8 * (random() % 3);
+        const size_t blocks = random() % 41;
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " key " << keyBytes << " blocks " << blocks);
+        MutableKey key(RandomBytes(keyBytes, static_cast<unsigned>(random())));
+        ZKCR::AES::ZKAesKeySchedule forward{}, inverse{};
+        ASSERT_TRUE(ZKCR::AES::ZKRijndaelAlgorithm::PrepareSchedule(&forward, &key, false));
+        ASSERT_TRUE(ZKCR::AES::ZKRijndaelAlgorithm::PrepareSchedule(&inverse, &key, true));
+        const Bytes input = RandomBytes(16 * blocks, static_cast<unsigned>(random()));
+        const Bytes iv = RandomBytes(16, static_cast<unsigned>(random()));
+        // Each run form by each engine, apart and in place: output bytes then the register.
+        auto run = [&](ZKAesEngine engine, int form, bool inPlace) {
+            Bytes out(input.size()), chain = iv;
+            Bytes in = input;
+            zk_uint8* to = inPlace ? in.data() : out.data();
+            if (form == 0) ZKCR::AES::EncryptBlocks(engine, forward, in.data(), to, blocks);
+            if (form == 1) ZKCR::AES::DecryptBlocks(engine, inverse, in.data(), to, blocks);
+            if (form == 2) ZKCR::AES::EncryptChained(engine, forward, chain.data(), in.data(), to, blocks);
+            if (form == 3) ZKCR::AES::DecryptChained(engine, inverse, chain.data(), in.data(), to, blocks);
+            Bytes result(to, to + input.size());
+            result.insert(result.end(), chain.begin(), chain.end());
+            return result;
+        };
+        for (int form = 0; form < 4; ++form) {
+            const Bytes expected = run(ZKAesEngine::kTables, form, false);
+            for (ZKAesEngine engine : engines) {
+                for (bool inPlace : {false, true}) {
+                    EXPECT_EQ(run(engine, form, inPlace), expected)
+                        << "form " << form << " engine " << static_cast<int>(engine) << " in place " << inPlace;
+                }
+            }
+        }
+        // The chained forms undo each other.
+        Bytes cipher(input.size()), back(input.size()), chain = iv;
+        ZKCR::AES::EncryptChained(engines.back(), forward, chain.data(), input.data(), cipher.data(), blocks);
+        chain = iv;
+        ZKCR::AES::DecryptChained(engines.back(), inverse, chain.data(), cipher.data(), back.data(), blocks);
+        EXPECT_EQ(back, input);
+    }
+}
+
 TEST(ZKAesCipher, OneShotLayoutAndPadding) {
     auto key = Key(Hex("000102030405060708090a0b0c0d0e0f"));
     auto context = Context(Record(1, 1, 0), key.get());
@@ -227,7 +298,8 @@ TEST(ZKAesCipher, EveryModeAndPaddingRoundTripsAndMatchesOpenSSL) {
             for (zk_uint16 padding = 0; padding <= 1; ++padding) {
                 auto context = Context(Record(mode, padding, 0), key.get());
                 ASSERT_NE(context, nullptr);
-                for (size_t length : {1, 15, 16, 17, 100}) {
+                // 160 and 300 bytes take the runs of whole blocks past eight at a time.
+                for (size_t length : {1, 15, 16, 17, 100, 160, 300}) {
                     SCOPED_TRACE(testing::Message() << "key " << keyBytes << " mode " << mode << " padding "
                                                     << padding << " length " << length);
                     const Bytes plain = RandomBytes(length, static_cast<unsigned>(length + mode));

@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/D3D9Internal.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace D3D9DeviceTest {
@@ -62,6 +63,64 @@ protected:
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;
 };
+
+// A declaration the layer did not make.
+class ForeignDeclaration final : public IDirect3DVertexDeclaration9 {
+public:
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetDevice(IDirect3DDevice9**) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9*, UINT*) override { return D3DERR_INVALIDCALL; }
+};
+
+// While logging is off a frame's calls leave no line; with it on, the same calls name every object
+// by its kind and serial, and a foreign object is refused without a line.
+TEST_F(D3D9DeviceFixture, CallLogHasLinesOnlyWhileOnAndNamesObjectsByKindAndSerial) {
+    Create();
+    IDirect3DVertexDeclaration9* declaration = Float3Declaration();
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(48, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    auto name = [](IUnknown* object, const char* kind) {
+        plat::d3d9::internal::ObjectTag tag{};
+        EXPECT_TRUE(plat::d3d9::internal::GetObjectTag(object, &tag));
+        return std::string(kind) + "#" + std::to_string(tag.serial);
+    };
+    ForeignDeclaration foreign;
+    auto frame = [&] {
+        EXPECT_EQ(m_device->BeginScene(), D3D_OK);
+        EXPECT_EQ(m_device->SetVertexDeclaration(&foreign), D3DERR_INVALIDCALL);
+        EXPECT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);
+        EXPECT_EQ(m_device->SetStreamSource(0, vertices, 0, 12), D3D_OK);
+        EXPECT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        EXPECT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+        EXPECT_EQ(m_device->EndScene(), D3D_OK);
+    };
+    frame();
+    EXPECT_TRUE(testing::CallLog().empty());
+    testing::SetCallLogging(true);
+    frame();
+    EXPECT_EQ(testing::CallLog(),
+              (std::vector<std::string>{"BeginScene()", "SetVertexDeclaration(" + name(declaration, "declaration") + ")",
+                                        "SetStreamSource(0, " + name(vertices, "vertexbuffer") + ", 0, 12)",
+                                        "SetTexture(0, " + name(texture, "texture") + ")",
+                                        "DrawPrimitive(TRIANGLELIST, 0, 1)", "SetTexture(0, null)", "EndScene()"}));
+    plat::d3d9::internal::ObjectTag tag{};
+    EXPECT_FALSE(plat::d3d9::internal::GetObjectTag(&foreign, &tag));
+    EXPECT_EQ(testing::GetCounters().draws, 2);
+    // The tag leaves the ordinary interface questions as they were.
+    void* same = nullptr;
+    ASSERT_EQ(texture->QueryInterface(IID_IUnknown, &same), S_OK);
+    EXPECT_EQ(same, static_cast<void*>(static_cast<IUnknown*>(texture)));
+    texture->Release();
+    ASSERT_EQ(m_device->SetVertexDeclaration(nullptr), D3D_OK);
+    ASSERT_EQ(m_device->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+    texture->Release();
+    vertices->Release();
+    declaration->Release();
+}
 
 TEST_F(D3D9DeviceFixture, CreationChecksFlagsAndParametersAndRecordsWhatItWasGiven) {
     struct Case {

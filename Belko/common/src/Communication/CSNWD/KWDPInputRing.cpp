@@ -1,5 +1,6 @@
 #include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
 
+#include <cstring>
 #include <new>
 
 namespace CSNWD {
@@ -57,16 +58,59 @@ zk_uint32 KWDPInputRing::GetFreeBytes() const {
 }
 
 void KWDPInputRing::CopyIn(zk_uint32 position, const zk_uint8* in, zk_uint32 count) {
-    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
-    for (zk_uint32 i = 0; i < count; ++i) {
-        m_ring[(position + i) % capacity] = in[i];
+    if (count == 0) {
+        return;
+    }
+    const std::size_t capacity = m_ring.size();
+    const std::size_t start = position % capacity;
+    const std::size_t first = count < capacity - start ? count : capacity - start;
+    std::memcpy(&m_ring[start], in, first);
+    if (count > first) {
+        std::memcpy(&m_ring[0], in + first, count - first);
     }
 }
 
 void KWDPInputRing::CopyOut(zk_uint32 offset, zk_uint8* out, zk_uint32 count) const {
-    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
-    for (zk_uint32 i = 0; i < count; ++i) {
-        out[i] = m_ring[(m_read + offset + i) % capacity];
+    if (count == 0) {
+        return;
+    }
+    const std::size_t capacity = m_ring.size();
+    const std::size_t start = (static_cast<std::size_t>(m_read) + offset) % capacity;
+    const std::size_t first = count < capacity - start ? count : capacity - start;
+    std::memcpy(out, &m_ring[start], first);
+    if (count > first) {
+        std::memcpy(out + first, &m_ring[0], count - first);
+    }
+}
+
+void KWDPInputRing::Move(zk_uint32 to, zk_uint32 from, zk_uint32 count) {
+    // Offsets from the read position stay below the capacity, so each names one ring byte; the
+    // bytes go in pieces that lie in one run at both ends, in the order that never overwrites a
+    // byte before it has moved (at most three pieces around the ring's end).
+    const std::size_t capacity = m_ring.size();
+    if (to < from) {
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t source = (static_cast<std::size_t>(m_read) + from + done) % capacity;
+            const std::size_t target = (static_cast<std::size_t>(m_read) + to + done) % capacity;
+            std::size_t piece = count - done;
+            if (piece > capacity - source) piece = capacity - source;
+            if (piece > capacity - target) piece = capacity - target;
+            std::memmove(&m_ring[target], &m_ring[source], piece);
+            done += piece;
+        }
+    } else if (to > from) {
+        for (std::size_t left = count; left > 0;) {
+            // One past the last byte still to move, at each end (the ring's end for position 0).
+            std::size_t sourceEnd = (static_cast<std::size_t>(m_read) + from + left) % capacity;
+            std::size_t targetEnd = (static_cast<std::size_t>(m_read) + to + left) % capacity;
+            if (sourceEnd == 0) sourceEnd = capacity;
+            if (targetEnd == 0) targetEnd = capacity;
+            std::size_t piece = left;
+            if (piece > sourceEnd) piece = sourceEnd;
+            if (piece > targetEnd) piece = targetEnd;
+            std::memmove(&m_ring[targetEnd - piece], &m_ring[sourceEnd - piece], piece);
+            left -= piece;
+        }
     }
 }
 
@@ -151,9 +195,7 @@ void KWDPInputRing::RemovePacket(zk_int32 index) {
     const zk_uint32 span = m_records[static_cast<std::size_t>(index)].size + 4;
     // Packets stored ahead of this one (later numbers that arrived earlier) move forward over it,
     // so the ring stays contiguous from the read position.
-    for (zk_uint32 j = before; j > 0; --j) {
-        m_ring[(m_read + span + j - 1) % capacity] = m_ring[(m_read + j - 1) % capacity];
-    }
+    Move(span, 0, before);
     m_read = (m_read + span) % capacity;
     m_records.erase(m_records.begin() + index);
 }
@@ -165,8 +207,8 @@ void KWDPInputRing::RemoveFromMiddle(zk_int32 index) {
     const zk_uint32 start = OffsetOf(index);
     const zk_uint32 span = m_records[static_cast<std::size_t>(index)].size + 4;
     const zk_uint32 used = Used();
-    for (zk_uint32 j = start; j + span < used; ++j) {
-        m_ring[(m_read + j) % capacity] = m_ring[(m_read + j + span) % capacity];
+    if (start + span < used) {
+        Move(start, start + span, used - start - span);
     }
     m_write = (m_write + capacity - span) % capacity;
     m_records.erase(m_records.begin() + index);

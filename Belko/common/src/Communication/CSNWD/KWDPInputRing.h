@@ -61,8 +61,13 @@ private:
     // Ring offset from the read position of the record at index.
     zk_uint32 OffsetOf(zk_int32 index) const;
     bool MessageCompleteFrom(zk_int32 index, zk_uint32* total) const;
+    // Copies in at most two pieces around the ring's end: out of the ring from an offset from
+    // the read position, into it at a ring position.
     void CopyOut(zk_uint32 offset, zk_uint8* out, zk_uint32 count) const;
     void CopyIn(zk_uint32 position, const zk_uint8* in, zk_uint32 count);
+    // Moves count bytes from one offset from the read position to another (the ranges may
+    // overlap).
+    void Move(zk_uint32 to, zk_uint32 from, zk_uint32 count);
     void RemovePacket(zk_int32 index);
     void RemoveFromMiddle(zk_int32 index);
 

@@ -1,5 +1,6 @@
 #include "Belko/common/src/Communication/CSNWD/KWDPOutputRing.h"
 
+#include <cstring>
 #include <new>
 
 #include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
@@ -52,9 +53,37 @@ void KWDPOutputRing::Put(zk_uint32 offset, zk_uint8 value) {
     m_ring[(m_read + offset) % m_ring.size()] = value;
 }
 
+void KWDPOutputRing::CopyIn(zk_uint32 offset, const zk_uint8* bytes, zk_uint32 count) {
+    if (count == 0) {
+        return;
+    }
+    const std::size_t capacity = m_ring.size();
+    const std::size_t start = (static_cast<std::size_t>(m_read) + offset) % capacity;
+    const std::size_t first = count < capacity - start ? count : capacity - start;
+    std::memcpy(&m_ring[start], bytes, first);
+    if (count > first) {
+        std::memcpy(&m_ring[0], bytes + first, count - first);
+    }
+}
+
+void KWDPOutputRing::CopyOut(zk_uint32 offset, zk_uint8* out, zk_uint32 count) const {
+    if (count == 0) {
+        return;
+    }
+    const std::size_t capacity = m_ring.size();
+    const std::size_t start = (static_cast<std::size_t>(m_read) + offset) % capacity;
+    const std::size_t first = count < capacity - start ? count : capacity - start;
+    std::memcpy(out, &m_ring[start], first);
+    if (count > first) {
+        std::memcpy(out + first, &m_ring[0], count - first);
+    }
+}
+
 zk_uint32 KWDPOutputRing::LengthAt(zk_uint32 offset) const {
-    return static_cast<zk_uint32>(At(offset)) | (static_cast<zk_uint32>(At(offset + 1)) << 8) |
-           (static_cast<zk_uint32>(At(offset + 2)) << 16) | (static_cast<zk_uint32>(At(offset + 3)) << 24);
+    zk_uint8 word[kLengthWord];
+    CopyOut(offset, word, kLengthWord);
+    return static_cast<zk_uint32>(word[0]) | (static_cast<zk_uint32>(word[1]) << 8) |
+           (static_cast<zk_uint32>(word[2]) << 16) | (static_cast<zk_uint32>(word[3]) << 24);
 }
 
 bool KWDPOutputRing::BeginPacket() {
@@ -71,18 +100,19 @@ bool KWDPOutputRing::BeginPacket() {
     }
     m_currentOffset = Used();
     m_currentLength = 0;
-    for (zk_uint32 i = 0; i < kLengthWord; ++i) {
-        Put(m_currentOffset + i, 0);
-    }
+    const zk_uint8 zero[kLengthWord] = {};
+    CopyIn(m_currentOffset, zero, kLengthWord);
     m_write = static_cast<zk_uint32>((m_write + kLengthWord) % m_ring.size());
     m_begun = true;
     return true;
 }
 
 void KWDPOutputRing::WriteBoundary() {
-    for (zk_uint32 i = 0; i < kLengthWord; ++i) {
-        Put(m_currentOffset + i, static_cast<zk_uint8>(m_currentLength >> (8 * i)));
-    }
+    const zk_uint8 word[kLengthWord] = {static_cast<zk_uint8>(m_currentLength),
+                                        static_cast<zk_uint8>(m_currentLength >> 8),
+                                        static_cast<zk_uint8>(m_currentLength >> 16),
+                                        static_cast<zk_uint8>(m_currentLength >> 24)};
+    CopyIn(m_currentOffset, word, kLengthWord);
 }
 
 zk_uint32 KWDPOutputRing::Room() const {
@@ -133,13 +163,11 @@ bool KWDPOutputRing::Append(const zk_uint8* bytes, zk_uint32 count) {
     }
     zk_uint32 at = kLengthWord + m_currentOffset + m_currentLength;
     if (overhead != 0) {
-        Put(at, 0);
-        Put(at + 1, 0);
+        const zk_uint8 prefix[kPrefixSize] = {};
+        CopyIn(at, prefix, kPrefixSize);
         at += overhead;
     }
-    for (zk_uint32 i = 0; i < count; ++i) {
-        Put(at + i, bytes[i]);
-    }
+    CopyIn(at, bytes, count);
     m_currentLength += overhead + count;
     m_write = static_cast<zk_uint32>((m_write + overhead + count) % m_ring.size());
     WriteBoundary();
@@ -253,8 +281,8 @@ bool KWDPOutputRing::FindPacket(zk_uint16 sequence, zk_uint32* offset, zk_uint32
 }
 
 zk_uint8* KWDPOutputRing::PacketBytes(zk_uint32 offset, zk_uint32 length) {
-    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
-    const zk_uint32 start = (m_read + offset + kLengthWord) % capacity;
+    const std::size_t capacity = m_ring.size();
+    const std::size_t start = (static_cast<std::size_t>(m_read) + offset + kLengthWord) % capacity;
     if (start + length <= capacity) {
         return &m_ring[start];
     }
@@ -262,9 +290,7 @@ zk_uint8* KWDPOutputRing::PacketBytes(zk_uint32 offset, zk_uint32 length) {
     if (length > m_linear.size()) {
         return nullptr;
     }
-    for (zk_uint32 i = 0; i < length; ++i) {
-        m_linear[i] = m_ring[(start + i) % capacity];
-    }
+    CopyOut(offset + kLengthWord, m_linear.data(), length);
     return m_linear.data();
 }
 
@@ -294,9 +320,7 @@ bool KWDPOutputRing::WriteControlPacket(zk_uint8 type, const zk_uint8* payload, 
 void KWDPOutputRing::CopyContent(std::vector<zk_uint8>* out) const {
     const zk_uint32 used = Used();
     out->resize(used);
-    for (zk_uint32 i = 0; i < used; ++i) {
-        (*out)[i] = At(i);
-    }
+    CopyOut(0, out->data(), used);
 }
 
 void KWDPOutputRing::Reset() {
@@ -320,9 +344,7 @@ bool KWDPOutputRing::CopyClosedPacket(zk_uint32 index, std::vector<zk_uint8>* da
         const zk_uint32 length = LengthAt(offset);
         if (i == index) {
             datagram->resize(length);
-            for (zk_uint32 j = 0; j < length; ++j) {
-                (*datagram)[j] = At(offset + kLengthWord + j);
-            }
+            CopyOut(offset + kLengthWord, datagram->data(), length);
             return true;
         }
         offset += kLengthWord + length;

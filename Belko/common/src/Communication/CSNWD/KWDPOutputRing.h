@@ -90,6 +90,10 @@ private:
     bool Append(const zk_uint8* bytes, zk_uint32 count);
     zk_uint8 At(zk_uint32 offset) const;
     void Put(zk_uint32 offset, zk_uint8 value);
+    // Bytes at an offset from the read position, copied in at most two pieces around the ring's
+    // end.
+    void CopyIn(zk_uint32 offset, const zk_uint8* bytes, zk_uint32 count);
+    void CopyOut(zk_uint32 offset, zk_uint8* out, zk_uint32 count) const;
     zk_uint32 LengthAt(zk_uint32 offset) const;
 
     std::vector<zk_uint8> m_ring;

@@ -91,4 +91,31 @@ TEST(KWDPInputRingTest, PacketThatDoesNotFitIsRefusedAndRingIsKeptOnReopen) {
     EXPECT_EQ(0u, f.ring.PushPacket(0, false, nullptr, 3));
 }
 
+// Packets that arrive out of order in a small ring, round after round, so that every piece that is
+// stored, moved over a removed packet, evicted or read lies across the ring's end at some offset.
+TEST(KWDPInputRingTest, PacketsKeepTheirBytesAcrossTheRingsEndWhereverTheyStart) {
+    Fixture f(61, 0);
+    zk_uint16 next = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        const std::string first(static_cast<size_t>(1 + round % 13), static_cast<char>('a' + round % 26));
+        const std::string second(static_cast<size_t>(1 + round % 7), static_cast<char>('A' + round % 26));
+        const std::string stray(static_cast<size_t>(1 + round % 5), '#');
+        // The message's second packet and a later stray one arrive before its first: the stray is
+        // evicted (the packets after it move back over it), the second moves forward over the
+        // first when the first is read.
+        ASSERT_EQ(stray.size(), f.Push(static_cast<zk_uint16>((next + 5) & 0x0FFF), false, stray));
+        ASSERT_EQ(second.size(), f.Push(static_cast<zk_uint16>((next + 1) & 0x0FFF), false, second));
+        ASSERT_EQ(first.size(), f.Push(next, true, first));
+        zk_uint16 evicted = 0;
+        ASSERT_TRUE(f.ring.EvictLatestAfter(static_cast<zk_uint16>((next + 1) & 0x0FFF), &evicted));
+        EXPECT_EQ((next + 5) & 0x0FFF, evicted);
+        std::string read;
+        for (std::string piece = f.Read(4); !piece.empty(); piece = f.Read(4)) read += piece;
+        EXPECT_EQ(first + second, read);
+        EXPECT_EQ(61u, f.ring.GetFreeBytes());
+        next = static_cast<zk_uint16>((next + 2) & 0x0FFF);
+    }
+}
+
 }  // namespace KWDPInputRingTest

@@ -121,4 +121,32 @@ TEST(KWDPOutputRingTest, AcknowledgementFreesPacketsThroughTheOneAcknowledged) {
     EXPECT_EQ(data, Bytes(packet.begin() + 7, packet.end()));
 }
 
+// Messages of one to three packets through a ring whose size no packet divides, round after
+// round, so that length words, headers and payloads lie across the ring's end at every offset: the
+// packet bytes handed to the sender (in place or through the linear buffer) and the copies of a
+// closed packet give back what was written.
+TEST(KWDPOutputRingTest, PacketsKeepTheirBytesAcrossTheRingsEndWhereverTheyStart) {
+    Fixture f(127, 0);
+    for (zk_uint32 round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        Bytes data = Filled(1 + (round * 7) % (3 * kPayload - 2));
+        for (zk_uint8& b : data) b = static_cast<zk_uint8>(b + round);
+        ASSERT_EQ(data.size(), f.ring.Write(data.data(), static_cast<zk_uint32>(data.size())));
+        f.ring.Flush();
+        Bytes payload;
+        zk_uint32 offset = 0, length = 0, index = 0;
+        while (f.ring.PeekUnsent(&offset, &length)) {
+            const zk_uint8* bytes = f.ring.PacketBytes(offset, length);
+            ASSERT_NE(nullptr, bytes);
+            const Bytes sent(bytes, bytes + length);
+            EXPECT_EQ(f.Packet(index++), sent);
+            payload.insert(payload.end(), sent.begin() + KWDPPacket::kHeaderSize, sent.end());
+            f.ring.MarkSent(length);
+        }
+        EXPECT_EQ(data, payload);
+        EXPECT_TRUE(f.ring.DropAcknowledged(static_cast<zk_uint16>((f.ring.GetNextSequence() + 4095) & 0x0FFF)));
+        EXPECT_TRUE(f.ring.IsDrained());
+    }
+}
+
 }  // namespace KWDPOutputRingTest
