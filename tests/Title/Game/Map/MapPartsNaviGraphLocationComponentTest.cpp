@@ -55,6 +55,8 @@ TEST(MapPartsNaviGraphLocationComponent, KeyTakesTheLowSixBitsOfTheSlot) {
 }
 
 TEST(MapPartsNaviGraphLocationComponent, ClassesAreNamedAndLinked) {
+    // Names and links come from the module's registration, which a test run on its own has not had.
+    RegisterMapPartsNaviGraphLocationComponents();
     MapPartsNaviGraphLocationComponent location;
     EXPECT_STREQ(location.GetRuntimeClass()->GetName(), "MapPartsNaviGraphLocationComponent");
     EXPECT_TRUE(ZKRF::IsInChain(location.GetRuntimeClass(), ZKRF::GetRuntimeClassOf<NaviGraphLocationComponent>()));
