@@ -189,6 +189,8 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
                                         0xC00000};
     if (!ConfigureFileLoading(settings) || !m_fileLoadingService->Initialize(settings))
         return AppLog::StartupFailed("the file loading service could not be started");
+    // A read given up for want of an answer is named on a line of its own.
+    m_fileLoadingService->SetLineWriter(&AppLog::Line);
     // On the headless run's virtual clock a load takes no frame, so that two runs see the same
     // loads in the same frames however fast the loader threads go.
     m_fileLoadingService->SetSettling(plat::win32::GetHeadlessOptions().clock == plat::win32::ClockKind::Virtual);

@@ -182,6 +182,73 @@ TEST_F(EndToEndTest, ASettlingTickFinishesEveryQueuedRead) {
     EXPECT_TRUE(resource->copy == plain);
 }
 
+// A DCX file cut short after its header: the decoder runs out of bytes at the file's end, and
+// the read fails there instead of waiting for bytes that never come.
+TEST_F(EndToEndTest, ADcxFileCutShortFailsItsRead) {
+    const ZKTest::Bytes plain = Pattern(5000, 3);
+    const ZKTest::Bytes dcx = ZKTest::WriteDcx(plain).bytes;
+    service.SetSettling(true);
+    for (const size_t length : {size_t(76), size_t(100), dcx.size() / 2, dcx.size() - 8}) {
+        SCOPED_TRACE(length);
+        WriteFile("cut.dcx", ZKTest::Bytes(dcx.begin(), dcx.begin() + static_cast<long>(length)));
+        CopyingResource* resource = Make(u"title:/cut.dcx", kFileReadDcx);
+        resource->RequestLoad();
+        service.Update();
+        EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+        EXPECT_EQ(resource->reads, 0);
+        EXPECT_FALSE(service.IsBusy());
+    }
+}
+
+namespace {
+std::vector<std::string>& ServiceLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepServiceLine(const char* line) { ServiceLines().push_back(line); }
+}  // namespace
+
+// A read the loader never answers (here: the loader is suspended) is waited for by one settling
+// tick only, then the frames go on; past the load bound it fails with its line, and the loader's
+// late answer reaches nobody.
+TEST_F(EndToEndTest, AReadThatNeverAnswersIsWaitedForOnceAndFailsPastTheLoadBound) {
+    WriteFile("plain.bin", Pattern(3000, 6));
+    service.Finalize();
+    FileLoadingServiceSettings settings = Settings();
+    settings.loadBoundFrames = 3;
+    settings.settlePollBound = 5;
+    ASSERT_TRUE(service.Initialize(settings));
+    ServiceLines().clear();
+    service.SetLineWriter(&KeepServiceLine);
+    service.SetSettling(true);
+    RM::Suspend();
+    CopyingResource* resource = Make(u"title:/plain.bin");
+    resource->RequestLoad();
+    for (int frame = 1; frame <= 3; ++frame) {
+        service.Update();
+        EXPECT_EQ(resource->GetLoadState(), kResourceLoadRequested) << "frame " << frame;
+        EXPECT_TRUE(service.IsBusy());
+    }
+    EXPECT_EQ(ServiceLines(), std::vector<std::string>{
+                                  "File loading: 1 loads gave no answer within 5 polls; the frames go on without them"});
+    service.Update();
+    EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+    EXPECT_STREQ(resource->GetFailureCause(), "cancelled, terminated or left incomplete");
+    EXPECT_FALSE(service.IsBusy());
+    ASSERT_EQ(ServiceLines().size(), 2u);
+    EXPECT_EQ(ServiceLines()[1], "File loading: title:/plain.bin gave no answer within 3 frames; its load fails");
+    // The loader wakes up: whatever it answers now only lets the service's reference go.
+    RM::Resume();
+    for (long pass = 0; pass < 2000000 && Set().GetOutstandingReadCount() != 0; ++pass) {
+        service.Tick();
+        ZKKR::ZKThread::Yield();
+    }
+    EXPECT_EQ(Set().GetOutstandingReadCount(), 0u);
+    EXPECT_EQ(resource->reads, 0);
+    EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(Set().GetPendingCount(1), 0);
+}
+
 TEST_F(EndToEndTest, ADigestMismatchFailsTheReadWithItsOwnCode) {
     const ZKTest::Bytes plain = Pattern(4000, 2);
     ASSERT_TRUE(WriteArchive(plain));
