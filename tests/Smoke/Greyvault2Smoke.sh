@@ -13,8 +13,9 @@
 # run with --continue plays on from it by the bonfire where the player rested,
 # with the saved hit points, the event flag the first run set and the door it opened, and with the
 # enemy kept dead; one on a damaged save starts a new game with a line that says so. On the bare
-# folder the game still plays with every load failed and listed; a start-up that fails (a missing
-# folder, an input file it cannot read) exits non-zero with one line that says why.
+# folder the game still plays with every load but the key configuration's failed and listed; a
+# start-up that fails (a missing folder, an input file it cannot read) exits non-zero with one line
+# that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -382,7 +383,8 @@ sys.exit(0 if x > 2.0 and y < 0.2 and report["playerOnFloor"] == 1 and 1.0 < rep
   || fail "D held left the player at $(report_of "$work/turn.json" playerPosition) facing $(report_of "$work/turn.json" playerHeading)"
 
 
-# On the minimal folder every resource fails, each with its line, and the game still plays.
+# On the minimal folder every resource fails but the key configuration table, each with its line,
+# and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"
 run_game "$work/bare" "$work/bare.txt"
 status=$?
@@ -392,7 +394,8 @@ bare_failed=$(report_of "$work/bare.json" resources.failed)
 # Without character tables no player can be created: the stand-in player takes its place.
 [ "$(report_of "$work/bare.json" player)" = '"fallback"' ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
 [ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the stand-in player reports an equipment set"
-[ "$bare_failed" -gt 0 ] && [ "$bare_failed" = "$(report_of "$work/bare.json" resources.requested)" ] \
+# Every load fails but the key configuration table's, the one file of the folder that loads.
+[ "$bare_failed" -gt 0 ] && [ "$((bare_failed + 1))" = "$(report_of "$work/bare.json" resources.requested)" ] \
   || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"
 [ "$(grep -c "^Greyvault2: Resources: .* failed to load" "$work/bare.txt")" = "$bare_failed" ] \
   || fail "the bare folder's failures are not each on a line"

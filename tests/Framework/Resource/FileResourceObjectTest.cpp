@@ -27,6 +27,7 @@
 #include "Fixtures/MediaFolderDevice.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 
 namespace FileResourceObjectTest {
 
@@ -200,13 +201,11 @@ TEST_F(EndToEndTest, ADcxFileCutShortFailsItsRead) {
     }
 }
 
-namespace {
 std::vector<std::string>& ServiceLines() {
     static std::vector<std::string> lines;
     return lines;
 }
 void KeepServiceLine(const char* line) { ServiceLines().push_back(line); }
-}  // namespace
 
 // A read the loader never answers (here: the loader is suspended) is waited for by one settling
 // tick only, then the frames go on; past the load bound it fails with its line, and the loader's
@@ -247,6 +246,36 @@ TEST_F(EndToEndTest, AReadThatNeverAnswersIsWaitedForOnceAndFailsPastTheLoadBoun
     EXPECT_EQ(resource->reads, 0);
     EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
     EXPECT_EQ(Set().GetPendingCount(1), 0);
+}
+
+// The start-up's own reads are counted like a resource manager's loads; a failure keeps its path
+// and is named on one line with its cause, the read's own or the caller's.
+TEST_F(EndToEndTest, TheStartUpsOwnReadsAreCountedAndEachFailureNamedWithItsCause) {
+    const ZKTest::Bytes bytes = Pattern(500, 8);
+    WriteFile("present.bin", bytes);
+    StartupLoadLedger::Reset();
+    ServiceLines().clear();
+    StartupLoadLedger::SetLineWriter(&KeepServiceLine);
+    Memory memory(heaps.fileData.Allocator());
+    ASSERT_TRUE(Drain());
+    EXPECT_TRUE(StartupLoadLedger::LoadFile(memory, u"title:/present.bin"));
+    EXPECT_EQ(ZKTest::Bytes(static_cast<const zk_uint8*>(memory.GetData()),
+                            static_cast<const zk_uint8*>(memory.GetData()) + memory.GetSize()),
+              bytes);
+    EXPECT_FALSE(StartupLoadLedger::LoadFile(memory, u"title:/missing.bin"));
+    EXPECT_EQ(memory.GetData(), nullptr);
+    StartupLoadLedger::NoteFailed(u"title:/table.param", "the table fails its checks");
+    StartupLoadLedger::NoteLoaded(u"title:/other.param");
+    StartupLoadLedger::SetLineWriter(nullptr);
+    EXPECT_EQ(StartupLoadLedger::GetRequestedCount(), 4u);
+    EXPECT_EQ(StartupLoadLedger::GetLoadedCount(), 2u);
+    EXPECT_EQ(StartupLoadLedger::GetFailedCount(), 2u);
+    EXPECT_EQ(StartupLoadLedger::GetFailedPaths(), (std::vector<std::string>{"title:/missing.bin", "title:/table.param"}));
+    EXPECT_EQ(ServiceLines(), (std::vector<std::string>{"title:/missing.bin failed to load: open failed",
+                                                       "title:/table.param failed to load: the table fails its checks"}));
+    StartupLoadLedger::Reset();
+    EXPECT_EQ(StartupLoadLedger::GetRequestedCount(), 0u);
+    EXPECT_TRUE(StartupLoadLedger::GetFailedPaths().empty());
 }
 
 TEST_F(EndToEndTest, ADigestMismatchFailsTheReadWithItsOwnCode) {
