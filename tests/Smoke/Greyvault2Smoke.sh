@@ -17,7 +17,7 @@
 # start-up that fails (a missing folder, an input file it cannot read) exits non-zero with one line
 # that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
-# the bare one.
+# the bare one. README's list of run report fields is the list of fields these runs write.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -417,4 +417,40 @@ status=$?
 [ "$status" = 2 ] || fail "a malformed input file exited $status"
 grep -q -x "Greyvault2: input file \"$work/bad.input\" line 2: frame 3 is not after frame 5 (line 1)" "$work/out.txt" \
   || fail "no line naming the input file's fault"
+# README lists every run report field, one table row each: every field these runs wrote has its
+# row, and every row names a field one of them wrote. A row's <id> or <kind> stands for one
+# part of a dotted name.
+readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
+python3 - "$readme" "$work"/out.json "$work"/continue.json "$work"/damaged.json "$work"/turn.json "$work"/bare.json <<'CHECK' \
+  || fail "README's run report fields and the fields the runs wrote differ"
+import json, re, sys
+lines = open(sys.argv[1]).read().split("\n")
+start = lines.index("| run report field | what it holds |")
+rows = []
+for line in lines[start + 2:]:
+    if not line.startswith("|"):
+        break
+    match = re.match(r"^\| `([^`]+)` \|", line)
+    if match:
+        rows.append(match.group(1))
+patterns = {row: re.compile("^" + re.sub(r"<[a-z]+>", "[^.]+", re.escape(row).replace("\\<", "<").replace("\\>", ">")) + "$")
+            for row in rows}
+def fields(value, prefix=""):
+    if isinstance(value, dict):
+        for key, inner in value.items():
+            yield from fields(inner, prefix + key + ".")
+    else:
+        yield prefix[:-1]
+written = set()
+for path in sys.argv[2:]:
+    written.update(fields(json.load(open(path)), ""))
+unlisted = sorted(f for f in written if not any(p.match(f) for p in patterns.values()))
+unwritten = sorted(row for row, p in patterns.items() if not any(p.match(f) for f in written))
+for field in unlisted:
+    print("smoke: the run report field %s has no row in README" % field, file=sys.stderr)
+for row in unwritten:
+    print("smoke: README's row %s names no field the runs wrote" % row, file=sys.stderr)
+sys.exit(1 if unlisted or unwritten else 0)
+CHECK
+
 echo "smoke: ok"
