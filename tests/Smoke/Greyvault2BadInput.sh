@@ -57,7 +57,8 @@ for length in 76 150 250; do
   head -c "$length" "$work/sample/$effect" >"$work/cut$length/$effect"
   run "cut$length" 60
   [ "$status" = 0 ] || fail "exit status $status with the effect binder cut to $length bytes"
-  [ "$(failed_line "cut$length" "title:/$effect" | wc -l)" = 1 ] || fail "no one line for the binder cut to $length bytes"
+  [ "$(failed_line "cut$length" "title:/$effect")" = "Greyvault2: Resources: title:/$effect failed to load: its compressed data is damaged or cut short" ] \
+    || fail "no one line for the binder cut to $length bytes"
   listed "cut$length" "title:/$effect" || fail "the binder cut to $length bytes is not among the failed paths"
   [ "$(report_of "$work/cut$length.json" resources.failed)" -ge 1 ] || fail "no failed load with the binder cut to $length bytes"
 done

@@ -57,6 +57,9 @@ void FileResourceObject::OnReadComplete(void* data, zk_uint64 size, void* user) 
     if (data == nullptr) {
         const zk_int32 result = m_readOperation != nullptr ? m_readOperation->GetResult() : 0;
         m_failureCause = result < 0 ? ZKRS::GetLoadResultText(result) : "no data";
+        // The loader reports data its decompression cannot decode as that stream error.
+        if (result == ZKRS::kLoadResultReadStreamError && (m_readFlags & 0x01) != 0)
+            m_failureCause = "its compressed data is damaged or cut short";
     }
     if (data != nullptr && OnFileRead(data, static_cast<zk_uint32>(size))) {
         SetLoadState(kResourceLoadLoaded);

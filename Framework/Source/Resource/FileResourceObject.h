@@ -45,8 +45,9 @@ public:
     void SetReadFlags(zk_uint32 flags) { m_readFlags = flags; }
     ReadOperation* GetReadOperation() const { return m_readOperation; }
     bool IsReadFinished() const { return m_readFinished != 0; }
-    // The read's own failure ("open failed" for a missing file...), or "its contents were refused"
-    // when OnFileRead refused the bytes; derived classes may say more.
+    // The read's own failure ("open failed" for a missing file, "its compressed data is damaged or
+    // cut short" for a DCX file that does not decode...), or "its contents were refused" when
+    // OnFileRead refused the bytes; derived classes may say more.
     const char* GetFailureCause() const override { return m_failureCause; }
 
 protected:

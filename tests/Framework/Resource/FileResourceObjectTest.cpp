@@ -196,6 +196,7 @@ TEST_F(EndToEndTest, ADcxFileCutShortFailsItsRead) {
         resource->RequestLoad();
         service.Update();
         EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+        EXPECT_STREQ(resource->GetFailureCause(), "its compressed data is damaged or cut short");
         EXPECT_EQ(resource->reads, 0);
         EXPECT_FALSE(service.IsBusy());
     }
