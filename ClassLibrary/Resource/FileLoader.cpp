@@ -514,6 +514,7 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
         if (decompressing) {
             DecompressionUnit unit = FileLoaderDetail::MakeUnit<DecompressionUnit>(request, buffer, chunk, first);
             unit.destinationSize = first ? request.decompressedSize : 0;
+            unit.lastChunk = complete ? 1 : 0;
             m_postProcessor->PostDecompression(unit);
         } else {
             DecryptionUnit unit = FileLoaderDetail::MakeUnit<DecryptionUnit>(request, buffer, chunk, first);

@@ -307,8 +307,9 @@ bool PostProcessor::ProcessDecompression(const DecompressionUnit& unit) {
     }
     // Decode what this chunk holds: steps until the decoder asks for more input than there is.
     // While it decodes, the input reports a pending transfer, so that the end of this chunk reads
-    // as "nothing yet" rather than the end of the data.
-    slot->input.SetError(ZKIO::kStreamErrorPending);
+    // as "nothing yet" rather than the end of the data; the last chunk's end is the data's end, so
+    // a file cut short fails there rather than waiting for chunks that will not come.
+    if (unit.lastChunk == 0) slot->input.SetError(ZKIO::kStreamErrorPending);
     zk_int32 result = 0;
     for (;;) {
         const zk_uint32 before = slot->decompressor.GetProducedSize();

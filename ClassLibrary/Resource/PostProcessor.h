@@ -39,6 +39,9 @@ struct DecompressionUnit {
     std::atomic<zk_uint32>* loaderStatus;
     TransferTask* task;
     std::atomic<zk_uint8>* outstanding;
+    // Set on the file's last chunk: its end is the end of the data, so a decoder that still asks
+    // for more holds a truncated file, which ends as undecodable instead of waiting for ever.
+    zk_uint8 lastChunk;
 };
 
 // One chunk of a file to decrypt; a null buffer stops the file.

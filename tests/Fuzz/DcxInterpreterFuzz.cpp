@@ -72,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         void* buffer = rig.pool.Acquire();
         std::memcpy(buffer, data + offset, chunk);
         const bool first = offset == 0;
+        const zk_uint8 last = offset + chunk >= length ? 1 : 0;
         rig.post.PostDecompression(ZKRSD::DecompressionUnit{buffer, &key, chunk, first ? destination.data() : nullptr,
                                                             first ? result.size : 0u, &readStatus, &loaderStatus,
-                                                            nullptr, &outstanding});
+                                                            nullptr, &outstanding, last});
     }
     // The stop a loader sends for a read that ended short; it is answered after every unit before it.
     std::atomic<zk_uint32> stopStatus{0};

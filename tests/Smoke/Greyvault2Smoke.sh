@@ -15,10 +15,11 @@
 # enemy kept dead; one on a damaged save starts a new game with a line that says so. A run off
 # the world's far edge falls, silent, until the fall kills the player, and a play continued from
 # its save starts on a floor, as one does after a rest just past the ladder's top. On the bare
-# folder the game still plays with every load failed and listed; a start-up that fails (a missing
-# folder, an input file it cannot read) exits non-zero with one line that says why.
+# folder the game still plays with every load but the key configuration's failed and listed; a
+# start-up that fails (a missing folder, an input file it cannot read) exits non-zero with one line
+# that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
-# the bare one.
+# the bare one. README's list of run report fields is the list of fields these runs write.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -448,7 +449,8 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
   || fail "after the late rest the continued play starts the player at $(report_of "$work/late-continue.json" playerPosition), not standing on the ground before the ladder"
 
 
-# On the minimal folder every resource fails, each with its line, and the game still plays.
+# On the minimal folder every resource fails but the key configuration table, each with its line,
+# and the game still plays.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"
 run_game "$work/bare" "$work/bare.txt"
 status=$?
@@ -458,7 +460,8 @@ bare_failed=$(report_of "$work/bare.json" resources.failed)
 # Without character tables no player can be created: the stand-in player takes its place.
 [ "$(report_of "$work/bare.json" player)" = '"fallback"' ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
 [ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the stand-in player reports an equipment set"
-[ "$bare_failed" -gt 0 ] && [ "$bare_failed" = "$(report_of "$work/bare.json" resources.requested)" ] \
+# Every load fails but the key configuration table's, the one file of the folder that loads.
+[ "$bare_failed" -gt 0 ] && [ "$((bare_failed + 1))" = "$(report_of "$work/bare.json" resources.requested)" ] \
   || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"
 [ "$(grep -c "^Greyvault2: Resources: .* failed to load" "$work/bare.txt")" = "$bare_failed" ] \
   || fail "the bare folder's failures are not each on a line"
@@ -480,4 +483,40 @@ status=$?
 [ "$status" = 2 ] || fail "a malformed input file exited $status"
 grep -q -x "Greyvault2: input file \"$work/bad.input\" line 2: frame 3 is not after frame 5 (line 1)" "$work/out.txt" \
   || fail "no line naming the input file's fault"
+# README lists every run report field, one table row each: every field these runs wrote has its
+# row, and every row names a field one of them wrote. A row's <id> or <kind> stands for one
+# part of a dotted name.
+readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
+python3 - "$readme" "$work"/out.json "$work"/continue.json "$work"/damaged.json "$work"/turn.json "$work"/bare.json <<'CHECK' \
+  || fail "README's run report fields and the fields the runs wrote differ"
+import json, re, sys
+lines = open(sys.argv[1]).read().split("\n")
+start = lines.index("| run report field | what it holds |")
+rows = []
+for line in lines[start + 2:]:
+    if not line.startswith("|"):
+        break
+    match = re.match(r"^\| `([^`]+)` \|", line)
+    if match:
+        rows.append(match.group(1))
+patterns = {row: re.compile("^" + re.sub(r"<[a-z]+>", "[^.]+", re.escape(row).replace("\\<", "<").replace("\\>", ">")) + "$")
+            for row in rows}
+def fields(value, prefix=""):
+    if isinstance(value, dict):
+        for key, inner in value.items():
+            yield from fields(inner, prefix + key + ".")
+    else:
+        yield prefix[:-1]
+written = set()
+for path in sys.argv[2:]:
+    written.update(fields(json.load(open(path)), ""))
+unlisted = sorted(f for f in written if not any(p.match(f) for p in patterns.values()))
+unwritten = sorted(row for row, p in patterns.items() if not any(p.match(f) for f in written))
+for field in unlisted:
+    print("smoke: the run report field %s has no row in README" % field, file=sys.stderr)
+for row in unwritten:
+    print("smoke: README's row %s names no field the runs wrote" % row, file=sys.stderr)
+sys.exit(1 if unlisted or unwritten else 0)
+CHECK
+
 echo "smoke: ok"

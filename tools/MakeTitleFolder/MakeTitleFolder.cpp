@@ -17,6 +17,15 @@
 
 namespace MakeTitleFolderTool {
 
+// What MakeTitleFolder --help prints (README shows the same text).
+constexpr const char* kUsage =
+    "usage: MakeTitleFolder [--bare] FOLDER\n"
+    "Writes the sample title folder into FOLDER (made when missing), keeping the keys a folder\n"
+    "already holds.\n"
+    "  --bare       write only the properties, the five archives (one text file each) and the\n"
+    "               key configuration table\n"
+    "  --help, -h   print these options and exit\n";
+
 // The key the folder's file holds, when it holds one the game would take; else the fresh one.
 void KeepKey(const std::string& folder, const char* file, zk_uint8 (&key)[16]) {
     std::ifstream in(folder + "/" + file, std::ios::binary);
@@ -29,12 +38,35 @@ void KeepKey(const std::string& folder, const char* file, zk_uint8 (&key)[16]) {
 }  // namespace MakeTitleFolderTool
 
 int main(int argc, char** argv) {
-    const bool bare = argc == 3 && std::strcmp(argv[1], "--bare") == 0;
-    if (argc != 2 && !bare) {
-        std::fprintf(stderr, "usage: MakeTitleFolder [--bare] FOLDER\n");
+    bool bare = false;
+    const char* target = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            std::fputs(MakeTitleFolderTool::kUsage, stdout);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--bare") == 0) {
+            bare = true;
+        } else if (argument[0] == '-') {
+            // An option nobody knows is refused rather than taken for the folder's name.
+            std::fprintf(stderr, "MakeTitleFolder: unknown option %s\n%s", argument, MakeTitleFolderTool::kUsage);
+            return 2;
+        } else if (target != nullptr) {
+            std::fprintf(stderr, "MakeTitleFolder: one folder only, not also %s\n%s", argument, MakeTitleFolderTool::kUsage);
+            return 2;
+        } else {
+            target = argument;
+        }
+    }
+    if (target == nullptr) {
+        std::fprintf(stderr, "MakeTitleFolder: no folder given\n%s", MakeTitleFolderTool::kUsage);
         return 2;
     }
-    const std::string folder = argv[argc - 1];
+    const std::string folder = target;
     ZKTest::TitleFolderOptions options;
     options.titleProperties = ZKTest::SampleTitleProperties();
     options.soundFiles = true;

@@ -147,6 +147,7 @@ FileReadOperation* FileLoadingQueueSet::StartRead(FileReadOperation* operation, 
         ++entry.pendingCount;
     }
     operation->Attach(path, offset, handle);
+    m_outstanding.push_back(OutstandingRead{operation, index, 0, false, false});
     m_busy = true;
     return operation;
 }
@@ -162,6 +163,15 @@ FileReadOperation* FileLoadingQueueSet::OpenRead(const zk_wchar* path, zk_uint32
 bool FileLoadingQueueSet::Complete(FileOperation* operation, zk_int32 result) {
     // Events before the final one (progress, a buffer not yet available) leave the read going.
     if (!ZKRS::IsLoadFinal(result)) return false;
+    for (auto it = m_outstanding.begin(); it != m_outstanding.end(); ++it) {
+        if (static_cast<FileOperation*>(it->operation) != operation) continue;
+        const bool givenUp = it->givenUp;
+        m_outstanding.erase(it);
+        if (!givenUp) break;
+        // Its operation failed already and its count went down when it was given up.
+        operation->Unref();
+        return false;
+    }
     // A read refused for want of a slot (-248) never started and gets no other event: it ends here
     // as a failure, like every other negative result but the loader's cancellation.
     if (FileOperation::IsAlive(operation)) {
@@ -206,16 +216,73 @@ void FileLoadingQueueSet::Poll() {
     for (zk_int32 i = 0; i < kQueueCount; ++i) DrainQueue(m_entries[i]);
     // The counts are read once every queue is drained: a completion may post a read into a queue
     // drained before it, and a count taken earlier would report that read as not outstanding.
+    UpdateBusy();
+}
+
+void FileLoadingQueueSet::UpdateBusy() {
+    if (m_entries == nullptr) return;
     zk_int32 counts[kQueueCount];
     for (zk_int32 i = 0; i < kQueueCount; ++i) counts[i] = GetPendingCount(i);
     m_busy = counts[0] + counts[1] + counts[2] + counts[3] > 0;
     m_mainQueueBusy = counts[0] + counts[1] != 0;
 }
 
+template <class Passes>
+zk_uint32 FileLoadingQueueSet::GiveUp(Passes passes, zk_uint32 frames) {
+    // The operations are called after the walk: a failure may post new reads.
+    std::vector<FileReadOperation*> failed;
+    for (OutstandingRead& read : m_outstanding) {
+        if (read.givenUp || !passes(read)) continue;
+        read.givenUp = true;
+        if (m_entries != nullptr) FileLoadingQueueSetDetail::LowerPending(m_entries[read.queue]);
+        failed.push_back(read.operation);
+    }
+    for (FileReadOperation* operation : failed) {
+        if (m_giveUpListener != nullptr) m_giveUpListener(operation->GetPath(), frames, m_giveUpContext);
+        // The service keeps its reference until the loader's own answer, so that the address is
+        // not reused by another read while that answer can still name it.
+        operation->SetResult(ZKRS::kLoadResultCancelled);
+        operation->OnFailed();
+    }
+    if (!failed.empty()) UpdateBusy();
+    return static_cast<zk_uint32>(failed.size());
+}
+
+zk_uint32 FileLoadingQueueSet::AgeReads(zk_uint32 boundFrames) {
+    return GiveUp([boundFrames](OutstandingRead& read) { return ++read.age > boundFrames; }, boundFrames);
+}
+
+bool FileLoadingQueueSet::HasUnsettledReads() const {
+    for (const OutstandingRead& read : m_outstanding)
+        if (!read.settled && !read.givenUp) return true;
+    return false;
+}
+
+zk_uint32 FileLoadingQueueSet::MarkReadsSettled() {
+    zk_uint32 unanswered = 0;
+    for (OutstandingRead& read : m_outstanding) {
+        if (read.settled || read.givenUp) continue;
+        read.settled = true;
+        ++unanswered;
+    }
+    return unanswered;
+}
+
 void FileLoadingQueueSet::WaitUntilIdle() {
+    zk_uint32 stillRounds = 0;
+    zk_size_t outstanding = m_outstanding.size();
     while (m_busy) {
         ZKKR::ZKThread::Sleep(FileLoadingQueueSetDetail::kIdleWaitMicroseconds);
         Poll();
+        if (m_outstanding.size() != outstanding) {
+            outstanding = m_outstanding.size();
+            stillRounds = 0;
+        } else if (++stillRounds >= kIdleWaitRoundBound) {
+            stillRounds = 0;
+            // Pending reads this service never listed (posted around it) cannot be given up: the
+            // wait ends with them.
+            if (GiveUp([](OutstandingRead&) { return true; }, 0) == 0) break;
+        }
     }
 }
 
@@ -259,6 +326,9 @@ void FileLoadingQueueSet::Shutdown() {
     DestroyEntries();
     if (m_binderUtility != nullptr) ZKRS::ZKResourceManager::SetEncryptedBinderUtility(nullptr);
     ZKRS::ZKResourceManager::Finalize();
+    // No answer can come any more for the reads given up: their references go.
+    for (const OutstandingRead& read : m_outstanding) read.operation->Unref();
+    m_outstanding.clear();
     if (m_binderUtility != nullptr) {
         ZKKR::DeleteObject(m_binderUtility, m_allocator);
         m_binderUtility = nullptr;

@@ -9,6 +9,8 @@
 // the queued events; WaitUntilIdle sleeps a millisecond per round until nothing is outstanding.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 
@@ -72,8 +74,30 @@ public:
     void Poll();
     // Drains one queue as Poll does; answers the entry's pending count.
     zk_int32 DrainQueue(FileLoadQueueEntry& entry);
-    // Drains until nothing is outstanding, sleeping a millisecond between rounds.
+    // Drains until nothing is outstanding, sleeping a millisecond between rounds; after
+    // kIdleWaitRoundBound rounds in which no read answered, the reads still outstanding are given
+    // up (with frames 0), so that a read that never answers cannot hold the shutdown.
+    static constexpr zk_uint32 kIdleWaitRoundBound = 10000;
     void WaitUntilIdle();
+
+    // Reads that have not answered yet are aged once a frame. A read older than the bound is given
+    // up: its operation fails at once (result -256, OnFailed), its queue's pending count drops, the
+    // listener hears of its path, and the loader's late answer, if one ever comes, only lets the
+    // service's reference go. Answers how many reads were given up.
+    zk_uint32 AgeReads(zk_uint32 boundFrames);
+    // Told of each read given up, with the frames it was given (0: the final wait gave up on it).
+    // Null: nobody.
+    typedef void (*GiveUpListener)(const zk_wchar* path, zk_uint32 frames, void* context);
+    void SetGiveUpListener(GiveUpListener listener, void* context) {
+        m_giveUpListener = listener;
+        m_giveUpContext = context;
+    }
+    // Whether a read that no settling wait has waited for yet is outstanding, and marking every
+    // outstanding read as waited for (a settling tick waits for each read once).
+    bool HasUnsettledReads() const;
+    zk_uint32 MarkReadsSettled();
+    // Reads posted whose final event has not come yet, those given up included.
+    zk_size_t GetOutstandingReadCount() const { return m_outstanding.size(); }
     bool IsBusy() const { return m_busy; }
     bool IsMainQueueBusy() const { return m_mainQueueBusy; }
     // Whether queue 3 has reads pending.
@@ -96,9 +120,21 @@ public:
     ZKEBL::ZKEncryptedBinderLightUtility* GetEncryptedBinderUtility() const { return m_binderUtility; }
 
 private:
+    // A read between its post and its final event.
+    struct OutstandingRead {
+        FileReadOperation* operation;
+        zk_int32 queue;
+        zk_uint32 age;    // frames seen
+        bool settled;     // a settling wait has waited for it
+        bool givenUp;     // failed by AgeReads; its final event only releases the reference
+    };
     // Calls the operation for a final result and releases the service's reference; answers
     // whether the pending count goes down.
-    static bool Complete(FileOperation* operation, zk_int32 result);
+    bool Complete(FileOperation* operation, zk_int32 result);
+    // Gives up the reads that pass: see AgeReads.
+    template <class Passes>
+    zk_uint32 GiveUp(Passes passes, zk_uint32 frames);
+    void UpdateBusy();
     void DestroyEntries();
 
     ZKKR::ZKAllocator* m_allocator;
@@ -111,4 +147,7 @@ private:
     bool m_busy;
     bool m_mainQueueBusy;
     ZKEBL::ZKEncryptedBinderLightUtility* m_binderUtility;
+    std::vector<OutstandingRead> m_outstanding;
+    GiveUpListener m_giveUpListener = nullptr;
+    void* m_giveUpContext = nullptr;
 };

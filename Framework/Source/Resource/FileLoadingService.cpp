@@ -1,11 +1,12 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
-#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Text/ZKPathUtil.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
@@ -14,6 +15,7 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingQueueSet.h"
 #include "Framework/Source/Resource/FileOperation.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
 
 namespace FileLoadingServiceDetail {
 
@@ -43,8 +45,13 @@ bool FileLoadingService::Initialize(const FileLoadingServiceSettings& settings) 
     if (m_queueSet != nullptr || settings.allocator == nullptr) return false;
     m_allocator = settings.allocator;
     m_dataAllocator = settings.dataAllocator;
+    m_loadBoundFrames = settings.loadBoundFrames != 0 ? settings.loadBoundFrames
+                                                      : FileLoadingServiceSettings::kDefaultLoadBoundFrames;
+    m_settlePollBound = settings.settlePollBound != 0 ? settings.settlePollBound
+                                                      : FileLoadingServiceSettings::kDefaultSettlePollBound;
     m_queueSet = new (m_allocator) FileLoadingQueueSet();
     if (m_queueSet == nullptr) return false;
+    m_queueSet->SetGiveUpListener(&FileLoadingService::NoteGivenUp, this);
     const bool started = m_queueSet->Initialize(settings.allocator, settings.dataAllocator,
                                                 settings.alternativeDataAllocator, settings.lowPriorityHeapSize);
     FileLoadingServiceDetail::g_service = this;
@@ -79,21 +86,41 @@ void FileLoadingService::Tick() {
     if (m_queueSet == nullptr) return;
     m_queueSet->Poll();
     if (!m_settling) return;
-    // A load that never answers must not hang the run: past the bound the tick goes on.
+    // A load that never answers must not hang the run: each read is waited for once, up to the
+    // bound; one still unanswered then is left to the load bound, and the frames go on.
     zk_uint32 polls = 0;
-    while (m_queueSet->IsBusy() && polls < kSettlePollBound) {
+    while (m_queueSet->HasUnsettledReads() && polls < m_settlePollBound) {
         ZKKR::ZKThread::Sleep(FileLoadingServiceDetail::kSettleWaitMicroseconds);
         m_queueSet->Poll();
         ++polls;
     }
-    if (polls == kSettlePollBound && m_queueSet->IsBusy())
-        ZKKR::TraceWithCategory("FileLoadingService", "loads still pending after %u polls; the tick goes on\n",
-                                polls);
+    const zk_uint32 unanswered = m_queueSet->MarkReadsSettled();
+    if (unanswered != 0) {
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "File loading: %u loads gave no answer within %u polls; the frames go on without them",
+                      unanswered, polls);
+        WriteLine(line);
+    }
+}
+
+void FileLoadingService::NoteGivenUp(const zk_wchar* path, zk_uint32 frames, void* context) {
+    const FileLoadingService* service = static_cast<const FileLoadingService*>(context);
+    const std::string narrow = LiveResourceManager::NarrowPath(path);
+    char line[384];
+    if (frames != 0)
+        std::snprintf(line, sizeof(line), "File loading: %s gave no answer within %u frames; its load fails",
+                      narrow.c_str(), frames);
+    else
+        std::snprintf(line, sizeof(line), "File loading: %s gave no answer before the shutdown; its load fails",
+                      narrow.c_str());
+    service->WriteLine(line);
 }
 
 void FileLoadingService::Update() {
     if (m_queueSet == nullptr) return;
     Tick();
+    m_queueSet->AgeReads(m_loadBoundFrames);
     if (m_queueSet->IsMainQueueBusy())
         m_idleFrameCount = 0;
     else

@@ -23,10 +23,18 @@ class FileLoadingQueueSet;
 class FileReadOperation;
 
 struct FileLoadingServiceSettings {
+    // Frames a read may go unanswered before it fails (half a minute at 60 frames a second).
+    static constexpr zk_uint32 kDefaultLoadBoundFrames = 1800;
+    // Polls (a millisecond apart) a settling tick waits at most for the reads it has not waited
+    // for before.
+    static constexpr zk_uint32 kDefaultSettlePollBound = 2000;
+
     ZKKR::ZKAllocator* allocator;                 // the service, its queue set, the loader
     ZKKR::ZKAllocator* dataAllocator;             // read data by default
     ZKKR::ZKAllocator* alternativeDataAllocator;  // read data of flag 0x40 (may be null)
     zk_uint32 lowPriorityHeapSize;                // 0: no low-priority heap
+    zk_uint32 loadBoundFrames = kDefaultLoadBoundFrames;  // 0: the default
+    zk_uint32 settlePollBound = kDefaultSettlePollBound;  // 0: the default
 };
 
 class FileLoadingService {
@@ -64,19 +72,28 @@ public:
     }
 
     // The loader's tick: drains the queues, completing finished loads on the calling (main)
-    // thread; when settling, it then waits until no queue holds pending loads. Waits pump
-    // through it, so it does not count frames.
+    // thread; when settling, it then waits for the reads no settling tick has waited for yet.
+    // Waits pump through it, so it does not count frames.
     void Tick();
-    // Settling (off by default) makes every tick wait for the loads queued so far, so that a load
-    // takes no frame at all: for a run on a virtual clock, where what a frame finds loaded must
-    // not depend on how fast the loader threads happened to run. A tick polls at most
-    // kSettlePollBound times (a millisecond apart: a minute at least), then goes on with a trace.
-    static constexpr zk_uint32 kSettlePollBound = 60000;
+    // Settling (off by default) makes a tick wait for the loads queued since the last one, so
+    // that a load takes no frame at all: for a run on a virtual clock, where what a frame finds
+    // loaded must not depend on how fast the loader threads happened to run. Each read is waited
+    // for by one tick only, for at most the settle poll bound (polls a millisecond apart): a read
+    // still unanswered then is left to the load bound, and later ticks do not wait for it, so a
+    // read that never answers costs the frames no more than the polls of the tick that found it.
     void SetSettling(bool settling) { m_settling = settling; }
     bool IsSettling() const { return m_settling; }
-    // Once per frame from the application's update: Tick, then the idle frame count goes back to 0
-    // while queue 0 or 1 has reads pending, else up by one.
+    // Once per frame from the application's update: Tick, then every unanswered read ages by a
+    // frame, and those past the load bound fail (load state 3 for their resources) with a line;
+    // then the idle frame count goes back to 0 while queue 0 or 1 has reads pending, else up by
+    // one.
     void Update();
+    zk_uint32 GetLoadBoundFrames() const { return m_loadBoundFrames; }
+    zk_uint32 GetSettlePollBound() const { return m_settlePollBound; }
+    // Where the service's lines go: a read given up for want of an answer, a settling tick that
+    // stopped waiting. Null, the default: nowhere.
+    typedef void (*LineWriter)(const char* line);
+    void SetLineWriter(LineWriter writer) { m_lineWriter = writer; }
     // The loader's wait: until no queue holds pending loads.
     void WaitUntilIdle();
     // Whether any queue held pending loads at the last tick.
@@ -112,6 +129,11 @@ public:
     ZKKR::ZKAllocator* GetDataAllocator() const { return m_dataAllocator; }
 
 private:
+    static void NoteGivenUp(const zk_wchar* path, zk_uint32 frames, void* context);
+    void WriteLine(const char* line) const {
+        if (m_lineWriter != nullptr) m_lineWriter(line);
+    }
+
     ZKKR::ZKAllocator* m_allocator;
     ZKKR::ZKAllocator* m_dataAllocator;
     FileLoadingQueueSet* m_queueSet;
@@ -119,6 +141,9 @@ private:
     zk_int8 m_archiveSet;
     zk_uint32 m_idleFrameCount;
     bool m_settling = false;
+    zk_uint32 m_loadBoundFrames = FileLoadingServiceSettings::kDefaultLoadBoundFrames;
+    zk_uint32 m_settlePollBound = FileLoadingServiceSettings::kDefaultSettlePollBound;
+    LineWriter m_lineWriter = nullptr;
     UnmountListener m_unmountListener;
     void* m_unmountContext;
 };

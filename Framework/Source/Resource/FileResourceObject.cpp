@@ -1,6 +1,7 @@
 #include "Framework/Source/Resource/FileResourceObject.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEvent.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 
 FileResourceObject::FileResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* dataAllocator)
@@ -52,9 +53,18 @@ void FileResourceObject::ReleaseReadOperation() {
 
 void FileResourceObject::OnReadComplete(void* data, zk_uint64 size, void* user) {
     (void)user;
+    m_failureCause = nullptr;
+    if (data == nullptr) {
+        const zk_int32 result = m_readOperation != nullptr ? m_readOperation->GetResult() : 0;
+        m_failureCause = result < 0 ? ZKRS::GetLoadResultText(result) : "no data";
+        // The loader reports data its decompression cannot decode as that stream error.
+        if (result == ZKRS::kLoadResultReadStreamError && (m_readFlags & 0x01) != 0)
+            m_failureCause = "its compressed data is damaged or cut short";
+    }
     if (data != nullptr && OnFileRead(data, static_cast<zk_uint32>(size))) {
         SetLoadState(kResourceLoadLoaded);
     } else {
+        if (data != nullptr && m_failureCause == nullptr) m_failureCause = "its contents were refused";
         SetDependenciesReleased(true);
         SetLoadState(kResourceLoadFailed);
         ReleaseDependencies();

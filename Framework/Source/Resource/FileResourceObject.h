@@ -45,12 +45,18 @@ public:
     void SetReadFlags(zk_uint32 flags) { m_readFlags = flags; }
     ReadOperation* GetReadOperation() const { return m_readOperation; }
     bool IsReadFinished() const { return m_readFinished != 0; }
+    // The read's own failure ("open failed" for a missing file, "its compressed data is damaged or
+    // cut short" for a DCX file that does not decode...), or "its contents were refused" when
+    // OnFileRead refused the bytes; derived classes may say more.
+    const char* GetFailureCause() const override { return m_failureCause; }
 
 protected:
     // The read's completion: OnFileRead decides loaded (2) or failed (3; no data fails too), the
     // usage is updated and the read is let go. Derived classes that find their bytes elsewhere
     // complete through it as a read would.
     void OnReadComplete(void* data, zk_uint64 size, void* user);
+    // Set by an OnFileRead that refuses the bytes, to name why (a constant text).
+    void SetFailureCause(const char* cause) { m_failureCause = cause; }
 
 private:
     zk_wchar* m_path;
@@ -59,4 +65,5 @@ private:
     zk_uint32 m_readFlags;
     zk_uint8 m_spare;
     zk_uint8 m_readFinished;
+    const char* m_failureCause = nullptr;
 };

@@ -75,7 +75,9 @@ void LiveResourceManager::NoteLoadEnded(ResourceObject* resource, ResourceLoadSt
     }
     ++m_failedLoads;
     std::string narrow = NarrowPath(resource->GetPath() != nullptr ? resource->GetPath() : resource->GetName());
-    if (m_lineWriter != nullptr) m_lineWriter((narrow + " failed to load").c_str());
+    const char* cause = resource->GetFailureCause();
+    if (m_lineWriter != nullptr)
+        m_lineWriter((narrow + " failed to load" + (cause != nullptr ? std::string(": ") + cause : "")).c_str());
     if (m_failedPaths.size() < kMaxFailedPaths) m_failedPaths.push_back(std::move(narrow));
 }
 

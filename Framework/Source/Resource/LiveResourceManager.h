@@ -102,6 +102,10 @@ public:
     // default: nowhere.
     typedef void (*LineWriter)(const char* line);
     void SetLineWriter(LineWriter writer) { m_lineWriter = writer; }
+    // Takes an object that another manager registers into this one's ledger (before it is
+    // registered there): its loads count, and its failures are named, here. Nothing for an object
+    // already in a ledger.
+    void KeepInLedger(ResourceObject* resource) { AdoptObject(resource); }
     // A resource path as the lines show it: ASCII kept, any other character '?'.
     static std::string NarrowPath(const zk_wchar* path);
 

@@ -19,7 +19,10 @@ bool ParamFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
     m_block.Free();
     // Game code searches tables without checking them, so a table that the search could leave is
     // never kept.
-    if (data == nullptr || !ParamTable::CheckImage(data, size)) return false;
+    if (data == nullptr || !ParamTable::CheckImage(data, size)) {
+        SetFailureCause("the table fails its checks");
+        return false;
+    }
     if (!m_copy) {
         m_block.Set(data, size, false);
         return true;

@@ -140,7 +140,18 @@ bool RegulationResourceObject::Decode(const void* bytes, zk_uint32 size, bool dc
 }
 
 bool RegulationResourceObject::OnFileRead(void* data, zk_uint32 size) {
-    if (!Decode(data, size, true, true)) return false;
+    if (!Decode(data, size, true, true)) {
+        // The sealed file authenticates as a whole, so a wrong key and damaged bytes look alike
+        // until it opens; once it opens, what follows can only be damaged bytes.
+        ZKUT::PODVector<zk_uint8> plain;
+        if (!RegulationResourceObjectDetail::g_key.Has())
+            SetFailureCause("no regulation key is configured");
+        else if (!RegulationResourceObjectDetail::g_key.Open(data, size, plain))
+            SetFailureCause("the regulation key does not open the regulation (a wrong key, or damaged bytes)");
+        else
+            SetFailureCause("the regulation's bytes are damaged (it opens under its key but does not decode)");
+        return false;
+    }
     if (RegulationManager* manager = RegulationManager::Get()) manager->SetInstalledVersion(GetVersion());
     return true;
 }

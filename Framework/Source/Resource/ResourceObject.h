@@ -97,6 +97,9 @@ public:
     virtual ZKKR::ZKAllocator* GetDataAllocator() { return nullptr; }
     virtual void ApplyPriority() {}
     virtual void Notify(zk_uint32 value) { (void)value; }
+    // Why the last load failed, for the ledger's line ("<path> failed to load: <cause>"); null
+    // when the object does not say.
+    virtual const char* GetFailureCause() const { return nullptr; }
 
     // Frees the previous name to the string heap and keeps a copy of name (null: no name).
     void SetName(const zk_wchar* name);

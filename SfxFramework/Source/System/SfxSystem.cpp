@@ -192,6 +192,7 @@ void SfxSystem::LoadBinders() {
             new (m_allocator) SfxBinderResourceObject(this, nullptr, name.data(), m_allocator);
         if (binder == nullptr) continue;
         binder->SetReadFlags(SfxSystemDetail::HasDcxExtension(name) ? 0x41 : 0x40);
+        if (m_loadLedger != nullptr) m_loadLedger->KeepInLedger(binder);
         m_resources->Register(binder);
         m_binders.push_back(binder);
     }

@@ -36,6 +36,7 @@ class FXCGSfxCtrl;
 class GXDrawCommandList;
 class GXDrawExecContext;
 class GXLightBase;
+class LiveResourceManager;
 class ResourceObjectRef;
 class SfxBinderResourceObject;
 class SfxEffectColourControllers;
@@ -196,6 +197,9 @@ public:
     bool IsSuspended() const { return m_suspended != 0; }
     bool IsLibraryStarted() const { return m_libraryStarted != 0; }
     bool AreBindersRequested() const { return m_bindersRequested != 0; }
+    // The manager whose load ledger counts the binders' loads and names their failures (the
+    // game's resource manager), set before the binders are made; null: the system's own.
+    void SetLoadLedger(LiveResourceManager* ledger) { m_loadLedger = ledger; }
     zk_uint8 GetRawDetailLevel() const override { return m_rawDetail; }
     zk_uint8 GetDrawDetailSwitch() const { return m_drawDetailSwitch; }
     zk_int32 GetShaderConstantCount() const { return m_shaderConstantCount; }
@@ -273,6 +277,7 @@ private:
     zk_uint8 m_suspended = 1;
     SfxFxWindField* m_windField = nullptr;
     SfxResourceManager* m_resources = nullptr;
+    LiveResourceManager* m_loadLedger = nullptr;
     SfxFxResourceManager* m_fxResources = nullptr;
     zk_uint8 m_libraryStarted = 0;
     zk_uint8 m_bindersRequested = 0;

@@ -211,12 +211,75 @@ void WarnUnknownOptions(const std::vector<std::u16string>& arguments) {
     }
 }
 
+// What Greyvault2 --help prints (README shows the same text).
+constexpr const char* kUsage =
+    "usage: Greyvault2 [OPTIONS]\n"
+    "Runs the game headless on the title folder. The window layer's options:\n"
+    "  --frames N            ask the window to close after N frames (1 to 100000000)\n"
+    "  --title-dir DIR       the folder behind \"title:\" (the working folder without it)\n"
+    "  --clock real|virtual  the clock the frames run on\n"
+    "  --frame-step S        seconds per frame on the virtual clock (above 0, at most 10; 1/60)\n"
+    "  --report PATH         write the run report (JSON) after the last frame and after shutdown\n"
+    "  --input FILE          play a recorded input file (at most 4 MiB)\n"
+    "  --continue            start the play from the user's save instead of as a new game\n"
+    "  --help, -h            print these options and exit\n"
+    "The runtime's options:\n"
+    "  --ZKsysprop FILE             read the system properties from FILE\n"
+    "  --ZKsysprop_nooverwrite      the properties file does not overwrite properties already set\n"
+    "  --ZKsysprop_add_entry LINE   add one properties line\n"
+    "Exit codes: 0 a normal end, 1 a failed start-up, 2 a malformed option or an input file or\n"
+    "report path that cannot be used, 3 a window that did not close within 600 frames.\n";
+
+// Whether the arguments ask for the options (--help or -h anywhere after the program).
+bool AsksForHelp(const std::vector<std::u16string>& arguments) {
+    for (size_t i = 1; i < arguments.size(); ++i)
+        if (arguments[i] == u"--help" || arguments[i] == u"-h") return true;
+    return false;
+}
+
+// The run report's path must take a file before the first frame runs: the report is written
+// there (through a temporary file beside it) only after the last frame, when a failure would
+// leave the whole run without its report. False with the reason in error.
+bool CheckReportPath(std::string& error) {
+    const std::u16string& reportPath = plat::win32::GetHeadlessOptions().reportPath;
+    if (reportPath.empty()) return true;
+    const std::string native = plat::win32::NativePath(reportPath);
+    std::error_code code;
+    if (std::filesystem::is_directory(native, code)) {
+        error = "cannot write the run report \"" + native + "\": it is a folder";
+        return false;
+    }
+    const std::string probe = native + ".part";
+    const bool existed = std::filesystem::exists(probe, code);
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::app);
+        if (!out) {
+            const std::filesystem::path folder = std::filesystem::path(native).parent_path();
+            const char* why = "its folder does not take files";
+            if (!folder.empty() && !std::filesystem::exists(folder, code))
+                why = "its folder does not exist";
+            else if (!folder.empty() && !std::filesystem::is_directory(folder, code))
+                why = "what names its folder is not a folder";
+            error = "cannot write the run report \"" + native + "\": " + why;
+            return false;
+        }
+    }
+    if (!existed) std::filesystem::remove(probe, code);
+    return true;
+}
+
 // The recorded input file given on the command line, read (no more than the parser takes) and
 // played from the first frame. False with the reason, its line first, in error.
 bool PlayInputFile(std::string& error) {
     const std::u16string& inputPath = plat::win32::GetHeadlessOptions().inputPath;
     if (inputPath.empty()) return true;
     const std::string native = plat::win32::NativePath(inputPath);
+    // A folder opens as a stream that reads nothing, which would play as an empty file.
+    std::error_code code;
+    if (std::filesystem::is_directory(native, code)) {
+        error = "cannot read the input file \"" + native + "\": it is a folder";
+        return false;
+    }
     std::ifstream in(native, std::ios::binary);
     if (!in) {
         error = "cannot read the input file \"" + native + "\"";
@@ -224,6 +287,10 @@ bool PlayInputFile(std::string& error) {
     }
     std::string text(plat::dinput::kInputScriptMaxBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read the input file \"" + native + "\"";
+        return false;
+    }
     text.resize(static_cast<size_t>(in.gcount()));
     plat::dinput::InputScript script;
     std::string reason;
@@ -374,13 +441,18 @@ void LoadNames() {
 
 int GreyvaultMain(int argc, char** argv) {
     const std::vector<std::u16string> arguments = plat::win32::CommandLineArguments(argc, argv);
+    // Asked for its options, the program prints them and does nothing else.
+    if (AppEntry::AsksForHelp(arguments)) {
+        std::fputs(AppEntry::kUsage, stdout);
+        return 0;
+    }
     std::string error;
     if (!plat::win32::ApplyHeadlessOptions(arguments, &error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;
     }
     AppEntry::WarnUnknownOptions(arguments);
-    if (!AppEntry::PlayInputFile(error)) {
+    if (!AppEntry::PlayInputFile(error) || !AppEntry::CheckReportPath(error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;
     }

@@ -18,6 +18,7 @@
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
@@ -723,7 +724,7 @@ bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap) {
     auto system = std::make_unique<AppFlverShaderSystem>();
     // A missing binder leaves the caches empty: models then draw without their programs.
     Memory binder(graphicsHeap);
-    const bool read = LoadFileToMemory(binder, u"title:/shader/FlverShader.bnd") && binder.GetData() != nullptr &&
+    const bool read = StartupLoadLedger::LoadFile(binder, u"title:/shader/FlverShader.bnd") && binder.GetData() != nullptr &&
                       binder.GetSize() != 0 && binder.GetSize() <= 0xFFFFFFFFu;
     if (!system->Initialize(graphicsHeap, read ? binder.GetData() : nullptr,
                             read ? static_cast<zk_uint32>(binder.GetSize()) : 0, programs.get()))

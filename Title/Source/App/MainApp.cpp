@@ -16,6 +16,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
@@ -37,6 +38,13 @@ void IgnoreWarning(int32_t severity, const char* text) {
 }
 
 ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
+
+// The start-up's own failed reads, on lines like the resource manager's.
+void StartupResourceLine(const char* text) {
+    char line[384];
+    std::snprintf(line, sizeof(line), "Resources: %s", text);
+    AppLog::Line(line);
+}
 }  // namespace MainAppState
 
 MainApp* GetMainApp() { return MainAppState::g_app; }
@@ -189,6 +197,10 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
                                         0xC00000};
     if (!ConfigureFileLoading(settings) || !m_fileLoadingService->Initialize(settings))
         return AppLog::StartupFailed("the file loading service could not be started");
+    // A read given up for want of an answer is named on a line of its own, and so is each of
+    // the start-up's own reads that fails.
+    m_fileLoadingService->SetLineWriter(&AppLog::Line);
+    StartupLoadLedger::SetLineWriter(&MainAppState::StartupResourceLine);
     // On the headless run's virtual clock a load takes no frame, so that two runs see the same
     // loads in the same frames however fast the loader threads go.
     m_fileLoadingService->SetSettling(plat::win32::GetHeadlessOptions().clock == plat::win32::ClockKind::Virtual);

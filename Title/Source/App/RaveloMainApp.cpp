@@ -11,6 +11,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/AppDebugManager.h"
@@ -350,15 +351,26 @@ DebugManager* RaveloMainApp::CreateDebugManager(ZKKR::ZKAllocator* heap) {
 
 zk_int32 RaveloMainApp::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) {
     GetAppSubsystems()->Note("KeyConfiguration.Load");
+    static constexpr const zk_wchar* kPath = u"title:/param/KeyConfigParam.param";
     // The file is read once and its block kept for later calls (menus that rebind read it again).
+    // A table that cannot be read or fails its checks would leave the keyboard and mouse without
+    // a binding: it is named with the failed loads and the default key map takes its place.
     if (m_memory == nullptr) {
         ZKKR::ZKAllocator* system = GetSystemHeapAllocator();
         Memory* block = new (system) Memory(system);
         if (block == nullptr) return 0;
-        if (!ReadFileAtOnce(*block, u"title:/param/KeyConfigParam.param")) {
+        const char* cause = nullptr;
+        if (!ReadFileAtOnce(*block, kPath))
+            cause = "it cannot be read; the default key map takes its place";
+        else if (!KeyConfiguration::CheckTable(block->GetData(), block->GetSize()))
+            cause = "the table fails its checks; the default key map takes its place";
+        if (cause != nullptr) {
             ZKKR::DeleteObject(block, system);
+            StartupLoadLedger::NoteFailed(kPath, cause);
+            KeyConfiguration::AppendDefaultEntries(triples);
             return 0;
         }
+        StartupLoadLedger::NoteLoaded(kPath);
         m_memory = block;
     }
     return KeyConfiguration::ExpandTable(m_memory->GetData(), m_memory->GetSize(), triples) ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Framework/Source/Resource/RegulationManager.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -64,10 +65,14 @@ void SampleResources(RunReport::Phase phase) {
     const auto* game = dynamic_cast<const GameManagerImp*>(GetGameManager());
     if (game == nullptr) return;
     if (const AppResourceManager* resources = game->GetResourceManager()) {
-        RunReport::SetInt("resources.requested", resources->GetRequestedLoadCount());
-        RunReport::SetInt("resources.loaded", resources->GetLoadedCount());
-        RunReport::SetInt("resources.failed", resources->GetFailedLoadCount());
-        RunReport::SetStrings("resources.failedPaths", resources->GetFailedPaths());
+        // The start-up's own reads (key configuration, fonts, shaders, filters) come first: they
+        // happened before the game's resource manager existed.
+        std::vector<std::string> failedPaths = StartupLoadLedger::GetFailedPaths();
+        failedPaths.insert(failedPaths.end(), resources->GetFailedPaths().begin(), resources->GetFailedPaths().end());
+        RunReport::SetInt("resources.requested", StartupLoadLedger::GetRequestedCount() + resources->GetRequestedLoadCount());
+        RunReport::SetInt("resources.loaded", StartupLoadLedger::GetLoadedCount() + resources->GetLoadedCount());
+        RunReport::SetInt("resources.failed", StartupLoadLedger::GetFailedCount() + resources->GetFailedLoadCount());
+        RunReport::SetStrings("resources.failedPaths", failedPaths);
         RunReport::SetInt("resources.left", static_cast<long long>(resources->GetLiveObjectCount()));
     }
     // The world's fields while it stands (from world ready to the play's end); the tables while

@@ -19,6 +19,7 @@
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/RegulationBinderWriter.h"
+#include "Fixtures/SealedBlockWriter.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
@@ -848,28 +849,45 @@ TEST_F(AppResourceManagerServiceTest, TheRegulationServesTablesAndMessagesUntilS
     EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
 }
 
-// A regulation sealed under another key fails with one line and leaves no binder; Initialize
-// goes on without it.
-TEST_F(AppResourceManagerServiceTest, ARegulationUnderTheWrongKeyFailsWithOneLine) {
+// A regulation sealed under another key, or sealed under the right one over damaged contents,
+// fails with one line that says which, and leaves no binder; Initialize goes on without it.
+TEST_F(AppResourceManagerServiceTest, ARegulationThatDoesNotOpenOrDecodeFailsWithOneLineNamingWhy) {
     const zk_uint8 key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const zk_uint8 otherKey[16] = {9};
-    RegulationResourceObject::SetRegulationKey(otherKey);
-    ASSERT_TRUE(ZKTest::WriteFileBytes(
-        folder.Native("enc_regulation.bnd.dcx"),
-        ZKTest::WriteEncryptedRegulation(key, ZKTest::WriteVersionedRegulation(
-                                                  {{"PadRumbleParam.param", ZKTest::MakeRegulationParamTable(3, 10)}}, 304560))));
-    ASSERT_TRUE(WholeReadEnds(AppResourceManagerBase::kRegulationPath));
-    WaitLines().clear();
-    manager.SetLineWriter(&KeepWaitLine);
-    manager.Initialize(nullptr);
-    EXPECT_EQ(manager.GetRegulationHolder().Get()->GetLoadState(), kResourceLoadFailed);
-    EXPECT_FALSE(manager.IsRegulationLoaded());
-    EXPECT_EQ(manager.GetRegulationVersion(), 0u);
-    EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
-    ASSERT_TRUE(Drain());
-    const std::vector<std::string> regulationLines = {"title:/enc_regulation.bnd.dcx failed to load"};
-    EXPECT_EQ(std::vector<std::string>(WaitLines().begin(), WaitLines().begin() + 1), regulationLines);
-    EXPECT_EQ(manager.GetFailedPaths()[0], "title:/enc_regulation.bnd.dcx");
+    const ZKTest::Bytes regulation = ZKTest::WriteVersionedRegulation(
+        {{"PadRumbleParam.param", ZKTest::MakeRegulationParamTable(3, 10)}}, 304560);
+    // Sealed under the right key: a DCX file of the regulation cut short.
+    ZKTest::Bytes cut = ZKTest::WriteDcx(regulation).bytes;
+    cut.resize(cut.size() / 2);
+    struct Case {
+        ZKTest::Bytes file;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {ZKTest::WriteEncryptedRegulation(otherKey, regulation),
+         "the regulation key does not open the regulation (a wrong key, or damaged bytes)"},
+        {ZKTest::WriteSealedBlock(key, 1, cut),
+         "the regulation's bytes are damaged (it opens under its key but does not decode)"},
+    };
+    RegulationResourceObject::SetRegulationKey(key);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native("enc_regulation.bnd.dcx"), c.file));
+        ASSERT_TRUE(WholeReadEnds(AppResourceManagerBase::kRegulationPath));
+        WaitLines().clear();
+        manager.SetLineWriter(&KeepWaitLine);
+        manager.Initialize(nullptr);
+        EXPECT_EQ(manager.GetRegulationHolder().Get()->GetLoadState(), kResourceLoadFailed);
+        EXPECT_FALSE(manager.IsRegulationLoaded());
+        EXPECT_EQ(manager.GetRegulationVersion(), 0u);
+        EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
+        ASSERT_TRUE(Drain());
+        ASSERT_FALSE(WaitLines().empty());
+        EXPECT_EQ(WaitLines().front(), std::string("title:/enc_regulation.bnd.dcx failed to load: ") + c.cause);
+        const std::vector<std::string>& failed = manager.GetFailedPaths();
+        EXPECT_EQ(std::count(failed.begin(), failed.end(), "title:/enc_regulation.bnd.dcx"), &c - cases + 1);
+        manager.Shutdown();
+    }
     RegulationResourceObject::SetRegulationKey(nullptr);
 }
 

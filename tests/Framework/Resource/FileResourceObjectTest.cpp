@@ -27,6 +27,7 @@
 #include "Fixtures/MediaFolderDevice.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 
 namespace FileResourceObjectTest {
 
@@ -180,6 +181,102 @@ TEST_F(EndToEndTest, ASettlingTickFinishesEveryQueuedRead) {
     }
     EXPECT_EQ(resource->reads, 1);
     EXPECT_TRUE(resource->copy == plain);
+}
+
+// A DCX file cut short after its header: the decoder runs out of bytes at the file's end, and
+// the read fails there instead of waiting for bytes that never come.
+TEST_F(EndToEndTest, ADcxFileCutShortFailsItsRead) {
+    const ZKTest::Bytes plain = Pattern(5000, 3);
+    const ZKTest::Bytes dcx = ZKTest::WriteDcx(plain).bytes;
+    service.SetSettling(true);
+    for (const size_t length : {size_t(76), size_t(100), dcx.size() / 2, dcx.size() - 8}) {
+        SCOPED_TRACE(length);
+        WriteFile("cut.dcx", ZKTest::Bytes(dcx.begin(), dcx.begin() + static_cast<long>(length)));
+        CopyingResource* resource = Make(u"title:/cut.dcx", kFileReadDcx);
+        resource->RequestLoad();
+        service.Update();
+        EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+        EXPECT_STREQ(resource->GetFailureCause(), "its compressed data is damaged or cut short");
+        EXPECT_EQ(resource->reads, 0);
+        EXPECT_FALSE(service.IsBusy());
+    }
+}
+
+std::vector<std::string>& ServiceLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepServiceLine(const char* line) { ServiceLines().push_back(line); }
+
+// A read the loader never answers (here: the loader is suspended) is waited for by one settling
+// tick only, then the frames go on; past the load bound it fails with its line, and the loader's
+// late answer reaches nobody.
+TEST_F(EndToEndTest, AReadThatNeverAnswersIsWaitedForOnceAndFailsPastTheLoadBound) {
+    WriteFile("plain.bin", Pattern(3000, 6));
+    service.Finalize();
+    FileLoadingServiceSettings settings = Settings();
+    settings.loadBoundFrames = 3;
+    settings.settlePollBound = 5;
+    ASSERT_TRUE(service.Initialize(settings));
+    ServiceLines().clear();
+    service.SetLineWriter(&KeepServiceLine);
+    service.SetSettling(true);
+    RM::Suspend();
+    CopyingResource* resource = Make(u"title:/plain.bin");
+    resource->RequestLoad();
+    for (int frame = 1; frame <= 3; ++frame) {
+        service.Update();
+        EXPECT_EQ(resource->GetLoadState(), kResourceLoadRequested) << "frame " << frame;
+        EXPECT_TRUE(service.IsBusy());
+    }
+    EXPECT_EQ(ServiceLines(), std::vector<std::string>{
+                                  "File loading: 1 loads gave no answer within 5 polls; the frames go on without them"});
+    service.Update();
+    EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+    EXPECT_STREQ(resource->GetFailureCause(), "cancelled, terminated or left incomplete");
+    EXPECT_FALSE(service.IsBusy());
+    ASSERT_EQ(ServiceLines().size(), 2u);
+    EXPECT_EQ(ServiceLines()[1], "File loading: title:/plain.bin gave no answer within 3 frames; its load fails");
+    // The loader wakes up: whatever it answers now only lets the service's reference go.
+    RM::Resume();
+    for (long pass = 0; pass < 2000000 && Set().GetOutstandingReadCount() != 0; ++pass) {
+        service.Tick();
+        ZKKR::ZKThread::Yield();
+    }
+    EXPECT_EQ(Set().GetOutstandingReadCount(), 0u);
+    EXPECT_EQ(resource->reads, 0);
+    EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(Set().GetPendingCount(1), 0);
+}
+
+// The start-up's own reads are counted like a resource manager's loads; a failure keeps its path
+// and is named on one line with its cause, the read's own or the caller's.
+TEST_F(EndToEndTest, TheStartUpsOwnReadsAreCountedAndEachFailureNamedWithItsCause) {
+    const ZKTest::Bytes bytes = Pattern(500, 8);
+    WriteFile("present.bin", bytes);
+    StartupLoadLedger::Reset();
+    ServiceLines().clear();
+    StartupLoadLedger::SetLineWriter(&KeepServiceLine);
+    Memory memory(heaps.fileData.Allocator());
+    ASSERT_TRUE(Drain());
+    EXPECT_TRUE(StartupLoadLedger::LoadFile(memory, u"title:/present.bin"));
+    EXPECT_EQ(ZKTest::Bytes(static_cast<const zk_uint8*>(memory.GetData()),
+                            static_cast<const zk_uint8*>(memory.GetData()) + memory.GetSize()),
+              bytes);
+    EXPECT_FALSE(StartupLoadLedger::LoadFile(memory, u"title:/missing.bin"));
+    EXPECT_EQ(memory.GetData(), nullptr);
+    StartupLoadLedger::NoteFailed(u"title:/table.param", "the table fails its checks");
+    StartupLoadLedger::NoteLoaded(u"title:/other.param");
+    StartupLoadLedger::SetLineWriter(nullptr);
+    EXPECT_EQ(StartupLoadLedger::GetRequestedCount(), 4u);
+    EXPECT_EQ(StartupLoadLedger::GetLoadedCount(), 2u);
+    EXPECT_EQ(StartupLoadLedger::GetFailedCount(), 2u);
+    EXPECT_EQ(StartupLoadLedger::GetFailedPaths(), (std::vector<std::string>{"title:/missing.bin", "title:/table.param"}));
+    EXPECT_EQ(ServiceLines(), (std::vector<std::string>{"title:/missing.bin failed to load: open failed",
+                                                       "title:/table.param failed to load: the table fails its checks"}));
+    StartupLoadLedger::Reset();
+    EXPECT_EQ(StartupLoadLedger::GetRequestedCount(), 0u);
+    EXPECT_TRUE(StartupLoadLedger::GetFailedPaths().empty());
 }
 
 TEST_F(EndToEndTest, ADigestMismatchFailsTheReadWithItsOwnCode) {

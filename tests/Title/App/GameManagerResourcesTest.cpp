@@ -9,6 +9,7 @@
 
 #include "Fixtures/DecalParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Framework/Source/Resource/MapPrefetcher.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/App/AppTestSupport.h"
@@ -132,11 +133,13 @@ TEST_F(GameResourcesTest, AFolderOfSomeTablesFillsTheirOwnersAndTheMissingOnesAr
     ASSERT_NE(resources->GetMapPrefetcher(), nullptr);
     EXPECT_NE(std::find(prefetch.maps.begin(), prefetch.maps.end(), Game()->GetCurrentMapId()), prefetch.maps.end());
 
-    // The report reads the same numbers.
+    // The report reads the same numbers, with the start-up's own reads added.
     RunReportSamplers::SampleResources(RunReport::Phase::StateChange);
     const std::string json = RunReport::ToJson();
     EXPECT_NE(json.find("\"rumble\": {\n      \"asked\": 2,\n      \"loaded\": 2\n"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"requested\": " + std::to_string(resources->GetRequestedLoadCount())), std::string::npos);
+    EXPECT_NE(json.find("\"requested\": " + std::to_string(StartupLoadLedger::GetRequestedCount() +
+                                                           resources->GetRequestedLoadCount())),
+              std::string::npos);
 
     Stop();
     EXPECT_EQ(GetGameManager(), nullptr);

@@ -48,6 +48,13 @@ bool CodedInputStream::ReadVarint32(zk_uint32* value) {
     return true;
 }
 
+bool CodedInputStream::ReadVarintSize(int* size) {
+    zk_uint64 wide = 0;
+    if (!ReadVarint64(&wide) || wide > 0x7FFFFFFFu) return false;
+    *size = static_cast<int>(wide);
+    return true;
+}
+
 bool CodedInputStream::ReadLittleEndian32(zk_uint32* value) {
     zk_uint8 bytes[4];
     if (!ReadRaw(bytes, 4)) return false;
@@ -88,12 +95,14 @@ zk_uint32 CodedInputStream::ReadTag() {
         m_lastTag = 0;
         return 0;
     }
-    zk_uint32 tag = 0;
-    if (!ReadVarint32(&tag)) {
+    // A tag is 32 bits: its low bits are not the tag of a longer varint.
+    zk_uint64 wide = 0;
+    if (!ReadVarint64(&wide) || wide > 0xFFFFFFFFu) {
         m_legitimateEnd = false;
         m_lastTag = 0;
         return 0;
     }
+    const zk_uint32 tag = static_cast<zk_uint32>(wide);
     m_lastTag = tag;
     m_legitimateEnd = false;
     return tag;

@@ -17,8 +17,12 @@ public:
 
     CodedInputStream(const zk_uint8* buffer, int size);
 
+    // A 32-bit value: a longer encoding (a sign-extended int32 takes ten bytes) keeps its low bits.
     bool ReadVarint32(zk_uint32* value);
     bool ReadVarint64(zk_uint64* value);
+    // A length prefix: false for a value above 2^31 - 1, which no length the reader can honour
+    // has, rather than its low bits.
+    bool ReadVarintSize(int* size);
     bool ReadLittleEndian32(zk_uint32* value);
     bool ReadLittleEndian64(zk_uint64* value);
     bool ReadRaw(void* buffer, int size);
@@ -27,7 +31,8 @@ public:
     bool GetDirect(const zk_uint8** data, int size);
 
     // The next tag, or 0 at the end of the input (or of the current limit), after which
-    // ConsumedEntireMessage tells a real end from a zero tag. A malformed varint also gives 0.
+    // ConsumedEntireMessage tells a real end from a zero tag. A malformed varint, or one above 32
+    // bits (no tag is), also gives 0.
     zk_uint32 ReadTag();
     // True, consuming it, when the next bytes are exactly this tag's varint.
     bool ExpectTag(zk_uint32 expected);

@@ -33,21 +33,21 @@ void ClearString(ZKTX::ZKString* value) {
 }
 
 bool ReadString(io::CodedInputStream* input, ZKTX::ZKString** field, ZKKR::ZKAllocator* heap) {
-    zk_uint32 length = 0;
+    int length = 0;
     const zk_uint8* data = nullptr;
-    if (!input->ReadVarint32(&length) || length > 0x7FFFFFFFu) return false;
-    if (!input->GetDirect(&data, static_cast<int>(length))) return false;
+    if (!input->ReadVarintSize(&length)) return false;
+    if (!input->GetDirect(&data, length)) return false;
     ZKTX::ZKString* value = MutableString(field, heap);
     if (value == nullptr) return false;
-    value->assign(reinterpret_cast<const char*>(data), length);
+    value->assign(reinterpret_cast<const char*>(data), static_cast<zk_size_t>(length));
     return true;
 }
 
 bool ReadPackedUint32(io::CodedInputStream* input, RepeatedField<zk_uint32>* values) {
-    zk_uint32 length = 0;
-    if (!input->ReadVarint32(&length) || length > 0x7FFFFFFFu) return false;
-    if (static_cast<int>(length) > input->BytesUntilLimit()) return false;
-    const io::CodedInputStream::Limit limit = input->PushLimit(static_cast<int>(length));
+    int length = 0;
+    if (!input->ReadVarintSize(&length)) return false;
+    if (length > input->BytesUntilLimit()) return false;
+    const io::CodedInputStream::Limit limit = input->PushLimit(length);
     bool ok = true;
     while (ok && input->BytesUntilLimit() > 0) {
         zk_uint32 value = 0;

@@ -130,9 +130,9 @@ bool WireFormatLite::SkipField(io::CodedInputStream* input, zk_uint32 tag) {
         }
         case WIRETYPE_FIXED64: return input->Skip(8);
         case WIRETYPE_LENGTH_DELIMITED: {
-            zk_uint32 length = 0;
-            if (!input->ReadVarint32(&length) || length > 0x7FFFFFFFu) return false;
-            return input->Skip(static_cast<int>(length));
+            int length = 0;
+            if (!input->ReadVarintSize(&length)) return false;
+            return input->Skip(length);
         }
         case WIRETYPE_START_GROUP: {
             if (!input->IncrementRecursionDepth()) return false;
@@ -153,11 +153,11 @@ bool WireFormatLite::SkipField(io::CodedInputStream* input, zk_uint32 tag) {
 }
 
 bool WireFormatLite::ReadMessage(io::CodedInputStream* input, MessageLite* message) {
-    zk_uint32 length = 0;
-    if (!input->ReadVarint32(&length) || length > 0x7FFFFFFFu) return false;
-    if (static_cast<int>(length) > input->BytesUntilLimit()) return false;
+    int length = 0;
+    if (!input->ReadVarintSize(&length)) return false;
+    if (length > input->BytesUntilLimit()) return false;
     if (!input->IncrementRecursionDepth()) return false;
-    const io::CodedInputStream::Limit limit = input->PushLimit(static_cast<int>(length));
+    const io::CodedInputStream::Limit limit = input->PushLimit(length);
     const bool ok = message->MergePartialFromCodedStream(input) && input->ConsumedEntireMessage();
     input->PopLimit(limit);
     input->DecrementRecursionDepth();

@@ -8,6 +8,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 
 namespace SimpleShaderSetDetail {
 
@@ -37,7 +38,8 @@ constexpr zk_size_t kMaxPath = 260;
 SimpleShaderSet::FileReader g_reader = nullptr;
 
 bool ReadFile(Memory& memory, const zk_wchar* path) {
-    return g_reader != nullptr ? g_reader(memory, path) : LoadFileToMemory(memory, path);
+    // The simple shaders are start-up inputs: a missing one is named with the start-up's other reads.
+    return g_reader != nullptr ? g_reader(memory, path) : StartupLoadLedger::LoadFile(memory, path);
 }
 
 template <class T>

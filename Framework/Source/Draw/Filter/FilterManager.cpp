@@ -16,6 +16,7 @@
 #include "Framework/Source/Draw/System/ShaderFile.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Framework/Source/Resource/ResourcePath.h"
@@ -560,7 +561,8 @@ void FilterManager::BlurScreenRegion(IDrawContext* context, zk_float32 radius, c
     if (work1 != nullptr) work1->Unref();
 }
 
-bool FilterManager::ReadWholeFile(Memory& memory, const zk_wchar* path) { return LoadFileToMemory(memory, path); }
+// The filter binders are start-up inputs: a missing one is named with the start-up's other reads.
+bool FilterManager::ReadWholeFile(Memory& memory, const zk_wchar* path) { return StartupLoadLedger::LoadFile(memory, path); }
 
 void FilterManager::GetScreenSize(zk_int32* width, zk_int32* height) const {
     DrawSystem* system = DrawSystem::GetCurrent();

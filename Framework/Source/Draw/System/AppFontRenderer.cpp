@@ -3,6 +3,7 @@
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Framework/Source/Draw/System/FontSet.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Framework/Source/Resource/FontSystemHooks.h"
 
 namespace AppFontRendererHooks {
@@ -40,7 +41,7 @@ AppFontRenderer::AppFontRenderer(ZKGR::ZKFontSystem* fontSystem, ZKKR::ZKAllocat
                                  FinishFrameFunction finishFrame, LoadFileFunction loadFile)
     : m_fontSystem(fontSystem),
       m_finishFrame(finishFrame),
-      m_loadFile(loadFile != nullptr ? loadFile : &LoadFileToMemory),
+      m_loadFile(loadFile != nullptr ? loadFile : &StartupLoadLedger::LoadFile),
       m_vertexShader(allocator),
       m_fragmentShader(allocator),
       m_link(*this) {}

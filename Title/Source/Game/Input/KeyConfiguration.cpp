@@ -26,6 +26,41 @@ zk_int32 ModifierFromByte(zk_uint8 value) {
     }
 }
 
+bool CheckTable(const void* image, zk_size_t size) {
+    if (!ParamTable::CheckImage(image, size)) return false;
+    if (ParamTable(image, size).GetRowCount() <= 0) return false;
+    return ParamTable::CheckRowSize(image, size, kRowKeyBytes);
+}
+
+void AppendDefaultEntries(std::vector<KeyConfigEntry>& entries) {
+    // One row of the table, as key byte, key code and modifier byte (0xFF: none). Codes 54 to 197
+    // are the keyboard's keys in scan-code order (54 + scan code - 1); 0 to 2 the mouse buttons,
+    // 11 the left double-click, 6 and 7 the wheel.
+    struct Assigned {
+        zk_int32 keyByte;
+        zk_uint8 key;
+        zk_uint8 modifier;
+    };
+    static constexpr Assigned kDefaultRow[] = {
+        {0, 70, 0xFF}, {2, 84, 0xFF},  {6, 83, 0xFF},  {4, 85, 0xFF},  {8, 0, 0xFF},   {9, 1, 0xFF},
+        {10, 2, 0xFF}, {26, 11, 0xFF}, {28, 7, 0xFF},  {30, 6, 0xFF},  {46, 71, 95},   {48, 72, 82},
+    };
+    zk_uint8 row[kRowKeyBytes];
+    for (zk_uint8& byte : row) byte = 0xFF;
+    for (const Assigned& assigned : kDefaultRow) {
+        row[assigned.keyByte] = assigned.key;
+        if (assigned.keyByte != 8 && assigned.keyByte != 9) row[assigned.keyByte + 1] = assigned.modifier;
+    }
+    const Binding* bindings = GetBindings();
+    for (zk_int32 i = 0; i < kBindingCount; ++i) {
+        const Binding& binding = bindings[i];
+        const zk_uint8 key = row[binding.keyByte];
+        if (key == 0xFF) continue;
+        const zk_int32 modifier = binding.modifierByte == kNoModifierByte ? 0 : ModifierFromByte(row[binding.modifierByte]);
+        entries.push_back({binding.action, key, modifier});
+    }
+}
+
 bool ExpandTable(const void* image, zk_size_t size, std::vector<KeyConfigEntry>& entries) {
     if (image == nullptr || size == 0) return false;
     const ParamTable table(image, size);

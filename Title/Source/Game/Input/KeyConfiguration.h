@@ -35,6 +35,16 @@ const Binding* GetBindings();
 // Alt) 44, any other value 0.
 zk_int32 ModifierFromByte(zk_uint8 value);
 
+// The table's row checks: a parameter table image (Framework's check) with at least one row, and
+// every row's 74 key bytes inside the image before the next row or name begins. A table that
+// fails them is damaged: the game plays with the default key map instead.
+bool CheckTable(const void* image, zk_size_t size);
+// The default key map, which takes the place of a table that cannot be read or fails its checks:
+// movement on W, A, S and D, the three mouse buttons, the left double-click, the wheel both
+// ways, Shift+E and Control+R, in the table's binding order (the sample title folder's table
+// holds the same row).
+void AppendDefaultEntries(std::vector<KeyConfigEntry>& entries);
+
 // Appends every assigned binding of every readable row of the table image (size bytes) to
 // entries. True when the table has at least one row, even when every binding is unassigned or a
 // row could not be read; false when the image is not a table or has no rows (entries unchanged).

@@ -605,6 +605,9 @@ void GameManagerImp::CreatePlayManagers() {
             for (zk_int32 i = 0; i < 8; ++i) record.renderLayers[i] = kDrawGroups[i];
             record.highQuality = (m_optionFlags & kGameOptionConfig0) ? 0 : 1;
             record.capture = (flags & kGameFlagCubeCaptureB) ? 1 : 0;
+            // The binders' loads are the game's: a damaged effect binder is counted and named
+            // with every other failed load.
+            m_raveloSfxSystem->SetLoadLedger(m_appResourceManager);
             m_raveloSfxSystem->Start(record);
         }
     }

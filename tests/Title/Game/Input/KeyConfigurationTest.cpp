@@ -1,10 +1,13 @@
 // The key configuration: rows of "KeyConfigParam.param" expanded into (action, key, modifier)
 // entries, and the application's hook that reads the title folder's table at start-up.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Fixtures/KeyConfigParamWriter.h"
+#include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Title/Source/Game/Input/KeyConfiguration.h"
 #include "Title/App/AppTestSupport.h"
 
@@ -92,6 +95,53 @@ TEST(KeyConfiguration, BadTablesGiveNoRowsOrFewerEntriesAndNeverReadPastTheImage
     }
 }
 
+// The row checks pass the tables the game can bind from (an all-unassigned row included: a
+// player may unbind everything) and refuse those that are not a table, hold no row, or cut a
+// row's key bytes short.
+TEST(KeyConfiguration, RowChecksPassUsableTablesAndRefuseDamagedOnes) {
+    const ZKTest::Bytes sample = ZKTest::WriteKeyConfigTable({ZKTest::SampleKeyConfigRow()});
+    ZKTest::Bytes cut40(sample.begin(), sample.begin() + 40);
+    ZKTest::Bytes shortRow = sample;
+    shortRow.resize(shortRow.size() - 40);
+    ZKTest::ParamTableDescription unnamed = ZKTest::MakeKeyConfigTable({KeyConfigRow().Bind(0, 83)});
+    unnamed.namedRows = false;
+    ZKTest::Bytes lastRowShort = ZKTest::WriteParamTable(unnamed).bytes;
+    lastRowShort.resize(lastRowShort.size() - 1);
+    ZKTest::Bytes garbage(300);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<zk_uint8>(i * 37 + 11);
+    struct Case {
+        const char* name;
+        ZKTest::Bytes image;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"sample", sample, true},
+        {"unassigned", ZKTest::WriteKeyConfigTable({KeyConfigRow()}), true},
+        {"two rows", ZKTest::WriteKeyConfigTable({ZKTest::SampleKeyConfigRow(), KeyConfigRow()}), true},
+        {"no rows", ZKTest::WriteKeyConfigTable({}), false},
+        {"cut to 40 bytes", cut40, false},
+        {"row cut into its names", shortRow, false},
+        {"last row one byte short", lastRowShort, false},
+        {"garbage", garbage, false},
+        {"empty", ZKTest::Bytes(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyConfiguration::CheckTable(c.image.empty() ? nullptr : c.image.data(), c.image.size()), c.passes)
+            << c.name;
+    for (const auto& seed : ZKTest::KeyConfigSeedImages()) {
+        if (seed.first == "sample.param" || seed.first == "unassigned.param" || seed.first == "two-rows.param") continue;
+        EXPECT_FALSE(KeyConfiguration::CheckTable(seed.second.data(), seed.second.size())) << seed.first;
+    }
+}
+
+// The default key map is the sample title folder's table: what the shipped input file plays
+// with, whether the table is there or not.
+TEST(KeyConfiguration, TheDefaultKeyMapBindsAsTheSampleTable) {
+    Entries defaults;
+    KeyConfiguration::AppendDefaultEntries(defaults);
+    EXPECT_EQ(defaults, Expand(ZKTest::WriteKeyConfigTable({ZKTest::SampleKeyConfigRow()})));
+}
+
 class KeyConfigurationHook : public AppTestSupport::AppTest {
 protected:
     class Capture : public AppTestSupport::RecordingSubsystems {
@@ -117,6 +167,27 @@ TEST_F(KeyConfigurationHook, StartUpHandsTheTitleFoldersBindingsToTheInputObject
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(capture.given, expected);
     Stop();
+}
+
+// A damaged table is named once with the start-up's failed reads (the first of them), and the
+// input object gets the default key map instead of nothing.
+TEST_F(KeyConfigurationHook, ADamagedTableIsNamedAndTheDefaultKeyMapTakesItsPlace) {
+    const std::string path = "title:/param/KeyConfigParam.param";
+    ZKTest::Bytes cut = ZKTest::WriteKeyConfigTable({ZKTest::SampleKeyConfigRow()});
+    cut.resize(40);
+    ZKTest::TitleFolderOptions options;
+    options.files.push_back({"param/KeyConfigParam.param", cut});
+    StartupLoadLedger::Reset();
+    ASSERT_TRUE(Start(options));
+    Entries defaults;
+    KeyConfiguration::AppendDefaultEntries(defaults);
+    EXPECT_EQ(capture.given, defaults);
+    const std::vector<std::string>& failed = StartupLoadLedger::GetFailedPaths();
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed.front(), path);
+    EXPECT_EQ(std::count(failed.begin(), failed.end(), path), 1);
+    Stop();
+    StartupLoadLedger::Reset();
 }
 
 }  // namespace

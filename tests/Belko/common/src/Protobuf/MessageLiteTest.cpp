@@ -205,6 +205,45 @@ TEST(MessageLite, ZeroOrEndGroupTagMidBodyAndMissingRequiredFail) {
     EXPECT_FALSE(Parse(m, {0x08, 1, 0x53, 0x08, 1}));
 }
 
+// A tag or a length prefix whose varint holds more than 32 bits is refused, not read by its low
+// bits: 88 80 80 80 80 01 would be field 1's tag, a length of 2^32 + 3 a length of 3. Values of
+// 32-bit fields keep their low bits (a negative int32 takes ten bytes), and a longer encoding of a
+// value that fits still reads.
+TEST(MessageLite, TagsAndLengthsAbove32BitsAreRefusedNotCut) {
+    const Bytes beyond = {0x83, 0x80, 0x80, 0x80, 0x10};  // 2^32 + 3
+    struct Case {
+        const char* name;
+        Bytes body;
+        bool parses;
+    };
+    auto with = [&](Bytes head, const Bytes& tail) {
+        head.insert(head.end(), beyond.begin(), beyond.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"six-byte tag of field 1", {0x88, 0x80, 0x80, 0x80, 0x80, 0x01, 0x05}, false},
+        {"ten-byte tag of field 1", {0x88, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0x05}, false},
+        {"string length", with({0x08, 1, 0x32}, {'a', 'b', 'c'}), false},
+        {"sub-message length", with({0x08, 1, 0x42}, {0x08, 1, 0}), false},
+        {"packed block length", with({0x08, 1, 0x4A}, {1, 2, 3}), false},
+        {"skipped field's length", with({0x08, 1, 0xB2, 0x01}, {'a', 'b', 'c'}), false},
+        {"length of 3 in five bytes", {0x08, 1, 0x32, 0x83, 0x80, 0x80, 0x80, 0x00, 'a', 'b', 'c'}, true},
+        {"uint32 value above 32 bits", {0x08, 1, 0x10, 0x83, 0x80, 0x80, 0x80, 0x10}, true},
+    };
+    for (const Case& c : cases) {
+        Every m(Heap());
+        EXPECT_EQ(Parse(m, c.body), c.parses) << c.name;
+        Every partial(Heap());
+        EXPECT_EQ(partial.ParsePartialFromArray(c.body.data(), int(c.body.size())), c.parses) << c.name;
+    }
+    Every m(Heap());
+    ASSERT_TRUE(Parse(m, {0x08, 1, 0x32, 0x83, 0x80, 0x80, 0x80, 0x00, 'a', 'b', 'c'}));
+    EXPECT_EQ(Text(m.text()), "abc");
+    ASSERT_TRUE(Parse(m, {0x08, 1, 0x10, 0x83, 0x80, 0x80, 0x80, 0x10}));
+    EXPECT_EQ(m.u32(), 3u);
+}
+
 TEST(MessageLite, PackedRepeatedUint32IsAccepted) {
     Every m(Heap());
     ASSERT_TRUE(Parse(m, {0x08, 0, 0x48, 5, 0x4A, 4, 1, 0xAC, 0x02, 3}));
