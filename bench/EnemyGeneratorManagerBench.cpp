@@ -67,7 +67,8 @@ void BM_FrameOf256Generators(benchmark::State& state) {
         TargetManager* targets = game->GetTargetManager();
         NvNavigationSystem* navigation = game->GetNavigationSystem();
         ZKKR::ZKAllocator* controlHeap = GetSeamlessAllocator(kSeamlessEnemyControl);
-        ZKBench::Require(navigation != nullptr && controlHeap != nullptr, "the game has its navigation system");
+        ZKBench::Require(navigation != nullptr && controlHeap != nullptr,
+                         "the game has its navigation system");
         auto frame = [&] {
             EnemyGeneratorCtrl* leaving = NearestActive(manager);
             leaving->GetRecord()->holdByte = 1;

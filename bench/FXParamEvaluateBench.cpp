@@ -72,11 +72,11 @@ void RequireBothFormsAgree(const Records& records) {
     for (int i = 0; i < calls; ++i) {
         const zk_float32 t = TimeOf(i);
         alignas(16) zk_float32 out[4];
-        _mm_store_ps(out, FFX::FXEvaluateParam4(records.Get(i), _mm_setr_ps(t, t + 0.4f, t + 0.8f, t + 1.2f), runtime,
-                                                laneSeeds));
+        const __m128 times = _mm_setr_ps(t, t + 0.4f, t + 0.8f, t + 1.2f);
+        _mm_store_ps(out, FFX::FXEvaluateParam4(records.Get(i), times, runtime, laneSeeds));
         for (int lane = 0; lane < 4; ++lane) {
-            const zk_float32 value = FFX::FXEvaluateParam(records.Get(i), t + 0.4f * static_cast<zk_float32>(lane),
-                                                          runtime, &scalarSeeds[lane]);
+            const zk_float32 at = t + 0.4f * static_cast<zk_float32>(lane);
+            const zk_float32 value = FFX::FXEvaluateParam(records.Get(i), at, runtime, &scalarSeeds[lane]);
             lanes += out[lane];
             scalar += value;
             magnitude += std::fabs(value);

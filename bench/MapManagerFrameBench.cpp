@@ -62,7 +62,8 @@ void FrameOverFortyTwoAreas(benchmark::State& state) {
                      "the world's 42 areas have settled");
     manager.Update(1.0f / 60.0f);
     manager.UpdateSubSystems(1.0f / 60.0f);
-    ZKBench::Require(world->GetLastFloor() == &floor && world->IsAreaLoaded(start) && manager.IsWorldSettled(),
+    ZKBench::Require(world->GetLastFloor() == &floor && world->IsAreaLoaded(start) &&
+                         manager.IsWorldSettled(),
                      "a frame follows the player's floor in the built start area");
     for (auto _ : state) {
         manager.Update(1.0f / 60.0f);

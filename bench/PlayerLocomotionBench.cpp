@@ -202,7 +202,8 @@ void PlayerLocomotionFiftyCharacters(benchmark::State& state) {
         // (A row shorter than the table's row check asks for is refused, leaving no row at all.)
         ZKTest::ChrParamRow playerRow(0, GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam));
         playerRow.F32(0x24, 0.785f).F32(0x28, 0.785f).F32(0x2C, 0.785f).F32(0x30, 50.0f);
-        ZKBench::Require(tables.Install(ChrParamSlot::PlayerCommonParam, ZKTest::WriteChrParamTable({playerRow})) &&
+        const ZKTest::Bytes playerTable = ZKTest::WriteChrParamTable({playerRow});
+        ZKBench::Require(tables.Install(ChrParamSlot::PlayerCommonParam, playerTable) &&
                              GetPlayerCommonRow() != nullptr,
                          "the player's common row is installed");
         // The ground: the top of a large fixed sphere at height 0, on a layer the foot ray sees.

@@ -50,7 +50,8 @@ struct Scene {
 // Whether the point lies in the emitter's bounds with the margin.
 bool Inside(ZKLY::LYFmodPointEmitter& emitter, const Vector4& p) {
     const Aabb b = emitter.GetBounds(kMargin);
-    return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z && p.z <= b.max.z;
+    return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z &&
+           p.z <= b.max.z;
 }
 
 // Before anything is timed: the tree, built, answers every query point with a list holding each
