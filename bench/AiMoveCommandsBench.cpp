@@ -1,8 +1,11 @@
 // The AI's moving script commands: one AI frame of three hosts, whose scripts keep issuing an
 // orbit around the target, a wander relative to the target and formation keeping, each over its
-// own character and AI.
+// own character and AI. The AIs stand on open ground: their path followers pass every step test
+// without a navigation mesh, so the figure is the commands' own work (the mesh's searches have
+// benchmarks of their own).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -10,6 +13,7 @@
 #include "Fixtures/ChrAiTestGroup.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -30,6 +34,13 @@ public:
         matrix.row[3] = position;
         SetWorldMatrix(matrix);
     }
+};
+
+// A follower on open ground: every step is clear and on the mesh.
+class OpenGroundFollower final : public ChrAiNavimeshCtrl {
+public:
+    bool CanMoveStraight(const Vector4&, zk_float32) const override { return true; }
+    bool CanReachPointAhead(const Vector4&, zk_float32) override { return true; }
 };
 
 // Map 10: one state that stays and issues the command with its arguments every step.
@@ -53,6 +64,7 @@ struct BenchAi {
             const std::vector<zk_float32>& arguments)
         : character(position), ai(nullptr), nodes(1 << 14), scripts(1 << 16), host(nodes.get()) {
         ai.character = &character;
+        ai.navimeshCtrl = std::make_unique<OpenGroundFollower>();
         ai.searchCtrl->currentTarget.Set(target);
         data = OrvaneData::Create(scripts.get());
         data->AddRef();

@@ -2,14 +2,17 @@
 // volume each, half on the character's model and half on an equipment model) and a trail effect
 // over four dummy polygons: every volume looks up its dummy polygon, is moved in the attack-hit
 // manager, and second volumes take the pause flag.
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "GameInPlayBench.h"
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Fixtures/PlainAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
+#include "Title/Source/Game/Physics/PXBulletBase.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
@@ -48,7 +51,18 @@ void BM_CharacterDamageCtrlUpdate16(benchmark::State& state) {
         AttackRequest request;
         request.damageParamId = 10;
         ctrl.StartAttack(request);
-        if (ctrl.GetHits().size() != 16) state.SkipWithError("expected 16 volumes");
+        ZKBench::Require(ctrl.GetHits().size() == 16, "the attack makes its 16 volumes");
+        // One update moves every volume in the attack-hit manager to its dummy polygon.
+        owner.phase = 0.5f;
+        ctrl.Update();
+        bool moved = true;
+        for (const AttackHitEntry& entry : ctrl.GetHits()) {
+            const AttackHitRecord* record = hits->FindHit(entry.hitHandle);
+            const zk_float32 x = static_cast<zk_float32>(entry.dummyPolyId % 8) + owner.phase;
+            moved = moved && record != nullptr && record->volume != nullptr &&
+                    std::fabs(record->volume->GetTargetPosition().x - x) < 1e-5f;
+        }
+        ZKBench::Require(moved, "an update moves each volume to its dummy polygon");
         for (auto _ : state) {
             owner.phase += 0.001f;
             ctrl.Update();

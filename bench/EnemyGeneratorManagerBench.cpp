@@ -3,7 +3,9 @@
 // character's record is held, so the frame moves it Active -> Despawning -> Idle, removes its
 // character, runs the population check (every frame: its period is the frame time here) over the
 // 256, and creates one character for the nearest waiting generator; then the hold is lifted so
-// the generator waits again. The records' and blocks' own updates run as in the game.
+// the generator waits again. The records' and blocks' own updates run as in the game, and so do
+// the target table's and the navigation system's updates after them, which let go of what the
+// removed character released.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +14,9 @@
 #include "GameInPlayBench.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace EnemyGeneratorManagerBench {
 
@@ -55,16 +60,33 @@ void BM_FrameOf256Generators(benchmark::State& state) {
                          "the block settled at its limit with the rest waiting");
         // The frame time is the population period: the check runs every frame.
         const zk_float32 dt = manager->GetPopulationPeriod();
-        zk_int64 created = 0;
-        for (auto _ : state) {
+        // After the generators, as in the game's frame, the target table's update drops the rows of
+        // the targets the removed character released, and the navigation system's update frees
+        // the navigation entities its AI released (on the control heap the characters share with
+        // the map and the generators).
+        TargetManager* targets = game->GetTargetManager();
+        NvNavigationSystem* navigation = game->GetNavigationSystem();
+        ZKKR::ZKAllocator* controlHeap = GetSeamlessAllocator(kSeamlessEnemyControl);
+        ZKBench::Require(navigation != nullptr && controlHeap != nullptr,
+                         "the game has its navigation system");
+        auto frame = [&] {
             EnemyGeneratorCtrl* leaving = NearestActive(manager);
             leaving->GetRecord()->holdByte = 1;
             world->Frame(dt);
-            created += manager->GetSpawnsThisFrame();
+            targets->Update();
+            navigation->Update(dt);
             leaving->GetRecord()->holdByte = 0;
-        }
+            return manager->GetSpawnsThisFrame();
+        };
+        frame();
+        const zk_uint32 rows = targets->GetCount();
+        const zk_uint32 blocks = controlHeap->GetAllocatedBlockCount();
+        zk_int64 created = 0;
+        for (auto _ : state) created += frame();
         ZKBench::Require(created == state.iterations(), "every frame created one character");
         ZKBench::Require(manager->GetAliveCount() == manager->GetMaxAlive(), "the block stayed at its limit");
+        ZKBench::Require(targets->GetCount() == rows && controlHeap->GetAllocatedBlockCount() == blocks,
+                         "the target table and the control heap hold what they held before the timed frames");
         CharacterManager* characters = world->Characters();
         world.reset();
         characters->ClearLists();

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
@@ -136,6 +137,11 @@ void BM_FXCluster_Update10k(benchmark::State& state) {
         record.time += kStep;
         cluster->Update(record);
     }
+    // Two seconds in, the pool is full of particles a second old at most, and the bounds hold them.
+    const FFX::FXBounds& bounds = cluster->GetData()->bounds;
+    ZKBench::Require(cluster->GetData()->count >= kParticles * 9 / 10 &&
+                         bounds.minimum.y <= bounds.maximum.y && bounds.maximum.y > 0.0f,
+                     "the cluster keeps its pool of moving particles");
     for (auto _ : state) {
         record.time += kStep;
         cluster->Update(record);
@@ -161,18 +167,66 @@ struct Pool {
     std::vector<zk_float32> birth, x, y, z, vx, vy, vz;
 };
 
+void AccelerateFourLanes(Pool& p, const Curves& curves, const Vector4& gravity, zk_float32 now) {
+    const Matrix34 reference = Identity34();
+    FFX::FXAccelerateParticles(p.x.data(), p.y.data(), p.z.data(), p.vx.data(), p.vy.data(), p.vz.data(),
+                               kParticles / 4, p.birth.data(), nullptr, nullptr, now + kStep, now, reference,
+                               0, &curves.acceleration, &curves.speedChange, &curves.scale, 0, 1.0f, nullptr,
+                               gravity);
+}
+
+// The same steps one particle at a time, with the curves read per particle as the kernel does
+// per group.
+void AccelerateOneByOne(Pool& p, const Curves& curves, const Vector4& gravity, zk_float32 now) {
+    const zk_float32 dt = kStep;
+    const zk_float32 g = Evaluate(&curves.acceleration, now + dt);
+    const zk_float32 ax = gravity.x * g, ay = gravity.y * g, az = gravity.z * g;
+    for (int i = kParticles - 1; i >= 0; --i) {
+        p.x[i] += p.vx[i] * dt;
+        p.y[i] += p.vy[i] * dt;
+        p.z[i] += p.vz[i] * dt;
+        zk_float32 vx = p.vx[i] + ax * dt, vy = p.vy[i] + ay * dt, vz = p.vz[i] + az * dt;
+        const zk_float32 age = now + dt - p.birth[i];
+        const zk_float32 d = Evaluate(&curves.speedChange, age) * dt *
+                             Evaluate(&curves.scale, p.birth[i]);
+        const zk_float32 len2 = vx * vx + vy * vy + vz * vz;
+        zk_float32 inv = 1.0f / std::sqrt(len2);
+        if (!std::isfinite(inv)) inv = 0.0f;
+        if (len2 + d * std::fabs(d) > 0.0f) {
+            vx += d * vx * inv, vy += d * vy * inv, vz += d * vz * inv;
+        } else {
+            vx = vy = vz = 0.0f;
+        }
+        p.vx[i] = vx, p.vy[i] = vy, p.vz[i] = vz;
+    }
+}
+
+// Before anything is timed: a step of each form moves the particles and slows them alike.
+void RequireFormsAgree() {
+    Pool lanes, single;
+    Curves curves;
+    Vector4 gravity;
+    FFX::GetGravityDirection(&gravity);
+    AccelerateFourLanes(lanes, curves, gravity, 0.0f);
+    AccelerateOneByOne(single, curves, gravity, 0.0f);
+    bool agree = true;
+    for (int i = 0; i < kParticles; ++i) {
+        agree = agree && lanes.y[i] > 0.0f && std::fabs(lanes.y[i] - single.y[i]) < 1e-4f &&
+                lanes.vy[i] != 5.0f && std::fabs(lanes.vy[i] - single.vy[i]) < 1e-4f &&
+                std::fabs(lanes.vx[i] - single.vx[i]) < 1e-4f;
+    }
+    ZKBench::Require(agree, "the four-lane and one-by-one steps move and slow every particle alike");
+}
+
 void BM_FXKernels_Accelerate4Lane(benchmark::State& state) {
+    RequireFormsAgree();
     Pool p;
     Curves curves;
-    const Matrix34 reference = Identity34();
     Vector4 gravity;
     FFX::GetGravityDirection(&gravity);
     zk_float32 now = 0.0f;
     for (auto _ : state) {
-        FFX::FXAccelerateParticles(p.x.data(), p.y.data(), p.z.data(), p.vx.data(), p.vy.data(), p.vz.data(),
-                                   kParticles / 4, p.birth.data(), nullptr, nullptr, now + kStep, now, reference, 0,
-                                   &curves.acceleration, &curves.speedChange, &curves.scale, 0, 1.0f, nullptr,
-                                   gravity);
+        AccelerateFourLanes(p, curves, gravity, now);
         now += kStep;
         benchmark::DoNotOptimize(p.vx.data());
     }
@@ -180,37 +234,16 @@ void BM_FXKernels_Accelerate4Lane(benchmark::State& state) {
 }
 BENCHMARK(BM_FXKernels_Accelerate4Lane)->Unit(benchmark::kMicrosecond);
 
-// The same steps one particle at a time, with the curves read per particle as the kernel does
-// per group.
 void BM_FXKernels_AccelerateScalar(benchmark::State& state) {
+    RequireFormsAgree();
     Pool p;
     Curves curves;
     Vector4 gravity;
     FFX::GetGravityDirection(&gravity);
     zk_float32 now = 0.0f;
     for (auto _ : state) {
-        const zk_float32 dt = kStep;
-        const zk_float32 g = Evaluate(&curves.acceleration, now + dt);
-        const zk_float32 ax = gravity.x * g, ay = gravity.y * g, az = gravity.z * g;
-        for (int i = kParticles - 1; i >= 0; --i) {
-            p.x[i] += p.vx[i] * dt;
-            p.y[i] += p.vy[i] * dt;
-            p.z[i] += p.vz[i] * dt;
-            zk_float32 vx = p.vx[i] + ax * dt, vy = p.vy[i] + ay * dt, vz = p.vz[i] + az * dt;
-            const zk_float32 age = now + dt - p.birth[i];
-            const zk_float32 d = Evaluate(&curves.speedChange, age) * dt *
-                                 Evaluate(&curves.scale, p.birth[i]);
-            const zk_float32 len2 = vx * vx + vy * vy + vz * vz;
-            zk_float32 inv = 1.0f / std::sqrt(len2);
-            if (!std::isfinite(inv)) inv = 0.0f;
-            if (len2 + d * std::fabs(d) > 0.0f) {
-                vx += d * vx * inv, vy += d * vy * inv, vz += d * vz * inv;
-            } else {
-                vx = vy = vz = 0.0f;
-            }
-            p.vx[i] = vx, p.vy[i] = vy, p.vz[i] = vz;
-        }
-        now += dt;
+        AccelerateOneByOne(p, curves, gravity, now);
+        now += kStep;
         benchmark::DoNotOptimize(p.vx.data());
     }
     state.SetItemsProcessed(state.iterations() * kParticles);

@@ -8,9 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 
 namespace FXParamEvaluateBench {
@@ -59,8 +61,34 @@ struct Records {
 
 zk_float32 TimeOf(int i) { return static_cast<zk_float32>(i % 997) * 0.0091f; }
 
+// Before anything is timed: the two forms give the records' values over one round of the times
+// (each record at each time, in double sums), and the values are not all zero.
+void RequireBothFormsAgree(const Records& records) {
+    const zk_float32 runtime[1] = {1.25f};
+    alignas(16) zk_uint32 laneSeeds[4] = {1, 2, 3, 4};
+    zk_uint32 scalarSeeds[4] = {1, 2, 3, 4};
+    const int calls = 997 * static_cast<int>(records.offsets.size());
+    double lanes = 0.0, scalar = 0.0, magnitude = 0.0;
+    for (int i = 0; i < calls; ++i) {
+        const zk_float32 t = TimeOf(i);
+        alignas(16) zk_float32 out[4];
+        const __m128 times = _mm_setr_ps(t, t + 0.4f, t + 0.8f, t + 1.2f);
+        _mm_store_ps(out, FFX::FXEvaluateParam4(records.Get(i), times, runtime, laneSeeds));
+        for (int lane = 0; lane < 4; ++lane) {
+            const zk_float32 at = t + 0.4f * static_cast<zk_float32>(lane);
+            const zk_float32 value = FFX::FXEvaluateParam(records.Get(i), at, runtime, &scalarSeeds[lane]);
+            lanes += out[lane];
+            scalar += value;
+            magnitude += std::fabs(value);
+        }
+    }
+    ZKBench::Require(std::isfinite(lanes) && magnitude > 0.0 && std::fabs(lanes - scalar) <= 1e-3 * magnitude,
+                     "the four-lane and scalar forms give the records' values");
+}
+
 void BM_FXParamEvaluate_FourLanes(benchmark::State& state) {
     const Records records;
+    RequireBothFormsAgree(records);
     const zk_float32 runtime[1] = {1.25f};
     alignas(16) zk_uint32 seeds[4] = {1, 2, 3, 4};
     for (auto _ : state) {
@@ -78,6 +106,7 @@ BENCHMARK(BM_FXParamEvaluate_FourLanes)->Unit(benchmark::kMillisecond);
 
 void BM_FXParamEvaluate_FourScalarCalls(benchmark::State& state) {
     const Records records;
+    RequireBothFormsAgree(records);
     const zk_float32 runtime[1] = {1.25f};
     zk_uint32 seeds[4] = {1, 2, 3, 4};
     for (auto _ : state) {

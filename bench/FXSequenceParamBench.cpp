@@ -9,6 +9,9 @@
 // and BM_FXParamRandom_BareDraw (items: reads or draws per second).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
+#include "BenchCheck.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
@@ -42,6 +45,20 @@ void BM_FXSequence_VirtualGetValue(benchmark::State& state) {
         }
         for (int k = 0; k < kKeys; ++k) sequence->SetKey(k, static_cast<zk_float32>(k), static_cast<zk_float32>(k * k));
         const FFX::FXFloatSequenceParam* param = sequence;
+        // Before anything is timed: the parameter reads what the inlined search reads at every tick.
+        zk_float32 ticks[kKeys];
+        zk_float32 values[kKeys];
+        for (int k = 0; k < kKeys; ++k) {
+            ticks[k] = static_cast<zk_float32>(k);
+            values[k] = static_cast<zk_float32>(k * k);
+        }
+        bool same = param->GetValue(nullptr, 2.5f) == 6.5f;
+        for (int i = 0; i < 1000; ++i) {
+            const zk_float32 t = TickOf(i);
+            const zk_float32 inlined = InlinedRead(ticks, values, kKeys, t);
+            same = same && std::fabs(param->GetValue(nullptr, t) - inlined) < 1e-4f;
+        }
+        ZKBench::Require(same, "the sequence reads its keys as the inlined search does");
         benchmark::DoNotOptimize(param);
         for (auto _ : state) {
             zk_float32 sum = 0.0f;
@@ -73,7 +90,23 @@ void BM_FXSequence_InlinedGetValue(benchmark::State& state) {
 }
 BENCHMARK(BM_FXSequence_InlinedGetValue)->Unit(benchmark::kMillisecond);
 
+// Draws spread over the range: none beyond it, and not all the same.
+template <class Draw>
+bool Spread(Draw draw) {
+    zk_uint32 low = 1000, high = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const zk_uint32 value = draw();
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+    }
+    return high <= 1000 && low < high;
+}
+
 void BM_FXParamRandom_LockedDraw(benchmark::State& state) {
+    const zk_uint64 before = FFX::FXParamRandomGenerator::GetDrawCount();
+    ZKBench::Require(Spread([] { return FFX::FXParamRandomGenerator::NextInRange(0, 1000); }) &&
+                         FFX::FXParamRandomGenerator::GetDrawCount() - before == 1000,
+                     "the shared generator counts its draws, spread over the range");
     for (auto _ : state) {
         zk_uint32 sum = 0;
         for (int i = 0; i < kReads; ++i) sum += FFX::FXParamRandomGenerator::NextInRange(0, 1000);
@@ -85,6 +118,8 @@ BENCHMARK(BM_FXParamRandom_LockedDraw)->Unit(benchmark::kMillisecond);
 
 void BM_FXParamRandom_BareDraw(benchmark::State& state) {
     XorShiftRandom random(FFX::FXParamRandomGenerator::kSeed);
+    ZKBench::Require(Spread([&random] { return random.NextInRange(0, 1000); }),
+                     "the draws spread over the range");
     for (auto _ : state) {
         zk_uint32 sum = 0;
         for (int i = 0; i < kReads; ++i) sum += random.NextInRange(0, 1000);

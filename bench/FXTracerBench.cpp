@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
@@ -81,6 +83,15 @@ void BM_FXTracerUpdateAndBuild(benchmark::State& state) {
     std::vector<FXTracerVertex> vertices(2 * tracer.GetRoom());
     Matrix44 camera = Matrix44::Identity();
     camera.row[3] = {0, 20, 0, 1};
+    // Before anything is timed: the trail holds its points and the ribbon writes two vertices for
+    // each, and no more.
+    const zk_uint32 points = tracer.GetPointCount();
+    for (FXTracerVertex& vertex : vertices) vertex.position[0] = std::nanf("");
+    tracer.BuildVertices(vertices.data(), &particle, nullptr, camera, 1.0f, 0);
+    ZKBench::Require(points >= 998 && std::isfinite(vertices[0].position[0]) &&
+                         std::isfinite(vertices[2 * points - 1].position[0]) &&
+                         (2 * points == vertices.size() || std::isnan(vertices[2 * points].position[0])),
+                     "the trail holds its points and the ribbon writes two vertices for each");
     for (auto _ : state) {
         t += 0.01f;
         Place(&particle, t);
@@ -115,6 +126,16 @@ void BM_FXTracerReferenceBillboardUnlit(benchmark::State& state) {
     const FXShapeVertex* shape = FXParameterUtility::GetShapeVertices(4);
     std::vector<unsigned char> vertices(static_cast<size_t>(kQuads) * 4 * 48 + 64);
     void* out = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(vertices.data()) + 15) & ~uintptr_t{15});
+    // Before anything is timed: every quad's four vertices are written, each at its particle.
+    std::memset(out, 0xFF, static_cast<size_t>(kQuads) * 4 * 48);
+    FXBuildBillboardVerticesUnlit(out, shape, 4, kQuads / 4, particles, frame, groups);
+    bool written = true;
+    for (int v = 0; v < kQuads * 4; ++v) {
+        zk_float32 x;
+        std::memcpy(&x, static_cast<const unsigned char*>(out) + static_cast<size_t>(v) * 48, sizeof(x));
+        written = written && std::fabs(x - static_cast<zk_float32>(v / 4)) < 4.0f;
+    }
+    ZKBench::Require(written, "the builder writes the four vertices of every quad at its particle");
     for (auto _ : state) {
         FXBuildBillboardVerticesUnlit(out, shape, 4, kQuads / 4, particles, frame, groups);
         benchmark::ClobberMemory();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/ChrParamWriter.h"
@@ -62,8 +63,23 @@ struct Tables {
     std::vector<zk_uint32> ids;
 };
 
+// Before anything is timed: a cursor finds every id's row, with the type row it names, and the
+// plain search finds every id.
+void RequireEveryRowFound(Tables& tables) {
+    ItemParamCursor cursor(&tables.container);
+    bool found = true;
+    for (zk_uint32 id : tables.ids) {
+        cursor.SelectItem(static_cast<zk_int32>(id));
+        found = found && cursor.ItemRow() != nullptr && cursor.TypeRow() != nullptr &&
+                std::binary_search(tables.ids.begin(), tables.ids.end(), id);
+    }
+    ZKBench::Require(found, "the cursor selects every one of the 3,000 rows with its type row");
+}
+
 Tables& GetTables() {
     static Tables tables;
+    static const bool checked = (RequireEveryRowFound(tables), true);
+    (void)checked;
     return tables;
 }
 

@@ -10,9 +10,12 @@
 #include "Fixtures/MapWorldListWriter.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 
 namespace MapManagerFrameBench {
+
+constexpr int kSettleFrameLimit = 600;
 
 class Host : public MapManagerHost {
 public:
@@ -48,13 +51,20 @@ void FrameOverFortyTwoAreas(benchmark::State& state) {
     floor.SetMapId(start);
     host.floor = &floor;
     manager.EnterWorld(start);
-    for (int i = 0; i < 16; ++i) {
+    // The start area builds one step a frame, so how many frames the world takes to settle grows
+    // with the build's steps: the set-up runs frames until it has settled, within a bound.
+    for (int i = 0; i < kSettleFrameLimit && !manager.IsWorldSettled(); ++i) {
         manager.Update(0.0f);
         manager.UpdateSubSystems(0.0f);
     }
-    ZKBench::Require(manager.GetWorld() != nullptr && manager.GetWorld()->GetAreaCount() == 42 &&
-                         manager.IsWorldSettled(),
+    const MapWorld* world = manager.GetWorld();
+    ZKBench::Require(world != nullptr && world->GetAreaCount() == 42 && manager.IsWorldSettled(),
                      "the world's 42 areas have settled");
+    manager.Update(1.0f / 60.0f);
+    manager.UpdateSubSystems(1.0f / 60.0f);
+    ZKBench::Require(world->GetLastFloor() == &floor && world->IsAreaLoaded(start) &&
+                         manager.IsWorldSettled(),
+                     "a frame follows the player's floor in the built start area");
     for (auto _ : state) {
         manager.Update(1.0f / 60.0f);
         manager.UpdateSubSystems(1.0f / 60.0f);

@@ -3,8 +3,10 @@
 // reads tracks through the reader's tables; version 141 walks the file for every look-up.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MqbWriter.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
@@ -62,6 +64,17 @@ void SampleFrame(benchmark::State& state) {
     cut.Init(&reader, 0, nullptr, nullptr);
     const MqbTrack* tracks[40];
     for (int i = 0; i < 40; ++i) tracks[i] = reader.GetTrack(cut.GetCut(), 0, 20 + i);
+    // Before anything is timed: the camera and every track sample, and the keys move the matrices
+    // between frames.
+    MqbTransformSample view;
+    bool sampled = cut.SampleCamera(500.0f, &view);
+    for (const MqbTrack* track : tracks) {
+        MqbMatrixSample early, late;
+        sampled = sampled && track != nullptr && cut.SampleResourceMatrix(track, 100.0f, &early) &&
+                  cut.SampleResourceMatrix(track, 600.0f, &late) &&
+                  std::memcmp(&early.matrix, &late.matrix, sizeof(Matrix44)) != 0;
+    }
+    ZKBench::Require(sampled, "the camera and the 40 tracks sample, and their keys move them");
     float frame = 0;
     for (auto _ : state) {
         MqbTransformSample camera;

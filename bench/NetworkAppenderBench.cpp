@@ -39,6 +39,13 @@ void BM_TcpServerAppenderTwoViewers(benchmark::State& state) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (impl->GetClientCount() != 2 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
     ZKBench::Require(impl->GetClientCount() == 2, "both viewers connected to the appender");
+    // Before anything is timed: an appended line reaches both viewers.
+    ZKLG::ZKLoggingEvent* check =
+        ZKTest::MakeTestEvent(ZKLG::ZKLogLevel::INFO, u"Bench.Net", u"the first line");
+    appender.DoAppend(check);
+    ZKLG::DestroyLoggingEvent(check);
+    ZKBench::Require(first.ReadUntil("the first line") && second.ReadUntil("the first line"),
+                     "an appended line reaches both viewers");
     std::thread readFirst([&] { first.ReadToEnd(); });
     std::thread readSecond([&] { second.ReadToEnd(); });
 

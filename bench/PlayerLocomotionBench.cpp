@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Action/PlayerTurnCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -198,9 +199,12 @@ void PlayerLocomotionFiftyCharacters(benchmark::State& state) {
         // The player's common row: turns past 45 degrees (slow and fast alike), fast above half
         // the reference speed.
         ChrParamTableTestSupport::ChrParamTableInstaller tables(game->GetCharacterManager());
-        ZKTest::ChrParamRow playerRow(0, 312);
+        // (A row shorter than the table's row check asks for is refused, leaving no row at all.)
+        ZKTest::ChrParamRow playerRow(0, GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam));
         playerRow.F32(0x24, 0.785f).F32(0x28, 0.785f).F32(0x2C, 0.785f).F32(0x30, 50.0f);
-        ZKBench::Require(tables.Install(ChrParamSlot::PlayerCommonParam, ZKTest::WriteChrParamTable({playerRow})),
+        const ZKTest::Bytes playerTable = ZKTest::WriteChrParamTable({playerRow});
+        ZKBench::Require(tables.Install(ChrParamSlot::PlayerCommonParam, playerTable) &&
+                             GetPlayerCommonRow() != nullptr,
                          "the player's common row is installed");
         // The ground: the top of a large fixed sphere at height 0, on a layer the foot ray sees.
         zk_uint32 layer = 64;
@@ -226,7 +230,7 @@ void PlayerLocomotionFiftyCharacters(benchmark::State& state) {
         bool worked = true;
         for (const auto& c : characters) {
             worked = worked && c->topSpeedSquared > 1.0f && c->turnRequests > 0 && c->locks > 2 &&
-                     c->status.footLockWeight == 0.7f && c->status.dodgeKind != 0;
+                     c->status.footLockWeight == ChrMoveIkCtrl::kFootLockWeight && c->status.dodgeKind != 0;
         }
         ZKBench::Require(worked, "every character moves, asks for a turn, rolls and locks its feet again after lifts");
 

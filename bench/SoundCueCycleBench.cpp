@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodBankPack.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
@@ -47,6 +49,9 @@ struct World {
         FMOD::testing::RecordCalls(false);
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
+        // The layer's memory goes through the library's callbacks to the two small-block pools the
+        // game hands the library; without them the event system cannot make the project.
+        SoundTestDoubles::InstallPools();
         ZKLY::GetLibraryContext().settings->Clear();
         ZKLY::GetLibraryContext().settings->Set(u"CueMaxNum", u"128");
         manager = new Manager();
@@ -87,6 +92,7 @@ struct World {
         for (ZKLY::LYFmodPointEmitter* emitter : emitters) emitter->Unref();
         manager->Teardown();
         delete manager;
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
 
@@ -127,8 +133,17 @@ struct World {
     }
 };
 
+// One untimed cycle: every cue binds, and the layer holds an event instance for each near cue
+// (kept for the next cycle's cues) and none for a virtual one.
+void RequireFirstCycle(World& world, benchmark::State& state, int instances, const char* what) {
+    const int32_t before = FMOD::testing::LiveEvents();
+    world.Cycle(state);
+    ZKBench::Require(!state.error_occurred() && FMOD::testing::LiveEvents() - before == instances, what);
+}
+
 void BM_CueCycle64(benchmark::State& state) {
     World world(10.0f);
+    RequireFirstCycle(world, state, kCues, "every cue binds and holds an event instance");
     for (auto _ : state) world.Cycle(state);
     state.SetItemsProcessed(state.iterations() * kCues);
 }
@@ -136,6 +151,7 @@ BENCHMARK(BM_CueCycle64);
 
 void BM_CueCycle64AllVirtual(benchmark::State& state) {
     World world(500.0f);
+    RequireFirstCycle(world, state, 0, "every cue binds virtual, holding no event instance");
     for (auto _ : state) world.Cycle(state);
     state.SetItemsProcessed(state.iterations() * kCues);
 }

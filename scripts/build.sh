@@ -8,7 +8,8 @@
 # The sanitizer builds use clang 16 (it compiles instrumented code in half the time g++ takes, and
 # finds stack use after scope and after return); ZK_SANITIZE_CC and ZK_SANITIZE_CXX choose others.
 # The other builds use the system compiler (CC and CXX as CMake reads them).
-#   --ci          light debug information (-g1: line tables only) and no benchmarks, as CI builds
+#   --ci          light debug information (-g1: line tables only), as CI builds; the sanitizer
+#                 build leaves the benchmarks out, the plain one keeps them (CI runs each once)
 #   --no-unity    compile every source on its own (catches a file leaning on its batch's includes)
 #   --target T    build only T and what it links (repeatable); default: everything
 #   --report      print the 15 slowest compile steps of the last build in that folder, and the total
@@ -50,7 +51,9 @@ elif [ "$config" = thread ]; then
 elif [ "$ci" = 1 ]; then
   defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1")
 fi
-[ "$ci" = 1 ] && defs+=(-DZK_BUILD_BENCH=OFF)
+if [ "$ci" = 1 ]; then
+  if [ "$config" = debug ]; then defs+=(-DZK_BUILD_BENCH=ON); else defs+=(-DZK_BUILD_BENCH=OFF); fi
+fi
 
 if [ "$report" = 1 ]; then
   log="$dir/.ninja_log"

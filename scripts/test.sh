@@ -4,12 +4,13 @@
 #   --thread    the ThreadSanitizer build in build-thread/ (tests, no benchmarks; not run by CI):
 #               prints the number of data-race and other thread reports last, each report's file
 #               before it; any report fails the run
-#   --ci        light debug information and no benchmarks, as CI builds
+#   --ci        light debug information, as CI builds (the sanitizer build without benchmarks)
 #   --target T  build only T and what it links, and run only the tests named T or T.<shard>
 #               (repeatable; CI runs the lock-on tests under --thread this way)
 # Each test executable runs as a few CTest shards in shuffled order; configure with
-# -DZK_TEST_DISCOVERY=ON to get one CTest test per case instead. Prints the phase seconds, then
-# ctest's summary last.
+# -DZK_TEST_DISCOVERY=ON to get one CTest test per case instead. Outside the sanitizer builds each
+# benchmark program of bench/ is a test of its name too (label "bench"), run once. Prints the phase
+# seconds, then ctest's summary last.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build"

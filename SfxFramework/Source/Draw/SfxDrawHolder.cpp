@@ -26,7 +26,10 @@ T* NewBuffer(ZKGR::ZKDrawDevice* device) {
 
 void SfxDrawHolder::SetStageTexture(zk_int32 stage, ZKGR::ZKTextureBase* texture) {
     IDrawContext* context = record->drawContext;
-    context->SetSamplerDesc(stage, record->system->GetSamplerHandle());
+    // A system without a sampler state (or whose table had no room) leaves the stage's states as
+    // they are: no empty handle goes to the device.
+    const SamplerStateDesc* const* handle = record->system->GetSamplerHandle();
+    if (handle != nullptr && *handle != nullptr) context->SetSamplerDesc(stage, handle);
     context->SetTexture(stage, texture);
 }
 

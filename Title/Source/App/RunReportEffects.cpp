@@ -1,5 +1,5 @@
 // The run report's effect fields: whether the effect library runs and how many effect instances
-// its manager holds, the Sfx system's set-up state, ready byte and binders (requested, ended
+// its manager holds, the sampler states the Sfx system holds, its set-up state, ready byte and binders (requested, ended
 // loaded, ended failed), the effects loaded with them and the shader manager's bound programs and
 // declarations, the default appearance kinds registered and the free wind slots; read while the play's effect system stands.
 #include "Title/Source/App/RunReportSamplers.h"
@@ -28,6 +28,8 @@ void SampleEffects(RunReport::Phase phase) {
     if (effects == nullptr) return;
     RunReport::SetBool("effectLibraryStarted", effects->IsEffectLibraryStarted());
     RunReport::SetInt("effects", effects->GetEffectCount());
+    // The sampler states the effects' textures are drawn with (4 once the system has started).
+    RunReport::SetInt("sfxSamplerStates", effects->GetSamplerStateCount());
     const SfxSystem& system = effects->GetSfxSystem();
     RunReport::SetInt("sfxState", system.GetStateNumber());
     // The wind slots no wind control holds (199 of the set-up's 200 while no effect is blown).

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYRingBuffer.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodOBBEmitter.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPointEmitter.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Fixtures/TraceCapture.h"
 #include "Platform/Fmod/FmodEvent.h"
 #include "Platform/Fmod/FmodTesting.h"
 
@@ -100,6 +104,65 @@ TEST_F(LYFmodPannerTest, EmitterCommandsActOnLiveHandlesOnly) {
     ZKLY::LYFmodPointEmitter* next = MakePoint();
     EXPECT_EQ(panner.Add(next) & 0xFFFFu, handle & 0xFFFFu);
     ZKLY::LYFmodEmitter::Destroy(next);
+}
+
+// A delete destroys only an emitter the table holds: two deletes queued for one emitter before
+// the first is handled (its own last release posts one, a second copy follows), a delete of an
+// emitter the table never held and one naming an address that is no emitter at all (a misaligned
+// word, as a broken sender could write) each leave a trace line and touch nothing else.
+TEST_F(LYFmodPannerTest, DeleteDestroysOnlyARegisteredEmitterOnce) {
+    ZKLY::LYMessageRingBuffer ring;
+    ASSERT_TRUE(ring.Initialize(256, ZKKR::GetDefaultHeap()));
+    void* block = ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(ZKLY::LYFmodPointEmitter), 16);
+    auto* emitter = new (block) ZKLY::LYFmodPointEmitter(&ring);
+    emitter->AddRef();
+    ZKLY::LYHandle handle = panner.Add(emitter);
+    ZKLY::LYFmodPointEmitter* bystander = MakePoint();
+    ZKLY::LYHandle bystanderHandle = panner.Add(bystander);
+    ZKLY::LYFmodPointEmitter* stranger = MakePoint();
+    ASSERT_NE(handle, 0u);
+    ASSERT_NE(bystanderHandle, 0u);
+
+    EXPECT_EQ(emitter->Unref(), 0) << "the last release posts the first delete";
+    ZKLY::LYMessageBuffer<16> again(ZKLY::kLYClassEmitter, ZKLY::LYFmodEmitter::kDeleteOperation, 16);
+    again.Put(8, static_cast<ZKLY::ILYEmitter*>(emitter));
+    ASSERT_TRUE(ring.Post(again.Data()));
+    for (ZKLY::ILYEmitter* named : {static_cast<ZKLY::ILYEmitter*>(stranger),
+                                    reinterpret_cast<ZKLY::ILYEmitter*>(std::uintptr_t{0x4141414141414141})}) {
+        ZKLY::LYMessageBuffer<16> other(ZKLY::kLYClassEmitter, ZKLY::LYFmodEmitter::kDeleteOperation, 16);
+        other.Put(8, named);
+        ASSERT_TRUE(ring.Post(other.Data()));
+    }
+
+    const bool tracing = ZKKR::TraceIsEnabled();
+    ZKKR::TraceSetEnabled(true);
+    ZKTest::TraceCapture capture;
+    const zk_uint32 blocks = ZKKR::GetDefaultHeap()->GetAllocatedBlockCount();
+    alignas(8) zk_uint8 message[ZKLY::kLYMaxMessageSize];
+    int handled = 0;
+    for (zk_uint32 size = ring.PeekMessageSize(); size != 0; size = ring.PeekMessageSize()) {
+        ASSERT_TRUE(ring.ReadMessage(message, sizeof(message)));
+        panner.ExecuteEmitterCommand(message, size);
+        ++handled;
+    }
+    ZKKR::TraceSetEnabled(tracing);
+    EXPECT_EQ(handled, 4);
+    EXPECT_EQ(ZKKR::GetDefaultHeap()->GetAllocatedBlockCount(), blocks - 1) << "the emitter is freed once";
+    EXPECT_EQ(panner.Get(handle), nullptr);
+    EXPECT_EQ(panner.Get(bystanderHandle), bystander);
+    EXPECT_EQ(panner.GetLiveCount(), 1u);
+    const std::string& text = ZKTest::TraceCapture::Text();
+    size_t lines = 0;
+    for (size_t at = text.find("names no registered emitter"); at != std::string::npos;
+         at = text.find("names no registered emitter", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u) << text;
+    // Both emitters the deletes did not destroy are whole.
+    stranger->SetPosition({1, 2, 3});
+    EXPECT_FLOAT_EQ(stranger->GetPosition()->y, 2.0f);
+    panner.Release(bystanderHandle);
+    ZKLY::LYFmodEmitter::Destroy(bystander);
+    ZKLY::LYFmodEmitter::Destroy(stranger);
 }
 
 TEST_F(LYFmodPannerTest, ListenerCommandsSetTheFrameWeightsAndCount) {

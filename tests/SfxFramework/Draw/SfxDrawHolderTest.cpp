@@ -43,6 +43,12 @@ TEST(SfxDrawHolder, TextureStagesTakeTheSystemsSamplerHandleBeforeTheirTexture) 
     h.holder.SetSceneTextureStage2();
     EXPECT_EQ(h.context.log, (Log{"sampler0 1440", "tex0 10", "sampler1 1440", "tex1 11", "sampler3 1440", "tex3 13",
                                   "sampler1 1440", "tex1 21", "sampler2 1440", "tex2 2016"}));
+    // A system without a sampler state leaves the stage's states alone: no empty handle is sent.
+    h.context.log.clear();
+    h.system.samplerHandle = nullptr;
+    h.holder.SetTextureStage0(Texture(10));
+    h.holder.SetSceneTextureStage2();
+    EXPECT_EQ(h.context.log, (Log{"tex0 10", "tex2 2016"}));
 }
 
 TEST(SfxDrawHolder, ClampedAndWrappedStagesSetTheirSamplerStates) {

@@ -7,6 +7,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodEmitter.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Platform/Fmod/FmodEvent.h"
 
@@ -136,6 +137,13 @@ void LYFmodPanner::DeleteEmitter(ILYEmitter* emitter) {
     LYHandle handle = FindHandle(emitter);
     if (handle != kEmptyHandle) Release(handle);
     lock.Unlock();
+    // Only an emitter the table holds is destroyed. The address comes from the message, not from
+    // the table: a second delete of an emitter already gone, or an address the table never held,
+    // is compared, never followed.
+    if (handle == kEmptyHandle) {
+        ZKKR::Trace("Sound: an emitter delete names no registered emitter; ignored\n");
+        return;
+    }
     LYFmodEmitter::Destroy(emitter);
 }
 

@@ -43,7 +43,8 @@ public:
     void SetEventSystem(FMOD::EventSystem* system) { eventSystem = system; }
 
     // A class 3 or class 4 message, header included; size bytes of it are the message. Messages
-    // too short for their operation are ignored.
+    // too short for their operation are ignored. A delete (class 3, operation 10) destroys the
+    // emitter it names only when the table holds it; otherwise it is ignored with a trace line.
     void ExecuteEmitterCommand(const zk_uint8* message, zk_uint32 size);
     void ExecuteListenerCommand(const zk_uint8* message, zk_uint32 size);
     // Moves every live emitter and every live listener by the vector.

@@ -379,7 +379,7 @@ void LYFmodSoundManager::ProcessMessages() {
             switch (buffer[6]) {
                 case kLYClassManager: HandleManagerMessage(buffer, size); break;
                 case kLYClassCue: cues->ExecuteCommand(buffer, size); break;
-                case kLYClassEmitter: panner->ExecuteEmitterCommand(buffer, size); break;
+                case kLYClassEmitter: HandleEmitterMessage(buffer, size); break;
                 case kLYClassListener: panner->ExecuteListenerCommand(buffer, size); break;
                 case kLYClassBank: banks->ExecuteBankCommand(buffer, size); break;
                 case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
@@ -390,6 +390,10 @@ void LYFmodSoundManager::ProcessMessages() {
         }
         consumed += size;
     }
+}
+
+void LYFmodSoundManager::HandleEmitterMessage(const zk_uint8* message, zk_uint32 size) {
+    panner->ExecuteEmitterCommand(message, size);
 }
 
 void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32 size) {

@@ -106,6 +106,8 @@ public:
     virtual void ProcessMessages();
     virtual void HandleManagerMessage(const zk_uint8* message, zk_uint32 size);
     virtual void HandleStreamMessage(const zk_uint8* message, zk_uint32 size);
+    // Class 3: the panner's emitter commands.
+    virtual void HandleEmitterMessage(const zk_uint8* message, zk_uint32 size);
     // Class 1 operations 0 and 1: bind the cue to its event and prepare it, or release it when no
     // pack binds it. The sound form first hands the cue the sub-sound of its stream marker when
     // auxCallback2 names one, re-posting itself while the stream is still seeking.

@@ -83,6 +83,13 @@ LYSoundHandle LYFmodSoundManager::MakeCue(const char* name, CueEmitter emitterKi
     // A positioned event cue divides its sound between listeners when there is more than one.
     const bool divide = binding == CueBinding::kEvent && emitterKind == CueEmitter::kNew &&
                         panner->GetListenerCount() != 1;
+    // A given emitter is registered before anything here can fail: its owner's last release posts
+    // its deletion, and the panner destroys only emitters its table holds.
+    constexpr LYHandle kNoEmitter = ILYDataManager<ILYEmitter*>::kEmptyHandle;
+    if (emitterKind == CueEmitter::kGiven && given != nullptr && panner->FindHandle(given) == kNoEmitter &&
+        panner->Add(given) == kNoEmitter) {
+        return kLYEmptySoundHandle;
+    }
     LYFmodCueBase* cue = divide ? static_cast<LYFmodCueBase*>(Build<LYFmodDivideListenerCue>())
                                 : static_cast<LYFmodCueBase*>(Build<LYFmodCue>());
     if (cue == nullptr) return kLYEmptySoundHandle;

@@ -6,6 +6,10 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Platform/D3D9/D3D9.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
@@ -34,9 +38,25 @@ constexpr zk_int32 kDrawDetailEntry = 6;
 constexpr zk_int32 kHalfDetailEntry = 13;
 // The draw-entity hosts' sizes; every effect node reserves the largest.
 constexpr zk_int32 kHostSizes[7] = {136, 60, 72, 232, 156, 56, 40};
-// One handle per sampler selector (plain, then two, four and eight samples); none until the
-// sampler-state table hands them out.
-const SamplerStateDesc* samplerHandles[4] = {nullptr, nullptr, nullptr, nullptr};
+// The sampler states' descriptions (words 2 and 3 of the table's five): linear filters with
+// address wrap and one sample, then the same with anisotropic minification (the minification code
+// 2 becomes 3) and at most 2, 4 and 8 samples.
+constexpr zk_uint32 kPlainFilterWord = 0x252400D0u;
+constexpr zk_uint32 kPlainSampleWord = 0x100000u;
+constexpr zk_uint32 kAnisotropicFilterWord = (kPlainFilterWord & ~(1u << 22)) | (1u << 20) | (1u << 21);
+constexpr zk_uint32 kSampleLimits[3] = {2, 4, 8};
+
+// The device's anisotropy limit; 1 without a device or its capabilities. Asked of the adapter,
+// not of the device, which only the draw lock's holder may call during a frame.
+zk_uint32 DeviceAnisotropyLimit() {
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    IDirect3D9* d3d = device != nullptr ? device->GetD3D() : nullptr;
+    D3DCAPS9 caps{};
+    if (d3d == nullptr || FAILED(d3d->GetDeviceCaps(device->GetAdapterIndex(), D3DDEVTYPE_HAL, &caps)) ||
+        caps.MaxAnisotropy < 1)
+        return 1;
+    return caps.MaxAnisotropy;
+}
 }  // namespace RaveloSfxSystemDetail
 
 void RaveloSfxSystem::Step(zk_float32 dt) {
@@ -154,7 +174,45 @@ SfxWindControl* RaveloSfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator,
         RaveloSfxWindControl(this, handle, GetWindControls(), effectId, lingerSeconds, WindControlMode(mode));
 }
 
-void* RaveloSfxSystem::GetSamplerState() { return &RaveloSfxSystemDetail::samplerHandles[m_samplerSelector & 3]; }
+void* RaveloSfxSystem::GetSamplerState() { return &m_samplerStates[m_samplerSelector & 3]; }
+
+bool RaveloSfxSystem::Initialize(const SfxSystemStartRecord& settings) {
+    using namespace RaveloSfxSystemDetail;
+    if (!SfxSystem::Initialize(settings)) return false;
+    SamplerStateTable* table = m_samplerTable;
+    if (table == nullptr) {
+        DrawSystem* draw = DrawSystem::GetCurrent();
+        table = draw != nullptr ? draw->GetSamplerStateTable() : nullptr;
+    }
+    if (table == nullptr) return true;
+    SamplerStateDesc description{};
+    description.words[2] = kPlainFilterWord;
+    description.words[3] = kPlainSampleWord;
+    m_samplerStates[0] = table->GetHandle(description);
+    const zk_uint32 limit = DeviceAnisotropyLimit();
+    description.words[2] = kAnisotropicFilterWord;
+    for (zk_int32 i = 0; i < 3; ++i) {
+        description.SetMaxAnisotropy(limit < kSampleLimits[i] ? limit : kSampleLimits[i]);
+        m_samplerStates[i + 1] = table->GetHandle(description);
+    }
+    return true;
+}
+
+void RaveloSfxSystem::Finalize() {
+    SfxSystem::Finalize();
+    // The table keeps its descriptions for its own life; the system only lets go of its handles.
+    for (const SamplerStateDesc*& handle : m_samplerStates) handle = nullptr;
+}
+
+const SamplerStateDesc* RaveloSfxSystem::GetSamplerStateHandle(zk_int32 i) const {
+    return i >= 0 && i < 4 ? m_samplerStates[i] : nullptr;
+}
+
+zk_int32 RaveloSfxSystem::GetSamplerStateCount() const {
+    zk_int32 count = 0;
+    for (const SamplerStateDesc* handle : m_samplerStates) count += handle != nullptr ? 1 : 0;
+    return count;
+}
 
 SfxFlverModelRenderer* RaveloSfxSystem::CreateFlverModelRenderer(ZKKR::ZKAllocator* allocator) {
     if (allocator == nullptr) return nullptr;
@@ -203,7 +261,7 @@ void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
     m_record = record;
     Log("Start");
     if (m_sfxHeap == nullptr || SfxSystem::IsLibraryStarted()) return;
-    if (!SfxSystem::Initialize(record)) Log("InitializeFailed");
+    if (!Initialize(record)) Log("InitializeFailed");
 }
 
 void RaveloSfxSystem::Stop() {

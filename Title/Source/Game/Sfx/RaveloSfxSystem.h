@@ -26,6 +26,8 @@ class FXManager;
 
 class GXDrawCommandList;
 class GXLightBase;
+class SamplerStateDesc;
+class SamplerStateTable;
 class GXLightManager;
 class MtTaskWorkerPool;
 class SfxWindControl;
@@ -48,6 +50,7 @@ public:
     bool QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4* vector) override;
     SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle, zk_int32 effectId,
                                       zk_uint8 mode) override;
+    // The handle of the sampler selector's sampler state (see the sampler states below).
     void* GetSamplerState() override;
     // The application's model renderer, over its FLVER model data and model control.
     SfxFlverModelRenderer* CreateFlverModelRenderer(ZKKR::ZKAllocator* allocator) override;
@@ -73,6 +76,21 @@ public:
     void SetSceneLights(GXLightManager* lights) { m_sceneLights = lights; }
     zk_size_t GetFadingLightCount() const { return m_fadingLights.size(); }
     zk_int32 GetSamplerSelector() const { return m_samplerSelector; }
+
+    // ---- The effects' sampler states: four handles of the sampler-state table, taken after the
+    // framework's set-up succeeded and let go at Finalize. Handle 0 filters linearly with one
+    // sample; handles 1 to 3 filter anisotropically with at most 2, 4 and 8 samples, as far as the
+    // device's limit allows. The sampler selector (0 to 3, from the graphics configuration) picks
+    // the one the draw uses.
+    bool Initialize(const SfxSystemStartRecord& settings) override;
+    void Finalize() override;
+    // Handle i (null before Initialize, after Finalize, for i outside 0..3, or when the table had
+    // no room).
+    const SamplerStateDesc* GetSamplerStateHandle(zk_int32 i) const;
+    // The handles the system holds.
+    zk_int32 GetSamplerStateCount() const;
+    // The table the handles come from; null (the default) takes the current draw system's.
+    void SetSamplerStateTable(SamplerStateTable* table) { m_samplerTable = table; }
     // The wind mode a new wind control is made with.
     static zk_uint8 WindControlMode(zk_uint8 mode) { return (mode & 0x80) != 0 ? 3 : mode; }
 
@@ -146,6 +164,8 @@ private:
     SfxSystemStartRecord m_record{};
     zk_uint8 m_sceneTexture = 0;
     zk_int32 m_samplerSelector = 0;
+    SamplerStateTable* m_samplerTable = nullptr;
+    const SamplerStateDesc* m_samplerStates[4] = {nullptr, nullptr, nullptr, nullptr};
     zk_uint8 m_switchByte = 1;
     std::unique_ptr<SfxStandInLights> m_lights;
     GXLightManager* m_sceneLights = nullptr;

@@ -5,8 +5,12 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "Fixtures/HeadlessDrawDevice.h"
+#include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Platform/D3D9/D3D9Testing.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 #include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
@@ -185,6 +189,60 @@ TEST(RaveloSfxSystemHooks, EachStepReadsTheGraphicsConfiguration) {
         EXPECT_EQ(effects.GetSamplerSelector(), k.sampler) << k.filtering;
     }
     SetCurrentGraphicsConfig(nullptr);
+}
+
+// The four sampler states come from the sampler-state table after the framework's set-up: linear
+// filtering with one sample, then anisotropic minification with at most 2, 4 and 8 samples as far
+// as the device allows (16 and 2 here). The selector picks the handle GetSamplerState answers;
+// Finalize lets go of all four.
+TEST(RaveloSfxSystemHooks, SamplerStatesFollowTheDevicesAnisotropyAndTheSelector) {
+    ZKTest::UseGraphicsAllocator(GetSystemHeapAllocator());
+    ZKGR::ZKDrawDevice* device = ZKTest::MakeDrawDevice(GetSystemHeapAllocator(), ZKTest::SmallWindowedParams());
+    ASSERT_NE(device, nullptr);
+    ZKGR::SetCurrentDrawDevice(device);
+    SamplerStateTable table;
+    ASSERT_TRUE(table.Init(GetSystemHeapAllocator()));
+    struct Case {
+        DWORD limit;
+        zk_uint32 samples[3];
+    } cases[] = {{16, {2, 4, 8}}, {2, {2, 2, 2}}};
+    for (const Case& k : cases) {
+        D3DCAPS9 caps = plat::d3d9::testing::DefaultCaps();
+        caps.MaxAnisotropy = k.limit;
+        plat::d3d9::testing::SetCaps(caps);
+        RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+        effects.SetSamplerStateTable(&table);
+        EXPECT_EQ(effects.GetSamplerStateCount(), 0) << "none before the start";
+        effects.Start(SfxSystemStartRecord{});
+        ASSERT_EQ(effects.GetSamplerStateCount(), 4) << k.limit;
+        const SamplerStateDesc* plain = effects.GetSamplerStateHandle(0);
+        EXPECT_EQ(plain->words[2], 0x252400D0u);
+        EXPECT_EQ(plain->words[3], 0x100000u);
+        for (zk_int32 i = 1; i < 4; ++i) {
+            const SamplerStateDesc* handle = effects.GetSamplerStateHandle(i);
+            EXPECT_EQ(handle->words[2], 0x253400D0u) << "anisotropic minification";
+            EXPECT_EQ(handle->words[3], k.samples[i - 1] << 20) << k.limit << " " << i;
+            EXPECT_EQ(handle->words[0] | handle->words[1] | handle->words[4], 0u);
+        }
+        GraphicsConfig config;
+        SetCurrentGraphicsConfig(&config);
+        for (zk_int32 filtering : {1, 2, 3, 0, 4}) {
+            config.anisotropicFiltering = filtering;
+            effects.Tick();
+            const auto* chosen = static_cast<const SamplerStateDesc* const*>(effects.GetSamplerState());
+            EXPECT_EQ(*chosen, effects.GetSamplerStateHandle(filtering <= 3 ? filtering : 0)) << filtering;
+        }
+        SetCurrentGraphicsConfig(nullptr);
+        effects.Finalize();
+        EXPECT_EQ(effects.GetSamplerStateCount(), 0);
+        EXPECT_EQ(*static_cast<const SamplerStateDesc* const*>(effects.GetSamplerState()), nullptr);
+    }
+    EXPECT_EQ(table.GetCount(), 4) << "each description once: the limit of 2 asks for none the limit of 16 did not";
+    plat::d3d9::testing::SetCaps(plat::d3d9::testing::DefaultCaps());
+    table.Release();
+    ZKGR::SetCurrentDrawDevice(nullptr);
+    ZKTest::DropDrawDevice(device);
+    ZKTest::UseGraphicsAllocator(nullptr);
 }
 
 TEST(RaveloSfxSystemHooks, EffectLightsAreListedAttachedAndReleasedInTheSceneList) {
