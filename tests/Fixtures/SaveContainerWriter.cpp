@@ -208,6 +208,9 @@ Bytes WriteSaveContainer(const std::vector<SaveContainerEntry>& entries, const S
                                                                                 ZKUT::LoadLittleEndian64(previous + 8)));
             break;
         case SaveContainerFault::kCountLow: ZKUT::StoreLittleEndian32(file.data() + 0x0C, options.faultValue); break;
+        case SaveContainerFault::kForeignFlags:
+            if (count > 0) file[0x40] = 0x51;
+            break;
         default: break;
     }
     return file;

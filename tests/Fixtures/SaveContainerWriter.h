@@ -51,6 +51,7 @@ enum class SaveContainerFault {
     kPaddingToFileEnd,    // the previous record's padding stretched to the file's end, over the last room
     kCountLow,            // the entry count options.faultValue, below the records written
     kLengthField,         // the first entry's length prefix options.faultValue (digest fixed up)
+    kForeignFlags,        // the first record's flags 0x51: present, digested and compressed
 };
 
 struct SaveContainerOptions {

@@ -81,6 +81,7 @@ ZKTest::CorpusFileList Files() {
         {"count_0_of_3.bin", SaveContainerFault::kCountLow, 0},
         {"count_1_of_3.bin", SaveContainerFault::kCountLow, 1},
         {"count_2_of_3.bin", SaveContainerFault::kCountLow, 2},
+        {"record_flags_foreign.bin", SaveContainerFault::kForeignFlags, 0},
     };
     for (const auto& t : tables) {
         ZKTest::SaveContainerOptions options = keyed;

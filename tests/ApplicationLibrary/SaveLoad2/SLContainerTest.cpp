@@ -387,6 +387,7 @@ TEST_F(SaveContainerTest, ARecordTableWhoseRoomsAreNotTheirOwnOrWhoseCountIsWron
         {"count0", SaveContainerFault::kCountLow, 0, "the data start does not follow the counted records' names"},
         {"count1", SaveContainerFault::kCountLow, 1, "the names do not follow the last counted record"},
         {"count2", SaveContainerFault::kCountLow, 2, "the names do not follow the last counted record"},
+        {"flags", SaveContainerFault::kForeignFlags, 0, "entry record 0: its flags are not this format's"},
     };
     SLSaveContent nine(MakeFormat({{7, 0}, {8, 0}, {9, 0}}));
     const Bytes small = Pattern(9, 43);

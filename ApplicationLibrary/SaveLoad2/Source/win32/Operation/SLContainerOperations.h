@@ -95,7 +95,8 @@ private:
 };
 
 // The record table of a container (table: the file's first dataStart bytes, whose header the
-// binder reader accepted) is sound when every record, present or not, has a room (stored size
+// binder reader accepted) is sound when every present record has this format's flags (0x50: a
+// digest and nothing else), and every record, present or not, has a room (stored size
 // plus padding) of at most 2^31 - 1 bytes that starts at or after the data start on a 16-byte
 // boundary, ends inside the file and overlaps no other record's room, and a name inside the names
 // block; and when the names start right after the last counted record and the data start is the

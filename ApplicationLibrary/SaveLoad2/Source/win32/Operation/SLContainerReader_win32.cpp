@@ -29,6 +29,9 @@ namespace SaveLoad2 {
 
 namespace SLContainerReaderDetail {
 
+// The record flag of an entry the mounted device presents.
+constexpr zk_uint8 kPresentBit = 0x40;
+
 // One record's room in the file, for the overlap check.
 struct Room {
     zk_uint64 start;
@@ -61,6 +64,10 @@ const char* CheckRecordTable(const zk_uint8* table, zk_uint64 count, zk_uint64 d
         badRecord = i;
         const zk_uint8* record = table + F::kHeaderSize + F::kRecordSize * i;
         const zk_uint64 offset = ZKUT::LoadLittleEndian32(record + F::kRecordDataOffset);
+        // A present entry is stored as this format stores it: with its digest, nothing else. An
+        // entry the binder device would inflate or present undigested is not one a save wrote,
+        // and an in-place rewrite would leave it unreadable.
+        if ((record[0] & D::kPresentBit) != 0 && record[0] != F::kRecordFlags) return "its flags are not this format's";
         zk_uint64 room = 0;
         if (!F::RoomOfRecord(record, room)) return "its room is larger than one write";
         if (offset < dataStart) return "its data starts before the data start";
