@@ -25,6 +25,7 @@
 #include "ApplicationLibrary/SaveLoad2/Source/SLContent.h"
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -46,6 +47,8 @@ void SetUpOnce() {
     ZKIOD::RegisterBinderModule();
     ZKCR::AddCipher(ZKCR::GetAESCipherSPI());
     ZKSY::GetSystemProperties()->Set(u"Windows.Title.ID", u"TitleA");
+    // Every refused table and broken entry has its trace line: not one per input while fuzzing.
+    ZKKR::TraceSetEnabled(false);
 }
 
 // Every entry number the format can name: a description of all of them, nothing declared.
