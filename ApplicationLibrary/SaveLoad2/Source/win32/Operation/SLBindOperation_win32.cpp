@@ -73,8 +73,11 @@ bool ReadOldEntry(zk_int32 entry, WorkRow& row, ZKKR::ZKAllocator* heap) {
 }
 
 // The image as a new file beside the path, flushed to the disk, then renamed over the path, and
-// the folder's entry flushed too: a crash or a full disk leaves the old file whole.
-bool ReplaceFile(const zk_wchar* path, const zk_uint8* image, zk_uint64 size) {
+// the folder's entry flushed too: a crash or a full disk leaves the old file whole. With keepOld
+// the old file is kept aside (its name to kept) once the new one is complete and before it takes
+// the old one's place; it is put back when that fails, so the path never ends up empty.
+bool ReplaceFile(const zk_wchar* path, const zk_uint8* image, zk_uint64 size, bool keepOld, std::string& kept) {
+    kept.clear();
     std::string native;
     if (!F::ToNativePath(ZKTX::ZKWString(path), native)) return false;
     static std::atomic<zk_uint32> s_serial{0};
@@ -93,9 +96,11 @@ bool ReplaceFile(const zk_wchar* path, const zk_uint8* image, zk_uint64 size) {
     }
     ok = ok && fsync(file) == 0;
     ok = close(file) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), native.c_str()) == 0;
+    const bool keptAside = ok && keepOld && F::KeepAside(native, kept);
+    ok = ok && (!keepOld || keptAside) && rename(temporary.c_str(), native.c_str()) == 0;
     if (!ok) {
         unlink(temporary.c_str());
+        if (keptAside && rename(kept.c_str(), native.c_str()) == 0) kept.clear();
         return false;
     }
     const std::string::size_type slash = native.find_last_of('/');
@@ -287,23 +292,20 @@ zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, cons
     if (alignment % 16 != 0) stop("wrong file alignment.");
     D::FreeRows(rows);
 
-    // 7. The old file aside when it holds what the new one does not, then one new file in its place.
-    if (keepOld) {
-        ZKTX::ZKWString kept(heap);
-        if (!KeepFileAside(path, kept)) {
-            FreeSlotData(image);
-            const ZKTX::ZKString narrow{ZKTX::ZKWString(path)};
-            ZKKR::Trace("SLBindOperation: %s holds entries a new container would lose and cannot be kept aside: "
-                        "nothing is written\n",
-                        narrow.c_str());
-            return kContainerFailed;
-        }
-        const ZKTX::ZKString narrow{kept};
-        ZKKR::Trace("SLBindOperation: the old file, which holds entries the new container does not, is kept as %s\n",
-                    narrow.c_str());
-    }
-    const bool written = D::ReplaceFile(path, image, imageSize);
+    // 7. One new file in the old one's place; the old one kept aside when it holds what the new
+    // one does not.
+    std::string kept;
+    const bool written = D::ReplaceFile(path, image, imageSize, keepOld, kept);
     FreeSlotData(image);
+    if (keepOld) {
+        const ZKTX::ZKString narrow{ZKTX::ZKWString(path)};
+        if (!kept.empty())
+            ZKKR::Trace("SLBindOperation: the old %s, which holds entries the new container does not, is kept as %s\n",
+                        narrow.c_str(), kept.c_str());
+        else
+            ZKKR::Trace("SLBindOperation: %s holds entries a new container would lose and is left as it was\n",
+                        narrow.c_str());
+    }
     return written ? kContainerSuccess : kContainerFailed;
 }
 

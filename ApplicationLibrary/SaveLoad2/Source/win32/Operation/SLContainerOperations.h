@@ -122,8 +122,9 @@ zk_int32 ReadEntry(SLLoadSlot& slot, const SLCipherContext& cipher, zk_uint32 de
 // size (left out when that size is 0). The image goes to a new file beside the old one, which is
 // flushed to the disk and then renamed over it, so a failure leaves the old file whole. An old
 // file that does not open as a container, or holds an entry that is not carried over (damaged, or
-// not in the description), is first kept aside as KeepFileAside does, with a trace line, so no
-// bytes of it are lost; when that fails nothing is written. 0; 6 a write or allocation failure,
+// not in the description), is kept aside as KeepFileAside does (once the new file is complete,
+// just before it takes the old one's place), with a trace line, so no bytes of it are lost; when
+// that fails the old file stays where it was and nothing is written. 0; 6 a write or allocation failure,
 // an old file that cannot be kept aside, or a title that enciphers its saves without a key; 7 no
 // memory for the work table.
 zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, const SLCipherContext& cipher);
