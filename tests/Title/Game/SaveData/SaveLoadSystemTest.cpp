@@ -26,6 +26,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/Services/AppUserRecord.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 
 namespace SaveLoadSystemTest {
@@ -417,6 +418,13 @@ TEST_F(SaveSessionTest, SessionResultsMapToPollResults) {
     EXPECT_FALSE(saves.HasStorageProblem());
 }
 
+// The game's log lines from here to the next GetCapturedStdout, whatever an earlier test left the
+// log switched to.
+void CaptureLog() {
+    AppLog::SetEnabled(true);
+    testing::internal::CaptureStdout();
+}
+
 TEST_F(SaveSessionTest, ASaveThatIsNotWrittenSaysInOneLineWhereAndWhyAndIsCounted) {
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     ASSERT_EQ(FinishSave(), 0);
@@ -443,7 +451,7 @@ TEST_F(SaveSessionTest, ASaveThatIsNotWrittenSaysInOneLineWhereAndWhyAndIsCounte
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.damage();
-        testing::internal::CaptureStdout();
+        CaptureLog();
         ASSERT_TRUE(saves.StartCharacterSave(false, false));
         EXPECT_EQ(FinishSave(), c.poll);
         const std::string out = testing::internal::GetCapturedStdout();
@@ -453,7 +461,7 @@ TEST_F(SaveSessionTest, ASaveThatIsNotWrittenSaysInOneLineWhereAndWhyAndIsCounte
     }
     // Without the user's platform id there is no folder to name: the save does not start.
     saves.SetUserTag(u"not a tag");
-    testing::internal::CaptureStdout();
+    CaptureLog();
     EXPECT_FALSE(saves.StartCharacterSave(false, false));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Greyvault2: save failed: \"GREYVII0000.sl2\": the local user has no platform id to name the save folder\n");
@@ -467,7 +475,7 @@ TEST_F(SaveSessionTest, WithoutAKeyNoSaveStartsAndOneLineSaysSavesAreOff) {
     saves.Shutdown();
     const ScopedProperty required(u"SaveLoad2.Title.EncryptionRequired", u"true");
     const ScopedProperty noKey(u"SaveLoad2.Title.EncryptionKey", u"");
-    testing::internal::CaptureStdout();
+    CaptureLog();
     ASSERT_TRUE(saves.Initialize());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Greyvault2: saves are off: no usable save-data key is configured (the environment variable "
@@ -475,7 +483,7 @@ TEST_F(SaveSessionTest, WithoutAKeyNoSaveStartsAndOneLineSaysSavesAreOff) {
     if (SaveDataSectionContext* context = saves.GetSectionContext()) context->gameData = &data;
     saves.SetUserTag(kTag);
     EXPECT_TRUE(saves.AreSavesOff());
-    testing::internal::CaptureStdout();
+    CaptureLog();
     EXPECT_FALSE(saves.StartCharacterSave(false, false));
     EXPECT_FALSE(saves.SaveSystemEntry(false));
     EXPECT_FALSE(saves.CreateBlankSave());
