@@ -118,6 +118,7 @@ Bytes WriteSaveContainer(const std::vector<SaveContainerEntry>& entries, const S
     for (size_t i = 0; i < entries.size(); ++i) {
         zk_uint32 lengthField = static_cast<zk_uint32>(entries[i].data.size());
         if (i == 0 && fault == SaveContainerFault::kOversizedLength) lengthField = 0x100000;
+        if (i == 0 && fault == SaveContainerFault::kLengthField) lengthField = options.faultValue;
         Bytes bytes = fault == SaveContainerFault::kDigestOnlyEntry && i == 0
                           ? Bytes()
                           : Stored(entries[i].data, options, static_cast<zk_uint32>(i), lengthField);
@@ -179,6 +180,36 @@ Bytes WriteSaveContainer(const std::vector<SaveContainerEntry>& entries, const S
                 ZKUT::StoreLittleEndian32(file.data() + 0x40 + 0x10, 16u << 20);
                 ZKUT::StoreLittleEndian32(file.data() + 0x40 + 0x18, 0x1000);
             }
+            break;
+        default: break;
+    }
+    // The last record's data offset, set to another's or moved; the previous record's padding.
+    zk_uint8* last = count > 0 ? file.data() + 0x40 + 32 * (count - 1) : nullptr;
+    zk_uint8* previous = count > 1 ? last - 32 : nullptr;
+    auto setLastOffset = [&](zk_uint64 offset) {
+        if (last != nullptr) ZKUT::StoreLittleEndian32(last + 0x10, static_cast<zk_uint32>(offset));
+    };
+    switch (fault) {
+        case SaveContainerFault::kOffsetZero: setLastOffset(0); break;
+        case SaveContainerFault::kOffsetInRecords: setLastOffset(0x40); break;
+        case SaveContainerFault::kOffsetOfFirst: setLastOffset(dataStart); break;
+        case SaveContainerFault::kOffsetIntoPrevious:
+            if (previous != nullptr) setLastOffset(ZKUT::LoadLittleEndian32(previous + 0x10) + 16);
+            break;
+        case SaveContainerFault::kOffsetOfPrevious:
+            if (previous != nullptr) setLastOffset(ZKUT::LoadLittleEndian32(previous + 0x10));
+            break;
+        case SaveContainerFault::kOffsetUnaligned:
+            if (last != nullptr) setLastOffset(ZKUT::LoadLittleEndian32(last + 0x10) + 8);
+            break;
+        case SaveContainerFault::kPaddingToFileEnd:
+            if (previous != nullptr)
+                ZKUT::StoreLittleEndian32(previous + 0x18, static_cast<zk_uint32>(size - ZKUT::LoadLittleEndian32(previous + 0x10) -
+                                                                                ZKUT::LoadLittleEndian64(previous + 8)));
+            break;
+        case SaveContainerFault::kCountLow: ZKUT::StoreLittleEndian32(file.data() + 0x0C, options.faultValue); break;
+        case SaveContainerFault::kForeignFlags:
+            if (count > 0) file[0x40] = 0x51;
             break;
         default: break;
     }

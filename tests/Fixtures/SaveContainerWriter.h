@@ -41,6 +41,17 @@ enum class SaveContainerFault {
     kDigestOnlyEntry,   // the first entry holds its digest and nothing else
     kHiddenRecord,      // the first record's flags 0x00 (not present), its entry where it was
     kHiddenRecordFar,   // the first record's flags 0x00, data offset 16 MiB, padding 0x1000
+    // Record tables whose rooms are not their own ("last" and "previous" are the last two records):
+    kOffsetZero,          // the last record's data offset 0: its room over the header
+    kOffsetInRecords,     // the last record's data offset 0x40: its room over the records
+    kOffsetOfFirst,       // the last record's data offset that of the first record
+    kOffsetIntoPrevious,  // the last record's data offset 16 bytes into the previous record's room
+    kOffsetOfPrevious,    // the last record's data offset that of the previous record
+    kOffsetUnaligned,     // the last record's data offset 8 bytes on
+    kPaddingToFileEnd,    // the previous record's padding stretched to the file's end, over the last room
+    kCountLow,            // the entry count options.faultValue, below the records written
+    kLengthField,         // the first entry's length prefix options.faultValue (digest fixed up)
+    kForeignFlags,        // the first record's flags 0x51: present, digested and compressed
 };
 
 struct SaveContainerOptions {
@@ -48,6 +59,7 @@ struct SaveContainerOptions {
     bool checksum = true;  // false: eight zero bytes
     Bytes key;             // 16 bytes, or empty for entries stored plain
     zk_uint32 ivSeed = 1;  // IVs are seeded so a corpus is rewritten byte for byte
+    zk_uint32 faultValue = 0;  // the count or length kCountLow and kLengthField write
 };
 
 // The container of the entries, written in the order given (callers give increasing indices).

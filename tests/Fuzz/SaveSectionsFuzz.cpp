@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace SaveSectionsFuzzDetail {
@@ -21,6 +22,8 @@ namespace SaveSectionsFuzzDetail {
 GameManagerImp* Game() {
     static GameManagerImp* game = [] {
         GameManagerImp* manager = FuzzGameInPlay::Start();
+        // A refused section's line would come once per input.
+        AppLog::SetEnabled(false);
         constexpr zk_int32 kMap = 0x0A020000;
         manager->GetMapManager()->mapTable = {kMap};
         manager->GetMapManager()->loadedMapIds = {kMap};

@@ -12,12 +12,15 @@
 # the top platform, the rest at the bonfire there, which saves). The play's end writes a save; a
 # run with --continue plays on from it by the bonfire where the player rested,
 # with the saved hit points, the event flag the first run set and the door it opened, and with the
-# enemy kept dead; one on a damaged save starts a new game with a line that says so. A run off
-# the world's far edge falls, silent, until the fall kills the player, and a play continued from
-# its save starts on a floor, as one does after a rest just past the ladder's top. On the bare
-# folder the game still plays with every load but the key configuration's failed and listed; a
-# start-up that fails (a missing folder, an input file it cannot read) exits non-zero with one line
-# that says why.
+# enemy kept dead; one on a damaged save, or on an intact one under another key, keeps the save
+# aside with a line that names where and starts a new game with a line that says so. Without a
+# save key one line says saves are off and the save stays as it was; a save that cannot be written
+# (a folder where the file should be) says so in one line each, the report counts them and the
+# exit status stays 0. A run off the world's far edge falls, silent, until the fall kills the
+# player, and a play continued from its save starts on a floor, as one does after a rest just past
+# the ladder's top. On the bare folder the game still plays with every load but the key
+# configuration's failed and listed; a start-up that fails (a missing folder, an input file it
+# cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one. README's list of run report fields is the list of fields these runs write.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -307,6 +310,7 @@ cmp -s "$work/out.json" "$work/out2.json" || fail "a second run wrote another re
 save_file=$(ls "$work/title-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/null | head -1)
 [ -n "$save_file" ] || fail "no save file written"
 [ "$(report save.written)" -ge 1 ] || fail "the report shows $(report save.written) saves written"
+[ "$(report save.failed)" = 0 ] || fail "the report shows $(report save.failed) saves failed"
 [ "$(report save.slot)" = 0 ] || fail "the report shows slot $(report save.slot) saved"
 [ "$(report save.size)" = "$(stat -c %s "$save_file")" ] \
   || fail "the report's save size $(report save.size) is not the file's $(stat -c %s "$save_file")"
@@ -367,7 +371,55 @@ status=$?
   || { cat "$work/damaged.txt" >&2; fail "no one line on the damaged save"; }
 [ "$(report_of "$work/damaged.json" player)" = '"created"' ] \
   || fail "on a damaged save the player is $(report_of "$work/damaged.json" player)"
+# The cut save was kept aside whole, with one line naming where, before the new game saved in its
+# place.
+grep -q -x "Greyvault2: the save file \"$copy_save\" cannot be read (.*): it is kept as \"$copy_save.unreadable-1\", and the play saves into a new one" "$work/damaged.txt" \
+  || { cat "$work/damaged.txt" >&2; fail "no line naming where the damaged save was kept"; }
+[ "$(stat -c %s "$copy_save.unreadable-1" 2>/dev/null)" = 100 ] || fail "the damaged save was not kept as it was"
+[ -s "$copy_save" ] && [ "$(report_of "$work/damaged.json" save.written)" -ge 1 ] \
+  || fail "the new game on a damaged save wrote no save of its own"
+[ "$(report_of "$work/damaged.json" save.failed)" = 0 ] || fail "saves failed on a damaged save: $(report_of "$work/damaged.json" save.failed)"
+# An intact save under another key is kept aside too, byte for byte: the new game never writes
+# over the progress it cannot read.
+cp "$copy_save" "$work/intact.sl2"
+cp -p "$work/title-copy/SaveDataKey.txt" "$work/SaveDataKey.kept"
+head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/title-copy/SaveDataKey.txt"
+run_game "$work/title-copy" "$work/otherkey.txt"
+status=$?
+cp -p "$work/SaveDataKey.kept" "$work/title-copy/SaveDataKey.txt"
+[ "$status" = 0 ] || { cat "$work/otherkey.txt" >&2; fail "exit status $status under another key"; }
+grep -q "^Greyvault2: no save to continue from: .*; a new game starts$" "$work/otherkey.txt" \
+  || { cat "$work/otherkey.txt" >&2; fail "under another key the run did not start a new game"; }
+cmp -s "$work/intact.sl2" "$copy_save.unreadable-2" || { cat "$work/otherkey.txt" >&2; fail "the save under another key was not kept aside as it was"; }
 game_options=()
+# Without a save key no save is written: one line says saves are off, the save stays as it was,
+# and the run goes on to its end.
+cp "$copy_save" "$work/intact.sl2"
+mv "$work/title-copy/SaveDataKey.txt" "$work/SaveDataKey.kept"
+run_game "$work/title-copy" "$work/nokey.txt"
+status=$?
+mv "$work/SaveDataKey.kept" "$work/title-copy/SaveDataKey.txt"
+[ "$status" = 0 ] || { cat "$work/nokey.txt" >&2; fail "exit status $status without a save key"; }
+[ "$(grep -c "^Greyvault2: saves are off: no usable save-data key is configured" "$work/nokey.txt")" = 1 ] \
+  || { cat "$work/nokey.txt" >&2; fail "no one line saying saves are off without a key"; }
+[ "$(report_of "$work/nokey.json" save.written)" = 0 ] && [ "$(report_of "$work/nokey.json" save.failed)" = 0 ] \
+  || fail "without a key $(report_of "$work/nokey.json" save.written) saves were written, $(report_of "$work/nokey.json" save.failed) failed"
+cmp -s "$work/intact.sl2" "$copy_save" || fail "the save was written without a key"
+# A save that cannot be written says so in one line with the path and why, each one; the report
+# counts them and the exit status stays 0: the whole story's rest and the play's end both try.
+mv "$copy_save" "$work/intact.sl2"
+mkdir "$copy_save"
+frames=760
+run_game "$work/title-copy" "$work/failed.txt"
+status=$?
+frames=120
+rmdir "$copy_save" && mv "$work/intact.sl2" "$copy_save"
+[ "$status" = 0 ] || { cat "$work/failed.txt" >&2; fail "exit status $status when the saves failed"; }
+[ "$(grep -c -x "Greyvault2: save failed: \"$copy_save\": a folder stands where the save file should be" "$work/failed.txt")" = 2 ] \
+  || { cat "$work/failed.txt" >&2; fail "not one line for each of the two saves that failed"; }
+[ "$(report_of "$work/failed.json" save.failed)" = 2 ] && [ "$(report_of "$work/failed.json" save.written)" = 0 ] \
+  && [ "$(report_of "$work/failed.json" exitCode)" = 0 ] \
+  || fail "the report shows $(report_of "$work/failed.json" save.failed) saves failed, $(report_of "$work/failed.json" save.written) written, exit code $(report_of "$work/failed.json" exitCode)"
 # D held from the start turns the player from +z towards +x, and it runs metres that way, over
 # the step beside the start and down from its far side back onto the ground.
 turn_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input"

@@ -1,7 +1,10 @@
 // Writes the seed corpus of the save container fuzz target (tests/Fuzz/corpus/SaveContainerFuzz)
 // with the fixture writer: containers with and without a key, opened with and without a mount, the
-// game's 22-entry layout, and the broken variants. Each keyed seed carries a key drawn when the
-// tool runs (no key is written into the sources), so a rerun writes new bytes of the same shapes.
+// game's 22-entry layout, and the broken variants, among them one seed for each record table whose
+// rooms are not their own or whose count is wrong (three entries, 7 to 9), each length prefix of a
+// 3000-byte entry that must not read as its data, and an enciphered container without its key for
+// a title that enciphers. Each keyed seed carries a key drawn when the tool runs (no key is written
+// into the sources), so a rerun writes new bytes of the same shapes.
 //
 // Usage: MakeSaveContainerCorpus <folder>   (exit 0 when every file was written, 1 when one was
 // not, 2 on a wrong command line)
@@ -59,6 +62,46 @@ ZKTest::CorpusFileList Files() {
         {"hidden_record.bin", SaveContainerFault::kHiddenRecord},     {"hidden_record_far.bin", SaveContainerFault::kHiddenRecordFar},
     };
     for (const auto& f : faults) files.emplace_back(f.name, Seed(3, key, ZKTest::WriteSaveContainer(two, keyed, f.fault)));
+
+    // Rooms that are not their own and counts that leave records out; the option byte saves into
+    // the last entry (bits 5-7: the third present one), which a table that opened would let write.
+    const std::vector<ZKTest::SaveContainerEntry> three = {{7, Pattern(40, 4)}, {8, Pattern(300, 5)}, {9, Pattern(9, 6)}};
+    const struct {
+        const char* name;
+        SaveContainerFault fault;
+        zk_uint32 value;
+    } tables[] = {
+        {"room_offset_zero.bin", SaveContainerFault::kOffsetZero, 0},
+        {"room_in_records.bin", SaveContainerFault::kOffsetInRecords, 0},
+        {"room_of_first.bin", SaveContainerFault::kOffsetOfFirst, 0},
+        {"room_into_previous.bin", SaveContainerFault::kOffsetIntoPrevious, 0},
+        {"room_of_previous.bin", SaveContainerFault::kOffsetOfPrevious, 0},
+        {"room_unaligned.bin", SaveContainerFault::kOffsetUnaligned, 0},
+        {"room_padding_to_end.bin", SaveContainerFault::kPaddingToFileEnd, 0},
+        {"count_0_of_3.bin", SaveContainerFault::kCountLow, 0},
+        {"count_1_of_3.bin", SaveContainerFault::kCountLow, 1},
+        {"count_2_of_3.bin", SaveContainerFault::kCountLow, 2},
+        {"record_flags_foreign.bin", SaveContainerFault::kForeignFlags, 0},
+    };
+    for (const auto& t : tables) {
+        ZKTest::SaveContainerOptions options = keyed;
+        options.faultValue = t.value;
+        files.emplace_back(t.name, Seed(3 | (2 << 5), key, ZKTest::WriteSaveContainer(three, options, t.fault)));
+    }
+    files.emplace_back("three_entries.bin", Seed(3 | (2 << 5), key, ZKTest::WriteSaveContainer(three, keyed)));
+
+    // Length prefixes of a 3000-byte entry; the option byte saves into the other entry, so the
+    // reload must read the damaged one as before.
+    const std::vector<ZKTest::SaveContainerEntry> long3000 = {{7, Pattern(3000, 7)}, {8, Pattern(9, 8)}};
+    for (zk_uint32 length : {0u, 1u, 2999u, 3001u, 3002u, 3003u, 3004u}) {
+        ZKTest::SaveContainerOptions options = keyed;
+        options.faultValue = length;
+        files.emplace_back("length_" + std::to_string(length) + "_of_3000.bin",
+                           Seed(3 | (1 << 5), key, ZKTest::WriteSaveContainer(long3000, options, SaveContainerFault::kLengthField)));
+    }
+
+    // An enciphered container for a title that enciphers, without its key: nothing read or written.
+    files.emplace_back("keyless_enciphered.bin", Seed(2 | 4, key, ZKTest::WriteSaveContainer(two, keyed)));
     return files;
 }
 

@@ -6,12 +6,13 @@
 
 namespace SaveLoad2 {
 
-bool SLCipherContext::SetUp(const zk_uint8* key, ZKKR::ZKAllocator* heap) {
+bool SLCipherContext::SetUp(const zk_uint8* key, ZKKR::ZKAllocator* heap, bool keyRequired) {
     TearDown();
     const zk_uint8 zeros[16] = {};
     m_key = ZKCR::GenerateKey(&kSaveKeyRecord, key != nullptr ? key : zeros, 16, heap);
     if (m_key == nullptr) return false;
     m_encrypted = key != nullptr;
+    m_keyMissing = keyRequired && key == nullptr;
     m_setUp = true;
     return true;
 }
@@ -21,6 +22,7 @@ void SLCipherContext::TearDown() {
     m_key = nullptr;
     m_setUp = false;
     m_encrypted = false;
+    m_keyMissing = false;
 }
 
 ZKCR::ZKEncryptionStream* SLCipherContext::CreateEncryptionStream(ZKKR::ZKAllocator* heap) const {

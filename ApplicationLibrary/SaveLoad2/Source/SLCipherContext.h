@@ -26,8 +26,10 @@ inline constexpr ZKCR::ZKCipherParameter kSavePlainRecord{{'C', 'I', 'P', 0, 0, 
                                                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
 // The key object and the record chosen for it. Without a valid key the entries are stored in the
-// clear (no cipher products are made); with one they are AES-CBC enciphered with a fresh IV each
-// (the AES provider draws IVs from the system's random source). The AES provider must be
+// clear (no cipher products are made), unless the title enciphers its saves: then the key is
+// missing and the container operations neither read nor write an entry, so ciphertext is never
+// taken for data and nothing is written in the clear. With a key the entries are AES-CBC
+// enciphered with a fresh IV each (the AES provider draws IVs from the system's random source). The AES provider must be
 // registered with the cipher registry while entries are written or read. The set-up runs on the
 // main thread before the session thread uses the context, and the context is read-only afterwards.
 //
@@ -41,12 +43,15 @@ public:
     SLCipherContext& operator=(const SLCipherContext&) = delete;
 
     // Makes the key object from the 16 bytes (16 zero bytes when key is null) on the heap and
-    // chooses the record; false when the key object cannot be made. Tears a previous set-up down.
-    bool SetUp(const zk_uint8* key, ZKKR::ZKAllocator* heap);
+    // chooses the record; keyRequired: the title enciphers its saves, so a null key is a missing
+    // one. False when the key object cannot be made. Tears a previous set-up down.
+    bool SetUp(const zk_uint8* key, ZKKR::ZKAllocator* heap, bool keyRequired = false);
     void TearDown();
 
     bool IsSetUp() const { return m_setUp; }
     bool IsEncrypted() const { return m_encrypted; }
+    // Set up without a key for a title that enciphers its saves.
+    bool IsKeyMissing() const { return m_keyMissing; }
     const ZKCR::ZKCipherParameter& GetRecord() const { return m_encrypted ? kSaveCipherRecord : kSavePlainRecord; }
     const SLSizeTerms& GetSizeTerms() const { return m_encrypted ? kEncryptedSizeTerms : kPlainSizeTerms; }
     // The stored size of n data bytes under this context.
@@ -61,6 +66,7 @@ private:
     ZKCR::ZKCipherKey* m_key = nullptr;
     bool m_setUp = false;
     bool m_encrypted = false;
+    bool m_keyMissing = false;
 };
 
 }  // namespace SaveLoad2

@@ -23,6 +23,11 @@ zk_int32 SLSaveSession::RewriteInPlace(const ZKTX::ZKWString& path) {
     SLContainerReader reader;
     zk_int32 code = reader.OpenContainer(path.c_str(), m_content.GetFormat(), false);
     if (code != kContainerSuccess) return code;
+    // Every entry's room is checked before the first is written, so a refusal changes nothing.
+    if (!RoomsFit(reader, m_content, GetCipher())) {
+        ZKKR::Trace("SLSaveSession: the container no longer has room for every entry: nothing is rewritten\n");
+        return kContainerFailed;
+    }
     SetState(kStateRewritingEntries);
     ZKTX::ZKWString rewritten(GetAllocator());
     const zk_int32 positions = m_content.GetFormat().GetEntryCount();
@@ -172,7 +177,9 @@ zk_int32 SLLoadSession::ReadEntries(const ZKTX::ZKWString& path) {
     if (code != kContainerSuccess) return code;
     const zk_int32 positions = m_content.GetFormat().GetEntryCount();
     for (zk_int32 i = kFirstContainerEntry; i < positions && code == kContainerSuccess; ++i) {
-        if (SLLoadSlot* slot = m_content.GetEntry(i)) code = ReadEntry(*slot, GetCipher());
+        const zk_int32 declared = m_content.GetFormat().GetEntrySize(i);
+        if (SLLoadSlot* slot = m_content.GetEntry(i))
+            code = ReadEntry(*slot, GetCipher(), declared > 0 ? static_cast<zk_uint32>(declared) : 0);
     }
     reader.CloseContainer();
     return code;

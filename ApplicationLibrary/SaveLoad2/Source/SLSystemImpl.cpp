@@ -57,7 +57,7 @@ bool SLSystemImpl::Initialize(ZKKR::ZKAllocator* allocator) {
         ok = m_defaultFormat != nullptr;
     }
     ok = ok && m_manager.Start();
-    ok = ok && m_cipher.SetUp(m_settings->keyValid ? m_settings->key : nullptr, allocator);
+    ok = ok && m_cipher.SetUp(m_settings->keyValid ? m_settings->key : nullptr, allocator, m_settings->keyRequired);
     ZKUP::ZKUserPreferenceNotifyService* notify = ok ? SLSystemImplDetail::NotifyService() : nullptr;
     ok = ok && notify != nullptr && notify->AddListener(this);
     m_listening = ok;
@@ -228,5 +228,10 @@ SLSessionHandle StartLoad(ZKUP::UserHandle user, zk_int32 saveNumber, SLLoadCont
 void Resume(bool clearStorage) { SLSystemImpl::GetInstance()->Resume(clearStorage); }
 
 zk_uint32 GetStorageGeneration() { return SLSystemImpl::GetInstance()->GetStorageGeneration(); }
+
+bool IsKeyMissing() {
+    const SLSystemImpl* system = SLSystemImpl::GetInstance();
+    return system->IsInitialized() && system->GetCipher().IsKeyMissing();
+}
 
 }  // namespace SaveLoad2

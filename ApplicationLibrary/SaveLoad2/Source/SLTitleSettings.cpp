@@ -28,7 +28,7 @@ void Wipe(ZKTX::ZKWString& text) {
 }  // namespace SLTitleSettingsDetail
 
 SLTitleSettings::SLTitleSettings()
-    : version(GetAllocator()), titleId(GetAllocator()), titleName(GetAllocator()), key{}, keyValid(false) {}
+    : version(GetAllocator()), titleId(GetAllocator()), titleName(GetAllocator()), key{}, keyValid(false), keyRequired(false) {}
 
 SLTitleSettings::~SLTitleSettings() {
     volatile zk_uint8* bytes = key;
@@ -69,6 +69,9 @@ void ReadTitleSettings(SLTitleSettings& settings) {
     ReadTitleSetting(ZKSY::SystemProperty::SaveLoad2TitleEncryptionKey.key, keyText);
     settings.keyValid = ParseEncryptionKey(keyText, settings.key);
     SLTitleSettingsDetail::Wipe(keyText);
+    const ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
+    settings.keyRequired =
+        properties != nullptr && properties->GetBool(ZKSY::SystemProperty::SaveLoad2TitleEncryptionRequired.key, false);
 }
 
 }  // namespace SaveLoad2

@@ -22,6 +22,8 @@ struct SLTitleSettings {
     ZKTX::ZKWString titleName;
     zk_uint8 key[16];
     bool keyValid;
+    // The title enciphers its saves: without a valid key none is read or written.
+    bool keyRequired;
 };
 
 // The system property's value, or empty when it is not set.
@@ -33,7 +35,8 @@ void ReadTitleSetting(const zk_wchar* key, ZKTX::ZKWString& value);
 bool ParseEncryptionKey(const ZKTX::ZKWString& text, zk_uint8 (&key)[16]);
 
 // "Windows.Title.Version", "Windows.Title.ID", "Windows.Title.Name" (or "Windows.Title.Name.Default"
-// when the name is empty or the undefined name) and "SaveLoad2.Title.EncryptionKey".
+// when the name is empty or the undefined name), "SaveLoad2.Title.EncryptionKey" and
+// "SaveLoad2.Title.EncryptionRequired".
 void ReadTitleSettings(SLTitleSettings& settings);
 
 }  // namespace SaveLoad2

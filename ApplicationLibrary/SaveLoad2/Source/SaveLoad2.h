@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ApplicationLibrary/SaveLoad2/Source/SLSessionHandle.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceNotify.h"
 
 namespace ZKKR {
@@ -36,5 +37,12 @@ void Resume(bool clearStorage);
 // Changes each time storage folders are forgotten (Resume with clearStorage, a user's sign-out,
 // Finalize), so a caller that gave a folder knows when the library no longer holds it.
 zk_uint32 GetStorageGeneration();
+// True while initialised for a title that enciphers its saves ("SaveLoad2.Title.EncryptionRequired")
+// without a valid save-data key: every session then fails without reading or writing an entry.
+bool IsKeyMissing();
+// Keeps the file at the path (one the library's disk device serves) aside: renamed to the first
+// free "<path>.unreadable-N", N from 1, whose path goes to kept. False (kept empty) when the path
+// is no disk path, no such name is free or the rename fails. Any thread.
+bool KeepFileAside(const zk_wchar* path, ZKTX::ZKWString& kept);
 
 }  // namespace SaveLoad2

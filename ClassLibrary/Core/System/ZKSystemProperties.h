@@ -98,7 +98,9 @@ namespace ZKSY {
       "the title's name; empty or \"Undefied Title Name\" takes Windows.Title.Name.Default") \
     X(WindowsTitleNameDefault, u"Windows.Title.Name.Default", Text, u"", "the title's name when it sets none") \
     X(SaveLoad2TitleEncryptionKey, u"SaveLoad2.Title.EncryptionKey", Text, u"", \
-      "the save-data key, 32 hexadecimal digits, set from the user's configuration; secret: never listed or logged")
+      "the save-data key, 32 hexadecimal digits, set from the user's configuration; secret: never listed or logged") \
+    X(SaveLoad2TitleEncryptionRequired, u"SaveLoad2.Title.EncryptionRequired", Bool, false, \
+      "the title enciphers its saves: without a valid save-data key the save-load library reads and writes no entry; the game's defaults hook sets it")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
 

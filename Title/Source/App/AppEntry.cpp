@@ -160,11 +160,14 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
     properties->Set(u"Core.System.Debugger.Enabled", u"false");
     properties->Set(u"Ext.UserInput.CooperativeLevel.SetForeGround.Keyboard", u"true");
     properties->Set(u"Windows.Title.ID", u"Greyvault2");
-    // The key is the user's setting, never built in; without one the save system has none.
+    // The key is the user's setting, never built in. The game's saves are always enciphered:
+    // without a key the save system writes none (and says so once when it starts), rather than
+    // writing them in the clear.
+    properties->Set(u"SaveLoad2.Title.EncryptionRequired", u"true");
     char16_t key[33];
     const KeyRead saveKey = ReadKeyText("GREYVAULT2_SAVE_KEY", "SaveDataKey.txt", key);
     if (saveKey == KeyRead::Taken) properties->Set(u"SaveLoad2.Title.EncryptionKey", key);
-    NoteKey(saveKey, "save-data", "GREYVAULT2_SAVE_KEY", "SaveDataKey.txt");
+    if (saveKey == KeyRead::Refused) NoteKey(saveKey, "save-data", "GREYVAULT2_SAVE_KEY", "SaveDataKey.txt");
     WipeKeyText(key, 33);
     zk_uint8 dataKey[16];
     const KeyRead regulationKey = ReadDataKey("GREYVAULT2_REGULATION_KEY", "RegulationKey.txt", dataKey);

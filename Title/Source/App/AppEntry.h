@@ -30,9 +30,10 @@ extern const zk_wchar kInstanceMutexName[];
 enum class KeyRead { None, Taken, Refused };
 
 // The class library's defaults hook: sets the debugger switch, the keyboard cooperative level,
-// the title id and, when one is configured, the save-data key, and installs the regulation and
-// word-filter keys; a key that is present but refused records a start-up failure. Answers 1 (load
-// nothing more).
+// the title id, that the title's saves are enciphered and, when one is configured, the save-data
+// key, and installs the regulation and word-filter keys; a key that is present but refused records
+// a start-up failure. A missing regulation or word-filter key gets a line; a missing save-data key
+// is the save system's to announce. Answers 1 (load nothing more).
 zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator* heap);
 // The save-data key as configured: $GREYVAULT2_SAVE_KEY, else the title folder's
 // "SaveDataKey.txt"; only 32 hexadecimal digits count. Empty when none.

@@ -112,6 +112,7 @@ void SampleResources(RunReport::Phase phase) {
         RunReport::SetInt("save.written", up->GetCharacterSaveCount());
         RunReport::SetInt("save.slot", up->GetLastSavedSlot());
         RunReport::SetInt("save.size", static_cast<long long>(up->GetLastSaveFileSize()));
+        RunReport::SetInt("save.failed", up->GetFailedSaveCount());
     }
 }
 

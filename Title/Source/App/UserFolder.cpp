@@ -76,3 +76,13 @@ bool GetUserSubFolder(ZKTX::ZKWString& out, const zk_wchar* name) {
     out.append(u"/");
     return true;
 }
+
+bool GetUserSubFolderPath(ZKTX::ZKWString& out, const zk_wchar* name) {
+    out.clear();
+    const std::string home = UserFolderDetail::ConfigHome();
+    if (home.empty() || !UserFolderDetail::IsSafeName(name)) return false;
+    out.assign(plat::win32::WidePath(home + "/GreyvaultII/").c_str());
+    out.append(name);
+    out.append(u"/");
+    return true;
+}

@@ -15,3 +15,7 @@ bool GetGraphicsConfigPath(ZKTX::ZKWString& out);
 // GetUserFolder itself. False for an empty name, a name holding a "/" or "\" or being "." or "..",
 // and whenever GetUserFolder fails.
 bool GetUserSubFolder(ZKTX::ZKWString& out, const zk_wchar* name);
+// The path GetUserSubFolder answers, with the trailing "/", worked out without making or checking
+// anything, for lines that name where a file goes; false when no configuration home is set or the
+// name is refused.
+bool GetUserSubFolderPath(ZKTX::ZKWString& out, const zk_wchar* name);

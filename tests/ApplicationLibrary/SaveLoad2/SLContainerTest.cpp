@@ -12,8 +12,10 @@
 #include "ApplicationLibrary/SaveLoad2/Source/SLStorage.h"
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/TraceCapture.h"
 #include "SaveLoadTestSupport.h"
 
 namespace SLContainerTest {
@@ -345,24 +347,212 @@ TEST_F(SaveContainerTest, ARecordWithoutThePresentBitIsNoEntryAndNoRecordReaches
     EXPECT_EQ(Read("far").size(), 0x40u + 32 + 32 + 48);  // entry 8 left out: declared 0, nothing to carry
 
     // A room larger than one write (stored 2^31 - 16, padding 4 KiB) inside a sparse 3 GiB file:
-    // refused before anything is allocated or written, and never cut to 32 bits.
+    // the container is refused before anything is allocated or written, never cut to 32 bits.
     Bytes huge = ZKTest::WriteSaveContainer(entries, options);
     ZKUT::StoreLittleEndian64(&huge[0x40 + 8], 0x7FFFFFF0u);
     ZKUT::StoreLittleEndian32(&huge[0x40 + 0x18], 0x1000);
     Write("huge", huge);
     std::filesystem::resize_file(folder.Native("huge"), 3ull << 30);
     SLContainerReader reader;
-    ASSERT_EQ(reader.OpenContainer(Path("huge").c_str(), seven.GetFormat(), false), 0);
-    EXPECT_EQ(SaveLoad2::UpdateEntry(Path("huge").c_str(), *seven.GetEntry(7), reader, cipher), 6);
+    EXPECT_EQ(reader.OpenContainer(Path("huge").c_str(), seven.GetFormat(), false), 4);
     EXPECT_FALSE(SaveLoad2::EntriesFit(seven, Path("huge").c_str(), cipher));
     // Nor is it counted as room to carry over: 7 is sized by its declared 0 and left out.
     EXPECT_EQ(SaveLoad2::NeededSize(reader, eight, cipher), 0x40u + 32 + 64 + 48);
-    reader.CloseContainer();
     EXPECT_EQ(std::filesystem::file_size(folder.Native("huge")), 3ull << 30);
     Bytes head(huge.size());
     std::ifstream in(folder.Native("huge"), std::ios::binary);
     ASSERT_TRUE(in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())));
     EXPECT_EQ(head, huge);
+}
+
+// Three entries, as the damaged cases name them: 7, 8 and 9.
+std::vector<ZKTest::SaveContainerEntry> ThreeEntries() { return {{7, Pattern(40, 40)}, {8, Pattern(300, 41)}, {9, Pattern(9, 42)}}; }
+
+TEST_F(SaveContainerTest, ARecordTableWhoseRoomsAreNotTheirOwnOrWhoseCountIsWrongIsRefused) {
+    ZKTest::SaveContainerOptions options;
+    options.key = key;
+    struct Case {
+        const char* name;
+        SaveContainerFault fault;
+        zk_uint32 value;
+        const char* why;
+    } cases[] = {
+        {"offset0", SaveContainerFault::kOffsetZero, 0, "entry record 2: its data starts before the data start"},
+        {"records", SaveContainerFault::kOffsetInRecords, 0, "entry record 2: its data starts before the data start"},
+        {"first", SaveContainerFault::kOffsetOfFirst, 0, "its room overlaps another record's"},
+        {"into8", SaveContainerFault::kOffsetIntoPrevious, 0, "its room overlaps another record's"},
+        {"of8", SaveContainerFault::kOffsetOfPrevious, 0, "its room overlaps another record's"},
+        {"unaligned", SaveContainerFault::kOffsetUnaligned, 0, "entry record 2: its data is not 16-aligned"},
+        {"padding", SaveContainerFault::kPaddingToFileEnd, 0, "its room overlaps another record's"},
+        {"count0", SaveContainerFault::kCountLow, 0, "the data start does not follow the counted records' names"},
+        {"count1", SaveContainerFault::kCountLow, 1, "the names do not follow the last counted record"},
+        {"count2", SaveContainerFault::kCountLow, 2, "the names do not follow the last counted record"},
+        {"flags", SaveContainerFault::kForeignFlags, 0, "entry record 0: its flags are not this format's"},
+    };
+    SLSaveContent nine(MakeFormat({{7, 0}, {8, 0}, {9, 0}}));
+    const Bytes small = Pattern(9, 43);
+    ASSERT_TRUE(nine.SetEntryData(9, small.data(), 9));
+    ZKTest::TraceCapture trace;
+    ZKKR::TraceSetEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.faultValue = c.value;
+        const Bytes damaged = ZKTest::WriteSaveContainer(ThreeEntries(), options, c.fault);
+        Write(c.name, damaged);
+        for (bool mount : {false, true}) {
+            SLContainerReader reader;
+            EXPECT_EQ(reader.OpenContainer(Path(c.name).c_str(), nine.GetFormat(), mount), 4);
+            EXPECT_FALSE(reader.IsOpen());
+        }
+        EXPECT_NE(trace.Text().find(std::string("/") + c.name + " is refused: "), std::string::npos) << trace.Text();
+        EXPECT_NE(trace.Text().find(c.why), std::string::npos) << trace.Text();
+        // The save that follows writes anew, never into the damaged rooms, and keeps the whole
+        // damaged file aside: no entry the count left out, and no byte of any other, is lost.
+        EXPECT_FALSE(SaveLoad2::EntriesFit(nine, Path(c.name).c_str(), cipher));
+        EXPECT_EQ(Read(c.name), damaged);
+        ASSERT_EQ(SaveLoad2::WriteContainer(nine, Path(c.name).c_str(), cipher), 0);
+        EXPECT_EQ(Read(std::string(c.name) + ".unreadable-1"), damaged);
+        const ZKTest::SaveContainerView written = ZKTest::ReadSaveContainer(Read(c.name), key);
+        ASSERT_TRUE(written.parsed) << written.error;
+        ASSERT_EQ(written.records.size(), 1u);
+        EXPECT_EQ(written.records[0].data, small);
+    }
+    ZKKR::TraceSetEnabled(false);
+
+    // A second file kept aside beside the same path takes the next free number.
+    const Bytes again = ZKTest::WriteSaveContainer(ThreeEntries(), options, SaveContainerFault::kOffsetOfPrevious);
+    Write("of8", again);
+    ASSERT_EQ(SaveLoad2::WriteContainer(nine, Path("of8").c_str(), cipher), 0);
+    EXPECT_EQ(Read("of8.unreadable-2"), again);
+    // A well-formed file of the same entries opens.
+    Write("good", ZKTest::WriteSaveContainer(ThreeEntries(), options));
+    SLContainerReader reader;
+    EXPECT_EQ(reader.OpenContainer(Path("good").c_str(), nine.GetFormat(), true), 0);
+}
+
+TEST_F(SaveContainerTest, AnInPlaceSaveAfterDamageTheTableAcceptsChangesOnlyItsOwnRoomAndRecord) {
+    ZKTest::SaveContainerOptions options;
+    options.key = key;
+    struct Case {
+        const char* name;
+        SaveContainerFault fault;
+        zk_uint32 value;
+    } cases[] = {
+        {"none", SaveContainerFault::kNone, 0},
+        {"digest", SaveContainerFault::kFlippedDigest, 0},
+        {"length", SaveContainerFault::kLengthField, 1},
+        {"oversized", SaveContainerFault::kOversizedLength, 0},
+        {"hidden", SaveContainerFault::kHiddenRecord, 0},
+    };
+    const SaveLoad2::SLContentFormat format = MakeFormat({{7, 0}, {8, 0}, {9, 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.faultValue = c.value;
+        const Bytes before = ZKTest::WriteSaveContainer(ThreeEntries(), options, c.fault);
+        Write(c.name, before);
+        std::vector<Bytes> data;
+        const std::vector<zk_int32> codes = ReadThroughLibrary(c.name, {7, 8}, cipher, data);
+        for (zk_int32 entry : {9, 8}) {
+            const zk_uint8* record = &before[0x40 + 32 * static_cast<size_t>(entry - 7)];
+            const zk_uint32 at = ZKUT::LoadLittleEndian32(record + 0x10);
+            const zk_uint64 room = ZKUT::LoadLittleEndian64(record + 8) + ZKUT::LoadLittleEndian32(record + 0x18);
+            // Shorter data: the record's stored size and padding change too.
+            SLSaveContent content(format);
+            const Bytes fresh = Pattern(entry == 9 ? 9 : 100, static_cast<zk_uint8>(entry));
+            ASSERT_TRUE(content.SetEntryData(entry, fresh.data(), zk_uint32(fresh.size())));
+            const Bytes current = Read(c.name);
+            {
+                SLContainerReader reader;
+                ASSERT_EQ(reader.OpenContainer(Path(c.name).c_str(), format, false), 0);
+                ASSERT_EQ(SaveLoad2::UpdateEntry(Path(c.name).c_str(), *content.GetEntry(entry), reader, cipher), 0);
+            }
+            const Bytes after = Read(c.name);
+            ASSERT_EQ(after.size(), current.size());
+            const size_t recordAt = 0x40 + 32 * static_cast<size_t>(entry - 7);
+            for (size_t i = 0; i < after.size(); ++i) {
+                const bool own = (i >= at && i < at + room) || (i >= recordAt + 8 && i < recordAt + 16) ||
+                                 (i >= recordAt + 0x18 && i < recordAt + 0x1C);
+                if (!own) ASSERT_EQ(after[i], current[i]) << "byte " << i << " after saving entry " << entry;
+            }
+            std::vector<Bytes> reread;
+            ReadThroughLibrary(c.name, {entry}, cipher, reread);
+            EXPECT_EQ(reread[0], fresh);
+        }
+        // Entry 7 reads as it did before the saves: its damage is its own.
+        std::vector<Bytes> later;
+        EXPECT_EQ(ReadThroughLibrary(c.name, {7}, cipher, later)[0], codes[0]);
+        EXPECT_EQ(later[0], data[0]);
+    }
+
+    // A file that changed size since its table was read is not written into.
+    Write("grown", ZKTest::WriteSaveContainer(ThreeEntries(), options));
+    SLSaveContent content(format);
+    const Bytes fresh = Pattern(9, 44);
+    ASSERT_TRUE(content.SetEntryData(9, fresh.data(), 9));
+    SLContainerReader reader;
+    ASSERT_EQ(reader.OpenContainer(Path("grown").c_str(), format, false), 0);
+    Bytes grown = Read("grown");
+    grown.push_back(0);
+    Write("grown", grown);
+    EXPECT_EQ(SaveLoad2::UpdateEntry(Path("grown").c_str(), *content.GetEntry(9), reader, cipher), 6);
+    EXPECT_EQ(Read("grown"), grown);
+}
+
+TEST_F(SaveContainerTest, ADecipheredLengthMustEndInTheLastBlockBeforeItsPadBytes) {
+    ZKTest::SaveContainerOptions options;
+    options.key = key;
+    const std::vector<ZKTest::SaveContainerEntry> entries = {{7, Pattern(3000, 45)}, {8, Pattern(9, 46)}};
+    // 4 + 3000 bytes fill 188 blocks and 4 bytes of pad (each 4). Lengths 0 and 1 end blocks
+    // early; 2999 and 3001 to 3003 meet pad bytes that do not hold their count; 3004 fills the
+    // last block exactly, so only the declared size tells it from a 3004-byte entry.
+    struct Case {
+        zk_uint32 length;
+        zk_int32 undeclared;
+    } cases[] = {{0, 4}, {1, 4}, {2999, 4}, {3001, 4}, {3002, 4}, {3003, 4}, {3004, 0}, {3000, 0}, {3005, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        options.faultValue = c.length;
+        Write("length", ZKTest::WriteSaveContainer(entries, options, SaveContainerFault::kLengthField));
+        for (zk_uint32 declared : {0u, 3000u}) {
+            SLLoadContent content(MakeFormat({{7, static_cast<zk_int32>(declared)}}));
+            SLContainerReader reader;
+            ASSERT_EQ(reader.OpenContainer(Path("length").c_str(), content.GetFormat(), true), 0);
+            ASSERT_TRUE(content.RequestEntry(7));
+            SaveLoad2::SLLoadSlot& slot = *content.GetEntry(7);
+            const zk_int32 expected = declared == 0 ? c.undeclared : c.length == 3000 ? 0 : 4;
+            EXPECT_EQ(SaveLoad2::ReadEntry(slot, cipher, declared), expected) << "declared " << declared;
+            EXPECT_EQ(slot.data != nullptr, expected == 0);
+            EXPECT_EQ(slot.size, expected == 0 ? c.length : 0u);
+        }
+    }
+}
+
+TEST_F(SaveContainerTest, WithoutTheKeyATitleThatEnciphersItsSavesReadsAndWritesNoEntry) {
+    ZKTest::SaveContainerOptions options;
+    options.key = key;
+    const Bytes file = ZKTest::WriteSaveContainer({{7, Pattern(40, 47)}, {8, Pattern(9, 48)}}, options);
+    Write("keyed", file);
+    SaveLoad2::SLCipherContext missing;
+    ASSERT_TRUE(missing.SetUp(nullptr, ZKKR::GetDefaultHeap(), true));
+    EXPECT_TRUE(missing.IsKeyMissing());
+    EXPECT_FALSE(missing.IsEncrypted());
+    EXPECT_FALSE(plain.IsKeyMissing());
+
+    std::vector<Bytes> data;
+    EXPECT_EQ(ReadThroughLibrary("keyed", {7, 8}, missing, data), (std::vector<zk_int32>{6, 6}));
+    EXPECT_TRUE(data[0].empty() && data[1].empty());
+    SLSaveContent content(MakeFormat({{7, 0}, {8, 0}}));
+    const Bytes fresh = Pattern(40, 49);
+    ASSERT_TRUE(content.SetEntryData(7, fresh.data(), 40));
+    {
+        SLContainerReader reader;
+        ASSERT_EQ(reader.OpenContainer(Path("keyed").c_str(), content.GetFormat(), false), 0);
+        EXPECT_EQ(SaveLoad2::UpdateEntry(Path("keyed").c_str(), *content.GetEntry(7), reader, missing), 6);
+    }
+    EXPECT_EQ(SaveLoad2::WriteContainer(content, Path("keyed").c_str(), missing), 6);
+    EXPECT_EQ(Read("keyed"), file);
+    EXPECT_EQ(SaveLoad2::WriteContainer(content, Path("new.sl2").c_str(), missing), 6);
+    EXPECT_FALSE(std::filesystem::exists(folder.Native("new.sl2")));
 }
 
 TEST_F(SaveContainerTest, AWholeWriteCarriesOldEntriesOverAndFillsOrLeavesOutTheRest) {
@@ -393,7 +583,8 @@ TEST_F(SaveContainerTest, AWholeWriteCarriesOldEntriesOverAndFillsOrLeavesOutThe
     EXPECT_EQ(view.records[2].data, Bytes(5, 0));
     for (const auto& record : view.records) EXPECT_TRUE(record.digestMatches && record.dataOk) << record.name;
 
-    // A damaged old entry is not carried: the new file gets zeros of its declared size instead.
+    // A damaged old entry is not carried: the new file gets zeros of its declared size instead, and
+    // the old file, whose damaged bytes the new one lacks, is kept aside whole.
     Bytes damaged = file;
     damaged[view.records[2].dataOffset + 20] ^= 0x80;
     Write("damaged.sl2", damaged);
@@ -405,12 +596,13 @@ TEST_F(SaveContainerTest, AWholeWriteCarriesOldEntriesOverAndFillsOrLeavesOutThe
     ASSERT_EQ(mended.records.size(), 3u);
     EXPECT_TRUE(mended.records[2].digestMatches);
     EXPECT_EQ(mended.records[2].data, Bytes(5, 0));
+    EXPECT_EQ(Read("damaged.sl2.unreadable-1"), damaged);
 
-    // Each write went to a new file renamed over the old one: nothing is left beside them.
+    // Each write went to a new file renamed over the old one: nothing else is left beside them.
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.root)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"damaged.sl2", "save.sl2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"damaged.sl2", "damaged.sl2.unreadable-1", "save.sl2"}));
 }
 
 TEST_F(SaveContainerTest, EntriesFitAndTheSpaceANewFileNeeds) {

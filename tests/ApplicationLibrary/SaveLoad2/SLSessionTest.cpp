@@ -285,6 +285,33 @@ TEST_F(SessionTest, AFailureAfterTheFirstRewriteInPlaceSaysWhichEntriesHoldTheNe
     EXPECT_EQ(view.records[1].data, Pattern(90, 8));
 }
 
+TEST_F(SessionTest, ATitleThatEnciphersItsSavesWithoutAKeySavesAndLoadsNothing) {
+    SLSaveContent first(Format());
+    Fill(first, 1);
+    ASSERT_EQ(Save(first, true), SaveLoad2::kResultSuccess);
+    const Bytes before = ZKTest::ReadFileBytes(SavePath());
+    EXPECT_FALSE(SaveLoad2::IsKeyMissing());
+    SaveLoad2::Finalize();
+    {
+        const ScopedProperty required(u"SaveLoad2.Title.EncryptionRequired", u"true");
+        const ScopedProperty noKey(u"SaveLoad2.Title.EncryptionKey", u"");
+        ASSERT_TRUE(SaveLoad2::Initialize(ZKKR::GetDefaultHeap()));
+        EXPECT_TRUE(SaveLoad2::IsKeyMissing());
+        SLSaveContent second(Format());
+        Fill(second, 50);
+        EXPECT_EQ(Save(second, true), SaveLoad2::kResultFailed);
+        EXPECT_EQ(ZKTest::ReadFileBytes(SavePath()), before);
+        SLLoadContent load(Format());
+        ASSERT_TRUE(load.RequestEntry(7));
+        EXPECT_EQ(ResultWhenGone(SaveLoad2::StartLoad(user, 0, load, SaveLoad2::kModeQuiet)), SaveLoad2::kResultFailed);
+        EXPECT_EQ(load.GetEntryData(7), nullptr);
+        SaveLoad2::Finalize();
+    }
+    // With the key the title's saves work again; without the switch a keyless title saves plain.
+    ASSERT_TRUE(SaveLoad2::Initialize(ZKKR::GetDefaultHeap()));
+    EXPECT_FALSE(SaveLoad2::IsKeyMissing());
+}
+
 TEST_F(SessionTest, GivingUpTheFolderEndsWithNoStorageFirstAndDeclinedLater) {
     SLSaveContent content(Format());
     Fill(content, 1);

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "ClassLibrary/IO/ZKStreamError.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
@@ -79,6 +80,17 @@ bool ReadHeader(ZKIO::ZKSeekableInputStream& in, Header& header) {
     return true;
 }
 
+void LogRefused(const char* section, const char* why);
+
+// A block shorter than what its version holds is refused unread, so the record keeps what it had.
+bool HoldsVersion(const char* section, zk_uint32 size, zk_uint32 needed) {
+    if (size >= needed) return true;
+    LogRefused(section, ("the block of " + std::to_string(size) + " bytes is shorter than the " +
+                         std::to_string(needed) + " its version holds")
+                            .c_str());
+    return false;
+}
+
 GameDataManager* GameData(const SaveDataSectionContext* context) {
     return context != nullptr ? context->gameData : nullptr;
 }
@@ -116,11 +128,14 @@ public:
         if (kind != kWriteBlank && m_context != nullptr && m_context->player != nullptr)
             GameDataPlayerTempData::WriteSection(out, m_context->player);
     }
-    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32 pass) override {
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
         if (pass == kPassCheck) return true;
         GameDataManager* data = GameData(m_context);
         GameDataPlayerTempData* temp = data != nullptr ? data->GetTempData() : nullptr;
-        return temp != nullptr && temp->ReadSection(in, version);
+        if (temp == nullptr || (version != GetVersion() && version != 110)) return false;
+        const zk_uint32 needed =
+            version == GetVersion() ? GameDataPlayerTempData::kBlockSize : GameDataPlayerTempData::kBlockSizeVersion110;
+        return HoldsVersion("player", size, needed) && temp->ReadSection(in, version);
     }
 };
 
@@ -133,11 +148,13 @@ public:
         if (kind != kWriteBlank && data != nullptr && data->GetPlayerStatus() != nullptr)
             data->GetPlayerStatus()->Write(out);
     }
-    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32 pass) override {
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
         if (pass == kPassCheck) return true;
         GameDataManager* data = GameData(m_context);
         PlayerStatusRecord* progress = data != nullptr ? data->GetPlayerStatus() : nullptr;
-        if (progress == nullptr || !progress->Read(in, version)) return false;
+        if (progress == nullptr || version < 101 || version > GetVersion()) return false;
+        const zk_uint32 needed = version == 101 ? PlayerStatusRecord::kSectionSizeVersion101 : PlayerStatusRecord::kSectionSize;
+        if (!HoldsVersion("game progress", size, needed) || !progress->Read(in, version)) return false;
         PlaceLoadedPlayer(progress->GetLoadedPlacement());
         return true;
     }
@@ -151,9 +168,10 @@ public:
         GameDataManager* data = GameData(m_context);
         if (data != nullptr && data->GetOptions() != nullptr) data->GetOptions()->Write(out, m_context->userId);
     }
-    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32) override {
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32) override {
         GameDataManager* data = GameData(m_context);
-        return data != nullptr && data->GetOptions() != nullptr && data->GetOptions()->Read(in, version);
+        return data != nullptr && data->GetOptions() != nullptr && (version == 101 || version == GetVersion()) &&
+               HoldsVersion("options", size, GameOptionsRecord::kSectionSize) && data->GetOptions()->Read(in, version);
     }
 };
 
@@ -173,10 +191,13 @@ public:
         // Kind 0 resets the table itself before writing the blank summary.
         table->Save(out, kind, source);
     }
-    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32) override {
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32) override {
         GameDataManager* data = GameData(m_context);
         SaveSlotSummaryTable* table = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
-        return table != nullptr && table->Read(in, version);
+        if (table == nullptr || (version != 108 && version != GetVersion())) return false;
+        const zk_uint32 needed =
+            version == GetVersion() ? SaveSlotSummaryTable::kSectionSize : SaveSlotSummaryTable::kSectionSizeVersion108;
+        return HoldsVersion("save-slot summaries", size, needed) && table->Read(in, version);
     }
 };
 
@@ -465,10 +486,22 @@ zk_int32 ReadSections(ZKIO::ZKSeekableInputStream& in, const SaveDataSectionList
     in.Seek(static_cast<zk_int64>(start), ZKIO::kSeekBegin);
     zk_int32 result = kLoadable;
     SaveDataSections::Header header;
+    std::vector<zk_uint8> block;
     while (ReadHeader(in, header) && header.id != kEndId) {
         const zk_uint64 blockStart = in.GetPosition();
         SaveDataBase* section = list.sections[SlotOfId(header.id)];
-        if (section != nullptr && !section->Read(in, header.size, header.version, pass)) result = kBroken;
+        // Each section reads its own block and nothing past it: a block its header gives fewer
+        // bytes than its version holds ends where the header says, not in the next section.
+        if (section != nullptr) {
+            block.resize(header.size);
+            bool read = header.size == 0 || in.Read(block.data(), static_cast<zk_int32>(header.size)) ==
+                                                    static_cast<zk_int32>(header.size);
+            if (read) {
+                ZKIO::ZKMemoryInputStream own(block.data(), header.size);
+                read = section->Read(own, header.size, header.version, pass);
+            }
+            if (!read) result = kBroken;
+        }
         // Whatever the section consumed, the next header follows the block.
         in.Seek(static_cast<zk_int64>(blockStart + header.size), ZKIO::kSeekBegin);
     }

@@ -5,7 +5,10 @@
 //
 // As a save file is the user's, reading bounds every header: an id of 15 or more or a cut header is
 // a broken list (1); an id this program has no section for, or a version above the section's, is a
-// newer program's list (2) and nothing is read; every seek stays within the stream.
+// newer program's list (2) and nothing is read; every seek stays within the stream. Each section
+// reads from a stream of exactly the block its header gives, so a short block never takes the
+// next section's bytes; a block shorter than its version holds is refused and the record it
+// would fill keeps what it had.
 //
 // Main thread only. Writing and checking a list cost one pass over its headers and blocks.
 #pragma once

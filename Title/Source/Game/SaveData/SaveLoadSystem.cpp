@@ -1,9 +1,12 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/Services/AppUserRecord.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -86,6 +90,13 @@ bool SaveLoadSystem::Initialize() {
     m_handle = std::make_unique<SaveLoad2::SLSessionHandle>();
     m_save->SetLabel(u"SaveData", 0);
     m_initialized = true;
+    // Without the key nothing is saved rather than saved in the clear; the play goes on.
+    m_savesOffReason.clear();
+    if (SaveLoad2::IsKeyMissing()) {
+        m_savesOffReason = "no usable save-data key is configured";
+        AppLog::Line("saves are off: no usable save-data key is configured (the environment variable "
+                     "GREYVAULT2_SAVE_KEY or the title folder's \"SaveDataKey.txt\"), so the play is not saved");
+    }
     return true;
 }
 
@@ -272,9 +283,18 @@ bool SaveLoadSystem::WriteList(zk_int32 list, zk_int32 kind, zk_int32 entry) {
     return m_save->SetEntryData(entry, buffer.data(), static_cast<zk_uint32>(buffer.size()));
 }
 
+bool SaveLoadSystem::MayStartSave() {
+    if (AreSavesOff()) return false;
+    if (!m_userTagValid) {
+        NoteSaveFailed("the local user has no platform id to name the save folder");
+        return false;
+    }
+    return true;
+}
+
 bool SaveLoadSystem::StartCharacterSave(bool urgent, bool code2) {
     using namespace SaveLoadSystemDetail;
-    if (!m_initialized || m_state != kIdle || !m_userTagValid) return false;
+    if (!m_initialized || m_state != kIdle || !MayStartSave()) return false;
     RefreshContext();
     const zk_int32 kind = code2 ? 5 : urgent ? 3 : 4;
     const zk_int32 slot = CurrentSlot();
@@ -287,7 +307,10 @@ bool SaveLoadSystem::StartCharacterSave(bool urgent, bool code2) {
     WriteList(kSystem, kind, kSystemEntry);
     WriteList(kCharacter, kind, kCharacterEntry + slot);
     if (world) WriteList(kWorld, kind, kWorldEntry + slot);
-    if (!Start(false)) return false;
+    if (!Start(false)) {
+        NoteSaveFailed("the save library refused to start the save");
+        return false;
+    }
     m_state = kSavingCharacter;
     m_runningSlot = slot;
     return true;
@@ -295,11 +318,14 @@ bool SaveLoadSystem::StartCharacterSave(bool urgent, bool code2) {
 
 bool SaveLoadSystem::SaveSystemEntry(bool flag) {
     using namespace SaveLoadSystemDetail;
-    if (!m_initialized || m_state != kIdle || !m_userTagValid) return false;
+    if (!m_initialized || m_state != kIdle || !MayStartSave()) return false;
     RefreshContext();
     m_save->ClearEntries();
     WriteList(kSystem, flag ? 2 : 1, kSystemEntry);
-    if (!Start(false)) return false;
+    if (!Start(false)) {
+        NoteSaveFailed("the save library refused to start the save");
+        return false;
+    }
     m_state = kSavingSystem;
     return true;
 }
@@ -323,7 +349,7 @@ bool SaveLoadSystem::SetBlankRegulation() {
 
 bool SaveLoadSystem::CreateBlankSave() {
     using namespace SaveLoadSystemDetail;
-    if (!m_initialized || m_state != kIdle || !m_userTagValid) return false;
+    if (!m_initialized || m_state != kIdle || !MayStartSave()) return false;
     RefreshContext();
     m_save->ClearEntries();
     WriteList(kSystem, 0, kSystemEntry);
@@ -332,15 +358,22 @@ bool SaveLoadSystem::CreateBlankSave() {
         WriteList(kWorld, 0, kWorldEntry + slot);
     }
     SetBlankRegulation();
-    if (!Start(false)) return false;
+    if (!Start(false)) {
+        NoteSaveFailed("the save library refused to start the save");
+        return false;
+    }
     m_state = kWritingBlank;
     return true;
 }
 
 bool SaveLoadSystem::SaveRegulation() {
-    if (!m_initialized || m_state != kIdle || !m_userTagValid || m_regulation == nullptr) return false;
+    if (!m_initialized || m_state != kIdle || m_regulation == nullptr || !MayStartSave()) return false;
     m_save->ClearEntries();
-    if (!SetBlankRegulation() || !Start(false)) return false;
+    if (!SetBlankRegulation()) return false;
+    if (!Start(false)) {
+        NoteSaveFailed("the save library refused to start the save");
+        return false;
+    }
     m_state = kSavingRegulation;
     return true;
 }
@@ -386,6 +419,72 @@ zk_int64 SaveLoadSystem::MeasureSaveFile() const {
     return static_cast<zk_int64>(info.st_size);
 }
 
+std::string SaveLoadSystem::SaveFilePathText() const {
+    ZKTX::ZKWString folder;
+    if (!m_userTagValid || !GetUserSubFolderPath(folder, m_userTag.c_str())) return "GREYVII0000.sl2";
+    folder.append(SaveLoadSystemDetail::kSaveFileName);
+    return plat::win32::NativePath(folder.c_str());
+}
+
+std::string SaveLoadSystem::DescribeFailedSave(zk_int32 result) const {
+    if (result == 3) return "there is not enough free space for it";
+    if (result < 0) return "the save library refused to start it again";
+    if (!m_userTagValid) return "the local user has no platform id to name the save folder";
+    // What the folder and the file show; nothing is made or changed by looking.
+    ZKTX::ZKWString planned;
+    if (!GetUserSubFolderPath(planned, m_userTag.c_str())) return "no configuration folder is set (XDG_CONFIG_HOME or HOME)";
+    std::string folder = plat::win32::NativePath(planned.c_str());
+    const std::string file = folder + "GREYVII0000.sl2";
+    folder.pop_back();
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) {
+        // The nearest folder above that exists is where the save folder would have been made.
+        std::string above = folder;
+        while (above.size() > 1 && ::stat(above.c_str(), &info) != 0) above.erase(above.find_last_of('/'));
+        if (above.empty()) above = "/";
+        if (::access(above.c_str(), W_OK | X_OK) != 0) {
+            const int error = errno;
+            return "the save folder cannot be made: \"" + above + "\" is not writable (" + std::strerror(error) + ")";
+        }
+        return "the save folder cannot be made";
+    }
+    if (!S_ISDIR(info.st_mode)) return "\"" + folder + "\" is not a folder";
+    const bool exists = ::lstat(file.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return "a folder stands where the save file should be";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return std::string("the save folder is not writable (") + std::strerror(error) + ")";
+    }
+    if (exists && ::access(file.c_str(), W_OK) != 0) {
+        const int error = errno;
+        return std::string("the save file is not writable (") + std::strerror(error) + ")";
+    }
+    return result == 2 || result == 4 ? "the save folder cannot be used" : "the save file could not be written";
+}
+
+void SaveLoadSystem::NoteSaveFailed(const std::string& reason) {
+    ++m_failedSaves;
+    AppLog::Line(("save failed: \"" + SaveFilePathText() + "\": " + reason).c_str());
+}
+
+bool SaveLoadSystem::SetAsideUnreadableSave(const char* why) {
+    ZKTX::ZKWString path, kept;
+    if (!GetSaveFilePath(path)) return false;
+    const std::string native = plat::win32::NativePath(path.c_str());
+    if (SaveLoad2::KeepFileAside(path.c_str(), kept)) {
+        AppLog::Line(("the save file \"" + native + "\" cannot be read (" + why + "): it is kept as \"" +
+                      plat::win32::NativePath(kept.c_str()) + "\", and the play saves into a new one")
+                         .c_str());
+        return true;
+    }
+    const int error = errno;
+    m_savesOffReason = "the save file cannot be read and could not be kept aside";
+    AppLog::Line(("the save file \"" + native + "\" cannot be read (" + why + ") and cannot be kept aside (" +
+                  std::strerror(error) + "): saves are off, so it is not written over")
+                     .c_str());
+    return false;
+}
+
 void SaveLoadSystem::NoteCharacterSaved() {
     ++m_characterSaveCount;
     m_lastSavedSlot = m_runningSlot;
@@ -412,6 +511,7 @@ zk_int32 SaveLoadSystem::PollSave() {
     m_state = kIdle;
     m_save->ClearEntries();
     if (result == 0 && character) NoteCharacterSaved();
+    if (result != 0) NoteSaveFailed(DescribeFailedSave(result));
     switch (result) {
         case 0: ++m_saveCount; return 0;
         case 2:

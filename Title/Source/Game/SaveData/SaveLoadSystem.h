@@ -6,11 +6,15 @@
 //
 // The storage folder is built from the user tag; as it becomes a path, only a tag of 16 hex digits
 // is accepted, else the save is refused (PollSave 10), so nothing is written outside the user's
-// folder. Main thread only; the sessions run on the library's thread and the contents stay
-// untouched until a poll reports the end.
+// folder. Without a usable save-data key saves are off: one line says so when the system starts,
+// and no save is started (so none is written in the clear). A save that was asked for and not
+// written prints one line with the save file's path and the reason, and is counted. Main thread
+// only; the sessions run on the library's thread and the contents stay untouched until a poll
+// reports the end.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ApplicationLibrary/SaveLoad2/Source/SLSessionHandle.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -48,7 +52,8 @@ public:
     SaveLoadSystem& operator=(const SaveLoadSystem&) = delete;
 
     // The user record (started and listening), the section lists, the AES provider, the library,
-    // the description and the contents; false when a step fails.
+    // the description and the contents; false when a step fails. Says in one line when saves are
+    // off for want of a key.
     bool Initialize();
     // Waits for the library's sessions, answering their questions as the polls would and
     // cancelling a blank save after 7 s, then releases everything Initialize made. Also run by
@@ -137,6 +142,18 @@ public:
     // The size in bytes of that file; -1 without a path or a regular file there.
     zk_int64 MeasureSaveFile() const;
     bool HasStorageProblem() const { return m_storageProblem; }
+    // Saves are off: no usable save-data key, or a save file that cannot be read could not be kept
+    // aside. No save starts; the reason names why.
+    bool AreSavesOff() const { return !m_savesOffReason.empty(); }
+    const std::string& GetSavesOffReason() const { return m_savesOffReason; }
+    // Saves asked for that were not written (each with its line): refused starts and sessions that
+    // ended without writing the file. Saves that are off are not counted.
+    zk_int32 GetFailedSaveCount() const { return m_failedSaves; }
+    // Keeps the save file aside before anything may be written in its place, when it exists but
+    // cannot be read (why says how): renamed to the first free "GREYVII0000.sl2.unreadable-N",
+    // with one line naming the new path. When it cannot be moved, saves are off for the run (one
+    // line), so it is never written over. True when the file was kept aside.
+    bool SetAsideUnreadableSave(const char* why);
     SaveDataSectionLists* GetSectionLists() const { return m_lists; }
     // The objects the sections save; refreshed from the game manager before each write and read.
     SaveDataSectionContext* GetSectionContext() const;
@@ -151,6 +168,16 @@ private:
     void RefreshContext();
     void NoteCharacterSaved();
     zk_int32 ReadEntry(zk_int32 list, zk_int32 entry, zk_int32 pass, bool checkOnly);
+    // A save that was not written: its line (the save file's path and the reason) and its count.
+    void NoteSaveFailed(const std::string& reason);
+    // Why a save session that ended with the library's result did not write the file, as far as
+    // the save folder and file show it.
+    std::string DescribeFailedSave(zk_int32 result) const;
+    // The save file's path for a line, worked out without making any folder.
+    std::string SaveFilePathText() const;
+    // False (no failure noted) while saves are off; otherwise false with the failure noted
+    // without a valid user tag; true when a save may be started.
+    bool MayStartSave();
 
     bool m_initialized = false;
     bool m_cipherAdded = false;
@@ -172,6 +199,8 @@ private:
     zk_int32 m_lastSavedSlot = -1;
     zk_int32 m_runningSlot = -1;
     zk_int64 m_lastSaveFileSize = -1;
+    zk_int32 m_failedSaves = 0;
+    std::string m_savesOffReason;
     ZKTX::ZKWString m_userTag;
     RegulationWriter m_regulation = &SaveLoadSystem::WriteGameRegulation;
     AppUserRecord* m_users = nullptr;

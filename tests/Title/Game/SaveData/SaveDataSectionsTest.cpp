@@ -10,6 +10,7 @@
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/BufferHeap.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
@@ -201,6 +202,69 @@ TEST_F(SaveDataSectionsTest, AFailingSectionLeavesTheOthersReadAndTheStreamAtEac
     EXPECT_EQ(Read(larger, lists->system, 0), 0);
     EXPECT_EQ(data.GetOptions()->GetVibration(), 33);
     EXPECT_EQ(data.GetSaveSlotSummaries()->GetCurrentSlot(), 2);
+}
+
+TEST_F(SaveDataSectionsTest, ASectionReadsOnlyItsOwnBlockAndOneShorterThanItsVersionIsRefusedWithTheRecordKept) {
+    ASSERT_NE(lists, nullptr);
+    data.CreateTempData();
+    ASSERT_NE(data.GetTempData(), nullptr);
+    zk_uint8 player[GameDataPlayerTempData::kBlockSize];
+    for (zk_uint32 i = 0; i < sizeof player; ++i) player[i] = static_cast<zk_uint8>(i * 3);
+    data.GetTempData()->Store(0, player);
+    data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 21);
+    data.GetPlayerStatus()->SetName(u"Kept");
+    data.GetSaveSlotSummaries()->SetCurrentSlot(3);
+    const Bytes system = Write(lists->system, 1);
+    Bytes character = Write(lists->character, 1);
+    // Without a player character its block is skipped bytes: the test's own block takes its place.
+    for (const Header& h : Headers(character))
+        if (h.id == 0) std::memcpy(&character[h.at + 32], player, sizeof player);
+    // Each case cuts one section's block to the size its header then gives; what follows is the
+    // next section's header, which the cut section must not read as its own bytes.
+    const struct {
+        const char* what;
+        const Bytes* list;
+        const SaveDataSectionList* sections;
+        zk_uint32 id;
+        zk_int32 pass;
+        std::vector<zk_uint32> sizes;
+    } cases[] = {
+        {"player", &character, &lists->character, 0, 1, {0, 100, 859}},
+        {"progress", &character, &lists->character, 1, 1, {0, 100, 1135}},
+        {"options", &system, &lists->system, 3, 0, {0, 100, 811}},
+        {"summaries", &system, &lists->system, 4, 0, {0, 100, SaveSlotSummaryTable::kSectionSize - 1}},
+    };
+    for (const auto& c : cases) {
+        for (zk_uint32 size : c.sizes) {
+            SCOPED_TRACE(std::string(c.what) + " cut to " + std::to_string(size));
+            Bytes cut;
+            for (const Header& h : Headers(*c.list)) {
+                if (h.id != c.id) continue;
+                cut.assign(c.list->begin(), c.list->begin() + h.at + 32 + size);
+                cut.insert(cut.end(), c.list->begin() + h.at + 32 + h.size, c.list->end());
+                ZKUT::StoreLittleEndian32(&cut[h.at + 8], size);
+            }
+            ASSERT_FALSE(cut.empty());
+            ASSERT_EQ(Check(cut, *c.sections), 0);
+            data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 77);
+            data.GetPlayerStatus()->SetName(u"Other");
+            data.GetSaveSlotSummaries()->SetCurrentSlot(6);
+            zk_uint8 other[GameDataPlayerTempData::kBlockSize] = {};
+            data.GetTempData()->Store(0, other);
+            EXPECT_EQ(Read(cut, *c.sections, c.pass), 1);
+            // The cut section's record keeps what it had; the others read theirs from the list.
+            const bool systemList = c.sections == &lists->system;
+            EXPECT_EQ(data.GetOptions()->GetVibration(), systemList && c.id != 3 ? 21 : 77);
+            EXPECT_EQ(data.GetSaveSlotSummaries()->GetCurrentSlot(), systemList && c.id != 4 ? 3 : 6);
+            EXPECT_EQ(std::u16string(data.GetPlayerStatus()->GetName()), !systemList && c.id != 1 ? u"Kept" : u"Other");
+            const zk_uint8* block = data.GetTempData()->GetBlock();
+            EXPECT_EQ(std::memcmp(block, !systemList && c.id != 0 ? player : other, sizeof player), 0);
+        }
+    }
+    // Uncut, both lists read whole.
+    EXPECT_EQ(Read(system, lists->system, 0), 0);
+    EXPECT_EQ(Read(character, lists->character, 1), 0);
+    EXPECT_EQ(std::memcmp(data.GetTempData()->GetBlock(), player, sizeof player), 0);
 }
 
 TEST_F(SaveDataSectionsTest, EachSectionReadsInItsPass) {

@@ -1,7 +1,8 @@
 // The game's own save system in the running application, its sessions on the library's thread:
 // a save made while the event system holds the save lock writes the player and leaves the world
-// entry alone, the regulation the game loaded from its title folder is what entry 28 holds, and a
-// continued play gets the saved event flags and generator deaths back when it applies the slot.
+// entry alone, the regulation the game loaded from its title folder is what entry 28 holds, a
+// continued play gets the saved event flags and generator deaths back when it applies the slot,
+// and a save file that cannot be read is kept aside before a new game saves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,7 +229,7 @@ protected:
     }
 };
 
-TEST_F(ContinueInGameTest, NotWantedTheFlowHoldsNothing) {
+TEST_F(ContinueInGameTest, NotWantedAndWithoutASaveFileTheFlowHoldsNothing) {
     SaveContinueFlow::SetWanted(false);
     SaveContinueFlow flow;
     EXPECT_TRUE(flow.Step(saves));
@@ -284,23 +285,40 @@ TEST_F(ContinueInGameTest, TheAppliedSlotBringsBackTheEventFlagsAndTheGenerators
     EXPECT_EQ(counter->GetCount(0, 7), 2);
 }
 
-TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyStartsANewGame) {
+TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyIsKeptAsideAndANewGameStarts) {
     Save();
     const Bytes good = ZKTest::ReadFileBytes(SavePath());
     ASSERT_GT(good.size(), 0x10000u);
-    auto expectNewGame = [&](const char* what) {
+    zk_int32 kept = 0;
+    // The file is kept aside whole, under the next free number, with one line naming it, before
+    // the new game may save: its first save writes a file of its own in the old one's place.
+    auto expectKeptAndNewGame = [&](const char* what, const Bytes& unreadable) {
         zk_int32 result = 0;
+        testing::internal::CaptureStdout();
+        AppLog::SetEnabled(true);
         EXPECT_EQ(Continue(&result), SaveContinueFlow::kNewGame) << what;
+        AppLog::SetEnabled(false);
+        const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(result, 0) << what;
         EXPECT_EQ(saves->GetState(), SaveLoadSystem::kIdle) << what;
         EXPECT_EQ(saves->GetLoadKind(), 0) << what << ": nothing is kept";
+        const std::string keptPath = SavePath() + ".unreadable-" + std::to_string(++kept);
+        EXPECT_EQ(ZKTest::ReadFileBytes(keptPath), unreadable) << what;
+        EXPECT_NE(out.find("Greyvault2: the save file \"" + SavePath() + "\" cannot be read ("), std::string::npos) << out;
+        EXPECT_NE(out.find("): it is kept as \"" + keptPath + "\", and the play saves into a new one\n"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("Greyvault2: no save to continue from: "), std::string::npos) << out;
+        EXPECT_LT(saves->MeasureSaveFile(), 0) << what;
+        Save();
+        EXPECT_EQ(ZKTest::ReadFileBytes(keptPath), unreadable) << what << ": the new game's save leaves it alone";
     };
     Bytes damaged = good;
     for (zk_size_t i = 0x8000; i < 0x8100; ++i) damaged[i] ^= 0x5A;
     ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), damaged));
-    expectNewGame("damaged");
-    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), Bytes(good.begin(), good.begin() + 100)));
-    expectNewGame("truncated");
+    expectKeptAndNewGame("damaged", damaged);
+    const Bytes truncated(good.begin(), good.begin() + 100);
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), truncated));
+    expectKeptAndNewGame("truncated", truncated);
 
     ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), good));
     saves->Shutdown();
@@ -308,8 +326,36 @@ TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyStartsANew
     keyText.emplace(u"SaveLoad2.Title.EncryptionKey",
                     SaveLoadTestSupport::Wide(ZKTest::SaveKeyText(ZKTest::RandomSaveKey())).c_str());
     ASSERT_TRUE(saves->Initialize());
+    // The shutdown took the users with it: the load is asked for a signed-in user again.
+    users->Add();
     saves->SetUserTag(u"0110000100ABCDEF");
-    expectNewGame("another key");
+    expectKeptAndNewGame("another key", good);
+}
+
+TEST_F(ContinueInGameTest, ANewGameOnlyChecksTheSaveAndKeepsOneThatCannotBeReadAside) {
+    SaveContinueFlow::SetWanted(false);
+    Save();
+    const Bytes good = ZKTest::ReadFileBytes(SavePath());
+    zk_int32 result = 0;
+    testing::internal::CaptureStdout();
+    AppLog::SetEnabled(true);
+    EXPECT_EQ(Continue(&result), SaveContinueFlow::kChecked);
+    AppLog::SetEnabled(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a readable save is checked without a word";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(saves->GetLoadKind(), 0) << "the new game applies nothing of it";
+    EXPECT_EQ(ZKTest::ReadFileBytes(SavePath()), good);
+
+    const Bytes truncated(good.begin(), good.begin() + 100);
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), truncated));
+    testing::internal::CaptureStdout();
+    AppLog::SetEnabled(true);
+    EXPECT_EQ(Continue(&result), SaveContinueFlow::kChecked);
+    AppLog::SetEnabled(false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("): it is kept as \"" + SavePath() + ".unreadable-1\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("no save to continue from"), std::string::npos) << out;
+    EXPECT_EQ(ZKTest::ReadFileBytes(SavePath() + ".unreadable-1"), truncated);
 }
 
 }  // namespace SaveLoadSystemInGameTest

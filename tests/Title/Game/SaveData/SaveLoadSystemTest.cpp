@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/Services/AppUserRecord.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 
 namespace SaveLoadSystemTest {
@@ -414,6 +416,90 @@ TEST_F(SaveSessionTest, SessionResultsMapToPollResults) {
     EXPECT_EQ(FinishLoad(), 2);
     EXPECT_EQ(saves.GetLoadKind(), 0);
     EXPECT_FALSE(saves.HasStorageProblem());
+}
+
+// The game's log lines from here to the next GetCapturedStdout, whatever an earlier test left the
+// log switched to.
+void CaptureLog() {
+    AppLog::SetEnabled(true);
+    testing::internal::CaptureStdout();
+}
+
+TEST_F(SaveSessionTest, ASaveThatIsNotWrittenSaysInOneLineWhereAndWhyAndIsCounted) {
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    ASSERT_EQ(FinishSave(), 0);
+    ASSERT_EQ(std::remove(SavePath().c_str()), 0);
+    // A folder where the save file should be; then the user's save folder a plain file. Neither
+    // depends on permissions, which do not hold back a test run as root.
+    const std::string tagFolder = folder.Native("config/GreyvaultII/0110000100ABCDEF");
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        zk_int32 poll;
+        std::string reason;
+    } cases[] = {
+        {"a folder at the file", [&] { std::filesystem::create_directory(SavePath()); }, 10,
+         "a folder stands where the save file should be"},
+        {"a file at the folder",
+         [&] {
+             std::filesystem::remove_all(tagFolder);
+             ASSERT_TRUE(ZKTest::WriteFileBytes(tagFolder, SaveLoadTestSupport::Pattern(4, 1)));
+         },
+         8, "\"" + tagFolder + "\" is not a folder"},
+    };
+    zk_int32 failed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        CaptureLog();
+        ASSERT_TRUE(saves.StartCharacterSave(false, false));
+        EXPECT_EQ(FinishSave(), c.poll);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "Greyvault2: save failed: \"" + SavePath() + "\": " + c.reason + "\n");
+        EXPECT_EQ(saves.GetFailedSaveCount(), ++failed);
+        EXPECT_EQ(saves.GetSaveCount(), 1);
+    }
+    // Without the user's platform id there is no folder to name: the save does not start.
+    saves.SetUserTag(u"not a tag");
+    CaptureLog();
+    EXPECT_FALSE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Greyvault2: save failed: \"GREYVII0000.sl2\": the local user has no platform id to name the save folder\n");
+    EXPECT_EQ(saves.GetFailedSaveCount(), ++failed);
+}
+
+TEST_F(SaveSessionTest, WithoutAKeyNoSaveStartsAndOneLineSaysSavesAreOff) {
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    ASSERT_EQ(FinishSave(), 0);
+    const ZKTest::Bytes before = ZKTest::ReadFileBytes(SavePath());
+    saves.Shutdown();
+    const ScopedProperty required(u"SaveLoad2.Title.EncryptionRequired", u"true");
+    const ScopedProperty noKey(u"SaveLoad2.Title.EncryptionKey", u"");
+    CaptureLog();
+    ASSERT_TRUE(saves.Initialize());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Greyvault2: saves are off: no usable save-data key is configured (the environment variable "
+              "GREYVAULT2_SAVE_KEY or the title folder's \"SaveDataKey.txt\"), so the play is not saved\n");
+    if (SaveDataSectionContext* context = saves.GetSectionContext()) context->gameData = &data;
+    saves.SetUserTag(kTag);
+    EXPECT_TRUE(saves.AreSavesOff());
+    CaptureLog();
+    EXPECT_FALSE(saves.StartCharacterSave(false, false));
+    EXPECT_FALSE(saves.SaveSystemEntry(false));
+    EXPECT_FALSE(saves.CreateBlankSave());
+    EXPECT_FALSE(saves.SaveRegulation());
+    saves.RequestSave(0);
+    saves.Update(0.1f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "saves that are off are no failures";
+    EXPECT_EQ(saves.GetFailedSaveCount(), 0);
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    EXPECT_EQ(ZKTest::ReadFileBytes(SavePath()), before) << "nothing is written in the clear";
+
+    // With the key the saves are on again.
+    saves.Shutdown();
+    const ScopedProperty key2(u"SaveLoad2.Title.EncryptionKey", SaveLoadTestSupport::Wide(ZKTest::SaveKeyText(key)).c_str());
+    ASSERT_TRUE(saves.Initialize());
+    EXPECT_FALSE(saves.AreSavesOff());
 }
 
 TEST_F(SaveSessionTest, ASlotWithASectionNewerThanTheProgramLoadsAs9AndKeepsNothing) {

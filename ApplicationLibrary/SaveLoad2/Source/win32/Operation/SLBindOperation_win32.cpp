@@ -17,6 +17,7 @@
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/Crypto/ZKCipherSPI.h"
 #include "ClassLibrary/IO/Crypto/ZKCipherStream.h"
@@ -72,8 +73,11 @@ bool ReadOldEntry(zk_int32 entry, WorkRow& row, ZKKR::ZKAllocator* heap) {
 }
 
 // The image as a new file beside the path, flushed to the disk, then renamed over the path, and
-// the folder's entry flushed too: a crash or a full disk leaves the old file whole.
-bool ReplaceFile(const zk_wchar* path, const zk_uint8* image, zk_uint64 size) {
+// the folder's entry flushed too: a crash or a full disk leaves the old file whole. With keepOld
+// the old file is kept aside (its name to kept) once the new one is complete and before it takes
+// the old one's place; it is put back when that fails, so the path never ends up empty.
+bool ReplaceFile(const zk_wchar* path, const zk_uint8* image, zk_uint64 size, bool keepOld, std::string& kept) {
+    kept.clear();
     std::string native;
     if (!F::ToNativePath(ZKTX::ZKWString(path), native)) return false;
     static std::atomic<zk_uint32> s_serial{0};
@@ -92,9 +96,11 @@ bool ReplaceFile(const zk_wchar* path, const zk_uint8* image, zk_uint64 size) {
     }
     ok = ok && fsync(file) == 0;
     ok = close(file) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), native.c_str()) == 0;
+    const bool keptAside = ok && keepOld && F::KeepAside(native, kept);
+    ok = ok && (!keepOld || keptAside) && rename(temporary.c_str(), native.c_str()) == 0;
     if (!ok) {
         unlink(temporary.c_str());
+        if (keptAside && rename(kept.c_str(), native.c_str()) == 0) kept.clear();
         return false;
     }
     const std::string::size_type slash = native.find_last_of('/');
@@ -109,10 +115,45 @@ bool ReplaceFile(const zk_wchar* path, const zk_uint8* image, zk_uint64 size) {
 
 }  // namespace SLBindOperationDetail
 
+namespace SLContainerFile {
+
+bool KeepAside(const std::string& native, std::string& kept) {
+    kept.clear();
+    for (zk_uint32 n = 1; n <= kMaxKeptAside; ++n) {
+        const std::string candidate = native + ".unreadable-" + std::to_string(n);
+        struct stat info;
+        if (lstat(candidate.c_str(), &info) == 0) continue;
+        if (errno != ENOENT) return false;
+        if (rename(native.c_str(), candidate.c_str()) != 0) return false;
+        kept = candidate;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace SLContainerFile
+
+bool KeepFileAside(const zk_wchar* path, ZKTX::ZKWString& kept) {
+    kept.clear();
+    std::string native, keptNative;
+    if (path == nullptr || !SLContainerFile::ToNativePath(ZKTX::ZKWString(path), native) ||
+        !SLContainerFile::KeepAside(native, keptNative))
+        return false;
+    // The suffix is ASCII: the kept path is the path and the same suffix.
+    kept.assign(path);
+    for (zk_size_t i = native.size(); i < keptNative.size(); ++i) kept.push_back(static_cast<zk_wchar>(keptNative[i]));
+    return true;
+}
+
 zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, const SLCipherContext& cipher) {
     namespace D = SLBindOperationDetail;
     namespace F = SLContainerFile;
     if (path == nullptr) return kContainerFailed;
+    // Nothing is written in the clear for a title that enciphers its saves.
+    if (cipher.IsKeyMissing()) {
+        ZKKR::Trace("SLBindOperation: no container is written: the title enciphers its saves and has no valid key\n");
+        return kContainerFailed;
+    }
     ZKKR::ZKAllocator* heap = GetAllocator();
     const SLContentFormat& format = content.GetFormat();
     const zk_int32 positions = format.GetEntryCount();
@@ -124,9 +165,13 @@ zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, cons
     });
     if (!tableMade) return kContainerNoMemory;
 
-    // 2. The old container, for the entries the content does not carry; failing to open is no error.
+    // 2. The old container, for the entries the content does not carry; failing to open is no error,
+    // but a file that is there and is no container the new one may replace is kept aside below.
     SLContainerReader old;
-    old.OpenContainer(path, format, true);
+    const zk_int32 oldOpened = old.OpenContainer(path, format, true);
+    bool keepOld = oldOpened == kContainerInvalid || oldOpened == kContainerFailed;
+    const zk_uint64 oldEntries = old.IsMounted() ? old.CountPresentRecords() : 0;
+    zk_uint64 oldEntriesSeen = 0;
 
     // 3. Each described entry's bytes: the content's, the old container's, zeros, or none.
     zk_uint64 count = 0, names = 0, data = 0;
@@ -134,10 +179,15 @@ zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, cons
     for (zk_int32 i = kFirstContainerEntry; i < positions && !failed; ++i) {
         D::WorkRow& row = rows[static_cast<zk_size_t>(i - kFirstContainerEntry)];
         if (!format.HasEntry(i)) continue;
+        GetEntryName(i, row.name);
+        const bool inOld = old.IsMounted() && old.FindRecord(row.name) != nullptr;
+        if (inOld) ++oldEntriesSeen;
         if (const SLSaveSlot* slot = content.GetEntry(i)) {
             row.data = slot->data;
             row.size = slot->size;
-        } else if (!(old.IsMounted() && D::ReadOldEntry(i, row, heap))) {
+        } else if (!(inOld && D::ReadOldEntry(i, row, heap))) {
+            // An old entry that cannot be carried over would be lost to zeros.
+            if (inOld) keepOld = true;
             const zk_int32 declared = format.GetEntrySize(i);
             if (declared <= 0) continue;
             row.data = static_cast<zk_uint8*>(ZKKR::HeapNew(static_cast<zk_size_t>(declared), 16, heap));
@@ -149,7 +199,6 @@ zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, cons
             row.owned = true;
             row.size = static_cast<zk_uint32>(declared);
         }
-        GetEntryName(i, row.name);
         row.stored = row.storedAsIs ? zk_uint64(row.size) + kEntryDigestSize : cipher.StoredSizeOf(row.size);
         row.written = true;
         ++count;
@@ -157,7 +206,9 @@ zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, cons
         data += RoundUp(row.stored, 16);
     }
 
-    // 4. The old container is no longer needed; the image is allocated zero-filled.
+    // 4. The old container is no longer needed; the image is allocated zero-filled. Entries the
+    // description does not name are not carried either.
+    if (oldEntriesSeen < oldEntries) keepOld = true;
     old.CloseContainer();
     const zk_uint64 namesBlock = RoundUp(names, 16);
     const zk_uint64 tableEnd = F::kHeaderSize + F::kRecordSize * count;
@@ -241,9 +292,20 @@ zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, cons
     if (alignment % 16 != 0) stop("wrong file alignment.");
     D::FreeRows(rows);
 
-    // 7. One new file in the old one's place.
-    const bool written = D::ReplaceFile(path, image, imageSize);
+    // 7. One new file in the old one's place; the old one kept aside when it holds what the new
+    // one does not.
+    std::string kept;
+    const bool written = D::ReplaceFile(path, image, imageSize, keepOld, kept);
     FreeSlotData(image);
+    if (keepOld) {
+        const ZKTX::ZKString narrow{ZKTX::ZKWString(path)};
+        if (!kept.empty())
+            ZKKR::Trace("SLBindOperation: the old %s, which holds entries the new container does not, is kept as %s\n",
+                        narrow.c_str(), kept.c_str());
+        else
+            ZKKR::Trace("SLBindOperation: %s holds entries a new container would lose and is left as it was\n",
+                        narrow.c_str());
+    }
     return written ? kContainerSuccess : kContainerFailed;
 }
 

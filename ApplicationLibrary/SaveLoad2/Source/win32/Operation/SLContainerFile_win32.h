@@ -72,5 +72,11 @@ zk_uint64 WriteStoredBytes(const zk_uint8* data, zk_uint32 size, bool asIs, zk_u
 // The native (UTF-8) path of a path the disk device serves; false for any other path.
 bool ToNativePath(const ZKTX::ZKWString& path, std::string& native);
 
+// The most files kept aside beside one path.
+constexpr zk_uint32 kMaxKeptAside = 9999;
+// Renames the file at the native path to the first free "<path>.unreadable-N" (N from 1) and
+// answers that name; false when none of them is free or the rename fails.
+bool KeepAside(const std::string& native, std::string& kept);
+
 }  // namespace SLContainerFile
 }  // namespace SaveLoad2

@@ -59,8 +59,8 @@ public:
     SLContainerReader& operator=(const SLContainerReader&) = delete;
 
     // 0; 5 no such file; 4 not a container (magic, bytes 0x04 and 0x05, a title checksum made from
-    // another title id, a record layout other than this format's, a record, present or not, whose
-    // entry and padding reach past the file);
+    // another title id, a record layout other than this format's, or a record table that
+    // CheckRecordTable refuses, with a trace line naming the file and the record);
     // 6 the table cannot be read (a data start below the records' end or past the file), or the
     // file cannot be mounted. A checksum of eight zero bytes opens under any title id. Closes a
     // container this reader held first.
@@ -78,39 +78,73 @@ public:
     zk_uint32 GetRecordOffset(const zk_uint8* record) const {
         return static_cast<zk_uint32>(record - m_buffer);
     }
+    // The open table's record (one FindRecord answered) still has a room an in-place rewrite may
+    // fill: at or after the data start, 16-aligned, inside the file as opened, and clear of every
+    // other record's room. O(count).
+    bool IsRoomSound(const zk_uint8* record) const;
+    // The records with the present bit: the entries the mounted device presents.
+    zk_uint64 CountPresentRecords() const;
 
 private:
     zk_uint8* m_buffer;
-    zk_uint64 m_bufferSize;
+    zk_uint64 m_bufferSize;  // the data start: the header, the records and the names
     zk_uint64 m_fileSize;
+    zk_uint64 m_count;
     ZKIO::ZKBinder4Header* m_header;
     bool m_mounted;
 };
 
+// The record table of a container (table: the file's first dataStart bytes, whose header the
+// binder reader accepted) is sound when every present record has this format's flags (0x50: a
+// digest and nothing else), and every record, present or not, has a room (stored size
+// plus padding) of at most 2^31 - 1 bytes that starts at or after the data start on a 16-byte
+// boundary, ends inside the file and overlaps no other record's room, and a name inside the names
+// block; and when the names start right after the last counted record and the data start is the
+// end of those names rounded up to 16, so a count that leaves records out (or counts too many)
+// is found. Null when sound; otherwise the reason, with the record at fault in badRecord (count
+// for a fault of the table as a whole). O(count log count).
+const char* CheckRecordTable(const zk_uint8* table, zk_uint64 count, zk_uint64 dataStart, zk_uint64 fileSize,
+                             zk_uint64& badRecord);
+
 // Reads one requested entry of a load content from the mounted container: 0 (the slot then holds
-// the data and its length); 5 missing entry or size 0; 4 broken entry (not a plain file, a digest
-// that does not match, a length larger than the entry, a short or undecipherable read); 7 no
-// memory or a stream that cannot be opened.
-zk_int32 ReadEntry(SLLoadSlot& slot, const SLCipherContext& cipher);
+// the data and its length); 5 missing entry or size 0; 4 broken entry, with a trace line (not a
+// plain file, a digest that does not match, ciphertext that is not whole blocks behind an IV, a
+// length whose plaintext does not end in the last block, pad bytes that do not hold their count,
+// a short or undecipherable read, or, when declaredSize is not 0, a length other than it); 6 the
+// title enciphers its saves and the context has no key (nothing is read); 7 no memory or a stream
+// that cannot be opened or read. A length whose plaintext fills its last block exactly cannot be
+// told from its pad bytes; declaredSize catches it for fixed-size entries.
+zk_int32 ReadEntry(SLLoadSlot& slot, const SLCipherContext& cipher, zk_uint32 declaredSize = 0);
 
 // Writes a whole new container for the content at the path (source
 // win32/Operation/SLBindOperation_win32): entries the content lacks are carried over unchanged
 // from the old file when it has them with a matching digest, else written as zeros of the declared
 // size (left out when that size is 0). The image goes to a new file beside the old one, which is
-// flushed to the disk and then renamed over it, so a failure leaves the old file whole. 0; 6 a
-// write or allocation failure; 7 no memory for the work table.
+// flushed to the disk and then renamed over it, so a failure leaves the old file whole. An old
+// file that does not open as a container, or holds an entry that is not carried over (damaged, or
+// not in the description), is kept aside as KeepFileAside does (once the new file is complete,
+// just before it takes the old one's place), with a trace line, so no bytes of it are lost; when
+// that fails the old file stays where it was and nothing is written. 0; 6 a write or allocation failure,
+// an old file that cannot be kept aside, or a title that enciphers its saves without a key; 7 no
+// memory for the work table.
 zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, const SLCipherContext& cipher);
 
 // Rewrites one entry of the open container in place (source win32/Operation/SLSaveOperation_win32):
 // the entry's room, then its record when the stored size changed; every other byte of the file
 // stays. Entries 0 to 5 answer 0 at once. 0; 7 the container has no such entry; 6 a stored size of
-// 2^31 or more, a room of 2^31 or more or too small for the new data, or a failed write.
+// 2^31 or more, a room of 2^31 or more, too small for the new data or no longer sound
+// (SLContainerReader::IsRoomSound), a file whose size is no longer the one opened, a title that
+// enciphers its saves without a key, or a failed write. Every refusal comes before the first
+// write, so a refused rewrite leaves the file as it was.
 zk_int32 UpdateEntry(const zk_wchar* path, const SLSaveSlot& slot, const SLContainerReader& reader,
                      const SLCipherContext& cipher);
 
 // True when the container at the path opens and has every entry the content carries, each with
 // room for its new stored size.
 bool EntriesFit(const SLSaveContent& content, const zk_wchar* path, const SLCipherContext& cipher);
+// The same for an open container, each room sound as well: what an in-place save checks of every
+// entry before it writes the first.
+bool RoomsFit(const SLContainerReader& reader, const SLSaveContent& content, const SLCipherContext& cipher);
 
 // The file size a whole write of the content needs with the old container (which may be closed)
 // to carry entries over from: the header, a record per written entry, the names and the entries.

@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/Crypto/ZKMD5.h"
 #include "ClassLibrary/IO/FileHandle.h"
@@ -19,11 +20,23 @@ zk_int32 UpdateEntry(const zk_wchar* path, const SLSaveSlot& slot, const SLConta
                      const SLCipherContext& cipher) {
     namespace F = SLContainerFile;
     if (slot.entry >= 0 && slot.entry < kFirstContainerEntry) return kContainerSuccess;
+    // Nothing is written in the clear for a title that enciphers its saves.
+    if (cipher.IsKeyMissing()) {
+        ZKKR::Trace("SLSaveOperation: entry %d is not written: the title enciphers its saves and has no valid key\n",
+                    static_cast<int>(slot.entry));
+        return kContainerFailed;
+    }
     ZKKR::ZKAllocator* heap = GetAllocator();
     ZKTX::ZKWString name(heap);
     if (path == nullptr || !GetEntryName(slot.entry, name)) return kContainerNoMemory;
     const zk_uint8* record = reader.FindRecord(name);
     if (record == nullptr) return kContainerNoMemory;
+    // The room was checked when the container opened; it is checked once more right before the
+    // write, which fills it whole and must never reach another entry, the table or past the end.
+    if (!reader.IsRoomSound(record)) {
+        ZKKR::Trace("SLSaveOperation: entry %d is not written: its room is not its own\n", static_cast<int>(slot.entry));
+        return kContainerFailed;
+    }
     const zk_uint64 oldStored = ZKUT::LoadLittleEndian64(record + F::kRecordStoredSize);
     if (oldStored >= 0x80000000u) return kContainerFailed;
     const zk_uint64 stored = cipher.StoredSizeOf(slot.size);
@@ -58,7 +71,14 @@ zk_int32 UpdateEntry(const zk_wchar* path, const SLSaveSlot& slot, const SLConta
     ZKCR::MD5Final(&md5, buffer);
 
     // Opened for writing without truncation, and closed without cutting the file at the position.
+    // A file whose size changed since the table was read is no longer the one checked.
     FileHandle handle(path, heap);
+    if (!handle.IsOpen() || handle.GetSize() != reader.GetFileSize()) {
+        FreeSlotData(buffer);
+        ZKKR::Trace("SLSaveOperation: entry %d is not written: the file changed since it was opened\n",
+                    static_cast<int>(slot.entry));
+        return kContainerFailed;
+    }
     ZKIO::ZKFileOutputStream out;
     bool ok = out.Open(&handle, false, false, false);
     out.SetTruncateOnClose(false);

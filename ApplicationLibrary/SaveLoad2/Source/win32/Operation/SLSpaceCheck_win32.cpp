@@ -49,12 +49,19 @@ SLFreeSpaceQuery SetFreeSpaceQuery(SLFreeSpaceQuery query) {
 bool EntriesFit(const SLSaveContent& content, const zk_wchar* path, const SLCipherContext& cipher) {
     SLContainerReader reader;
     if (reader.OpenContainer(path, content.GetFormat(), false) != kContainerSuccess) return false;
+    return RoomsFit(reader, content, cipher);
+}
+
+bool RoomsFit(const SLContainerReader& reader, const SLSaveContent& content, const SLCipherContext& cipher) {
     const zk_int32 positions = content.GetFormat().GetEntryCount();
+    ZKTX::ZKWString name(GetAllocator());
     for (zk_int32 i = kFirstContainerEntry; i < positions; ++i) {
         const SLSaveSlot* slot = content.GetEntry(i);
         if (slot == nullptr) continue;
         zk_uint64 room = 0;
         if (!SLSpaceCheckDetail::RoomOf(reader, i, room) || room < cipher.StoredSizeOf(slot->size)) return false;
+        GetEntryName(i, name);
+        if (!reader.IsRoomSound(reader.FindRecord(name))) return false;
     }
     return true;
 }
