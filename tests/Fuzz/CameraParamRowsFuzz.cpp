@@ -18,14 +18,41 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace CameraParamRowsFuzzDetail {
-bool Registered() {
-    static const bool registered = (ZKRF::RegisterReflectionModule(), RegisterFrameworkResourceModule(), true);
-    return registered;
+
+// The camera manager and its nine tables' resources, made once for the run: making the resources
+// (and naming their categories) is the set-up, not the input. Between offers every table holds no
+// bytes, which is all the manager reads of a table, so each offer meets the tables a new manager
+// would have.
+struct World {
+    World() : resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()), cameras(ZKKR::GetFallbackHeap()) {
+        cameras.LoadParams(&resources);
+        for (zk_int32 index = 0; index < CameraManager::kTableCount; ++index) {
+            ZKTX::ZKWString path;
+            GameDataPath::CameraParam(index, path);
+            tables[index] = resources.GetParamFileResourceObject(path.c_str(), nullptr, 0);
+            if (tables[index] == nullptr) __builtin_trap();
+        }
+    }
+    AppResourceManager resources;
+    CameraManager cameras;
+    ParamFileResourceObject* tables[CameraManager::kTableCount] = {};
+};
+
+World& Shared() {
+    static World* world = [] {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        return new World();
+    }();
+    return *world;
 }
+
 }  // namespace CameraParamRowsFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > (1u << 20) || !CameraParamRowsFuzzDetail::Registered()) return 0;
+    if (size > (1u << 20)) return 0;
+    CameraParamRowsFuzzDetail::World& world = CameraParamRowsFuzzDetail::Shared();
+    CameraManager& cameras = world.cameras;
     // A copy of exactly the input's size, so reading past it is caught.
     std::vector<std::uint8_t> image(data, data + size);
     const ParamTable view(image.empty() ? nullptr : image.data(), image.size());
@@ -37,13 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     volatile zk_float32 sink = 0.0f;
     for (zk_int32 index = 0; index < CameraManager::kTableCount; ++index) {
-        AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
-        CameraManager cameras(ZKKR::GetFallbackHeap());
-        cameras.LoadParams(&resources);
-        ZKTX::ZKWString path;
-        GameDataPath::CameraParam(index, path);
-        ParamFileResourceObject* table = resources.GetParamFileResourceObject(path.c_str(), nullptr, 0);
-        if (table == nullptr) __builtin_trap();
+        ParamFileResourceObject* table = world.tables[index];
+        const ResourceLoadState before = table->GetLoadState();
         if (!image.empty() && table->OnFileRead(image.data(), static_cast<zk_uint32>(image.size())))
             table->SetLoadState(kResourceLoadLoaded);
         const ParamTable held = cameras.GetParamTable(index);
@@ -63,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 sink = sink + read.fieldOfView + read.camera.z + read.target.x + static_cast<zk_float32>(read.anchor);
             }
         }
-        cameras.ReleaseParams();
+        // Back to no bytes, as the next offer (and the next input) must find it.
+        table->ReleaseData();
+        table->SetLoadState(before);
     }
     return 0;
 }

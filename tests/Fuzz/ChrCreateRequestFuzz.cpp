@@ -12,6 +12,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/LocalPlayerFixture.h"
 #include "Fuzz/FuzzGameInPlay.h"
+#include "Fuzz/FuzzWorldSettle.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -26,17 +27,28 @@
 
 namespace ChrCreateRequestFuzzDetail {
 
-GameManagerImp* Game() {
-    static GameManagerImp* game = FuzzGameInPlay::Start();
-    return game;
-}
-
 const zk_int32 kIds[] = {10, 11, 100, 2000, 2001};
 
 ZKTest::ChrParamRow Row(zk_uint32 id, zk_int32 body, zk_int32 kind) {
     ZKTest::ChrParamRow row(id, ZKTest::kChrMainRowSize);
     row.I32(0, 1).I32(8, body).I32(16, kind).I32(32, 4).F32(44, 400.0f);
     return row;
+}
+
+// The game and its character rows, the same for every input: loading the manager's parameter
+// files and installing the rows is the set-up, done once for the run. No input changes a table.
+GameManagerImp* Game() {
+    static GameManagerImp* game = [] {
+        GameManagerImp* started = FuzzGameInPlay::Start();
+        CharacterManager* characters = started->GetCharacterManager();
+        if (characters == nullptr || characters->GetResourceList() == nullptr) std::abort();
+        auto* tables = new ChrParamTableTestSupport::ChrParamTableInstaller(characters);
+        tables->Install(ChrParamSlot::ChrParam,
+                        ZKTest::WriteChrParamTable({Row(10, 100, 2), Row(11, 100, 4), Row(100, 100, 2)}));
+        tables->Install(ChrParamSlot::EnemyParam, ZKTest::WriteChrParamTable({Row(2000, 0, 2), Row(2001, 0, 3)}));
+        return started;
+    }();
+    return game;
 }
 
 struct Reader {
@@ -51,17 +63,9 @@ struct Reader {
     }
 };
 
-}  // namespace ChrCreateRequestFuzzDetail
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace ChrCreateRequestFuzzDetail;
-    GameManagerImp* game = Game();
+// One input's requests, each character made deleted again.
+void Run(GameManagerImp* game, const std::uint8_t* data, std::size_t size) {
     CharacterManager* characters = game->GetCharacterManager();
-    if (characters == nullptr || characters->GetResourceList() == nullptr) std::abort();
-    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
-    tables.Install(ChrParamSlot::ChrParam,
-                   ZKTest::WriteChrParamTable({Row(10, 100, 2), Row(11, 100, 4), Row(100, 100, 2)}));
-    tables.Install(ChrParamSlot::EnemyParam, ZKTest::WriteChrParamTable({Row(2000, 0, 2), Row(2001, 0, 3)}));
     for (zk_int32 id : kIds) characters->GetResourceList()->AddEntry(id, 1, 1, id, nullptr, 0, 0, false);
     zk_uint8 phantom[ChrPhantomTypeTable::kRowSize] = {};
     phantom[1] = 1;
@@ -119,5 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     GetChrPhantomTypeTable().Clear();
     characters->SetCachedHandle(CharacterManager::kLastNetPreviewHandle, GameEntityHandle());
+}
+
+}  // namespace ChrCreateRequestFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    GameManagerImp* game = ChrCreateRequestFuzzDetail::Game();
+    ChrCreateRequestFuzzDetail::Run(game, data, size);
+    // The input's characters, the local player's too, are gone: their targets and winds go as a
+    // frame's update would take them.
+    FuzzWorldSettle::Settle(game);
     return 0;
 }

@@ -103,5 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.pair.defender->Reset(nullptr, 0);
     world.record->deathState = 0;
     world.record->destroyedParts = 0;
+    // The session stand-in records what was sent and the player blocks applied; left in place,
+    // each input would end holding more than it began with.
+    world.session->sent.clear();
+    world.session->playerTable.appliedBlocks.clear();
     return 0;
 }

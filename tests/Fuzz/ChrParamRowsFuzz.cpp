@@ -17,6 +17,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Fuzz/ChrParamFuzzRows.h"
 #include "Fuzz/FuzzGameInPlay.h"
+#include "Fuzz/FuzzWorldSettle.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -196,5 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GetChrStandInTables().Clear();
     for (zk_int32 index : ChrParamRowsFuzzDetail::kDamageTables)
         ChrParamRowsFuzzDetail::DamageTables().DeliverImage(index, {});
+    // The characters are gone: their targets and winds go as a frame's update would take them.
+    FuzzWorldSettle::Settle(game);
     return 0;
 }

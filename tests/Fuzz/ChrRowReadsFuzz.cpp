@@ -18,6 +18,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Fuzz/ChrParamFuzzRows.h"
 #include "Fuzz/FuzzGameInPlay.h"
+#include "Fuzz/FuzzWorldSettle.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -271,5 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DeleteGameObject(heap, character);
     }
     detail::DamageTables().DeliverImage(DamageParamContainer::kDamageAdjustParam, {});
+    // The characters are gone: their targets and winds go as a frame's update would take them.
+    FuzzWorldSettle::Settle(game);
     return 0;
 }

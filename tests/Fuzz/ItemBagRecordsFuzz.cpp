@@ -61,8 +61,11 @@ void Check(bool condition) {
 
 void CheckBag(ItemInventory2BagList& bag, const std::vector<zk_uint8>& block) {
     zk_int32 inUse = 0, used[3] = {};
+    // The bag's entries lie in one array: walked directly, as the check runs after every step.
+    const InventoryEntry* entries = bag.GetOwnEntry(0);
+    Check(bag.GetOwnEntry(ItemInventory2BagList::kEntryCount - 1) == entries + ItemInventory2BagList::kEntryCount - 1);
     for (zk_int32 i = 0; i < ItemInventory2BagList::kEntryCount; ++i) {
-        const InventoryEntry* entry = bag.GetOwnEntry(i);
+        const InventoryEntry* entry = entries + i;
         if (entry->itemId == 0) continue;
         ++inUse;
         used[(entry->flags & InventoryEntry::kWarehouse) != 0 ? 2 : entry->origin == 2 ? 1 : 0]++;
@@ -96,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t kChunk = 18;
     if (size > kChunk * 4096) return 0;
     static Catalogue* catalogue = new Catalogue();
-    std::vector<zk_uint8> block(ItemInventory2BagList::kSavedBlockSize, 0);
+    // The saved block, one buffer for the run (its size never changes), cleared for each input.
+    static std::vector<zk_uint8>& block = *new std::vector<zk_uint8>(ItemInventory2BagList::kSavedBlockSize);
+    std::fill(block.begin(), block.end(), 0);
     std::fill(block.begin() + 65540, block.begin() + 65640, 0xFF);
     auto bag = std::make_unique<ItemInventory2BagList>(ZKKR::GetFallbackHeap(), &catalogue->cursor);
     auto coffer = std::make_unique<ItemInventory2CofferList>(ZKKR::GetFallbackHeap(), &catalogue->cursor);

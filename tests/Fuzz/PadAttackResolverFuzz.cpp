@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace PadAttackResolverFuzzDetail;
     if (size < Input::kHeadSize || size > (1u << 20)) return 0;
     World& world = Get();
+    // The tables the last input replaced go: the equipment takes its rows again below, and nothing
+    // else holds a row of them. Kept, every input would end holding more than it began with.
+    world.tables->ForgetReplaced();
     std::vector<ZKTest::Bytes> rows(Input::kRowCount);
     std::size_t at = Input::kHeadSize;
     for (zk_uint32 i = 0; i < Input::kRowCount && size - at >= 2; ++i) {

@@ -59,9 +59,32 @@ inline GameManagerImp* Game() {
     return game;
 }
 
+// Loads the definition files into the store, unless the files installed last are the same: a
+// target whose files never change loads them once for the run, and one whose input makes them
+// replaces them for each input. The store only reads its files, so the same files loaded again
+// answer as those already held.
+inline void InstallFiles(SpEffectScriptStore* store, const std::vector<ZKTest::RegulationFile>& files) {
+    static ZKTest::SpEffectFileInstaller* installer = new ZKTest::SpEffectFileInstaller(store);
+    static std::vector<ZKTest::RegulationFile>* installed = nullptr;
+    const auto same = [&files] {
+        if (installed == nullptr || installed->size() != files.size()) return false;
+        for (zk_size_t i = 0; i < files.size(); ++i) {
+            const ZKTest::RegulationFile& a = (*installed)[i];
+            const ZKTest::RegulationFile& b = files[i];
+            if (a.name != b.name || a.bytes != b.bytes || a.compressed != b.compressed) return false;
+        }
+        return true;
+    };
+    if (same()) return;
+    if (!installer->Install(files)) std::abort();
+    if (installed == nullptr) installed = new std::vector<ZKTest::RegulationFile>();
+    *installed = files;
+}
+
 // One input's world: the files loaded, a local and a remote player (indexes 0 and 1), a remote
 // enemy on generator entry 0 of block 3, one controlled here on entry 1, and an entry in state 3
-// without a character (entry 2). Everything goes when it does.
+// without a character (entry 2). Everything but the files goes when it does; the files stay for
+// the next input, which loads others only when it names others.
 class Session {
 public:
     explicit Session(const std::vector<ZKTest::RegulationFile>& files) {
@@ -69,8 +92,7 @@ public:
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
         m_store = game->GetSpEffectScriptStore();
-        m_files = std::make_unique<ZKTest::SpEffectFileInstaller>(m_store);
-        if (!m_files->Install(files)) std::abort();
+        InstallFiles(m_store, files);
 
         online.Start(game);
         online.registry.currentParam = &param;
@@ -101,7 +123,6 @@ public:
         // The player table too: the next input's local player is looked up there.
         game->GetCharacterManager()->ClearLists();
         m_characters.clear();
-        m_files.reset();
         online.Stop(game);
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
@@ -142,7 +163,6 @@ private:
     }
 
     SpEffectScriptStore* m_store = nullptr;
-    std::unique_ptr<ZKTest::SpEffectFileInstaller> m_files;
     std::unique_ptr<EnemyGeneratorTestWorld::PlacementBlock> m_block;
     std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
 };

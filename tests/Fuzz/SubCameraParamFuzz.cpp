@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -126,14 +127,17 @@ void Deliver(World& world, zk_int32 index, const std::vector<std::uint8_t>& row)
     entry.id = 1;
     entry.data = row;
     description.rows.push_back(entry);
-    static std::vector<ZKTest::Bytes> tables;
-    tables.push_back(ZKTest::WriteParamTable(description).bytes);
+    // The resource reads the table in place: each table's bytes live until the next input's
+    // replace them, one buffer per table, so the run holds no more from input to input.
+    static std::map<zk_int32, ZKTest::Bytes> tables;
+    ZKTest::Bytes bytes = ZKTest::WriteParamTable(description).bytes;
     ZKTX::ZKWString path;
     GameDataPath::CameraParam(index, path);
     ParamFileResourceObject* held = world.resources->GetParamFileResourceObject(path.c_str(), nullptr, 0);
-    if (held == nullptr || !held->OnFileRead(tables.back().data(), static_cast<zk_uint32>(tables.back().size())))
-        std::abort();
+    if (held == nullptr || !held->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size()))) std::abort();
     held->SetLoadState(kResourceLoadLoaded);
+    // Moved, not copied: the buffer the resource reads stays where it is.
+    tables[index] = std::move(bytes);
 }
 
 PerspectiveCameraOperator Follow() {

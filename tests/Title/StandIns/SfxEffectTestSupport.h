@@ -36,7 +36,8 @@ inline bool IsGone(const RaveloSfxSystem* effects, const FFX::FXEffectInstance* 
     return effects->GetEffectManager()->IsAlive(const_cast<FFX::FXEffectInstance*>(instance)) == nullptr;
 }
 // Deletes every effect and runs the manager until the release queue has freed them (the manager's
-// release delay is 3 updates), so that a long run does not pile them up.
+// release delay is 3 updates), and drops the timed fades, whose effects are gone, so that a long
+// run does not pile them up.
 inline void DeleteEveryEffect(RaveloSfxSystem* effects) {
     FFX::FXManager* manager = effects != nullptr ? effects->GetEffectManager() : nullptr;
     if (manager == nullptr) return;
@@ -45,6 +46,7 @@ inline void DeleteEveryEffect(RaveloSfxSystem* effects) {
         manager->EndUpdate();
         manager->Update(0);
     }
+    if (SfxTimedFadeList* fades = effects->GetFades()) fades->DestroyAll();
 }
 inline zk_int32 EffectIdOf(const FFX::FXEffectInstance* instance) { return instance->definition->GetKey(); }
 // The newest live effect of the id, or null.
