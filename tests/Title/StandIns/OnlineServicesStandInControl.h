@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Online/SaveDataStandIn.h"
 
 struct OnlineServicesStandInState {
     bool onlinePendingWork = false;

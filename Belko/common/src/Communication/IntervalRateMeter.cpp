@@ -1,4 +1,4 @@
-// Stand-in for: the interval rate meter of the online client's request statistics
+// Stand-in for: online client — the interval rate meter of its request statistics
 #include "Belko/common/src/Communication/IntervalRateMeter.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"

@@ -1,4 +1,4 @@
-// Stand-in for: the interval rate meter of the online client's request statistics
+// Stand-in for: online client — the interval rate meter of its request statistics
 // Counts what the UDP request system dispatches and, once per interval, turns the count into a
 // rate in messages per second.
 #pragma once

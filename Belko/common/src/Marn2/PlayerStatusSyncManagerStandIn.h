@@ -1,4 +1,4 @@
-// Stand-in for: player-status uploader
+// Stand-in for: online client — player-status uploader
 // What the reader of the server's upload settings hands them to; the uploader implements it.
 #pragma once
 

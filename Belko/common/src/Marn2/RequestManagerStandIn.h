@@ -1,4 +1,4 @@
-// Stand-in for: the online client interface's request manager (push dispatch)
+// Stand-in for: online client — the client interface's request manager (push dispatch)
 // The least of the request manager that the server's pushes need: the handler the client
 // registers under message id 800, which reads the push id of each body and hands the server's
 // text (905) to the registered text-message receiver and any other id to the handler registered

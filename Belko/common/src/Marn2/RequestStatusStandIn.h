@@ -1,4 +1,4 @@
-// Stand-in for: the online client interface's request statuses (polling and default)
+// Stand-in for: online client — the client interface's request statuses (polling and default)
 // The two statuses through which the client interface's feature requests will learn their
 // outcome: the polling one keeps the response body after its header for the caller to parse, the
 // default one drops it. Only what the remote-call system and its tests need.

@@ -1,4 +1,4 @@
-// Stand-in for: character effect link
+// Stand-in for: combat — character effect link
 // A character's effect link as its equipped state reaches it: the equipment effect of an
 // equipment slot (item 0 removes it), the refresh of a hand's weapon effect group (26 left, 27
 // right), the bare-hand replacement its status flags, the value its owner answers first, and the

@@ -1,4 +1,4 @@
-// Stand-in for: local player
+// Stand-in for: characters in play — local player
 // The player the game manager falls back to when the local player cannot be created (a title
 // folder without the player's character rows), so the world, which waits for a player, still
 // comes up; and the character settings block the boot scene hands the characters at start-up,

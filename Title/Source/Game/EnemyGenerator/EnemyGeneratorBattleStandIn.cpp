@@ -1,4 +1,4 @@
-// Stand-in for: the enemy generators' in-battle marks
+// Stand-in for: enemy generators — in-battle marks
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorBattleStandIn.h"
 
 #include "Title/Source/Game/World/GameCallLog.h"

@@ -1,4 +1,4 @@
-// Stand-in for: the enemy generators' in-battle marks
+// Stand-in for: enemy generators — in-battle marks
 // A boss battle marks every generator of its map that its own flag does not exclude as in battle,
 // and unmarks them when the battle ends. Which flag excludes a generator and what the mark
 // changes belong to the generators, which do not describe either yet: the stand-in keeps the map

@@ -1,4 +1,4 @@
-// Stand-in for: enemy generators (the no-entry regions of a generator)
+// Stand-in for: enemy generators — the no-entry regions of a generator
 // The three no-entry region ids a generator's row names for its characters. The generator rows do
 // not say yet where they keep them, so no generator names any: a character whose generator passes
 // a no-entry region's zone test is never held back by that region. Delete when the generator rows

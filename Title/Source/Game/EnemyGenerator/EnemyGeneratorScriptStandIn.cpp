@@ -1,4 +1,4 @@
-// Stand-in for: the enemy generators' script services
+// Stand-in for: enemy generators — script services
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptStandIn.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

@@ -1,4 +1,4 @@
-// Stand-in for: the enemy generators' script services
+// Stand-in for: enemy generators — script services
 // What event scripts ask of the generators that the generators do not do yet: the respawn maximum
 // of the current play cycle, an entry putting its stored placement into effect, the pair written
 // to a record and its active character, the manager releasing an entry's character, and a

@@ -42,7 +42,7 @@ struct EventKeyGuideRow {
     bool HasValidShape() const;
 };
 
-// Stand-in for: the character's event action control (key-guide offers)
+// Stand-in for: events — the character's event action control (key-guide offers)
 // What the guides ask of a character's event action control that it does not answer yet: its
 // current event sub-action number (64: none), whether it has one, whether the player is busy or
 // able to act, and the offers of a guide's action (logged, "EventKeyGuideCtrl.Offer <action id>",
@@ -57,7 +57,7 @@ public:
     virtual bool CanDoEventAction(CharacterCtrl* player) const;
     // The extra check of action id 28.
     virtual bool PassesActionCheck(CharacterCtrl* player) const;
-    // Stand-in for: the character manager's key-guide test
+    // Stand-in for: events — the character manager's key-guide test
     // Whether the character manager lets the player use a prompt of kind 2 or 3 at the entity;
     // it passes until the character manager gives the test.
     virtual bool PassesCharacterCheck(GameEntity* entity, CharacterCtrl* player) const;

@@ -305,7 +305,7 @@ public:
     };
     std::vector<GeneratorRegion> generatorRegions;
     const GeneratorRegion* FindGeneratorRegion(zk_int32 mapId, zk_int32 id) const;
-    // Stand-in for: event script region conditions
+    // Stand-in for: events — event script region conditions
     // The region conditions of the areas' scripts that the event-trigger regions switch, kept as
     // the (map id, region id) pairs marked met; no script reads them yet. Marking met twice keeps
     // one pair; clearing a pair not met does nothing.

@@ -1,4 +1,4 @@
-// Stand-in for: event points
+// Stand-in for: events — event points
 // What the characters reach of the event points that is still to come: the event point manager's
 // notice of a new player and its points of a map by category. The points are the ones tests list.
 // Delete each when the real one lands. Main thread only.

@@ -103,10 +103,10 @@ public:
     virtual zk_float32 PlayVoice(EventTalkCtrl& talk, zk_int32 voiceId);
     virtual bool IsVoicePlaying(const EventTalkCtrl& talk) const;
     virtual void StopVoices(EventTalkCtrl& talk);
-    // Stand-in for: the sound manager's voice queue
+    // Stand-in for: sound — the sound manager's voice queue
     // Whether the sound manager's voice queue is empty; it keeps no queue yet, so it always is.
     virtual bool IsVoiceQueueEmpty() const;
-    // Stand-in for: the character's talk component
+    // Stand-in for: events — the character's talk component
     // The speaker's talk component: its talk notice (0 a talk begins, 1 it ends) and its reaction
     // operation (reaction, message id; (-1, 0) stops it). Logged until characters have one
     // ("EventTalkManager.TalkNotice <notice>", "EventTalkManager.TalkReaction <message id>").

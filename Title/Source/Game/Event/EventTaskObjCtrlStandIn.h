@@ -1,4 +1,4 @@
-// Stand-in for: event task objects
+// Stand-in for: events — event task objects
 // What a map object's event trigger tells the event tasks that wait on it: the object's data has
 // arrived or gone. Each control carries the link of the object's chain of waiting controls.
 #pragma once

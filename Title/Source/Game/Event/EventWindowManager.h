@@ -205,16 +205,16 @@ protected:
     virtual void ReleaseCameraFocus();
     // The position of the event point (false when it does not resolve).
     virtual bool GetEventPointPosition(zk_int32 pointId, Vector4* out) const;
-    // Stand-in for: map entities by event id
+    // Stand-in for: events — map entities by event id
     // The position of the dummy polygon of the map entity with the event id (the entity's position
     // when the polygon is missing); (0, 0, 0, 1) until map entities can be found by event id.
     virtual Vector4 GetEntityPointPosition(zk_int32 eventId, zk_int32 dummyPolyId) const;
-    // Stand-in for: item draws
+    // Stand-in for: events — item draws
     // The items of the draw (its id and second word, the draw flag as the draw's mode) into out,
     // at most capacity; answers the count (0: an empty draw). Until the item draws land every draw
     // is empty and logged, "EventWindowManager.DrawItemLot <id>".
     virtual zk_int32 DrawItemLot(const EventItemDraw& draw, zk_int32 drawFlag, EventWindowItem* out, zk_int32 capacity);
-    // Stand-in for: inventory
+    // Stand-in for: events — the inventory's acceptance of event items
     // Whether the inventory can receive every item and then adds them all (logged,
     // "EventWindowManager.AddItems <count>"), and whether one item is valid, can be received and
     // is added (logged, "EventWindowManager.AddItem <id>"); both accept until the inventory lands.

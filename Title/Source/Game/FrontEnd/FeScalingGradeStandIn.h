@@ -1,4 +1,4 @@
-// Stand-in for: front end
+// Stand-in for: front end — the menus' scaling grade
 // The menus' scaling grade of an attribute value, as the equipment's guard arithmetic asks it:
 // grade 0..5 from five thresholds of a kind (the sixth is 0), 6 for a value of 0 or less or a kind
 // without thresholds. The menus' own tables come with the front end; until then a kind has

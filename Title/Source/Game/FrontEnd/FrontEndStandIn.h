@@ -1,4 +1,4 @@
-// Stand-in for: front end
+// Stand-in for: front end — the front end as the game manager drives it
 // The front end as the game manager drives it: its menus, the now-loading display, the title
 // flow (which asks for a play once at the title), its text language and the word filter's
 // holder. Hooks log to the game call log; its answers come from the test's answers when one is

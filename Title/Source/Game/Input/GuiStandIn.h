@@ -1,4 +1,4 @@
-// Stand-in for: GUI system
+// Stand-in for: front end — GUI system
 // The GUI system as the input code and the boot scene use it: its root window, its timer (which
 // blinks the edit box's caret), its single-line edit box and the debug GUI's message receiver.
 // Whether a root window exists and whether new boxes are born alive come from the test's answers

@@ -1,4 +1,4 @@
-// Stand-in for: pad settings
+// Stand-in for: front end — pad settings
 // The application's pad settings record; delete when the application's settings land.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Stand-in for: software keyboard
+// Stand-in for: front end — software keyboard
 // The platform's software-keyboard service (gamepad text input) as the input code calls it:
 // whether the platform shows its input, its status and the text entered come from the test's
 // answers when one is set, else a platform that shows its input and has no status yet. Delete

@@ -1,4 +1,4 @@
-// Stand-in for: granted content item set
+// Stand-in for: granted content item set — the set of content items being granted
 // The set of content items being granted: a count and 20-byte item records whose first 32-bit
 // field is the item id. Nothing builds one yet; the bag's purge reads it through this interface.
 #pragma once

@@ -1,4 +1,4 @@
-// Stand-in for: character parameter calculators and equipment attribute data
+// Stand-in for: character controls — character parameter calculators and equipment attribute data
 // What the item detail asks of the character code to show a weapon's or an armour's figures: the
 // weapon and armour figure calculators, the custom-attribute row and attribute ratios of a weapon
 // reinforcement row, and the stat factors of the player's status. No character code provides them

@@ -1,4 +1,4 @@
-// Stand-in for: local player's spell-use values
+// Stand-in for: player game data — the local player's spell-use values
 // What the spell list reads of the local player: the signed byte at offset 47 of its status record
 // (which column of a spell's use counts applies) and its spell-use multiplier. No part of the
 // player code names them yet; until one does, the values come from answers a test sets, and there

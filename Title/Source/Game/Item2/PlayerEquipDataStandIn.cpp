@@ -1,4 +1,4 @@
-// Stand-in for: local player's equipment data and equipment-state refresh
+// Stand-in for: player game data — the local player's equipment data and equipment-state refresh
 #include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
 
 namespace PlayerEquipDataStandIn {

@@ -1,4 +1,4 @@
-// Stand-in for: local player's equipment data and equipment-state refresh
+// Stand-in for: player game data — the local player's equipment data and equipment-state refresh
 // The local player's equipment data slot setter (EquipSet::SetSlotItemById of the player's set:
 // arrows, quick items, spells and gestures by character slot) and byte 55 of its equipment-state
 // object, which asks for an equipment refresh. The player character does not expose them yet;

@@ -1,4 +1,4 @@
-// Stand-in for: local player's equipment setters and attunement value
+// Stand-in for: player game data — the local player's equipment setters and attunement value
 #include "Title/Source/Game/Item2/PlayerEquipSetterStandIn.h"
 
 namespace PlayerEquipSetterStandIn {

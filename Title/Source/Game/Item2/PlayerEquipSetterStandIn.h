@@ -1,4 +1,4 @@
-// Stand-in for: local player's equipment setters and attunement value
+// Stand-in for: player game data — the local player's equipment setters and attunement value
 // What the bag tells the local player's equipment when a weapon, armour or ring slot changes, and
 // the attunement value of the player's status it reads for the spell slots. No part of the player
 // code names them yet; until one does, the player comes from what a test installs, and there is

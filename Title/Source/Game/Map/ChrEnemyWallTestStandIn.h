@@ -1,4 +1,4 @@
-// Stand-in for: character control (the enemy-wall passage test)
+// Stand-in for: character controls — the enemy-wall passage test
 // Whether a character may pass an enemy wall whose collision type data holds the two signed
 // passage bytes. The character code's test is not built yet: every character may pass unless a
 // test installs its own answer (null restores the default). Main thread and the physics step read

@@ -1,4 +1,4 @@
-// Stand-in for: map area data
+// Stand-in for: map — area data
 // A map area's data as the game manager reads it while no area holds it: its origin, its start
 // points, its block links and its entry list, one area that tests script. Delete when the areas
 // hand over their own.

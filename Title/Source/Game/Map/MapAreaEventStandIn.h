@@ -1,4 +1,4 @@
-// Stand-in for: map area records (hit groups, part groups, group table)
+// Stand-in for: map — area records (hit groups, part groups, group table)
 // What the event script commands switch in a loaded map area: the map hits of each hit group with
 // their brightness, physics and material-slot components, the entities of each part group, the
 // area's light control, and the map manager's group table of the area's slot. Tests fill an area's record

@@ -1,4 +1,4 @@
-// Stand-in for: map ground queries
+// Stand-in for: map — ground queries
 // What characters, bosses and damage reactions ask of the map's ground until the map's collision
 // parts answer: the map's standing-group tables as the cut-scene character looks up its ground
 // (the group entry of the map entity or map hit a ray met, and the entry of a key in the group

@@ -1,4 +1,4 @@
-// Stand-in for: bullet map-hit reactions and the character manager's hit tables
+// Stand-in for: hit reactions — bullet map-hit reactions and the character manager's hit tables
 // The services a collision's damage interface needs that no built part of the game offers yet:
 // bullets do not say which collisions they ignore (none is ignored), the character manager keeps
 // no hit-height limit (0) and no material hit values (callers keep 1 and 1), no hit record asks

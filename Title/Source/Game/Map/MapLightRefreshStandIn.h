@@ -1,4 +1,4 @@
-// Stand-in for: the draw system's light refresh
+// Stand-in for: map — the draw system's light refresh
 // The draw system does not yet offer a way to refresh its lights after the map's directional
 // light is overridden: the requests are counted here until it does. Main thread only.
 #pragma once

@@ -1,4 +1,4 @@
-// Stand-in for: application load gate
+// Stand-in for: map — application load gate
 #include "Title/Source/Game/Map/MapLoadGateStandIn.h"
 
 namespace MapLoadGate {

@@ -1,4 +1,4 @@
-// Stand-in for: application load gate
+// Stand-in for: map — application load gate
 // Whether the application holds back new area loads: its gate flag is set and loads are still
 // pending. Nothing in the application keeps the flag and the count yet, so the default gate is
 // open; a test installs a query to close it.

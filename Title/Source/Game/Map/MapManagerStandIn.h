@@ -5,7 +5,7 @@
 //
 // Beside the real manager stand what its callers need of map parts that have not landed yet, each
 // in its provider's file (area data, area control, the item-pack store, ground
-// queries) or below in blocks marked with their "Stand-in for:" line: the answers
+// queries) or below in blocks marked with their stand-in banner: the answers
 // and records the game manager, the handles, the characters, the events and the cut-scenes read
 // of the map manager itself. Hooks log to the game call log; the load and readiness answers come
 // from the test's answers when one is set, else those of a map that is loaded and ready at once.
@@ -274,7 +274,7 @@ public:
     bool TakeBackreadUnload();
     ResourceObject* GetWorldListFile() const { return m_worldListFile.Get(); }
 
-    // Stand-in for: map appearance sets (the radii of a set)
+    // Stand-in for: map — appearance sets (the radii of a set)
     // The appearance table (rows by set id: the inner radius r1 and the outer radius r2 as
     // floats at 0 and 4). False, radii untouched, for a set without a row of 8 bytes.
     ParamTable appearanceTable{nullptr, 0};
@@ -287,7 +287,7 @@ public:
         std::memcpy(r2, &b, 4);
         return true;
     }
-    // Stand-in for: area control (the area table by slot)
+    // Stand-in for: map — area control (the area table by slot)
     // The area table by slot (not owned; tests place areas): while any area is placed, the table's
     // entry; else the world's area of the slot once its build has begun, else the requested area
     // the table holds; null outside both.
@@ -315,7 +315,7 @@ public:
     // entered; no location outside one).
     MapPlayerLocationChecker* GetPlayerLocationChecker() { return &m_locationChecker; }
     const MapPlayerLocationChecker* GetPlayerLocationChecker() const { return &m_locationChecker; }
-    // Stand-in for: map state acts (the sub-system held here until it lands)
+    // Stand-in for: map — state acts (the sub-system held here until it lands)
     MapStateActManager* GetStateActManager() { return &m_stateActs; }
     const MapGameBrightManager* GetBrightManager() const { return &m_brightManager; }
     // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
@@ -343,8 +343,7 @@ public:
         (void)capture;
         LogValue("SetStartMap", mapId);
     }
-    // Stand-in for: area control (the one area the game manager's hooks bring up, and the load
-    // answers)
+    // Stand-in for: map — area control (the one area the game manager's hooks bring up, and the load answers)
     // The stand-in's one area (slot 0) comes up active with the requested map, unless a test
     // placed its own there.
     void RequestAreas(zk_int32 mapId);
@@ -371,7 +370,7 @@ public:
     void SetEntered() { Log("SetEntered"); }
     // The bonfire table (rows by bonfire id): the parameter container's MapObjectBonfireParam.
     ParamTable GetBonfireTable() const { return m_tables.GetBonfireTable(); }
-    // Stand-in for: map bonfires (what they tell the map)
+    // Stand-in for: map — bonfires (what they tell the map)
     // What the bonfires tell the map: a rest ("BonfireRest"), a kindled bonfire ("BonfireUsed
     // <id>"); the map indices whose maps the map reports cleared (tests list them).
     void OnBonfireRest() { Log("BonfireRest"); }
@@ -388,7 +387,7 @@ public:
     // Lets the collision's connect component add the groups of the areas it joins into the masks
     // (one per area slot, GetAreaCount() of them), unless the world's event flag holds them shut.
     void ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const;
-    // Stand-in for: area control (the map table and the loaded-map records)
+    // Stand-in for: map — area control (the map table and the loaded-map records)
     // The map table: the map id of each map index 0-41 (tests fill it; empty: the one area above).
     std::vector<zk_int32> mapTable;
     // The map id of the map index, -1 outside the table.
@@ -403,7 +402,7 @@ public:
         return k >= 0 && k < kLoadedMapCount && k < static_cast<zk_int32>(loadedMapIds.size()) ? loadedMapIds[k]
                                                                                               : -1;
     }
-    // Stand-in for: area environment (its parameter requests)
+    // Stand-in for: map — area environment (its parameter requests)
     // The environment parameter set of the loaded maps: a named parameter applied with an id over a
     // time, and reverted over a time (the stand-in keeps each request in order).
     struct EnvironmentRequest {
@@ -419,7 +418,7 @@ public:
     void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
         environmentRequests.push_back({name, 0, time, true});
     }
-    // Stand-in for: area control (multiplay permission, victory steps, the area data)
+    // Stand-in for: map — area control (multiplay permission, victory steps, the area data)
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
     bool IsMultiplayArea() const { return multiplayArea; }
@@ -447,7 +446,7 @@ public:
     }
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
 
-    // Stand-in for: map ground queries (material ids and the area of an entity)
+    // Stand-in for: map — ground queries (material ids and the area of an entity)
     // The material id of a
     // material index of the entity under a character (-1 for a negative index or no entity) and
     // the map area an entity lies in (-1 none): an initialised map entity's block slot. The stand-in
@@ -456,7 +455,7 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
-    // Stand-in for: area control (the areas' map objects, the observer state, the parts' zone, the
+    // Stand-in for: map — area control (the areas' map objects, the observer state, the parts' zone, the
     // current area and the block origins)
     // The zone (1..16) a part of a loaded area lies in: the layout's part records name none yet,
     // so every part lies in its area's first zone.
@@ -498,7 +497,7 @@ public:
         if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
         return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
     }
-    // Stand-in for: map cut-scene switches (what a cut-scene asks of the map)
+    // Stand-in for: map — cut-scene switches (what a cut-scene asks of the map)
     // ---- What a cut-scene switches on the map (tests read what was asked).
     // The map of the entity the map manager observes (the local player's); -1 while none.
     zk_int32 currentMapId = -1;
@@ -634,7 +633,7 @@ public:
 MapAreaServices* GetMapAreaServices();
 void SetMapAreaServices(MapAreaServices* services);
 
-// Stand-in for: map loading answers
+// Stand-in for: map — loading answers
 // The answers a test gives in the map manager's place (none by default: areas loaded, nothing
 // unloading, the state acts running, the maps and all areas ready, the start map's area there).
 class MapManagerStandInAnswers {

@@ -1,4 +1,4 @@
-// Stand-in for: event map-object hit list
+// Stand-in for: events — the event manager's map-object hit list
 // The event manager's list of hits on map objects, as the break control appends to it: kept here
 // in arrival order until the event manager holds its own list. Delete when it does.
 // Main thread only.

@@ -1,4 +1,4 @@
-// Stand-in for: map-object components
+// Stand-in for: map — map-object components
 // The map-object components and operations the event script commands reach: the entity's data owner (its update and part-on marks, model
 // cross-fades and hit-group record), the object-extra and effect-slot switches and the effect-slot component's slot controller, the
 // reaction component's touch, target, placement, durability, reset and rider operations, the

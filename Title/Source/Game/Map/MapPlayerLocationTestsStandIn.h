@@ -1,4 +1,5 @@
-// Stand-in for: the player, event and camera location tests and the collision parts' placement fields
+// Stand-in for: location tests — the player, event and camera location tests and the collision
+// parts' placement fields
 // What the player location checker asks of code that is not built yet: the player's state test
 // (permission bit 3), the event manager's and the camera manager's tests (bits 4 and 6), and the
 // floor part's no-placement byte and placement counter (bits 2 and 5; the layout's offsets of both

@@ -1,4 +1,4 @@
-// Stand-in for: event reset object sets
+// Stand-in for: map — event reset object sets
 // The event system's per-block set of map objects (by event id) whose items are reset when their
 // area is built again instead of being restored from the area's saved states. Until the event
 // system keeps these sets, ids are marked here and nothing in the running game marks any, so

@@ -1,4 +1,4 @@
-// Stand-in for: map objects
+// Stand-in for: map — map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
 // layer beyond its entities (MapEntity.h): the map components (the
 // state-act link components). Delete

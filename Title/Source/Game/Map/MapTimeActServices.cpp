@@ -1,4 +1,4 @@
-// Stand-in for: map objects
+// Stand-in for: map — map objects (their TimeAct services)
 // The default services: the instance-row and model-fade layers and the sound emitters have not
 // landed, so those answer "nothing there" and do nothing; the object's sound component, the
 // gimmick, the bullet slots, the effect slots, the entity's dummy polygons, the AI manager and the

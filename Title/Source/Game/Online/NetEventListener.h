@@ -1,4 +1,4 @@
-// Stand-in for: the session layer's network event listeners (the multiplayer session issues)
+// Stand-in for: online services — the session layer's network event listeners
 // What the session tells a listener: player events and session notices. The list the session
 // keeps is in the online stand-in (NetAddEventListener). Delete when the session layer lands.
 #pragma once

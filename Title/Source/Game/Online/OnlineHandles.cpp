@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Online/SaveDataStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"

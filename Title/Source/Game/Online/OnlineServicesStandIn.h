@@ -1,4 +1,4 @@
-// Stand-in for: online services
+// Stand-in for: online services — the online layer as the game manager and the characters reach it
 // The online layer as the game manager and the characters reach it: the basic manager with its
 // summon manager, network context and session object; and what the penalty list, the watch and
 // the handles ask of the online layer (OnlineServices), whose process-wide object is null until
@@ -696,7 +696,7 @@ void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 }  // namespace NetDeaths
 
-// Stand-in for: the online parameter container (no owner: no part of the game specifies it yet)
+// Stand-in for: online services — the online parameter container (no part of the game specifies it yet)
 // The words of the container's record that the event results read (word 106: the item draw a
 // visitor sent home earns the world's owner); 0 for every word until a test sets one. Indices
 // outside 0-255 read 0 and are not stored.

@@ -1,4 +1,4 @@
-// Stand-in for: word checker
+// Stand-in for: word checker — the word-checker engine
 // The word-checker engine as the word filter uses it: a registry that reads lexicon and filter
 // definitions and makes checkers, and the checker that masks offending characters. Stand-in for
 // the front end's engine until it lands: one interface and a recording fake, to be deleted then.

@@ -1,4 +1,4 @@
-// Stand-in for: effects
+// Stand-in for: effects — what the game reaches of the effect system
 // What the game still reaches of the effect system through stand-ins: the point and spot lights,
 // the switch byte, the readiness a test's answers can hold back, the foot effects, the killer
 // effects and the slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.

@@ -1,4 +1,4 @@
-// Stand-in for: signs
+// Stand-in for: events — signs
 // The sign manager and the sign record list as the game manager drives them, the table of sign
 // entities the handles read, and what the map's locations ask of the sign manager: its list of
 // message-free regions, its set of fixed blood messages and its set of statue signs. Hooks log to

@@ -1,4 +1,4 @@
-// Stand-in for: player data
+// Stand-in for: characters in play — the game data manager's player data
 // What the game manager asks of the loaded save data before the save-load system hands it over.
 //
 // What the characters read and change of the game data manager's player data, until it lands:

@@ -1,4 +1,4 @@
-// Stand-in for: game entry table
+// Stand-in for: game entry table — the game manager's entry table
 // The game manager's entry table as the placement probe reads it: the object an entry holds, of
 // which only its probe size is read. Nothing fills the table in the running game yet, so the probe
 // finds no entry 100 and leaves every position as it is. Delete when the game manager's entry

@@ -49,7 +49,7 @@ public:
     // their defaults.
     static void InstallQueries(bool on);
 
-    // Stand-in for: camera modes (whether the current camera is in mode 6). False until set.
+    // Stand-in for: camera — whether the current camera is in mode 6. False until set.
     bool cameraInMode6 = false;
     // The player states that hide area names: a settable hook with no owner yet (false).
     bool areaNameSuppressed = false;

@@ -1,4 +1,4 @@
-// Stand-in for: the draw system's preview light block
+// Stand-in for: combat — the draw system's preview light block
 // The light and fog settings pictures of single models are drawn with (the menus' character
 // pictures): the values in the order the block takes them, the call that applies them and the
 // call that binds the applied set to a draw context. This block keeps what it is given; applying

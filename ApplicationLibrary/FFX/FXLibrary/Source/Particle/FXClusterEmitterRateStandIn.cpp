@@ -1,4 +1,4 @@
-// Stand-in for: effect cluster emitter rate parameters
+// Stand-in for: effects — effect cluster emitter rate parameters
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterRateStandIn.h"
 
 namespace FFX {

@@ -1,4 +1,4 @@
-// Stand-in for: effect cluster emitter rate parameters
+// Stand-in for: effects — effect cluster emitter rate parameters
 // The value of a cluster emitter's rate parameter (kind 76), as far as the framework's cluster
 // appearances read it: the framework's billboards grow their particles' dissolve by it each frame.
 // No emitter keeps a rate parameter yet, so every cluster answers none and no particle dissolves

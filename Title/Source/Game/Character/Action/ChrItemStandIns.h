@@ -1,4 +1,4 @@
-// Stand-in for: character manipulator's item report
+// Stand-in for: combat — the character manipulator's item report
 // What a character's item use reads of its manipulator until the manipulator reports it: the
 // item's parameter row, usage row and animation record, an extra word and the immediate flag.
 // It answers from public fields that tests set. Delete when the real one lands.

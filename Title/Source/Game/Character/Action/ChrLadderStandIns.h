@@ -1,4 +1,4 @@
-// Stand-in for: ladders
+// Stand-in for: combat — the ladder control's action-start test and weapon stow and restore
 // Recording stand-ins for what the ladder control asks of modules that come later: the action-start
 // test and the weapon stow and restore of the equipment's hand states. The action services ask the
 // answers a test installs (ChrLadderActionAnswers). The ladder object itself is real: its gimmick

@@ -1,4 +1,4 @@
-// Stand-in for: character controller routines
+// Stand-in for: character controls — character controller routines
 // Stand-ins for the free routines of the character controllers that the action control and its
 // neighbours call, whose own modules come later: the throw test, the landing effect of a ground
 // kind, the bullet ids of a character's bullet rows and the action controller's equipment damage

@@ -1,4 +1,4 @@
-// Stand-in for: enemy generator AI entries
+// Stand-in for: enemy generators — the entry an AI's generator link reads and writes
 // What an AI's generator link reads and writes of the entry its generator keeps for its character,
 // until the generator entries carry them: the entry's 16-bit id, its placement (position, rotation
 // quaternion), the target it registered, its settings record and its shared state block. A test

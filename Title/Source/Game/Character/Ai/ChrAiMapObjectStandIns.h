@@ -1,4 +1,4 @@
-// Stand-in for: AI sensors
+// Stand-in for: AI — AI sensors
 // Recording stand-ins for what the AI's map-object use asks of the AI side that comes later: its
 // search parameters, the sensor search by kind with the hits it
 // returns (from the answers a test installs, AiSensorAnswers), and the status record's reaction

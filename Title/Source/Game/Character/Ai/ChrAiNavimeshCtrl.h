@@ -190,7 +190,7 @@ public:
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
 
-    // Stand-in for: navigation (the route flag the scripts set, which nothing reads).
+    // Stand-in for: navigation — the route flag the scripts set, which nothing reads.
     bool routeFlag = false;
 
     virtual ~ChrAiNavimeshCtrl();

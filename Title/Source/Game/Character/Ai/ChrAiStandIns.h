@@ -1,4 +1,4 @@
-// Stand-in for: AI parts
+// Stand-in for: AI — AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
 //   - the calls the AI makes on its navigation reset (ChrAiPartCall), and the event system's AI

@@ -1,4 +1,4 @@
-// Stand-in for: the character core's boss-battle services
+// Stand-in for: events — the character core's boss-battle services
 #include "Title/Source/Game/Character/Core/ChrBossBattleStandIns.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

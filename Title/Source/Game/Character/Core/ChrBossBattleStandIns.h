@@ -1,6 +1,6 @@
-// Stand-in for: the character core's boss-battle services (the character manager's boss-battle
-// mark and phantom count, the boss reward, health scaling to a phantom count, the class column of
-// the character-mode table)
+// Stand-in for: events — the character core's boss-battle services (the character manager's boss-battle mark
+// and phantom count, the boss reward, health scaling to a phantom count, the class column of the
+// character-mode table)
 // What the boss battles ask of the characters that no part of the character code provides yet:
 // the mark and the count are kept and their changes logged ("ChrBossBattle.SetMark 0|1",
 // "ChrBossBattle.SetPhantomCount n"); the reward pays the amount the answers give (none by default) through

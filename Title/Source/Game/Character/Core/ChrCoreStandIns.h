@@ -1,4 +1,4 @@
-// Stand-in for: character core records
+// Stand-in for: characters in play — character core records
 // Recording stand-ins for the records the character object builds and steps and the small tables
 // the character core reads, whose own modules come later: its two per-frame request records, the
 // set-up and action sub-records, the interface buffer, the move-hit record and

@@ -1,4 +1,4 @@
-// Stand-in for: character controller routines (kill credit and generator item packs)
+// Stand-in for: character controls — character controller routines (kill credit and generator item packs)
 #include "Title/Source/Game/Character/Core/ChrKillCreditStandIns.h"
 
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"

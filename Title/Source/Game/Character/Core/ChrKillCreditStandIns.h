@@ -1,4 +1,4 @@
-// Stand-in for: character controller routines (kill credit and generator item packs)
+// Stand-in for: character controls — character controller routines (kill credit and generator item packs)
 // What a death received for an absent generated character asks of the player, the killer and the
 // character manager, until they land: whether the local player may be credited (always), the
 // credit itself, the killer's kill notice and the generator's drop item pack. Each call logs to the game call log: "PlayerCtrl.CreditGeneratorKill <record id>",

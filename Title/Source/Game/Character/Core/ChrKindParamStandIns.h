@@ -1,4 +1,4 @@
-// Stand-in for: player level and attack factors
+// Stand-in for: character controls — player level and attack factors
 // What the death and damage controls read of the characters' levels and attack factors until the
 // calculators that own them land: a player's level and the attacker's three factors, each a
 // constant.

@@ -1,4 +1,4 @@
-// Stand-in for: character controllers
+// Stand-in for: character controls — the collide facts a map object reads of a character
 // What a map object reads of a character that touches or stands on it: the size, the speed and
 // velocity it moves with, its kind, and the action state that gives its collide class. The
 // character controllers keep none of these yet; the default source answers a still character of

@@ -1,4 +1,4 @@
-// Stand-in for: character respawn table
+// Stand-in for: enemy generators — the character manager's respawn-time table
 #include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
 
 namespace ChrRespawnTableStandIn {

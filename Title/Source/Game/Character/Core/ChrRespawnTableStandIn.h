@@ -1,4 +1,4 @@
-// Stand-in for: character respawn table
+// Stand-in for: enemy generators — the character manager's respawn-time table
 // The character manager's respawn-time table, whose rows start with a time in seconds: no table
 // is loaded yet, so a row is found only where a test installs answers. Delete when the table
 // lands in the character manager.

@@ -1,4 +1,4 @@
-// Stand-in for: the character core's penalty value, match counters and state refresh (the
+// Stand-in for: events — the character core's penalty value, match counters and state refresh (the
 // character record of the character core's issues)
 // What the event results ask of a player character that no part of the character code keeps yet:
 // the penalty value changed by its first or second step (each change counted per character), the

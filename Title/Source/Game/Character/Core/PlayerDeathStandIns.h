@@ -1,4 +1,4 @@
-// Stand-in for: player death
+// Stand-in for: characters in play — player death
 // What a dying character's death control asks of the player side, until it lands: the killer
 // player's phantom state 2 and the player-death step (neither changes anything yet); and what the
 // player's action control tells of a death: the item inventory's death handling, the NPC menu

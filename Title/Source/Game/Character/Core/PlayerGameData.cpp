@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Online/SaveDataStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/World/GameDataManager.h"

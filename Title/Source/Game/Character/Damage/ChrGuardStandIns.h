@@ -1,4 +1,4 @@
-// Stand-in for: guard control
+// Stand-in for: combat — guard control
 // The character's guard controller as the damage actions reach it (the blocked hit with its
 // push-back, the push-back's end, the update of the guard and the parry controller), until it
 // lands: nothing is guarded yet, so each call changes nothing.

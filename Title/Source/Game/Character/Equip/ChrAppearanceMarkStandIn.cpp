@@ -1,4 +1,4 @@
-// Stand-in for: the local player's appearance state word (MarkPlayerAppearance)
+// Stand-in for: events — the local player's appearance state word (MarkPlayerAppearance)
 #include "Title/Source/Game/Character/Equip/ChrAppearanceMarkStandIn.h"
 
 #include "Title/Source/Game/World/GameCallLog.h"

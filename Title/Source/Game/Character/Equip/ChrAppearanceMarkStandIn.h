@@ -1,4 +1,4 @@
-// Stand-in for: the local player's appearance state word (MarkPlayerAppearance)
+// Stand-in for: events — the local player's appearance state word (MarkPlayerAppearance)
 // A warp that asks for a new appearance marks the local player's appearance assembly once the map
 // change is accepted (bit 0x40 of one of its state words). Which word, and what the assembly does
 // with the bit, no part of the game describes yet: the stand-in logs each mark to the game call

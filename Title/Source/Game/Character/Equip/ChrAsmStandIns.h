@@ -13,12 +13,12 @@
 
 class CharacterCtrl;
 
-// Stand-in for: the assembled model's part hiding
+// Stand-in for: combat — the character assembly's part hiding
 // ---- What a character's TimeAct tracks ask of the assembled model, until it lands: whether the
 // part of a dummy polygon is hidden (none is).
 bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly);
 
-// Stand-in for: the equipment assembly's event-track answers
+// Stand-in for: combat — the character assembly's event-track answers
 // ---- The equipment assembly as the character's event-track actions reach it, until it lands: a
 // character with an appearance has one; the weapon slots of hands 0 and 1 are the current weapon
 // indexes of the character's equipped state (set without skipping a bare hand), or, without one,
@@ -48,7 +48,7 @@ void SetGripMode(CharacterCtrl* character, zk_int32 mode);
 void MarkAppearanceForRebuild(CharacterCtrl* character);
 }  // namespace ChrEquipAssembly
 
-// Stand-in for: the equipment assembly's hand operations
+// Stand-in for: combat — the character assembly's hand operations
 // ---- The equipment assembly's hand operations, as the character's hand routines call them, until
 // the assembly lands. Hand 0 is the left hand (equipment code -2), hand 1 the right (-1); each does
 // nothing without an assembly (the character's appearance controller) or for another hand.

@@ -1,4 +1,4 @@
-// Stand-in for: equipment effect cache
+// Stand-in for: combat — equipment effect cache
 // The equipment-effect cache a character's TimeAct tracks ask for an effect at a dummy polygon of
 // an equipment slot, until the effect request cache lands: it accepts no effect (a handle of 0),
 // holds no valid handle and refreshes nothing. Main thread only.

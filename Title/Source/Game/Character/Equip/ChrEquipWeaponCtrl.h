@@ -118,7 +118,7 @@ public:
     const WeaponEffectRecord& GetEffect(zk_int32 i) const { return m_effects[i]; }
     const Sound::SoundObject& GetSound() const { return m_sound; }
 
-    // Stand-in for: weapon hand models
+    // Stand-in for: combat — weapon hand models
     // The hand models as the enemy's weapon slots re-attach them, until the assembly's hand-model
     // operations land: the four hand positions' weapon models attached with their effects or
     // plainly, and marked for re-attaching, counted. Until the appearance lands the controller also

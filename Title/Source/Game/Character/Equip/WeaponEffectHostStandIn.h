@@ -1,4 +1,4 @@
-// Stand-in for: weapon effects
+// Stand-in for: combat — weapon effects
 // Where a player's weapon-action effects are created until the effect holder's and the weapon
 // model's effect calls land: the character's effect holder (create by id, optionally at a dummy
 // polygon, looping; end at once, with a fade or by release) and a hand's weapon model (create by

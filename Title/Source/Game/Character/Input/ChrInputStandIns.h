@@ -1,4 +1,4 @@
-// Stand-in for: character input
+// Stand-in for: character controls — character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
 // come later: the pad's input detectors 3 and 4 (the character AI stand-in is in
 // Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from

@@ -68,7 +68,7 @@ struct ChrAsmInitParams {
     zk_int32 bodyScaleId = 0;
 };
 
-// Stand-in for: the player's assembly save record
+// Stand-in for: combat — the character assembly's save record of a player
 // The assembly record of a player's save data: its own block (kBlockSize bytes, kept as they were
 // read) and a yes/no flag. Tests set the failure switches.
 class ChrAsmRecord {
@@ -193,7 +193,7 @@ public:
         return m_shareSource == nullptr && HasComponents();
     }
 
-    // Stand-in for: the assembly's answers to the character's other controllers
+    // Stand-in for: combat — the character assembly's answers to the character's other controllers
     // The assembly does nothing with these yet; they hold what they are told. The model object's two
     // notifications (three values each, last ones kept); the equipment-slot durability a special
     // effect writes (slot below 52, through the durability access, so only for the local

@@ -313,7 +313,7 @@ public:
     void SetSexSwap() { m_flags |= kFlagSexSwap; }
     bool IsSexSwapped() const { return (m_flags & kFlagSexSwap) != 0; }
 
-    // Stand-in for: weapon hand models
+    // Stand-in for: combat — weapon hand models
     // Each hand's weapon appearance as the phantom appearance blends it (side 0 left, 1 right):
     // the ids and weight last handed; a hand without a weapon model takes no blend and shows 0.
     struct HandAppearance {

@@ -1,4 +1,4 @@
-// Stand-in for: in-game character model controller
+// Stand-in for: model resources — in-game character model controller
 // The in-game character's model controller: the real CharacterModelCtrl (fades, flag words, render
 // item, colour sets) plus what the in-game character reads of it that the controller does not hold
 // (transform step, a scripted model object for the dummy-polygon queries, its pose and draw data,

@@ -1,4 +1,4 @@
-// Stand-in for: character model
+// Stand-in for: characters in play — character model
 // Recording stand-ins for what the character model controller drives but whose own modules come
 // later: the model's level-of-detail control, the character and game values the controller reads
 // beyond the character base (the colour id, the model state index and its environment record, the

@@ -1,4 +1,4 @@
-// Stand-in for: preview operator
+// Stand-in for: character controls — preview operator
 // The operator of the online preview characters, until theirs lands:
 //   - ChrNullOperator: attaches a plain manipulator and has no network data (the online preview
 //     characters' operator; tests give it to characters that need no input); it logs its

@@ -1,4 +1,4 @@
-// Stand-in for: physics service
+// Stand-in for: characters in play — physics service
 // The game manager's physics service as the characters use it: a registration taken at set-up and
 // handed back at finalisation. The stand-in counts the registrations out and logs
 // "ChrPhysicsService.<Hook>" in the shared GameCallLog.

@@ -1,4 +1,4 @@
-// Stand-in for: special-effect category table
+// Stand-in for: effects — special-effect category table
 // The engine's twelve-row category table, until the engine defines its rows: each entry holds the
 // priority byte that orders status abnormalities, its flag byte (byte 5) and its kind code. Only
 // what the character controllers read is filled: priorities 0..11 by row, every flag byte 0, kind

@@ -1,4 +1,4 @@
-// Stand-in for: character scaling rows
+// Stand-in for: combat — character scaling rows
 // The factor of a character's scaling mode, which the hit-point control and the character's
 // vitals maximum scale by, until the scaling row's table is known: the row's two percentages
 // answer 150 and 200 for every character, the scaling the character has used so far.

@@ -1,4 +1,4 @@
-// Stand-in for: bullet records
+// Stand-in for: combat — bullet records
 // What the damage reaction controller reads of a bullet's bullet record, until it is built: every
 // bullet has one, of mode 0 with bytes 260 and 263 zero, and no follow-up link (the direction
 // (0, 0, 0, 1) and the word -1 are written all the same).

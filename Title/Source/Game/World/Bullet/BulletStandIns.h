@@ -1,4 +1,4 @@
-// Stand-in for: character movement
+// Stand-in for: character controls — bullet target prediction
 // Where a bullet's target will be: the point the target reaches after the lead time, as the
 // character controllers will predict it. The stand-in moves the point by the test's velocity
 // (none by default: the point stays) and tells the test each lead time asked for. Delete when the

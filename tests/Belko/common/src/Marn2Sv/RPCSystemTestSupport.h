@@ -62,7 +62,7 @@ protected:
     RPCSystemFixture() : system(false) { system.GetRequestCache().SetDiskCapacity(0); }
     ~RPCSystemFixture() override { system.Finalize(); }
 
-    // Stand-in for: the online client interface's start-up sequence
+    // Stand-in for: online client — the client interface's start-up sequence
     // What the client interface will do before its first request: initialise the system, register
     // its push dispatcher and reach the game server (here on the recording socket).
     void Start() {

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Online/SaveDataStandIn.h"
 
 namespace SaveDataStandIn {
 SaveDataServices* g_services = nullptr;

@@ -1,4 +1,4 @@
-// Stand-in for: player game data services
+// Stand-in for: player game data — the player status change mark
 // What the online handles still ask in the local player's name: the player status change mark,
 // which belongs to the online service's player status. Delete when that lands.
 #pragma once
