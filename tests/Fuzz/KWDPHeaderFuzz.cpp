@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
 namespace KWDPHeaderFuzz {
 
@@ -19,7 +19,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace KWDPHeaderFuzz;
-    using namespace CSNWD;
+    using namespace ZKNWD;
     if (size > 65536) return 0;
     std::vector<zk_uint8> copy(data, data + size);
     KWDPPacketHeader header;

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/Network/Kwdp/KWDPChannel.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
 #include "Network/Loopback/DatagramWire.h"
 
 namespace KWDPPushDatagramFuzz {
@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             clock.AdvanceMilliseconds(step);
             socket.Poll();
             for (zk_uint32 i = 0; i < socket.GetChannelTableSize(); ++i) {
-                CSNWD::KWDPChannel* channel = socket.GetChannel(static_cast<zk_int32>(i));
+                ZKNWD::KWDPChannel* channel = socket.GetChannel(static_cast<zk_int32>(i));
                 Check(channel != nullptr);
-                Check(channel->GetState() <= CSNWD::kKWDPAborted);
-                CSNWD::KWDPInputRing& ring = channel->GetInput();
+                Check(channel->GetState() <= ZKNWD::kKWDPAborted);
+                ZKNWD::KWDPInputRing& ring = channel->GetInput();
                 Check(ring.GetFreeBytes() <= ring.GetCapacity());
                 ZKIO::ZKInputStream* in = socket.AcquireInputStream(static_cast<zk_int32>(i));
                 const zk_uint32 promised = in->GetRemainingSize();

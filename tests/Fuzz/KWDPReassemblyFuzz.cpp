@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
 
 namespace KWDPReassemblyFuzz {
 
@@ -22,7 +22,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace KWDPReassemblyFuzz;
-    using namespace CSNWD;
+    using namespace ZKNWD;
     if (size < 1) return 0;
     KWDPInputRing ring;
     const zk_uint32 capacity = 16u + 16u * data[0];

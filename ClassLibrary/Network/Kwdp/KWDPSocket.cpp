@@ -3,13 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPStream.h"
-#include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "ClassLibrary/Network/IOStreamFactory.h"
+#include "ClassLibrary/Network/Kwdp/KWDPStream.h"
 #include "ClassLibrary/Network/UDPChannel.h"
 #include "ClassLibrary/Network/UDPInputStream.h"
 #include "ClassLibrary/Network/Win32UDPSocket.h"
@@ -28,13 +27,11 @@ bool ReadValue(const void* value, const zk_uint32* size, zk_uint32* out) {
     return true;
 }
 
-bool IsEnded(zk_uint16 state) {
-    return state == CSNWD::kKWDPRefused || state == CSNWD::kKWDPChannelClosed || state == CSNWD::kKWDPAborted;
-}
-
 }  // namespace KWDPSocketDetail
 
 using KWDPSocketDetail::Hold;
+
+const KWDPOptionNumbers KWDPSocket::kOptionNumbers = KWDPOptionNumbersOf<KWDPSocket>();
 
 KWDPSocket* KWDPSocket::Create(ZKKR::ZKAllocator* allocator) {
     if (allocator == nullptr) return nullptr;
@@ -96,11 +93,11 @@ zk_uint16 KWDPSocket::TakeInitialSequence(zk_uint32 address, zk_uint16 port) {
 }
 
 bool KWDPSocket::Live(zk_int32 index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < m_slots.size() && m_slots[index].channel != nullptr &&
-           m_slots[index].channel->GetState() != CSNWD::kKWDPFree;
+    return index >= 0 && static_cast<std::size_t>(index) < m_slots.size() &&
+           m_slots[index].channel != nullptr && m_slots[index].channel->GetState() != kKWDPFree;
 }
 
-CSNWD::KWDPChannel* KWDPSocket::GetChannel(zk_int32 index) {
+KWDPChannel* KWDPSocket::GetChannel(zk_int32 index) {
     Hold lock(m_lock);
     return index >= 0 && static_cast<std::size_t>(index) < m_slots.size() ? m_slots[index].channel : nullptr;
 }
@@ -117,18 +114,19 @@ bool KWDPSocket::SetUpChannel(zk_int32 index, zk_uint32 address, zk_uint16 port,
     if (m_slots.size() <= static_cast<std::size_t>(index)) m_slots.resize(static_cast<std::size_t>(index) + 1);
     Slot& slot = m_slots[index];
     if (slot.channel == nullptr) {
-        ZKUT::HoldRef(slot.input, CSNWD::KWDPInputStream::New());
-        ZKUT::HoldRef(slot.output, CSNWD::KWDPOutputStream::New());
+        ZKUT::HoldRef(slot.input, KWDPInputStream::New(m_allocator));
+        ZKUT::HoldRef(slot.output, KWDPOutputStream::New(m_allocator));
         if (slot.input != nullptr && slot.output != nullptr) {
-            void* block = m_allocator->AllocateAligned(sizeof(CSNWD::KWDPChannel), alignof(CSNWD::KWDPChannel));
+            void* block = m_allocator->AllocateAligned(sizeof(KWDPChannel), alignof(KWDPChannel));
             if (block != nullptr) {
-                slot.channel = ::new (block) CSNWD::KWDPChannel(*this, index, slot.input->GetRing(), slot.output->GetRing(),
-                                                                this, CSNWD::kKWDPEvictLaterWhenFull);
+                slot.channel =
+                    ::new (block) KWDPChannel(*this, index, slot.input->GetRing(), slot.output->GetRing(),
+                                              this, kKWDPEvictLaterWhenFull);
             }
         }
         if (slot.channel == nullptr) {
             DestroySlot(slot);
-            Emit(1, -1, address, port, CSNWD::KWDPPacket::MakeResult(CSNWD::kKWDPOutOfMemory), nullptr, 0);
+            Emit(1, -1, address, port, KWDPPacket::MakeResult(kKWDPOutOfMemory), nullptr, 0);
             m_udp->Disconnect(index);
             return false;
         }
@@ -137,14 +135,8 @@ bool KWDPSocket::SetUpChannel(zk_int32 index, zk_uint32 address, zk_uint16 port,
     if (UDPChannel* udpChannel = m_udp->GetChannel(index)) {
         if (udpChannel->GetInputStream() != nullptr) udpChannel->GetInputStream()->SetHeaderCheck(false);
     }
-    zk_int64 result = slot.input->Open(m_options.receiveBufferSize);
-    if (result == 0 && !slot.output->Open(m_options.sendBufferSize, PacketSize()))
-        result = CSNWD::KWDPPacket::MakeResult(CSNWD::kKWDPOutOfMemory);
-    if (result == 0) {
-        slot.input->Bind(slot.channel);
-        slot.output->Bind(slot.channel);
-        result = slot.channel->Open(address, port, active);
-    }
+    const zk_int64 result = KWDPSocketSteps::OpenChannel(*slot.channel, *slot.input, *slot.output, m_options,
+                                                         PacketSize(), address, port, active);
     if (result != 0) {
         slot.input->Close();
         slot.output->Reset();
@@ -189,36 +181,26 @@ bool KWDPSocket::Bind(zk_uint32 address, zk_uint16 port) {
 
 bool KWDPSocket::Disconnect(zk_int32 index) {
     Hold lock(m_lock);
-    const zk_int64 closedLocally = CSNWD::KWDPPacket::MakeResult(CSNWD::kKWDPClosedLocally);
     if (index == -1) {
-        bool any = false;
-        for (std::size_t i = 0; i < m_slots.size(); ++i) {
-            CSNWD::KWDPChannel* each = m_slots[i].channel;
-            if (each == nullptr) continue;
-            if (each->GetState() != CSNWD::kKWDPFree) any = true;
-            each->RecordResult(closedLocally);
-            each->Close();
-        }
-        if (m_state != kShutDown) m_state = any ? kClosingAll : kAllClosed;
+        KWDPSocketSteps::CloseAll(m_slots, &m_state);
         return true;
     }
     if (!Live(index)) return false;
-    m_slots[index].channel->RecordResult(closedLocally);
-    m_slots[index].channel->Close();
+    KWDPSocketSteps::CloseLocally(*m_slots[index].channel);
     return true;
 }
 
 bool KWDPSocket::IsConnected(zk_int32 index) {
     Hold lock(m_lock);
     if (index == -1) return m_state != kShutDown;
-    return Live(index) && m_slots[index].channel->GetState() == CSNWD::kKWDPEstablished;
+    return Live(index) && m_slots[index].channel->GetState() == kKWDPEstablished;
 }
 
 void KWDPSocket::RetireChannel(zk_int32 index) {
     Slot& slot = m_slots[index];
-    CSNWD::KWDPChannel* channel = slot.channel;
+    KWDPChannel* channel = slot.channel;
     m_timeWait.Add(channel->GetRemoteAddress(), channel->GetRemotePort(),
-                   CSNWD::KWDPPacket::SequenceAdd(channel->GetNextSendSequence(), -1), GetNowMs());
+                   KWDPPacket::SequenceAdd(channel->GetNextSendSequence(), -1), GetNowMs());
     channel->Retire();
     slot.input->Close();
     slot.output->Reset();
@@ -236,7 +218,7 @@ zk_int32 KWDPSocket::OnSocketEvent(ZKNW::ZKSocket*, ZKNW::ZKSocketEvent* event) 
         case kUDPEventNewPeer: {
             if (m_state == kClosingAll || m_state == kAllClosed || event->size <= 6 || data == nullptr || !HasCallback())
                 return 9;
-            if (data[5] != CSNWD::kKWDPSyn && data[5] != CSNWD::kKWDPSyn + 48) return 9;
+            if (data[5] != kKWDPSyn && data[5] != kKWDPSyn + 48) return 9;
             const zk_int32 reply = Emit(3, -1, address, port, 0, data, event->size);
             if (reply != 0 && reply != 1 && reply != 4) return 9;
             m_accepting = Accepting{address, port, reply == 4, false};
@@ -254,7 +236,7 @@ zk_int32 KWDPSocket::OnSocketEvent(ZKNW::ZKSocket*, ZKNW::ZKSocketEvent* event) 
             return 0;
         case kUDPEventNotStored:
             if (Live(event->channel) && data != nullptr &&
-                !KWDPSocketDetail::IsEnded(m_slots[event->channel].channel->GetState())) {
+                !KWDPSocketSteps::IsEnded(m_slots[event->channel].channel->GetState())) {
                 bool readable = false;
                 m_slots[event->channel].input->PushDatagram(data, event->size, &readable);
                 if (readable && !m_slots[event->channel].refused) Emit(7, event->channel, address, port, 0, nullptr, 0);
@@ -285,11 +267,11 @@ void KWDPSocket::Drain(zk_int32 index) {
         Slot& slot = m_slots[index];
         const bool fresh = slot.fresh;
         slot.fresh = false;
-        if (!fresh && KWDPSocketDetail::IsEnded(slot.channel->GetState())) continue;
+        if (!fresh && KWDPSocketSteps::IsEnded(slot.channel->GetState())) continue;
         bool readable = false;
         const zk_uint32 taken = slot.input->PushDatagram(m_scratch.data(), static_cast<zk_uint32>(got), &readable);
         if (slot.refused || !Live(index)) continue;
-        CSNWD::KWDPChannel* channel = slot.channel;
+        KWDPChannel* channel = slot.channel;
         if (taken == 0)
             Emit(6, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, m_scratch.data(),
                  static_cast<zk_uint32>(got));
@@ -314,8 +296,8 @@ void KWDPSocket::SendStep() {
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         const zk_int32 index = static_cast<zk_int32>(i);
         if (!Live(index)) continue;
-        CSNWD::KWDPChannel* channel = m_slots[i].channel;
-        if (KWDPSocketDetail::IsEnded(channel->GetState()) && channel->IsOutputFinished()) {
+        KWDPChannel* channel = m_slots[i].channel;
+        if (KWDPSocketSteps::IsEnded(channel->GetState()) && channel->IsOutputFinished()) {
             RetireChannel(index);
             // The UDP channel goes once it has sent what it holds.
             m_udp->Disconnect(index);
@@ -323,57 +305,49 @@ void KWDPSocket::SendStep() {
         }
         if (channel->HasSomethingToSend()) ready.push_back(index);
     }
-    // Each pass sends at most one datagram per channel; a pass that sends nothing ends the step.
-    for (int pass = 0; pass < 1024 && !ready.empty(); ++pass) {
-        std::size_t kept = 0;
-        for (zk_int32 index : ready) {
-            if (!Live(index)) continue;
-            CSNWD::KWDPChannel* channel = m_slots[index].channel;
-            ZKIO::ZKOutputStream* out = m_udp->GetOutputStream(index);
-            // Only what the UDP channel can take now is asked of the engine: a datagram it
-            // hands out counts as sent.
-            if (out == nullptr || out->GetWritableSize() + 2 < PacketSize()) continue;
-            zk_uint32 length = 0;
-            const zk_uint8* datagram = channel->NextDatagram(&length);
-            if (datagram == nullptr || length <= 2 || length > PacketSize()) continue;
-            // The UDP channel writes the two prefix bytes itself.
-            if (out->Write(datagram + 2, length - 2) != length - 2) continue;
-            out->Flush();
-            const bool finished = channel->GetState() == CSNWD::kKWDPAborted
-                                      ? channel->GetPendingControl() == CSNWD::KWDPChannel::kNoControl
-                                      : channel->IsOutputFinished();
-            if (finished && !m_slots[index].refused)
-                Emit(4, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, nullptr, 0);
-            if (channel->HasMoreToSend()) ready[kept++] = index;
-        }
-        ready.resize(kept);
-    }
+    // At most 1024 passes a step.
+    KWDPSocketSteps::RunSendPasses(*this, ready, 1024);
+}
+
+KWDPChannel* KWDPSocket::GetReadyChannel(zk_int32 index) {
+    return Live(index) ? m_slots[index].channel : nullptr;
+}
+
+KWDPSendOutcome KWDPSocket::SendNextDatagram(zk_int32 index, KWDPChannel& channel) {
+    ZKIO::ZKOutputStream* out = m_udp->GetOutputStream(index);
+    // Only what the UDP channel can take now is asked of the engine: a datagram it hands out
+    // counts as sent.
+    if (out == nullptr || out->GetWritableSize() + 2 < PacketSize()) return kKWDPTurnEnded;
+    zk_uint32 length = 0;
+    const zk_uint8* datagram = channel.NextDatagram(&length);
+    if (datagram == nullptr || length <= 2 || length > PacketSize()) return kKWDPTurnEnded;
+    // The UDP channel writes the two prefix bytes itself.
+    if (out->Write(datagram + 2, length - 2) != length - 2) return kKWDPTurnEnded;
+    out->Flush();
+    return kKWDPDatagramSent;
+}
+
+void KWDPSocket::OnOutputDrained(zk_int32 index, KWDPChannel& channel) {
+    if (!m_slots[index].refused)
+        Emit(4, index, channel.GetRemoteAddress(), channel.GetRemotePort(), 0, nullptr, 0);
 }
 
 void KWDPSocket::RunTimers() {
-    const zk_uint64 now = GetNowMs();
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].channel != nullptr) m_slots[i].channel->Timer(now);
-    }
-    if (m_state == kClosingAll) {
-        bool allFree = true;
-        for (const Slot& slot : m_slots) {
-            if (slot.channel != nullptr && slot.channel->GetState() != CSNWD::kKWDPFree) allFree = false;
-        }
-        if (allFree) {
-            m_state = kAllClosed;
+    switch (KWDPSocketSteps::RunTimers(m_slots, &m_state, m_timeWait, GetNowMs())) {
+        case kKWDPNowAllClosed:
             m_udp->Disconnect(-1);
-        }
-    } else if (m_state == kAllClosed) {
-        m_udp->Disconnect(-1);
-        // Done only once the UDP socket has closed its channels.
-        if (!m_udp->IsConnected(-1)) {
+            break;
+        case kKWDPShutdownDue:
+            m_udp->Disconnect(-1);
+            // Done only once the UDP socket has closed its channels.
+            if (m_udp->IsConnected(-1)) break;
             for (Slot& slot : m_slots) DestroySlot(slot);
             m_slots.clear();
             m_state = kShutDown;
-        }
+            break;
+        case kKWDPTimersRan:
+            break;
     }
-    m_timeWait.Expire(now);
 }
 
 bool KWDPSocket::Update() {
@@ -467,39 +441,25 @@ void KWDPSocket::SetEventCallback(ZKNW::ZKSocketEventCallback callback) {
 zk_int32 KWDPSocket::Emit(zk_uint32 type, zk_int32 index, zk_uint32 address, zk_uint16 port, zk_int64 result,
                           const void* data, zk_uint32 size) {
     if (!HasCallback()) return -1;
-    ZKNW::ZKSocketEvent event{};
-    event.localAddress = m_udp->GetLocalAddress(-1);
-    event.localPortWord = m_udp->GetLocalPort(-1);
-    event.peerAddress = address;
-    event.peerPortWord = port;
-    event.type = type;
-    event.channel = index;
-    event.data = data;
-    event.size = size;
-    event.result = static_cast<zk_uint64>(result);
+    ZKNW::ZKSocketEvent event{.localAddress = m_udp->GetLocalAddress(-1),
+                              .peerAddress = address,
+                              .localPortWord = m_udp->GetLocalPort(-1),
+                              .peerPortWord = port,
+                              .type = type,
+                              .channel = index,
+                              .data = data,
+                              .size = size,
+                              .result = static_cast<zk_uint64>(result)};
     if (m_callback != nullptr) return m_callback(this, &event);
     return m_listener->OnSocketEvent(this, &event);
 }
 
 bool KWDPSocket::GetOption(zk_uint32 id, void* value, zk_uint32* size) {
     Hold lock(m_lock);
-    if (value == nullptr || size == nullptr || *size < 4) return false;
+    if (value == nullptr || size == nullptr || *size < 4 || id == kOptionStatistics) return false;
     zk_uint32 answer = 0;
-    switch (id) {
-        case kOptionMaxDatagram: answer = m_options.maxDatagramSize; break;
-        case kOptionReceiveBuffer: answer = m_options.receiveBufferSize; break;
-        case kOptionSendBuffer: answer = m_options.sendBufferSize; break;
-        case kOptionConnectTimeout: answer = m_options.connectTimeoutMs; break;
-        case kOptionInitialRto: answer = m_options.initialRtoMs; break;
-        case kOptionMaxRto: answer = m_options.maxRtoMs; break;
-        case kOptionRetransmitLimit: answer = m_options.retransmitLimit; break;
-        case kOptionKeepAlive: answer = m_options.keepAliveMs; break;
-        case kOptionIdleTimeout: answer = m_options.idleTimeoutMs; break;
-        case kOptionDelayedAck: answer = m_options.delayedAckMs; break;
-        case kOptionNoFinClose: answer = m_options.noFinClose ? 1 : 0; break;
-        case kOptionStatistics: return false;
-        default: return m_udp->GetOption(id, value, size);
-    }
+    if (!KWDPSocketSteps::GetOption(m_options, kOptionNumbers, id, &answer))
+        return m_udp->GetOption(id, value, size);
     std::memcpy(value, &answer, 4);
     *size = 4;
     return true;
@@ -509,32 +469,20 @@ bool KWDPSocket::SetOption(zk_uint32 id, const void* value, zk_uint32* size) {
     Hold lock(m_lock);
     zk_uint32 given = 0;
     if (!KWDPSocketDetail::ReadValue(value, size, &given)) return false;
-    switch (id) {
-        case kOptionMaxDatagram:
-            // Kept by the UDP socket, which never goes above the system's largest message.
-            if (!m_udp->SetOption(id, value, size)) return false;
-            m_options.maxDatagramSize = m_udp->GetMaxMessageSize();
-            for (Slot& slot : m_slots) {
-                if (slot.output != nullptr) slot.output->GetRing().SetPacketSize(PacketSize());
-            }
-            return true;
-        case kOptionReceiveBuffer:
-            m_options.receiveBufferSize = given;
-            return m_udp->SetOption(id, value, size);
-        case kOptionSendBuffer:
-            m_options.sendBufferSize = given;
-            return m_udp->SetOption(id, value, size);
-        case kOptionConnectTimeout: m_options.connectTimeoutMs = given; break;
-        case kOptionInitialRto: m_options.initialRtoMs = given; break;
-        case kOptionMaxRto: m_options.maxRtoMs = given; break;
-        case kOptionRetransmitLimit: m_options.retransmitLimit = given; break;
-        case kOptionKeepAlive: m_options.keepAliveMs = given; break;
-        case kOptionIdleTimeout: m_options.idleTimeoutMs = given; break;
-        case kOptionDelayedAck: m_options.delayedAckMs = given; break;
-        case kOptionStatistics: m_options.statistics = given != 0; break;
-        case kOptionNoFinClose: m_options.noFinClose = given != 0; break;
-        default: return m_udp->SetOption(id, value, size);
+    if (id == kOptionMaxDatagram) {
+        // Kept by the UDP socket, which never goes above the system's largest message.
+        if (!m_udp->SetOption(id, value, size)) return false;
+        m_options.maxDatagramSize = m_udp->GetMaxMessageSize();
+        for (Slot& slot : m_slots) {
+            if (slot.output != nullptr) slot.output->GetRing().SetPacketSize(PacketSize());
+        }
+        return true;
     }
+    // The channel count, and numbers that are not the protocol's, are the UDP socket's.
+    if (!KWDPSocketSteps::SetOption(m_options, kOptionNumbers, id, given))
+        return m_udp->SetOption(id, value, size);
+    // The UDP socket sizes its channels' own streams by the buffer sizes too.
+    if (id == kOptionReceiveBuffer || id == kOptionSendBuffer) return m_udp->SetOption(id, value, size);
     *size = 4;
     return true;
 }
@@ -547,7 +495,7 @@ zk_uint32 KWDPSocket::GetTypeFlags() {
 bool KWDPSocket::GetChannelStatistics(zk_int32 index, ZKNW::ZKSocketChannelStatistics* out) {
     Hold lock(m_lock);
     if (out == nullptr || !m_options.statistics || !Live(index)) return false;
-    CSNWD::KWDPChannelStatistics statistics{};
+    KWDPChannelStatistics statistics{};
     if (!m_slots[index].channel->GetStatistics(&statistics)) return false;
     std::memcpy(out->values, statistics.values, sizeof(out->values));
     return true;
@@ -556,7 +504,7 @@ bool KWDPSocket::GetChannelStatistics(zk_int32 index, ZKNW::ZKSocketChannelStati
 const ZKNW::ZKSocketChannelStatistics* KWDPSocket::GetChannelStatisticsRecord(zk_int32 index) {
     Hold lock(m_lock);
     if (!m_options.statistics || !Live(index)) return nullptr;
-    CSNWD::KWDPChannelStatistics statistics{};
+    KWDPChannelStatistics statistics{};
     if (!m_slots[index].channel->GetStatistics(&statistics)) return nullptr;
     std::memcpy(m_slots[index].snapshot.values, statistics.values, sizeof(statistics.values));
     return &m_slots[index].snapshot;

@@ -1,21 +1,24 @@
-// The class library's reliable-datagram socket: the protocol engine of the online client's
-// reliable datagram socket, one engine per channel of a multi-channel UDP socket, behind the
-// class library's socket interface.
+// The class library's reliable-datagram socket: the protocol engine of this folder, one engine per
+// channel of a multi-channel UDP socket, behind the class library's socket interface.
+//
+// The online client has the other copy of this socket, CSNWD::KWDPSocket
+// (Belko/common/src/Communication/CSNWD/KWDPSocket.h), on a plain datagram socket with its own
+// receive and send loops and cipher hook. Both run the same engine and share their send passes,
+// timers and option values through KWDPSocketSteps. Their option numbers differ: the maximum
+// datagram size is 14 in both and no-FIN close is 53 here against 51 there; every other protocol
+// option is one higher here (the receive buffer 35 against 34, through the channel count 49
+// against 48).
 #pragma once
 
 #include <vector>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPTimeWaitList.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "ClassLibrary/Network/Kwdp/KWDPChannel.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 #include "ClassLibrary/Network/Kwdp/KWDPSocketFactory.h"
+#include "ClassLibrary/Network/Kwdp/KWDPSocketSteps.h"
+#include "ClassLibrary/Network/Kwdp/KWDPTimeWaitList.h"
 #include "ClassLibrary/Network/ZKSocket.h"
-
-namespace CSNWD {
-class KWDPInputStream;
-class KWDPOutputStream;
-}  // namespace CSNWD
 
 namespace ZKKR {
 class ZKAllocator;
@@ -23,6 +26,8 @@ class ZKAllocator;
 
 namespace ZKNWD {
 
+class KWDPInputStream;
+class KWDPOutputStream;
 class Win32UDPSocket;
 
 // The KWDP socket is the UDP socket's event listener: the UDP socket finds peers, keeps their
@@ -34,10 +39,12 @@ class Win32UDPSocket;
 // channels. Crypto listeners are not offered on this socket.
 class KWDPSocket : public ZKNW::ZKSocket,
                    public ZKNW::ZKSocketEventListener,
-                   private CSNWD::KWDPChannelHost,
-                   private CSNWD::KWDPLock {
+                   private KWDPChannelHost,
+                   private KWDPSendHost,
+                   private KWDPLock {
 public:
-    // Option numbers; others go to the UDP socket.
+    // Option numbers (one higher than the online client's, no-FIN close two higher); others go to
+    // the UDP socket.
     enum Option : zk_uint32 {
         kOptionMaxDatagram = 14,
         kOptionReceiveBuffer = 35,
@@ -53,7 +60,12 @@ public:
         kOptionChannelCount = 49,
         kOptionNoFinClose = 53,
     };
-    enum SocketState : zk_uint16 { kOpen = 0, kClosingAll = 1, kAllClosed = 2, kShutDown = 3 };
+    enum SocketState : zk_uint16 {
+        kOpen = kKWDPSocketOpen,
+        kClosingAll = kKWDPSocketClosingAll,
+        kAllClosed = kKWDPSocketAllClosed,
+        kShutDown = kKWDPSocketShutDown,
+    };
 
     // On the allocator given (the network service's), with its own UDP socket there.
     static KWDPSocket* Create(ZKKR::ZKAllocator* allocator);
@@ -99,15 +111,15 @@ public:
     zk_int32 OnSocketEvent(ZKNW::ZKSocket* socket, ZKNW::ZKSocketEvent* event) override;
 
     zk_uint16 GetSocketState();
-    CSNWD::KWDPChannel* GetChannel(zk_int32 index);
-    CSNWD::KWDPSequenceGenerator& GetSequenceGenerator() { return m_generator; }
+    KWDPChannel* GetChannel(zk_int32 index);
+    KWDPSequenceGenerator& GetSequenceGenerator() { return m_generator; }
     Win32UDPSocket* GetUDPSocket() { return m_udp; }
 
 private:
     struct Slot {
-        CSNWD::KWDPChannel* channel = nullptr;
-        CSNWD::KWDPInputStream* input = nullptr;
-        CSNWD::KWDPOutputStream* output = nullptr;
+        KWDPChannel* channel = nullptr;
+        KWDPInputStream* input = nullptr;
+        KWDPOutputStream* output = nullptr;
         bool refused = false;
         // Set up for a request and not yet handed it: a refused channel reads that one request.
         bool fresh = false;
@@ -120,14 +132,20 @@ private:
         bool active = false;
     };
 
+    static const KWDPOptionNumbers kOptionNumbers;
+
     KWDPSocket(ZKKR::ZKAllocator* allocator, Win32UDPSocket* udp);
 
     // KWDPChannelHost
     zk_uint64 GetNowMs() override;
-    const CSNWD::KWDPOptions& GetOptions() override { return m_options; }
+    const KWDPOptions& GetOptions() override { return m_options; }
     zk_uint16 TakeInitialSequence(zk_uint32 address, zk_uint16 port) override;
     void OnChannelEvent(zk_int32 channel, zk_uint32 kind, zk_int64 result, const zk_uint8* data,
                         zk_uint32 length) override;
+    // KWDPSendHost: the send passes write each datagram into its UDP channel's output stream.
+    KWDPChannel* GetReadyChannel(zk_int32 index) override;
+    KWDPSendOutcome SendNextDatagram(zk_int32 index, KWDPChannel& channel) override;
+    void OnOutputDrained(zk_int32 index, KWDPChannel& channel) override;
     // KWDPLock: the socket lock, which every operation holds already.
     void Lock() override { m_lock.Lock(ZKKR::kSyncInfinite); }
     void Unlock() override { m_lock.Unlock(); }
@@ -150,14 +168,14 @@ private:
     ZKKR::ZKPlainLightMutex m_lock;
     std::vector<Slot> m_slots;
     zk_uint16 m_state = kShutDown;
-    CSNWD::KWDPOptions m_options;
+    KWDPOptions m_options;
     ZKNW::ZKSocketEventListener* m_listener = nullptr;
     bool m_listenerOwned = false;
     ZKNW::ZKSocketEventCallback m_callback = nullptr;
     Accepting m_accepting;
     bool m_inUdpCall = false;
-    CSNWD::KWDPTimeWaitList m_timeWait;
-    CSNWD::KWDPSequenceGenerator m_generator;
+    KWDPTimeWaitList m_timeWait;
+    KWDPSequenceGenerator m_generator;
     zk_uint32 m_userData = 0;
     std::vector<zk_uint8> m_scratch;
 };

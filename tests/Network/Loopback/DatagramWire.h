@@ -97,7 +97,7 @@ private:
 };
 
 // A plain datagram socket on the wire: always writable, readable while its inbox holds a datagram.
-class FakeDatagramSocket : public CSNWD::UDPSocketBase {
+class FakeDatagramSocket : public CSNWD::PlainUDPSocketBase {
 public:
     explicit FakeDatagramSocket(DatagramWire* wire) : m_wire(wire) { std::memset(&m_local, 0, sizeof(m_local)); }
     ~FakeDatagramSocket() override {

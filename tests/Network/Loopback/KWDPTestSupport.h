@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 #include "Network/Loopback/DatagramWire.h"
 
 namespace NetworkTest {

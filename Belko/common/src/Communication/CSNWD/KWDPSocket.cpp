@@ -2,11 +2,12 @@
 
 #include <new>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPStream.h"
 #include "Belko/common/src/Communication/CSNWD/Win32UDPSocket.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Network/Kwdp/KWDPSocketSteps.h"
+#include "ClassLibrary/Network/Kwdp/KWDPStream.h"
 
 namespace CSNWD {
 
@@ -24,7 +25,7 @@ zk_uint16 PortOf(const plat::winsock::sockaddr_in& peer) {
     return __builtin_bswap16(peer.sin_port);
 }
 
-void DeleteWin32(UDPSocketBase* udp) {
+void DeleteWin32(PlainUDPSocketBase* udp) {
     Win32UDPSocket::Delete(static_cast<Win32UDPSocket*>(udp));
 }
 
@@ -38,7 +39,11 @@ bool ReadU32Option(const void* value, zk_uint32 length, zk_uint32* out) {
 
 }  // namespace KWDPSocketDetail
 
-KWDPSocket::KWDPSocket(UDPSocketBase* udp, void (*deleter)(UDPSocketBase*)) : m_udp(udp), m_deleter(deleter) {}
+const ZKNWD::KWDPOptionNumbers KWDPSocket::kOptionNumbers = ZKNWD::KWDPOptionNumbersOf<KWDPSocket>();
+
+// Initial sequence numbers come from the online client's random source, which its tests can script.
+KWDPSocket::KWDPSocket(PlainUDPSocketBase* udp, void (*deleter)(PlainUDPSocketBase*))
+    : m_udp(udp), m_deleter(deleter), m_generator(&Belko::Security::RandomBytes) {}
 
 KWDPSocket* KWDPSocket::New(Win32UDPSocket* udp) {
     if (udp == nullptr) return nullptr;
@@ -156,15 +161,16 @@ zk_int32 KWDPSocket::CreateChannel(zk_uint32 address, zk_uint16 port, bool activ
         m_free.pop_back();
     } else {
         ZKKR::ZKAllocator* heap = Belko::System::GetClientAllocator();
-        Slot slot{nullptr, KWDPInputStream::New(), KWDPOutputStream::New()};
+        Slot slot{nullptr, ZKNWD::KWDPInputStream::New(heap), ZKNWD::KWDPOutputStream::New(heap)};
         // The table holds one reference on each stream.
         if (slot.input != nullptr) slot.input->AddRef();
         if (slot.output != nullptr) slot.output->AddRef();
         if (slot.input != nullptr && slot.output != nullptr) {
             const zk_int32 next = static_cast<zk_int32>(m_slots.size());
-            void* block = ZKKR::HeapNew(sizeof(KWDPChannel), alignof(KWDPChannel), heap);
+            void* block = ZKKR::HeapNew(sizeof(ZKNWD::KWDPChannel), alignof(ZKNWD::KWDPChannel), heap);
             if (block != nullptr) {
-                slot.channel = ::new (block) KWDPChannel(*this, next, slot.input->GetRing(), slot.output->GetRing());
+                slot.channel = ::new (block)
+                    ZKNWD::KWDPChannel(*this, next, slot.input->GetRing(), slot.output->GetRing());
             }
         }
         if (slot.channel == nullptr) {
@@ -181,24 +187,16 @@ zk_int32 KWDPSocket::CreateChannel(zk_uint32 address, zk_uint16 port, bool activ
         index = static_cast<zk_int32>(m_slots.size()) - 1;
     }
     Slot& slot = m_slots[static_cast<std::size_t>(index)];
-    zk_int64 result = slot.input->Open(m_options.receiveBufferSize);
-    if (result == 0 && !slot.output->Open(m_options.sendBufferSize, PacketSize())) {
-        result = KWDPPacket::MakeResult(kKWDPOutOfMemory);
-    }
-    if (result == 0) {
-        slot.input->Bind(slot.channel);
-        slot.output->Bind(slot.channel);
-        m_peers[PeerKey(port, address)] = index;
-        result = slot.channel->Open(address, port, active);
-    }
+    const zk_int64 result = ZKNWD::KWDPSocketSteps::OpenChannel(
+        *slot.channel, *slot.input, *slot.output, m_options, PacketSize(), address, port, active);
     if (result != 0) {
-        m_peers.erase(PeerKey(port, address));
         slot.input->Close();
         slot.output->Reset();
         m_free.push_back(index);
         Emit(1, -1, address, port, result, nullptr, 0);
         return -1;
     }
+    m_peers[PeerKey(port, address)] = index;
     for (Refusal& refusal : m_refusals) {
         if (refusal.address == address && refusal.port == port && refusal.index < 0) {
             refusal.index = index;
@@ -214,36 +212,25 @@ bool KWDPSocket::ValidChannel(zk_int32 channel) const {
            m_slots[static_cast<std::size_t>(channel)].channel != nullptr;
 }
 
-KWDPChannel* KWDPSocket::GetChannel(zk_int32 channel) {
+ZKNWD::KWDPChannel* KWDPSocket::GetChannel(zk_int32 channel) {
     return ValidChannel(channel) ? m_slots[static_cast<std::size_t>(channel)].channel : nullptr;
 }
 
 bool KWDPSocket::Disconnect(zk_int32 channel) {
-    const zk_int64 closedLocally = KWDPPacket::MakeResult(kKWDPClosedLocally);
     if (channel == -1) {
-        bool any = false;
-        // Closing can end a channel, whose event may create channels and grow the table: by index.
-        for (std::size_t i = 0; i < m_slots.size(); ++i) {
-            KWDPChannel* each = m_slots[i].channel;
-            if (each == nullptr) continue;
-            if (each->GetState() != kKWDPFree) any = true;
-            each->RecordResult(closedLocally);
-            each->Close();
-        }
-        if (m_state != kShutDown) m_state = any ? kClosingAll : kAllClosed;
+        ZKNWD::KWDPSocketSteps::CloseAll(m_slots, &m_state);
         return true;
     }
-    KWDPChannel* target = GetChannel(channel);
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
     if (target == nullptr) return false;
-    target->RecordResult(closedLocally);
-    target->Close();
+    ZKNWD::KWDPSocketSteps::CloseLocally(*target);
     return true;
 }
 
 bool KWDPSocket::IsConnected(zk_int32 channel) {
     if (channel == -1) return m_state != kShutDown;
-    KWDPChannel* target = GetChannel(channel);
-    return target != nullptr && target->GetState() == kKWDPEstablished;
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
+    return target != nullptr && target->GetState() == ZKNWD::kKWDPEstablished;
 }
 
 bool KWDPSocket::Update(zk_int32 timeoutMs) {
@@ -265,7 +252,8 @@ bool KWDPSocket::Poll() {
 bool KWDPSocket::AnythingToSend() const {
     if (m_crypto.IsSet()) return m_crypto.GetSendQueueLength() != 0;
     for (const Slot& slot : m_slots) {
-        if (slot.channel != nullptr && slot.channel->GetState() != kKWDPFree && slot.channel->HasSomethingToSend()) {
+        if (slot.channel != nullptr && slot.channel->GetState() != ZKNWD::kKWDPFree &&
+            slot.channel->HasSomethingToSend()) {
             return true;
         }
     }
@@ -276,7 +264,7 @@ bool KWDPSocket::WaitFor(zk_int32 milliseconds) {
     UDPWaitResult result{};
     m_udp->Wait(&result, AnythingToSend(), true, milliseconds);
     if (result.status == 3) {
-        Emit(10, -1, 0, 0, KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
+        Emit(10, -1, 0, 0, ZKNWD::KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
         return false;
     }
     return true;
@@ -311,7 +299,7 @@ void KWDPSocket::ReceiveLoop() {
         if (result.status != 0) {
             // Without a listener there is no reply to go on with: the loop stops.
             const zk_int32 reply = Emit(8, FindPeer(address, port), address, port,
-                                        KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
+                                        ZKNWD::KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
             if (reply == 0 || reply == 2) continue;
             break;
         }
@@ -336,7 +324,7 @@ void KWDPSocket::HandToChannel(zk_int32 index, const zk_uint8* data, zk_uint32 l
     bool readable = false;
     const zk_uint32 taken = m_slots[static_cast<std::size_t>(index)].input->PushDatagram(data, length, &readable);
     // The channel's events may have created channels and moved the table.
-    KWDPChannel* channel = m_slots[static_cast<std::size_t>(index)].channel;
+    ZKNWD::KWDPChannel* channel = m_slots[static_cast<std::size_t>(index)].channel;
     if (IsRefused(index)) return;
     if (taken == 0) Emit(6, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, data, length);
     if (readable) Emit(7, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, nullptr, 0);
@@ -346,15 +334,17 @@ void KWDPSocket::Dispatch(zk_uint32 address, zk_uint16 port, const zk_uint8* dat
     const zk_int32 known = FindPeer(address, port);
     if (known >= 0) {
         const zk_uint16 state = m_slots[static_cast<std::size_t>(known)].channel->GetState();
-        if (state != kKWDPRefused && state != kKWDPChannelClosed && state != kKWDPAborted) HandToChannel(known, data, length);
+        if (!ZKNWD::KWDPSocketSteps::IsEnded(state)) HandToChannel(known, data, length);
         return;
     }
     // A request shorter than a whole connection request would open a channel its engine then
     // refuses to read, left waiting until it times out: it is dropped here, unread.
-    if (m_state == kClosingAll || m_state == kAllClosed || length < KWDPPacket::kControlSize || m_listener == nullptr) {
+    if (m_state == kClosingAll || m_state == kAllClosed || length < ZKNWD::KWDPPacket::kControlSize ||
+        m_listener == nullptr) {
         return;
     }
-    if (!decrypted && data[5] != kKWDPSyn && data[5] != kKWDPSyn + KWDPPacket::kAckFlag) return;
+    if (!decrypted && data[5] != ZKNWD::kKWDPSyn && data[5] != ZKNWD::kKWDPSyn + ZKNWD::KWDPPacket::kAckFlag)
+        return;
     const zk_int32 reply = Emit(3, -1, address, port, 0, data, length);
     // The handler may have connected to this peer itself: one peer never gets two channels.
     if (FindPeer(address, port) >= 0) {
@@ -394,7 +384,8 @@ bool KWDPSocket::SendEncrypted(const plat::winsock::sockaddr_in& peer, const zk_
     if (result.status != 1) {
         const zk_uint32 address = KWDPSocketDetail::AddressOf(peer);
         const zk_uint16 port = KWDPSocketDetail::PortOf(peer);
-        Emit(9, FindPeer(address, port), address, port, KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
+        Emit(9, FindPeer(address, port), address, port,
+             ZKNWD::KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
     }
     return false;
 }
@@ -405,10 +396,11 @@ void KWDPSocket::ClosePeerChannel(const plat::winsock::sockaddr_in& peer, zk_int
 }
 
 void KWDPSocket::RetireChannel(zk_int32 index) {
-    KWDPChannel* channel = m_slots[static_cast<std::size_t>(index)].channel;
+    ZKNWD::KWDPChannel* channel = m_slots[static_cast<std::size_t>(index)].channel;
     const zk_uint32 address = channel->GetRemoteAddress();
     const zk_uint16 port = channel->GetRemotePort();
-    m_timeWait.Add(address, port, KWDPPacket::SequenceAdd(channel->GetNextSendSequence(), -1), GetNowMs());
+    m_timeWait.Add(address, port, ZKNWD::KWDPPacket::SequenceAdd(channel->GetNextSendSequence(), -1),
+                   GetNowMs());
     m_peers.erase(PeerKey(port, address));
     channel->Retire();
     m_slots[static_cast<std::size_t>(index)].input->Close();
@@ -420,83 +412,66 @@ void KWDPSocket::SendStep() {
     if (!m_crypto.IsSet() && !m_udp->IsWritable()) return;
     m_ready.clear();
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        KWDPChannel* channel = m_slots[i].channel;
-        if (channel == nullptr || channel->GetState() == kKWDPFree) continue;
-        const zk_uint16 state = channel->GetState();
-        if ((state == kKWDPRefused || state == kKWDPChannelClosed || state == kKWDPAborted) && channel->IsOutputFinished()) {
+        ZKNWD::KWDPChannel* channel = m_slots[i].channel;
+        if (channel == nullptr || channel->GetState() == ZKNWD::kKWDPFree) continue;
+        if (ZKNWD::KWDPSocketSteps::IsEnded(channel->GetState()) && channel->IsOutputFinished()) {
             RetireChannel(static_cast<zk_int32>(i));
             continue;
         }
         if (channel->HasSomethingToSend()) m_ready.push_back(static_cast<zk_int32>(i));
     }
-    const zk_uint32 limit = static_cast<zk_uint32>(m_datagram.size()) > m_crypto.GetOverhead()
-                                ? static_cast<zk_uint32>(m_datagram.size()) - m_crypto.GetOverhead()
-                                : 0;
-    while (!m_ready.empty()) {
-        std::size_t kept = 0;
-        for (std::size_t r = 0; r < m_ready.size(); ++r) {
-            const zk_int32 index = m_ready[r];
-            KWDPChannel* channel = m_slots[static_cast<std::size_t>(index)].channel;
-            zk_uint32 length = 0;
-            const zk_uint8* datagram = channel->NextDatagram(&length);
-            if (datagram == nullptr || length > limit) continue;
-            const plat::winsock::sockaddr_in peer =
-                KWDPSocketDetail::MakeAddress(channel->GetRemoteAddress(), channel->GetRemotePort());
-            if (m_crypto.IsSet()) {
-                // First: a connection request (with or without an acknowledgement), or the reset
-                // of a refused request.
-                const zk_uint8 type = datagram[5] >= KWDPPacket::kAckFlag
-                                          ? static_cast<zk_uint8>(datagram[5] - KWDPPacket::kAckFlag)
-                                          : datagram[5];
-                const bool first = type == kKWDPSyn || (type == kKWDPReset && IsRefused(index));
-                if (!m_crypto.QueueSend(peer, index, datagram, length, first)) continue;
-            } else {
-                UDPBuffer buffer{length, const_cast<zk_uint8*>(datagram)};
-                UDPSendResult result{};
-                m_udp->SendTo(&result, &buffer, &peer);
-                if (result.status == 1) {
-                    m_ready.clear();
-                    return;
-                }
-                if (result.status != 0) {
-                    const zk_int32 reply = Emit(9, index, channel->GetRemoteAddress(), channel->GetRemotePort(),
-                                                KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
-                    if (reply == 0 || reply == 2 || m_listener == nullptr) continue;
-                    m_ready.clear();
-                    return;
-                }
-            }
-            const bool finished = channel->GetState() == kKWDPAborted
-                                      ? channel->GetPendingControl() == KWDPChannel::kNoControl
-                                      : channel->IsOutputFinished();
-            if (finished && !IsRefused(index)) Emit(4, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, nullptr, 0);
-            if (channel->HasMoreToSend()) m_ready[kept++] = index;
-        }
-        m_ready.resize(kept);
+    // What a datagram may hold for this step: the buffer less the cipher's overhead.
+    m_sendLimit = static_cast<zk_uint32>(m_datagram.size()) > m_crypto.GetOverhead()
+                      ? static_cast<zk_uint32>(m_datagram.size()) - m_crypto.GetOverhead()
+                      : 0;
+    // No limit on the passes: a datagram socket that would block ends the step.
+    ZKNWD::KWDPSocketSteps::RunSendPasses(*this, m_ready, 0);
+}
+
+ZKNWD::KWDPChannel* KWDPSocket::GetReadyChannel(zk_int32 index) {
+    return m_slots[static_cast<std::size_t>(index)].channel;
+}
+
+ZKNWD::KWDPSendOutcome KWDPSocket::SendNextDatagram(zk_int32 index, ZKNWD::KWDPChannel& channel) {
+    zk_uint32 length = 0;
+    const zk_uint8* datagram = channel.NextDatagram(&length);
+    if (datagram == nullptr || length > m_sendLimit) return ZKNWD::kKWDPTurnEnded;
+    const plat::winsock::sockaddr_in peer =
+        KWDPSocketDetail::MakeAddress(channel.GetRemoteAddress(), channel.GetRemotePort());
+    if (m_crypto.IsSet()) {
+        // First: a connection request (with or without an acknowledgement), or the reset of a
+        // refused request.
+        const zk_uint8 type = datagram[5] >= ZKNWD::KWDPPacket::kAckFlag
+                                  ? static_cast<zk_uint8>(datagram[5] - ZKNWD::KWDPPacket::kAckFlag)
+                                  : datagram[5];
+        const bool first = type == ZKNWD::kKWDPSyn || (type == ZKNWD::kKWDPReset && IsRefused(index));
+        return m_crypto.QueueSend(peer, index, datagram, length, first) ? ZKNWD::kKWDPDatagramSent
+                                                                        : ZKNWD::kKWDPTurnEnded;
     }
+    UDPBuffer buffer{length, const_cast<zk_uint8*>(datagram)};
+    UDPSendResult result{};
+    m_udp->SendTo(&result, &buffer, &peer);
+    if (result.status == 0) return ZKNWD::kKWDPDatagramSent;
+    if (result.status == 1) return ZKNWD::kKWDPStepEnded;
+    const zk_int32 reply = Emit(9, index, channel.GetRemoteAddress(), channel.GetRemotePort(),
+                                ZKNWD::KWDPPacket::MakeSocketErrorResult(result.error), nullptr, 0);
+    return reply == 0 || reply == 2 || m_listener == nullptr ? ZKNWD::kKWDPTurnEnded : ZKNWD::kKWDPStepEnded;
+}
+
+void KWDPSocket::OnOutputDrained(zk_int32 index, ZKNWD::KWDPChannel& channel) {
+    if (!IsRefused(index)) Emit(4, index, channel.GetRemoteAddress(), channel.GetRemotePort(), 0, nullptr, 0);
 }
 
 void KWDPSocket::RunTimers() {
-    const zk_uint64 now = GetNowMs();
-    // A timer can end a channel, whose event may create channels and grow the table: by index.
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].channel != nullptr) m_slots[i].channel->Timer(now);
-    }
-    if (m_state == kClosingAll) {
-        bool allFree = true;
-        for (const Slot& slot : m_slots) {
-            if (slot.channel != nullptr && slot.channel->GetState() != kKWDPFree) allFree = false;
-        }
-        if (allFree) m_state = kAllClosed;
-    } else if (m_state == kAllClosed) {
-        for (Slot& slot : m_slots) DestroySlot(slot);
-        m_slots.clear();
-        m_free.clear();
-        m_peers.clear();
-        m_refusals.clear();
-        m_state = kShutDown;
-    }
-    m_timeWait.Expire(now);
+    const ZKNWD::KWDPTimerOutcome outcome =
+        ZKNWD::KWDPSocketSteps::RunTimers(m_slots, &m_state, m_timeWait, GetNowMs());
+    if (outcome != ZKNWD::kKWDPShutdownDue) return;
+    for (Slot& slot : m_slots) DestroySlot(slot);
+    m_slots.clear();
+    m_free.clear();
+    m_peers.clear();
+    m_refusals.clear();
+    m_state = kShutDown;
 }
 
 zk_uint16 KWDPSocket::TakeInitialSequence(zk_uint32 address, zk_uint16 port) {
@@ -537,21 +512,21 @@ void KWDPSocket::OnChannelEvent(zk_int32 channel, zk_uint32 kind, zk_int64 resul
             }
         }
     }
-    KWDPChannel* target = GetChannel(channel);
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
     Emit(kind, channel, target != nullptr ? target->GetRemoteAddress() : 0,
          target != nullptr ? target->GetRemotePort() : 0, result, data, length);
 }
 
 ZKIO::ZKInputStream* KWDPSocket::AcquireInputStream(zk_int32 channel) {
     if (!ValidChannel(channel)) return nullptr;
-    KWDPInputStream* stream = m_slots[static_cast<std::size_t>(channel)].input;
+    ZKNWD::KWDPInputStream* stream = m_slots[static_cast<std::size_t>(channel)].input;
     stream->AddRef();
     return stream;
 }
 
 bool KWDPSocket::ReleaseInputStream(zk_int32 channel) {
     if (!ValidChannel(channel)) return false;
-    KWDPInputStream* stream = m_slots[static_cast<std::size_t>(channel)].input;
+    ZKNWD::KWDPInputStream* stream = m_slots[static_cast<std::size_t>(channel)].input;
     if (stream->GetRefCount() <= 1) return false;
     stream->Unref();
     return true;
@@ -559,14 +534,14 @@ bool KWDPSocket::ReleaseInputStream(zk_int32 channel) {
 
 ZKIO::ZKOutputStream* KWDPSocket::AcquireOutputStream(zk_int32 channel) {
     if (!ValidChannel(channel)) return nullptr;
-    KWDPOutputStream* stream = m_slots[static_cast<std::size_t>(channel)].output;
+    ZKNWD::KWDPOutputStream* stream = m_slots[static_cast<std::size_t>(channel)].output;
     stream->AddRef();
     return stream;
 }
 
 bool KWDPSocket::ReleaseOutputStream(zk_int32 channel) {
     if (!ValidChannel(channel)) return false;
-    KWDPOutputStream* stream = m_slots[static_cast<std::size_t>(channel)].output;
+    ZKNWD::KWDPOutputStream* stream = m_slots[static_cast<std::size_t>(channel)].output;
     if (stream->GetRefCount() <= 1) return false;
     stream->Flush();
     stream->Unref();
@@ -581,24 +556,10 @@ void KWDPSocket::SetEventListener(CSNW::CSSocketEventListener* listener, bool ow
 
 bool KWDPSocket::GetOption(zk_uint32 number, void* value, zk_uint32* length) {
     if (value == nullptr || length == nullptr) return false;
+    if (number == kOptionStatistics || number == kOptionChannelCount) return false;
     zk_uint32 answer = 0;
-    switch (number) {
-        case kOptionMaxDatagram: answer = m_options.maxDatagramSize; break;
-        case kOptionReceiveBuffer: answer = m_options.receiveBufferSize; break;
-        case kOptionSendBuffer: answer = m_options.sendBufferSize; break;
-        case kOptionConnectTimeout: answer = m_options.connectTimeoutMs; break;
-        case kOptionInitialRto: answer = m_options.initialRtoMs; break;
-        case kOptionMaxRto: answer = m_options.maxRtoMs; break;
-        case kOptionRetransmitLimit: answer = m_options.retransmitLimit; break;
-        case kOptionKeepAlive: answer = m_options.keepAliveMs; break;
-        case kOptionIdleTimeout: answer = m_options.idleTimeoutMs; break;
-        case kOptionDelayedAck: answer = m_options.delayedAckMs; break;
-        case kOptionNoFinClose: answer = m_options.noFinClose ? 1 : 0; break;
-        case kOptionStatistics:
-        case kOptionChannelCount:
-            return false;
-        default:
-            return m_udp->GetOption(number, value, length);
+    if (!ZKNWD::KWDPSocketSteps::GetOption(m_options, kOptionNumbers, number, &answer)) {
+        return m_udp->GetOption(number, value, length);
     }
     if (*length < sizeof(answer)) return false;
     zk_uint8* out = static_cast<zk_uint8*>(value);
@@ -608,65 +569,36 @@ bool KWDPSocket::GetOption(zk_uint32 number, void* value, zk_uint32* length) {
 }
 
 bool KWDPSocket::SetOption(zk_uint32 number, const void* value, zk_uint32 length) {
+    if (!ZKNWD::KWDPSocketSteps::IsProtocolOption(kOptionNumbers, number)) {
+        zk_uint32 size = length;
+        return m_udp->SetOption(number, value, &size);
+    }
     zk_uint32 v = 0;
-    switch (number) {
-        case kOptionMaxDatagram:
-        case kOptionReceiveBuffer:
-        case kOptionSendBuffer:
-        case kOptionConnectTimeout:
-        case kOptionInitialRto:
-        case kOptionMaxRto:
-        case kOptionRetransmitLimit:
-        case kOptionKeepAlive:
-        case kOptionIdleTimeout:
-        case kOptionDelayedAck:
-        case kOptionStatistics:
-        case kOptionChannelCount:
-        case kOptionNoFinClose:
-            if (!KWDPSocketDetail::ReadU32Option(value, length, &v)) return false;
-            break;
-        default: {
-            zk_uint32 size = length;
-            return m_udp->SetOption(number, value, &size);
-        }
-    }
-    switch (number) {
-        case kOptionMaxDatagram: {
-            if (v > m_udpMaxDatagram) v = m_udpMaxDatagram;
-            if (v <= KWDPPacket::kHeaderSize + m_crypto.GetOverhead() || !AllocateDatagramBuffer(v)) return false;
-            m_options.maxDatagramSize = v;
-            ApplyPacketSize();
-            return true;
-        }
-        case kOptionReceiveBuffer: m_options.receiveBufferSize = v; return true;
-        case kOptionSendBuffer: m_options.sendBufferSize = v; return true;
-        case kOptionConnectTimeout: m_options.connectTimeoutMs = v; return true;
-        case kOptionInitialRto: m_options.initialRtoMs = v; return true;
-        case kOptionMaxRto: m_options.maxRtoMs = v; return true;
-        case kOptionRetransmitLimit: m_options.retransmitLimit = v; return true;
-        case kOptionKeepAlive: m_options.keepAliveMs = v; return true;
-        case kOptionIdleTimeout: m_options.idleTimeoutMs = v; return true;
-        case kOptionDelayedAck: m_options.delayedAckMs = v; return true;
-        case kOptionStatistics: m_options.statistics = v != 0; return true;
-        case kOptionNoFinClose: m_options.noFinClose = v != 0; return true;
-        case kOptionChannelCount: {
-            try {
-                m_slots.reserve(v);
-                m_ready.reserve(v);
-            } catch (const std::bad_alloc&) {
-                return false;
-            }
-            zk_uint32 size = length;
-            return m_udp->SetOption(number, value, &size);
-        }
-        default:
+    if (!KWDPSocketDetail::ReadU32Option(value, length, &v)) return false;
+    if (number == kOptionMaxDatagram) {
+        if (v > m_udpMaxDatagram) v = m_udpMaxDatagram;
+        if (v <= ZKNWD::KWDPPacket::kHeaderSize + m_crypto.GetOverhead() || !AllocateDatagramBuffer(v))
             return false;
+        m_options.maxDatagramSize = v;
+        ApplyPacketSize();
+        return true;
     }
+    if (number == kOptionChannelCount) {
+        try {
+            m_slots.reserve(v);
+            m_ready.reserve(v);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        zk_uint32 size = length;
+        return m_udp->SetOption(number, value, &size);
+    }
+    return ZKNWD::KWDPSocketSteps::SetOption(m_options, kOptionNumbers, number, v);
 }
 
 void KWDPSocket::ApplyPacketSize() {
     for (Slot& slot : m_slots) {
-        if (slot.channel != nullptr && slot.channel->GetState() != kKWDPFree) {
+        if (slot.channel != nullptr && slot.channel->GetState() != ZKNWD::kKWDPFree) {
             slot.output->GetRing().SetPacketSize(PacketSize());
         }
     }
@@ -687,12 +619,12 @@ void KWDPSocket::RemoveCryptoListener() {
 }
 
 zk_uint32 KWDPSocket::GetRemoteAddress(zk_int32 channel) {
-    KWDPChannel* target = GetChannel(channel);
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
     return target != nullptr ? target->GetRemoteAddress() : 0;
 }
 
 zk_uint16 KWDPSocket::GetRemotePort(zk_int32 channel) {
-    KWDPChannel* target = GetChannel(channel);
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
     return target != nullptr ? target->GetRemotePort() : 0;
 }
 
@@ -706,20 +638,20 @@ zk_uint16 KWDPSocket::GetLocalPort() {
     return local != nullptr ? KWDPSocketDetail::PortOf(*local) : 0;
 }
 
-bool KWDPSocket::GetChannelStatistics(zk_int32 channel, KWDPChannelStatistics* out) {
-    KWDPChannel* target = GetChannel(channel);
+bool KWDPSocket::GetChannelStatistics(zk_int32 channel, ZKNWD::KWDPChannelStatistics* out) {
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
     return target != nullptr && target->GetStatistics(out);
 }
 
 bool KWDPSocket::SetChannelUserData(zk_int32 channel, zk_uintptr value) {
-    KWDPChannel* target = GetChannel(channel);
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
     if (target == nullptr) return false;
     target->SetUserData(value);
     return true;
 }
 
 zk_uintptr KWDPSocket::GetChannelUserData(zk_int32 channel) {
-    KWDPChannel* target = GetChannel(channel);
+    ZKNWD::KWDPChannel* target = GetChannel(channel);
     return target != nullptr ? target->GetUserData() : 0;
 }
 

@@ -3,6 +3,13 @@
 // (through the per-datagram cipher hook when one is set), the channels' timers, options, events
 // and shutdown. Single-threaded: every call comes from the thread that drives the socket, so the
 // channels run without a lock.
+//
+// The class library has the other copy of this socket, ZKNWD::KWDPSocket
+// (ClassLibrary/Network/Kwdp/KWDPSocket.h), on its multi-channel UDP socket, locked. Both run the
+// protocol engine of ClassLibrary/Network/Kwdp and share their send passes, timers and option
+// values through ZKNWD::KWDPSocketSteps. Their option numbers differ: the maximum datagram size is
+// 14 in both and no-FIN close is 51 here against 53 there; every other protocol option is one lower
+// here (the receive buffer 34 against 35, through the channel count 48 against 49).
 #pragma once
 
 #include <map>
@@ -10,20 +17,28 @@
 #include <vector>
 
 #include "Belko/common/src/Communication/CSNW/CSSocket.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPCryptoHook.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPTimeWaitList.h"
+#include "ClassLibrary/Network/Kwdp/KWDPChannel.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPSocketSteps.h"
+#include "ClassLibrary/Network/Kwdp/KWDPTimeWaitList.h"
+
+namespace ZKNWD {
+class KWDPInputStream;
+class KWDPOutputStream;
+}  // namespace ZKNWD
 
 namespace CSNWD {
 
-class KWDPInputStream;
-class KWDPOutputStream;
-class UDPSocketBase;
+class PlainUDPSocketBase;
 
-class KWDPSocket : public CSNW::CSSocket, private KWDPChannelHost, private KWDPCryptoHost {
+class KWDPSocket : public CSNW::CSSocket,
+                   private ZKNWD::KWDPChannelHost,
+                   private ZKNWD::KWDPSendHost,
+                   private KWDPCryptoHost {
 public:
-    // Option numbers this copy handles itself; others go to the datagram socket.
+    // Option numbers this copy handles itself (one lower than the class library's, no-FIN close two
+    // lower); others go to the datagram socket.
     enum Option : zk_uint32 {
         kOptionMaxDatagram = 14,
         kOptionReceiveBuffer = 34,
@@ -39,12 +54,17 @@ public:
         kOptionChannelCount = 48,
         kOptionNoFinClose = 51,
     };
-    enum SocketState : zk_uint16 { kOpen = 0, kClosingAll = 1, kAllClosed = 2, kShutDown = 3 };
+    enum SocketState : zk_uint16 {
+        kOpen = ZKNWD::kKWDPSocketOpen,
+        kClosingAll = ZKNWD::kKWDPSocketClosingAll,
+        kAllClosed = ZKNWD::kKWDPSocketAllClosed,
+        kShutDown = ZKNWD::kKWDPSocketShutDown,
+    };
     static constexpr zk_uint32 kDefaultDatagram = 1232;
     static constexpr zk_uint32 kDefaultBuffer = 16384;
 
     // Over a datagram socket; deleter (when given) destroys it with this socket.
-    KWDPSocket(UDPSocketBase* udp, void (*deleter)(UDPSocketBase*));
+    KWDPSocket(PlainUDPSocketBase* udp, void (*deleter)(PlainUDPSocketBase*));
     ~KWDPSocket() override;
     // On the client allocator, owning the plain socket; null when it refuses.
     static KWDPSocket* New(Win32UDPSocket* udp);
@@ -78,25 +98,25 @@ public:
     zk_uint16 GetLocalPort();
     zk_uint32 GetProtocolId() const { return 0x1001; }
     zk_uint32 GetTypeFlags() const { return m_options.noFinClose ? 32u : 4u; }
-    bool GetChannelStatistics(zk_int32 channel, KWDPChannelStatistics* out);
+    bool GetChannelStatistics(zk_int32 channel, ZKNWD::KWDPChannelStatistics* out);
     void SetUserData(zk_uintptr value) { m_userData = value; }
     zk_uintptr GetUserData() const { return m_userData; }
     bool SetChannelUserData(zk_int32 channel, zk_uintptr value);
     zk_uintptr GetChannelUserData(zk_int32 channel);
 
     zk_uint16 GetSocketState() const { return m_state; }
-    const KWDPOptions& GetSocketOptions() const { return m_options; }
+    const ZKNWD::KWDPOptions& GetSocketOptions() const { return m_options; }
     // The channel engine at that index (tests and diagnostics); null when none.
-    KWDPChannel* GetChannel(zk_int32 channel);
+    ZKNWD::KWDPChannel* GetChannel(zk_int32 channel);
     zk_uint32 GetChannelTableSize() const { return static_cast<zk_uint32>(m_slots.size()); }
-    KWDPSequenceGenerator& GetSequenceGenerator() { return m_generator; }
-    KWDPTimeWaitList& GetTimeWaitList() { return m_timeWait; }
+    ZKNWD::KWDPSequenceGenerator& GetSequenceGenerator() { return m_generator; }
+    ZKNWD::KWDPTimeWaitList& GetTimeWaitList() { return m_timeWait; }
 
 private:
     struct Slot {
-        KWDPChannel* channel;
-        KWDPInputStream* input;
-        KWDPOutputStream* output;
+        ZKNWD::KWDPChannel* channel;
+        ZKNWD::KWDPInputStream* input;
+        ZKNWD::KWDPOutputStream* output;
     };
     struct Refusal {
         zk_uint32 address;
@@ -105,12 +125,18 @@ private:
     };
     typedef std::pair<zk_uint16, zk_uint32> PeerKey;
 
+    static const ZKNWD::KWDPOptionNumbers kOptionNumbers;
+
     // KWDPChannelHost
     zk_uint64 GetNowMs() override;
-    const KWDPOptions& GetOptions() override { return m_options; }
+    const ZKNWD::KWDPOptions& GetOptions() override { return m_options; }
     zk_uint16 TakeInitialSequence(zk_uint32 address, zk_uint16 port) override;
     void OnChannelEvent(zk_int32 channel, zk_uint32 kind, zk_int64 result, const zk_uint8* data,
                         zk_uint32 length) override;
+    // KWDPSendHost: the send passes hand each datagram to the cipher hook or the datagram socket.
+    ZKNWD::KWDPChannel* GetReadyChannel(zk_int32 index) override;
+    ZKNWD::KWDPSendOutcome SendNextDatagram(zk_int32 index, ZKNWD::KWDPChannel& channel) override;
+    void OnOutputDrained(zk_int32 index, ZKNWD::KWDPChannel& channel) override;
     // KWDPCryptoHost
     void DeliverDecrypted(const plat::winsock::sockaddr_in& peer, zk_int32 channel, zk_uint8* data, zk_uint32 length,
                           bool firstDatagram) override;
@@ -140,22 +166,23 @@ private:
     // Every open channel's packet size: the datagram size less the cipher's overhead.
     void ApplyPacketSize();
 
-    UDPSocketBase* m_udp;
-    void (*m_deleter)(UDPSocketBase*);
+    PlainUDPSocketBase* m_udp;
+    void (*m_deleter)(PlainUDPSocketBase*);
     std::vector<Slot> m_slots;
     std::vector<zk_int32> m_free;
     std::vector<zk_int32> m_ready;
+    zk_uint32 m_sendLimit = 0;
     std::map<PeerKey, zk_int32> m_peers;
     zk_uint16 m_state = kShutDown;
-    KWDPOptions m_options;
+    ZKNWD::KWDPOptions m_options;
     zk_uint32 m_udpMaxDatagram = kDefaultDatagram;
     CSNW::CSSocketEventListener* m_listener = nullptr;
     bool m_listenerOwned = false;
     std::vector<zk_uint8> m_datagram;
     KWDPCryptoHook m_crypto;
     std::vector<Refusal> m_refusals;
-    KWDPTimeWaitList m_timeWait;
-    KWDPSequenceGenerator m_generator;
+    ZKNWD::KWDPTimeWaitList m_timeWait;
+    ZKNWD::KWDPSequenceGenerator m_generator;
     zk_uintptr m_userData = 0;
 };
 

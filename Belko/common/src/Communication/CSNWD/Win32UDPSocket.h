@@ -33,9 +33,11 @@ struct UDPWaitResult {
     zk_int32 error;
 };
 
-class UDPSocketBase {
+// The plain socket's interface, under which the reliable socket runs; named apart from the class
+// library's ZKNWD::UDPSocketBase, the multi-channel UDP socket's, which keeps a channel per peer.
+class PlainUDPSocketBase {
 public:
-    virtual ~UDPSocketBase() {}
+    virtual ~PlainUDPSocketBase() {}
     virtual bool Open() = 0;
     virtual bool Close() = 0;
     virtual bool IsOpen() = 0;
@@ -53,7 +55,7 @@ public:
     virtual bool SetOption(zk_uint32 id, const void* value, zk_uint32* size) = 0;
 };
 
-class Win32UDPSocket : public UDPSocketBase {
+class Win32UDPSocket : public PlainUDPSocketBase {
 public:
     // More consecutive would-block receives than this re-create the socket.
     static constexpr zk_uint32 kRecreateAfterWouldBlocks = 100000;

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
+#include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
+#include "ClassLibrary/Network/Kwdp/KWDPChannel.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
 #include "Network/Loopback/KWDPTestSupport.h"
 
 namespace KWDPSocketTestSuite {
 
 using namespace NetworkTest;
-using CSNWD::KWDPPacket;
+using ZKNWD::KWDPPacket;
 
 class KWDPSocketTest : public KWDPSocketFixture {};
 
@@ -104,7 +106,7 @@ TEST_F(KWDPSocketTest, RefusedRequestGetsAResetAndNoEvent) {
     EXPECT_EQ(sent[0][5], 7);
     EXPECT_EQ(eventsB.entries.size(), 1u);  // only the request itself
     EXPECT_EQ(eventsB.Count(3), 1u);
-    EXPECT_EQ(b.GetChannel(0)->GetState(), CSNWD::kKWDPFree);
+    EXPECT_EQ(b.GetChannel(0)->GetState(), ZKNWD::kKWDPFree);
 }
 
 TEST_F(KWDPSocketTest, WrongTagIsResetWithItsResult) {
@@ -115,7 +117,7 @@ TEST_F(KWDPSocketTest, WrongTagIsResetWithItsResult) {
     EXPECT_EQ(sent[0][5], 7);
     const CSNW::CSSocketEvent* ended = eventsB.Last(2);
     ASSERT_NE(ended, nullptr);
-    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, CSNWD::kKWDPWrongTag);
+    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, ZKNWD::kKWDPWrongTag);
     EXPECT_EQ(eventsB.Count(0), 0u);
 }
 
@@ -123,7 +125,7 @@ TEST_F(KWDPSocketTest, ShortControlPacketsAreDroppedUnread) {
     InjectB(KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384)));
     b.Poll();
     TakeRaw();
-    CSNWD::KWDPChannel* channel = b.GetChannel(0);
+    ZKNWD::KWDPChannel* channel = b.GetChannel(0);
     ASSERT_NE(channel, nullptr);
     const zk_uint16 state = channel->GetState();
     InjectB(KWDPDatagram(100, 0, 2, 255, {0x12, 0x10, 0x20}));
@@ -140,13 +142,13 @@ TEST_F(KWDPSocketTest, ReconnectWithinTimeWaitStartsFiftyOn) {
     const zk_uint16 last = a.GetChannel(channel)->GetNextSendSequence();
     a.Disconnect(channel);
     Run(1000);
-    ASSERT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
+    ASSERT_EQ(a.GetChannel(channel)->GetState(), ZKNWD::kKWDPFree);
     ASSERT_EQ(a.GetTimeWaitList().GetCount(), 1u);
     udpA.sent.clear();
     a.Connect(kKWDPLoopback, kPortB);
     a.Poll();
     ASSERT_FALSE(udpA.sent.empty());
-    EXPECT_EQ(KWDPSequenceOf(udpA.sent[0].bytes), CSNWD::KWDPPacket::SequenceAdd(last, 50));
+    EXPECT_EQ(KWDPSequenceOf(udpA.sent[0].bytes), ZKNWD::KWDPPacket::SequenceAdd(last, 50));
     EXPECT_EQ(a.GetTimeWaitList().GetCount(), 0u);
 }
 
@@ -158,7 +160,7 @@ TEST_F(KWDPSocketTest, ReconnectAfterTimeWaitDrawsFromTheGenerator) {
     Advance(120000);
     a.Poll();
     EXPECT_EQ(a.GetTimeWaitList().GetCount(), 0u);
-    CSNWD::KWDPSequenceGenerator reference;
+    ZKNWD::KWDPSequenceGenerator reference;
     reference.Seed(11);
     reference.NextInitialSequence();  // the first channel's
     const zk_uint16 expected = reference.NextInitialSequence();
@@ -167,6 +169,57 @@ TEST_F(KWDPSocketTest, ReconnectAfterTimeWaitDrawsFromTheGenerator) {
     a.Poll();
     ASSERT_FALSE(udpA.sent.empty());
     EXPECT_EQ(KWDPSequenceOf(udpA.sent[0].bytes), expected);
+}
+
+TEST_F(KWDPSocketTest, ProtocolOptionsTakeTheOnlineClientsNumbers) {
+    struct Case {
+        zk_uint32 id;
+        zk_uint32 initial;
+    };
+    for (const Case& c : {Case{36, 20000}, Case{37, 3000}, Case{38, 5000}, Case{39, 5}, Case{40, 2000},
+                          Case{41, 30000}, Case{46, 200}, Case{51, 0}}) {
+        SCOPED_TRACE(c.id);
+        zk_uint32 value = 0, size = 4;
+        ASSERT_TRUE(a.GetOption(c.id, &value, &size));
+        EXPECT_EQ(value, c.initial);
+        const zk_uint32 changed = c.initial + 1;
+        ASSERT_TRUE(a.SetOption(c.id, &changed, sizeof(changed)));
+        ASSERT_TRUE(a.GetOption(c.id, &value, &size));
+        EXPECT_EQ(value, changed);
+    }
+    // The buffer sizes are kept as set; statistics are only ever set, the channel count only handed on.
+    const zk_uint32 buffer = 4096;
+    ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionReceiveBuffer, &buffer, sizeof(buffer)));
+    ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionSendBuffer, &buffer, sizeof(buffer)));
+    EXPECT_EQ(a.GetSocketOptions().receiveBufferSize, buffer);
+    EXPECT_EQ(a.GetSocketOptions().sendBufferSize, buffer);
+    zk_uint32 value = 0, size = 4;
+    EXPECT_FALSE(a.GetOption(CSNWD::KWDPSocket::kOptionStatistics, &value, &size));
+    EXPECT_FALSE(a.GetOption(CSNWD::KWDPSocket::kOptionChannelCount, &value, &size));
+    EXPECT_EQ(a.GetTypeFlags(), 32u);  // no-FIN close, set above
+}
+
+class FixedWords : public Belko::Security::RandomWordSource {
+public:
+    zk_uint32 NextWord() override { return m_next++; }
+    zk_uint32 m_next = 0x01020304u;
+};
+
+TEST(KWDPSocketGenerator, AnUnseededSocketSeedsItsNumbersFromTheClientsRandomSource) {
+    FixedWords words;
+    Belko::Security::SetRandomWordSource(&words);
+    DatagramWire wire;
+    FakeDatagramSocket udp{&wire};
+    CSNWD::KWDPSocket socket{&udp, nullptr};
+    ZKNWD::KWDPSequenceGenerator& generator = socket.GetSequenceGenerator();
+    EXPECT_FALSE(generator.IsSeeded());
+    const zk_uint16 first = generator.Draw();
+    Belko::Security::SetRandomWordSource(nullptr);
+    EXPECT_TRUE(generator.IsSeeded());
+    // Words 0x01020304, 0x01020305 give bytes 04 03 02 01 05 03 02 01, read big-endian.
+    const zk_uint64 seed = 0x0403020105030201ull;
+    EXPECT_EQ(static_cast<zk_uint16>(seed >> 48), first);
+    EXPECT_EQ(static_cast<zk_uint16>((seed * 25214903917ull + 11u) >> 48), generator.Draw());
 }
 
 TEST_F(KWDPSocketTest, FinExchangeClosesBothSides) {
@@ -178,10 +231,10 @@ TEST_F(KWDPSocketTest, FinExchangeClosesBothSides) {
     ASSERT_NE(endA, nullptr);
     ASSERT_NE(endB, nullptr);
     // A closed first: its result is the local close; B's is the regular end.
-    EXPECT_EQ(static_cast<zk_uint64>(endA->result) >> 32, CSNWD::kKWDPClosedLocally);
-    EXPECT_EQ(static_cast<zk_uint64>(endB->result) >> 32, CSNWD::kKWDPClosed);
-    EXPECT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
-    EXPECT_EQ(b.GetChannel(0)->GetState(), CSNWD::kKWDPFree);
+    EXPECT_EQ(static_cast<zk_uint64>(endA->result) >> 32, ZKNWD::kKWDPClosedLocally);
+    EXPECT_EQ(static_cast<zk_uint64>(endB->result) >> 32, ZKNWD::kKWDPClosed);
+    EXPECT_EQ(a.GetChannel(channel)->GetState(), ZKNWD::kKWDPFree);
+    EXPECT_EQ(b.GetChannel(0)->GetState(), ZKNWD::kKWDPFree);
     bool sawFin = false;
     for (const WireDatagram& d : wire.log) sawFin |= (d.bytes[5] == 6 || d.bytes[5] == 54);
     EXPECT_TRUE(sawFin);
@@ -200,7 +253,7 @@ TEST_F(KWDPSocketTest, NoFinCloseEndsOnceEverythingIsAcknowledged) {
     a.Disconnect(channel);
     Run(1000);
     for (const WireDatagram& d : wire.log) EXPECT_NE(d.bytes[5] % 48, 6);
-    EXPECT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
+    EXPECT_EQ(a.GetChannel(channel)->GetState(), ZKNWD::kKWDPFree);
     ZKIO::ZKInputStream* in = b.AcquireInputStream(0);
     char text[4] = {};
     EXPECT_EQ(in->Read(text, 3), 3);
@@ -391,7 +444,7 @@ TEST_F(KWDPSocketTest, TransferOverTheLossyRelayIsExactAndInOrder) {
 
 TEST_F(KWDPSocketTest, StatisticsCountWhatWasSentOnceSwitchedOn) {
     const zk_int32 channel = ConnectAB();
-    CSNWD::KWDPChannelStatistics statistics{};
+    ZKNWD::KWDPChannelStatistics statistics{};
     EXPECT_FALSE(a.GetChannelStatistics(channel, &statistics));
     const zk_uint32 on = 1;
     ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionStatistics, &on, sizeof(on)));
@@ -416,7 +469,7 @@ TEST_F(KWDPSocketTest, ASendErrorIsReportedAsAnEvent) {
     const CSNW::CSSocketEvent* error = eventsA.Last(9);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->channel, channel);
-    EXPECT_EQ(static_cast<zk_uint64>(error->result) >> 32, CSNWD::kKWDPSocketError);
+    EXPECT_EQ(static_cast<zk_uint64>(error->result) >> 32, ZKNWD::kKWDPSocketError);
     EXPECT_EQ(static_cast<zk_uint32>(error->result), 10055u);
 }
 
@@ -426,14 +479,14 @@ TEST_F(KWDPSocketTest, ClosingDuringTheHandshakeFailsTheConnection) {
     ASSERT_TRUE(a.Disconnect(channel));
     const CSNW::CSSocketEvent* failed = eventsA.Last(1);
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(static_cast<zk_uint64>(failed->result) >> 32, CSNWD::kKWDPClosedLocally);
+    EXPECT_EQ(static_cast<zk_uint64>(failed->result) >> 32, ZKNWD::kKWDPClosedLocally);
     // Its remaining content is the unacknowledged connection request.
     EXPECT_FALSE(eventsA.entries.back().data.empty());
     a.Poll();
     const auto sent = TakeRaw();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back()[5], 7);
-    EXPECT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
+    EXPECT_EQ(a.GetChannel(channel)->GetState(), ZKNWD::kKWDPFree);
     EXPECT_EQ(eventsA.Count(2), 0u);
 }
 

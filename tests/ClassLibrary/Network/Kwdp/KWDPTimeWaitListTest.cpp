@@ -1,12 +1,12 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPTimeWaitList.h"
+#include "ClassLibrary/Network/Kwdp/KWDPTimeWaitList.h"
 
 #include <gtest/gtest.h>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
 namespace KWDPTimeWaitListTest {
 
-using namespace CSNWD;
+using namespace ZKNWD;
 
 constexpr zk_uint32 kPeer = 0x7F000001u;
 

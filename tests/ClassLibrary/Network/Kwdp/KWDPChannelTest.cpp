@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPOutputRing.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
+#include "ClassLibrary/Network/Kwdp/KWDPChannel.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPOutputRing.h"
 #include "Network/Loopback/KWDPTestSupport.h"
 
 namespace KWDPChannelTestSuite {
 
 using namespace NetworkTest;
-using CSNWD::KWDPPacket;
+using ZKNWD::KWDPPacket;
 
 constexpr zk_uint16 kPeerIsn = 100;
 
@@ -53,7 +53,7 @@ protected:
         ASSERT_EQ(out->Write(bytes.data(), size), size);
         a.ReleaseOutputStream(channel);
     }
-    CSNWD::KWDPChannel* ChannelA() { return a.GetChannel(channel); }
+    ZKNWD::KWDPChannel* ChannelA() { return a.GetChannel(channel); }
     static zk_uint8 TypeOf(const std::vector<zk_uint8>& d) { return d[5]; }
 
     zk_int32 channel = -1;
@@ -236,10 +236,10 @@ TEST_F(KWDPChannelTest, APacketSentFiveTimesAbortsTheChannel) {
     EXPECT_EQ(transmissions, 5u);
     const CSNW::CSSocketEvent* ended = eventsA.Last(2);
     ASSERT_NE(ended, nullptr);
-    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, CSNWD::kKWDPRetransmissionLimit);
+    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, ZKNWD::kKWDPRetransmissionLimit);
     // The reset goes out, then the channel is retired.
     a.Poll();
-    EXPECT_EQ(ChannelA()->GetState(), CSNWD::kKWDPFree);
+    EXPECT_EQ(ChannelA()->GetState(), ZKNWD::kKWDPFree);
 }
 
 TEST_F(KWDPChannelTest, SilenceEndsTheChannelAfterTheIdleTimeOut) {
@@ -259,7 +259,7 @@ TEST_F(KWDPChannelTest, SilenceEndsTheChannelAfterTheIdleTimeOut) {
     EXPECT_GE(keepAlives, 14u);
     const CSNW::CSSocketEvent* ended = eventsA.Last(2);
     ASSERT_NE(ended, nullptr);
-    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, CSNWD::kKWDPIdleTimeOut);
+    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, ZKNWD::kKWDPIdleTimeOut);
 }
 
 TEST_F(KWDPChannelTest, IdleTimeOutZeroSendsNoKeepAlivesAndNeverEnds) {
@@ -282,7 +282,7 @@ TEST_F(KWDPChannelTest, HandshakeTimesOut) {
     }
     const CSNW::CSSocketEvent* failed = eventsA.Last(1);
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(static_cast<zk_uint64>(failed->result) >> 32, CSNWD::kKWDPConnectTimeOut);
+    EXPECT_EQ(static_cast<zk_uint64>(failed->result) >> 32, ZKNWD::kKWDPConnectTimeOut);
     EXPECT_EQ(clock.GetCounter(), 1000u + 20000u);
 }
 
@@ -296,7 +296,7 @@ TEST_F(KWDPChannelTest, AChannelKeepsItsFirstError) {
     const CSNW::CSSocketEvent* ended = eventsA.Last(2);
     ASSERT_NE(ended, nullptr);
     // The unacknowledged FIN reached the retransmission limit, but the close came first.
-    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, CSNWD::kKWDPClosedLocally);
+    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, ZKNWD::kKWDPClosedLocally);
 }
 
 TEST_F(KWDPChannelTest, ResetAbortsAnEstablishedChannel) {
@@ -305,7 +305,7 @@ TEST_F(KWDPChannelTest, ResetAbortsAnEstablishedChannel) {
     a.Poll();
     const CSNW::CSSocketEvent* ended = eventsA.Last(2);
     ASSERT_NE(ended, nullptr);
-    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, CSNWD::kKWDPResetReceived);
+    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, ZKNWD::kKWDPResetReceived);
 }
 
 TEST_F(KWDPChannelTest, WindowByteScalesThePeersCapacity) {
@@ -344,19 +344,19 @@ namespace KWDPChannelEngineSuite {
 using namespace NetworkTest;
 
 // The engine alone, as another copy of the protocol drives it: its own host, rings and policies.
-struct Host : public CSNWD::KWDPChannelHost {
+struct Host : public ZKNWD::KWDPChannelHost {
     zk_uint64 now = 1000;
-    CSNWD::KWDPOptions options;
+    ZKNWD::KWDPOptions options;
     std::vector<zk_uint32> events;
     zk_uint64 GetNowMs() override { return now; }
-    const CSNWD::KWDPOptions& GetOptions() override { return options; }
+    const ZKNWD::KWDPOptions& GetOptions() override { return options; }
     zk_uint16 TakeInitialSequence(zk_uint32, zk_uint16) override { return 500; }
     void OnChannelEvent(zk_int32, zk_uint32 kind, zk_int64, const zk_uint8*, zk_uint32) override {
         events.push_back(kind);
     }
 };
 
-struct CountingLock : public CSNWD::KWDPLock {
+struct CountingLock : public ZKNWD::KWDPLock {
     zk_uint32 depth = 0;
     zk_uint32 taken = 0;
     void Lock() override {
@@ -371,15 +371,15 @@ std::vector<zk_uint8> AfterPrefix(const std::vector<zk_uint8>& datagram) {
 }
 
 TEST(KWDPChannelEngine, AFullInputEvictsLaterPacketsOnlyUnderThatPolicy) {
-    for (CSNWD::KWDPFullInputPolicy policy : {CSNWD::kKWDPDropWhenFull, CSNWD::kKWDPEvictLaterWhenFull}) {
+    for (ZKNWD::KWDPFullInputPolicy policy : {ZKNWD::kKWDPDropWhenFull, ZKNWD::kKWDPEvictLaterWhenFull}) {
         SCOPED_TRACE(static_cast<int>(policy));
         Host host;
         CountingLock lock;
-        CSNWD::KWDPInputRing input;
-        CSNWD::KWDPOutputRing output;
+        ZKNWD::KWDPInputRing input;
+        ZKNWD::KWDPOutputRing output;
         ASSERT_TRUE(input.Open(64));
         ASSERT_TRUE(output.Open(4096, 1232));
-        CSNWD::KWDPChannel channel(host, 0, input, output, &lock, policy);
+        ZKNWD::KWDPChannel channel(host, 0, input, output, &lock, policy);
         channel.Open(kKWDPLoopback, kPortRaw, false);
         bool readable = false;
         auto receive = [&](const std::vector<zk_uint8>& datagram) {
@@ -390,7 +390,7 @@ TEST(KWDPChannelEngine, AFullInputEvictsLaterPacketsOnlyUnderThatPolicy) {
         zk_uint32 length = 0;
         ASSERT_NE(channel.NextDatagram(&length), nullptr);  // its own request
         receive(KWDPDatagram(0, 500, 49));
-        ASSERT_EQ(channel.GetState(), CSNWD::kKWDPEstablished);
+        ASSERT_EQ(channel.GetState(), ZKNWD::kKWDPEstablished);
         EXPECT_GT(lock.taken, 0u);
         EXPECT_EQ(lock.depth, 0u);
         // Two later packets fill the 64-byte ring; the one the reader needs first then arrives.
@@ -398,7 +398,7 @@ TEST(KWDPChannelEngine, AFullInputEvictsLaterPacketsOnlyUnderThatPolicy) {
         EXPECT_NE(receive(KWDPDatagram(102, 0, 4, 255, payload)), 0u);
         EXPECT_NE(receive(KWDPDatagram(103, 0, 4, 255, payload)), 0u);
         const zk_uint32 taken = receive(KWDPDatagram(101, 0, 4, 255, payload));
-        if (policy == CSNWD::kKWDPDropWhenFull) {
+        if (policy == ZKNWD::kKWDPDropWhenFull) {
             EXPECT_EQ(taken, 0u);
             EXPECT_EQ(channel.GetLastReceivedInOrder(), 100);
         } else {

@@ -1,10 +1,10 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
+#include "ClassLibrary/Network/Kwdp/KWDPChannel.h"
 
-#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPOutputRing.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPOutputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 namespace KWDPChannelDetail {
 
@@ -847,4 +847,4 @@ const zk_uint8* KWDPChannel::NextDatagram(zk_uint32* length) {
     return nullptr;
 }
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

@@ -1,9 +1,9 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
 
 #include <cstring>
 #include <new>
 
-namespace CSNWD {
+namespace ZKNWD {
 
 bool KWDPInputRing::Open(zk_uint32 size) {
     if (m_ring.empty()) {
@@ -254,4 +254,4 @@ zk_uint32 KWDPInputRing::Read(void* buffer, zk_uint32 size) {
     }
 }
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

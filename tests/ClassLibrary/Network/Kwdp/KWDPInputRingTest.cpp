@@ -1,4 +1,4 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace KWDPInputRingTest {
 
-using namespace CSNWD;
+using namespace ZKNWD;
 
 struct Fixture {
     KWDPInputRing ring;

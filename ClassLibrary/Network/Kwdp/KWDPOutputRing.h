@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 class KWDPOutputRing {
 public:
@@ -114,4 +114,4 @@ private:
     bool m_sendingEnabled = false;
 };
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

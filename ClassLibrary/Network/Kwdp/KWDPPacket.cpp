@@ -1,8 +1,10 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
-#include "Belko/common/src/Security/ClientRuntime.h"
+#include <cstring>
 
-namespace CSNWD {
+#include "ClassLibrary/IO/Crypto/ZKPaddingMode.h"
+
+namespace ZKNWD {
 
 bool KWDPPacket::SequenceAtOrAfter(zk_uint32 a, zk_uint32 b) {
     return ((a - b) & (kSequenceModulus - 1)) <= 2048;
@@ -112,10 +114,17 @@ void KWDPSequenceGenerator::Seed(zk_uint64 seed) {
     m_seeded = true;
 }
 
+bool KWDPSequenceGenerator::SystemRandomBytes(zk_uint32 count, zk_uint8* output) {
+    if (count == 0) return true;
+    if (ZKCR::AES::ZKMWCIVGenerator().Generate(output, count)) return true;
+    std::memset(output, 0, count);
+    return false;
+}
+
 zk_uint16 KWDPSequenceGenerator::Draw() {
     if (!m_seeded) {
         zk_uint8 bytes[8] = {};
-        Belko::Security::RandomBytes(sizeof(bytes), bytes);
+        m_source(sizeof(bytes), bytes);
         zk_uint64 seed = 0;
         for (zk_uint8 b : bytes) {
             seed = (seed << 8) | b;
@@ -127,4 +136,4 @@ zk_uint16 KWDPSequenceGenerator::Draw() {
     return value;
 }
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

@@ -1,21 +1,20 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPStream.h"
+#include "ClassLibrary/Network/Kwdp/KWDPStream.h"
 
 #include <new>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
-#include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Network/Kwdp/KWDPChannel.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
-KWDPInputStream* KWDPInputStream::New() {
-    void* block = ZKKR::HeapNew(sizeof(KWDPInputStream), alignof(KWDPInputStream), Belko::System::GetClientAllocator());
-    return block != nullptr ? ::new (block) KWDPInputStream() : nullptr;
+KWDPInputStream* KWDPInputStream::New(ZKKR::ZKAllocator* allocator) {
+    void* block = ZKKR::HeapNew(sizeof(KWDPInputStream), alignof(KWDPInputStream), allocator);
+    return block != nullptr ? ::new (block) KWDPInputStream(allocator) : nullptr;
 }
 
 void KWDPInputStream::DeleteSelf() {
-    ZKKR::DeleteObject(this, Belko::System::GetClientAllocator());
+    ZKKR::DeleteObject(this, m_allocator);
 }
 
 KWDPInputStream::State KWDPInputStream::GetState() const {
@@ -61,13 +60,13 @@ zk_uint32 KWDPInputStream::PushDatagram(const zk_uint8* data, zk_uint32 length, 
     return m_channel->Receive(data + 2, length - 2, readable);
 }
 
-KWDPOutputStream* KWDPOutputStream::New() {
-    void* block = ZKKR::HeapNew(sizeof(KWDPOutputStream), alignof(KWDPOutputStream), Belko::System::GetClientAllocator());
-    return block != nullptr ? ::new (block) KWDPOutputStream() : nullptr;
+KWDPOutputStream* KWDPOutputStream::New(ZKKR::ZKAllocator* allocator) {
+    void* block = ZKKR::HeapNew(sizeof(KWDPOutputStream), alignof(KWDPOutputStream), allocator);
+    return block != nullptr ? ::new (block) KWDPOutputStream(allocator) : nullptr;
 }
 
 void KWDPOutputStream::DeleteSelf() {
-    ZKKR::DeleteObject(this, Belko::System::GetClientAllocator());
+    ZKKR::DeleteObject(this, m_allocator);
 }
 
 zk_uint32 KWDPOutputStream::Write(const void* buffer, zk_uint32 size) {
@@ -101,4 +100,4 @@ void KWDPOutputStream::Reset() {
     m_state = kClosed;
 }
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

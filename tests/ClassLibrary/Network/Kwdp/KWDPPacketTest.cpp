@@ -1,14 +1,12 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Belko/common/src/Security/ClientRuntime.h"
-
 namespace KWDPPacketTest {
 
-using namespace CSNWD;
+using namespace ZKNWD;
 using Bytes = std::vector<zk_uint8>;
 
 Bytes Header(const KWDPPacketHeader& header) {
@@ -17,7 +15,8 @@ Bytes Header(const KWDPPacketHeader& header) {
     return out;
 }
 
-KWDPPacketHeader Make(zk_uint8 type, zk_uint16 sequence, zk_uint16 acknowledge, bool hasAck, zk_uint8 window) {
+KWDPPacketHeader Make(zk_uint8 type, zk_uint16 sequence, zk_uint16 acknowledge, bool hasAck,
+                      zk_uint8 window) {
     KWDPPacketHeader h;
     h.type = type;
     h.sequence = sequence;
@@ -118,11 +117,11 @@ TEST(KWDPPacketTest, SynPayloadCarriesTagAndBigEndianCapacity) {
 
 TEST(KWDPPacketTest, SequenceComparisonUsesTheInclusiveHalfRangeAndWraps) {
     EXPECT_TRUE(KWDPPacket::SequenceAtOrAfter(5, 5));
-    EXPECT_TRUE(KWDPPacket::SequenceAtOrAfter(2, 4090));      // across 0
+    EXPECT_TRUE(KWDPPacket::SequenceAtOrAfter(2, 4090));  // across 0
     EXPECT_FALSE(KWDPPacket::SequenceAtOrAfter(4090, 2));
-    EXPECT_TRUE(KWDPPacket::SequenceAtOrAfter(2048, 0));      // the bound itself counts
+    EXPECT_TRUE(KWDPPacket::SequenceAtOrAfter(2048, 0));  // the bound itself counts
     EXPECT_FALSE(KWDPPacket::SequenceAtOrAfter(2049, 0));
-    EXPECT_TRUE(KWDPPacket::SequenceAtOrAfter(0, 2048));      // and so both ways at exactly half
+    EXPECT_TRUE(KWDPPacket::SequenceAtOrAfter(0, 2048));  // and so both ways at exactly half
     EXPECT_EQ(0, KWDPPacket::SequenceAdd(4095, 1));
     EXPECT_EQ(4095, KWDPPacket::SequenceAdd(0, -1));
     EXPECT_EQ(44, KWDPPacket::SequenceAdd(4090, 50));
@@ -146,12 +145,6 @@ TEST(KWDPPacketTest, ResultsPutTheCodeInTheHighWord) {
     EXPECT_EQ(static_cast<zk_int64>(0xFFFFFFFFFFFFFFFEull), KWDPPacket::MakeSocketErrorResult(-2));
 }
 
-class FixedWords : public Belko::Security::RandomWordSource {
-public:
-    zk_uint32 NextWord() override { return m_next++; }
-    zk_uint32 m_next = 0x01020304u;
-};
-
 TEST(KWDPPacketTest, GeneratorDrawsTheHighBitsBeforeEachStep) {
     KWDPSequenceGenerator generator;
     generator.Seed(0x123456789ABCDEF0ull);
@@ -165,18 +158,26 @@ TEST(KWDPPacketTest, GeneratorDrawsTheHighBitsBeforeEachStep) {
     EXPECT_EQ(static_cast<zk_uint16>((state >> 48) % 4096), isn.NextInitialSequence());
 }
 
-TEST(KWDPPacketTest, UnseededGeneratorSeedsFromTheSystemRandomSource) {
-    FixedWords words;
-    Belko::Security::SetRandomWordSource(&words);
-    KWDPSequenceGenerator generator;
+// A source that gives the bytes 04 03 02 01 05 03 02 01 over and over.
+bool ScriptedBytes(zk_uint32 count, zk_uint8* output) {
+    static const zk_uint8 kBytes[8] = {0x04, 0x03, 0x02, 0x01, 0x05, 0x03, 0x02, 0x01};
+    for (zk_uint32 i = 0; i < count; ++i) output[i] = kBytes[i % 8];
+    return true;
+}
+
+TEST(KWDPPacketTest, UnseededGeneratorSeedsFromItsRandomSource) {
+    KWDPSequenceGenerator generator(&ScriptedBytes);
     EXPECT_FALSE(generator.IsSeeded());
     const zk_uint16 first = generator.Draw();
-    Belko::Security::SetRandomWordSource(nullptr);
     EXPECT_TRUE(generator.IsSeeded());
-    // Words 0x01020304, 0x01020305 give bytes 04 03 02 01 05 03 02 01, read big-endian.
+    // Bytes 04 03 02 01 05 03 02 01, read big-endian.
     const zk_uint64 seed = 0x0403020105030201ull;
     EXPECT_EQ(static_cast<zk_uint16>(seed >> 48), first);
     EXPECT_EQ(static_cast<zk_uint16>((seed * 25214903917ull + 11u) >> 48), generator.Draw());
+    // Without a source of its own, the operating system's.
+    KWDPSequenceGenerator system;
+    system.Draw();
+    EXPECT_TRUE(system.IsSeeded());
 }
 
 }  // namespace KWDPPacketTest

@@ -14,7 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 class KWDPInputRing;
 class KWDPOutputRing;
@@ -258,4 +258,4 @@ private:
     zk_uint32 m_rttSamples = 0;
 };
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

@@ -1,14 +1,14 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPOutputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPOutputRing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
 namespace KWDPOutputRingTest {
 
-using namespace CSNWD;
+using namespace ZKNWD;
 using Bytes = std::vector<zk_uint8>;
 
 constexpr zk_uint32 kPacketSize = 32;                  // a datagram of 7 header bytes and 25 payload bytes

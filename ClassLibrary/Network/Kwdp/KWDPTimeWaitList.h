@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 class KWDPSequenceGenerator;
 
@@ -35,4 +35,4 @@ private:
     std::deque<Entry> m_entries;
 };
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

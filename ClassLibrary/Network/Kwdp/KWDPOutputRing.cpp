@@ -1,11 +1,11 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPOutputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPOutputRing.h"
 
 #include <cstring>
 #include <new>
 
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 bool KWDPOutputRing::Open(zk_uint32 size, zk_uint32 packetSize) {
     if (packetSize <= KWDPPacket::kHeaderSize) {
@@ -352,4 +352,4 @@ bool KWDPOutputRing::CopyClosedPacket(zk_uint32 index, std::vector<zk_uint8>* da
     return false;
 }
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 class KWDPInputRing {
 public:
@@ -80,4 +80,4 @@ private:
     bool m_closedByChannel = false;
 };
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

@@ -1,8 +1,8 @@
-#include "Belko/common/src/Communication/CSNWD/KWDPTimeWaitList.h"
+#include "ClassLibrary/Network/Kwdp/KWDPTimeWaitList.h"
 
-#include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
+#include "ClassLibrary/Network/Kwdp/KWDPPacket.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 void KWDPTimeWaitList::Add(zk_uint32 address, zk_uint16 port, zk_uint16 lastSequence, zk_uint64 nowMs) {
     m_entries.push_back(Entry{address, port, static_cast<zk_uint16>(lastSequence & 0x0FFF), nowMs});
@@ -25,4 +25,4 @@ void KWDPTimeWaitList::Expire(zk_uint64 nowMs) {
     }
 }
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-namespace CSNWD {
+namespace ZKNWD {
 
 enum KWDPPacketType : zk_uint8 {
     kKWDPAck = 1,
@@ -91,20 +91,32 @@ public:
     static zk_int64 MakeSocketErrorResult(zk_int32 error);
 };
 
+// Fills count bytes from an unpredictable source; false, with the bytes zeroed, when it has none.
+typedef bool (*KWDPRandomSource)(zk_uint32 count, zk_uint8* output);
+
 // The initial-sequence-number generator: a 64-bit linear congruential generator (multiplier
 // 0x5DEECE66D, increment 11, no masking); a draw returns bits 63..48 of the state before the step.
-// Seeded from the operating system's random source on first use rather than the local time, so
-// a peer cannot predict the numbers; tests seed it explicitly.
+// Seeded on first use from a random source rather than the local time, so a peer cannot predict
+// the numbers: the source its socket names (the online client's names its own), the operating
+// system's by default. Tests seed it explicitly.
 class KWDPSequenceGenerator {
 public:
+    KWDPSequenceGenerator() = default;
+    explicit KWDPSequenceGenerator(KWDPRandomSource source)
+        : m_source(source != nullptr ? source : &SystemRandomBytes) {}
+
+    // The operating system's random source.
+    static bool SystemRandomBytes(zk_uint32 count, zk_uint8* output);
+
     void Seed(zk_uint64 seed);
     bool IsSeeded() const { return m_seeded; }
     zk_uint16 Draw();
     zk_uint16 NextInitialSequence() { return static_cast<zk_uint16>(Draw() % KWDPPacket::kSequenceModulus); }
 
 private:
+    KWDPRandomSource m_source = &SystemRandomBytes;
     zk_uint64 m_state = 0;
     bool m_seeded = false;
 };
 
-}  // namespace CSNWD
+}  // namespace ZKNWD

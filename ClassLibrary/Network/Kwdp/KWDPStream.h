@@ -1,16 +1,21 @@
 // The application's view of a reliable datagram channel: a byte stream with message boundaries
 // (the bytes written between two flushes arrive as one message) over the channel's rings, which
 // are the protocol's packet store at the same time. Both streams are reference counted: the
-// channel holds one reference and every stream handed out adds one.
+// channel holds one reference and every stream handed out adds one. Each stream lives on the
+// allocator its socket names and goes back to it when its last reference drops.
 #pragma once
 
-#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
-#include "Belko/common/src/Communication/CSNWD/KWDPOutputRing.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/IO/ZKPseudoAsyncInputStream.h"
 #include "ClassLibrary/IO/ZKPseudoAsyncOutputStream.h"
+#include "ClassLibrary/Network/Kwdp/KWDPInputRing.h"
+#include "ClassLibrary/Network/Kwdp/KWDPOutputRing.h"
 
-namespace CSNWD {
+namespace ZKKR {
+class ZKAllocator;
+}
+
+namespace ZKNWD {
 
 class KWDPChannel;
 
@@ -18,8 +23,8 @@ class KWDPInputStream : public ZKIO::ZKPseudoAsyncInputStream, public ZKUT::ZKRe
 public:
     enum State : zk_uint8 { kClosed = 0, kClosedByChannel = 1, kOpen = 2 };
 
-    // On the client allocator; null when it refuses. Unref to 0 gives the memory back.
-    static KWDPInputStream* New();
+    // On the allocator given; null when it refuses. Unref to 0 gives the memory back to it.
+    static KWDPInputStream* New(ZKKR::ZKAllocator* allocator);
     void DeleteSelf() override;
 
     void SetError(zk_int32) override {}
@@ -45,8 +50,9 @@ public:
     ~KWDPInputStream() override = default;
 
 private:
-    KWDPInputStream() = default;
+    explicit KWDPInputStream(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
+    ZKKR::ZKAllocator* m_allocator;
     KWDPInputRing m_ring;
     KWDPChannel* m_channel = nullptr;
     bool m_open = false;
@@ -56,7 +62,7 @@ class KWDPOutputStream : public ZKIO::ZKPseudoAsyncOutputStream, public ZKUT::ZK
 public:
     enum State : zk_uint8 { kClosed = 0, kClosedByOwner = 1, kOpen = 2 };
 
-    static KWDPOutputStream* New();
+    static KWDPOutputStream* New(ZKKR::ZKAllocator* allocator);
     void DeleteSelf() override;
 
     void SetError(zk_int32) override {}
@@ -81,11 +87,12 @@ public:
     ~KWDPOutputStream() override = default;
 
 private:
-    KWDPOutputStream() = default;
+    explicit KWDPOutputStream(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
+    ZKKR::ZKAllocator* m_allocator;
     KWDPOutputRing m_ring;
     KWDPChannel* m_channel = nullptr;
     State m_state = kClosed;
 };
 
-}  // namespace CSNWD
+}  // namespace ZKNWD
