@@ -39,7 +39,6 @@ constexpr zk_uint32 kSystemSoundVariant = 1;
 constexpr zk_int32 kNpcScreenTextCategory = 12;
 constexpr zk_int32 kNpcScreenFirstText = 80000;
 constexpr zk_int32 kNpcScreenSecondText = 89901;
-constexpr zk_int32 kSaveRequestCode = 4;
 // The most arguments a command carries.
 constexpr zk_int32 kMaxArguments = 30;
 
@@ -423,7 +422,7 @@ bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             return true;
         case 132241:
             if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
-                saves->RequestSave(kSaveRequestCode);
+                saves->RequestSave(SaveRequestCode::WorldChange);
             return true;
         case 132261: {
             const zk_int32 achievement = EventOrvaneCtrl::ArgumentInt(event, 1);
