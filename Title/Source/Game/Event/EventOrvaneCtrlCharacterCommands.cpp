@@ -50,10 +50,6 @@ constexpr zk_int32 kPhaseThreeKind = -9999;
 constexpr zk_uint32 kLeftAffiliationFlagBase = 200899;
 // The effect whose grant the generator record remembers.
 constexpr zk_int32 kRecordedEffectId = 91320030;
-// The state bits of the fall-dead request and the bit that keeps a character out of 130641.
-constexpr zk_int32 kStateLethalLanding = 52;
-constexpr zk_int32 kStateFallKill = 51;
-constexpr zk_int32 kStateNoEventNotice = 63;
 // Bullets the scripts launch for the player.
 constexpr zk_uint8 kScriptBulletKind = 22;
 constexpr zk_uint32 kStepRequestPlayer = 0x2;
@@ -241,15 +237,15 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 ChrTargetRecord* requests = Requests(character);
                 const ChrStatusRecord* state = character != nullptr ? character->GetStatusRecord() : nullptr;
                 if (requests == nullptr || state == nullptr || !IsOperatorOwnMode(character)) continue;
-                if (!state->GetStatusFlag(kStateNoEventNotice)) requests->requestFlags |= ChrTargetRecord::kRequestEventNotice;
+                if (!state->GetStatusFlag(ChrStatusFlag::EventRunning)) requests->requestFlags |= ChrTargetRecord::kRequestEventNotice;
             }
             return true;
         }
         case 132331: {
             ChrStatusRecord* state = player != nullptr ? player->GetStatusRecord() : nullptr;
             if (a(1) != 0 || state == nullptr) return true;
-            state->SetStatusFlag(kStateLethalLanding, true);
-            state->SetStatusFlag(kStateFallKill, true);
+            state->SetStatusFlag(ChrStatusFlag::LethalLanding, true);
+            state->SetStatusFlag(ChrStatusFlag::FallKill, true);
             GameManager* game = GetGameManager();
             if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr)
                 cameras->HandleRequest(CameraMessage::FallDead(true));
