@@ -381,6 +381,7 @@ void EnemyAttackCtrl::DecideAttack() {
     ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
     if (status == nullptr) return;
     const ChrManipulator* m = GetCharacterManipulator(m_character);
+    // For an enemy, flag 66 allows its two special attacks.
     const bool special = status->GetStatusFlag(ChrStatusFlag::LadderAttached);
     zk_int32 a = 0;
     zk_int32 b = 0;

@@ -333,6 +333,7 @@ bool ChrAiNavimeshCtrl::IsMapObjectAhead(zk_int32 type) {
         // The registry has one test for either direction of the climb.
         return navigator->IsNearKind(1) && ClearLadderAhead(*this) != nullptr;
     }
+    // A forced position (flag 20) is also the crossing under way.
     if (type == kMapObjectCrossing) return status->GetStatusFlag(ChrStatusFlag::ForcedPosition) || navigator->IsNearKind(2);
     if (!navigator->IsNearKind(0)) return false;
     for (TargetCtrl* target : NearbyMapTargets(*this, kDoorAheadRadius))

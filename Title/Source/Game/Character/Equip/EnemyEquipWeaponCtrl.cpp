@@ -146,7 +146,8 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
             SetSlot(raw >= 8 ? raw - 16 : raw);
             noAnim = (m_request & 0x02) != 0;
         }
-        // 2. Applied, announced to the animation and the other players.
+        // 2. Applied, announced to the animation and the other players. The weapon switch flags are
+        // the stance change with its animation and without.
         if (m_slot == status->weaponCategory) {
             status->SetStatusFlag(ChrStatusFlag::WeaponSwitchZero, false);
             status->SetStatusFlag(ChrStatusFlag::WeaponSwitchOther, false);

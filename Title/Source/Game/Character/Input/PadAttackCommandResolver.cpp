@@ -141,6 +141,7 @@ zk_int32 PadAttackCommandResolver::GetAttackStyle(const CharacterCtrl* character
     const EquipData* equip = character ? character->GetEquipData() : nullptr;
     if (!equip) return 0;
     const ChrStatusRecord* status = character->GetStatusRecord();
+    // Flag 66 also selects style 2.
     if (D::Flag(status, ChrStatusFlag::LadderAttached)) return 2;
     zk_int32 holding = equip->GetHoldStyle();
     if (holding == 4) {
@@ -358,6 +359,7 @@ void PadAttackCommandResolver::Update(zk_float32 frameTime, const ChrLogicalInpu
     StepTwoHandLatch();
     StepFlickDetector(frameTime, input);
     StepGuardToggle(input);
+    // Flag 8 also forces button 1.
     const bool forced = D::Flag(m_character->GetStatusRecord(), ChrStatusFlag::FellShort);
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         const zk_int32 button = forced ? 1 : DecodeButton(hand, input);
@@ -456,6 +458,7 @@ void PadAttackCommandResolver::StepFlickDetector(zk_float32 frameTime, const Chr
 void PadAttackCommandResolver::StepGuardToggle(const ChrLogicalInput* input) {
     namespace D = PadAttackCommandResolverDetail;
     if (input->IsPressed(kGuardToggleButton)) m_guardToggle = m_guardToggle ? 0 : 1;
+    // Flag 88 also blocks the guard toggle.
     if (!m_guardToggle || D::Flag(m_character->GetStatusRecord(), ChrStatusFlag::MenuIdle)) return;
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         WeaponHandContext context;

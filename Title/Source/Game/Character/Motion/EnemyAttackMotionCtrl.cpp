@@ -192,6 +192,7 @@ void EnemyAttackMotionCtrl::Update(zk_float32 stepTime) {
         m_params.SetInt(kCombo3Route, attack->GetComboRoute(2));
     }
     m_params.SetFloat(kWeaponCategoryEne, static_cast<zk_float32>(static_cast<zk_uint32>(status.weaponCategory)));
+    // The weapon switch flags are an enemy's stance change, with and without its animation.
     if (status.GetStatusFlag(ChrStatusFlag::WeaponSwitchZero)) {
         m_requests.Send(kChangeStance, 1);
     } else if (status.GetStatusFlag(ChrStatusFlag::WeaponSwitchOther)) {
@@ -228,6 +229,7 @@ void EnemyAttackMotionCtrl::Update(zk_float32 stepTime) {
         m_requests.Send(status.GetStatusFlag(ChrStatusFlag::SingleAttack) ? kCombination : kAttackCancel, 1);
     }
 
+    // Flag 34 is also the catch attack, taken here.
     if (status.GetStatusFlag(ChrStatusFlag::ThrowAttack)) {
         m_requests.Send(kCatchAttack, 1);
         status.SetStatusFlag(ChrStatusFlag::ThrowAttack, false);

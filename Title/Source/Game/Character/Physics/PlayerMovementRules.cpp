@@ -504,6 +504,7 @@ bool PlayerMovementCtrl::GetLockTargetFacingDirection(Vector4* out) const {
     // Facing a dummy polygon of the target: its forward axis, reversed when the row says so.
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     CharacterCtrl* character = CharacterCtrl::CastFrom(target->GetEntity());
+    // Flag 76 also turns the player to face the lock point.
     if (status != nullptr && character != nullptr && status->GetStatusFlag(ChrStatusFlag::Falling)) {
         const void* common = character->GetCommonRow();
         const zk_int32 poly = common != nullptr ? ReadRow(common, ChrCommonParamRow::kTargetDummyPoly) : -1;
@@ -577,6 +578,7 @@ CharacterCtrl* PlayerMovementCtrl::FindAutoTarget() const {
         const ChrStatusRecord* otherStatus = other->GetStatusRecord();
         const ChrAttributeRecord* otherAttributes = other->GetAttributeRecord();
         if (otherStatus == nullptr || otherAttributes == nullptr) continue;
+        // A character holding on at 1 hit point is no search candidate.
         if (otherStatus->GetStatusFlag(ChrStatusFlag::FakeDead) ||
             otherStatus->requestCounters[D::kCounterTargetSearchBlock] != 0) {
             continue;
