@@ -67,8 +67,8 @@ void BM_EnemyMotionDriversFrame(benchmark::State& state) {
             ChrStatusRecord& status = e.character.status;
             status.attackRequestKind = 1;
             status.movementKind = status.movementKind == 1 ? 0 : 1;
-            status.SetStatusFlag(50, true);
-            status.SetStatusFlag(53, true);
+            status.SetStatusFlag(ChrStatusFlag::IdleRequest, true);
+            status.SetStatusFlag(ChrStatusFlag::QuickTurn, true);
             e.walk.Update(1.0f / 30.0f);
             e.attack.Update(1.0f / 30.0f);
             e.jump.Update(1.0f / 30.0f);

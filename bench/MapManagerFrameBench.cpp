@@ -34,7 +34,7 @@ public:
     bool IsAreaNameSuppressed() const override { return false; }
     bool IsCutscenePlaying() const override { return false; }
     void ShowAreaName(zk_int32) override {}
-    void RequestSave(zk_int32) override {}
+    void RequestSave(SaveRequestCode) override {}
     MapEntity* floor = nullptr;
 };
 

@@ -212,7 +212,7 @@ void BM_PlayerReactionsFrame50(benchmark::State& state) {
                 turns += p.damage.IsTurnActive() ? 1 : 0;
                 c.stick.stick = released ? Vector4{0.0f, 0.0f, 0.0f, 0.0f} : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
                 p.quickStop.Update(kFrameTime);
-                stops += c.status.GetStatusFlag(PlayerQuickStopCtrl::kStatusFlagQuickStop) ? 1 : 0;
+                stops += c.status.GetStatusFlag(ChrStatusFlag::QuickStop) ? 1 : 0;
                 if ((frame + i) % kDamagePeriod == 0) p.wear.OnDamaged(1, 1.0f);
                 if ((frame + i) % kRefillPeriod == 0) c.Refill();
                 p.wear.Update(kFrameTime);

@@ -23,7 +23,7 @@ public:
     bool IsAreaNameSuppressed() const override { return false; }
     bool IsCutscenePlaying() const override { return false; }
     void ShowAreaName(zk_int32) override {}
-    void RequestSave(zk_int32) override {}
+    void RequestSave(SaveRequestCode) override {}
     void ReleaseArea(zk_int32 mapId) override { released.push_back(mapId); }
     zk_int32 GetTransitionCode() const override { return transitionCode; }
     zk_int32 GetOnlineContextState() const override { return onlineState; }

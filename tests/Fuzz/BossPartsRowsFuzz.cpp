@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zk_uint32 part = static_cast<zk_uint32>(frame) % FourSlotTable::kSlotCount;
         entries->slots[part][0] = frame < 5 ? -1 : entries->slots[part][2];
         chr.status.damagedPartNumber = frame;
-        chr.status.SetStatusFlag(BossDamageMotionCtrl::kFlagPartDamaged, frame % 3 == 0);
-        chr.status.SetStatusFlag(BossDamageMotionCtrl::kFlagFullBodyDamage, frame % 2 == 0);
-        chr.status.SetStatusFlag(BossDamageMotionCtrl::kFlagGetUp, true);
+        chr.status.SetStatusFlag(ChrStatusFlag::PartReaction, frame % 3 == 0);
+        chr.status.SetStatusFlag(ChrStatusFlag::Damage, frame % 2 == 0);
+        chr.status.SetStatusFlag(ChrStatusFlag::SitUp, true);
         parts.Update();
         damage.Update(1.0f / 30.0f);
         parts.SetModelState(frame, frame < 5);

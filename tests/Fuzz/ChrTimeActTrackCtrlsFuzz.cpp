@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TimeActTrackFuzzInput::Replay(handler, kinds, data + 1, size - 1);
         for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n)
             if (n != kKeptCounter && character.status.requestCounters[n] != 0) std::abort();
-        if (character.status.GetStatusFlag(ChrMorphemeTimeActTrackEventCtrl::kEventFlag)) std::abort();
+        if (character.status.GetStatusFlag(ChrStatusFlag::EventHold)) std::abort();
         if (character.dead.deathKind != 1) std::abort();
         for (zk_int32 n = 0; n < EnemyPartsModelCtrl::kPartGroupCount; ++n)
             if (partsModel.GetPartGroupCounter(n) != 0) std::abort();

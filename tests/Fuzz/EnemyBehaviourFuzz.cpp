@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     enemy->motion.attackActiveWord = (argument & Input::kStateAttackEvent) ? 1 : 0;
                     enemy->status.statusByteE120 = (argument & Input::kStateContinue) ? 1 : 0;
                     enemy->status.statusByteE106 = (argument & Input::kStateComboNext) ? 1 : 0;
-                    enemy->status.SetStatusFlag(EnemyAttackCtrl::kFlagSpecialAttacks,
+                    enemy->status.SetStatusFlag(ChrStatusFlag::LadderAttached,
                                                 (argument & Input::kStateSpecialAttacks) != 0);
                     enemy->motion.holdWord = (argument & Input::kStateHold) ? 1 : 0;
                     enemy->motion.shotWord = (argument & Input::kStateShot) ? 1 : 0;

@@ -14,7 +14,7 @@ public:
     bool IsInSession() const override { return true; }
     bool IsHosting() const override { return hosting; }
     bool IsSaveIdle() const override { return saveIdle; }
-    void RequestSave(zk_int32) override {}
+    void RequestSave(SaveRequestCode) override {}
     bool IsKnownItem(zk_uint32 itemId) const override { return itemId != 0 && itemId < 100000; }
     bool hosting = true;
     bool saveIdle = false;

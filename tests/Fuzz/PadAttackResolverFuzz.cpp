@@ -143,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CharacterCtrl* character = world.character;
     world.equip.SetHoldStyle(data[0] % 8);
     ChrStatusRecord& status = *character->GetStatusRecord();
-    status.SetStatusFlag(8, (data[1] & Input::kStatusForcedButton1) != 0);
-    status.SetStatusFlag(66, (data[1] & Input::kStatusStyle2) != 0);
-    status.SetStatusFlag(88, (data[1] & Input::kStatusGuardBlocked) != 0);
+    status.SetStatusFlag(ChrStatusFlag::FellShort, (data[1] & Input::kStatusForcedButton1) != 0);
+    status.SetStatusFlag(ChrStatusFlag::LadderAttached, (data[1] & Input::kStatusStyle2) != 0);
+    status.SetStatusFlag(ChrStatusFlag::MenuIdle, (data[1] & Input::kStatusGuardBlocked) != 0);
     status.requestCounters[ChrStatusRecord::kCounterCombo] = (data[1] & Input::kStatusCombo) != 0 ? 1 : 0;
     status.lastAttackHand = data[2] % 3;
     status.lastAttackKind = data[3];

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     appearance.equipmentReady = (scene & 64) != 0;
     character.SetAppearance(&appearance);
     world.AddOnlineId(&character, D::kOwnId);
-    character.status.SetStatusFlag(89, (scene & 4) != 0);
+    character.status.SetStatusFlag(ChrStatusFlag::HeldByThrow, (scene & 4) != 0);
     character.status.throwHeld = (scene & 8) != 0 ? 1 : 0;
     if ((scene & 16) != 0) {
         character.motion.nodeStates[kNodeSlotDamage] = kNodeStateActive;

@@ -10,7 +10,7 @@
 
 namespace AiCoordinationDetail {
 // Status flags that put the target on alert: the coordination then sends one member in.
-constexpr zk_int32 kAlertFlags[2] = {65, 66};
+constexpr ChrStatusFlag kAlertFlags[2] = {ChrStatusFlag::OnLadder, ChrStatusFlag::LadderAttached};
 // The "LogicComParam" byte that lets a member be the one sent in.
 constexpr zk_size_t kEligibleByte = 52;
 constexpr zk_int32 kBaseRowId = 2000;

@@ -108,7 +108,7 @@ public:
     void ResetSender();
     // Packets 68, 69 and 70 (record kinds 1, 2, 3); other kinds and short payloads are ignored.
     void OnConditionPacket(zk_uint8 packet, const zk_uint8* payload, zk_size_t size);
-    // Query 140002's reading of group n (sets the synchronised-query flag).
+    // The IsSynchronisedGroupTrue query's reading of group n (sets the synchronised-query flag).
     bool ReadSynchronisedGroup(zk_int32 n);
     // Appends one payload per record, stamped with the task index; the count written (at most max).
     zk_size_t CollectResults(Payload* out, zk_size_t max, zk_uint8 taskIndex) const;

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Event/EventTalkCtrl.h"
@@ -49,7 +50,7 @@ void SetMinimumHitPoints(CharacterCtrl* character, zk_int32 hp) {
     if (gauge->hitPoints < gauge->minHitPoints) gauge->hitPoints = gauge->minHitPoints;
 }
 
-// The time of the timed mode 130711 and 130712 ask for.
+// The time of the timed mode that SetTimedMode and SetTimedModeB ask for.
 constexpr zk_float32 kTimedModeTime = 1.5f;
 
 // The map entity of the event id in the loaded area of the map.
@@ -224,11 +225,13 @@ void EventOrvaneChrCtrl::StartTalk(zk_uint8 kind, Orvane::OrvaneEvent& event) {
 
 bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& event) {
     using namespace EventOrvaneChrCtrlDetail;
+    namespace B = EventBoundCommand;
+    namespace C = EventBoundCharacterCommand;
     switch (id) {
-        case 130125: case 130126: case 130151: case 130301: case 130304: case 130305: case 130306:
-        case 130311: case 130312: case 130313: case 130314: case 130351: case 130361: case 130408:
-        case 130711: case 130712: case 130911: case 130921: case 131231: case 131911:
-        case 132001: case 132002: case 132003: case 132004: case 132123:
+#define EVENT_BOUND_COMMAND_CASE(number, name) case number:
+        EVENT_BOUND_COMMANDS(EVENT_BOUND_COMMAND_CASE)
+        EVENT_BOUND_CHARACTER_COMMANDS(EVENT_BOUND_COMMAND_CASE)
+#undef EVENT_BOUND_COMMAND_CASE
             break;
         default:
             return false;
@@ -238,32 +241,32 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
     EventManager* events = Events();
     const auto arg = [&event](zk_int32 n) { return ArgumentInt(event, n); };
     switch (id) {
-        case 130125:
-        case 130126: {
+        case C::kSetEntryRegister:
+        case C::kAddEntryRegister: {
             const zk_int32 index = arg(1);
             if (entry == nullptr || index < 0 || index >= kRegisterCount) return true;
-            const zk_int64 base = id == 130126 ? entry->scriptCounters[index] : 0;
+            const zk_int64 base = id == C::kAddEntryRegister ? entry->scriptCounters[index] : 0;
             entry->scriptCounters[index] = ClampByte(base + arg(2));
             return true;
         }
-        case 130151: {
+        case C::kSetGeneratorBlockFlag: {
             const EnemyGeneratorCtrl* generator = entry != nullptr ? entry->GetGenerator() : nullptr;
             const void* row = generator != nullptr ? generator->GetParam() : nullptr;
             const zk_int32 flag = row != nullptr ? ReadRow(row, EnemyGeneratorParamRow::kBlockFlag) : 0;
             if (flag != 0) SetEventFlag(static_cast<zk_uint32>(flag), arg(1) != 0);
             return true;
         }
-        case 130301:
+        case C::kHoldEntry:
             if (entry == nullptr) return true;
             entry->holdByte = static_cast<zk_uint8>(entry->holdByte | kEntryHoldBit);
             m_entryHold = true;
             return true;
-        case 130304:
+        case C::kSetEntryStateBit:
             if (entry == nullptr) return true;
             entry->stateFlags = static_cast<zk_uint8>(arg(1) != 0 ? (entry->stateFlags | kEntryStateBit)
                                                                : (entry->stateFlags & ~kEntryStateBit));
             return true;
-        case 130305: {
+        case C::kSetFlagWordTarget: {
             MapEntity* target = character != nullptr ? FindEntityByEventId(GetMapId(), arg(1)) : nullptr;
             if (target == nullptr) return true;
             CharacterCtrl::ChrFlagWordRecord& record = character->flagWordRecord;
@@ -273,44 +276,44 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             record.words[0] |= 0x2u;
             return true;
         }
-        case 130306:
+        case C::kRaiseFlagWordRequest:
             if (character != nullptr) character->flagWordRecord.words[0] |= 0x4u;
             return true;
-        case 130711:
-        case 130712:
+        case C::kSetTimedMode:
+        case C::kSetTimedModeB:
             // The timed mode of the character's request record.
             if (ChrTargetRecord* requests = character != nullptr ? character->GetTargetRecord() : nullptr) {
                 requests->timedModeTime = kTimedModeTime;
-                requests->timedModeMode = id == 130712 ? 1 : 0;
+                requests->timedModeMode = id == C::kSetTimedModeB ? 1 : 0;
                 requests->requestFlags |= ChrTargetRecord::kRequestTimedMode;
             }
             return true;
-        case 130311:
-        case 130312:
+        case C::kSetHitPoints:
+        case C::kSetHitPointsPercent:
             if (character == nullptr) return true;
-            SetHitPoints(character, id == 130311 ? arg(1)
+            SetHitPoints(character, id == C::kSetHitPoints ? arg(1)
                                                  : PercentOf(character->GetGaugeRecord()->baseMaxHitPoints,
                                                              ArgumentFloat(event, 1)));
             return true;
-        case 130313:
-        case 130314:
+        case C::kSetMinimumHitPoints:
+        case C::kSetMinimumHitPointsPercent:
             if (character == nullptr) return true;
-            SetMinimumHitPoints(character, id == 130313 ? arg(1)
+            SetMinimumHitPoints(character, id == C::kSetMinimumHitPoints ? arg(1)
                                                         : PercentOf(character->GetGaugeRecord()->baseMaxHitPoints,
                                                                     ArgumentFloat(event, 1)));
             return true;
-        case 130351:
+        case C::kClearEntryStateBytes:
             if (entry != nullptr) entry->eventStateBytes[0] = entry->eventStateBytes[1] = 0;
             return true;
-        case 130911:
-        case 131911:
+        case B::kCameraNoiseAtTarget:
+        case B::kPadRumbleAtTarget:
             if (character != nullptr) RequestRumbleAt(id, event, PositionOf(character));
             return true;
-        case 130921:
+        case B::kFocusOnTarget:
             if (character != nullptr)
                 FocusOnTarget(event, GameEntityHandle::FromCharacter(character), PositionOf(character));
             return true;
-        case 131231: {
+        case B::kPlaySoundAtTarget: {
             EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
             if (sound == nullptr || character == nullptr) return true;
             Matrix44 at;
@@ -318,20 +321,20 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             sound->PlaySoundAt(arg(1), arg(2), at.row[3]);
             return true;
         }
-        case 132001:
-        case 132004:
-            StartTalk(id == 132001 ? 0 : 1, event);
+        case C::kStartTalk:
+        case C::kStartTalkKind1:
+            StartTalk(id == C::kStartTalk ? 0 : 1, event);
             return true;
-        case 132002:
+        case C::kEndTalk:
             if (m_talk != nullptr) m_talk->End(EventTalkCtrl::kEndDone);
             return true;
-        case 132003:
+        case C::kClearTalkEndReason:
             if (m_talk != nullptr) m_talk->ClearEndReason();
             return true;
-        case 132123:
+        case C::kWarpToPoint:
             WarpCharacterToPoint(character, GetMapId(), arg(1), false);
             return true;
-        case 130361: {
+        case C::kSetSlotItem: {
             // One of the item in the slot's item category.
             const zk_int32 slot = arg(1);
             EquipData* equipment = character != nullptr ? character->GetEquipData() : nullptr;
@@ -343,7 +346,7 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             set->SetSlotItem(slot, item);
             return true;
         }
-        case 130408:
+        case B::kShowKeyGuide:
             ShowDefaultKeyGuide(event);
             return true;
         default:
@@ -354,10 +357,13 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
 bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnvironmentQuery& query,
                                             Orvane::OrvaneValue& out) {
     using namespace EventOrvaneChrCtrlDetail;
+    namespace B = EventBoundQuery;
+    namespace Q = EventBoundCharacterQuery;
     switch (id) {
-        case 130123: case 130201: case 130301: case 130302: case 130303: case 130309: case 130311:
-        case 130321: case 130332: case 130351: case 130371: case 130901: case 131102:
-        case 132001: case 132002: case 132003: case 132004: case 132005:
+#define EVENT_BOUND_QUERY_CASE(number, name) case number:
+        EVENT_BOUND_QUERIES(EVENT_BOUND_QUERY_CASE)
+        EVENT_BOUND_CHARACTER_QUERIES(EVENT_BOUND_QUERY_CASE)
+#undef EVENT_BOUND_QUERY_CASE
             break;
         default:
             return false;
@@ -367,19 +373,19 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
     const auto arg = [&query](zk_int32 n) { return ArgumentInt(query, n); };
     const auto truth = [&out](bool value) { out.SetInt(value ? 1 : 0); };
     switch (id) {
-        case 130123: {
+        case Q::kEntryRegister: {
             const zk_int32 index = arg(1);
             if (entry != nullptr && index >= 0 && index < kRegisterCount) out.SetInt(entry->scriptCounters[index]);
             return true;
         }
-        case 130201:
+        case B::kPlayerDistance:
             out.SetFloat(character != nullptr ? PlayerDistanceTo(PositionOf(character))
                                               : std::numeric_limits<zk_float32>::max());
             return true;
-        case 130301:
+        case B::kHitPoints:
             if (character != nullptr) out.SetInt(character->GetGaugeRecord()->hitPoints);
             return true;
-        case 130302: {
+        case B::kHitPointsPercent: {
             zk_float32 percent = 0.0f;
             if (character != nullptr) {
                 const ChrGaugeRecord* gauge = character->GetGaugeRecord();
@@ -391,35 +397,35 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             out.SetFloat(percent);
             return true;
         }
-        case 130303:
+        case Q::kIsDead:
             // A character without hit points is not alive.
             truth(character != nullptr && character->GetGaugeRecord()->hitPoints <= 0);
             return true;
-        case 130309: {
+        case Q::kIsPartDestroyed: {
             // Parts are numbered from 1.
             const zk_int64 part = static_cast<zk_int64>(arg(1)) - 1;
             truth(entry != nullptr && part >= 0 && part < 8 && (entry->destroyedParts & (1u << part)) != 0);
             return true;
         }
-        case 130311: {
+        case Q::kEntryStateByte: {
             const zk_int32 index = query.GetCellCount() > 1 ? arg(1) : 0;
             if (entry != nullptr && index >= 0 && index < 4) out.SetInt(entry->eventStateBytes[index]);
             return true;
         }
-        case 130371:
+        case Q::kEntryScriptFlag:
             if (entry != nullptr) out.SetInt(entry->unpackedValues[ClampInt(arg(1), 0, 7)]);
             return true;
-        case 130901: {
+        case Q::kIsInView: {
             GameManager* game = GetGameManager();
             const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
             truth(cameras != nullptr && character != nullptr && cameras->IsEntityInView(character));
             return true;
         }
-        case 131102:
+        case B::kIsInPoint:
             truth(character != nullptr &&
                   IsInEventPoint(const_cast<CharacterCtrl*>(character), GetMapId(), arg(1)));
             return true;
-        case 130321: {
+        case Q::kIsLastKiller: {
             // The character that last killed the local player.
             EventManager* events = Events();
             const EventResultManager* results = events != nullptr ? events->GetResultManager() : nullptr;
@@ -427,13 +433,13 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             truth(results != nullptr && self != 0 && results->GetLastKiller() == self);
             return true;
         }
-        case 132001:
+        case Q::kIsTalkState:
             truth(m_talk != nullptr && m_talk->GetState() == arg(1));
             return true;
-        case 132002:
+        case Q::kIsTalkIdle:
             truth(m_talk == nullptr || (m_talk->GetState() != 1 && m_talk->GetState() != 2));
             return true;
-        case 132003: {
+        case Q::kIsTalkPartner: {
             EventManager* events = Events();
             const EventTalkManager* talks = events != nullptr ? events->GetTalkManager() : nullptr;
             truth(talks != nullptr && character != nullptr &&
@@ -441,16 +447,16 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
                   talks->GetPartner().GetWord() != 0);
             return true;
         }
-        case 132004:
+        case Q::kIsTalkWithinRatio:
             truth(m_talk != nullptr && m_talk->GetDistanceRatio() >= ArgumentFloat(query, 1) * 0.01f);
             return true;
-        case 132005:
+        case Q::kIsTalkEndReason:
             truth(m_talk != nullptr && m_talk->GetEndReason() == arg(1));
             return true;
-        case 130332:
+        case Q::kMotionTime:
             out.SetFloat(MotionTimeOf(character, arg(1)));
             return true;
-        case 130351: {
+        case Q::kStartUpState: {
             // The entry the character's own origin names, which need not be the bound one.
             const EnemyGeneratorChrRecord* origin =
                 character != nullptr ? GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin)

@@ -17,7 +17,7 @@ class EventOrvaneChrCtrl : public EventOrvaneCtrl {
 public:
     // The entry hold: a bit of the generator entry's hold byte, set while a script holds it.
     static constexpr zk_uint8 kEntryHoldBit = 0x04;
-    // Bit 3 of the entry's state flags, which command 130304 switches.
+    // Bit 3 of the entry's state flags, which the bound command SetEntryStateBit switches.
     static constexpr zk_uint8 kEntryStateBit = 0x08;
     // The common float of a talk's maximum distance when the script gives none.
     static constexpr zk_int32 kTalkMaximumDistanceFloat = 3;

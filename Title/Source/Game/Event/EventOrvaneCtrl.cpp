@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -374,7 +375,7 @@ zk_float32 EventOrvaneCtrl::MotionTimeOf(const CharacterCtrl* character, zk_int3
 }
 
 void EventOrvaneCtrl::RequestRumbleAt(zk_int32 id, const Orvane::OrvaneEvent& event, const Vector4& position) {
-    if (id == 130911)
+    if (id == EventBoundCommand::kCameraNoiseAtTarget)
         RequestCameraNoise(ArgumentInt(event, 1), ArgumentFloat(event, 2), position, ArgumentFloat(event, 3),
                            ArgumentFloat(event, 4));
     else

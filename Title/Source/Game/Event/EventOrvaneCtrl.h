@@ -140,8 +140,8 @@ public:
     // The character's time in the motion: the larger of its two time values while its current
     // motion is that id, else 0.0 (also without a character).
     static zk_float32 MotionTimeOf(const CharacterCtrl* character, zk_int32 motionId);
-    // Camera noise (130911) or pad rumble (131911, any other id) of the command's param id,
-    // value, near and far at the position.
+    // Camera noise (the bound command CameraNoiseAtTarget) or pad rumble (any other id) of the
+    // command's param id, value, near and far at the position.
     void RequestRumbleAt(zk_int32 id, const Orvane::OrvaneEvent& event, const Vector4& position);
     // The event camera's focus on the target at the position with this controller as owner: the
     // command's focus id, argument and follow (1 when missing).
@@ -155,7 +155,7 @@ public:
     static zk_float32 ClampFloat(zk_float32 x, zk_float32 min, zk_float32 max);
     // A dialog answer as a question's: 1 and 2 stay, 3 to 5 are 3, others 0.
     static zk_int32 MapQuestionAnswer(zk_int32 answer);
-    // Query 131401's place bits: bits 0-2 from arguments 2-4 (> 0) when all three are given, else
+    // The ItemCount query's place bits: bits 0-2 from arguments 2-4 (> 0) when all three are given, else
     // bits 0 and 1.
     static zk_uint8 InventoryKindBits(const Orvane::OrvaneEnvironmentQuery& query);
 
@@ -201,6 +201,7 @@ private:
     void DeleteKeyGuide();
     bool EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& out);
     // The condition commands 140001-140811: one condition of its class into the task's holder.
+    static bool IsConditionCommand(zk_int32 id);
     bool ExecuteConditionCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteCoreCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteTaskCommand(zk_int32 id, const Orvane::OrvaneEvent& event);

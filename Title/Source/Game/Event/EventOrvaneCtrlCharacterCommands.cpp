@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -50,10 +51,6 @@ constexpr zk_int32 kPhaseThreeKind = -9999;
 constexpr zk_uint32 kLeftAffiliationFlagBase = 200899;
 // The effect whose grant the generator record remembers.
 constexpr zk_int32 kRecordedEffectId = 91320030;
-// The state bits of the fall-dead request and the bit that keeps a character out of 130641.
-constexpr zk_int32 kStateLethalLanding = 52;
-constexpr zk_int32 kStateFallKill = 51;
-constexpr zk_int32 kStateNoEventNotice = 63;
 // Bullets the scripts launch for the player.
 constexpr zk_uint8 kScriptBulletKind = 22;
 constexpr zk_uint32 kStepRequestPlayer = 0x2;
@@ -112,7 +109,7 @@ void LaunchBulletAt(CharacterCtrl* owner, zk_int32 bulletId, const Vector4& posi
     emitters->SetFixedTransform(id, transform);
 }
 
-// The count limit of 130317: at least 1, at most the respawn maximum.
+// The count limit that SetEntryCountLimit sets: at least 1, at most the respawn maximum.
 zk_int32 CountLimitOfRate(zk_float32 rate, zk_int32 maximum) {
     const zk_float32 share = static_cast<zk_float32>(static_cast<zk_float64>(rate) * static_cast<zk_float64>(0.01f));
     const zk_float64 count = static_cast<zk_float64>(share) * static_cast<zk_float64>(maximum);
@@ -182,45 +179,46 @@ void EventOrvaneCtrl::AddSpEffectWithState(CharacterCtrl* character, zk_int32 ef
 
 bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& event) {
     using namespace EventOrvaneCtrlCharacterCommands;
+    namespace C = EventCharacterCommand;
     const auto a = [&](zk_int32 n) { return ArgumentInt(event, n); };
     CharacterCtrl* player = LocalPlayerCharacter();
     ChrTargetRecord* playerRequests = Requests(player);
     const zk_int32 mapIndex = GetMapIndex();
     switch (id) {
         // ---- Requests to the player
-        case 130331:
-        case 130332:
+        case C::kOverridePlayerLockOnParam:
+        case C::kClearPlayerLockOnParam:
             if (playerRequests == nullptr) return true;
-            playerRequests->lockOnParamOverrideId = id == 130331 ? a(1) : -1;
+            playerRequests->lockOnParamOverrideId = id == C::kOverridePlayerLockOnParam ? a(1) : -1;
             playerRequests->requestFlags |= ChrTargetRecord::kRequestLockOnParam;
             return true;
-        case 130341:
+        case C::kSetPlayerEventValueB:
             if (playerRequests == nullptr) return true;
             playerRequests->eventValueB = a(1);
             playerRequests->requestFlags |= ChrTargetRecord::kRequestEventValueB;
             return true;
-        case 130342:
+        case C::kRequestPlayerCancelInput:
             if (playerRequests != nullptr) playerRequests->RequestCancelInput();
             return true;
-        case 130343:
+        case C::kRequestPlayerEventFlag:
             if (playerRequests != nullptr) playerRequests->RequestEventFlag();
             return true;
-        case 132301:
-        case 132303:
-        case 132305:
-        case 132306: {
+        case C::kPlayerEventActionOnTarget:
+        case C::kPlayerEventFlagStep:
+        case C::kPlayerEventActionOnEntity:
+        case C::kPlayerEventPhase5: {
             if (playerRequests == nullptr) return true;
-            if (id == 132303) {
+            if (id == C::kPlayerEventFlagStep) {
                 playerRequests->RequestEventFlag();
-            } else if (id == 132306) {
+            } else if (id == C::kPlayerEventPhase5) {
                 playerRequests->requestFlags |= ChrTargetRecord::kRequestEventPhase5;
             } else {
-                const zk_int32 kind = id == 132301 ? a(1) : a(3);
+                const zk_int32 kind = id == C::kPlayerEventActionOnTarget ? a(1) : a(3);
                 if (kind == kPhaseThreeKind) {
                     playerRequests->requestFlags |= ChrTargetRecord::kRequestEventPhase3;
                 } else {
                     zk_int32 target[2] = {GetTargetHandle(), -1};
-                    if (id == 132305) {
+                    if (id == C::kPlayerEventActionOnEntity) {
                         MapEntity* entity = EventOrvaneCtrlLookups::FindMapEntityByEventId(GetMapId(), a(1));
                         target[0] = static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord());
                         target[1] = a(2);
@@ -232,7 +230,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             AddStepRequest(kStepRequestPlayer);
             return true;
         }
-        case 130641: {
+        case C::kNoticeEventToCharacters: {
             GameManager* game = GetGameManager();
             CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
             if (characters == nullptr) return true;
@@ -241,15 +239,15 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 ChrTargetRecord* requests = Requests(character);
                 const ChrStatusRecord* state = character != nullptr ? character->GetStatusRecord() : nullptr;
                 if (requests == nullptr || state == nullptr || !IsOperatorOwnMode(character)) continue;
-                if (!state->GetStatusFlag(kStateNoEventNotice)) requests->requestFlags |= ChrTargetRecord::kRequestEventNotice;
+                if (!state->GetStatusFlag(ChrStatusFlag::EventRunning)) requests->requestFlags |= ChrTargetRecord::kRequestEventNotice;
             }
             return true;
         }
-        case 132331: {
+        case C::kRequestPlayerFallDeath: {
             ChrStatusRecord* state = player != nullptr ? player->GetStatusRecord() : nullptr;
             if (a(1) != 0 || state == nullptr) return true;
-            state->SetStatusFlag(kStateLethalLanding, true);
-            state->SetStatusFlag(kStateFallKill, true);
+            state->SetStatusFlag(ChrStatusFlag::LethalLanding, true);
+            state->SetStatusFlag(ChrStatusFlag::FallKill, true);
             GameManager* game = GetGameManager();
             if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr)
                 cameras->HandleRequest(CameraMessage::FallDead(true));
@@ -257,10 +255,10 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
         }
 
         // ---- Warps to event points
-        case 132121:
+        case C::kWarpPlayerToPoint:
             WarpCharacterToPoint(player, GetMapId(), a(1), true);
             return true;
-        case 132122: {
+        case C::kWarpEntryToPoint: {
             EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(2));
             if (record == nullptr) return true;
             if (CharacterCtrl* active = CharacterCtrl::CastFrom(record->character.GetActiveCharacter())) {
@@ -273,7 +271,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             }
             return true;
         }
-        case 131703: {
+        case C::kMoveEntryToPoint: {
             EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1));
             const EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
             const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(2));
@@ -285,16 +283,16 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
         }
 
         // ---- Soul, affiliation and special effects of the player
-        case 132211:
+        case C::kChangePlayerSoul:
             if (player != nullptr) ChangeSoul(player, a(1));
             return true;
-        case 132212: {
+        case C::kChangeSoulAndLaunchBullet: {
             const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(3));
             if (player == nullptr || point == nullptr || !ChangeSoul(player, a(1))) return true;
             LaunchBulletAt(player, a(2), point->GetWorldMatrix().row[3]);
             return true;
         }
-        case 130381: {
+        case C::kSetPlayerAffiliation: {
             PlayerGameData* data = PlayerCtrl::GameDataOf(player);
             if (data == nullptr) return true;
             const zk_int32 previous = static_cast<zk_int8>(data->GetAffiliation());
@@ -304,7 +302,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 SetEventFlag(kLeftAffiliationFlagBase + static_cast<zk_uint32>(previous), true);
             return true;
         }
-        case 130382: {
+        case C::kChangeAffiliationPoints: {
             const zk_int32 points = a(2);
             if (points >= 0)
                 AddVowPoints(player, a(1), points);
@@ -314,36 +312,36 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                                                                                 : -points);
             return true;
         }
-        case 130333: {
+        case C::kAddEntrySpEffect: {
             EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1));
             AddSpEffectWithState(LiveCharacter(record), a(2), a(3), a(4));
             if (a(2) == kRecordedEffectId && record != nullptr)
                 record->scriptFlags |= EnemyGeneratorChrRecord::kScriptFlagEffect;
             return true;
         }
-        case 130334:
+        case C::kAddPlayerSpEffect:
             AddSpEffectWithState(player, a(1), a(2), a(3));
             return true;
 
         // ---- Requests to the characters of generator entries
-        case 130713:
-        case 130714:
+        case C::kSetEntryTimedMode:
+        case C::kSetEntryTimedModeB:
             if (ChrTargetRecord* requests = Requests(CharacterOfEntry(mapIndex, a(1)))) {
                 requests->timedModeTime = kTimedModeTime;
-                requests->timedModeMode = id == 130714 ? 1 : 0;
+                requests->timedModeMode = id == C::kSetEntryTimedModeB ? 1 : 0;
                 requests->requestFlags |= ChrTargetRecord::kRequestTimedMode;
             }
             return true;
-        case 131821:
+        case C::kSetEntryCharacterValue:
             if (ChrTargetRecord* requests = Requests(LiveCharacter(FindGeneratorRecord(mapIndex, a(1))))) {
                 requests->characterValue = a(2);
                 requests->requestFlags |= ChrTargetRecord::kRequestCharacterValue;
             }
             return true;
-        case 132231:
+        case C::kSetEntryPair:
             SetEntryPair(FindGeneratorRecord(mapIndex, a(1)), a(2), a(3));
             return true;
-        case 132311:
+        case C::kMarkEntryFlagWords:
             if (a(2) != 1) return true;
             if (CharacterCtrl* character = CharacterOfEntry(mapIndex, a(1))) {
                 character->flagWordRecord.words[0] |= 0xEu;
@@ -352,7 +350,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
 
         // ---- Enemy generators
-        case 130317: {
+        case C::kSetEntryCountLimit: {
             EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1));
             EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
             if (record == nullptr || record->GetParam() == nullptr) return true;
@@ -360,17 +358,17 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             record->scriptFlags |= EnemyGeneratorChrRecord::kScriptFlagCountLimit;
             return true;
         }
-        case 131702: {
+        case C::kSetEntryScriptValue: {
             EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1));
             if (record != nullptr && !record->IsScriptLocked()) record->scriptValue = static_cast<zk_uint8>(a(2));
             return true;
         }
-        case 131721:
-        case 131722: {
+        case C::kReleaseEntry:
+        case C::kReleaseEntryGroup: {
             EnemyGeneratorManager* generators = Generators();
             if (!OnlineReady() || generators == nullptr) return true;
             const bool firstMark = a(2) != 0;
-            if (id == 131721) {
+            if (id == C::kReleaseEntry) {
                 if (EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1))) ReleaseGeneratorEntry(record, firstMark, 1);
                 return true;
             }
@@ -380,15 +378,15 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 if (entry != nullptr && entry->GetRecord() != nullptr) ReleaseGeneratorEntry(entry->GetRecord(), firstMark, 1);
             return true;
         }
-        case 131731:
-        case 131732: {
+        case C::kEnableEntry:
+        case C::kEnableEntryGroup: {
             const bool on = a(2) != 0;
             const auto enable = [on](EnemyGeneratorChrRecord* record) {
                 if (record == nullptr) return;
                 record->scriptEnableFlags = static_cast<zk_uint8>(on ? (record->scriptEnableFlags | EnemyGeneratorChrRecord::kScriptEnabled)
                                                                      : (record->scriptEnableFlags & ~EnemyGeneratorChrRecord::kScriptEnabled));
             };
-            if (id == 131731) {
+            if (id == C::kEnableEntry) {
                 enable(FindGeneratorRecord(mapIndex, a(1)));
                 return true;
             }
@@ -400,15 +398,15 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 if (entry != nullptr) enable(entry->GetRecord());
             return true;
         }
-        case 131741:
+        case C::kPlaceEntrySign:
             // A sign the entry keeps still stands: it is not placed twice.
             if (EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1)); entry != nullptr && entry->signJob == 0)
                 entry->RegisterSign();
             return true;
-        case 131742:
+        case C::kWithdrawEntrySign:
             if (EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1))) entry->CancelSign();
             return true;
-        case 131711: {
+        case C::kPlaceNpcPhantom: {
             if (!OnlineReady()) return true;
             const bool nearFirst = EventOrvaneCtrlLookups::ArgumentCount(event) >= 6 ? a(6) != 0 : true;
             PlaceNpcPhantom(mapIndex, GetMapId(), a(1), a(2), a(3), a(4), a(5), nearFirst);

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
@@ -175,7 +176,7 @@ Matrix44 ToMatrix(const DummyPolyMatrixQuery& point) {
     return m;
 }
 
-// 131637: onto a generator's live character, or its dummy polygon.
+// PlaceObjOnCharacter: onto a generator's live character, or its dummy polygon.
 void PlaceOnCharacter(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 entryId, zk_int32 dummyPoly) {
     EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl.GetMapIndex(), entryId);
     CharacterCtrlBase* character =
@@ -192,7 +193,7 @@ void PlaceOnCharacter(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 e
     RefreshObject(object, HalfTurn(m), false);
 }
 
-// 131639: onto a generator entry's place, snapped to the ground.
+// PlaceObjOnGenerator: onto a generator entry's place, snapped to the ground.
 void PlaceOnGenerator(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 entryId) {
     MapEntity* object = FindEventEntity(ctrl, objectId);
     EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl.GetMapIndex(), entryId);
@@ -207,7 +208,7 @@ void PlaceOnGenerator(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 e
     RefreshObject(object, m, true);
 }
 
-// 131640: onto another object or its dummy polygon.
+// PlaceObjOnObject: onto another object or its dummy polygon.
 void PlaceOnObject(const EventOrvaneCtrl& ctrl, const Orvane::OrvaneEvent& event) {
     MapEntity* object = FindEventEntity(ctrl, EventOrvaneCtrl::ArgumentInt(event, 1));
     MapEntity* target = FindEventEntity(ctrl, EventOrvaneCtrl::ArgumentInt(event, 2));
@@ -228,7 +229,7 @@ void PlaceOnObject(const EventOrvaneCtrl& ctrl, const Orvane::OrvaneEvent& event
     RefreshObject(object, result, true);
 }
 
-// 131613: a reaction request to every entity of the area whose event id lies in first..last.
+// RequestObjReactions: a reaction request to every entity of the area whose event id lies in first..last.
 void RequestReactions(const EventOrvaneCtrl& ctrl, zk_int32 first, zk_int32 last, zk_int32 kind) {
     MapManager* maps = Maps();
     const MapAreaCtrl* area = maps != nullptr ? maps->GetAreaCtrl(ctrl.GetMapIndex()) : nullptr;
@@ -246,7 +247,7 @@ void RequestReactions(const EventOrvaneCtrl& ctrl, zk_int32 first, zk_int32 last
     }
 }
 
-// 132125: the script warp to an event point of another map.
+// WarpToOtherMap: the script warp to an event point of another map.
 void RequestScriptWarp(const Orvane::OrvaneEvent& event) {
     EventManager* events = GetEventManagerOfGame();
     EventWarpRequest* warp = events != nullptr ? events->GetWarpRequest() : nullptr;
@@ -263,7 +264,7 @@ void RequestScriptWarp(const Orvane::OrvaneEvent& event) {
     warp->SetWarp(record);
 }
 
-// 132111's wind source: the strength, p3..p7 and the mask of b8 (bit 0) to b12 (bit 4).
+// SetWindSource's wind source: the strength, p3..p7 and the mask of b8 (bit 0) to b12 (bit 4).
 // The priority, the five floats (two strengths, the period, the inner radius and the lifetime)
 // and the five reactor-kind switches of a wind command.
 MapWindLocationRecord ReadWindRecord(const Orvane::OrvaneEvent& event) {
@@ -294,110 +295,111 @@ void SwitchLights(zk_int32 mapIndex, zk_int32 lightId, bool on, zk_float32 time)
 
 bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event) {
     using namespace EventOrvaneCtrlMapCommands;
+    namespace C = EventMapCommand;
     const zk_int32 a1 = ArgumentInt(event, 1);
     const zk_int32 a2 = ArgumentInt(event, 2);
     const zk_int32 a3 = ArgumentInt(event, 3);
     switch (id) {
         // ---- Map objects
-        case 130702: {
+        case C::kSwitchObjectExtras: {
             MapEntity* object = FindEventEntity(*this, a1);
             if (object == nullptr) return true;
             SetExtraComponentFlag(object, 1, a2 != 0);
             SetSfxSlotsOn(object, a2 != 0);
             return true;
         }
-        case 131622: {
+        case C::kSetWhiteDoorGuideBlocked: {
             MapEntity* object = FindEventEntity(*this, a1);
             MapObjWhiteDoorComponent* door = object != nullptr ? object->FindComponent<MapObjWhiteDoorComponent>() : nullptr;
             if (door != nullptr) door->SetGuideBlocked(a2 != 0);
             return true;
         }
-        case 131632:
+        case C::kTriggerObjTouch:
             TriggerObjTouch(FindEventEntity(*this, a1));
             return true;
-        case 131634:
+        case C::kRequestObjReactionTarget:
             RequestObjReactionTarget(FindEventEntity(*this, a1));
             return true;
-        case 131652:
+        case C::kResetObjPlacement:
             ResetObjPlacement(FindEventEntity(*this, a1));
             return true;
-        case 131636:
+        case C::kSetObjStateSignal:
             if (IStateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1)))
                 stateAct->SetSignal(static_cast<zk_uint8>(a2 & 0xFF));
             return true;
-        case 131638: {
+        case C::kSetObjUserFlag: {
             MapObjStateActComponent* component = GetMapObjStateActComponent(FindEventEntity(*this, a1));
             if (component != nullptr) component->SetUserFlag(a2 != 0);
             return true;
         }
-        case 131651:
+        case C::kSetObjRemoteLocked:
             if (IStateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1)))
                 stateAct->SetRemoteLocked(a2 == 0);
             return true;
-        case 131641: {
+        case C::kAttachPhysicsTo: {
             MapEntity* first = FindEventEntity(*this, a1);
             MapEntity* second = FindEventEntity(*this, a3);
             MapObjPhysicsComponent* physics = second != nullptr ? FindMapObjPhysicsComponent(second) : nullptr;
             if (first != nullptr && physics != nullptr) physics->SetCarrier(GameEntityHandle::FromMapEntity(first), a2);
             return true;
         }
-        case 131613:
+        case C::kRequestObjReactions:
             RequestReactions(*this, a1, a2, ArgumentCount(event) >= 3 ? a3 : 0);
             return true;
         // ---- Placements
-        case 131637:
+        case C::kPlaceObjOnCharacter:
             PlaceOnCharacter(*this, a1, a2, a3);
             return true;
-        case 131639:
+        case C::kPlaceObjOnGenerator:
             PlaceOnGenerator(*this, a1, a2);
             return true;
-        case 131640:
+        case C::kPlaceObjOnObject:
             PlaceOnObject(*this, event);
             return true;
         // ---- Event points
-        case 131101:
+        case C::kSetBloodMsgDisableActive:
             if (auto* zone = FindPoint<MapGeneralBloodMsgDisableLocation>(*this, a1))
                 zone->SetEnabled(a2 == 0);
             return true;
-        case 131111:
+        case C::kSetDamageLocationActive:
             // A value of 0 switches the region off: the characters inside are told they left.
             if (auto* zone = FindPoint<MapGeneralDamageLocation>(*this, a1))
                 zone->SetDisabled(a2 == 0);
             return true;
-        case 132111:
-        case 132112:
+        case C::kSetWindSource:
+        case C::kClearWindSource:
             if (auto* wind = FindPoint<MapGeneralWindLocation>(*this, a1)) {
-                if (id == 132111)
+                if (id == C::kSetWindSource)
                     wind->StartWind(ReadWindRecord(event));
                 else
                     wind->StopWind();
             }
             return true;
-        case 132131:
-        case 132132: {
+        case C::kSetNaviNodeMark:
+        case C::kClearNaviNodeMark: {
             const zk_int32 mark = GetNaviMarkOfKind(a2);
             auto* navimesh = FindPoint<MapGeneralNavimeshLocation>(*this, a1);
             if (mark == 0 || navimesh == nullptr) return true;
-            if (id == 132131)
+            if (id == C::kSetNaviNodeMark)
                 navimesh->SetFaceBits(static_cast<zk_uint32>(mark));
             else
                 navimesh->ClearFaceBits(static_cast<zk_uint32>(mark));
             return true;
         }
-        case 132133:
+        case C::kSetNaviNodeCost:
             // The cost kinds give face types (the bits under 0x78).
             if (auto* navimesh = FindPoint<MapGeneralNavimeshLocation>(*this, a1))
                 navimesh->SetFaceType(static_cast<zk_uint32>(GetNaviCostOfKind(a2)));
             return true;
-        case 132152:
+        case C::kSetBrightLocationOn:
             if (auto* location = FindPoint<MapGeneralBrightLocation>(*this, a1))
                 location->SetLit(a2 != 0);
             return true;
-        case 132221:
+        case C::kSetBloodMsgShown:
             if (auto* message = FindPoint<MapGeneralBloodMsgLocation>(*this, a1))
                 message->SetMessageEnabled(a2 > 0);
             return true;
-        case 131801: {
+        case C::kFireFromBulletPoint: {
             EventManager* events = GetEventManagerOfGame();
             EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
             EventPointAreaCtrl* area = points != nullptr ? points->FindArea(GetMapId()) : nullptr;
@@ -406,53 +408,53 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
                 bullets->Fire(a2, a3, nullptr);
             return true;
         }
-        case 132141: {
+        case C::kSetMapEntry: {
             EventManager* events = GetEventManagerOfGame();
             EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
             if (points != nullptr && points->Evaluate(GetMapId(), a1) != nullptr) events->SetMapEntry(GetMapId(), 1, a1);
             return true;
         }
         // ---- Map areas, hits, lights and fog
-        case 132101:
+        case C::kSetAreaLight:
             SwitchLights(GetMapIndex(), a1, a2 != 0, ArgumentCount(event) >= 3 ? ArgumentFloat(event, 3) : 0.0f);
             return true;
-        case 131501:
+        case C::kSetMapGroupFlag:
             SetMapGroupFlag(GetMapIndex(), a1);
             return true;
-        case 131502:
+        case C::kClearMapGroupFlag:
             ClearMapGroupFlag(GetMapIndex(), a1);
             return true;
-        case 131503:
+        case C::kResetMapGroupFlag:
             ClearMapGroupFlag(GetMapIndex(), a1);
             SetMapGroupFlag(GetMapIndex(), a1);
             return true;
-        case 132151:
+        case C::kSetHitGroupBrightness:
             if (a2 == 0 || a2 == 1) SetHitGroupBrightness(GetMapIndex(), a1, a2);
             return true;
-        case 132153:
+        case C::kSetHitGroupPhysics:
             SetHitGroupPhysics(GetMapIndex(), a1, a2 > 0);
             return true;
-        case 132161:
+        case C::kSetHitGroupMaterialSlot:
             if (a3 >= 0 && a3 <= 3 && a2 >= 240 && a2 <= 255) SetHitGroupMaterialSlot(GetMapIndex(), a1, a2, a3);
             return true;
-        case 132154:
+        case C::kSetPartGroupOn:
             SetPartGroupOn(GetMapIndex(), a1, a2 > 0);
             return true;
-        case 132155:
+        case C::kPushFog:
             if (EventManager* events = GetEventManagerOfGame()) events->PushFog(a1, ArgumentFloat(event, 2));
             return true;
-        case 132156:
+        case C::kPopFog:
             if (EventManager* events = GetEventManagerOfGame()) events->PopFog(ArgumentFloat(event, 1));
             return true;
         // ---- Map entry and warps
-        case 132125:
+        case C::kWarpToOtherMap:
             RequestScriptWarp(event);
             return true;
         // ---- Items, item packs and death spots
-        case 131401:
+        case C::kAddInventoryItem:
             if (ItemInventory2* inventory = EventOrvaneCtrlLookups::GetGameDataInventory()) inventory->AcquireItem(a1, a2);
             return true;
-        case 131411: {
+        case C::kSwitchEntityItemPacks: {
             MapEntity* object = FindEventEntity(*this, a1);
             if (object == nullptr) return true;
             if (a2 > 0)
@@ -461,7 +463,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
                 WithdrawEntityItemPacks(object, 1);
             return true;
         }
-        case 131421: {
+        case C::kIncrementKeyRowCounter: {
             // The counter of the key-table row whose value is 0; no such row selects no counter.
             GameManager* game = GetGameManager();
             const zk_uint8 key = FindItemTableRow(0);
@@ -469,10 +471,10 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             SetPlayerCounter(key, static_cast<zk_uint8>(GetPlayerCounter(key) + 1));
             return true;
         }
-        case 131412:
+        case C::kWithdrawEntityItemPack:
             if (MapEntity* object = FindEventEntity(*this, a1)) WithdrawEntityItemPack(object, 0);
             return true;
-        case 132213: {
+        case C::kSwitchDeathSpot: {
             EventManager* events = GetEventManagerOfGame();
             EventDeathSpotList* spots = events != nullptr ? events->GetDeathSpotList() : nullptr;
             if (spots == nullptr) return true;
@@ -485,10 +487,10 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             }
             return true;
         }
-        case 131831:
+        case C::kAddPersistentHitRegistration:
             AddPersistentHitRegistration(GetMapIndex(), a1, a2);
             return true;
-        case 131832:
+        case C::kAddAreaHitRegistration:
             AddAreaHitRegistration(GetMapIndex(), a1, a2);
             return true;
         default:

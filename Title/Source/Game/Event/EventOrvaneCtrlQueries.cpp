@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
@@ -80,211 +81,255 @@ void EventOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::Orva
 
 bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& out) {
     using namespace EventOrvaneCtrlQueries;
+    namespace Q = EventQuery;
     EventManager* events = Events();
     const auto integer = [&out](zk_int64 value) { out.SetInt(static_cast<zk_int32>(value)); };
     const auto truth = [&out](bool value) { out.SetInt(value ? 1 : 0); };
     const auto arg = [&query](zk_int32 n) { return ArgumentInt(query, n); };
     switch (query.GetId()) {
         // ---- Arithmetic and script state
-        case 130001:
+        case Q::kClampInt:
             integer(ClampInt(arg(1), arg(2), arg(3)));
             return true;
-        case 130002:
+        case Q::kClampFloat:
             out.SetFloat(ClampFloat(ArgumentFloat(query, 1), ArgumentFloat(query, 2), ArgumentFloat(query, 3)));
             return true;
-        case 130031: {
+        case Q::kIsTaskEnded: {
             EventTaskManager* tasks = events != nullptr ? events->GetTaskManager() : nullptr;
             const EventTaskCtrl* task = tasks != nullptr ? tasks->FindTask(GetMapId(), arg(1)) : nullptr;
             truth(task != nullptr && IsTaskEndedState(task));
             return true;
         }
-        case 130041: {
+        case Q::kIsConditionSenderLocal: {
             const EventConditionHolder* holder = m_task != nullptr ? m_task->GetConditions() : nullptr;
             truth(holder != nullptr && holder->GetSender() == EventConditionHolder::LocalNetworkId());
             return true;
         }
-        case 130121:
-        case 130122: {
+        case Q::kAreaValue:
+        case Q::kGlobalValue: {
             const EventValueManager* values = events != nullptr ? events->GetValueManager() : nullptr;
             if (values != nullptr)
-                integer(query.GetId() == 130121 ? values->GetAreaValue(GetMapIndex(), arg(1))
+                integer(query.GetId() == Q::kAreaValue ? values->GetAreaValue(GetMapIndex(), arg(1))
                                                 : values->GetGlobalValue(arg(1)));
             return true;
         }
-        case 130124:
+        case Q::kRegister:
             integer(GetRegister(arg(1)));
             return true;
 
         // ---- Player and characters
-        case 130308: {
+        case Q::kPlayerCounter: {
             const PlayerGameData* player = PlayerData();
             const zk_int32 index = arg(1);
             if (player != nullptr && index >= 0 && index < PlayerGameData::kCounterCount)
                 integer(player->GetCounter(index));
             return true;
         }
-        case 130310: {
+        case Q::kIsEntryPartDestroyed: {
             const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1));
             const zk_int64 part = static_cast<zk_int64>(arg(2)) - 1;
             truth(entry != nullptr && part >= 0 && part < 8 && (entry->destroyedParts & (1u << part)) != 0);
             return true;
         }
-        case 130361:
-        case 130362:
-        case 130363: {
+        case Q::kPlayerAffiliation:
+        case Q::kPlayerAffiliationValue:
+        case Q::kPlayerCriminalLevel: {
             const PlayerGameData* player = PlayerData();
             if (player == nullptr) return true;
-            if (query.GetId() == 130361) integer(player->GetAffiliation());
-            if (query.GetId() == 130362) integer(player->GetAffiliationValue(arg(1)));
-            if (query.GetId() == 130363) integer(player->GetFlagByte());
+            if (query.GetId() == Q::kPlayerAffiliation) integer(player->GetAffiliation());
+            if (query.GetId() == Q::kPlayerAffiliationValue) integer(player->GetAffiliationValue(arg(1)));
+            if (query.GetId() == Q::kPlayerCriminalLevel) integer(player->GetFlagByte());
             return true;
         }
-        case 130372: {
+        case Q::kEntryScriptFlag: {
             const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1));
             const zk_int32 index = ClampInt(arg(2), 0, 7);
             if (entry != nullptr) integer(entry->unpackedValues[index]);
             return true;
         }
-        case 130621: {
+        case Q::kIsPlayerMode: {
             const CharacterCtrl* player = LocalPlayerCharacter();
             truth(player != nullptr && player->GetMode() == arg(1));
             return true;
         }
 
         // ---- Event windows (the front end's own tests)
-        case 130423: {
+        case Q::kDialogAnswer: {
             const EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
             integer(windows != nullptr ? windows->GetQuestionAnswer() : 0);
             return true;
         }
-        case 130412:
-        case 130413:
+        case Q::kIsItemWindowOpenA:
+        case Q::kIsItemWindowOpenB:
             truth(!IsItemWindowClosed());
             return true;
-        case 130411: case 130431: case 130443: case 130421: case 130422: case 130432:
-        case 130433: case 130434: case 130444: case 130451: case 130441: case 130442:
-        case 130452: case 130453: case 130461: case 130471: case 130481: case 130491:
+        case Q::kIsCautionWindowOpenA:
+        case Q::kIsCautionWindowOpenB:
+        case Q::kIsCautionWindowOpenC:
+        case Q::kQuestionAnswer:
+        case Q::kIsCommonSelectOpen:
+        case Q::kIsScreenBusy:
+        case Q::kIsNpcMenuBusyA:
+        case Q::kIsNpcMenuBusyB:
+        case Q::kIsNpcMenuBusyC:
+        case Q::kIsNpcMenuBusyD:
+        case Q::kIsMenuBusyA:
+        case Q::kIsMenuBusyB:
+        case Q::kOpenMenuKind:
+        case Q::kFrontEndFlagByte:
+        case Q::kIsKeyGuideRegionEntered:
+        case Q::kIsItemDialogBusy:
+        case Q::kIsFrontEndBusy:
+        case Q::kIsWindowSystemFree:
             // Without a front end every window test is false, every answer 0.
             return true;
 
         // ---- Online play (offline answers)
-        case 130681:
+        case Q::kIsOffline:
             truth(!NetIsOnlineSetUp());
             return true;
-        case 130601: case 130602: case 130603: case 130641: case 130642: case 130651: case 130661: case 130671:
+        case Q::kIsMultiplaySession:
+        case Q::kIsGuest:
+        case Q::kIsMultiplay:
+        case Q::kOnlinePropertyFirst:
+        case Q::kOnlinePropertyValue:
+        case Q::kIsDuelAvailable:
+        case Q::kMultiplayMemberCount:
+        case Q::kIsEntryPhantomActive:
             return true;
 
         // ---- Game state and parameters
-        case 131001:
+        case Q::kEventCommonInt:
             if (events != nullptr) integer(events->GetEventCommonInt(arg(1)));
             return true;
-        case 131002:
+        case Q::kEventCommonFloat:
             out.SetFloat(events != nullptr ? events->GetEventCommonFloat(arg(1)) : 0.0f);
             return true;
-        case 132201: {
+        case Q::kIsBossBattle: {
             const EventBossBattleManager* boss = events != nullptr ? events->GetBossBattleManager() : nullptr;
             truth(boss != nullptr && boss->GetBattleId() > 0);
             return true;
         }
-        case 132211:
+        case Q::kPlayerSoul:
             integer(GetSouls(LocalPlayerCharacter()));
             return true;
-        case 132213: {
+        case Q::kLevelScaledCommonInt: {
             const PlayerGameData* player = PlayerData();
             const zk_int32 level = player != nullptr ? player->GetLevel() : 1;
             if (events != nullptr) integer(static_cast<zk_int64>(events->GetEventCommonInt(10)) * level);
             return true;
         }
-        case 132231:
+        case Q::kTaskTargetId:
             integer(m_task != nullptr ? m_task->GetDefinition().targetId : 0);
             return true;
-        case 132241:
+        case Q::kCurrentRound:
             integer(CurrentRound());
             return true;
-        case 132243:
+        case Q::kBonfireLevel:
             integer(BonfireLevel(arg(1)));
             return true;
-        case 132244:
+        case Q::kBonfireLevelAndRound:
             integer(static_cast<zk_int64>(BonfireLevel(arg(1))) + CurrentRound());
             return true;
-        case 132251:
+        case Q::kNpcInfoField:
             if (events != nullptr) integer(events->GetNpcInfoField(arg(1), arg(2)));
             return true;
-        case 132252: {
+        case Q::kNpcInfoWord: {
             const void* row = events != nullptr ? events->FindNpcInfoRow(arg(1)) : nullptr;
             if (row != nullptr) integer(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row))));
             return true;
         }
-        case 130341:
+        case Q::kIsPlayerEventStep:
             // A step request of the script answers first; the player's motion tests come later.
             truth((m_stepRequests & 0x2u) != 0);
             return true;
-        case 132202: {
+        case Q::kIsInGame: {
             // Phase 3: the game manager is in its in-game state.
             const GameManager* game = GetGameManager();
             truth(game != nullptr && game->GetPhase() == 3);
             return true;
         }
-        case 130801: case 132101: case 132212: case 132221: case 132261: case 132262: case 132271:
-        case 130304: case 130305: case 130306: case 130307:
+        case Q::kIsCutSceneWorld:
+        case Q::kIsWarpIdle:
+        case Q::kPlayerSoulTotal:
+        case Q::kBloodMsgCount:
+        case Q::kIsGraveGeneratable:
+        case Q::kGraveValue:
+        case Q::kIsEventOptionOn:
+        case Q::kEquipSlotValue:
+        case Q::kPlayerEventFlagByte:
+        case Q::kPlayerProxyState:
+        case Q::kPlayerCriminalClass:
             return true;
-        case 130331:
+        case Q::kPlayerMotionTime:
             out.SetFloat(MotionTimeOf(LocalPlayerCharacter(), arg(1)));
             return true;
 
         // ---- Points, timers, items and objects
-        case 131101:
-        case 131104: {
+        case Q::kIsPlayerInPoint:
+        case Q::kIsEntryInPoint: {
             GameEntity* subject = nullptr;
-            if (query.GetId() == 131101) {
+            if (query.GetId() == Q::kIsPlayerInPoint) {
                 subject = LocalPlayerCharacter();
             } else if (const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1))) {
                 subject = entry->GetCharacter();
             }
-            truth(subject != nullptr && IsInEventPoint(subject, GetMapId(), arg(query.GetId() == 131101 ? 1 : 2)));
+            const zk_int32 pointArgument = query.GetId() == Q::kIsPlayerInPoint ? 1 : 2;
+            truth(subject != nullptr && IsInEventPoint(subject, GetMapId(), arg(pointArgument)));
             return true;
         }
-        case 131301:
-        case 131311:
-        case 131302:
-        case 131312: {
+        case Q::kTimer:
+        case Q::kGlobalTimer:
+        case Q::kIsTimerStopped:
+        case Q::kIsGlobalTimerStopped: {
             EventTimerManager* timers = events != nullptr ? events->GetTimerManager() : nullptr;
-            const zk_int32 owner = query.GetId() >= 131311 ? 0 : GetMapId();
-            const bool stoppedTest = query.GetId() == 131302 || query.GetId() == 131312;
+            const zk_int32 id = query.GetId();
+            const bool global = id == Q::kGlobalTimer || id == Q::kIsGlobalTimerStopped;
+            const zk_int32 owner = global ? 0 : GetMapId();
+            const bool stoppedTest = id == Q::kIsTimerStopped || id == Q::kIsGlobalTimerStopped;
             if (stoppedTest)
                 truth(timers != nullptr && timers->IsTimerStopped(owner, arg(1)));
             else
                 out.SetFloat(timers != nullptr ? timers->GetTimer(owner, arg(1)) : 0.0f);
             return true;
         }
-        case 131401: {
+        case Q::kItemCount: {
             // The kind bits are the inventory's scope: unequipped, equipped and stored entries.
             ItemInventory2* inventory = GetGameDataInventory();
             if (inventory != nullptr) integer(inventory->CountHeld(arg(1), InventoryKindBits(query)));
             return true;
         }
-        case 131711: {
+        case Q::kEntryCharacterExists: {
             const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1));
             truth(entry != nullptr && entry->GetCharacter() != nullptr);
             return true;
         }
-        case 131201: {
+        case Q::kIsStateTimePast: {
             // Whole seconds; the sound test of the other branch needs the sound manager.
             const zk_int32 seconds = arg(1);
             truth(seconds >= 0 && GetStateTime() > static_cast<zk_float32>(seconds));
             return true;
         }
-        case 131103: case 131402: case 131403: case 131404: case 131411: case 131421: case 131431:
-        case 131653: case 131721: case 132121: case 132242:
+        case Q::kPointInsideCount:
+        case Q::kInventoryTest:
+        case Q::kEquippedCount:
+        case Q::kItemPackTest:
+        case Q::kIsObjItemTaken:
+        case Q::kInventoryFirstRowTest:
+        case Q::kCanTakeItemDraw:
+        case Q::kCompareObjState:
+        case Q::kIsGeneratorReady:
+        case Q::kComparePlayerHitGroupRelation:
+        case Q::kLitBonfireCount:
             return true;
 
         // ---- Condition groups
-        case 140001:
-        case 140002: {
+        case Q::kIsConditionGroupTrue:
+        case Q::kIsSynchronisedGroupTrue: {
             EventConditionHolder* holder = m_task != nullptr ? m_task->GetConditions() : nullptr;
             if (holder == nullptr) return true;
             const zk_int32 group = arg(1);
-            if (query.GetId() == 140002) {
+            if (query.GetId() == Q::kIsSynchronisedGroupTrue) {
                 truth(holder->ReadSynchronisedGroup(group));
             } else {
                 holder->EvaluateGroup(group);

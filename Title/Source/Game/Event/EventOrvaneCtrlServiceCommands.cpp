@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Event/EventDrawCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
@@ -39,7 +40,6 @@ constexpr zk_uint32 kSystemSoundVariant = 1;
 constexpr zk_int32 kNpcScreenTextCategory = 12;
 constexpr zk_int32 kNpcScreenFirstText = 80000;
 constexpr zk_int32 kNpcScreenSecondText = 89901;
-constexpr zk_int32 kSaveRequestCode = 4;
 // The most arguments a command carries.
 constexpr zk_int32 kMaxArguments = 30;
 
@@ -114,43 +114,55 @@ EventWindowAnchor BuildWindowAnchor(const EventOrvaneCtrl& ctrl, zk_int32 pointI
 
 
 bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
+    namespace C = EventServiceCommand;
     EventManager* events = GetEventManagerOfGame();
     EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
     switch (id) {
-        case 130441: case 130445: case 130443: case 130446: case 130447: case 130491: case 130493: {
+        case C::kOpenQuestion:
+        case C::kOpenQuestionAtDummyPoly:
+        case C::kOpenMessage:
+        case C::kOpenMessageAtDummyPoly:
+        case C::kOpenScreenMessage:
+        case C::kOpenItemDialog:
+        case C::kShowHudText: {
             Matrix44 matrix;
             ctrl.GetMatrix(&matrix);
             WindowArguments arguments;
             ReadWindowCommand(event, Position(matrix), &arguments);
             EventWindowTextSpec spec;
             if (windows == nullptr || !windows->BuildTextSpecFromCommand(arguments.command, &spec)) return true;
-            if (id == 130441 || id == 130445) windows->OpenQuestion(spec);
-            if (id == 130443 || id == 130446) windows->OpenMessage(spec);
-            if (id == 130447) windows->OpenScreenMessage(spec);
-            if (id == 130491) windows->OpenItemDialog(spec, EventOrvaneCtrl::ArgumentInt(event, 1));
-            if (id == 130493) windows->ShowHudText(spec);
+            if (id == C::kOpenQuestion || id == C::kOpenQuestionAtDummyPoly) windows->OpenQuestion(spec);
+            if (id == C::kOpenMessage || id == C::kOpenMessageAtDummyPoly) windows->OpenMessage(spec);
+            if (id == C::kOpenScreenMessage) windows->OpenScreenMessage(spec);
+            if (id == C::kOpenItemDialog) windows->OpenItemDialog(spec, EventOrvaneCtrl::ArgumentInt(event, 1));
+            if (id == C::kShowHudText) windows->ShowHudText(spec);
             return true;
         }
-        case 130442: case 130444: case 130448: case 130492: case 130482: case 130462:
+        case C::kCloseQuestion:
+        case C::kCloseMessage:
+        case C::kCloseScreenMessage:
+        case C::kCloseItemDialog:
+        case C::kCloseNpcScreen:
+        case C::kCloseNpcMenu:
             if (windows == nullptr || FrontEnd() == nullptr) return true;
-            if (id == 130442) windows->CloseQuestion();
-            if (id == 130444 || id == 130448) windows->CloseMessage();
-            if (id == 130492) windows->CloseItemDialog();
-            if (id == 130482) windows->CloseNpcScreen();
-            if (id == 130462) windows->CloseNpcMenu();
+            if (id == C::kCloseQuestion) windows->CloseQuestion();
+            if (id == C::kCloseMessage || id == C::kCloseScreenMessage) windows->CloseMessage();
+            if (id == C::kCloseItemDialog) windows->CloseItemDialog();
+            if (id == C::kCloseNpcScreen) windows->CloseNpcScreen();
+            if (id == C::kCloseNpcMenu) windows->CloseNpcMenu();
             return true;
-        case 130453: case 130454: case 130455: {
+        case C::kOpenSystemMessage: case C::kOpenNpcList: case C::kOpenNpcChoice: {
             const zk_float32 distance = EventOrvaneCtrl::ArgumentFloat(event, 1);
             const zk_int32 pointId = EventOrvaneCtrl::ArgumentInt(event, 2);
             const zk_int32 which = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : 0;
             if (windows == nullptr) return true;
             const EventWindowAnchor anchor = BuildWindowAnchor(ctrl, pointId, distance);
-            if (id == 130453) windows->OpenSystemMessage(anchor);
-            if (id == 130454) windows->OpenNpcList(anchor);
-            if (id == 130455) windows->OpenNpcChoice(which, anchor);
+            if (id == C::kOpenSystemMessage) windows->OpenSystemMessage(anchor);
+            if (id == C::kOpenNpcList) windows->OpenNpcList(anchor);
+            if (id == C::kOpenNpcChoice) windows->OpenNpcChoice(which, anchor);
             return true;
         }
-        case 130461: {
+        case C::kOpenNpcMenu: {
             const zk_float32 distance = EventOrvaneCtrl::ArgumentFloat(event, 1);
             const zk_int32 cameraParamId = ArgumentCount(event) >= 2 ? EventOrvaneCtrl::ArgumentInt(event, 2) : 0;
             const zk_int32 pointId = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : -1;
@@ -171,7 +183,7 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             camera->FocusOn(&ctrl, focus);
             return true;
         }
-        case 130481: {
+        case C::kOpenNpcScreen: {
             const zk_int32 a = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_int32 b = EventOrvaneCtrl::ArgumentInt(event, 2);
             zk_float32 distance = EventOrvaneCtrl::ArgumentFloat(event, 3);
@@ -183,14 +195,14 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             windows->OpenNpcScreen(screen, BuildWindowAnchor(ctrl, -1, distance));
             return true;
         }
-        case 130494: {
+        case C::kShowItemLotPreview: {
             const EventItemDraw draw{EventOrvaneCtrl::ArgumentInt(event, 1), 0};
             const zk_float32 distance = EventOrvaneCtrl::ArgumentFloat(event, 2);
             const zk_int32 pointId = EventOrvaneCtrl::ArgumentInt(event, 3);
             if (windows != nullptr) windows->ShowItemLotPreview(draw, BuildWindowAnchor(ctrl, pointId, distance));
             return true;
         }
-        case 131402: {
+        case C::kGiveItemLot: {
             const EventItemDraw draw{EventOrvaneCtrl::ArgumentInt(event, 1), 0};
             const zk_int32 how = EventOrvaneCtrl::ArgumentInt(event, 2);
             if (windows == nullptr) return true;
@@ -198,7 +210,7 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             if (how == 2) windows->GiveItemLotMode3(draw);
             return true;
         }
-        case 130471: {
+        case C::kShowAnnouncement: {
             const zk_int32 kind = EventOrvaneCtrl::ArgumentInt(event, 1);
             if (windows == nullptr) return true;
             windows->ShowAnnouncement(kind, true);
@@ -207,32 +219,32 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
                 sound->PlayEventMusic(kSystemSoundVariant);
             return true;
         }
-        case 130463: case 130464: case 130465: {
+        case C::kClearEventRequestWords: case C::kClearEventRequestWord1: case C::kClearEventRequestWord2: {
             FeManager* frontEnd = FrontEnd();
             if (frontEnd != nullptr) {
-                if (id == 130463) frontEnd->ClearEventRequestWords();
-                if (id == 130464) frontEnd->ClearEventRequestWord1();
-                if (id == 130465) frontEnd->ClearEventRequestWord2();
+                if (id == C::kClearEventRequestWords) frontEnd->ClearEventRequestWords();
+                if (id == C::kClearEventRequestWord1) frontEnd->ClearEventRequestWord1();
+                if (id == C::kClearEventRequestWord2) frontEnd->ClearEventRequestWord2();
             }
-            if (id != 130465 && windows != nullptr) windows->ClearClosedByDistance();
+            if (id != C::kClearEventRequestWord2 && windows != nullptr) windows->ClearClosedByDistance();
             return true;
         }
-        case 130451: case 130452:
-            if (FeManager* frontEnd = FrontEnd()) frontEnd->OpenCharaMaking(id == 130451 ? 0 : 1);
+        case C::kStartCharaMaking: case C::kStartCharaMakingMode1:
+            if (FeManager* frontEnd = FrontEnd()) frontEnd->OpenCharaMaking(id == C::kStartCharaMaking ? 0 : 1);
             return true;
-        case 132251:
+        case C::kStartEndroll:
             if (FeManager* frontEnd = FrontEnd()) frontEnd->StartEndroll();
             return true;
-        case 130407:
+        case C::kHideKeyGuide:
             ctrl.HideKeyGuide();
             return true;
-        case 130431: {
+        case C::kSuppressKeyGuides: {
             const zk_float32 time = EventOrvaneCtrl::ArgumentFloat(event, 1);
             if (EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr)
                 guides->SuppressFor(time);
             return true;
         }
-        case 132321:
+        case C::kSetKeyGuideHold:
             ctrl.SetKeyGuideHold(EventOrvaneCtrl::ArgumentInt(event, 1) > 0);
             return true;
         default:
@@ -243,35 +255,35 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
 // ---- Event sound
 
 bool ExecuteSoundCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
-    if (id < 131201 || id > 131224) return false;
+    namespace C = EventServiceCommand;
     EventManager* events = GetEventManagerOfGame();
     EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
     const zk_int32 slot = ctrl.GetMapIndex();
     switch (id) {
-        case 131201: case 131202: case 131203: {
+        case C::kPlayAreaSound: case C::kStopAreaSound: case C::kRestartAreaSound: {
             const zk_int32 soundId = EventOrvaneCtrl::ArgumentInt(event, 1);
             if (sound == nullptr) return true;
-            if (id == 131201) sound->PlayAreaSound(slot, soundId);
-            if (id == 131202) sound->StopAreaSound(slot, soundId);
-            if (id == 131203) sound->RestartAreaSound(slot, soundId);
+            if (id == C::kPlayAreaSound) sound->PlayAreaSound(slot, soundId);
+            if (id == C::kStopAreaSound) sound->StopAreaSound(slot, soundId);
+            if (id == C::kRestartAreaSound) sound->RestartAreaSound(slot, soundId);
             return true;
         }
-        case 131220: {
+        case C::kPlayListenerSound: {
             const zk_int32 soundId = EventOrvaneCtrl::ArgumentInt(event, 1);
             if (sound != nullptr) sound->PlayListenerSoundA(soundId);
             return true;
         }
-        case 131221: {
+        case C::kPlayTargetSound: {
             const zk_int32 type = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_int32 number = EventOrvaneCtrl::ArgumentInt(event, 2);
             const zk_int32 dummyPoly = EventOrvaneCtrl::ArgumentInt(event, 3);
             if (sound != nullptr) sound->PlayEntitySound(GameEntityHandle::FromEntity(ctrl.GetTargetEntity()), type, number, dummyPoly);
             return true;
         }
-        case 131222:
+        case C::kStopTargetSounds:
             if (sound != nullptr) sound->StopEntitySounds(GameEntityHandle::FromEntity(ctrl.GetTargetEntity()));
             return true;
-        case 131223: {
+        case C::kPlayEntrySound: {
             const zk_int32 type = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_int32 number = EventOrvaneCtrl::ArgumentInt(event, 2);
             const zk_int32 entryId = EventOrvaneCtrl::ArgumentInt(event, 3);
@@ -280,7 +292,7 @@ bool ExecuteSoundCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orvan
             if (!entry.IsEmpty()) sound->PlayEntitySound(entry, type, number, -1);
             return true;
         }
-        case 131224: {
+        case C::kStopEntrySounds: {
             const zk_int32 entryId = EventOrvaneCtrl::ArgumentInt(event, 1);
             if (sound == nullptr || slot < 0) return true;
             const GameEntityHandle entry = GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(slot), entryId);
@@ -295,21 +307,22 @@ bool ExecuteSoundCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orvan
 // ---- Event camera, camera noise, pad rumble and the drawing mode
 
 bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
+    namespace C = EventServiceCommand;
     EventManager* events = GetEventManagerOfGame();
     EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
     GameManager* game = GetGameManager();
     switch (id) {
-        case 130902: {
+        case C::kSetCameraParam: {
             const zk_int32 paramId = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_float32 a = EventOrvaneCtrl::ArgumentFloat(event, 2);
             const zk_float32 b = EventOrvaneCtrl::ArgumentFloat(event, 3);
             if (camera != nullptr) camera->SetCameraParam(paramId, a, b);
             return true;
         }
-        case 130903:
+        case C::kReleaseCameraParam:
             if (camera != nullptr) camera->ReleaseCameraParam();
             return true;
-        case 130923: {
+        case C::kFocusOnPoint: {
             const zk_int32 cameraParamId = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_int32 pointId = EventOrvaneCtrl::ArgumentInt(event, 2);
             if (camera == nullptr) return true;
@@ -323,14 +336,15 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             camera->FocusOn(&ctrl, focus);
             return true;
         }
-        case 130922:
+        case C::kReleaseFocus:
             ctrl.ReleaseFocusIfOwner();
             return true;
-        case 130912: case 131912: {
+        case C::kCameraNoiseAtPoint: case C::kPadRumbleAtPoint: {
             const zk_int32 paramId = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_float32 value = EventOrvaneCtrl::ArgumentFloat(event, 2);
             const zk_int32 pointId = EventOrvaneCtrl::ArgumentInt(event, 3);
-            const zk_float32 scale = id == 131912 || ArgumentCount(event) >= 4 ? EventOrvaneCtrl::ArgumentFloat(event, 4) : 0.0f;
+            const bool hasScale = id == C::kPadRumbleAtPoint || ArgumentCount(event) >= 4;
+            const zk_float32 scale = hasScale ? EventOrvaneCtrl::ArgumentFloat(event, 4) : 0.0f;
             const MapGeneralLocation* point = FindPoint(ctrl, pointId);
             if (point == nullptr) return true;
             const zk_float32 far = RegionSize(*point);
@@ -339,30 +353,30 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             if (!(near > 0.0f)) near = 0.0f;
             if (near > far) near = far;
             const Vector4 position = Position(point->GetWorldMatrix());
-            if (id == 130912)
+            if (id == C::kCameraNoiseAtPoint)
                 ctrl.RequestCameraNoise(paramId, value, position, near, far);
             else
                 ctrl.RequestPadRumble(paramId, value, position, near, far);
             return true;
         }
-        case 130913: case 131913: {
+        case C::kCameraNoise: case C::kPadRumble: {
             const zk_int32 paramId = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_float32 value = EventOrvaneCtrl::ArgumentFloat(event, 2);
-            if (id == 130913)
+            if (id == C::kCameraNoise)
                 ctrl.RequestCameraNoise(paramId, value);
             else
                 ctrl.RequestPadRumble(paramId, value);
             return true;
         }
-        case 130914: case 131914:
-            id == 130914 ? ctrl.StopCameraNoise() : ctrl.StopPadRumble();
+        case C::kStopCameraNoise: case C::kStopPadRumble:
+            id == C::kStopCameraNoise ? ctrl.StopCameraNoise() : ctrl.StopPadRumble();
             return true;
-        case 130721: {
+        case C::kSetDrawMode: {
             const zk_int32 mode = EventOrvaneCtrl::ArgumentInt(event, 1);
             if (EventDrawCtrl* draw = events != nullptr ? events->GetDrawCtrl() : nullptr) draw->SetDrawMode(mode);
             return true;
         }
-        case 130801: {
+        case C::kRequestDemo: {
             const zk_int32 scene = EventOrvaneCtrl::ArgumentInt(event, 1);
             const bool fadeInAtEnd = ArgumentCount(event) >= 2 ? EventOrvaneCtrl::ArgumentInt(event, 2) != 0 : true;
             const bool fadeOutAtStart = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) != 0 : true;
@@ -378,61 +392,62 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
 // ---- Boss battles, online play and the system services
 
 bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
+    namespace C = EventServiceCommand;
     EventManager* events = GetEventManagerOfGame();
     EventBossBattleManager* battles = events != nullptr ? events->GetBossBattleManager() : nullptr;
     GameManager* game = GetGameManager();
     switch (id) {
-        case 132201: {
+        case C::kBeginBossBattle: {
             const zk_int32 battleId = ArgumentCount(event) >= 1 ? EventOrvaneCtrl::ArgumentInt(event, 1) : 1;
             if (battles != nullptr) battles->BeginBattle(ctrl.GetMapIndex(), battleId);
             return true;
         }
-        case 132202:
+        case C::kDeclareBossVictory:
             if (battles != nullptr) battles->DeclareVictory();
             return true;
-        case 132203: {
+        case C::kSetBossGroupGauge: {
             const zk_int32 group = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_int32 kind = EventOrvaneCtrl::ArgumentInt(event, 2);
             if (battles != nullptr) battles->SetGroupGauge(group, kind);
             return true;
         }
-        case 132204:
+        case C::kAbortBossBattle:
             if (battles != nullptr) battles->AbortBattle();
             return true;
-        case 130631: {
+        case C::kSendMapNumber: {
             NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
             const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
             if (server != nullptr && maps != nullptr) server->SendMapNumber(MapWorldHooks::MapIdToDecimal(maps->GetCurrentMapId()));
             return true;
         }
-        case 130632:
+        case C::kClearServerStateMark:
             if (NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr) server->ClearStateMark();
             return true;
-        case 130633: {
+        case C::kAddToServerCounter: {
             const zk_int32 amount = EventOrvaneCtrl::ArgumentInt(event, 1);
             if (NetGetSvrManager() != nullptr) AddToServerCounter(amount);
             return true;
         }
-        case 130651: {
+        case C::kStartDuelMatching: {
             const zk_int32 value = EventOrvaneCtrl::ArgumentInt(event, 1);
             if (NetIsOnlineSetUp()) MakeDuelManagerHandle().RequestDuel(value);
             return true;
         }
-        case 130652:
+        case C::kStopDuelMatching:
             if (NetIsOnlineSetUp()) MakeDuelManagerHandle().CancelDuel();
             return true;
-        case 132241:
+        case C::kRequestSave:
             if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
-                saves->RequestSave(kSaveRequestCode);
+                saves->RequestSave(SaveRequestCode::WorldChange);
             return true;
-        case 132261: {
+        case C::kUnlockAchievement: {
             const zk_int32 achievement = EventOrvaneCtrl::ArgumentInt(event, 1);
             AppTrophyManager* trophies = game != nullptr ? game->GetAppTrophyManager() : nullptr;
             if (achievement >= 0 && trophies != nullptr && (!NetIsOnlineSetUp() || !NetGetGameManagerFlag()))
                 trophies->UnlockTrophy(achievement);
             return true;
         }
-        case 132271:
+        case C::kSetPendingSpecialEntry:
             if (events != nullptr) events->SetPendingSpecialEntry();
             return true;
         default:

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
@@ -28,7 +29,7 @@
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace EventOrvaneObjCtrlDetail {
-// The sub-id of the event action toward the bound object that 132302 asks for.
+// The sub-id of the event action toward the bound object that EventActionOnObject asks for.
 constexpr zk_int32 kObjectActionSubId = 38;
 // The kind that asks for the event phase without an action record.
 constexpr zk_int32 kPhaseOnlyKind = -9999;
@@ -151,11 +152,13 @@ void EventOrvaneObjCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::O
 
 bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& event) {
     using namespace EventOrvaneObjCtrlDetail;
+    namespace B = EventBoundCommand;
+    namespace C = EventBoundObjectCommand;
     switch (id) {
-        case 130311: case 130312: case 130408: case 130541: case 130701: case 130911: case 130921:
-        case 131231: case 131511: case 131512: case 131513: case 131514: case 131531: case 131532:
-        case 131533: case 131534: case 131602: case 131611: case 131612: case 131631: case 131633:
-        case 131635: case 131911: case 132302: case 132304:
+#define EVENT_BOUND_COMMAND_CASE(number, name) case number:
+        EVENT_BOUND_COMMANDS(EVENT_BOUND_COMMAND_CASE)
+        EVENT_BOUND_OBJECT_COMMANDS(EVENT_BOUND_COMMAND_CASE)
+#undef EVENT_BOUND_COMMAND_CASE
             break;
         default:
             return false;
@@ -164,53 +167,53 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
     EventManager* events = Events();
     const auto arg = [&event](zk_int32 n) { return ArgumentInt(event, n); };
     switch (id) {
-        case 130701:
+        case C::kSwitchExtras:
             if (entity == nullptr) return true;
             SetExtraComponentFlag(entity, 1, arg(1) != 0);
             SetSfxSlotsOn(entity, arg(1) != 0);
             return true;
-        case 130311:
-        case 130312: {
+        case C::kSetDurability:
+        case C::kSetDurabilityPercent: {
             zk_int32 maximum = 0;
             if (!GetObjDurability(entity, nullptr, &maximum)) return true;
-            ChangeDurability(entity, id == 130311 ? arg(1) : PercentOf(maximum, ArgumentFloat(event, 1)));
+            ChangeDurability(entity, id == C::kSetDurability ? arg(1) : PercentOf(maximum, ArgumentFloat(event, 1)));
             return true;
         }
-        case 131511:
-        case 131512:
-        case 131513:
-        case 131514: {
+        case C::kCreateSlotSfx:
+        case C::kDeleteSlotSfx:
+        case C::kEndSlotSfx:
+        case C::kStopSlotSfx: {
             SfxSlotCtrl* slots = GetMapSfxSlotCtrl(entity);
             if (slots == nullptr) return true;
-            if (id == 131511)
+            if (id == C::kCreateSlotSfx)
                 slots->CreateSlotSfx(arg(1), arg(3), arg(2), false, 0.0f, 0);
-            else if (id == 131512)
+            else if (id == C::kDeleteSlotSfx)
                 slots->DeleteSlotSfx(arg(1));
-            else if (id == 131513)
+            else if (id == C::kEndSlotSfx)
                 slots->EndSlotSfx(arg(1), ArgumentFloat(event, 2));
             else
                 slots->ForceDeleteSlotSfx(arg(1));
             return true;
         }
-        case 131602: {
+        case C::kSetDoorBlock: {
             // The fifth and sixth values are optional.
             const zk_int32 values[6] = {arg(1), arg(2), arg(3), arg(4), event.GetCellCount() > 5 ? arg(5) : 0,
                                         event.GetCellCount() > 6 ? arg(6) : 0};
             SetObjDoorBlock(entity, values);
             return true;
         }
-        case 131631:
-        case 131633:
-            ResetObjReaction(entity, id == 131631 ? 0 : 1);
+        case C::kResetReaction:
+        case C::kResetReactionSecond:
+            ResetObjReaction(entity, id == C::kResetReaction ? 0 : 1);
             return true;
-        case 130911:
-        case 131911:
+        case B::kCameraNoiseAtTarget:
+        case B::kPadRumbleAtTarget:
             if (entity != nullptr) RequestRumbleAt(id, event, PositionOf(entity));
             return true;
-        case 130921:
+        case B::kFocusOnTarget:
             if (entity != nullptr) FocusOnTarget(event, GameEntityHandle::FromEntity(entity), PositionOf(entity));
             return true;
-        case 131231: {
+        case B::kPlaySoundAtTarget: {
             EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
             if (sound == nullptr || entity == nullptr) return true;
             // At the object's target point of the id when it has one.
@@ -220,10 +223,10 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             sound->PlaySoundAt(arg(1), arg(2), position);
             return true;
         }
-        case 131611:
+        case C::kRequestReaction:
             RequestReaction(entity, arg(1), nullptr);
             return true;
-        case 131612: {
+        case C::kRequestReactionAtEntity: {
             // At the character of the entity id when there is one.
             const CharacterCtrl* character = CharacterOfEntry(GetMapIndex(), arg(1));
             Vector4 position{};
@@ -231,22 +234,22 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             RequestReaction(entity, arg(2), character != nullptr ? &position : nullptr);
             return true;
         }
-        case 130408:
+        case B::kShowKeyGuide:
             // Map objects keep no parameter row with option bytes yet: the default options.
             ShowDefaultKeyGuide(event);
             return true;
-        case 131635: {
+        case C::kRequestEnterState: {
             MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
             if (stateAct != nullptr) stateAct->RequestEnterState(arg(1));
             return true;
         }
-        case 132302:
-        case 132304: {
+        case C::kEventActionOnObject:
+        case C::kEventActionOnObjectWithSubId: {
             ChrTargetRecord* requests = PlayerRequests();
             if (requests == nullptr) return true;
-            const zk_int32 subId = id == 132302 ? kObjectActionSubId : arg(1);
-            const zk_int32 kind = arg(id == 132302 ? 1 : 2);
-            if (id == 132302 && kind == kPhaseOnlyKind) {
+            const zk_int32 subId = id == C::kEventActionOnObject ? kObjectActionSubId : arg(1);
+            const zk_int32 kind = arg(id == C::kEventActionOnObject ? 1 : 2);
+            if (id == C::kEventActionOnObject && kind == kPhaseOnlyKind) {
                 requests->requestFlags |= ChrTargetRecord::kRequestEventPhase3;
             } else {
                 const zk_int32 target[2] = {GetTargetHandle(), subId};
@@ -257,7 +260,7 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             return true;
         }
         default:
-            // 130541 and 131531-131534 mean nothing to an object and go nowhere.
+            // The accepted ids mean nothing to an object and go nowhere.
             return true;
     }
 }
@@ -265,9 +268,13 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
 bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnvironmentQuery& query,
                                             Orvane::OrvaneValue& out) {
     using namespace EventOrvaneObjCtrlDetail;
+    namespace B = EventBoundQuery;
+    namespace Q = EventBoundObjectQuery;
     switch (id) {
-        case 130201: case 130301: case 130302: case 130303: case 131102: case 131501: case 131611:
-        case 131621: case 131622: case 131641: case 131651: case 131652:
+#define EVENT_BOUND_QUERY_CASE(number, name) case number:
+        EVENT_BOUND_QUERIES(EVENT_BOUND_QUERY_CASE)
+        EVENT_BOUND_OBJECT_QUERIES(EVENT_BOUND_QUERY_CASE)
+#undef EVENT_BOUND_QUERY_CASE
             break;
         default:
             return false;
@@ -275,18 +282,18 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
     MapEntity* entity = m_entity;
     const auto truth = [&out](bool value) { out.SetInt(value ? 1 : 0); };
     switch (id) {
-        case 130201:
+        case B::kPlayerDistance:
             out.SetFloat(entity != nullptr ? PlayerDistanceTo(PositionOf(entity)) : std::numeric_limits<zk_float32>::max());
             return true;
-        case 130301:
-        case 130302: {
+        case B::kHitPoints:
+        case B::kHitPointsPercent: {
             zk_int32 current = 0;
             zk_int32 maximum = 0;
             if (!GetObjDurability(entity, &current, &maximum)) {
-                if (id == 130302) out.SetFloat(0.0f);
+                if (id == B::kHitPointsPercent) out.SetFloat(0.0f);
                 return true;
             }
-            if (id == 130301)
+            if (id == B::kHitPoints)
                 out.SetInt(current);
             else
                 // No maximum: 0 rather than a division by zero.
@@ -294,37 +301,38 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
                                          : 0.0f);
             return true;
         }
-        case 131501:
+        case Q::kHasSlotSfx:
             truth(IsMapSfxSlotInUse(entity, ArgumentInt(query, 1)));
             return true;
-        case 131611: {
+        case Q::kIsDoorInState: {
             const zk_int32 state = GetObjDoorState(entity);
             truth(state >= 0 && state == (ArgumentInt(query, 1) > 0 ? MapObjDoorComponent::kStateOpen
                                                                     : MapObjDoorComponent::kStateClosed));
             return true;
         }
-        case 131621:
-        case 131622: {
+        case Q::kRiderCount:
+        case Q::kMaskedRiderCount: {
             zk_int32 mask = 0;
-            for (zk_int32 n = 1; id == 131622 && n <= 4; ++n)
+            for (zk_int32 n = 1; id == Q::kMaskedRiderCount && n <= 4; ++n)
                 if (ArgumentInt(query, n) > 0) mask |= 1 << (n - 1);
-            out.SetInt(id == 131621 ? RiderCount(entity) : EventConditionObj_CompareRideNum::CountRiders(entity, mask));
+            out.SetInt(id == Q::kRiderCount ? RiderCount(entity)
+                                            : EventConditionObj_CompareRideNum::CountRiders(entity, mask));
             return true;
         }
-        case 131651: {
+        case Q::kCompareSignal: {
             const MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
             if (stateAct == nullptr) return true;
             // (value) op (previous state): the state byte the event commands set, the signal.
             truth(EventConditionOp::Compare(ArgumentInt(query, 2), ArgumentInt(query, 1), static_cast<zk_int32>(stateAct->GetSignal())));
             return true;
         }
-        case 130303:
+        case Q::kIsGimmickStateTwo:
             truth(entity != nullptr && IsMapObjGimmickStateTwo(entity));
             return true;
-        case 131102:
+        case B::kIsInPoint:
             truth(entity != nullptr && IsInEventPoint(entity, GetMapId(), ArgumentInt(query, 1)));
             return true;
-        case 131652: {
+        case Q::kCompareState: {
             const MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
             if (stateAct == nullptr) return true;
             const zk_int32 value = ArgumentInt(query, 1);
@@ -333,7 +341,7 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             truth(EventConditionOp::Compare(ArgumentInt(query, 2), value, state));
             return true;
         }
-        case 131641: {
+        case Q::kIsDamaged: {
             // The object's damage of this frame: any (index below 0) or of the damage kind.
             EventManager* events = Events();
             const EventNotifyManager* notices = events != nullptr ? events->GetNotifyManager() : nullptr;

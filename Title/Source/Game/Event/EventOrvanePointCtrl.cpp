@@ -7,6 +7,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -34,14 +35,15 @@ void EventOrvanePointCtrl::GetMatrix(Matrix44* out) const {
 }
 
 void EventOrvanePointCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
+    namespace B = EventBoundCommand;
     const zk_int32 id = event.GetId();
-    if (id != 130911 && id != 131911 && id != 131231) {
+    if (id != B::kCameraNoiseAtTarget && id != B::kPadRumbleAtTarget && id != B::kPlaySoundAtTarget) {
         EventOrvaneCtrl::ExecuteCommand(event, machine);
         return;
     }
     if (m_point == nullptr) return;
     const Vector4 position = m_point->GetWorldMatrix().row[3];
-    if (id == 131231) {
+    if (id == B::kPlaySoundAtTarget) {
         EventManager* events = EventOrvanePointCtrlDetail::Events();
         EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
         if (sound != nullptr) sound->PlaySoundAt(ArgumentInt(event, 1), ArgumentInt(event, 2), position);
@@ -52,7 +54,7 @@ void EventOrvanePointCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::Or
 
 void EventOrvanePointCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
                                          Orvane::OrvaneMachine* machine) {
-    if (query.GetId() != 130201) {
+    if (query.GetId() != EventBoundQuery::kPlayerDistance) {
         EventOrvaneCtrl::EvaluateQuery(out, query, machine);
         return;
     }

@@ -442,7 +442,8 @@ void EventResult::OnOwnDeath() {
     if (penaltyMember) ChrChangePenaltyByStep(GetLocalPlayer(), 2);
     if (events != nullptr) events->ResetSaveLock();
     const GameManager* game = GetGameManager();
-    if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr) save->RequestSave(kOwnDeathSaveCode);
+    if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+        save->RequestSave(SaveRequestCode::OwnDeath);
 }
 
 void EventResult::ResetPenaltyAfterReturn() {

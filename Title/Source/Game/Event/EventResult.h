@@ -125,7 +125,6 @@ public:
     static constexpr zk_float32 kOwnDeathWait = 3.0f;
     // The session member whose name a message of kind 3 shows (the host).
     static constexpr zk_int32 kHostNetworkId = 0x7F00;
-    static constexpr zk_int32 kOwnDeathSaveCode = 2;
     static constexpr zk_int32 kRewardKind = 1;
     // The covenant that gains a point when its member kills a visitor, and the mode byte that
     // marks such visitors.

@@ -55,8 +55,6 @@ constexpr zk_float32 kSpawnProbeUp = 0.6f;
 constexpr zk_float32 kSpawnProbeLength = 5.0f;
 // The host's member id in the session's player table.
 constexpr zk_int32 kHostPlayerId = 0x7F00;
-// The status flag that locks a character out of event actions (bit 0x20000 of flag word 0).
-constexpr zk_int32 kEventLockFlag = 17;
 
 constexpr EventEquipmentSlot kEventEquipmentSlots[kEventEquipmentSlotCount] = {
     {240, EquipSlotOfGroup6(0), kEquipBareArmourBaseId},
@@ -553,7 +551,8 @@ bool IsBonfireActorTest2(GameEntity* object, GameEntity* actor) {
 bool HasEventLock(GameEntity* entity) {
     const CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    return status != nullptr && status->GetStatusFlag(EventServicesDetail::kEventLockFlag);
+    // Status flag 17 (bit 0x20000 of flag word 0) locks a character out of event actions.
+    return status != nullptr && status->GetStatusFlag(ChrStatusFlag::ObjGenerate);
 }
 
 bool IsGimmickKind30or72(GameEntity* entity) {

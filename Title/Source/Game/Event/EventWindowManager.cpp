@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -582,13 +583,13 @@ struct CommandLayout {
     bool defaultedSecond;
 };
 constexpr CommandLayout kCommands[] = {
-    {130441, 6, 2, 0, 4, 6, 5, 6, 6, 7, 3, 0, false},
-    {130443, 6, 2, 3, 5, 7, 6, 7, 7, 8, 4, 0, true},
-    {130445, 6, 2, 0, 5, 6, 6, 7, 7, 8, 4, 3, false},
-    {130446, 6, 2, 3, 6, 8, 7, 8, 8, 9, 5, 4, true},
-    {130447, 6, 0, -1, 2, 0, 3, 0, 4, 5, -1, 0, true},
-    {130493, 6, 0, 0, 2, 0, 3, 0, 4, 5, -1, 0, false},
-    {130491, 8, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, false},
+    {EventServiceCommand::kOpenQuestion, 6, 2, 0, 4, 6, 5, 6, 6, 7, 3, 0, false},
+    {EventServiceCommand::kOpenMessage, 6, 2, 3, 5, 7, 6, 7, 7, 8, 4, 0, true},
+    {EventServiceCommand::kOpenQuestionAtDummyPoly, 6, 2, 0, 5, 6, 6, 7, 7, 8, 4, 3, false},
+    {EventServiceCommand::kOpenMessageAtDummyPoly, 6, 2, 3, 6, 8, 7, 8, 8, 9, 5, 4, true},
+    {EventServiceCommand::kOpenScreenMessage, 6, 0, -1, 2, 0, 3, 0, 4, 5, -1, 0, true},
+    {EventServiceCommand::kShowHudText, 6, 0, 0, 2, 0, 3, 0, 4, 5, -1, 0, false},
+    {EventServiceCommand::kOpenItemDialog, 8, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, false},
 };
 
 zk_float64 Argument(const EventWindowCommand& command, zk_int32 number, zk_int32 from) {

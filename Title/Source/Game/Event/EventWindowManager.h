@@ -182,8 +182,9 @@ public:
     // float 9).
     EventWindowAnchor BuildAnchor(const Vector4* point, zk_float32 distance, bool noSecond, zk_float32 second) const;
 
-    // The text spec of window commands 130441, 130443, 130445, 130446, 130447, 130491 and 130493;
-    // false for other ids. An argument read only from a number of arguments on is 0 with fewer.
+    // The text spec of the window commands OpenQuestion, OpenMessage, their dummy-polygon forms,
+    // OpenScreenMessage, OpenItemDialog and ShowHudText; false for other ids. An argument read only
+    // from a number of arguments on is 0 with fewer.
     bool BuildTextSpecFromCommand(const EventWindowCommand& command, EventWindowTextSpec* out) const;
 
     zk_int32 GetKind() const { return m_kind; }

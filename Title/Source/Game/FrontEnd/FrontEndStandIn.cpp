@@ -36,7 +36,7 @@ void FeManager::Update(zk_float32 dt) {
             CloseBonfireMenu();
             GameManager* game = GetGameManager();
             if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
-                saves->RequestSave(kMenuCloseSaveCode);
+                saves->RequestSave(SaveRequestCode::MenuClosed);
         }
     }
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();

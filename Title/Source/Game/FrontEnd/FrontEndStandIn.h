@@ -96,8 +96,6 @@ public:
     // title (game manager in phase 1) the title flow asks for a play with the configured start
     // value ("FeManager.StartPlay"), once, when the answers let it.
     void Update(zk_float32 dt);
-    // The save request code of a closing menu.
-    static constexpr zk_int32 kMenuCloseSaveCode = 10;
     void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;

@@ -33,8 +33,6 @@ constexpr ParamRowField<zk_int32> kWeaponTypePropertyCode{304};
 constexpr zk_int32 kGroupAchievements[6] = {13, 13, 14, 15, 16, 17};
 // The item-pack's three parameters for a drop.
 constexpr zk_float32 kPackParameters[3] = {4.0f, 1.8f, 0.5f};
-constexpr zk_int32 kDropSaveCode = 4;
-constexpr zk_int32 kAcquireSaveCode = 7;
 constexpr zk_int32 kCountdownKind = 11;
 constexpr zk_int32 kCofferKind = 1;
 constexpr zk_int32 kRemoveAllCount = 999;
@@ -91,7 +89,7 @@ void ItemInventory2Services::DropItemPack(const ItemAddRequest* items, zk_int32 
     map->GetItemPackSystem()->Create(request);
 }
 
-void ItemInventory2Services::RequestSave(zk_int32 code) {
+void ItemInventory2Services::RequestSave(SaveRequestCode code) {
     GameManager* game = GetGameManager();
     if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr) save->RequestSave(code);
 }
@@ -378,7 +376,7 @@ bool ItemInventory2Manager::Drop(zk_int32 recordIndex, zk_int32 count) {
     m_bag.BuildAddRequest(request, recordIndex, count);
     m_services->DropItemPack(&request, 1, IIMD::kPackParameters[0], IIMD::kPackParameters[1], IIMD::kPackParameters[2]);
     RemoveEntryPieces(recordIndex, count);
-    m_services->RequestSave(IIMD::kDropSaveCode);
+    m_services->RequestSave(SaveRequestCode::WorldChange);
     return true;
 }
 
@@ -391,7 +389,7 @@ bool ItemInventory2Manager::DropMany(const zk_int32* recordIndexes, zk_int32 n) 
         m_bag.BuildAddRequest(requests[taken++], recordIndexes[i], GetHeldQuantity(recordIndexes[i]));
     m_services->DropItemPack(requests, taken, IIMD::kPackParameters[0], IIMD::kPackParameters[1], IIMD::kPackParameters[2]);
     for (zk_int32 i = 0; i < taken; ++i) RemoveEntryPieces(recordIndexes[i], GetHeldQuantity(recordIndexes[i]));
-    m_services->RequestSave(IIMD::kDropSaveCode);
+    m_services->RequestSave(SaveRequestCode::WorldChange);
     return true;
 }
 
@@ -603,7 +601,7 @@ bool ItemInventory2Manager::Acquire(const ItemAddRequest* requests, zk_int32 n, 
         if (item != nullptr && (ReadRow(item, ItemParamRow::kFlags) & IIMD::kUniqueFlag) != 0) request.count = 1;
         AddOne(request);
     }
-    if (!silent) m_services->RequestSave(IIMD::kAcquireSaveCode);
+    if (!silent) m_services->RequestSave(SaveRequestCode::ItemAcquired);
     return true;
 }
 

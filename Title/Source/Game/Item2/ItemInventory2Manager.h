@@ -71,6 +71,8 @@ struct ItemUseHand {
 // What the manager asks of the world around it: the online session's drop query, the item-pack
 // drop near the player, the save request and what the use checks see. The base reaches the game's
 // own systems.
+enum class SaveRequestCode : zk_int32;
+
 class ItemInventory2Services {
 public:
     // The situation the use checks test against (the base: the local player and its criminal
@@ -86,7 +88,7 @@ public:
     virtual zk_int32 QuerySessionDrop() const;
     // Places a pack of the items near the player with the pack's three parameters.
     virtual void DropItemPack(const ItemAddRequest* items, zk_int32 count, zk_float32 a, zk_float32 b, zk_float32 c);
-    virtual void RequestSave(zk_int32 code);
+    virtual void RequestSave(SaveRequestCode code);
     // The achievement unlock of the game's trophy manager (nothing without one).
     virtual void UnlockTrophy(zk_int32 number);
     // One application of the special effect, of its own duration, to the local player.

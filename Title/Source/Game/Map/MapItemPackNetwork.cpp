@@ -54,7 +54,7 @@ bool MapItemPackNetworkServices::IsSaveIdle() const {
     return saves != nullptr && !saves->IsBusy();
 }
 
-void MapItemPackNetworkServices::RequestSave(zk_int32 code) {
+void MapItemPackNetworkServices::RequestSave(SaveRequestCode code) {
     GameManager* game = GetGameManager();
     if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr) saves->RequestSave(code);
 }
@@ -251,7 +251,7 @@ void MapItemPackNetworkCtrl::ReceiveRequest(const zk_uint8* body, NetPeerId send
     ReplyPickUp(id, true, sender);
     // The removal goes out behind the grant.
     m_system->Remove(id, false);
-    m_services->RequestSave(kSaveCode);
+    m_services->RequestSave(SaveRequestCode::WorldChange);
 }
 
 void MapItemPackNetworkCtrl::ReceiveReply(const zk_uint8* body, NetPeerId sender) {

@@ -22,6 +22,8 @@
 
 // What the network control asks of the game. The default reaches the game's managers; tests
 // install a recording one.
+enum class SaveRequestCode : zk_int32;
+
 class MapItemPackNetworkServices {
 public:
     virtual ~MapItemPackNetworkServices() = default;
@@ -31,7 +33,7 @@ public:
     virtual bool IsHosting() const;
     // The save system exists and is not busy writing.
     virtual bool IsSaveIdle() const;
-    virtual void RequestSave(zk_int32 code);
+    virtual void RequestSave(SaveRequestCode code);
     // Whether the item parameter table has a row of the id.
     virtual bool IsKnownItem(zk_uint32 itemId) const;
 
@@ -52,7 +54,6 @@ public:
     static constexpr zk_size_t kIdRecordBytes = 8 + kIdSize;             // 16
     static constexpr zk_size_t kReplyRecordBytes = 64;
     static constexpr zk_uint16 kMaxQuantity = 999;
-    static constexpr zk_int32 kSaveCode = 4;
 
     // Registers for the four packets (all or none) and becomes the system's announcer.
     MapItemPackNetworkCtrl(MapItemPackSystem* system, MapItemPackNetworkServices* services = nullptr);

@@ -48,6 +48,7 @@
 #include "Title/Source/Game/Map/MapHitConnectComponent.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 
 namespace MapManagerStandIn {
 const MapManagerStandInAnswers*& Answers() {
@@ -485,7 +486,7 @@ void MapManager::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) {
     (void)oldMapId;
     if (m_snapData != nullptr) m_snapData->Touch(newMapId);
     if (m_saveCooldown > 0.0f || m_host == nullptr || !m_host->IsInGame()) return;
-    m_host->RequestSave(kMapChangeSaveCode);
+    m_host->RequestSave(SaveRequestCode::MapChanged);
     m_saveCooldown = kSaveCooldown;
 }
 

@@ -70,6 +70,7 @@ class MapItemPackNetworkCtrl;
 class MapWindManager;
 class ParamTable;
 class PXThroughContactListener;
+enum class SaveRequestCode : zk_int32;
 class MapHitEnemyWallContactListener;
 class MapHitWaterContactListener;
 
@@ -116,7 +117,7 @@ public:
     virtual bool IsAreaNameSuppressed() const = 0;
     virtual bool IsCutscenePlaying() const = 0;
     virtual void ShowAreaName(zk_int32 areaNameNumber) = 0;
-    virtual void RequestSave(zk_int32 code) = 0;
+    virtual void RequestSave(SaveRequestCode code) = 0;
     // The game manager's area-release hook: its event and enemy-generator managers let go of the
     // map's area.
     virtual void ReleaseArea(zk_int32 mapId) { (void)mapId; }
@@ -132,7 +133,6 @@ public:
     static constexpr const zk_wchar* kWorldListPath = u"map:/Map/WorldMapList/WorldMapList.list";
     static constexpr zk_int32 kBackreadBudget = 10;
     static constexpr zk_float32 kSaveCooldown = 5.0f;
-    static constexpr zk_int32 kMapChangeSaveCode = 11;
     static constexpr zk_int32 kRunningPhase = 3;
     // The sub-system slots in creation order.
     enum SubSystem : zk_int32 {

@@ -352,7 +352,7 @@ void MapObjDoorServices::NotifyWhiteDoorPassed(zk_int32 event) {
     if (net != nullptr) net->GetSummonManager()->NotifyWhiteDoorPassed(event);
 }
 
-void MapObjDoorServices::RequestSave(zk_int32 code) {
+void MapObjDoorServices::RequestSave(SaveRequestCode code) {
     GameManager* game = GetGameManager();
     SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr;
     if (save != nullptr) (void)save->RequestSave(code);

@@ -18,6 +18,7 @@
 class CharacterCtrl;
 class EventKeyGuideCtrl;
 class MapEntity;
+enum class SaveRequestCode : zk_int32;
 struct EventKeyGuideRequest;
 
 // The shown layout of a door's lock and unlock messages.
@@ -109,7 +110,7 @@ public:
     virtual bool GetPassWidth(zk_float32* out);
     virtual void MarkWhiteDoorContact(MapEntity* object);
     virtual void NotifyWhiteDoorPassed(zk_int32 event);
-    virtual void RequestSave(zk_int32 code);
+    virtual void RequestSave(SaveRequestCode code);
     // The generator manager exists and its gate-hold flag is clear.
     virtual bool IsGateHoldClear();
     // The gate's kind-1 entity handle word.

@@ -74,7 +74,7 @@ zk_uint8 MapObjTorchComponent::GetInitialState() const {
 bool MapObjTorchComponent::Light(GameEntity* actor) {
     const CharacterCtrl* character = CharacterCtrl::CastFrom(actor);
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    if (actor == nullptr || status == nullptr || !status->GetStatusFlag(kLightSourceFlag)) return false;
+    if (actor == nullptr || status == nullptr || !status->GetStatusFlag(ChrStatusFlag::ObjGenerate)) return false;
     SetStateActState(kStateBurning);
     if (m_row.Exists()) m_remaining = BurnTime();
     return true;

@@ -18,8 +18,6 @@ public:
     // Row fields: the burn time in seconds (f32) and the lit-at-start byte.
     static constexpr zk_size_t kBurnTimeAt = 0;
     static constexpr zk_size_t kLitAtStartAt = 5;
-    // The status flag of a character that carries a light source.
-    static constexpr zk_int32 kLightSourceFlag = 17;
 
     explicit MapObjTorchComponent(const MapParamRow& torchRow = MapParamRow());
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjDoorServices.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace MapObjWhiteDoorComponentDetail {
@@ -389,10 +390,10 @@ void MapObjWhiteDoorComponent::OnPassed(CharacterCtrl* actor) {
     if (m_mode == 1) {
         if (operatorMode) {
             services.SetEventFlag(m_row.gateFlagId, true);
-            services.RequestSave(20);
+            services.RequestSave(SaveRequestCode::WhiteDoorGate);
         }
     } else if (m_mode == 2 || m_mode == 3 || m_mode == 5 || m_mode == 6) {
-        if (operatorMode) services.RequestSave(100);
+        if (operatorMode) services.RequestSave(SaveRequestCode::WhiteDoorPassed);
         if (services.IsOnlineSetUp()) {
             const zk_uint32 handle = services.GetEntityHandle(Object());
             if (services.GetGameManagerFlag()) {

@@ -133,10 +133,11 @@ void SaveLoadSystem::Shutdown() {
     m_state = kIdle;
 }
 
-zk_int32 SaveLoadSystem::RequestSave(zk_int32 code) {
-    if (code < m_pendingCode) m_pendingCode = code;
+SaveRequestCode SaveLoadSystem::RequestSave(SaveRequestCode code) {
+    const zk_int32 number = static_cast<zk_int32>(code);
+    if (number < m_pendingCode) m_pendingCode = number;
     m_requestPending = true;
-    if (code == 2) m_code2 = true;
+    if (code == SaveRequestCode::OwnDeath) m_code2 = true;
     return code;
 }
 
@@ -191,11 +192,12 @@ void SaveLoadSystem::Update(zk_float32 dt) {
     }
     if (m_coolDown > 0.0f) m_coolDown = m_coolDown > dt ? m_coolDown - dt : 0.0f;
     if (!AreBothEnabled() || m_saveRunning || !m_requestPending) return;
-    if (m_pendingCode > 5 && m_coolDown > 0.0f) return;
+    if (SaveRequestClassOf(m_pendingCode) == SaveRequestClass::AfterCoolDown && m_coolDown > 0.0f) return;
     m_coolDown = 0.0f;
     GameManager* game = GetGameManager();
-    if (game != nullptr && game->GetLocalPlayerCharacter() != nullptr)
-        StartCharacterSave(m_pendingCode == 0 || m_pendingCode == 1, m_code2);
+    const bool urgent = m_pendingCode == static_cast<zk_int32>(SaveRequestCode::EndOfPlaythrough) ||
+                        m_pendingCode == static_cast<zk_int32>(SaveRequestCode::ReturnToTitle);
+    if (game != nullptr && game->GetLocalPlayerCharacter() != nullptr) StartCharacterSave(urgent, m_code2);
     m_saveRunning = true;
     m_requestPending = false;
     m_pendingCode = kNoRequest;

@@ -1,8 +1,8 @@
 // The game's side of saving: describes the save container (GREYVII0000.sl2: entry 7 the system
 // list, 8-17 the character lists, 18-27 the world lists, 28 the regulation), owns the section
 // lists and the save and load contents, decides when to save (the smallest requested code wins;
-// codes 0-5 save at once, 6-13 wait out a 30 s cool-down; code 13 is the 300 s periodic timer),
-// starts the library's sessions, polls them once a frame and answers their questions itself.
+// the request codes below say which save at once and which wait out a 30 s cool-down), starts the
+// library's sessions, polls them once a frame and answers their questions itself.
 //
 // The storage folder is built from the user tag; as it becomes a path, only a tag of 16 hex digits
 // is accepted, else the save is refused (PollSave 10), so nothing is written outside the user's
@@ -29,6 +29,51 @@ struct SaveDataSectionLists;
 struct SaveDataSectionContext;
 class AppUserRecord;
 
+// The save request codes, written once: each code's number, its name (for the part of the game
+// that asks) and its class. The smallest code pending wins; AtOnce codes (0 to 5) start a save at
+// the next update, AfterCoolDown codes (6 and above) wait until 30 s have passed since the last
+// save ended. Codes 20 and 100 lie above "no request" (14): they raise the pending flag and leave
+// the pending code as it is. The enum and SaveRequestClassOf are generated from the list.
+// clang-format off
+#define SAVE_REQUEST_CODES(X)                                                                               \
+    X(0, EndOfPlaythrough, AtOnce)          /* the staff roll's end, a new cycle, special items */          \
+    X(1, ReturnToTitle, AtOnce)             /* the play leaves for the title */                             \
+    X(2, OwnDeath, AtOnce)                  /* the event result of the local player's death */              \
+    X(3, LeavingWorld, AtOnce)              /* a pending save brought forward as the play leaves */         \
+    X(4, WorldChange, AtOnce)               /* dropped items, map objects, item packs, scripts */           \
+    X(5, Multiplay, AtOnce)                 /* the multiplayer session flows, summon packets */             \
+    X(7, ItemAcquired, AfterCoolDown)                                                                       \
+    X(8, OnlineMessage, AfterCoolDown)                                                                      \
+    X(9, SoulsChanged, AfterCoolDown)       /* soul given or taken */                                       \
+    X(10, MenuClosed, AfterCoolDown)        /* the in-game, shop, NPC item and bonfire menus */             \
+    X(11, MapChanged, AfterCoolDown)                                                                        \
+    X(12, BuildUpFired, AfterCoolDown)      /* a full build-up took effect on the local player */           \
+    X(13, Periodic, AfterCoolDown)          /* the 300 s timer of Update */                                 \
+    X(20, WhiteDoorGate, AfterCoolDown)     /* a white door of mode 1 passed, its gate flag set */          \
+    X(100, WhiteDoorPassed, AfterCoolDown)  /* a white door of mode 2, 3, 5 or 6 passed */
+// clang-format on
+
+enum class SaveRequestCode : zk_int32 {
+#define SAVE_REQUEST_CODE_ENUM(number, name, kind) name = number,
+    SAVE_REQUEST_CODES(SAVE_REQUEST_CODE_ENUM)
+#undef SAVE_REQUEST_CODE_ENUM
+};
+
+enum class SaveRequestClass : zk_uint8 { AtOnce, AfterCoolDown };
+
+// The class of a listed code; a number the list does not hold waits for the cool-down.
+constexpr SaveRequestClass SaveRequestClassOf(zk_int32 code) {
+    switch (code) {
+#define SAVE_REQUEST_CODE_CLASS(number, name, kind) \
+    case number:                                    \
+        return SaveRequestClass::kind;
+        SAVE_REQUEST_CODES(SAVE_REQUEST_CODE_CLASS)
+#undef SAVE_REQUEST_CODE_CLASS
+        default:
+            return SaveRequestClass::AfterCoolDown;
+    }
+}
+
 class SaveLoadSystem {
 public:
     enum State : zk_int32 {
@@ -40,8 +85,9 @@ public:
         kSavingSystem = 5,
         kWritingBlank = 6,
     };
+    // The pending code while no save is asked for.
     static constexpr zk_int32 kNoRequest = 14;
-    static constexpr zk_int32 kPeriodicCode = 13;
+    static constexpr zk_int32 kPeriodicCode = static_cast<zk_int32>(SaveRequestCode::Periodic);
     static constexpr zk_float32 kCoolDownSeconds = 30.0f;
     static constexpr zk_float32 kPeriodicSeconds = 300.0f;
     static constexpr zk_uint32 kRegulationSize = 0x100000;
@@ -61,7 +107,9 @@ public:
     void Shutdown();
     bool IsInitialized() const { return m_initialized; }
 
-    zk_int32 RequestSave(zk_int32 code);
+    // Keeps the smallest code asked for since the last start and raises the pending flag; the
+    // code is answered.
+    SaveRequestCode RequestSave(SaveRequestCode code);
     bool IsBusy() const;
     void Update(zk_float32 dt);
 
@@ -124,6 +172,8 @@ public:
 
     zk_int32 GetState() const { return m_state; }
     zk_int32 GetLoadKind() const { return m_loadKind; }
+    // The smallest code asked for since the last start (a SaveRequestCode's number), kNoRequest
+    // while none is.
     zk_int32 GetPendingCode() const { return m_pendingCode; }
     zk_float32 GetCoolDown() const { return m_coolDown; }
     zk_int32 GetLastResult() const { return m_lastResult; }

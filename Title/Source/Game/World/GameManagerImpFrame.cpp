@@ -169,9 +169,9 @@ void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
         kept->CaptureFrom(m_player, LeaveReasonForTransition(m_startRecord.transitionType));
     if (m_saveLoadSystem) {
         if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))
-            m_saveLoadSystem->RequestSave(1);
+            m_saveLoadSystem->RequestSave(SaveRequestCode::ReturnToTitle);
         else if (m_saveLoadSystem->HasRequestPending() && m_saveLoadSystem->AreBothEnabled())
-            m_saveLoadSystem->RequestSave(3);
+            m_saveLoadSystem->RequestSave(SaveRequestCode::LeavingWorld);
     }
     if (!(m_optionFlags & kGameOptionTitleArgument)) {
         m_sequencer.request = 1;

@@ -92,7 +92,7 @@ zk_int32 GameManagerMapHost::GetOnlineContextState() const {
     return context != nullptr ? context->multiplayState : 0;
 }
 
-void GameManagerMapHost::RequestSave(zk_int32 code) {
+void GameManagerMapHost::RequestSave(SaveRequestCode code) {
     if (SaveLoadSystem* save = m_game->GetSaveLoadSystem()) save->RequestSave(code);
 }
 

@@ -35,7 +35,7 @@ public:
     bool IsAreaNameSuppressed() const override;
     bool IsCutscenePlaying() const override;
     void ShowAreaName(zk_int32 areaNameNumber) override;
-    void RequestSave(zk_int32 code) override;
+    void RequestSave(SaveRequestCode code) override;
     // The map's area is let go for good (its snapshot slot was flushed): the event manager drops
     // the map's area flags and values, and the enemy generators' dead counter forgets the
     // transient bits of the map's item packs.

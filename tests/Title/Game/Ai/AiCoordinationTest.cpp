@@ -171,7 +171,7 @@ TEST_F(CoordinationTest, AnAlertSendsOneEligibleMemberInAndHoldsTheOthersBack) {
     AiCoordinationMember& other = Add(10.0f, true, 2, 0.0f);
     AiCoordinationRecord& record = *coordination->GetActiveList();
     Limits(record, 100.0f, 150.0f, 220.0f);
-    victim.GetStatusRecord()->SetStatusFlag(65, true);
+    victim.GetStatusRecord()->SetStatusFlag(ChrStatusFlag::OnLadder, true);
     Step();
     EXPECT_EQ(record.alertTimer, AiCoordinationRecord::kAlertTime);
     EXPECT_EQ(eligible.role, 0u);
@@ -179,7 +179,7 @@ TEST_F(CoordinationTest, AnAlertSendsOneEligibleMemberInAndHoldsTheOthersBack) {
     EXPECT_EQ(other.role, 2u);
 
     // Still alerted (mode 2): members level with the target take their own roles.
-    victim.GetStatusRecord()->SetStatusFlag(65, false);
+    victim.GetStatusRecord()->SetStatusFlag(ChrStatusFlag::OnLadder, false);
     Step(0.5f);
     EXPECT_GT(record.alertTimer, 0.0f);
     EXPECT_EQ(front.role, 0u);
@@ -191,7 +191,7 @@ TEST_F(CoordinationTest, WithNoEligibleMemberAnAlertGivesNobodyRoleZero) {
     AiCoordinationMember& b = Add(10.0f);
     AiCoordinationRecord& record = *coordination->GetActiveList();
     Limits(record, 100.0f, 150.0f, 220.0f);
-    victim.GetStatusRecord()->SetStatusFlag(66, true);
+    victim.GetStatusRecord()->SetStatusFlag(ChrStatusFlag::LadderAttached, true);
     Step();
     EXPECT_EQ(a.role, 2u);
     EXPECT_EQ(b.role, 2u);

@@ -276,12 +276,12 @@ TEST_F(CharacterCommandsTest, TheFallDeadRequestSetsBothStateBitsAndAsksTheCamer
         ASSERT_TRUE(cameras->CreateOperator(CameraManager::kIngameSlot));
     }
     Run(132331, {I(1)});
-    EXPECT_FALSE(player.status.GetStatusFlag(51));
-    EXPECT_FALSE(player.status.GetStatusFlag(52));
+    EXPECT_FALSE(player.status.GetStatusFlag(ChrStatusFlag::FallKill));
+    EXPECT_FALSE(player.status.GetStatusFlag(ChrStatusFlag::LethalLanding));
     EXPECT_FALSE(cameras->IsFallDeadWanted());
     Run(132331, {I(0)});
-    EXPECT_TRUE(player.status.GetStatusFlag(51));
-    EXPECT_TRUE(player.status.GetStatusFlag(52));
+    EXPECT_TRUE(player.status.GetStatusFlag(ChrStatusFlag::FallKill));
+    EXPECT_TRUE(player.status.GetStatusFlag(ChrStatusFlag::LethalLanding));
     EXPECT_TRUE(cameras->IsFallDeadWanted());
 }
 
@@ -515,7 +515,7 @@ TEST_F(CharacterCommandsTest, TheCharacterOfAnEntryTakesItsRequestsEffectsPairAn
     Run(130641);
     EXPECT_NE(target.requestFlags & ChrTargetRecord::kRequestEventNotice, 0u);
     target.requestFlags = 0;
-    enemy->status.SetStatusFlag(63, true);
+    enemy->status.SetStatusFlag(ChrStatusFlag::EventRunning, true);
     Run(130641);
     EXPECT_EQ(target.requestFlags, 0u);
 }

@@ -33,7 +33,7 @@ struct Services : ItemInventory2Services {
     void DropItemPack(const ItemAddRequest* items, zk_int32 count, zk_float32 a, zk_float32 b, zk_float32 c) override {
         packs.push_back({std::vector<ItemAddRequest>(items, items + count), {a, b, c}});
     }
-    void RequestSave(zk_int32 code) override { saves.push_back(code); }
+    void RequestSave(SaveRequestCode code) override { saves.push_back(static_cast<zk_int32>(code)); }
     void UnlockTrophy(zk_int32 number) override { trophies.push_back(number); }
     void ApplyPlayerEffect(zk_int32 effectId) override { effects.push_back(effectId); }
     void GetUseSituation(ItemUseSituation& out) const override { out = situation; }

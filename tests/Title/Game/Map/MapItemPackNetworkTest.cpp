@@ -21,7 +21,7 @@ public:
     bool IsInSession() const override { return inSession; }
     bool IsHosting() const override { return hosting; }
     bool IsSaveIdle() const override { return saveIdle; }
-    void RequestSave(zk_int32 code) override { saves.push_back(code); }
+    void RequestSave(SaveRequestCode code) override { saves.push_back(static_cast<zk_int32>(code)); }
     bool IsKnownItem(zk_uint32 itemId) const override { return itemId != 0 && itemId < 1000; }
     bool inSession = true;
     bool hosting = true;

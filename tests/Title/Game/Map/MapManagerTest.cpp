@@ -85,7 +85,7 @@ public:
     bool IsAreaNameSuppressed() const override { return suppressed; }
     bool IsCutscenePlaying() const override { return cutscene; }
     void ShowAreaName(zk_int32 number) override { shownNames.push_back(number); }
-    void RequestSave(zk_int32 code) override { saves.push_back(code); }
+    void RequestSave(SaveRequestCode code) override { saves.push_back(static_cast<zk_int32>(code)); }
 
     MapManager* map;
     bool inGame = true;

@@ -464,7 +464,7 @@ TEST_F(BonfireTest, OfflineTheLocalPlayerRestsAndLeavingTheMenuRequestsTheSave) 
     frontEnd->Update(1.0f / 60.0f);
     EXPECT_FALSE(frontEnd->IsBonfireMenuOpen());
     EXPECT_TRUE(saves->HasRequestPending());
-    EXPECT_EQ(saves->GetPendingCode(), FeManager::kMenuCloseSaveCode);
+    EXPECT_EQ(saves->GetPendingCode(), static_cast<zk_int32>(SaveRequestCode::MenuClosed));
     // A menu a test opened by hand is not left by itself, and a refused rest counts no rest.
     frontEnd->bonfireMenuOpen = true;
     frontEnd->Update(1.0f / 60.0f);

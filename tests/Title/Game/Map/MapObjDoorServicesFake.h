@@ -167,7 +167,7 @@ public:
     }
     void MarkWhiteDoorContact(MapEntity*) override { ++contacts; }
     void NotifyWhiteDoorPassed(zk_int32 event) override { passedNotices.push_back(event); }
-    void RequestSave(zk_int32 code) override { saves.push_back(code); }
+    void RequestSave(SaveRequestCode code) override { saves.push_back(static_cast<zk_int32>(code)); }
     bool IsGateHoldClear() override { return generatorManager && !gateHold; }
     zk_uint32 GetEntityHandle(MapEntity*) override { return entityHandle; }
 

@@ -131,7 +131,7 @@ TEST_F(MapObjTorchTest, ATorchWithoutEndlessBurnTimeGoesOutWhenItsTimeIsUp) {
     EXPECT_FALSE(torch->Light(nullptr));
     EXPECT_FALSE(torch->Light(&bearer));
     EXPECT_TRUE(object.ctrl.signals.empty());
-    bearer.status.SetStatusFlag(MapObjTorchComponent::kLightSourceFlag, true);
+    bearer.status.SetStatusFlag(ChrStatusFlag::ObjGenerate, true);
     ASSERT_TRUE(torch->Light(&bearer));
     EXPECT_EQ(object.ctrl.state, MapObjTorchComponent::kStateBurning);
     EXPECT_TRUE(torch->GivesLight());
@@ -154,7 +154,7 @@ TEST_F(MapObjTorchTest, ABurnTimeOfMinusOneBurnsForEverOnceLit) {
     ASSERT_TRUE(torch->Initialize());
     EXPECT_TRUE(torch->BurnsForEver());
     StatusCharacter bearer;
-    bearer.status.SetStatusFlag(MapObjTorchComponent::kLightSourceFlag, true);
+    bearer.status.SetStatusFlag(ChrStatusFlag::ObjGenerate, true);
     ASSERT_TRUE(torch->Light(&bearer));
     for (zk_int32 i = 0; i < 10; ++i) Step(torch, 1000.0f);
     EXPECT_EQ(object.ctrl.state, MapObjTorchComponent::kStateBurning);
@@ -170,7 +170,7 @@ TEST_F(MapObjTorchTest, TheOwningSideTakesTheTimeStreamedOutOffWhatIsLeft) {
     torch->OnBackreadActivate(object.backread, 0, 1);
     EXPECT_EQ(torch->GetUpdateGroup(), MapObjGimmickComponent::kActiveTaskSlot);
     StatusCharacter bearer;
-    bearer.status.SetStatusFlag(MapObjTorchComponent::kLightSourceFlag, true);
+    bearer.status.SetStatusFlag(ChrStatusFlag::ObjGenerate, true);
     ASSERT_TRUE(torch->Light(&bearer));
     // Streamed out for three seconds: no update runs meanwhile.
     torch->OnBackreadDeactivate(object.backread, 0, 1);

@@ -42,9 +42,9 @@ TEST_F(SaveLoadSystemTest, TheSmallestCodeWinsAndAStartClearsIt) {
     SaveLoadSystem saves;
     EXPECT_EQ(saves.GetPendingCode(), SaveLoadSystem::kNoRequest);
     saves.SetPeriodicSaveEnabled(false);
-    EXPECT_EQ(saves.RequestSave(9), 9);
-    saves.RequestSave(4);
-    saves.RequestSave(11);
+    EXPECT_EQ(saves.RequestSave(SaveRequestCode::SoulsChanged), SaveRequestCode::SoulsChanged);
+    saves.RequestSave(SaveRequestCode::WorldChange);
+    saves.RequestSave(SaveRequestCode::MapChanged);
     EXPECT_EQ(saves.GetPendingCode(), 4);
     EXPECT_TRUE(saves.HasRequestPending());
     // Held while an enable flag is cleared.
@@ -61,6 +61,40 @@ TEST_F(SaveLoadSystemTest, TheSmallestCodeWinsAndAStartClearsIt) {
     EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
 }
 
+TEST_F(SaveLoadSystemTest, EachRequestCodeHasItsNumberAndClass) {
+    constexpr SaveRequestClass kAtOnce = SaveRequestClass::AtOnce;
+    constexpr SaveRequestClass kWaits = SaveRequestClass::AfterCoolDown;
+    const struct {
+        SaveRequestCode code;
+        zk_int32 number;
+        SaveRequestClass kind;
+    } cases[] = {{SaveRequestCode::EndOfPlaythrough, 0, kAtOnce}, {SaveRequestCode::ReturnToTitle, 1, kAtOnce},
+                 {SaveRequestCode::OwnDeath, 2, kAtOnce},         {SaveRequestCode::LeavingWorld, 3, kAtOnce},
+                 {SaveRequestCode::WorldChange, 4, kAtOnce},      {SaveRequestCode::Multiplay, 5, kAtOnce},
+                 {SaveRequestCode::ItemAcquired, 7, kWaits},      {SaveRequestCode::OnlineMessage, 8, kWaits},
+                 {SaveRequestCode::SoulsChanged, 9, kWaits},      {SaveRequestCode::MenuClosed, 10, kWaits},
+                 {SaveRequestCode::MapChanged, 11, kWaits},       {SaveRequestCode::BuildUpFired, 12, kWaits},
+                 {SaveRequestCode::Periodic, 13, kWaits},         {SaveRequestCode::WhiteDoorGate, 20, kWaits},
+                 {SaveRequestCode::WhiteDoorPassed, 100, kWaits}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<zk_int32>(c.code), c.number);
+        EXPECT_EQ(SaveRequestClassOf(c.number), c.kind) << c.number;
+    }
+    EXPECT_EQ(SaveRequestClassOf(6), kWaits);
+    EXPECT_EQ(SaveRequestClassOf(SaveLoadSystem::kNoRequest), kWaits);
+    EXPECT_EQ(SaveLoadSystem::kPeriodicCode, 13);
+
+    // The white doors' codes lie above "no request": the flag rises, the pending code stays.
+    SaveLoadSystem saves;
+    saves.SetAllowMark(false);
+    saves.RequestSave(SaveRequestCode::WhiteDoorPassed);
+    EXPECT_TRUE(saves.HasRequestPending());
+    EXPECT_EQ(saves.GetPendingCode(), SaveLoadSystem::kNoRequest);
+    saves.RequestSave(SaveRequestCode::WhiteDoorGate);
+    saves.RequestSave(SaveRequestCode::MenuClosed);
+    EXPECT_EQ(saves.GetPendingCode(), 10);
+}
+
 TEST_F(SaveLoadSystemTest, ThePeriodicRequestComesAt300Seconds) {
     SaveLoadSystem saves;
     saves.SetAllowMark(false);
@@ -72,7 +106,7 @@ TEST_F(SaveLoadSystemTest, ThePeriodicRequestComesAt300Seconds) {
     // A smaller code already asked for stays.
     SaveLoadSystem other;
     other.SetAllowMark(false);
-    other.RequestSave(7);
+    other.RequestSave(SaveRequestCode::ItemAcquired);
     for (int i = 0; i < 400; ++i) other.Update(1.0f);
     EXPECT_EQ(other.GetPendingCode(), 7);
     // Resetting the timer starts the 300 s again.
@@ -309,12 +343,12 @@ TEST_F(SaveSessionTest, AFinishedSaveHoldsCodesAbove5ForTheCoolDownButNotCode3) 
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     EXPECT_EQ(FinishSave(), 0);
     ASSERT_EQ(saves.GetCoolDown(), SaveLoadSystem::kCoolDownSeconds);
-    saves.RequestSave(10);
+    saves.RequestSave(SaveRequestCode::MenuClosed);
     saves.Update(10.0f);
     saves.Update(19.5f);
     EXPECT_TRUE(saves.HasRequestPending());  // 0.5 s of the cool-down left
     EXPECT_EQ(saves.GetPendingCode(), 10);
-    saves.RequestSave(3);
+    saves.RequestSave(SaveRequestCode::LeavingWorld);
     saves.Update(0.1f);
     EXPECT_FALSE(saves.HasRequestPending());  // taken at once
     EXPECT_EQ(saves.GetCoolDown(), 0.0f);
@@ -322,7 +356,7 @@ TEST_F(SaveSessionTest, AFinishedSaveHoldsCodesAbove5ForTheCoolDownButNotCode3) 
     // After another finished save, code 10 is taken once the 30 s have run out.
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     EXPECT_EQ(FinishSave(), 0);
-    saves.RequestSave(10);
+    saves.RequestSave(SaveRequestCode::MenuClosed);
     saves.Update(29.5f);
     EXPECT_TRUE(saves.HasRequestPending());
     saves.Update(0.5f);
@@ -488,7 +522,7 @@ TEST_F(SaveSessionTest, WithoutAKeyNoSaveStartsAndOneLineSaysSavesAreOff) {
     EXPECT_FALSE(saves.SaveSystemEntry(false));
     EXPECT_FALSE(saves.CreateBlankSave());
     EXPECT_FALSE(saves.SaveRegulation());
-    saves.RequestSave(0);
+    saves.RequestSave(SaveRequestCode::EndOfPlaythrough);
     saves.Update(0.1f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "saves that are off are no failures";
     EXPECT_EQ(saves.GetFailedSaveCount(), 0);

@@ -225,13 +225,13 @@ zk_int32 BossActionCtrl::ClassifyCategory() {
             default: break;
         }
     } else if (event(E::kEventSetFlag30)) {
-        status->SetStatusFlag(E::kStatusFlag30, true);
+        status->SetStatusFlag(ChrStatusFlag::GuardStance, true);
     } else if (event(E::kEventClearFlag30)) {
-        status->SetStatusFlag(E::kStatusFlag30, false);
+        status->SetStatusFlag(ChrStatusFlag::GuardStance, false);
     } else if (event(E::kEventSetFlag32)) {
-        status->SetStatusFlag(E::kStatusFlag32, true);
+        status->SetStatusFlag(ChrStatusFlag::ParryStance, true);
     } else if (event(E::kEventClearFlag32)) {
-        status->SetStatusFlag(E::kStatusFlag32, false);
+        status->SetStatusFlag(ChrStatusFlag::ParryStance, false);
     } else if (action(E::kBitQuickTurn)) {
         category = E::kCategoryQuickTurn;
     }
@@ -270,7 +270,7 @@ void BossActionCtrl::UpdateMovementBits() {
     if (!character) return;
     const ChrManipulator* manipulator = GetCharacterManipulator(character);
     if (ChrStatusRecord* status = character->GetStatusRecord())
-        status->SetStatusFlag(E::kStatusFlag50, manipulator && manipulator->TestBit1(E::kBitStatusFlag50));
+        status->SetStatusFlag(ChrStatusFlag::IdleRequest, manipulator && manipulator->TestBit1(E::kBitStatusFlag50));
     if (!m_movementCtrl) return;
     const Vector4 move = manipulator ? manipulator->GetVector(0) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     const bool fast = std::sqrt(ChrMovementMath::Dot(move, move)) >= E::kFastInputLength;

@@ -207,13 +207,13 @@ zk_int32 EnemyActionCtrl::ClassifyCategory() {
         } else if (m_ropeCtrl.GetState() != ChrRopeCtrl::kStateOff) {
             category = kCategoryRope;
         } else if (event(kEventSetFlag30)) {
-            status->SetStatusFlag(kStatusFlag30, true);
+            status->SetStatusFlag(ChrStatusFlag::GuardStance, true);
         } else if (event(kEventClearFlag30)) {
-            status->SetStatusFlag(kStatusFlag30, false);
+            status->SetStatusFlag(ChrStatusFlag::GuardStance, false);
         } else if (event(kEventSetFlag32)) {
-            status->SetStatusFlag(kStatusFlag32, true);
+            status->SetStatusFlag(ChrStatusFlag::ParryStance, true);
         } else if (event(kEventClearFlag32)) {
-            status->SetStatusFlag(kStatusFlag32, false);
+            status->SetStatusFlag(ChrStatusFlag::ParryStance, false);
         } else if (ladder && ladder->GetClimbState() != ChrLadderCtrl::kClimbIdle) {
             switch (ladder->GetClimbState()) {
                 case ChrLadderCtrl::kClimbUp: category = kCategoryLadderUp; break;
@@ -264,7 +264,7 @@ void EnemyActionCtrl::UpdateMovementBits() {
     if (!character) return;
     const ChrManipulator* manipulator = GetCharacterManipulator(character);
     if (ChrStatusRecord* status = character->GetStatusRecord())
-        status->SetStatusFlag(kStatusFlag50, manipulator && manipulator->TestBit1(kBitStatusFlag50));
+        status->SetStatusFlag(ChrStatusFlag::IdleRequest, manipulator && manipulator->TestBit1(kBitStatusFlag50));
     if (!m_movementCtrl) return;
     const Vector4 move = manipulator ? manipulator->GetVector(0) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     const bool fast = std::sqrt(ChrMovementMath::Dot(move, move)) >= kFastInputLength;

@@ -57,9 +57,6 @@ public:
     static constexpr zk_int32 kEventClearFlag30 = 24;
     static constexpr zk_int32 kEventSetFlag32 = 25;
     static constexpr zk_int32 kEventClearFlag32 = 26;
-    static constexpr zk_int32 kStatusFlag30 = 30;
-    static constexpr zk_int32 kStatusFlag32 = 32;
-    static constexpr zk_int32 kStatusFlag50 = 50;
     // A move input at least this long sets the movement control's fast-input bit.
     static constexpr zk_float32 kFastInputLength = 0.5f;
     // The action flag record's byte whose raised state lets the jump move the character.

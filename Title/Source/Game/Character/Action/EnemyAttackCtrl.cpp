@@ -262,7 +262,7 @@ bool EnemyAttackCtrl::StartAttack(zk_int32 index) {
     status->shotByte = (m_kind == kKindShot || m_kind == kKindHeldShot) ? 1 : 0;
     status->attackPosition = PositionOf(m_character);
     m_attackCategory = index;
-    status->SetStatusFlag(kFlagSingleAttack, index < 11);
+    status->SetStatusFlag(ChrStatusFlag::SingleAttack, index < 11);
     status->attackIndexByte = static_cast<zk_uint8>(index);
     ApplyShotEffect(m_params.GetShotEffectId(index));
     m_pending = 1;
@@ -308,7 +308,7 @@ bool EnemyAttackCtrl::StartCombo(zk_int32 index) {
     status->attackPosition = PositionOf(m_character);
     m_attackCategory = ReadWord(entry, kComboCategoryOffset);
     if (m_hooks != nullptr) m_hooks->SetComboCategory(m_attackCategory);
-    status->SetStatusFlag(kFlagSingleAttack, false);
+    status->SetStatusFlag(ChrStatusFlag::SingleAttack, false);
     m_specialCheck = 0;
     m_pending = 1;
     m_pendingTime = 0.0f;
@@ -344,7 +344,7 @@ bool EnemyAttackCtrl::StartSpecialAttack(zk_int32 type) {
     status->shotByte = 0;
     status->attackPosition = PositionOf(m_character);
     m_attackCategory = type;
-    status->SetStatusFlag(kFlagSingleAttack, false);
+    status->SetStatusFlag(ChrStatusFlag::SingleAttack, false);
     return true;
 }
 
@@ -381,7 +381,8 @@ void EnemyAttackCtrl::DecideAttack() {
     ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
     if (status == nullptr) return;
     const ChrManipulator* m = GetCharacterManipulator(m_character);
-    const bool special = status->GetStatusFlag(kFlagSpecialAttacks);
+    // For an enemy, flag 66 allows its two special attacks.
+    const bool special = status->GetStatusFlag(ChrStatusFlag::LadderAttached);
     zk_int32 a = 0;
     zk_int32 b = 0;
     if (status->attackBlockWord != 0 || status->attackBlockByte != 0 || status->stanceBlockByte != 0) {
@@ -566,7 +567,7 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
         const CharacterActionCtrl* action = m_character->GetActionCtrl();
         const Vector4 velocity = action != nullptr ? action->GetMoveVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
         if (velocity.x * velocity.x + velocity.z * velocity.z > kMoveCancelSpeedSq)
-            status->SetStatusFlag(kFlagCancel, true);
+            status->SetStatusFlag(ChrStatusFlag::AttackCancel, true);
     }
     // 10.
     status->attackPendingByte = m_pending;
@@ -583,7 +584,7 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
     }
     // 12.
     status->comboStep = static_cast<zk_int16>(m_step);
-    status->SetStatusFlag(kFlagEndApproach, false);
+    status->SetStatusFlag(ChrStatusFlag::EndApproach, false);
     const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
     const zk_int32 s = StepIndex();
     // 13.
@@ -599,10 +600,10 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
             const CharacterManager* characters = Characters();
             const void* row = characters != nullptr ? characters->GetEnemyAttackMoveParam(m_stepAttackIds[s]) : nullptr;
             if (target == nullptr) {
-                status->SetStatusFlag(kFlagEndApproach, true);
+                status->SetStatusFlag(ChrStatusFlag::EndApproach, true);
             } else if (row == nullptr) {
                 // A step without its attack-move row has nothing to approach by: the approach ends.
-                status->SetStatusFlag(kFlagEndApproach, true);
+                status->SetStatusFlag(ChrStatusFlag::EndApproach, true);
             } else {
                 if (ReadRow(row, EnemyAttackMoveParamRow::kNoSightCheck) != 0) {
                     m_obstructed = 0;
@@ -617,16 +618,16 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
                 if (distance > m_approachRange[s]) {
                     if (m_attackTime >= ReadRow(row, EnemyAttackMoveParamRow::kApproachTime) || m_obstructed != 0)
                         status->SetStatusFlag(ReadRow(row, EnemyAttackMoveParamRow::kCancelInstead) != 0
-                                                  ? kFlagCancel
-                                                  : kFlagEndApproach,
+                                                  ? ChrStatusFlag::AttackCancel
+                                                  : ChrStatusFlag::EndApproach,
                                               true);
                 } else {
-                    status->SetStatusFlag(kFlagEndApproach, true);
+                    status->SetStatusFlag(ChrStatusFlag::EndApproach, true);
                 }
             }
-            if (RequestBit(manipulator, kRequestEndApproach)) status->SetStatusFlag(kFlagEndApproach, true);
+            if (RequestBit(manipulator, kRequestEndApproach)) status->SetStatusFlag(ChrStatusFlag::EndApproach, true);
         } else if (m_kind == kKindShot || m_kind == kKindHeldShot) {
-            if (m_holdTime >= m_holdThreshold[s]) status->SetStatusFlag(kFlagEndApproach, true);
+            if (m_holdTime >= m_holdThreshold[s]) status->SetStatusFlag(ChrStatusFlag::EndApproach, true);
         } else {
             DecideTargetReached(target);
         }
@@ -639,7 +640,7 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
         }
     }
     // 14.
-    if (status->GetStatusFlag(kFlagEndApproach)) m_stepCarry = 0;
+    if (status->GetStatusFlag(ChrStatusFlag::EndApproach)) m_stepCarry = 0;
     status->stepMoveValue = active ? m_stepMoveValue[s] : 0.0f;
     // 15.
     m_swingSpeed = motion->swingSpeedSourceWords[0] != 0   ? m_swingSpeedA[s]
@@ -647,17 +648,17 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
                                                            : 1.0f;
     // 16.
     const bool shot = m_kind == kKindShot || m_kind == kKindHeldShot;
-    if (RequestBit(manipulator, kRequestCancel) && !shot) status->SetStatusFlag(kFlagCancel, true);
+    if (RequestBit(manipulator, kRequestCancel) && !shot) status->SetStatusFlag(ChrStatusFlag::AttackCancel, true);
     if (RequestBit(manipulator, kRequestClearRoutes) && !shot)
         for (zk_int32& route : m_comboRoutes) route = 0;
-    if (RequestBit(manipulator, kRequestContinue)) status->SetStatusFlag(kFlagEndApproach, true);
+    if (RequestBit(manipulator, kRequestContinue)) status->SetStatusFlag(ChrStatusFlag::EndApproach, true);
     // 17-18.
-    UpdateHoldCounters(status->GetStatusFlag(kFlagEndApproach));
-    status->SetStatusFlag(kFlagStepCarry, m_stepCarry != 0);
+    UpdateHoldCounters(status->GetStatusFlag(ChrStatusFlag::EndApproach));
+    status->SetStatusFlag(ChrStatusFlag::StepCarry, m_stepCarry != 0);
     // 19.
     UpdateCooldowns(dt);
     // 20.
-    if (m_params.GetBulletFlag()) status->SetStatusFlag(kFlagBullets, true);
+    if (m_params.GetBulletFlag()) status->SetStatusFlag(ChrStatusFlag::BulletAttack, true);
     // 21. A burning coating puts out what the attack would throw.
     if (m_specialCheck != 0 && event) {
         const ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl();

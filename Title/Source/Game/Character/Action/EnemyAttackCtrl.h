@@ -53,13 +53,6 @@ public:
     static constexpr zk_int32 kSpecialAttackB = 31;
     static constexpr zk_int32 kSpecialDamageIdA = 190000020;
     static constexpr zk_int32 kSpecialDamageIdB = 190000010;
-    // Status flags.
-    static constexpr zk_int32 kFlagEndApproach = 22;
-    static constexpr zk_int32 kFlagCancel = 23;
-    static constexpr zk_int32 kFlagSpecialAttacks = 66;
-    static constexpr zk_int32 kFlagStepCarry = 93;
-    static constexpr zk_int32 kFlagSingleAttack = 104;
-    static constexpr zk_int32 kFlagBullets = 114;
     // Timing.
     static constexpr zk_float32 kPendingTimeout = 1.0f;
     static constexpr zk_float32 kSightPeriod = 0.5f;

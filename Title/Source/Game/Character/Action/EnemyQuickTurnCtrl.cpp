@@ -59,7 +59,7 @@ void EnemyQuickTurnCtrl::Start() {
     }
     if (ChrStatusRecord* status = m_character->GetStatusRecord()) {
         status->quickTurnAngle = m_totalAngle;
-        status->SetStatusFlag(kFlagQuickTurnStarted, true);
+        status->SetStatusFlag(ChrStatusFlag::QuickTurn, true);
     }
 }
 

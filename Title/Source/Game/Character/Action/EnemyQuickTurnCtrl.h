@@ -19,7 +19,6 @@ public:
     // The action flag bytes of the two quick-turn nodes.
     static constexpr zk_int32 kTurnNodeByte = 75;
     static constexpr zk_int32 kMovingTurnNodeByte = 76;
-    static constexpr zk_int32 kFlagQuickTurnStarted = 53;
     // Above this angle (radians) the turn is a large one.
     static constexpr zk_float32 kLargeTurnAngle = 1.5707964f;
     // A step this small or smaller is not posted.

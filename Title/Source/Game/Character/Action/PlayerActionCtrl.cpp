@@ -211,7 +211,7 @@ void PlayerActionCtrl::RequestStartUp(zk_int32 kind, zk_int32 argument) {
 
 void PlayerActionCtrl::ClearStartUpFlag() {
     if (ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr)
-        status->SetStatusFlag(kStartUpStatusFlag, false);
+        status->SetStatusFlag(ChrStatusFlag::StartUpHold, false);
 }
 
 // ---- The frame
@@ -626,7 +626,7 @@ zk_int32 PlayerActionCtrl::ClassifyCategory() {
         }
     }
     status->actionKind = category;
-    if (manipulator) status->SetStatusFlag(kStatusFlagHold, manipulator->TestBit3(kBitHold));
+    if (manipulator) status->SetStatusFlag(ChrStatusFlag::MenuIdle, manipulator->TestBit3(kBitHold));
     return category;
 }
 

@@ -63,7 +63,6 @@ public:
     static constexpr zk_int32 kBitJump = 13;
     // Bit 6 of request group 3 is the hold input (status flag 88).
     static constexpr zk_int32 kBitHold = 6;
-    static constexpr zk_int32 kStatusFlagHold = 88;
 
     // The vignette's shape.
     static constexpr zk_float32 kVignetteOffset = -0.3f;
@@ -118,7 +117,6 @@ public:
     static zk_int32 HitPointLimit(zk_int32 maximum, zk_float32 factor);
 
     // ---- What the player controller asks of its action control.
-    static constexpr zk_int32 kStartUpStatusFlag = 97;
     // A start-up motion request: a non-zero kind goes into the status record with status flag 97
     // set to the argument, and the request waits; kind 0 marks it done.
     void RequestStartUp(zk_int32 kind, zk_int32 argument);

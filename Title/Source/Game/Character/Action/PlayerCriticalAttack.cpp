@@ -33,10 +33,6 @@ namespace PlayerCriticalAttackDetail {
 
 constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_float32 kEpsilon = 1.1920929e-7f;
-// Status flags: the action flag (the action kind is valid while set) and the flag that keeps
-// action kind 12 from an attack from behind.
-constexpr zk_int32 kFlagAction = 31;
-constexpr zk_int32 kFlagKind12Blocked = 87;
 // Bit 1 of the candidate's override word blocks attacks from behind.
 constexpr zk_uint32 kOverrideNoBackCritical = 1u << 1;
 // Action-flag set 0: hand 1's request bit.
@@ -81,10 +77,10 @@ Vector4 PositionOf(const CharacterCtrl& character) {
 
 // The candidate is in a state that allows an attack from behind.
 bool BackStateAllows(const ChrStatusRecord& status) {
-    if (status.GetStatusFlag(kFlagAction)) {
+    if (status.GetStatusFlag(ChrStatusFlag::GuardCancel)) {
         const zk_int32 kind = status.actionKind;
         const bool allowed = kind == 4 || kind == 10 || kind == 11 ||
-                             (kind == 12 && !status.GetStatusFlag(kFlagKind12Blocked));
+                             (kind == 12 && !status.GetStatusFlag(ChrStatusFlag::DamageType12Reached));
         if (!allowed) return false;
     }
     return (status.criticalOverrideWord & kOverrideNoBackCritical) == 0;
@@ -195,7 +191,7 @@ bool CanCounterB(const PlayerCriticalCandidate& c) {
     if (!D::HasEntryAndType(c, kCounterBKind)) return false;
     const ChrStatusRecord* own = c.player != nullptr ? c.player->GetStatusRecord() : nullptr;
     const ChrStatusRecord* status = c.candidate->GetStatusRecord();
-    if (own == nullptr || own->GetStatusFlag(D::kFlagAction)) return false;
+    if (own == nullptr || own->GetStatusFlag(ChrStatusFlag::GuardCancel)) return false;
     if (status == nullptr || status->counterBFlag == 0) return false;
     if (status->actionKind != 9 && status->actionKind != 12) return false;
     const void* row = c.candidate->GetCommonRow();

@@ -42,15 +42,6 @@ constexpr zk_int32 kSet2Hand0Hold = 11;
 constexpr zk_int32 kSet2Hand1Hold = 12;
 constexpr zk_int32 kSet3Hand0Clear = 9;
 constexpr zk_int32 kSet3Hand1Clear = 10;
-// Status flags.
-constexpr zk_int32 kFlagHand0Word = 5;
-constexpr zk_int32 kFlagHand1Word = 6;
-constexpr zk_int32 kFlagAttacksCleared = 23;
-constexpr zk_int32 kFlagNewAttack = 31;
-constexpr zk_int32 kFlagItemBlockA = 65;
-constexpr zk_int32 kFlagItemBlockB = 84;
-constexpr zk_int32 kFlagWeaponGuard = 92;
-constexpr zk_int32 kFlagSecondButton = 103;
 
 bool TwoWeaponKind(zk_int32 kind) {
     return kind >= 13 && kind <= 15;
@@ -97,7 +88,7 @@ bool InTransition(const ChrMotionStateRecord* motion, zk_int32 slot) {
 
 void SetWord(ChrStatusRecord& status, zk_int32 hand, zk_int32 value) {
     status.handSwitchWords[hand] = value;
-    status.SetStatusFlag(hand == 0 ? kFlagHand0Word : kFlagHand1Word, value != 0);
+    status.SetStatusFlag(hand == 0 ? ChrStatusFlag::StanceChangeLeft : ChrStatusFlag::StanceChangeRight, value != 0);
 }
 
 zk_float32 HorizontalSpeed(const CharacterCtrl* character) {
@@ -286,7 +277,7 @@ void PlayerHandWeaponCtrl::UpdateRequestWords() {
     if (manipulator->TestBit0(D::kSet0ClearAttacks)) {
         ClearRegisteredAttacks();
         equip->ResetInventoryState();
-        status->SetStatusFlag(D::kFlagAttacksCleared, true);
+        status->SetStatusFlag(ChrStatusFlag::AttackCancel, true);
     }
     if (manipulator->TestBit2(D::kSet2Hand0Hold)) {
         D::SetWord(*status, 0, kHoldLevel + 3);
@@ -484,7 +475,7 @@ bool PlayerHandWeaponCtrl::LastAttackContinues(const PlayerAttackRequest& reques
     const bool ranged = (last >= 8 && last <= 11) || last == 16 || last == 17;
     const bool secondButton = request.button == 2 || request.button == 4;
     return ranged && status->lastAttackHand == request.hand &&
-           status->GetStatusFlag(PlayerHandWeaponCtrlDetail::kFlagSecondButton) == secondButton;
+           status->GetStatusFlag(ChrStatusFlag::AttackVariant) == secondButton;
 }
 
 const AttackCommand* PlayerHandWeaponCtrl::TakeCommand(zk_int32 hand) {
@@ -669,14 +660,14 @@ void PlayerHandWeaponCtrl::WriteAttack(const PlayerAttackRequest& request, zk_in
     if (codeHand0 != kCodeContinue) {
         D::SetWord(*status, 0, 0);
         D::SetWord(*status, 1, 0);
-        if (!D::LeavesGuard(request.subType)) status->SetStatusFlag(D::kFlagNewAttack, true);
+        if (!D::LeavesGuard(request.subType)) status->SetStatusFlag(ChrStatusFlag::GuardCancel, true);
     }
     status->attackRequestKind = code;
     status->lastAttackHand = lastHand;
     status->lastAttackKind = static_cast<zk_uint8>(request.kind);
     status->lastAttackSubType = static_cast<zk_uint8>(request.subType);
     status->lastAttackStyle = static_cast<zk_uint8>(request.style);
-    status->SetStatusFlag(D::kFlagSecondButton, request.button == 2 || request.button == 4);
+    status->SetStatusFlag(ChrStatusFlag::AttackVariant, request.button == 2 || request.button == 4);
     status->attackHandCode = request.style == 3 || request.twoWeapon ? 3 : request.hand == 0 ? 1 : 0;
     status->oneHandFlag = request.weapon.U8(kWeaponClassAt) != 2 && request.hand == 0 ? 1 : 0;
 }
@@ -689,8 +680,8 @@ bool PlayerHandWeaponCtrl::CanUseItem() const {
     const ChrMotionStateRecord* motion = Motion();
     if (status == nullptr || !m_character->IsVitalAboveZero()) return false;
     if (D::Active(motion, kNodeSlotItemUse) || D::Active(motion, kNodeSlotCaught)) return false;
-    return !status->GetStatusFlag(D::kFlagNewAttack) && !status->GetStatusFlag(D::kFlagItemBlockA) &&
-           !status->GetStatusFlag(D::kFlagItemBlockB);
+    return !status->GetStatusFlag(ChrStatusFlag::GuardCancel) && !status->GetStatusFlag(ChrStatusFlag::OnLadder) &&
+           !status->GetStatusFlag(ChrStatusFlag::Rope);
 }
 
 void PlayerHandWeaponCtrl::UseItem(const PlayerAttackRequest& request) {
@@ -712,7 +703,7 @@ bool PlayerHandWeaponCtrl::CanGuard(const PlayerAttackRequest& request) const {
     if (status == nullptr || motion == nullptr) return false;
     const bool leaves = D::LeavesGuard(status->lastAttackSubType);
     if (status->attackRequestKind != 0 && !leaves) return false;
-    const bool special = status->actionKind == 1 && status->GetStatusFlag(D::kFlagNewAttack);
+    const bool special = status->actionKind == 1 && status->GetStatusFlag(ChrStatusFlag::GuardCancel);
     if (!special && status->guardBlockWord != 0 && (motion->specialActionWord == 0 || !leaves)) return false;
     if (!IsAnyActionByteRaisedB(m_character)) return false;
     if (motion->guardLockWords[0] != 0 && (request.hand == 0 || request.style == 3)) return false;
@@ -729,14 +720,14 @@ void PlayerHandWeaponCtrl::GuardStep() {
     ChrStatusRecord* status = Status();
     ChrMotionStateRecord* motion = Motion();
     if (status == nullptr || motion == nullptr) return;
-    const bool special = status->actionKind == 1 && status->GetStatusFlag(D::kFlagNewAttack);
+    const bool special = status->actionKind == 1 && status->GetStatusFlag(ChrStatusFlag::GuardCancel);
     if (motion->specialActionWord != 0 && !D::LeavesGuard(status->lastAttackSubType) &&
         (special || status->guardBlockWord != 0)) {
         status->guardHandState = 0;
         m_pendingGuardKind = 0;
     }
     motion->guardId = m_pendingGuardCommandId;
-    status->SetStatusFlag(D::kFlagWeaponGuard, false);
+    status->SetStatusFlag(ChrStatusFlag::AttackGuard, false);
     if (m_pendingGuardKind == 0 && D::Active(motion, kNodeSlotAttack) && motion->guardWord != 0) {
         const EquipData* equip = m_character->GetEquipData();
         const zk_int32 hand = status->lastAttackHand;
@@ -746,7 +737,7 @@ void PlayerHandWeaponCtrl::GuardStep() {
                          D::Row(ChrParamSlot::WeaponParam, D::HandWeaponId(*equip, hand)).I32(kWeaponTypeIdAt))
                 : PlayerParamRow{};
         if (type.I32(kTypeGuardWordAt) != 0) {
-            status->SetStatusFlag(D::kFlagWeaponGuard, true);
+            status->SetStatusFlag(ChrStatusFlag::AttackGuard, true);
             status->guardHandByte = static_cast<zk_uint8>(hand);
             status->guardHandState = hand == 0 ? 1 : 2;
             m_pendingGuardCommandId = motion->attackIds[0];

@@ -21,12 +21,12 @@ void PlayerQuickStopCtrl::Update(zk_float32 dt) {
     if (m_character == nullptr) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
-    status->SetStatusFlag(kStatusFlagQuickStop, false);
+    status->SetStatusFlag(ChrStatusFlag::QuickStop, false);
     const CharacterOperator* op = m_character->GetOperator();
     if (op == nullptr) return;
     const ChrManipulator* manipulator = op->GetManipulator();
     if (!op->IsLocallyDriven()) {
-        if (manipulator != nullptr && manipulator->TestBit3(kRemoteBit)) status->SetStatusFlag(kStatusFlagQuickStop, true);
+        if (manipulator != nullptr && manipulator->TestBit3(kRemoteBit)) status->SetStatusFlag(ChrStatusFlag::QuickStop, true);
         return;
     }
     const Vector4 stick = manipulator != nullptr ? manipulator->GetVector(0) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
@@ -49,7 +49,7 @@ void PlayerQuickStopCtrl::Update(zk_float32 dt) {
     }
     m_timer -= dt;
     if (m_timer < 0.0f) {
-        status->SetStatusFlag(kStatusFlagQuickStop, true);
+        status->SetStatusFlag(ChrStatusFlag::QuickStop, true);
         m_state = kIdle;
         m_timer = 0.0f;
     }

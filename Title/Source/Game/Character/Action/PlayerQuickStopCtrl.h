@@ -10,7 +10,6 @@ class CharacterCtrl;
 
 class PlayerQuickStopCtrl {
 public:
-    static constexpr zk_int32 kStatusFlagQuickStop = 16;
     // A stick length at or below this is released.
     static constexpr zk_float32 kReleasedLength = 1.1920929e-7f;
     // The logical input bit of a remote quick stop: set 3, bit 8.

@@ -18,7 +18,7 @@ void PlayerStartUpRequest::Request(zk_int32 kind, zk_int32 argument) {
         return;
     }
     status->startUpKind = static_cast<zk_uint8>(kind);
-    status->SetStatusFlag(kStatusFlagStartUpHold, argument != 0);
+    status->SetStatusFlag(ChrStatusFlag::StartUpHold, argument != 0);
     m_done = 0;
 }
 
@@ -30,11 +30,11 @@ void PlayerStartUpRequest::Update() {
     const ChrManipulator* manipulator = op != nullptr ? op->GetManipulator() : nullptr;
     if (manipulator != nullptr && manipulator->TestBit0(0)) {
         status->npcActionCategory = manipulator->GetStatusFlag();
-        status->SetStatusFlag(kStatusFlagNpcAction, true);
+        status->SetStatusFlag(ChrStatusFlag::NpcAction, true);
     } else {
-        status->SetStatusFlag(kStatusFlagNpcAction, false);
+        status->SetStatusFlag(ChrStatusFlag::NpcAction, false);
     }
-    status->SetStatusFlag(kStatusFlagFirstUpdate, m_updated == 0);
+    status->SetStatusFlag(ChrStatusFlag::FirstUpdate, m_updated == 0);
     m_updated = 1;
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (motion != nullptr && (motion->GetNodeState(kNodeSlotStartUp) & kNodeStateActive) != 0) ++status->startUpCounter;

@@ -10,9 +10,6 @@ class CharacterCtrl;
 
 class PlayerStartUpRequest {
 public:
-    static constexpr zk_int32 kStatusFlagFirstUpdate = 3;
-    static constexpr zk_int32 kStatusFlagNpcAction = 4;
-    static constexpr zk_int32 kStatusFlagStartUpHold = 97;
     // The manipulator's byte query of the NPC-action category.
     static constexpr zk_int32 kNpcActionQuery = 34;
 

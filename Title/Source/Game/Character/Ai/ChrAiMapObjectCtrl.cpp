@@ -281,7 +281,7 @@ bool ChrAiMapObjectCtrl::IsAllRoundState() const {
     CharacterCtrl* character = GetCharacter();
     if (character == nullptr) return false;
     const ChrStatusRecord* status = character->GetStatusRecord();
-    if (status != nullptr && (status->GetStatusFlag(65) || status->GetStatusFlag(66))) return true;
+    if (status != nullptr && (status->GetStatusFlag(ChrStatusFlag::OnLadder) || status->GetStatusFlag(ChrStatusFlag::LadderAttached))) return true;
     if (const ChrMotionStateRecord* motion = character->GetMotionStateRecord()) {
         for (zk_int32 slot = kFirstLadderSlot; slot <= kLastLadderSlot; ++slot)
             if (ChrMotionStateRecord::IsActive(motion->GetNodeState(slot))) return true;

@@ -73,10 +73,6 @@ constexpr zk_float32 kNoLadderEndDistance = 99999.0f;
 constexpr zk_float32 kLadderDistanceLimit = 9999999.0f;
 constexpr zk_int32 kLadderBottomPoly = 191;
 constexpr zk_int32 kLadderTopPoly = 192;
-// The status flags of a character on a ladder, and the crossing flag.
-constexpr zk_int32 kClimbFlagA = 65;
-constexpr zk_int32 kClimbFlagB = 66;
-constexpr zk_int32 kCrossingFlag = 20;
 
 // The map targets within the radius about the character that nobody or the character rides,
 // nearest first (alive only, sorted, range-tested).
@@ -107,7 +103,7 @@ const ChrStatusRecord* StatusOf(const ChrAiNavimeshCtrl& ctrl) {
 }
 
 bool IsClimbing(const ChrStatusRecord& status) {
-    return status.GetStatusFlag(kClimbFlagA) || status.GetStatusFlag(kClimbFlagB);
+    return status.GetStatusFlag(ChrStatusFlag::OnLadder) || status.GetStatusFlag(ChrStatusFlag::LadderAttached);
 }
 
 // The nearest ladder when the occupancy registry lets the character on it.
@@ -337,7 +333,8 @@ bool ChrAiNavimeshCtrl::IsMapObjectAhead(zk_int32 type) {
         // The registry has one test for either direction of the climb.
         return navigator->IsNearKind(1) && ClearLadderAhead(*this) != nullptr;
     }
-    if (type == kMapObjectCrossing) return status->GetStatusFlag(kCrossingFlag) || navigator->IsNearKind(2);
+    // A forced position (flag 20) is also the crossing under way.
+    if (type == kMapObjectCrossing) return status->GetStatusFlag(ChrStatusFlag::ForcedPosition) || navigator->IsNearKind(2);
     if (!navigator->IsNearKind(0)) return false;
     for (TargetCtrl* target : NearbyMapTargets(*this, kDoorAheadRadius))
         if (IsUsableDoor(target)) return true;

@@ -31,7 +31,6 @@ constexpr zk_float32 kMinCastTime = 1.1920929e-7f;
 constexpr zk_int32 kCommandValueGroup = 44;
 // Hold counter 28 goes with the item command; status flag 8 forces an attack.
 constexpr zk_int32 kCounterItem = 28;
-constexpr zk_int32 kFlagForcedAttack = 8;
 // The attack sub-types the record treats apart.
 constexpr zk_uint8 kSubTypeCast = 12;
 constexpr zk_uint8 kSubTypeGuard = 13;
@@ -420,7 +419,7 @@ void PlayerAiCommandRecord::StepGuard() {
 void PlayerAiCommandRecord::StepForcedAttack() {
     namespace D = PlayerAiCommandRecordDetail;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status == nullptr || !status->GetStatusFlag(D::kFlagForcedAttack)) return;
+    if (status == nullptr || !status->GetStatusFlag(ChrStatusFlag::FellShort)) return;
     const zk_int32 hand = status->lastAttackHand == 1 ? 1 : 0;
     AttackCommand command;
     if (!BuildCommand(hand, 8, 1, &command)) {

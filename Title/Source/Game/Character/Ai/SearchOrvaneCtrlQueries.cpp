@@ -40,11 +40,6 @@ constexpr zk_float32 kNoRowFarLimit = 50.0f;
 constexpr zk_uint8 kNoRowApproachMode = 2;
 constexpr zk_float32 kNoHomeRange = 0.0001f;
 constexpr zk_float32 kNoHomeRangeAnswer = 999.0f;
-// The status flags the state queries read.
-constexpr zk_int32 kStatusFlag66 = 66;
-constexpr zk_int32 kStatusFlag107 = 107;
-constexpr zk_int32 kStatusFlag108 = 108;
-constexpr zk_int32 kStatusFlag109 = 109;
 
 // Argument n (from 1) read as the scripts' integer, float and bool; the copy releases a counted
 // temporary when it goes.
@@ -375,11 +370,11 @@ void SearchOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& result, const Orvane::
             break;
         case 7110: result.SetInt(candidateCount); break;
         case 7120: setBool(keepCount < 0.0f); break;
-        case 7200: setBool(status != nullptr && status->GetStatusFlag(kStatusFlag107)); break;
+        case 7200: setBool(status != nullptr && status->GetStatusFlag(ChrStatusFlag::TargetOnLadder)); break;
         case 7201:
-            setBool(status != nullptr && status->GetStatusFlag(kStatusFlag108) && status->GetStatusFlag(kStatusFlag66));
+            setBool(status != nullptr && status->GetStatusFlag(ChrStatusFlag::TargetAbove) && status->GetStatusFlag(ChrStatusFlag::LadderAttached));
             break;
-        case 7202: setBool(status != nullptr && status->GetStatusFlag(kStatusFlag109)); break;
+        case 7202: setBool(status != nullptr && status->GetStatusFlag(ChrStatusFlag::TargetBelow)); break;
         case 7300: setBool(target != nullptr); break;
         case 7301: {
             const zk_int32 kind = Int(query, 1);

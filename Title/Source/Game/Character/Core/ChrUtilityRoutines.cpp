@@ -26,12 +26,9 @@ constexpr zk_uint8 kTransition = kNodeStateActive | kNodeStateInTransition;
 constexpr zk_uint8 kMasked = kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource;
 constexpr zk_float32 kZero = 1.1920929e-7f;
 
-bool Flag(const CharacterCtrl* character, zk_int32 n) {
-    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    return status != nullptr && status->GetStatusFlag(n);
-}
 bool Flag(const CharacterCtrl* character, ChrStatusFlag flag) {
-    return Flag(character, static_cast<zk_int32>(flag));
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->GetStatusFlag(flag);
 }
 // Hold counter n; 0 without a status record.
 zk_int32 Hold(const CharacterCtrl* character, zk_int32 n) {
@@ -133,7 +130,7 @@ bool TestFlags81And83(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
     if (character == nullptr || character->GetStatusRecord() == nullptr) return false;
     const bool flag81 = Flag(character, ChrStatusFlag::TorchLit);
-    if (!flag81 && !Flag(character, 83)) return true;
+    if (!flag81 && !Flag(character, ChrStatusFlag::TorchOutOfFuel)) return true;
     return flag81;
 }
 
@@ -279,17 +276,17 @@ zk_int32 ActionTypeToCode(zk_int32 type) {
 
 bool IsActionKind2(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
-    return Flag(character, 31) && character->GetStatusRecord()->actionKind == 2;
+    return Flag(character, ChrStatusFlag::GuardCancel) && character->GetStatusRecord()->actionKind == 2;
 }
 
 bool IsActionCode(const CharacterCtrl* character, zk_int32 type) {
     using namespace ChrUtilityRoutinesDetail;
-    return Flag(character, 31) && character->GetStatusRecord()->actionCode == ActionTypeToCode(type);
+    return Flag(character, ChrStatusFlag::GuardCancel) && character->GetStatusRecord()->actionCode == ActionTypeToCode(type);
 }
 
 bool IsActionKind4Code9To11(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
-    if (!Flag(character, 31)) return false;
+    if (!Flag(character, ChrStatusFlag::GuardCancel)) return false;
     const ChrStatusRecord* status = character->GetStatusRecord();
     return status->actionKind == 4 && status->actionCode >= 9 && status->actionCode <= 11;
 }
@@ -297,7 +294,7 @@ bool IsActionKind4Code9To11(const CharacterCtrl* character) {
 bool IsActionKind4Or5(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
     if (character == nullptr || character->GetStatusRecord() == nullptr) return false;
-    if (!Flag(character, 31)) return true;
+    if (!Flag(character, ChrStatusFlag::GuardCancel)) return true;
     const ChrMotionStateRecord* motion = Motion(character);
     if (motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagGimmick) != 0) return true;
     const zk_int32 kind = character->GetStatusRecord()->actionKind;

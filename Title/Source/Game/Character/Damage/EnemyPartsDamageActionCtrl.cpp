@@ -83,7 +83,7 @@ void EnemyPartsDamageActionCtrl::RaisePartReaction() {
         if (row == nullptr) return;
         const zk_int8 reaction = ReadRow(row, D::kPartReaction);
         if (reaction < 0) return;
-        status->SetStatusFlag(kFlagPartReaction, true);
+        status->SetStatusFlag(ChrStatusFlag::PartReaction, true);
         status->damagedPartNumber = reaction;
         return;
     }

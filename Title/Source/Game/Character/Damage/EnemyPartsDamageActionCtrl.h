@@ -17,9 +17,6 @@ class EnemyPartsDamageActionCtrl : public ChrDamageActionCtrl {
 public:
     // Parts 0 to 19 can wait for their reaction.
     static constexpr zk_int32 kPendingPartCount = 20;
-    // The part reaction's status flag; under DeathRequested or Dead a waiting part is dropped
-    // without one.
-    static constexpr zk_int32 kFlagPartReaction = 42;
 
     EnemyPartsDamageActionCtrl() = default;
     ~EnemyPartsDamageActionCtrl() override;

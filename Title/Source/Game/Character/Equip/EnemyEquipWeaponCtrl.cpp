@@ -98,20 +98,20 @@ void EnemyEquipWeaponCtrl::ApplyStanceFlags() {
     if (status == nullptr || !ReadSlotField(m_slot, ChrEquipWeaponParamRow::kStanceType, &stance)) return;
     switch (stance) {
         case 0:
-            status->SetStatusFlag(kFlagStanceA, true);
-            status->SetStatusFlag(kFlagStanceB, true);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceA, true);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceB, true);
             break;
         case 1:
-            status->SetStatusFlag(kFlagStanceA, true);
-            status->SetStatusFlag(kFlagStanceB, false);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceA, true);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceB, false);
             break;
         case 2:
-            status->SetStatusFlag(kFlagStanceA, false);
-            status->SetStatusFlag(kFlagStanceB, true);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceA, false);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceB, true);
             break;
         case 3:
-            status->SetStatusFlag(kFlagStanceA, false);
-            status->SetStatusFlag(kFlagStanceB, false);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceA, false);
+            status->SetStatusFlag(ChrStatusFlag::WeaponStanceB, false);
             break;
         default:
             break;
@@ -131,8 +131,8 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
         // 1. The first pending change.
         bool noAnim = true;
         const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
-        if (status->GetStatusFlag(kFlagSlotRequest)) {
-            status->SetStatusFlag(kFlagSlotRequest, false);
+        if (status->GetStatusFlag(ChrStatusFlag::WeaponStyleRequest)) {
+            status->SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, false);
             SetSlot(status->requestedWeaponSlot);
         } else if (appearance != nullptr && appearance->weaponChange) {
             SetSlot(appearance->requestedSlot);
@@ -146,14 +146,15 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
             SetSlot(raw >= 8 ? raw - 16 : raw);
             noAnim = (m_request & 0x02) != 0;
         }
-        // 2. Applied, announced to the animation and the other players.
+        // 2. Applied, announced to the animation and the other players. The weapon switch flags are
+        // the stance change with its animation and without.
         if (m_slot == status->weaponCategory) {
-            status->SetStatusFlag(kFlagChangeStance, false);
-            status->SetStatusFlag(kFlagChangeStanceNoAnim, false);
+            status->SetStatusFlag(ChrStatusFlag::WeaponSwitchZero, false);
+            status->SetStatusFlag(ChrStatusFlag::WeaponSwitchOther, false);
         } else {
             ApplySlotChange();
-            status->SetStatusFlag(kFlagChangeStance, !noAnim);
-            status->SetStatusFlag(kFlagChangeStanceNoAnim, noAnim);
+            status->SetStatusFlag(ChrStatusFlag::WeaponSwitchZero, !noAnim);
+            status->SetStatusFlag(ChrStatusFlag::WeaponSwitchOther, noAnim);
             if (ChrNetworkDataCtrl* network = m_character->GetManipulatorOwner())
                 network->SendWeaponSlot(m_slot, noAnim ? 1 : 0);
         }

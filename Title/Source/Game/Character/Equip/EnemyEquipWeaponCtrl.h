@@ -29,11 +29,6 @@ public:
     // The request byte: bit 0 a packet request pending, bit 1 no animation, bits 2-5 the slot (a
     // signed 4-bit value); nothing pending, slot -1, at first.
     static constexpr zk_uint8 kInitialRequest = 0x3c;
-    static constexpr zk_int32 kFlagSlotRequest = 44;
-    static constexpr zk_int32 kFlagChangeStance = 45;
-    static constexpr zk_int32 kFlagChangeStanceNoAnim = 46;
-    static constexpr zk_int32 kFlagStanceA = 111;
-    static constexpr zk_int32 kFlagStanceB = 112;
 
     EnemyEquipWeaponCtrl() = default;
     ~EnemyEquipWeaponCtrl() override;

@@ -23,11 +23,6 @@
 
 namespace PadAttackCommandResolverDetail {
 
-// Status flags the resolver reads.
-constexpr zk_int32 kFlagForcedButton1 = 8;
-constexpr zk_int32 kFlagStyle2 = 66;
-constexpr zk_int32 kFlagGuardToggleBlocked = 88;
-
 // WeaponParam: the action-category and weapon-type row ids.
 constexpr zk_size_t kWeaponActionCategoryIdAt = 12;
 constexpr zk_size_t kWeaponTypeIdAt = 16;
@@ -108,8 +103,8 @@ bool Active(const ChrMotionStateRecord* motion, zk_int32 slot) {
     return motion && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
 }
 
-bool Flag(const ChrStatusRecord* status, zk_int32 n) {
-    return status && status->GetStatusFlag(n);
+bool Flag(const ChrStatusRecord* status, ChrStatusFlag flag) {
+    return status && status->GetStatusFlag(flag);
 }
 
 zk_int32 HoldingStyle(const CharacterCtrl* character) {
@@ -146,7 +141,8 @@ zk_int32 PadAttackCommandResolver::GetAttackStyle(const CharacterCtrl* character
     const EquipData* equip = character ? character->GetEquipData() : nullptr;
     if (!equip) return 0;
     const ChrStatusRecord* status = character->GetStatusRecord();
-    if (D::Flag(status, D::kFlagStyle2)) return 2;
+    // Flag 66 also selects style 2.
+    if (D::Flag(status, ChrStatusFlag::LadderAttached)) return 2;
     zk_int32 holding = equip->GetHoldStyle();
     if (holding == 4) {
         if (status && status->ComboWord() != 0 && hand != status->lastAttackHand) return 4;
@@ -363,7 +359,8 @@ void PadAttackCommandResolver::Update(zk_float32 frameTime, const ChrLogicalInpu
     StepTwoHandLatch();
     StepFlickDetector(frameTime, input);
     StepGuardToggle(input);
-    const bool forced = D::Flag(m_character->GetStatusRecord(), D::kFlagForcedButton1);
+    // Flag 8 also forces button 1.
+    const bool forced = D::Flag(m_character->GetStatusRecord(), ChrStatusFlag::FellShort);
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         const zk_int32 button = forced ? 1 : DecodeButton(hand, input);
         if (button != 0) Resolve(hand, button);
@@ -461,7 +458,8 @@ void PadAttackCommandResolver::StepFlickDetector(zk_float32 frameTime, const Chr
 void PadAttackCommandResolver::StepGuardToggle(const ChrLogicalInput* input) {
     namespace D = PadAttackCommandResolverDetail;
     if (input->IsPressed(kGuardToggleButton)) m_guardToggle = m_guardToggle ? 0 : 1;
-    if (!m_guardToggle || D::Flag(m_character->GetStatusRecord(), D::kFlagGuardToggleBlocked)) return;
+    // Flag 88 also blocks the guard toggle.
+    if (!m_guardToggle || D::Flag(m_character->GetStatusRecord(), ChrStatusFlag::MenuIdle)) return;
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         WeaponHandContext context;
         context.Build(m_character, hand);
@@ -543,7 +541,7 @@ zk_int32 PadAttackCommandResolver::ChooseKind(zk_int32 hand, zk_int32 button) {
     if (!m_character) return 0;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* states = m_character->GetMotionStateRecord();
-    if (D::Flag(status, D::kFlagForcedButton1) && IsLastAttackHand(m_character, hand)) return 8;
+    if (D::Flag(status, ChrStatusFlag::FellShort) && IsLastAttackHand(m_character, hand)) return 8;
     if (IsFixedStyle()) {
         const bool special = D::Active(states, kNodeSlotLadderIdle) || (states && states->specialActionWord != 0);
         if (special && CanAct(hand, button)) return button == 1 ? 1 : button == 2 ? 3 : 0;

@@ -62,7 +62,7 @@ bool PadEvasionInput::CanEvade() const {
     const ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
     if (status == nullptr) return false;
     const bool inActionKind1 =
-        status->GetStatusFlag(kStatusFlagAction) && status->actionKind == kActionKindEvasionAllowed;
+        status->GetStatusFlag(ChrStatusFlag::GuardCancel) && status->actionKind == kActionKindEvasionAllowed;
     if (status->evasionBlockWord != 0 && !inActionKind1) return false;
     if (status->GetStatusFlag(ChrStatusFlag::Damage)) return false;
     return !FeSystem::IsInputCaptured() && IsActionKind4Or5(m_character);

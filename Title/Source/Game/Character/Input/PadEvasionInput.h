@@ -20,7 +20,6 @@ public:
     static constexpr zk_float32 kStickEpsilon = 1.1920929e-7f;
     // While status flag 31 is set the status record's action kind is valid; kind 1 may evade
     // through the block word.
-    static constexpr zk_int32 kStatusFlagAction = 31;
     static constexpr zk_int32 kActionKindEvasionAllowed = 1;
 
     PadEvasionInput() = default;

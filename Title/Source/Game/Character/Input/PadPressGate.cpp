@@ -19,9 +19,9 @@ zk_int32 Counter(const CharacterCtrl* character, zk_int32 n) {
     return status && n >= 0 && n < ChrStatusRecord::kRequestCounterCount ? status->requestCounters[n] : 0;
 }
 
-bool Flag(const CharacterCtrl* character, zk_int32 n) {
+bool Flag(const CharacterCtrl* character, ChrStatusFlag flag) {
     const ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
-    return status && status->GetStatusFlag(n);
+    return status && status->GetStatusFlag(flag);
 }
 
 zk_float32 LongPressTime() {
@@ -91,21 +91,21 @@ namespace PadGuardPredicates {
 
 bool GuardPressedNow(const CharacterCtrl* character, const ChrLogicalInput* input) {
     namespace D = PadPressGateDetail;
-    if (D::Flag(character, kGuardFlag)) return true;
+    if (D::Flag(character, ChrStatusFlag::Falling)) return true;
     if (D::Counter(character, 50) != 0) return false;
     return input && input->IsPressed(kGuardButton);
 }
 
 bool GuardHeld(const CharacterCtrl* character, const ChrLogicalInput* input) {
     namespace D = PadPressGateDetail;
-    if (D::Flag(character, kGuardFlag)) return true;
+    if (D::Flag(character, ChrStatusFlag::Falling)) return true;
     if (D::Counter(character, 50) != 0) return false;
     return input && input->IsHeld(kGuardButton);
 }
 
 bool GuardPressedWhileGuardable(const CharacterCtrl* character, const ChrLogicalInput* input) {
     namespace D = PadPressGateDetail;
-    if (D::Flag(character, kGuardFlag)) return true;
+    if (D::Flag(character, ChrStatusFlag::Falling)) return true;
     if (D::Counter(character, 20) != 0 && (D::Counter(character, 28) != 0 || D::Counter(character, 29) != 0))
         return input && input->IsPressed(kGuardButton);
     return false;
@@ -113,7 +113,7 @@ bool GuardPressedWhileGuardable(const CharacterCtrl* character, const ChrLogical
 
 bool GuardPressedWhileFree(const CharacterCtrl* character, const ChrLogicalInput* input) {
     namespace D = PadPressGateDetail;
-    if (D::Flag(character, kGuardFlag)) return true;
+    if (D::Flag(character, ChrStatusFlag::Falling)) return true;
     if (D::Counter(character, 20) == 0 || D::Counter(character, 28) != 0 || D::Counter(character, 29) != 0)
         return false;
     return input && input->IsPressed(kGuardButton);
@@ -121,7 +121,7 @@ bool GuardPressedWhileFree(const CharacterCtrl* character, const ChrLogicalInput
 
 bool IsGuardActive(const CharacterCtrl* character) {
     namespace D = PadPressGateDetail;
-    if (D::Flag(character, kGuardFlag)) return true;
+    if (D::Flag(character, ChrStatusFlag::Falling)) return true;
     if (D::Counter(character, 20) == 0) return false;
     return D::Counter(character, 28) != 0 || D::Counter(character, 29) != 0;
 }

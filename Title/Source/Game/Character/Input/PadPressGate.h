@@ -61,7 +61,6 @@ private:
 namespace PadGuardPredicates {
 
 constexpr zk_int32 kGuardButton = 7;
-constexpr zk_int32 kGuardFlag = 76;
 
 bool GuardPressedNow(const CharacterCtrl* character, const ChrLogicalInput* input);
 bool GuardHeld(const CharacterCtrl* character, const ChrLogicalInput* input);

@@ -124,7 +124,8 @@ bool WeaponHandContext::LastAttackKindIs(zk_int32 n) const {
 
 bool WeaponHandContext::IsCharged() const {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    if (status == nullptr || !status->GetStatusFlag(kStatusFlagCharged) || status->chargeValue < 0.0f) return false;
+    // Flag 76 also marks a charged attack.
+    if (status == nullptr || !status->GetStatusFlag(ChrStatusFlag::Falling) || status->chargeValue < 0.0f) return false;
     zk_size_t size = 0;
     const zk_uint8* row = WeaponHandContextDetail::FindRow(ChrParamSlot::ChrParam, character->GetParamId(), &size);
     bool ok = false;

@@ -27,8 +27,7 @@ struct WeaponHandContext {
     static constexpr zk_uint32 kChargeThresholdAt = 636;
     // PlayerCommonParam: the running speed factor.
     static constexpr zk_uint32 kRunSpeedFactorAt = 132;
-    // Status flag of a charged attack; the status record's running state word.
-    static constexpr zk_int32 kStatusFlagCharged = 76;
+    // The status record's running state word.
     static constexpr zk_int32 kStateWordRunning = 4;
     // The status record's hold counter of a running combo.
     static constexpr zk_int32 kComboCounter = 1;

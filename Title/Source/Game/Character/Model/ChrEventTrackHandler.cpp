@@ -163,8 +163,8 @@ void ChrEventTrackAction::FollowFlag(ChrStatusFlag n, const MorphemeEventTrackEx
     if (p.end != 0) status->SetStatusFlag(n, false);
 }
 
-void ChrEventTrackAction::SetFlag(zk_int32 n) const {
-    if (ChrStatusRecord* status = m_character->GetStatusRecord()) status->SetStatusFlag(n, true);
+void ChrEventTrackAction::SetFlag(ChrStatusFlag flag) const {
+    if (ChrStatusRecord* status = m_character->GetStatusRecord()) status->SetStatusFlag(flag, true);
 }
 
 void ChrEventTrackAction::Follow(zk_uint8& byte, const MorphemeEventTrackExecuteParams& p) {
@@ -321,10 +321,10 @@ void ChrEventTrackActionAttack::Run(const MorphemeEventTrackExecuteParams* param
             if (motion) Hold(motion->wordsA[id - 121], p);
             break;
         case 140:
-            SetFlag(27);
+            SetFlag(ChrStatusFlag::ShotPreparationFinish);
             break;
         case 141:
-            SetFlag(28);
+            SetFlag(ChrStatusFlag::ShotMoveFinish);
             break;
         case 150:
             if (motion) Hold(motion->swingSpeedSourceWords[0], p);
@@ -402,7 +402,7 @@ void ChrEventTrackActionDamage::Run(const MorphemeEventTrackExecuteParams* param
 // ---- The small tracks
 
 void ChrEventTrackActionRope::Run(const MorphemeEventTrackExecuteParams* params) {
-    if (params != nullptr && GetUserData() == 404 && params->begin != 0) SetFlag(26);
+    if (params != nullptr && GetUserData() == 404 && params->begin != 0) SetFlag(ChrStatusFlag::RopeGrab);
 }
 
 void ChrEventTrackActionDoor::Run(const MorphemeEventTrackExecuteParams* params) {

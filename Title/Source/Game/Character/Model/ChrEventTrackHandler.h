@@ -60,7 +60,7 @@ protected:
     void HoldRequest(zk_int32 n, const MorphemeEventTrackExecuteParams& p) const;
     // Status flag n set on a begin and cleared on an end.
     void FollowFlag(ChrStatusFlag n, const MorphemeEventTrackExecuteParams& p) const;
-    void SetFlag(zk_int32 n) const;
+    void SetFlag(ChrStatusFlag flag) const;
     // A byte that is 1 from the begin to the end.
     static void Follow(zk_uint8& byte, const MorphemeEventTrackExecuteParams& p);
 

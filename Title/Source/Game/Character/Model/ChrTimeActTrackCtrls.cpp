@@ -57,10 +57,6 @@ constexpr zk_int32 kGuardCounter = 18;
 constexpr zk_int32 kGimmickCounter = 15;
 constexpr zk_int32 kItemCounter = 27;
 constexpr zk_int32 kPartsCounter = 91;
-constexpr zk_int32 kGimmickFlag = 2;
-constexpr zk_int32 kGenerateFlag = 10;
-constexpr zk_int32 kGenerateCutFlag = 11;
-constexpr zk_int32 kObjGenerateFlag = 17;
 constexpr zk_int32 kLockOnEvent = 2600;
 constexpr zk_uint8 kRumbleMode = 2;
 // The model event values 260003 may pick.
@@ -91,8 +87,8 @@ void ChrTimeActTrackCtrlBase::RaiseActionFlags(zk_uint32 bits) const {
     if (ChrMotionStateRecord* motion = Motion()) motion->frameFlags |= bits;
 }
 
-void ChrTimeActTrackCtrlBase::SetStatusFlag(zk_int32 n, bool on) const {
-    if (ChrStatusRecord* status = Status()) status->SetStatusFlag(n, on);
+void ChrTimeActTrackCtrlBase::SetStatusFlag(ChrStatusFlag flag, bool on) const {
+    if (ChrStatusRecord* status = Status()) status->SetStatusFlag(flag, on);
 }
 
 bool ChrTimeActTrackCtrlBase::HasBodyEffects() const {
@@ -196,7 +192,7 @@ void ChrMorphemeTimeActTrackGimmickCtrl::OnEvent(const MorphemeTimeActEventInfo&
         case 210000:
             if (!info.newEvent) return;
             Raise(kGimmickCounter);
-            SetStatusFlag(kGimmickFlag, true);
+            SetStatusFlag(ChrStatusFlag::EventSignal, true);
             return;
         case 210099:
             if (info.newEvent && ChrEquipAssembly::Has(m_character)) ChrAsm::SetGimmickItem(m_character, 0);
@@ -283,7 +279,7 @@ void ChrMorphemeTimeActTrackChrItemCtrl::OnEvent(const MorphemeTimeActEventInfo&
 
 ChrMorphemeTimeActTrackChrGenerateCtrl::~ChrMorphemeTimeActTrackChrGenerateCtrl() {
     // Cut before its end: the generation it announced did not finish.
-    if (m_running) SetStatusFlag(ChrTimeActTrackCtrlsDetail::kGenerateCutFlag, true);
+    if (m_running) SetStatusFlag(ChrStatusFlag::GenerateCut, true);
 }
 
 void ChrMorphemeTimeActTrackChrGenerateCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
@@ -292,7 +288,7 @@ void ChrMorphemeTimeActTrackChrGenerateCtrl::OnEvent(const MorphemeTimeActEventI
         const ChrTimeActParams params(info);
         ChrStatusRecord* status = Status();
         if (!info.newEvent || !params.Has(1) || status == nullptr) return;
-        status->SetStatusFlag(kGenerateFlag, true);
+        status->SetStatusFlag(ChrStatusFlag::Generate, true);
         status->generateKind = params.U8(0);
     } else if (info.type == 230001) {
         m_running = true;
@@ -335,7 +331,7 @@ void ChrMorphemeTimeActTrackDeadCtrl::OnEvent(const MorphemeTimeActEventInfo& in
 void ChrMorphemeTimeActTrackObjGenerateCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
     if (info.type != 250000) return;
     if (ChrTimeActTrackCtrlsDetail::Latch(&m_started))
-        SetStatusFlag(ChrTimeActTrackCtrlsDetail::kObjGenerateFlag, true);
+        SetStatusFlag(ChrStatusFlag::ObjGenerate, true);
     if (info.left) m_started = false;
 }
 
@@ -520,7 +516,7 @@ void ChrMorphemeTimeActTrackEventCtrl::BeginFrame() {
 
 void ChrMorphemeTimeActTrackEventCtrl::Release() {
     m_holding = false;
-    SetStatusFlag(kEventFlag, false);
+    SetStatusFlag(ChrStatusFlag::EventHold, false);
 }
 
 void ChrMorphemeTimeActTrackEventCtrl::StartRumble(const MorphemeTimeActEventInfo& info) const {
@@ -541,7 +537,7 @@ void ChrMorphemeTimeActTrackEventCtrl::StartRumble(const MorphemeTimeActEventInf
 void ChrMorphemeTimeActTrackEventCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
     switch (info.type) {
         case 300000:
-            if (ChrTimeActTrackCtrlsDetail::Latch(&m_holding)) SetStatusFlag(kEventFlag, true);
+            if (ChrTimeActTrackCtrlsDetail::Latch(&m_holding)) SetStatusFlag(ChrStatusFlag::EventHold, true);
             if (info.left) Release();
             return;
         case 300100:

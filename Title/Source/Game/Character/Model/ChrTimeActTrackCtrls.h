@@ -33,7 +33,7 @@ protected:
     ChrAttributeRecord* Attribute() const;
     // Raises bits of the frame's action flags (cleared by the motion control every update).
     void RaiseActionFlags(zk_uint32 bits) const;
-    void SetStatusFlag(zk_int32 n, bool on) const;
+    void SetStatusFlag(ChrStatusFlag flag, bool on) const;
     // Column 2 of the character type's traits (body effects).
     bool HasBodyEffects() const;
 };
@@ -191,7 +191,6 @@ public:
 // the state number.
 class ChrMorphemeTimeActTrackEventCtrl : public ChrTimeActTrackCtrlBase {
 public:
-    static constexpr zk_int32 kEventFlag = 100;
     // The key guide of kind 0.
     static constexpr zk_int32 kKeyGuideId = 750;
     static constexpr zk_int32 kKeyGuideValue = 36;

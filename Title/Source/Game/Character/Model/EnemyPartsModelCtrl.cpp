@@ -196,7 +196,7 @@ void EnemyPartsModelCtrl::ReportPartChange() {
         if (entry[0] <= 0 && !destroyed) {
             m_destroyedParts |= 1u << i;
             if (ChrStatusRecord* status = m_character->GetStatusRecord()) {
-                status->SetStatusFlag(kFlagPartDestroyed, true);
+                status->SetStatusFlag(ChrStatusFlag::PartDestroyed, true);
                 status->destroyedPartNumber = boss != nullptr ? ReadRow(boss, PartDestroyedNumber(i)) : 0;
             }
             if (boss != nullptr) PlacePartMapObject(boss, i);

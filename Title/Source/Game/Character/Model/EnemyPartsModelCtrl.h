@@ -25,7 +25,6 @@ public:
     // The culling group entries: shown (mode 0) and hidden (mode 1).
     static constexpr zk_int32 kCullingShownEntry = 5;
     static constexpr zk_int32 kCullingHiddenEntry = 6;
-    static constexpr zk_int32 kFlagPartDestroyed = 43;
     static constexpr zk_uint8 kDamagePartsPacket = 31;
     // The boss part rows (parts and model states) of a character are numbered part + this x its
     // model number.

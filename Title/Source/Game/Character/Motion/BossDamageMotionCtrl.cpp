@@ -49,25 +49,25 @@ void BossDamageMotionCtrl::Update(zk_float32 stepTime) {
     // One request a frame: a destruction cancels a full-body damage of the same frame, and a part
     // damage marked with a destruction leaves the destruction for the next frame.
     if (m_params.IsValid(kDmgCategory)) {
-        if (status->GetStatusFlag(kFlagPartDamaged)) {
+        if (status->GetStatusFlag(ChrStatusFlag::PartReaction)) {
             m_params.SetInt(kDmgCategory, status->damagedPartNumber + kPartCategoryBase);
             m_requests.Send(kDamageParts, 1);
-            status->SetStatusFlag(kFlagPartDamaged, false);
-        } else if (status->GetStatusFlag(kFlagPartDestroyed)) {
+            status->SetStatusFlag(ChrStatusFlag::PartReaction, false);
+        } else if (status->GetStatusFlag(ChrStatusFlag::PartDestroyed)) {
             m_params.SetInt(kDmgCategory, status->destroyedPartNumber + kPartCategoryBase);
             m_requests.Send(kDestructionParts, 1);
-            status->SetStatusFlag(kFlagPartDestroyed, false);
-            status->SetStatusFlag(kFlagFullBodyDamage, false);
-        } else if (status->GetStatusFlag(kFlagFullBodyDamage)) {
+            status->SetStatusFlag(ChrStatusFlag::PartDestroyed, false);
+            status->SetStatusFlag(ChrStatusFlag::Damage, false);
+        } else if (status->GetStatusFlag(ChrStatusFlag::Damage)) {
             if (m_requests.IsValid(kDamageFullBody)) {
                 m_params.SetInt(kDmgCategory, status->damageCategory);
                 m_requests.Send(kDamageFullBody, 1);
             }
-            status->SetStatusFlag(kFlagFullBodyDamage, false);
+            status->SetStatusFlag(ChrStatusFlag::Damage, false);
         }
     }
 
-    if (status->GetStatusFlag(kFlagGetUp)) {
+    if (status->GetStatusFlag(ChrStatusFlag::SitUp)) {
         if (m_requests.IsValid(kSitUpFaceUp) && m_requests.IsValid(kSitUpFaceDown)) {
             // Without a ragdoll the root is the identity, whose third axis is level: face up.
             const ChrPhysicsCtrl* physics = m_character->GetPhysicsCtrl();
@@ -75,7 +75,7 @@ void BossDamageMotionCtrl::Update(zk_float32 stepTime) {
             const bool hasRagdoll = physics != nullptr && physics->GetRagdollRootForward(&third);
             m_requests.Send(hasRagdoll && third.y < 0.0f ? kSitUpFaceDown : kSitUpFaceUp, 1);
         }
-        status->SetStatusFlag(kFlagGetUp, false);
+        status->SetStatusFlag(ChrStatusFlag::SitUp, false);
     }
 
     const FourSlotTable* parts = m_character->GetGaugeSlots();

@@ -27,11 +27,6 @@ public:
     enum Param : zk_uint32 { kDmgCategory, kIsAllPartsDestruction, kParamCount };
     static const char* const kRequestNames[kRequestCount];
     static const char* const kParamNames[kParamCount];
-    // The status flags it reads.
-    static constexpr zk_int32 kFlagPartDamaged = 42;
-    static constexpr zk_int32 kFlagPartDestroyed = 43;
-    static constexpr zk_int32 kFlagFullBodyDamage = 49;
-    static constexpr zk_int32 kFlagGetUp = 40;
     // A part's damage category is its number plus this.
     static constexpr zk_int32 kPartCategoryBase = 800;
 

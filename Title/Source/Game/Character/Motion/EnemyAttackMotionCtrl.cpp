@@ -25,17 +25,6 @@ constexpr zk_float32 kParallel = 0.99999f;
 constexpr zk_int32 kRequestEnd = 40;
 constexpr zk_int32 kKindDash = 1;
 constexpr zk_int32 kKindShot = 2;
-// Status flags read (and the catch attack cleared).
-constexpr zk_int32 kFlagCombination = 22;
-constexpr zk_int32 kFlagAttackCancel = 23;
-constexpr zk_int32 kFlagShotPreparationFinish = 27;
-constexpr zk_int32 kFlagShotMoveFinish = 28;
-constexpr zk_int32 kFlagGuardStance = 30;
-constexpr zk_int32 kFlagParryStance = 32;
-constexpr zk_int32 kFlagCatchAttack = 34;
-constexpr zk_int32 kFlagChangeStance = 45;
-constexpr zk_int32 kFlagChangeStanceNoAnime = 46;
-constexpr zk_int32 kFlagCombinationOnCancel = 104;
 
 // The shortest rotation turning unit vector u onto unit vector v, as a unit quaternion.
 Vector4 ShortestRotation(const Vector4& u, const Vector4& v) {
@@ -203,13 +192,14 @@ void EnemyAttackMotionCtrl::Update(zk_float32 stepTime) {
         m_params.SetInt(kCombo3Route, attack->GetComboRoute(2));
     }
     m_params.SetFloat(kWeaponCategoryEne, static_cast<zk_float32>(static_cast<zk_uint32>(status.weaponCategory)));
-    if (status.GetStatusFlag(kFlagChangeStance)) {
+    // The weapon switch flags are an enemy's stance change, with and without its animation.
+    if (status.GetStatusFlag(ChrStatusFlag::WeaponSwitchZero)) {
         m_requests.Send(kChangeStance, 1);
-    } else if (status.GetStatusFlag(kFlagChangeStanceNoAnime)) {
+    } else if (status.GetStatusFlag(ChrStatusFlag::WeaponSwitchOther)) {
         m_requests.Send(kChangeStanceNoAnime, 1);
     }
-    m_params.SetInt(kShotPreparationFinish, status.GetStatusFlag(kFlagShotPreparationFinish) ? 1 : 0);
-    m_params.SetInt(kShotMoveFinish, status.GetStatusFlag(kFlagShotMoveFinish) ? 1 : 0);
+    m_params.SetInt(kShotPreparationFinish, status.GetStatusFlag(ChrStatusFlag::ShotPreparationFinish) ? 1 : 0);
+    m_params.SetInt(kShotMoveFinish, status.GetStatusFlag(ChrStatusFlag::ShotMoveFinish) ? 1 : 0);
     if (attack != nullptr) {
         m_params.SetFloat(kAttackCategoryEne,
                           static_cast<zk_float32>(static_cast<zk_uint32>(attack->GetAttackCategory())));
@@ -234,16 +224,17 @@ void EnemyAttackMotionCtrl::Update(zk_float32 stepTime) {
             m_requests.Send(status.attackOnlineByte != 0 ? kAttackOnline : kAttack, 1);
         }
     }
-    if (status.GetStatusFlag(kFlagCombination)) m_requests.Send(kCombination, 1);
-    if (status.GetStatusFlag(kFlagAttackCancel)) {
-        m_requests.Send(status.GetStatusFlag(kFlagCombinationOnCancel) ? kCombination : kAttackCancel, 1);
+    if (status.GetStatusFlag(ChrStatusFlag::EndApproach)) m_requests.Send(kCombination, 1);
+    if (status.GetStatusFlag(ChrStatusFlag::AttackCancel)) {
+        m_requests.Send(status.GetStatusFlag(ChrStatusFlag::SingleAttack) ? kCombination : kAttackCancel, 1);
     }
 
-    if (status.GetStatusFlag(kFlagCatchAttack)) {
+    // Flag 34 is also the catch attack, taken here.
+    if (status.GetStatusFlag(ChrStatusFlag::ThrowAttack)) {
         m_requests.Send(kCatchAttack, 1);
-        status.SetStatusFlag(kFlagCatchAttack, false);
+        status.SetStatusFlag(ChrStatusFlag::ThrowAttack, false);
     }
     const bool stanceFree = status.stanceBlockByte == 0;
-    m_params.SetFloat(kGuardStance, status.GetStatusFlag(kFlagGuardStance) && stanceFree ? 1.0f : 0.0f);
-    m_params.SetFloat(kParryStance, status.GetStatusFlag(kFlagParryStance) && stanceFree ? 1.0f : 0.0f);
+    m_params.SetFloat(kGuardStance, status.GetStatusFlag(ChrStatusFlag::GuardStance) && stanceFree ? 1.0f : 0.0f);
+    m_params.SetFloat(kParryStance, status.GetStatusFlag(ChrStatusFlag::ParryStance) && stanceFree ? 1.0f : 0.0f);
 }

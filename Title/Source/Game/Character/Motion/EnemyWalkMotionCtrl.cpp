@@ -22,10 +22,6 @@ constexpr zk_float32 kQuarterPi = 0.7853982f;
 constexpr zk_float32 kLeastFixSpeed = 0.001f;
 constexpr zk_uint8 kWalkStyleSide = 1;
 constexpr zk_uint8 kControlModeRadio = 2;
-// Status flags: the idle request, the turn request, the motion hold.
-constexpr zk_int32 kFlagIdleRequest = 50;
-constexpr zk_int32 kFlagTurnRequest = 53;
-constexpr zk_int32 kFlagMotionHold = 78;
 // The move state that asks for idle, unless the state before was the attack state.
 constexpr zk_int32 kMoveStateIdle = 1;
 constexpr zk_int32 kMoveStateAttack = 6;
@@ -121,7 +117,7 @@ void EnemyWalkMotionCtrl::UpdateParameters() {
     if (m_character == nullptr) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
-    if (status->GetStatusFlag(kFlagMotionHold)) {
+    if (status->GetStatusFlag(ChrStatusFlag::Dead)) {
         for (Param p : {kBanking, kFloatingBanking, kBankingSpeed, kSideWalkRotation, kBladeDashSpeed, kFbSpeed,
                         kLrSpeed, kFloatingFbSpeed}) {
             m_params.SetFloat(p, 0.0f);
@@ -231,7 +227,7 @@ void EnemyWalkMotionCtrl::UpdateParameters() {
 
     const zk_int32 moveState = status->movementKind;
     if (m_requests.IsValid(kIdle)) {
-        if (status->GetStatusFlag(kFlagIdleRequest)) m_requests.Send(kIdle, 1);
+        if (status->GetStatusFlag(ChrStatusFlag::IdleRequest)) m_requests.Send(kIdle, 1);
         if (moveState != m_lastMoveState && moveState == kMoveStateIdle && m_lastMoveState != kMoveStateAttack) {
             m_requests.Send(kIdle, 1);
         }
@@ -245,10 +241,10 @@ void EnemyWalkMotionCtrl::UpdateTurnRequest() {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     const zk_float32 front = status->frontDirection * ChrMotionReads::kDegreesPerRadian;
-    if (status->GetStatusFlag(kFlagTurnRequest)) {
+    if (status->GetStatusFlag(ChrStatusFlag::QuickTurn)) {
         m_requests.Send(kTurn, 1);
         m_params.SetFloat(kFrontDirection, front);
-        status->SetStatusFlag(kFlagTurnRequest, false);
+        status->SetStatusFlag(ChrStatusFlag::QuickTurn, false);
     }
     // While a turn state plays the angle keeps following the status record.
     if (ChrMotionReads::IsNodeActive(m_character, kNodeCodeStayTurn) ||

@@ -5,7 +5,7 @@
 // the ground's pitch and roll and the status record's pitch and roll animations. It reports the
 // basic move's and the idle's activity into the status record's node summaries and sends "Idle"
 // (when asked, and when the move state becomes 1 from anything but 6) and "Turn". While the
-// motion hold (status flag 78) is set it only zeroes the speeds and banking.
+// character is dead (status flag 78) it only zeroes the speeds and banking.
 //
 // Update costs a few dozen table writes. Bound and updated on the task worker of the character's
 // animation; touches only its own character.

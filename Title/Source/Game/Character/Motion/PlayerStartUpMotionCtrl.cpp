@@ -6,9 +6,6 @@
 
 // The request and the motion member are the two ends of one hand-off: one set of flags.
 namespace PlayerStartUpMotionCtrlDetail {
-constexpr zk_int32 kStatusFlagFirstUpdate = PlayerStartUpRequest::kStatusFlagFirstUpdate;
-constexpr zk_int32 kStatusFlagNpcAction = PlayerStartUpRequest::kStatusFlagNpcAction;
-constexpr zk_int32 kStatusFlagStartUpHold = PlayerStartUpRequest::kStatusFlagStartUpHold;
 }  // namespace PlayerStartUpMotionCtrlDetail
 
 const char* const PlayerStartUpMotionCtrl::kParamNames[kParamCount] = {
@@ -49,19 +46,19 @@ void PlayerStartUpMotionCtrl::Update(zk_float32 stepTime) {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     // 1. The first update of the player sends the start-up with its kind and hold.
-    if (status->GetStatusFlag(D::kStatusFlagFirstUpdate) && m_requests.IsValid(kStartUp)) {
-        m_hold = status->GetStatusFlag(D::kStatusFlagStartUpHold) ? 1 : 0;
+    if (status->GetStatusFlag(ChrStatusFlag::FirstUpdate) && m_requests.IsValid(kStartUp)) {
+        m_hold = status->GetStatusFlag(ChrStatusFlag::StartUpHold) ? 1 : 0;
         if (m_params.IsValid(kStartUpCategory)) m_params.SetInt(kStartUpCategory, status->startUpKind);
         if (m_params.IsValid(kIsStartUp)) m_params.SetBool(kIsStartUp, m_hold);
         m_requests.Send(kStartUp, 1);
     }
     // 2. The hold lasts until status flag 97 clears.
-    if (m_hold != 0 && !status->GetStatusFlag(D::kStatusFlagStartUpHold)) {
+    if (m_hold != 0 && !status->GetStatusFlag(ChrStatusFlag::StartUpHold)) {
         if (m_params.IsValid(kIsStartUp)) m_params.SetBool(kIsStartUp, 0);
         m_hold = 0;
     }
     // 3. The NPC action.
-    if (status->GetStatusFlag(D::kStatusFlagNpcAction) && m_requests.IsValid(kNpcAction)) {
+    if (status->GetStatusFlag(ChrStatusFlag::NpcAction) && m_requests.IsValid(kNpcAction)) {
         if (m_params.IsValid(kNpcActionCategory)) m_params.SetInt(kNpcActionCategory, status->npcActionCategory);
         m_requests.Send(kNpcAction, 1);
     }

@@ -190,7 +190,7 @@ void PlayerLockTargetCtrl::ChooseLockOnParams() {
         const ChrAttributeRecord* attributes = m_owner->GetAttributeRecord();
         if (attributes == nullptr) return;
         const ChrStatusRecord* status = m_owner->GetStatusRecord();
-        const bool torch = status != nullptr && status->GetStatusFlag(kStatusFlagTorch);
+        const bool torch = status != nullptr && status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive);
         bool lit = true;
         GameEntity* ground = m_owner->GetProxyMapEntity();
         const bool unlit = ground != nullptr && m_brightManager != nullptr &&

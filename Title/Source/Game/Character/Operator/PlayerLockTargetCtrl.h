@@ -46,7 +46,6 @@ public:
     // TimeAct track running; status flag 82 (the torch effect) selects lock-on row index 2.
     static constexpr zk_int32 kCounterDying = 45;
     static constexpr zk_int32 kCounterLockOnBlocked = 84;
-    static constexpr zk_int32 kStatusFlagTorch = 82;
     // The logical input bit (group 2) that toggles the lock.
     static constexpr zk_int32 kInputBitLockToggle = 13;
     // The collision filter of the line-of-sight ray.

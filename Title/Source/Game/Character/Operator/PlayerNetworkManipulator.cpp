@@ -14,10 +14,6 @@
 
 namespace PlayerNetworkManipulatorDetail {
 
-// The status flags the grab action controller sets: no acting on remote commands (89) and no
-// second attack of an event-10 command (90).
-constexpr zk_int32 kFlagHeld = 89;
-constexpr zk_int32 kFlagNoSecondAttack = 90;
 // The reaction kind during which a character in its damage state cannot act.
 constexpr zk_uint32 kReactionKindDown = 13;
 constexpr zk_uint8 kStateActive = kNodeStateActive;
@@ -112,7 +108,7 @@ bool PlayerNetworkManipulator::IsFromDriver(zk_uint32 sender) const {
 bool PlayerNetworkManipulator::HeldOrFlag89() const {
     const ChrStatusRecord* status = GetCharacter() != nullptr ? GetCharacter()->GetStatusRecord() : nullptr;
     return status != nullptr &&
-           (status->throwHeld != 0 || status->GetStatusFlag(PlayerNetworkManipulatorDetail::kFlagHeld));
+           (status->throwHeld != 0 || status->GetStatusFlag(ChrStatusFlag::HeldByThrow));
 }
 
 bool PlayerNetworkManipulator::CanAct() const {
@@ -413,7 +409,7 @@ void PlayerNetworkManipulator::WriteBits() {
     auto active = [motion](zk_int32 slot) {
         return motion != nullptr && (motion->GetNodeState(slot) & D::kStateActive) != 0;
     };
-    auto flag = [status](zk_int32 n) { return status != nullptr && status->GetStatusFlag(n); };
+    auto flag = [status](ChrStatusFlag n) { return status != nullptr && status->GetStatusFlag(n); };
     auto bit = [this](zk_int32 n) { return ((m_pendingBits >> n) & 1u) != 0; };
 
     // 1. A second hold: an animation-driven action or the ladder's idle makes it an attack.
@@ -439,7 +435,8 @@ void PlayerNetworkManipulator::WriteBits() {
     switch (m_pendingAction) {
         case 0: SetBit2(16, true); break;
         case 10:
-            if (!flag(D::kFlagNoSecondAttack)) SetHandBit(m_handSelector);
+            // The grab action controller sets it: no second attack of an event-10 command.
+            if (!flag(ChrStatusFlag::ThrowStarted)) SetHandBit(m_handSelector);
             break;
         case 9:
         case 11:
@@ -463,7 +460,7 @@ void PlayerNetworkManipulator::WriteBits() {
         case 27: SetBit3(13, true); break;
         case 28: SetBit3(14, true); break;
         case 33:
-            if (!flag(D::kFlagHeld)) SetBit3(15, true);
+            if (!flag(ChrStatusFlag::HeldByThrow)) SetBit3(15, true);
             break;
         default: break;
     }

@@ -184,7 +184,7 @@ zk_float32 EnemyMovementCtrl::GetTurnRate(zk_float32 amount) const {
     const ChrMotionStateRecord* motion = m_owner != nullptr ? m_owner->GetMotionStateRecord() : nullptr;
     const bool attackMove = IsAttackMoveForTurn();
     const bool fixedTurn = motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagFixedTurn) != 0;
-    const bool stepCarry = status != nullptr && status->GetStatusFlag(EnemyAttackCtrl::kFlagStepCarry);
+    const bool stepCarry = status != nullptr && status->GetStatusFlag(ChrStatusFlag::StepCarry);
     if (fixedTurn && !(attackMove && stepCarry))
         return status != nullptr ? status->GetFixedTurnRate() : 0.0f;
 

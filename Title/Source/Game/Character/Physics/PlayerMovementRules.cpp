@@ -456,12 +456,9 @@ bool PlayerMovementCtrl::IsDashRampBlocked() const {
 // ---- Animation-driven turning
 
 namespace PlayerMovementRulesDetail {
-// The counters and flags the turn and the search read.
+// The counters the turn and the search read.
 constexpr zk_int32 kCounterTargetSearchBlock = 45;
 constexpr zk_int32 kCounterGuardBreakTurn = 48;
-constexpr zk_int32 kFlagLockPointFacing = 76;
-constexpr zk_int32 kFlagSearchExcluded = 99;
-constexpr zk_int32 kFlagAutoTarget = 102;
 // The search's best angle before any candidate (degrees).
 constexpr zk_float32 kSearchStartAngle = 100.0f;
 constexpr zk_float32 kDegreesToRadians = 0.017453292f;
@@ -507,7 +504,8 @@ bool PlayerMovementCtrl::GetLockTargetFacingDirection(Vector4* out) const {
     // Facing a dummy polygon of the target: its forward axis, reversed when the row says so.
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     CharacterCtrl* character = CharacterCtrl::CastFrom(target->GetEntity());
-    if (status != nullptr && character != nullptr && status->GetStatusFlag(D::kFlagLockPointFacing)) {
+    // Flag 76 also turns the player to face the lock point.
+    if (status != nullptr && character != nullptr && status->GetStatusFlag(ChrStatusFlag::Falling)) {
         const void* common = character->GetCommonRow();
         const zk_int32 poly = common != nullptr ? ReadRow(common, ChrCommonParamRow::kTargetDummyPoly) : -1;
         Matrix44 m;
@@ -580,7 +578,8 @@ CharacterCtrl* PlayerMovementCtrl::FindAutoTarget() const {
         const ChrStatusRecord* otherStatus = other->GetStatusRecord();
         const ChrAttributeRecord* otherAttributes = other->GetAttributeRecord();
         if (otherStatus == nullptr || otherAttributes == nullptr) continue;
-        if (otherStatus->GetStatusFlag(D::kFlagSearchExcluded) ||
+        // A character holding on at 1 hit point is no search candidate.
+        if (otherStatus->GetStatusFlag(ChrStatusFlag::FakeDead) ||
             otherStatus->requestCounters[D::kCounterTargetSearchBlock] != 0) {
             continue;
         }
@@ -639,7 +638,7 @@ void PlayerMovementCtrl::TurnAnimationDriven(zk_float32 frameTime, const Vector4
             }
         }
     } else if (state == 7 || state == 8) {
-        CharacterCtrl* found = status->GetStatusFlag(D::kFlagAutoTarget) ? FindAutoTarget() : nullptr;
+        CharacterCtrl* found = status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker) ? FindAutoTarget() : nullptr;
         if (found != nullptr) {
             const Vector4 own = D::PositionOf(m_owner);
             const Vector4 p = D::PositionOf(found);

@@ -43,8 +43,6 @@ namespace ChrGameRulesDetail {
 constexpr zk_int32 kTopVowRankTrophy = 27;
 constexpr zk_uint8 kTopVowRank = 3;
 constexpr zk_int32 kStandardEffect = 110000010;
-// The save request of a change of souls.
-constexpr zk_int32 kSoulsSaveRequest = 9;
 // The status bits any of which fails ChrPassesStateTest, and the node-state slots of the motion
 // state record's first three flag bytes.
 constexpr ChrStatusFlag kStateTestBits[4] = {ChrStatusFlag::EventRunning, ChrStatusFlag::OnLadder,
@@ -371,7 +369,7 @@ bool AddSouls(CharacterCtrl* character, zk_uint32 amount) {
     if (status != nullptr) status->soulsChanged = 1;
     GameManager* game = GetGameManager();
     if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
-        saves->RequestSave(ChrGameRulesDetail::kSoulsSaveRequest);
+        saves->RequestSave(SaveRequestCode::SoulsChanged);
     return true;
 }
 

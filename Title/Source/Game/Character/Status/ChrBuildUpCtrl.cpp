@@ -24,7 +24,6 @@ constexpr zk_float32 kMaxResistanceFactor = 9999.0f;
 constexpr zk_uint8 kSourceKindBuildUp = 4;
 constexpr zk_int32 kFatalDamageInfoKind = 3;
 constexpr zk_int32 kFatalDamageInfoValue = 110;
-constexpr zk_int32 kBuildUpSaveCode = 12;
 constexpr zk_uint32 kControlFlagNoFatalEffect = 8;
 }  // namespace ChrBuildUpCtrlDetail
 
@@ -119,7 +118,7 @@ void ChrBuildUpCtrl::Fire(zk_int32 kind) {
     if (ChrType::GetRole(ChrType::FromCharacter(m_character)) == kChrTypeRoleLocalPlayer) {
         GameManager* game = GetGameManager();
         if (SaveLoadSystem* saves = game ? game->GetSaveLoadSystem() : nullptr)
-            saves->RequestSave(kBuildUpSaveCode);
+            saves->RequestSave(SaveRequestCode::BuildUpFired);
     }
 }
 

@@ -15,22 +15,26 @@
     X(0, BulletStarted)           /* the bullet event started an emission this frame */            \
     X(1, BulletStartedLastFrame)  /* flag 0 of the frame before */                                 \
     X(2, EventSignal)             /* the animation signals the event sub-action's moment */        \
+    X(3, FirstUpdate)             /* the player's first update after its creation */               \
     X(4, NpcAction)               /* an NPC-action category was taken from the manipulator */      \
     X(5, StanceChangeLeft)                                                                         \
     X(6, StanceChangeRight)                                                                        \
     X(7, FallStart)               /* also raised when the character lets go of a rope */           \
     X(8, FellShort)               /* the jump attack fell too far below its start */               \
     X(9, DeathRequested)                                                                           \
+    X(10, Generate)               /* a generate event asks for its generation */                   \
+    X(11, GenerateCut)            /* a generate event's animation was cut short */                 \
     X(12, DamageStart)            /* a damage action started; the pad drops its pending input */   \
     X(13, Gesture)                                                                                 \
     X(14, SitDown)                                                                                 \
     X(15, Bonfire)                /* also the stance's return request */                           \
     X(16, QuickStop)                                                                               \
-    X(17, ObjGenerate)            /* the object generation runs on its next update */              \
+    X(17, ObjGenerate)            /* generation at the next update; also a torch, an event lock */ \
     X(18, ForcedHeight)                                                                            \
     X(19, ForcedHorizontalPosition)                                                                \
     X(20, ForcedPosition)                                                                          \
     X(21, ForcedOrientation)                                                                       \
+    X(22, EndApproach)            /* the approach ends: the motion combines */                     \
     X(23, AttackCancel)                                                                            \
     X(24, HighSpeed)              /* set while the character rides a rope */                       \
     X(25, SubAction)              /* also set when a ladder or a rope is let go */                 \
@@ -39,7 +43,7 @@
     X(28, ShotMoveFinish)                                                                          \
     X(29, GuardRequest)           /* the per-frame guard request */                                \
     X(30, GuardStance)                                                                             \
-    X(31, GuardCancel)                                                                             \
+    X(31, GuardCancel)            /* also a new attack: action kind and code hold while set */     \
     X(32, ParryStance)            /* also ends the map-object use the AI is leaving */             \
     X(33, HitBack)                /* a hit-back is pending */                                      \
     X(34, ThrowAttack)                                                                             \
@@ -50,14 +54,18 @@
     X(39, SecondAttackRequest)                                                                     \
     X(40, SitUp)                  /* the down control's get-up */                                  \
     X(41, RagdollEnd)             /* the down control's landing */                                 \
+    X(42, PartReaction)           /* a boss part reacts to its damage */                           \
+    X(43, PartDestroyed)                                                                           \
     X(44, WeaponStyleRequest)     /* also a guard reaction */                                      \
     X(45, WeaponSwitchZero)                                                                        \
     X(46, WeaponSwitchOther)                                                                       \
     X(47, PoseHandOver)           /* also the first model blend channel; 48 the second */          \
     X(48, Landing)                                                                                 \
     X(49, Damage)                 /* also read as the attacker's grabbing state */                 \
+    X(50, IdleRequest)                                                                             \
     X(51, FallKill)                                                                                \
     X(52, LethalLanding)                                                                           \
+    X(53, QuickTurn)              /* a quick turn started: the walk motion turns */                \
     X(54, Default)                                                                                 \
     X(55, EventSubAction)         /* also the level-up menu's request */                           \
     X(56, LadderStart)                                                                             \
@@ -96,21 +104,28 @@
     X(90, ThrowStarted)                                                                            \
     X(91, JumpAttackFell)                                                                          \
     X(92, AttackGuard)                                                                             \
+    X(93, StepCarry)              /* the attack step carries on into the next */                   \
     X(94, CameraRequest)          /* mirrors the camera request's active flag */                   \
     X(95, HandIk)                                                                                  \
     X(96, BattleWalk)                                                                              \
+    X(97, StartUpHold)            /* the start-up motion holds while set */                        \
     X(98, MainRowByte38Set)       /* the main row's byte at 38 is not 0 */                         \
     X(99, FakeDead)               /* a death-protected character holds 1 hit point */              \
+    X(100, EventHold)             /* held while the TimeAct event 300000 runs */                   \
     X(101, RagdollDrivesCharacter) /* also marks the death's ragdoll */                            \
     X(102, LocalPlayerMarker)                                                                      \
     X(103, AttackVariant)                                                                          \
+    X(104, SingleAttack)          /* a cancel of it sends the combination */                       \
     X(105, LadderAboveTaken)                                                                       \
     X(106, LadderBelowTaken)                                                                       \
     X(107, TargetOnLadder)                                                                         \
     X(108, TargetAbove)                                                                            \
     X(109, TargetBelow)                                                                            \
     X(110, DamageBuildUp)                                                                          \
+    X(111, WeaponStanceA)         /* with 112: the weapon slot's stance type */                    \
+    X(112, WeaponStanceB)                                                                          \
     X(113, BuildUpBlocked)        /* a special effect's mode 1 waits on it and clears it */        \
+    X(114, BulletAttack)          /* the attack's behaviour set fires bullets */                   \
     X(115, HighLightSource)       /* the player's light shows the status's or the torch's row */   \
     X(116, DeathHold)             /* died in a hold state (condition 2 or 3) */
 // clang-format on

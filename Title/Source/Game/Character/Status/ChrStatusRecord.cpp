@@ -35,12 +35,14 @@ ChrStatusRecord::ChrStatusRecord() {
         for (zk_float32& factor : group) factor = 1.0f;
 }
 
-bool ChrStatusRecord::GetStatusFlag(zk_int32 n) const {
+bool ChrStatusRecord::GetStatusFlag(ChrStatusFlag flag) const {
+    const zk_int32 n = static_cast<zk_int32>(flag);
     if (n < 0 || n >= kStatusFlagCount) return false;
     return ((statusFlags[n >> 5] >> (n & 31)) & 1u) != 0;
 }
 
-void ChrStatusRecord::SetStatusFlag(zk_int32 n, bool on) {
+void ChrStatusRecord::SetStatusFlag(ChrStatusFlag flag, bool on) {
+    const zk_int32 n = static_cast<zk_int32>(flag);
     if (n < 0 || n >= kStatusFlagCount) return;
     const zk_uint32 bit = 1u << (n & 31);
     statusFlags[n >> 5] = on ? statusFlags[n >> 5] | bit : statusFlags[n >> 5] & ~bit;

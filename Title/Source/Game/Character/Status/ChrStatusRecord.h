@@ -63,11 +63,10 @@ struct alignas(16) ChrStatusRecord {
 
     ChrStatusRecord();
 
-    // ---- Flags and counters. Out-of-range numbers read false and change nothing.
-    bool GetStatusFlag(zk_int32 n) const;
-    void SetStatusFlag(zk_int32 n, bool on);
-    bool GetStatusFlag(ChrStatusFlag flag) const { return GetStatusFlag(static_cast<zk_int32>(flag)); }
-    void SetStatusFlag(ChrStatusFlag flag, bool on) { SetStatusFlag(static_cast<zk_int32>(flag), on); }
+    // ---- Flags and counters. Status flags are named (ChrStatusFlag); a number outside the 117
+    // flags reads false and changes nothing.
+    bool GetStatusFlag(ChrStatusFlag flag) const;
+    void SetStatusFlag(ChrStatusFlag flag, bool on);
     bool HasCondition(zk_int32 n) const;
     void SetCondition(zk_int32 n, bool on);
     bool HasCondition(ChrCondition condition) const { return HasCondition(static_cast<zk_int32>(condition)); }

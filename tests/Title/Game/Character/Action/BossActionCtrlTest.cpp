@@ -197,9 +197,9 @@ TEST(BossActionCtrl, TheBossCategoryTable) {
         EXPECT_EQ(chr.status.actionKind, c.category);
         chr.action.DispatchCategory();
         EXPECT_EQ(started, c.started);
-        EXPECT_EQ(chr.status.GetStatusFlag(EnemyQuickTurnCtrl::kFlagQuickTurnStarted), c.category == 18)
+        EXPECT_EQ(chr.status.GetStatusFlag(ChrStatusFlag::QuickTurn), c.category == 18)
             << "category 18 starts the quick turn";
-        EXPECT_EQ(chr.status.GetStatusFlag(E::kStatusFlag30), c.flag30);
+        EXPECT_EQ(chr.status.GetStatusFlag(ChrStatusFlag::GuardStance), c.flag30);
         ChrLadderCtrlTestAccess::SetClimbState(*ladder, 0);
     }
 }
@@ -214,7 +214,7 @@ TEST(BossActionCtrl, TheUpdateRunsThePartsModelAndPredictsFromTheMovement) {
     frame.frameTime = 0.016f;
     chr.action.Update(frame);
     EXPECT_EQ(chr.action.GetPartsModelCtrl()->GetDestroyedParts(), 0x2u);
-    EXPECT_TRUE(chr.status.GetStatusFlag(EnemyPartsModelCtrl::kFlagPartDestroyed));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::PartDestroyed));
 
     chr.action.SetMoveVector(Vector4{1.0f, 0.0f, 2.0f, 0.0f});
     const Vector4 from = chr.action.GetMovementCtrl()->GetAccumulatedPosition();

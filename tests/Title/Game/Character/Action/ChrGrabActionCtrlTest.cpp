@@ -299,7 +299,8 @@ TEST_F(GrabTest, PlacementPutsTheMovingSideOnThePartnerAndFollowsIt) {
     // Without dummy polygons the world matrices coincide, turned by pi to face each other.
     EXPECT_NEAR(thrown->status.controllerPosition.z, 0.0f, 1e-6f);
     EXPECT_NEAR(Transform::GetForwardAxis(thrown->status.controllerOrientation).z, -1.0f, 1e-6f);
-    for (zk_int32 f : {58, 59, 60, 61}) EXPECT_TRUE(thrown->status.GetStatusFlag(f)) << f;
+    for (ChrStatusFlag f : {ChrStatusFlag::SetControllerPosition, ChrStatusFlag::SetControllerOrientation, ChrStatusFlag::KeepControllerPosition, ChrStatusFlag::KeepControllerOrientation})
+        EXPECT_TRUE(thrown->status.GetStatusFlag(f)) << static_cast<zk_int32>(f);
     // From the next frame on the thrown side follows the thrower.
     ThrownGrab()->PreUpdate();
     EXPECT_TRUE(ThrownGrab()->IsActive());

@@ -182,7 +182,7 @@ TEST(EnemyActionCtrl, TheCategoryTakesTheFirstMatchingRowAndTheDispatchStartsIts
         EXPECT_EQ(chr.status.actionKind, c.category);
         chr.action.DispatchCategory();
         EXPECT_EQ(started, c.started);
-        EXPECT_EQ(chr.status.GetStatusFlag(Action::kStatusFlag30), c.alive && !c.eventBits.empty());
+        EXPECT_EQ(chr.status.GetStatusFlag(ChrStatusFlag::GuardStance), c.alive && !c.eventBits.empty());
         chr.action.GetRopeCtrl()->Reset();
         ChrLadderCtrlTestAccess::SetClimbState(*ladder, 0);
     }
@@ -191,11 +191,14 @@ TEST(EnemyActionCtrl, TheCategoryTakesTheFirstMatchingRowAndTheDispatchStartsIts
 TEST(EnemyActionCtrl, TheEventBitsSetAndClearTheirStatusFlags) {
     struct Case {
         zk_int32 bit;
-        zk_int32 flag;
+        ChrStatusFlag flag;
         bool before;
         bool after;
     };
-    const Case cases[] = {{23, 30, false, true}, {24, 30, true, false}, {25, 32, false, true}, {26, 32, true, false}};
+    const Case cases[] = {{23, ChrStatusFlag::GuardStance, false, true},
+                          {24, ChrStatusFlag::GuardStance, true, false},
+                          {25, ChrStatusFlag::ParryStance, false, true},
+                          {26, ChrStatusFlag::ParryStance, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bit);
         EnemyCharacter chr;
@@ -238,10 +241,10 @@ TEST(EnemyActionCtrl, TheDispatchReadsTheCategoryWordWhoeverWroteIt) {
         chr.action.DispatchCategory();
     }
     EXPECT_EQ(started, (std::vector<std::string>{"StartStep", "StartDodge", "Jump4", "Jump5"}));
-    EXPECT_FALSE(chr.status.GetStatusFlag(EnemyQuickTurnCtrl::kFlagQuickTurnStarted));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::QuickTurn));
     chr.status.actionKind = Action::kCategoryQuickTurn;
     chr.action.DispatchCategory();
-    EXPECT_TRUE(chr.status.GetStatusFlag(EnemyQuickTurnCtrl::kFlagQuickTurnStarted)) << "18 starts the quick turn";
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::QuickTurn)) << "18 starts the quick turn";
 }
 
 // ---- Movement bits
@@ -288,10 +291,10 @@ TEST(EnemyActionCtrl, StatusFlag50FollowsActionBit16) {
     EnemyCharacter chr;
     chr.manipulator.SetBit1(Action::kBitStatusFlag50, true);
     chr.action.UpdateMovementBits();
-    EXPECT_TRUE(chr.status.GetStatusFlag(Action::kStatusFlag50));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::IdleRequest));
     chr.manipulator.SetBit1(Action::kBitStatusFlag50, false);
     chr.action.UpdateMovementBits();
-    EXPECT_FALSE(chr.status.GetStatusFlag(Action::kStatusFlag50));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::IdleRequest));
 }
 
 // ---- The frame

@@ -104,7 +104,7 @@ protected:
         enemy->status.statusByteE120 = 1;
         for (zk_int32 i = 0; i < frames; ++i) ctrl->Update(dt);
     }
-    bool Flag(zk_int32 n) const { return enemy->status.GetStatusFlag(n); }
+    bool Flag(ChrStatusFlag flag) const { return enemy->status.GetStatusFlag(flag); }
     zk_int32 AttackSlotDamage(zk_int32 slot) const {
         AttackRequest request;
         zk_int32 user = 0;
@@ -285,7 +285,7 @@ TEST_F(EnemyAttackTest, AnAttackRequestStartsTheAttackFromItsEntry) {
         ctrl->Update(kFrame);
         EXPECT_EQ(enemy->status.attackRequestKind, index + 1);
         EXPECT_EQ(enemy->status.attackAnimationId, 80000000 + 1000000 + index * 10000 + kEnemyId);
-        EXPECT_EQ(Flag(EnemyAttackCtrl::kFlagSingleAttack), index < 11);
+        EXPECT_EQ(Flag(ChrStatusFlag::SingleAttack), index < 11);
         EXPECT_EQ(enemy->status.attackIndexByte, index);
         EXPECT_EQ(enemy->status.shotByte, 1);
         EXPECT_EQ(enemy->status.shotEffectPair[0], 11);
@@ -383,7 +383,7 @@ TEST_F(EnemyAttackTest, AttacksThirtyAndThirtyOneRunOnlyAsTheSpecialAttack) {
         for (zk_int32 bit : {0, 2}) {
             ctrl->Reset();
             enemy->damage.ClearAttackSlots();
-            enemy->status.SetStatusFlag(EnemyAttackCtrl::kFlagSpecialAttacks, c.flag66);
+            enemy->status.SetStatusFlag(ChrStatusFlag::LadderAttached, c.flag66);
             enemy->manipulator.attack = c.type;
             enemy->manipulator.ClearBits();
             enemy->Request(bit);
@@ -423,7 +423,7 @@ TEST_F(EnemyAttackTest, ACombosRefusalsAndItsPeerStart) {
     EXPECT_EQ(ctrl->GetComboRoute(5), 0);
     EXPECT_EQ(AttackSlotDamage(0), 70);
     EXPECT_EQ(AttackSlotDamage(2), 72);
-    EXPECT_FALSE(Flag(EnemyAttackCtrl::kFlagSingleAttack));
+    EXPECT_FALSE(Flag(ChrStatusFlag::SingleAttack));
     EXPECT_EQ(enemy->status.availableComboMask & 1u, 0u);
     // Running its cool-down, the combo is refused.
     ctrl->Update(kFrame);
@@ -476,14 +476,14 @@ TEST_F(EnemyAttackTest, MovingInTheAttackNodeCancelsAPlainAttack) {
     MakeEnemy();
     for (zk_int32 index : {0, 1}) {
         ASSERT_TRUE(ctrl->StartAttack(index));
-        enemy->status.SetStatusFlag(EnemyAttackCtrl::kFlagCancel, false);
+        enemy->status.SetStatusFlag(ChrStatusFlag::AttackCancel, false);
         Play(1);
         enemy->action.velocity = {0.0f, 0.0f, 0.0f, 0.0f};
         ctrl->Update(kFrame);
-        EXPECT_FALSE(Flag(EnemyAttackCtrl::kFlagCancel));
+        EXPECT_FALSE(Flag(ChrStatusFlag::AttackCancel));
         enemy->action.velocity = {0.1f, 0.0f, 0.0f, 0.0f};
         ctrl->Update(kFrame);
-        EXPECT_EQ(Flag(EnemyAttackCtrl::kFlagCancel), index == 0) << index;
+        EXPECT_EQ(Flag(ChrStatusFlag::AttackCancel), index == 0) << index;
     }
 }
 
@@ -510,13 +510,13 @@ TEST_F(EnemyAttackTest, ADashApproachEndsInRangeAtItsTimeOrWithoutItsMoveRow) {
         zk_int32 moveRow;
         zk_float32 distance;        // while it approaches (it starts out of range)
         zk_int32 framesUntilEnd;    // active frames before the one that ends it
-        zk_int32 flag;
+        ChrStatusFlag flag;
     };
     const Case cases[] = {
-        {kMoveRowId, 2.0f, 0, EnemyAttackCtrl::kFlagEndApproach},       // in range
-        {kMoveRowId, 10.0f, 3, EnemyAttackCtrl::kFlagEndApproach},      // the approach time runs out
-        {kMoveRowId + 1, 10.0f, 3, EnemyAttackCtrl::kFlagCancel},       // ... and cancels instead
-        {kMoveRowId + 9, 10.0f, 0, EnemyAttackCtrl::kFlagEndApproach},  // no attack-move row
+        {kMoveRowId, 2.0f, 0, ChrStatusFlag::EndApproach},       // in range
+        {kMoveRowId, 10.0f, 3, ChrStatusFlag::EndApproach},      // the approach time runs out
+        {kMoveRowId + 1, 10.0f, 3, ChrStatusFlag::AttackCancel},       // ... and cancels instead
+        {kMoveRowId + 9, 10.0f, 0, ChrStatusFlag::EndApproach},  // no attack-move row
     };
     for (const Case& c : cases) {
         EnemyAttackEntry dash;
@@ -596,11 +596,11 @@ TEST_F(EnemyAttackTest, ADashTestsItsSightEveryHalfSecondAndEndsWhenBlocked) {
     for (zk_int32 frame = 0; frame < 3; ++frame) {
         Play(1, 0.125f);
         EXPECT_FALSE(ctrl->IsObstructed()) << frame;
-        EXPECT_FALSE(Flag(EnemyAttackCtrl::kFlagEndApproach)) << frame;
+        EXPECT_FALSE(Flag(ChrStatusFlag::EndApproach)) << frame;
     }
     Play(1, 0.125f);
     EXPECT_TRUE(ctrl->IsObstructed());
-    EXPECT_TRUE(Flag(EnemyAttackCtrl::kFlagEndApproach));
+    EXPECT_TRUE(Flag(ChrStatusFlag::EndApproach));
 }
 
 TEST(EnemyAttackWithoutGame, TheSightIsNeverBlockedAndNoAttackStarts) {

@@ -87,7 +87,7 @@ TEST_F(QuickTurnFixture, StartTakesTheRequestAndTellsTheStatusRecord) {
     EXPECT_FALSE(turn.IsTrackingTarget());
     EXPECT_FLOAT_EQ(turn.GetTotalAngle(), 0.5f);
     EXPECT_FLOAT_EQ(c.status.quickTurnAngle, 0.5f);
-    EXPECT_TRUE(c.status.GetStatusFlag(EnemyQuickTurnCtrl::kFlagQuickTurnStarted));
+    EXPECT_TRUE(c.status.GetStatusFlag(ChrStatusFlag::QuickTurn));
 }
 
 TEST_F(QuickTurnFixture, ItTurnsOnlyWhileANodeIsRaisedAtTheRateTimesTheFactor) {

@@ -129,13 +129,13 @@ TEST(PlayerActionCtrl, OnlyTheFirstFrameRaisesTheStartUpFlagAndAStartUpRequestRe
     PlayerCharacter chr;
     chr.action.RequestStartUp(4, 1);
     EXPECT_EQ(chr.status.startUpKind, 4);
-    EXPECT_TRUE(chr.status.GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StartUpHold));
     EXPECT_FALSE(chr.action.IsStartUpDone());
     GameFrameRecord frame;
     frame.frameTime = 1.0f / 30.0f;
     for (zk_int32 i = 0; i < 3; ++i) {
         chr.action.Update(frame);
-        EXPECT_EQ(chr.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagFirstUpdate), i == 0) << i;
+        EXPECT_EQ(chr.status.GetStatusFlag(ChrStatusFlag::FirstUpdate), i == 0) << i;
     }
     chr.action.RequestStartUp(0, 0);
     EXPECT_TRUE(chr.action.IsStartUpDone());
@@ -264,10 +264,10 @@ TEST(PlayerActionCtrl, TheHoldFlagFollowsBitSixOfTheThirdRequestGroup) {
     PlayerCharacter chr;
     chr.manipulator.SetBit3(Action::kBitHold, true);
     chr.action.ClassifyCategory();
-    EXPECT_TRUE(chr.status.GetStatusFlag(Action::kStatusFlagHold));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::MenuIdle));
     chr.manipulator.SetBit3(Action::kBitHold, false);
     chr.action.ClassifyCategory();
-    EXPECT_FALSE(chr.status.GetStatusFlag(Action::kStatusFlagHold));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::MenuIdle));
 }
 
 // ---- Vignette

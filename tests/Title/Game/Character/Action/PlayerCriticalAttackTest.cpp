@@ -382,19 +382,19 @@ TEST_F(CriticalTest, StatesChooseBetweenTheAttackFromBehindAndTheCounters) {
         SCOPED_TRACE(k.name);
         c->Place(0.0f, 0.0f, 1.0f, k.turned);
         c->status = ChrStatusRecord();
-        c->status.SetStatusFlag(31, k.actionFlag);
+        c->status.SetStatusFlag(ChrStatusFlag::GuardCancel, k.actionFlag);
         c->status.actionKind = k.actionKind;
         c->status.counterAFlag = k.counterA;
         c->status.counterBFlag = k.counterB;
-        body->status.SetStatusFlag(31, k.ownActionFlag);
+        body->status.SetStatusFlag(ChrStatusFlag::GuardCancel, k.ownActionFlag);
         EXPECT_EQ(Search(), k.kind);
     }
     // Kind 12 with flag 87, or the override word's bit 1, blocks the attack from behind.
     c->Place(0.0f, 0.0f, 1.0f);
     c->status = ChrStatusRecord();
-    c->status.SetStatusFlag(31, true);
+    c->status.SetStatusFlag(ChrStatusFlag::GuardCancel, true);
     c->status.actionKind = 12;
-    c->status.SetStatusFlag(87, true);
+    c->status.SetStatusFlag(ChrStatusFlag::DamageType12Reached, true);
     EXPECT_EQ(Search(), 0);
     c->status = ChrStatusRecord();
     c->status.criticalOverrideWord = 2;

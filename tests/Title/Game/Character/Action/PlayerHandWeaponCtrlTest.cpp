@@ -227,8 +227,8 @@ TEST_F(HandWeaponTest, RequestCodesFollowTheSubTypeHandAndButton) {
         EXPECT_EQ(body.status.lastAttackHand, c.lastHand);
         EXPECT_EQ(body.status.lastAttackSubType, c.subType);
         EXPECT_EQ(body.status.attackHandCode, c.handCode);
-        EXPECT_EQ(body.status.GetStatusFlag(103), c.button == 2);
-        EXPECT_TRUE(body.status.GetStatusFlag(31)) << "a new attack";
+        EXPECT_EQ(body.status.GetStatusFlag(ChrStatusFlag::AttackVariant), c.button == 2);
+        EXPECT_TRUE(body.status.GetStatusFlag(ChrStatusFlag::GuardCancel)) << "a new attack";
         EXPECT_EQ(body.motion.attackIds[0], kMotion);
     }
 }
@@ -238,10 +238,10 @@ TEST_F(HandWeaponTest, ARangedAttackContinuesOnTheOtherButtonsOfTheSameHand) {
     Hub hub(body);
     hub.Run(1, 2, 9);
     ASSERT_EQ(body.status.attackRequestKind, 42);
-    body.status.SetStatusFlag(31, false);
+    body.status.SetStatusFlag(ChrStatusFlag::GuardCancel, false);
     hub.Run(1, 4, 9);
     EXPECT_EQ(body.status.attackRequestKind, 44) << "button 4 continues what button 2 started";
-    EXPECT_FALSE(body.status.GetStatusFlag(31)) << "a continuation is no new attack";
+    EXPECT_FALSE(body.status.GetStatusFlag(ChrStatusFlag::GuardCancel)) << "a continuation is no new attack";
     hub.Run(1, 3, 9);
     EXPECT_EQ(body.status.attackRequestKind, 0) << "button 3 does not continue a button-2 attack";
     hub.Run(0, 4, 9);
@@ -560,18 +560,18 @@ TEST_F(HandWeaponTest, RequestWordsFollowTheHandButtonsAndHoldingStyle) {
     body.manipulator.SetBit2(7, true);
     hub.ctrl.UpdateRequestWords();
     EXPECT_EQ(body.status.handSwitchWords[0], 1);
-    EXPECT_TRUE(body.status.GetStatusFlag(5));
+    EXPECT_TRUE(body.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft));
     EXPECT_EQ(body.status.handSwitchWords[1], 0) << "hand 1's weapon type has no request of its own";
     body.manipulator.SetBit2(7, false);
     body.manipulator.SetBit3(9, true);
     hub.ctrl.UpdateRequestWords();
     EXPECT_EQ(body.status.handSwitchWords[0], 0);
-    EXPECT_FALSE(body.status.GetStatusFlag(5)) << "clearing a word clears its flag";
+    EXPECT_FALSE(body.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft)) << "clearing a word clears its flag";
     body.manipulator.SetBit3(9, false);
     body.manipulator.SetBit0(5, true);
     hub.ctrl.UpdateRequestWords();
     EXPECT_EQ(local.inventory().stateResets, 1) << "the inventory's current action is reset";
-    EXPECT_TRUE(body.status.GetStatusFlag(23));
+    EXPECT_TRUE(body.status.GetStatusFlag(ChrStatusFlag::AttackCancel));
 }
 
 TEST_F(HandWeaponTest, HoldStyleRequestsChooseTheStyleFromTheHeldWeapons) {
@@ -760,10 +760,10 @@ TEST_F(HandWeaponTest, AnItemCommandUsesTheItemOnceTheActionIsFree) {
     Body blocked;
     blocked.LinkAction();
     Hub other(blocked);
-    blocked.status.SetStatusFlag(84, true);
+    blocked.status.SetStatusFlag(ChrStatusFlag::Rope, true);
     other.Run(0, 1, 16);
     EXPECT_FALSE(other.ctrl.IsItemUsed()) << "status flag 84 blocks items";
-    blocked.status.SetStatusFlag(84, false);
+    blocked.status.SetStatusFlag(ChrStatusFlag::Rope, false);
     blocked.motion.nodeStates[kNodeSlotItemUse] = kNodeStateActive;
     other.Run(0, 1, 17);
     EXPECT_FALSE(other.ctrl.IsItemUsed()) << "an item use already runs";

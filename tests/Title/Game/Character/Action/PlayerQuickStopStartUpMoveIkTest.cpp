@@ -93,7 +93,7 @@ protected:
         ResetChrStandInControl();
         GameTest::TearDown();
     }
-    bool Raised() const { return c->status.GetStatusFlag(PlayerQuickStopCtrl::kStatusFlagQuickStop); }
+    bool Raised() const { return c->status.GetStatusFlag(ChrStatusFlag::QuickStop); }
     // Frames until the flag is raised (at most limit; limit + 1 when never).
     zk_int32 FramesUntilRaised(zk_int32 limit) {
         for (zk_int32 frame = 1; frame <= limit; ++frame) {
@@ -154,7 +154,7 @@ TEST_F(QuickStopTest, ARemotelyDrivenPlayerTakesTheFlagFromItsInput) {
     c->manipulator.SetBit3(PlayerQuickStopCtrl::kRemoteBit, true);
     ctrl.Update(kFrame);
     EXPECT_TRUE(Raised());
-    c->status.SetStatusFlag(PlayerQuickStopCtrl::kStatusFlagQuickStop, true);
+    c->status.SetStatusFlag(ChrStatusFlag::QuickStop, true);
     c->DropOperator();
     ctrl.Update(kFrame);
     EXPECT_FALSE(Raised()) << "cleared, then nothing without an operator";
@@ -168,28 +168,28 @@ TEST(PlayerStartUpRequest, FirstUpdateFlagNpcActionAndTheStartUpCounter) {
     request.Init(&c);
     request.Request(3, 1);
     EXPECT_EQ(c.status.startUpKind, 3);
-    EXPECT_TRUE(c.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagStartUpHold));
+    EXPECT_TRUE(c.status.GetStatusFlag(ChrStatusFlag::StartUpHold));
     EXPECT_FALSE(request.IsDone());
     request.Update();
-    EXPECT_TRUE(c.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagFirstUpdate));
-    EXPECT_FALSE(c.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagNpcAction));
+    EXPECT_TRUE(c.status.GetStatusFlag(ChrStatusFlag::FirstUpdate));
+    EXPECT_FALSE(c.status.GetStatusFlag(ChrStatusFlag::NpcAction));
     c.manipulator.SetBit0(0, true);
     c.manipulator.category = 11;
     c.motion.nodeStates[kNodeSlotStartUp] = kNodeStateActive;
     request.Update();
-    EXPECT_FALSE(c.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagFirstUpdate));
-    EXPECT_TRUE(c.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagNpcAction));
+    EXPECT_FALSE(c.status.GetStatusFlag(ChrStatusFlag::FirstUpdate));
+    EXPECT_TRUE(c.status.GetStatusFlag(ChrStatusFlag::NpcAction));
     EXPECT_EQ(c.status.npcActionCategory, 11);
     EXPECT_EQ(c.status.startUpCounter, 1);
     c.manipulator.SetBit0(0, false);
     c.motion.nodeStates[kNodeSlotStartUp] = kNodeStateResolved;
     request.Update();
-    EXPECT_FALSE(c.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagNpcAction));
+    EXPECT_FALSE(c.status.GetStatusFlag(ChrStatusFlag::NpcAction));
     EXPECT_EQ(c.status.startUpCounter, 1);
     request.Request(0, 1);
     EXPECT_TRUE(request.IsDone());
     request.Request(2, 0);
-    EXPECT_FALSE(c.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagStartUpHold));
+    EXPECT_FALSE(c.status.GetStatusFlag(ChrStatusFlag::StartUpHold));
 }
 
 // ---- Move IK.

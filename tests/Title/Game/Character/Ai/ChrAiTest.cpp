@@ -754,9 +754,9 @@ TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
 TEST_F(ChrAiTest, TheAllRoundStateIsFlag65Or66OrAnActiveLadderNode) {
     const ChrAiMapObjectCtrl& ctrl = ai->GetMapObjectCtrl();
     EXPECT_FALSE(ctrl.IsAllRoundState());
-    for (zk_int32 flag : {65, 66}) {
+    for (ChrStatusFlag flag : {ChrStatusFlag::OnLadder, ChrStatusFlag::LadderAttached}) {
         character.status.SetStatusFlag(flag, true);
-        EXPECT_TRUE(ctrl.IsAllRoundState()) << flag;
+        EXPECT_TRUE(ctrl.IsAllRoundState()) << static_cast<zk_int32>(flag);
         character.status.SetStatusFlag(flag, false);
     }
     for (zk_int32 slot : {ChrAiMapObjectCtrl::kFirstLadderSlot, ChrAiMapObjectCtrl::kLastLadderSlot}) {

@@ -38,7 +38,7 @@ protected:
     void Charge() {
         ASSERT_TRUE(Install(ChrParamSlot::ChrParam, {ChrParamRow(5, ZKTest::kChrMainRowSize).F32(636, 1.0f)}));
         character->SetParamId(5);
-        Status().SetStatusFlag(76, true);
+        Status().SetStatusFlag(ChrStatusFlag::Falling, true);
         Status().chargeValue = 2.0f;
     }
 
@@ -110,7 +110,7 @@ TEST_F(RecordTest, ChargedAndRunningTheChargedRuleComesFirst) {
     runner.status.movementKind = 4;
     runner.status.speedFactors[0] = 1.0f;
     ChrPhysicalProxyTestAccess::SetMeasuredVelocity(runner.proxy, {3.0f, 0.0f, 0.0f, 0.0f});
-    runner.status.SetStatusFlag(76, true);
+    runner.status.SetStatusFlag(ChrStatusFlag::Falling, true);
     runner.status.chargeValue = 2.0f;
     PlayerAiCommandRecord running(&runner);
     running.Attack(0, 0);
@@ -299,7 +299,7 @@ TEST_F(RecordTest, ThePostStepHoldsTheGuardAndForcesTheLastHandsChargedAttack) {
 
     record.Reset();
     record.PressButton(10, true);
-    Status().SetStatusFlag(8, true);
+    Status().SetStatusFlag(ChrStatusFlag::FellShort, true);
     Status().lastAttackHand = 0;
     record.PostStep(1.0f / 60.0f);
     EXPECT_EQ(record.GetAttackCommand(0).kind, 8);

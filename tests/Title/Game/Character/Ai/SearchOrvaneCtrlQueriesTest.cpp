@@ -412,16 +412,16 @@ TEST_F(QueriesTest, TheTargetKindTestNamesEachKindAndRelation) {
 TEST_F(QueriesTest, StateQueriesReadTheAiAndItsCharacter) {
     ChrStatusRecord* status = own.GetStatusRecord();
     ASSERT_NE(status, nullptr);
-    const auto setFlag = [status](zk_int32 n) { status->SetStatusFlag(n, true); };
+    const auto setFlag = [status](ChrStatusFlag flag) { status->SetStatusFlag(flag, true); };
     EXPECT_EQ(AskInt(7200), 0);
-    setFlag(107);
+    setFlag(ChrStatusFlag::TargetOnLadder);
     EXPECT_EQ(AskInt(7200), 1);
-    setFlag(108);
+    setFlag(ChrStatusFlag::TargetAbove);
     EXPECT_EQ(AskInt(7201), 0) << "108 without 66";
-    setFlag(66);
+    setFlag(ChrStatusFlag::LadderAttached);
     EXPECT_EQ(AskInt(7201), 1);
     EXPECT_EQ(AskInt(7202), 0);
-    setFlag(109);
+    setFlag(ChrStatusFlag::TargetBelow);
     EXPECT_EQ(AskInt(7202), 1);
 
     ChrAiCharacterFacts facts;

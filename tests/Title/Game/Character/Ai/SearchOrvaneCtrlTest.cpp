@@ -313,7 +313,7 @@ TEST_F(SearchOrvaneCtrlTest, PerceptionSeesAllRoundWithinTheNearRangeAndWithinTh
     EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 27.5f)));
     // In the all-round state the limits are a full turn.
     EXPECT_FALSE(search.Perceives(false, at(8.0f, 0.0f, 0.0f)));
-    own.status.SetStatusFlag(65, true);
+    own.status.SetStatusFlag(ChrStatusFlag::OnLadder, true);
     EXPECT_TRUE(search.Perceives(false, at(8.0f, 0.0f, 0.0f)));
     EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, -8.0f)));
     // Without a target or a row: false, whatever invert says.

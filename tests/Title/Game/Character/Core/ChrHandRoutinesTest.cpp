@@ -82,7 +82,7 @@ TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
     chr.SetByte(36, 0x02);
     RestoreHandWeaponDisplay(&chr);
     EXPECT_EQ(chr.status.handSwitchWords[1], 9);
-    EXPECT_TRUE(chr.status.GetStatusFlag(6));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeRight));
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);
     EXPECT_FALSE(chr.assembly.GetModel()->IsHandShown(1));  // nothing shown yet
     // Byte 45 raised: both hands show.
@@ -103,7 +103,7 @@ TEST(ChrHandRoutines, SwitchRequestsFollowTheHoldStyleAndType4) {
     SwitchHandWeapons(&chr, 3);
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);
     EXPECT_EQ(chr.status.handSwitchWords[1], 6);
-    EXPECT_TRUE(chr.status.GetStatusFlag(6));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeRight));
     chr.equipment.SetHoldStyle(1);
     chr.assembly.handSwitchTest[0] = false;
     SwitchHandWeapons(&chr, 1);
@@ -112,14 +112,14 @@ TEST(ChrHandRoutines, SwitchRequestsFollowTheHoldStyleAndType4) {
     SwitchHandWeapons(&chr, 1);
     EXPECT_EQ(chr.status.handSwitchWords[0], 6);
     // Type 4: without flag 82 word 2 with flag 5; with it the switch of hand 0 clears.
-    chr.status.SetStatusFlag(5, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeLeft, false);
     SwitchHandWeapons(&chr, 4);
     EXPECT_EQ(chr.status.handSwitchWords[0], 2);
-    EXPECT_TRUE(chr.status.GetStatusFlag(5));
-    chr.status.SetStatusFlag(82, true);
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft));
+    chr.status.SetStatusFlag(ChrStatusFlag::TorchEffectAlive, true);
     SwitchHandWeapons(&chr, 4);
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);
-    EXPECT_FALSE(chr.status.GetStatusFlag(5));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft));
     SwitchHandWeapons(nullptr, 3);
 }
 

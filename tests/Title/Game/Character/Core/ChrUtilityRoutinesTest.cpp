@@ -186,11 +186,11 @@ TEST(ChrUtilityActionBytes, AnyRaisedSetsAndCounters) {
 TEST(ChrUtilityStatus, FlagsHoldCountersAndStateInts) {
     RecordCharacter chr;
     EXPECT_TRUE(TestFlags81And83(&chr));
-    chr.status.SetStatusFlag(83, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::TorchOutOfFuel, true);
     EXPECT_FALSE(TestFlags81And83(&chr));
-    chr.status.SetStatusFlag(81, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::TorchLit, true);
     EXPECT_TRUE(TestFlags81And83(&chr));
-    chr.status.SetStatusFlag(66, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
     EXPECT_TRUE(HasStatusFlag66(&chr));
     chr.status.requestCounters[91] = 1;
     EXPECT_TRUE(HasPartHold(&chr));
@@ -272,9 +272,9 @@ TEST(ChrUtilityStart, MayStartSpecialActionTable) {
     chr.motion.actionBlockWords[1] = 2;
     EXPECT_FALSE(MayStartSpecialAction(&chr));
     chr.motion.actionBlockWords[1] = 0;
-    chr.status.SetStatusFlag(6, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeRight, true);
     EXPECT_FALSE(MayStartSpecialAction(&chr));
-    chr.status.SetStatusFlag(6, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeRight, false);
     action.stateWord = 1;
     EXPECT_TRUE(IsOperatorKind1(&chr));
     EXPECT_FALSE(MayStartSpecialAction(&chr));
@@ -294,7 +294,7 @@ TEST(ChrUtilityStart, MovingNeedsByte36AndAVelocityAboveTheEpsilon) {
     EXPECT_FALSE(IsMoving(&chr));
     chr.SetByte(37, kTransition);
     EXPECT_TRUE(IsMoving(&chr));
-    chr.status.SetStatusFlag(31, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::GuardCancel, true);
     chr.status.actionKind = 2;
     EXPECT_TRUE(IsActionKind2(&chr));
     EXPECT_FALSE(IsMoving(nullptr));
@@ -322,7 +322,7 @@ TEST(ChrUtilityStart, ActionKindAndCodeTests) {
     };
     for (const auto& c : cases) {
         RecordCharacter chr;
-        chr.status.SetStatusFlag(31, c.flag31);
+        chr.status.SetStatusFlag(ChrStatusFlag::GuardCancel, c.flag31);
         chr.status.actionKind = c.kind;
         chr.status.actionCode = c.code;
         chr.motion.frameFlags = c.frameFlags;
@@ -331,7 +331,7 @@ TEST(ChrUtilityStart, ActionKindAndCodeTests) {
         EXPECT_EQ(IsActionCode(&chr, 9), c.codeOfType9) << c.kind << " " << c.code;
     }
     RecordCharacter chr;
-    chr.status.SetStatusFlag(31, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::GuardCancel, true);
     EXPECT_TRUE(IsActionCode(&chr, 7));  // an unknown type's code 0 matches an action code of 0
     EXPECT_FALSE(IsActionKind4Code9To11(nullptr));
     EXPECT_FALSE(IsActionKind4Or5(nullptr));
@@ -411,7 +411,7 @@ TEST(ChrUtilityStatus, HandKindByStateEffectElseFlag98) {
         effects.stateEffectId = c.stateEffectId;
         if (c.effects) chr.UseSpEffects(&effects);
         chr.secondFlagWord = c.secondFlagWord;
-        chr.status.SetStatusFlag(98, c.flag98);
+        chr.status.SetStatusFlag(ChrStatusFlag::MainRowByte38Set, c.flag98);
         EXPECT_EQ(TestHandKindOrFlag98(&chr), c.expected) << c.stateEffectId << " " << c.secondFlagWord;
     }
     EXPECT_FALSE(TestHandKindOrFlag98(nullptr));
@@ -431,10 +431,10 @@ TEST(ChrUtilityInventory, WithoutGameDataOnlyTheStatusFlagsRefuse) {
     RecordCharacter chr;
     EXPECT_TRUE(CheckInventoryA(&chr));
     EXPECT_TRUE(CheckInventoryB(&chr, 5));
-    chr.status.SetStatusFlag(79, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Dying, true);
     EXPECT_FALSE(CheckInventoryA(&chr));
     EXPECT_TRUE(CheckInventoryB(&chr, 5));
-    chr.status.SetStatusFlag(47, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::PoseHandOver, true);
     EXPECT_FALSE(CheckInventoryB(&chr, 5));
     EXPECT_FALSE(CheckInventoryA(nullptr));
     EXPECT_FALSE(CheckInventoryB(nullptr, 5));
@@ -467,10 +467,10 @@ TEST_F(InventoryTest, TheInventoryDecides) {
     EXPECT_TRUE(CheckInventoryB(&chr, 9));
     EXPECT_FALSE(CheckInventoryB(&chr, 4));
     inventory->currentValue = 4;
-    chr.status.SetStatusFlag(79, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Dying, true);
     EXPECT_FALSE(CheckInventoryA(&chr));
     // Without the player's item inventory nothing is tested.
-    chr.status.SetStatusFlag(79, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::Dying, false);
     inventory->currentValue = 5;
     game->GetGameDataManager()->ReleaseInventory();
     EXPECT_TRUE(CheckInventoryA(&chr));

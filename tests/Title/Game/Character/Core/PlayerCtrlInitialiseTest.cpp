@@ -126,7 +126,7 @@ TEST_F(PlayerInitialiseTest, TheForceFlagRequestsStartUpKind10WhateverTheRecordS
         ASSERT_TRUE(player->Initialize(info));
         EXPECT_EQ(player->GetPlayerActionCtrl(), action);
         EXPECT_EQ(player->GetStatusRecord()->startUpKind, c.statusKind);
-        EXPECT_EQ(player->GetStatusRecord()->GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag), c.flag97);
+        EXPECT_EQ(player->GetStatusRecord()->GetStatusFlag(ChrStatusFlag::StartUpHold), c.flag97);
         EXPECT_EQ(action->IsStartUpDone(), c.statusKind == 0);
         Destroy(player);
     }

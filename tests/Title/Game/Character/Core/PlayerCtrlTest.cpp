@@ -369,9 +369,9 @@ TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {
     player.SetPlayerActionCtrl(&action);
 
     // The start-up request's flag is cleared each frame hook.
-    player.status.SetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag, true);
+    player.status.SetStatusFlag(ChrStatusFlag::StartUpHold, true);
     player.OnFrameHook();
-    EXPECT_FALSE(player.status.GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag));
+    EXPECT_FALSE(player.status.GetStatusFlag(ChrStatusFlag::StartUpHold));
     // A cut-scene's hide and show reach the light control.
     player.SetShown(false);
     EXPECT_FALSE(action.GetLightCtrl().IsEnabled());

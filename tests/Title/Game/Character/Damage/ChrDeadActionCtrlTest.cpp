@@ -87,7 +87,7 @@ protected:
     void Run(zk_float32 seconds) {
         for (zk_float32 t = 0.0f; t < seconds; t += 0.25f) dead.Update(0.25f);
     }
-    bool Flag(zk_int32 n) const { return chr->status.GetStatusFlag(n); }
+    bool Flag(ChrStatusFlag flag) const { return chr->status.GetStatusFlag(flag); }
 
     RecordingChrDeathServices services;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
@@ -99,16 +99,16 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
     EXPECT_FALSE(ChrDeadActionCtrl().Initialise(nullptr));
     dead.Update(0.1f);
     EXPECT_EQ(dead.state, D::kStateAlive);
-    EXPECT_FALSE(Flag(79));
+    EXPECT_FALSE(Flag(ChrStatusFlag::Dying));
 
     Request(D::kEventFade, D::kMotionFall);
     EXPECT_EQ(dead.Update(0.0f), D::kStateDead);
     EXPECT_EQ(dead.deadTypeRowId, 500);
     EXPECT_EQ(chr->status.deathRequestPending, 0);
     EXPECT_FLOAT_EQ(dead.angle, 0.5f);
-    EXPECT_TRUE(Flag(78));
-    EXPECT_TRUE(Flag(79));
-    EXPECT_TRUE(Flag(86));
+    EXPECT_TRUE(Flag(ChrStatusFlag::Dead));
+    EXPECT_TRUE(Flag(ChrStatusFlag::Dying));
+    EXPECT_TRUE(Flag(ChrStatusFlag::JustDead));
     EXPECT_TRUE(dead.HasJustDied());
     EXPECT_EQ(services.Count("NotifyGeneratorDeath"), 1);
     EXPECT_EQ(services.Count("NotifyEventDeath"), 1);
@@ -122,7 +122,7 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
     chr->motionState.nodeStates[0] = 0x2;
     EXPECT_FALSE(dead.HasJustDied());
     EXPECT_EQ(chr->status.requestCounters[59], 1);
-    EXPECT_TRUE(Flag(101));
+    EXPECT_TRUE(Flag(ChrStatusFlag::RagdollDrivesCharacter));
     EXPECT_TRUE(services.Called("SetDeathMask"));
     EXPECT_EQ(chr->status.requestCounters[45], 0);
     dead.Update(0.5f);
@@ -137,7 +137,7 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
     // entry by the character's own deletion.
     EXPECT_FALSE(chr->proxy.IsManualGravity());
     EXPECT_FALSE(services.Called("FadeModel"));
-    EXPECT_FALSE(Flag(80));
+    EXPECT_FALSE(Flag(ChrStatusFlag::DeathFade));
     EXPECT_EQ(dead.state, D::kStateDead);
 }
 
@@ -204,8 +204,8 @@ TEST_F(DeadTest, CounterSixtyFourHoldsTheEventsInDying) {
     EXPECT_EQ(dead.secondDeath, 1);
     Run(2.0f);
     EXPECT_EQ(chr->status.requestCounters[59], 0);
-    EXPECT_TRUE(Flag(79));
-    EXPECT_FALSE(Flag(78));
+    EXPECT_TRUE(Flag(ChrStatusFlag::Dying));
+    EXPECT_FALSE(Flag(ChrStatusFlag::Dead));
     chr->status.requestCounters[64] = 0;
     dead.Update(0.0f);
     EXPECT_TRUE(dead.HasJustDied());
@@ -217,15 +217,15 @@ TEST_F(DeadTest, CounterSixtyFourHoldsTheEventsInDying) {
 TEST_F(DeadTest, ForceDeathIgnoresOtherKindsAndEndsFinishedWithoutItemDrop) {
     dead.ForceDeath(3);
     EXPECT_EQ(dead.state, D::kStateAlive);
-    EXPECT_FALSE(Flag(62));
+    EXPECT_FALSE(Flag(ChrStatusFlag::GroundAlign));
     TestCharacter player;
     services.localPlayer = &player;
     Hooks().grantAnswer = true;
     dead.ForceDeath(1);
     EXPECT_EQ(dead.state, D::kStateFinished);
-    EXPECT_TRUE(Flag(62));
-    EXPECT_TRUE(Flag(78));
-    EXPECT_TRUE(Flag(79));
+    EXPECT_TRUE(Flag(ChrStatusFlag::GroundAlign));
+    EXPECT_TRUE(Flag(ChrStatusFlag::Dead));
+    EXPECT_TRUE(Flag(ChrStatusFlag::Dying));
     EXPECT_EQ(chr->status.requestCounters[59], 1);
     EXPECT_EQ(chr->status.requestCounters[45], 1);
     EXPECT_EQ(services.Count("NotifyDeadEnd"), 1);
@@ -257,7 +257,7 @@ TEST_F(DeadTest, SpecialModeKeepsOnlyTheMaskAndTheFade) {
     EXPECT_FALSE(services.Called("NotifyDeadEnd"));
     EXPECT_EQ(services.Count("SetDeathMask"), 1);
     EXPECT_EQ(services.Count("FadeModel"), 1);
-    EXPECT_TRUE(Flag(80));
+    EXPECT_TRUE(Flag(ChrStatusFlag::DeathFade));
 }
 
 TEST_F(DeadTest, RemoteDeathRequestsCountOnlyForARemotelyDrivenCharacter) {

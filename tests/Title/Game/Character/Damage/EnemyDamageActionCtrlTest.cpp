@@ -241,7 +241,7 @@ TEST_F(EnemyDamageReceiveTest, AHitOnAPartByAnotherCharacterWearsItsEntryAndLeav
     EXPECT_EQ(ctrl.GetLastPartEntry(), 0);
     EXPECT_EQ(ctrl.GetPendingParts(), 0x2u);
     ctrl.Update(1.0f / 60.0f);
-    EXPECT_TRUE(defender->status.GetStatusFlag(EnemyDamageActionCtrl::kFlagPartReaction));
+    EXPECT_TRUE(defender->status.GetStatusFlag(ChrStatusFlag::PartReaction));
     EXPECT_EQ(defender->status.damagedPartNumber, 4);
 }
 

@@ -63,10 +63,10 @@ protected:
     void SetPartHold(bool on) { chr.status.requestCounters[91] = on ? 1 : 0; }
     // One reaction step; the damaged part number it raised (-1: none), flag 42 cleared again.
     zk_int32 Raise() {
-        chr.status.SetStatusFlag(Ctrl::kFlagPartReaction, false);
+        chr.status.SetStatusFlag(ChrStatusFlag::PartReaction, false);
         chr.status.damagedPartNumber = -1;
         ctrl.RaisePartReaction();
-        EXPECT_EQ(chr.status.GetStatusFlag(Ctrl::kFlagPartReaction), chr.status.damagedPartNumber >= 0);
+        EXPECT_EQ(chr.status.GetStatusFlag(ChrStatusFlag::PartReaction), chr.status.damagedPartNumber >= 0);
         return chr.status.damagedPartNumber;
     }
 

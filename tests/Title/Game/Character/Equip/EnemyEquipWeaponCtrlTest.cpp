@@ -94,7 +94,7 @@ protected:
         ctrl = std::make_unique<EnemyEquipWeaponCtrl>();
         ASSERT_TRUE(ctrl->Initialize(character.get()));
     }
-    bool Flag(zk_int32 n) const { return character->status.GetStatusFlag(n); }
+    bool Flag(ChrStatusFlag flag) const { return character->status.GetStatusFlag(flag); }
     std::vector<std::vector<zk_uint8>> Sent() const { return net.Sent(ChrEquipPacketReceiver::kTypeEnemyState); }
 
     NetWorld net;
@@ -108,8 +108,8 @@ TEST_F(EnemyEquipWeaponTest, InitializeTakesTheSlotDurabilitiesAndStanceFromTheR
     Make();
     EXPECT_EQ(ctrl->GetSlot(), 2);
     EXPECT_EQ(character->status.weaponCategory, 2);
-    EXPECT_FALSE(Flag(111));  // stance type 2
-    EXPECT_TRUE(Flag(112));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponStanceA));  // stance type 2
+    EXPECT_TRUE(Flag(ChrStatusFlag::WeaponStanceB));
     EXPECT_FLOAT_EQ(ctrl->GetCurrentDurability(), 75.0f);
     EXPECT_TRUE(ctrl->IsSlotBroken(1)) << "a row's durability of 0 is a broken slot";
     // A missing row gives 100; indices outside 0-5 are never broken.
@@ -133,8 +133,8 @@ TEST_F(EnemyEquipWeaponTest, StanceTypesSetFlags111And112AndAnUnknownTypeLeavesT
         ctrl->SetSlot(c.slot);
         ctrl->ApplySlotChange();
         EXPECT_EQ(character->status.weaponCategory, c.slot);
-        EXPECT_EQ(Flag(111), c.flag111);
-        EXPECT_EQ(Flag(112), c.flag112);
+        EXPECT_EQ(Flag(ChrStatusFlag::WeaponStanceA), c.flag111);
+        EXPECT_EQ(Flag(ChrStatusFlag::WeaponStanceB), c.flag112);
     }
     EXPECT_TRUE(Sent().empty()) << "a direct change tells nobody";
 }
@@ -143,13 +143,13 @@ TEST_F(EnemyEquipWeaponTest, AChangeRaisesItsStanceFlagAndSendsTwoBytes) {
     Make();
     // Status flag 44 asks for slot 0: without animation, sent as (entry 5, slot 0 | 8).
     character->status.requestedWeaponSlot = 0;
-    character->status.SetStatusFlag(44, true);
+    character->status.SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     ctrl->Update(0.1f);
-    EXPECT_FALSE(Flag(44));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponStyleRequest));
     EXPECT_EQ(character->status.weaponCategory, 0);
-    EXPECT_FALSE(Flag(45));
-    EXPECT_TRUE(Flag(46));
-    EXPECT_TRUE(Flag(111) && Flag(112));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponSwitchZero));
+    EXPECT_TRUE(Flag(ChrStatusFlag::WeaponSwitchOther));
+    EXPECT_TRUE(Flag(ChrStatusFlag::WeaponStanceA) && Flag(ChrStatusFlag::WeaponStanceB));
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0], (std::vector<zk_uint8>{5, 8 | 0}));
     // A peer's request of slot 7 with animation becomes slot 5, and goes out with it.
@@ -159,18 +159,18 @@ TEST_F(EnemyEquipWeaponTest, AChangeRaisesItsStanceFlagAndSendsTwoBytes) {
     ctrl->Update(0.1f);
     EXPECT_EQ(ctrl->GetSlot(), 5);
     EXPECT_EQ(ctrl->GetRequest() & 0x01, 0);
-    EXPECT_TRUE(Flag(45));
-    EXPECT_FALSE(Flag(46));
+    EXPECT_TRUE(Flag(ChrStatusFlag::WeaponSwitchZero));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponSwitchOther));
     EXPECT_EQ(Sent().back(), (std::vector<zk_uint8>{5, 5}));
     // Asking for the slot in use sends nothing and clears both stance-change flags.
     character->status.requestedWeaponSlot = 5;
-    character->status.SetStatusFlag(44, true);
+    character->status.SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     ctrl->Update(0.1f);
-    EXPECT_FALSE(Flag(45) || Flag(46));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponSwitchZero) || Flag(ChrStatusFlag::WeaponSwitchOther));
     EXPECT_EQ(Sent().size(), 2u);
     // Out-of-range requests clamp.
     character->status.requestedWeaponSlot = -3;
-    character->status.SetStatusFlag(44, true);
+    character->status.SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     ctrl->Update(0.1f);
     EXPECT_EQ(ctrl->GetSlot(), 0);
 }
@@ -185,7 +185,7 @@ TEST_F(EnemyEquipWeaponTest, TheChangeSourcesApplyInTheirOrder) {
     const zk_uint8 packet[2] = {5, 1};
     // Every source at once: flag 44's slot 0 wins and leaves the others pending.
     character->status.requestedWeaponSlot = 0;
-    character->status.SetStatusFlag(44, true);
+    character->status.SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     appearance->weaponChange = true;
     appearance->requestedSlot = 3;
     manipulator->slot = 4;
@@ -197,8 +197,8 @@ TEST_F(EnemyEquipWeaponTest, TheChangeSourcesApplyInTheirOrder) {
     // The appearance's slot 3, with animation.
     ctrl->Update(0.1f);
     EXPECT_EQ(ctrl->GetSlot(), 3);
-    EXPECT_TRUE(Flag(45));
-    EXPECT_FALSE(Flag(46));
+    EXPECT_TRUE(Flag(ChrStatusFlag::WeaponSwitchZero));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponSwitchOther));
     EXPECT_EQ(Sent().back(), (std::vector<zk_uint8>{5, 3}));
     // The manipulator's slot 4, without animation; action bit 0 does as well as bit 1.
     appearance->weaponChange = false;
@@ -206,8 +206,8 @@ TEST_F(EnemyEquipWeaponTest, TheChangeSourcesApplyInTheirOrder) {
     manipulator->SetBit1(0, true);
     ctrl->Update(0.1f);
     EXPECT_EQ(ctrl->GetSlot(), 4);
-    EXPECT_FALSE(Flag(45));
-    EXPECT_TRUE(Flag(46));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponSwitchZero));
+    EXPECT_TRUE(Flag(ChrStatusFlag::WeaponSwitchOther));
     EXPECT_EQ(Sent().back(), (std::vector<zk_uint8>{5, 8 | 4}));
     // Last, the packet still pending since the first update.
     manipulator->SetBit1(0, false);
@@ -229,7 +229,7 @@ TEST_F(EnemyEquipWeaponTest, AChangedSlotIsKeptInTheGeneratorEntryForTheNextSpaw
     character->SetPlacement(generator->GetPackedOrigin());
     EXPECT_EQ(record->weaponSlot, 9) << "the initial slot is the entry's own";
     character->status.requestedWeaponSlot = 5;
-    character->status.SetStatusFlag(44, true);
+    character->status.SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     ctrl->Update(0.1f);
     EXPECT_EQ(record->weaponSlot, 5);
     ctrl->SetSlot(1);
@@ -296,7 +296,7 @@ TEST_F(EnemyEquipWeaponTest, AChangeOfAnEnemyDrivenElsewhereIsNotSent) {
     Make();
     character->GetOperator()->SetControlMode(0);
     character->status.requestedWeaponSlot = 1;
-    character->status.SetStatusFlag(44, true);
+    character->status.SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     ctrl->Update(0.1f);
     EXPECT_EQ(character->status.weaponCategory, 1);
     EXPECT_TRUE(Sent().empty());
@@ -348,7 +348,7 @@ TEST_F(EnemyEquipWeaponTest, WithoutAnyRowTheEnemyStartsInSlotZeroWithFullDurabi
     EXPECT_FLOAT_EQ(ctrl->GetCurrentDurability(), 100.0f);
     EXPECT_FALSE(ctrl->HasWeapon(0));
     ctrl->Update(0.1f);
-    EXPECT_FALSE(Flag(45) || Flag(46));
+    EXPECT_FALSE(Flag(ChrStatusFlag::WeaponSwitchZero) || Flag(ChrStatusFlag::WeaponSwitchOther));
 }
 
 // The action control the breaking reaches the slots through.

@@ -65,7 +65,7 @@ TEST_F(ResolverTest, TheAttackStyleFollowsTheHoldingStyleAndTheHand) {
     };
     for (const Case& c : cases) {
         equip.SetHoldStyle(c.holding);
-        Status().SetStatusFlag(66, c.flag66);
+        Status().SetStatusFlag(ChrStatusFlag::LadderAttached, c.flag66);
         Status().requestCounters[ChrStatusRecord::kCounterCombo] = c.comboOtherHand ? 1 : 0;
         Status().lastAttackHand = static_cast<zk_uint8>(1 - c.hand);
         EXPECT_EQ(PadAttackCommandResolver::GetAttackStyle(character, c.hand), c.style)
@@ -132,7 +132,7 @@ TEST_F(ResolverTest, EachHandDecodesItsOwnButtonsAndBothHandsResolveInOneFrame) 
     SetEntry(SetEntry(left8, 1, 6, 501), 8, 6, 508);
     Tables({left8, right}, {MotionRow(501, 1), MotionRow(508, 1), MotionRow(601, 1)});
     ArmBoth();
-    Status().SetStatusFlag(8, true);
+    Status().SetStatusFlag(ChrStatusFlag::FellShort, true);
     Status().lastAttackHand = 0;
     Frame(Input(0));
     EXPECT_EQ(Command(0).kind, 8);
@@ -165,7 +165,7 @@ TEST_F(ResolverTest, AChargedAttackComesFirstForBothButtonsWhereTheRowHasIt) {
     // A charge of 2 against the character row's threshold of 1 (float at 636).
     ASSERT_TRUE(Install(ChrParamSlot::ChrParam, {ChrParamRow(5, ZKTest::kChrMainRowSize).F32(636, 1.0f)}));
     character->SetParamId(5);
-    Status().SetStatusFlag(76, true);
+    Status().SetStatusFlag(ChrStatusFlag::Falling, true);
     Status().chargeValue = 2.0f;
     ChrParamRow with = ActionCategoryRow(21);
     SetEntry(SetEntry(SetEntry(with, 1, 2, 601), 3, 2, 603), 8, 2, 608);
@@ -375,7 +375,7 @@ TEST_F(ResolverTest, TheGuardToggleMakesAGuardCommandFromTheFirstGuardEntry) {
     Frame(Input(Bit(0)));
     EXPECT_EQ(Command(0).subType, 13) << "the toggle stays on";
     EXPECT_EQ(Command(1).kind, 1) << "the hands still resolve";
-    Status().SetStatusFlag(88, true);
+    Status().SetStatusFlag(ChrStatusFlag::MenuIdle, true);
     Frame(Input(0));
     EXPECT_EQ(Command(0).subType, 0);
     Frame(Input(Bit(24)));

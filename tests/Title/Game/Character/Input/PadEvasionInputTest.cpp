@@ -78,12 +78,12 @@ TEST_F(EvasionTest, NoWindowOpensWhileTheFrontEndHoldsTheInputOrTheCharacterMayN
     EXPECT_EQ(evasion.GetWindowTimer(), 0.0f);
     GetFrontEndStandInControl().frontEndInputCaptured = false;
     // Status flag 31 with action kind 2: not a kind that may start an evasion.
-    player->status.SetStatusFlag(PadEvasionInput::kStatusFlagAction, true);
+    player->status.SetStatusFlag(ChrStatusFlag::GuardCancel, true);
     player->status.actionKind = 2;
     Frame(kEvasion, kEvasion, 0);
     EXPECT_EQ(evasion.GetWindowTimer(), 0.0f);
     // Without the player's common row the window has no length.
-    player->status.SetStatusFlag(PadEvasionInput::kStatusFlagAction, false);
+    player->status.SetStatusFlag(ChrStatusFlag::GuardCancel, false);
     InstallRow(ChrParamSlot::PlayerCommonParam, ChrParamRow(0, ZKTest::kPlayerCommonRowSize));
     Frame(kEvasion, kEvasion, 0);
     EXPECT_EQ(evasion.GetWindowTimer(), 0.0f);
@@ -176,7 +176,7 @@ TEST_F(EvasionTest, WhatKeepsAnEvasionFromStarting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         player->status.evasionBlockWord = c.blockWord;
-        player->status.SetStatusFlag(PadEvasionInput::kStatusFlagAction, c.actionFlag);
+        player->status.SetStatusFlag(ChrStatusFlag::GuardCancel, c.actionFlag);
         player->status.actionKind = c.actionKind;
         player->motion.frameFlags = c.flag80 ? ChrMotionStateRecord::kFrameFlagGimmick : 0u;
         player->status.SetStatusFlag(ChrStatusFlag::Damage, c.damage);

@@ -124,7 +124,7 @@ TEST_F(PressGateTest, TheGuardPredicatesCombineButton7WithTheHoldCounters) {
     // Status flag 76 answers yes to every one.
     Status().requestCounters[20] = Status().requestCounters[29] = 0;
     Status().requestCounters[50] = 1;
-    Status().SetStatusFlag(76, true);
+    Status().SetStatusFlag(ChrStatusFlag::Falling, true);
     const ChrLogicalInput none = Input(0);
     EXPECT_TRUE(GuardPressedNow(character, &none) && GuardHeld(character, &none) &&
                 GuardPressedWhileGuardable(character, &none) && GuardPressedWhileFree(character, &none) &&

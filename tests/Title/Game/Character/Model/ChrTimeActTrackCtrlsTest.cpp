@@ -143,16 +143,16 @@ TEST_F(TimeActCtrlTest, OverlappingEventsOnOneTrackAreNewAndActOnEveryStep) {
     // Alone, the first event acts only on its first step.
     player->SetTimeFromLocalTime(0.1f);
     EXPECT_EQ(Status().generateKind, 3);
-    Status().SetStatusFlag(10, false);
+    Status().SetStatusFlag(ChrStatusFlag::Generate, false);
     player->SetTimeFromLocalTime(0.15f);
-    EXPECT_FALSE(Status().GetStatusFlag(10));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::Generate));
     // Overlapping, both act on every step: the later event writes last and the gimmick counter
     // rises by two each step.
     for (int step = 1; step <= 3; ++step) {
-        Status().SetStatusFlag(10, false);
+        Status().SetStatusFlag(ChrStatusFlag::Generate, false);
         Status().generateKind = 0;
         player->SetTimeFromLocalTime(0.2f + 0.1f * static_cast<float>(step));
-        EXPECT_TRUE(Status().GetStatusFlag(10)) << step;
+        EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::Generate)) << step;
         EXPECT_EQ(Status().generateKind, 5) << step;
         EXPECT_EQ(Counter(15), 2 * step) << step;
     }
@@ -238,7 +238,7 @@ TEST_F(TimeActCtrlTest, ALoopClearsTheEventFlagAndTheSpEffectRequestSoTheNextPas
     const ZKTest::Bytes args = Block().I32(0, 4100).U16(4, 7).U8(6, 1).bytes;
     Send(events, {300000, {}, true, false, true});
     Send(effects, {310000, args, true, false, true});
-    EXPECT_TRUE(Status().GetStatusFlag(100));
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
     const SpEffectWatchEntry* first = effects->GetRequest();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->effectId, 4100);
@@ -246,28 +246,28 @@ TEST_F(TimeActCtrlTest, ALoopClearsTheEventFlagAndTheSpEffectRequestSoTheNextPas
     EXPECT_TRUE(first->Has(SpEffectWatchEntry::kPersistent));
     events->BeginFrame();
     effects->BeginFrame();
-    EXPECT_FALSE(Status().GetStatusFlag(100));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
     EXPECT_EQ(effects->GetRequest(), nullptr);
     // The next pass raises the flag and asks the watcher again.
     Send(events, {300000, {}, true, false, true});
     Send(effects, {310000, args, true, false, true});
-    EXPECT_TRUE(Status().GetStatusFlag(100));
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
     EXPECT_NE(effects->GetRequest(), nullptr);
     Send(effects, {310000, args, false, true});
     EXPECT_EQ(effects->GetRequest(), nullptr);
     Destroy(events);
     Destroy(effects);
-    EXPECT_FALSE(Status().GetStatusFlag(100));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
 
     // Through the player: a wrap in the middle of 300000 clears the flag until the event comes
     // round again.
     Play({{{300000, {At(0.5f, 1.5f, 300000)}}}});
     player->SetTimeFromLocalTime(1.0f);
-    EXPECT_TRUE(Status().GetStatusFlag(100));
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
     player->SetTimeFromLocalTime(0.2f);
-    EXPECT_FALSE(Status().GetStatusFlag(100));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
     player->SetTimeFromLocalTime(0.6f);
-    EXPECT_TRUE(Status().GetStatusFlag(100));
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
 }
 
 TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGeneration) {
@@ -283,32 +283,32 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
           {}});
     player->SetTimeFromLocalTime(0.5f);
     for (zk_int32 n : {27, 32, 18, 84, 91}) EXPECT_EQ(Counter(n), 1) << n;
-    EXPECT_TRUE(Status().GetStatusFlag(100));
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
     EXPECT_EQ(character->proxy.GetPinCounter(), 1);
     EXPECT_EQ(character->dead.deathKind, 2);
     ASSERT_EQ(services.createdSlots.size(), 1u);
     EXPECT_EQ(services.createdSlots[0].slotId, 12000);
     EXPECT_EQ(services.createdSlots[0].value, 880);
     EXPECT_EQ(services.createdSlots[0].dummyPoly, 3);
-    EXPECT_FALSE(Status().GetStatusFlag(11));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::GenerateCut));
 
     ASSERT_TRUE(player->Start(11));
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n) EXPECT_EQ(Counter(n), 0) << n;
-    EXPECT_FALSE(Status().GetStatusFlag(100));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::EventHold));
     EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     EXPECT_EQ(character->dead.deathKind, 1);
-    EXPECT_TRUE(Status().GetStatusFlag(11));
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::GenerateCut));
     EXPECT_EQ(character->slots.GetHandleId(12000), -1);
 
     // Run to their ends instead, the same events give everything back and flag no cut.
-    Status().SetStatusFlag(11, false);
+    Status().SetStatusFlag(ChrStatusFlag::GenerateCut, false);
     ASSERT_TRUE(player->Start(10));
     player->SetTimeFromLocalTime(0.5f);
     player->SetTimeFromLocalTime(1.9f);
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n) EXPECT_EQ(Counter(n), 0) << n;
     EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     player->Stop();
-    EXPECT_FALSE(Status().GetStatusFlag(11));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::GenerateCut));
 }
 
 TEST_F(TimeActCtrlTest, ACounterAtZeroStaysAtZeroWhenItsEventEnds) {
@@ -387,16 +387,16 @@ TEST_F(TimeActCtrlTest, EveryStepEventsRaiseTheirActionFlagsAndWriteTheirValues)
     // The first-step events: 210000 and 210100 when new; 250000 once per event.
     Send(gimmick, {210000, {}, true, false, true});
     EXPECT_EQ(Counter(15), 1);
-    EXPECT_TRUE(Status().GetStatusFlag(2));
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::EventSignal));
     Send(gimmick, {210100, {}, true, false, true});
     EXPECT_EQ(Status().gimmickBytes[0], 1);
     EXPECT_EQ(Status().gimmickBytes[1], 1);
     MorphemeTimeActTrack* objects = Make(250000);
     Send(objects, {250000, {}, true, false, true});
-    EXPECT_TRUE(Status().GetStatusFlag(17));
-    Status().SetStatusFlag(17, false);
+    EXPECT_TRUE(Status().GetStatusFlag(ChrStatusFlag::ObjGenerate));
+    Status().SetStatusFlag(ChrStatusFlag::ObjGenerate, false);
     Send(objects, {250000});
-    EXPECT_FALSE(Status().GetStatusFlag(17));
+    EXPECT_FALSE(Status().GetStatusFlag(ChrStatusFlag::ObjGenerate));
     MorphemeTimeActTrack* items = Make(220000);
     Send(items, {220000});
     EXPECT_EQ(Status().itemUseRequest, 0);

@@ -106,7 +106,7 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     Part(3)[0] = -1;  // an absent part is never reported
     parts.Update();
     EXPECT_EQ(parts.GetDestroyedParts(), 0x1u);
-    EXPECT_TRUE(chr.status.GetStatusFlag(43));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::PartDestroyed));
     EXPECT_EQ(chr.status.destroyedPartNumber, 10);
     EXPECT_TRUE(GetEventFlag(ZKTest::EventTestFlag(7000)));
     EXPECT_TRUE(parts.IsModelStateOn(1));
@@ -116,17 +116,17 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     EXPECT_TRUE(chr.GetKeyCountSet()->Contains(0, 21));
     EXPECT_TRUE(chr.GetKeyCountSet()->Contains(2, 31));
 
-    chr.status.SetStatusFlag(43, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::PartDestroyed, false);
     parts.Update();
     EXPECT_EQ(parts.GetDestroyedParts(), 0x5u);
     EXPECT_EQ(chr.status.destroyedPartNumber, 12);
     EXPECT_TRUE(GetEventFlag(ZKTest::EventTestFlag(7002)));
     EXPECT_TRUE(parts.IsModelStateOn(3));  // part i's model state is i + 1
     EXPECT_EQ(chr.status.partBitWord, 0x5u);
-    chr.status.SetStatusFlag(43, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::PartDestroyed, false);
     parts.Update();
     EXPECT_EQ(parts.GetDestroyedParts(), 0x5u);
-    EXPECT_FALSE(chr.status.GetStatusFlag(43));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::PartDestroyed));
 
     // Restored: flag cleared, the state off again with every change it made undone.
     Part(0)[0] = 100;
@@ -174,7 +174,7 @@ TEST_F(PartsModelTest, ARespawnedEnemyKeepsThePartsItsRecordSaysWereDestroyed) {
     EXPECT_EQ(Part(1)[0], 50);
     // Already destroyed: not reported again.
     parts.Update();
-    EXPECT_FALSE(chr.status.GetStatusFlag(43));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::PartDestroyed));
 }
 
 // A destroyed part's map object of the current map goes to the part's dummy polygon (the

@@ -20,46 +20,46 @@ TEST_F(BossDamageTest, APartDamageGoesFirstAndADestructionCancelsTheFullBodyDama
     chr.status.damagedPartNumber = 2;
     chr.status.destroyedPartNumber = 1;
     chr.status.damageCategory = 10;
-    chr.status.SetStatusFlag(42, true);
-    chr.status.SetStatusFlag(43, true);
-    chr.status.SetStatusFlag(49, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::PartReaction, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::PartDestroyed, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Damage, true);
 
     damage.Update(0.1f);
     EXPECT_EQ(net->Pending(), Names{"DamageParts"});
     EXPECT_EQ(net->Param("DmgCategory"), 802.0f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(42));
-    EXPECT_TRUE(chr.status.GetStatusFlag(43));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::PartReaction));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::PartDestroyed));
     net->Consume();
 
     damage.Update(0.1f);
     EXPECT_EQ(net->Pending(), Names{"DestructionParts"});
     EXPECT_EQ(net->Param("DmgCategory"), 801.0f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(43));
-    EXPECT_FALSE(chr.status.GetStatusFlag(49));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::PartDestroyed));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Damage));
     net->Consume();
 
     damage.Update(0.1f);
     EXPECT_TRUE(net->Pending().empty());
 
-    chr.status.SetStatusFlag(49, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Damage, true);
     damage.Update(0.1f);
     EXPECT_EQ(net->Pending(), Names{"DamageFullBody"});
     EXPECT_EQ(net->Param("DmgCategory"), 10.0f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(49));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Damage));
 }
 
 TEST_F(BossDamageTest, TheGetUpFacesUpWithoutARagdollAndByTheRootsThirdAxisWithOne) {
     BossDamageMotionCtrl damage(world.heap());
     ASSERT_TRUE(damage.Bind(&chr, motion.get()));
-    chr.status.SetStatusFlag(40, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::SitUp, true);
     damage.Update(0.1f);
     EXPECT_EQ(net->Pending(), Names{"SitUp_FaceUp"});
-    EXPECT_FALSE(chr.status.GetStatusFlag(40));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::SitUp));
     net->Consume();
 
     chr.physics.hasRagdoll = true;
     chr.physics.ragdollRootForward = {0.0f, -0.5f, 0.8f, 0.0f};
-    chr.status.SetStatusFlag(40, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::SitUp, true);
     damage.Update(0.1f);
     EXPECT_EQ(net->Pending(), Names{"SitUp_FaceDown"});
 }

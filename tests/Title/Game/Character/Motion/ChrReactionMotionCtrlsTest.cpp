@@ -131,11 +131,13 @@ TEST_F(ReactionTest, TheDurationTheDownTestAndTheBitRequestsOfTheDamageMember) {
     // A ragdoll lying face down: down, and its sit-up is the face-down one.
     chr.physics.hasRagdoll = true;
     chr.physics.ragdollRootForward = {0.0f, -0.7f, 0.7f, 0.0f};
-    for (int flag : {14, 40, 41, 48}) chr.status.SetStatusFlag(flag, true);
+    for (ChrStatusFlag flag : {ChrStatusFlag::SitDown, ChrStatusFlag::SitUp, ChrStatusFlag::RagdollEnd, ChrStatusFlag::Landing})
+        chr.status.SetStatusFlag(flag, true);
     damage.Update(0.1f);
     EXPECT_EQ(net->Param("IsDown"), 1.0f);
     EXPECT_EQ(net->Pending(), (Names{"SitUp_FaceDown", "RagDoll_End", "DamageLanding", "SitDown"}));
-    for (int flag : {14, 40, 41, 48}) EXPECT_FALSE(chr.status.GetStatusFlag(flag)) << flag;
+    for (ChrStatusFlag flag : {ChrStatusFlag::SitDown, ChrStatusFlag::SitUp, ChrStatusFlag::RagdollEnd, ChrStatusFlag::Landing})
+        EXPECT_FALSE(chr.status.GetStatusFlag(flag)) << static_cast<zk_int32>(flag);
     net->Consume();
     chr.physics.ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
     chr.status.SetStatusFlag(ChrStatusFlag::SitUp, true);

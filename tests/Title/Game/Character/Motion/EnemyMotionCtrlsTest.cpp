@@ -1,6 +1,6 @@
 // The enemy's walk and attack members and its node-state controller over a network carrying the
 // enemy's names (and ones lacking an optional name): banking and its speed, the speeds only with
-// FB_Speed, the radio-controlled walk backwards, the slope, the motion hold, the idle and turn
+// FB_Speed, the radio-controlled walk backwards, the slope, the dead hold, the idle and turn
 // requests; the attack's requests, banking, target angles and weapon break; the node codes and
 // a transition's bits.
 #include <gtest/gtest.h>
@@ -147,7 +147,7 @@ TEST_F(EnemyWalkTest, IdleFollowsAMoveStateChangeToOneExceptFromSixAndTheHoldKee
         EXPECT_EQ(net->IsPending("Idle"), c.sent);
         net->Consume();
     }
-    // The hold writes zeros and the pitch and roll, and the state it passed over is seen after it.
+    // While dead it writes zeros and the pitch and roll, and the state it passed over is seen after it.
     chr.status.movementKind = 0;
     walk->Update(0.0f);
     chr.enemyAction.moveVelocity = {0.0f, 0.0f, 4.0f, 0.0f};
@@ -155,7 +155,7 @@ TEST_F(EnemyWalkTest, IdleFollowsAMoveStateChangeToOneExceptFromSixAndTheHoldKee
     walk->Update(0.0f);
     net->Consume();
     ASSERT_FLOAT_EQ(net->Param("FB_Speed"), 4.0f);
-    chr.status.SetStatusFlag(78, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Dead, true);
     chr.status.PitchAnim() = 0.25f;
     chr.status.movementKind = 1;
     walk->Update(0.0f);
@@ -165,7 +165,7 @@ TEST_F(EnemyWalkTest, IdleFollowsAMoveStateChangeToOneExceptFromSixAndTheHoldKee
     EXPECT_FLOAT_EQ(net->Param("PitchAnim"), 0.25f);
     EXPECT_FALSE(net->IsPending("Idle"));
     EXPECT_EQ(walk->GetLastMoveState(), 0);
-    chr.status.SetStatusFlag(78, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::Dead, false);
     walk->Update(0.0f);
     EXPECT_TRUE(net->IsPending("Idle"));
 }
@@ -176,11 +176,11 @@ TEST_F(EnemyWalkTest, TheTurnRequestTakesTheStatusFrontDirectionAndIsCleared) {
     walk->Update(0.0f);
     EXPECT_FLOAT_EQ(net->Param("FrontDirection"), 90.0f) << "the move direction";
     EXPECT_FALSE(net->IsPending("Turn"));
-    chr.status.SetStatusFlag(53, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::QuickTurn, true);
     walk->Update(0.0f);
     EXPECT_TRUE(net->IsPending("Turn"));
     EXPECT_FLOAT_EQ(net->Param("FrontDirection"), 0.5f * 57.29578f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(53));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::QuickTurn));
     // While a turn state plays the angle keeps following the status record.
     chr.motion.nodeStates[40] = kNodeStateResolved | kNodeStateActive;
     walk->Update(0.0f);
@@ -251,20 +251,20 @@ TEST_F(EnemyAttackMotionTest, RequestsFollowTheAttackRequestAndTheFlags) {
     chr.status.attackOnlineByte = 1;
     EXPECT_EQ(Frame(), Names{"AttackOnline"});
     chr.status.attackRequestKind = 0;
-    chr.status.SetStatusFlag(45, true);
-    chr.status.SetStatusFlag(46, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::WeaponSwitchZero, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::WeaponSwitchOther, true);
     EXPECT_EQ(Frame(), Names{"ChangeStance"});
-    chr.status.SetStatusFlag(45, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::WeaponSwitchZero, false);
     EXPECT_EQ(Frame(), Names{"ChangeStance_NoAnime"});
-    chr.status.SetStatusFlag(46, false);
-    chr.status.SetStatusFlag(23, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::WeaponSwitchOther, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::AttackCancel, true);
     EXPECT_EQ(Frame(), Names{"Attack_Cancel"});
-    chr.status.SetStatusFlag(104, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::SingleAttack, true);
     EXPECT_EQ(Frame(), Names{"Combination"});
-    chr.status.SetStatusFlag(23, false);
-    chr.status.SetStatusFlag(34, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::AttackCancel, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::ThrowAttack, true);
     EXPECT_EQ(Frame(), Names{"CatchAttack"});
-    EXPECT_FALSE(chr.status.GetStatusFlag(34)) << "the catch attack is taken";
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::ThrowAttack)) << "the catch attack is taken";
     EXPECT_EQ(Frame(), Names{});
 }
 
@@ -280,8 +280,8 @@ TEST_F(EnemyAttackMotionTest, BankingStanceAndWeaponBreak) {
         EXPECT_NEAR(net->Param("Attack_BankingSpeed"), c.speed, 1e-4f) << c.turn;
     }
     chr.status.weaponBreakByte = 1;
-    chr.status.SetStatusFlag(30, true);
-    chr.status.SetStatusFlag(32, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::GuardStance, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::ParryStance, true);
     attack->Update(0.0f);
     EXPECT_EQ(net->Param("L_WepBreak"), 1.0f);
     EXPECT_EQ(net->Param("R_WepBreak"), 1.0f);

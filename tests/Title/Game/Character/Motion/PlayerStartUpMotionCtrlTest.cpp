@@ -31,7 +31,7 @@ TEST_F(StartUpTest, StartUpIsSentOnlyInTheFirstUpdateAndTheHoldEndsWithFlag97) {
         EXPECT_FLOAT_EQ(net->Param("IsStartUp"), 1.0f);
         net->Consume();
     }
-    chr.status.SetStatusFlag(PlayerStartUpRequest::kStatusFlagStartUpHold, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::StartUpHold, false);
     member.Update(1.0f / 30.0f);
     EXPECT_FALSE(member.IsHolding());
     EXPECT_FLOAT_EQ(net->Param("IsStartUp"), 0.0f);
@@ -41,7 +41,7 @@ TEST_F(StartUpTest, StartUpIsSentOnlyInTheFirstUpdateAndTheHoldEndsWithFlag97) {
 TEST_F(StartUpTest, AStartUpWithoutHoldLeavesIsStartUpClear) {
     PlayerStartUpMotionCtrl member(world.heap());
     ASSERT_TRUE(member.Bind(&chr, motion.get()));
-    chr.status.SetStatusFlag(PlayerStartUpRequest::kStatusFlagFirstUpdate, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::FirstUpdate, true);
     chr.status.startUpKind = 2;
     member.Update(1.0f / 30.0f);
     EXPECT_TRUE(net->IsPending("StartUp"));
@@ -54,7 +54,7 @@ TEST_F(StartUpTest, NpcActionIsSentWithItsCategoryWhileFlag4IsSet) {
     ASSERT_TRUE(member.Bind(&chr, motion.get()));
     member.Update(1.0f / 30.0f);
     EXPECT_FALSE(net->IsPending("NPCAction"));
-    chr.status.SetStatusFlag(PlayerStartUpRequest::kStatusFlagNpcAction, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::NpcAction, true);
     chr.status.npcActionCategory = 9;
     member.Update(1.0f / 30.0f);
     EXPECT_TRUE(net->IsPending("NPCAction"));
@@ -76,8 +76,8 @@ TEST_F(WithoutNamesTest, RequestsTheNetworkLacksAreNotSent) {
     PlayerStartUpMotionCtrl member(world.heap());
     ASSERT_TRUE(member.Bind(&chr, motion.get()));
     EXPECT_FALSE(member.GetRequestTable().IsValid(PlayerStartUpMotionCtrl::kStartUp));
-    chr.status.SetStatusFlag(PlayerStartUpRequest::kStatusFlagFirstUpdate, true);
-    chr.status.SetStatusFlag(PlayerStartUpRequest::kStatusFlagNpcAction, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::FirstUpdate, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::NpcAction, true);
     member.Update(1.0f / 30.0f);
     EXPECT_TRUE(net->Pending().empty());
     EXPECT_FALSE(member.IsHolding());

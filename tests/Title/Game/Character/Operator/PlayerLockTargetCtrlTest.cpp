@@ -320,7 +320,7 @@ TEST_F(LockOnTest, TheLockOnRowComesFromTheOverrideOrElseTheStateRecordsIds) {
         player->lock.SetLockOnParams(kDefaultRow);
         UseRow(c.overrideId);
         for (zk_int32 i = 0; i < 3; ++i) player->attributes.lockOnParamIds[i] = c.ids[i];
-        player->status.SetStatusFlag(PlayerLockTargetCtrl::kStatusFlagTorch, c.torch);
+        player->status.SetStatusFlag(ChrStatusFlag::TorchEffectAlive, c.torch);
         Frame();
         EXPECT_EQ(player->lock.GetLockOnParamOverrideId(), c.overrideId) << c.name;
         EXPECT_EQ(player->lock.GetLockOnParams()[2], c.lockRange) << c.name;

@@ -135,13 +135,13 @@ TEST_F(PlayerNetworkTest, DropsMalformedForeignAndNonFiniteEvents) {
 TEST_F(PlayerNetworkTest, EventsNeedTheCharacterFreeToActUnlessTheyAlwaysApply) {
     ChrStatusRecord& status = character.status;
     // Held by flag 89: the pair command (S) and a value byte (A) are dropped, a toggle (T) taken.
-    status.SetStatusFlag(89, true);
+    status.SetStatusFlag(ChrStatusFlag::HeldByThrow, true);
     Send(EventBuilder(33, 16).Put(8, 5).Put(12, 6));
     Send(EventBuilder(6, 8).B(5, 9));
     EXPECT_TRUE(Untouched());
     Send(EventBuilder(2, 8));
     EXPECT_EQ(M()->GetPendingBits(), 1u << 2);
-    status.SetStatusFlag(89, false);
+    status.SetStatusFlag(ChrStatusFlag::HeldByThrow, false);
     // Held by a throw: the same.
     status.throwHeld = 1;
     Send(EventBuilder(33, 16).Put(8, 5));

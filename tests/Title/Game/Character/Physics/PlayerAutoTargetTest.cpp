@@ -123,7 +123,7 @@ TEST_F(AutoTargetSearch, TheHostileNearestTheHeadingWithinReachWins) {
     Add(h, {0.0f, 4.0f, 4.0f, 1.0f});                               // 45 degrees up
     Add(h, {-4.0f, 0.0f, 4.0f, 1.0f});                              // 45 degrees aside
     Candidate& fake = Add(h, {0.0f, 0.0f, 2.0f, 1.0f});
-    fake.status.SetStatusFlag(99, true);
+    fake.status.SetStatusFlag(ChrStatusFlag::FakeDead, true);
     Candidate& held = Add(h, {0.1f, 0.0f, 2.0f, 1.0f});
     held.status.requestCounters[45] = 1;
     Candidate& dead = Add(h, {-0.1f, 0.0f, 2.0f, 1.0f});

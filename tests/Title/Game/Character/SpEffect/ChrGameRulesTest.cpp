@@ -348,26 +348,34 @@ TEST_F(RulesTest, HoldStatesAreFlagsTwoAndThreeAndStatusBit116) {
 TEST_F(RulesTest, TheStateTestTakesSlotThreeOrSlotOneOrTwoWithoutItsBitsAndCounter) {
     struct Case {
         zk_uint8 slots[3];  // node states of slots 1, 2, 3
-        zk_int32 bit;       // a status bit set (0: none)
+        ChrStatusFlag bit;  // a status bit set (kNone: none)
         zk_int32 counter;
         bool passes;
     };
     const zk_uint8 on = kNodeStateActive | kNodeStateResolved;
+    // Flag 0 stands for none: the test never sets it.
+    constexpr ChrStatusFlag kNone = ChrStatusFlag::BulletStarted;
     const Case cases[] = {
-        {{0, 0, on}, 63, 5, true},  // slot 3 alone decides
-        {{0, 0, 0}, 0, 0, false},   {{on, 0, 0}, 0, 0, true},
-        {{0, on, 0}, 0, 0, true},   {{kNodeStateResolved, 0, 0}, 0, 0, false},  // bit 1 clear
-        {{on, 0, 0}, 63, 0, false}, {{on, 0, 0}, 65, 0, false},
-        {{0, on, 0}, 76, 0, false}, {{0, on, 0}, 84, 0, false},
-        {{on, 0, 0}, 64, 0, true},  {{on, 0, 0}, 0, 1, false},
+        {{0, 0, on}, ChrStatusFlag::EventRunning, 5, true},  // slot 3 alone decides
+        {{0, 0, 0}, kNone, 0, false},
+        {{on, 0, 0}, kNone, 0, true},
+        {{0, on, 0}, kNone, 0, true},
+        {{kNodeStateResolved, 0, 0}, kNone, 0, false},  // bit 1 clear
+        {{on, 0, 0}, ChrStatusFlag::EventRunning, 0, false},
+        {{on, 0, 0}, ChrStatusFlag::OnLadder, 0, false},
+        {{0, on, 0}, ChrStatusFlag::Falling, 0, false},
+        {{0, on, 0}, ChrStatusFlag::Rope, 0, false},
+        {{on, 0, 0}, ChrStatusFlag::EventEndRequest, 0, true},
+        {{on, 0, 0}, kNone, 1, false},
     };
     for (const Case& c : cases) {
         for (zk_int32 i = 0; i < 3; ++i) player->motion.nodeStates[i + 1] = c.slots[i];
         player->parts.status = ChrStatusRecord();
-        if (c.bit != 0) player->parts.status.SetStatusFlag(c.bit, true);
+        if (c.bit != kNone) player->parts.status.SetStatusFlag(c.bit, true);
         player->target.extraCounter = c.counter;
         EXPECT_EQ(ChrPassesStateTest(player), c.passes)
-            << int(c.slots[0]) << " " << int(c.slots[1]) << " " << int(c.slots[2]) << " bit " << c.bit;
+            << int(c.slots[0]) << " " << int(c.slots[1]) << " " << int(c.slots[2]) << " bit "
+            << static_cast<zk_int32>(c.bit);
     }
     EXPECT_FALSE(ChrPassesStateTest(AddEnemy()));  // no motion record
     EXPECT_FALSE(ChrPassesStateTest(nullptr));

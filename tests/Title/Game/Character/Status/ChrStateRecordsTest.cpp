@@ -48,7 +48,7 @@ TEST(ChrStateRecords, RecordsStartAtTheirDefaults) {
     EXPECT_EQ(status.enableMaskA, 0xFFFFFFFFu);
     EXPECT_EQ(status.enableMaskB, 0xFFFFFFFFu);
     for (zk_int32 n = 0; n < ChrStatusRecord::kStatusFlagCount; ++n)
-        ASSERT_FALSE(status.GetStatusFlag(n)) << n;
+        ASSERT_FALSE(status.GetStatusFlag(static_cast<ChrStatusFlag>(n))) << n;
     for (zk_int32 counter : status.requestCounters) ASSERT_EQ(counter, 0);
     EXPECT_EQ(status.deathRequestPending, 0);
     EXPECT_TRUE(status.deathRequest.killer.IsEmpty());
@@ -119,7 +119,8 @@ TEST(ChrStateRecords, LatchedRequestsTakeTheLastOfEqualPriorityAndOpenEachFrame)
     status.RequestForcedPosition({1, 1, 1, 1}, 0);
     ExpectVector(status.forcedPosition, 7, 8, 9, 0);
     status.ClearFrameRequests();
-    for (zk_int32 flag : {18, 19, 20, 21}) EXPECT_FALSE(status.GetStatusFlag(flag)) << flag;
+    for (ChrStatusFlag flag : {ChrStatusFlag::ForcedHeight, ChrStatusFlag::ForcedHorizontalPosition, ChrStatusFlag::ForcedPosition, ChrStatusFlag::ForcedOrientation})
+        EXPECT_FALSE(status.GetStatusFlag(flag)) << static_cast<zk_int32>(flag);
     EXPECT_EQ(status.heightPriority, 0);
     EXPECT_EQ(status.orientationPriority, 0);
     status.RequestForcedPosition({1, 1, 1, 1}, 0);
@@ -130,7 +131,7 @@ TEST(ChrStateRecords, LatchedRequestsTakeTheLastOfEqualPriorityAndOpenEachFrame)
 
 TEST(ChrStateRecords, ClearFrameRequestsDropsExactlyTheFrameRequestFlags) {
     ChrStatusRecord status;
-    for (zk_int32 n = 0; n < ChrStatusRecord::kStatusFlagCount; ++n) status.SetStatusFlag(n, true);
+    for (zk_int32 n = 0; n < ChrStatusRecord::kStatusFlagCount; ++n) status.SetStatusFlag(static_cast<ChrStatusFlag>(n), true);
     status.movementVelocityFlag = 1;
     status.itemHoldByte = 1;
     status.ladderHandle = GameEntityHandle(0x22u);
@@ -140,7 +141,7 @@ TEST(ChrStateRecords, ClearFrameRequestsDropsExactlyTheFrameRequestFlags) {
                                            38, 39, 56, 57, 58, 59, 60, 61, 64, 73, 86};
     for (zk_int32 n = 0; n < ChrStatusRecord::kStatusFlagCount; ++n) {
         const bool expectCleared = std::find(cleared.begin(), cleared.end(), n) != cleared.end();
-        EXPECT_EQ(status.GetStatusFlag(n), !expectCleared) << n;
+        EXPECT_EQ(status.GetStatusFlag(static_cast<ChrStatusFlag>(n)), !expectCleared) << n;
     }
     EXPECT_EQ(status.movementVelocityFlag, 0);
     EXPECT_EQ(status.itemHoldByte, 0);
@@ -247,10 +248,10 @@ TEST(ChrStateRecords, FactorsFlagsAndScriptIdsStayInsideTheirBounds) {
     EXPECT_EQ(status.GetMotionRateProduct(), 1.5f);
     EXPECT_EQ(status.GetTurnFactorProduct(), 0.25f);
 
-    status.SetStatusFlag(117, true);
-    status.SetStatusFlag(-1, true);
+    status.SetStatusFlag(static_cast<ChrStatusFlag>(117), true);
+    status.SetStatusFlag(static_cast<ChrStatusFlag>(-1), true);
     EXPECT_EQ(status.statusFlags[3], 0u);
-    status.SetStatusFlag(116, true);
+    status.SetStatusFlag(ChrStatusFlag::DeathHold, true);
     EXPECT_EQ(status.statusFlags[3], 1u << 20);
     status.SetCondition(27, true);
     EXPECT_EQ(status.conditionSet, 0u);
