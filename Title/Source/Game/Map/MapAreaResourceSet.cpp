@@ -9,7 +9,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Title/Source/Game/Map/GIEngineFileCaps.h"
-#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
+#include "Title/Source/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/Sound/SoundResourceObject.h"
 #include "Title/Source/Game/World/GameManager.h"
