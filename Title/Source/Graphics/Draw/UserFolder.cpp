@@ -1,4 +1,4 @@
-#include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Graphics/Draw/UserFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
