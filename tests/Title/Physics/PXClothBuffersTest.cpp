@@ -100,9 +100,6 @@ protected:
     PXClothInstantiationOutput output{ZKKR::GetDefaultHeap()};
 };
 
-}  // namespace PXClothBuffersTestSupport
-
-using namespace PXClothBuffersTestSupport;
 
 TEST_F(PXClothBuffersTest, ADynamicBufferGetsOneSlotPerArrayOfItsOwnMesh) {
     ASSERT_TRUE(Instantiate(ZKTest::MakeSimClothMappingFile()));
@@ -227,3 +224,5 @@ TEST_F(PXClothBuffersTest, AMeshTheOutputListCannotTakeIsDestroyedAndMarksTheRun
     instance = nullptr;
     EXPECT_EQ(meshHeap.outstanding, 0) << "the mesh and its arrays are given back";
 }
+
+}  // namespace PXClothBuffersTestSupport
