@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Game/Map/MapAreaFileCaps.h"
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
 #include "Title/Source/Graphics/Filter/FilterModule.h"
 
