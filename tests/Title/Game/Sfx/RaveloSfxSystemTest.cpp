@@ -12,7 +12,7 @@
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
-#include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
+#include "Title/Source/Game/Sfx/RaveloSfxFlverModelRenderer.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
