@@ -160,6 +160,8 @@ TEST(RaveloSfxSystemHooks, TheApplicationsActionHandlerBuildsTheGamesHostsThroug
     for (zk_uint32 id : {SfxFxHostAction::kTracer, SfxFxHostAction::kPointLight, SfxFxHostAction::kDirectionalLight})
         EXPECT_TRUE(handler->HandleAction(&id, nullptr, nullptr)) << id;
     EXPECT_GT(hosts->GetHostSize(SfxFxHostAction::kDirectionalLight), 0u);
+    EXPECT_GT(hosts->GetHostSize(SfxFxHostAction::kPointLight), 0u);
+    EXPECT_GT(hosts->GetHostSize(SfxFxHostAction::kSpotLight), 0u);
     EXPECT_GE(FFX::GetExtensionASize(), hosts->GetLargestHostSize());
     effects.Stop();
 }

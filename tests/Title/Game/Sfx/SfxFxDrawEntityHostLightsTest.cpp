@@ -11,7 +11,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"

@@ -2,7 +2,8 @@
 // action's curves with an optional flicker, and the point light the effect library asks for on its
 // own. Each owns one renderer light from the Sfx system, moves it with its node, attaches it to
 // the scene's light list while it is visible and lit, and releases it (with a fade) when it ends.
-// None has a draw entity. Main thread only; O(1) per frame.
+// None has a draw entity. The game's host builder builds them (RaveloSfxFxHostBuilder). Main thread
+// only; O(1) per frame.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

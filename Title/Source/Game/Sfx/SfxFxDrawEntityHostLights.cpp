@@ -1,4 +1,4 @@
-#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostLights.h"
 
 #include <cmath>
 
