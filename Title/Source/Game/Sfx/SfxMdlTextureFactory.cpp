@@ -1,4 +1,4 @@
-#include "SfxFramework/Source/Resource/SfxMdlTextureFactory.h"
+#include "Title/Source/Game/Sfx/SfxMdlTextureFactory.h"
 
 #include <string>
 

@@ -1,7 +1,8 @@
 // The effect binders' link in the model texture chain: while a binder's models are built, the
 // textures their materials name come from that binder's own texture resources, else from every
-// texture resource the Sfx system holds by that name. Lives on the stack of one parse; main thread
-// only; a look-up is O(the binder's textures) plus one name look-up.
+// texture resource the Sfx system holds by that name. Lives while the application's model source
+// has one binder open (RaveloSfxModelSource); main thread only; a look-up is O(the binder's
+// textures) plus one name look-up.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
