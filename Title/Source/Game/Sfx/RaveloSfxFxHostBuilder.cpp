@@ -29,10 +29,8 @@ MapWindManager* RaveloSfxFxHostBuilder::FindMapWindManager() const {
 
 zk_size_t RaveloSfxFxHostBuilder::GetHostSize(zk_uint32 actionId) const {
     switch (actionId) {
-        case SfxFxHostAction::kSpotLight:
-            return sizeof(SfxFxDrawEntityHostSpotLight);
-        case SfxFxHostAction::kPointLight:
-            return sizeof(SfxFxDrawEntityHostPointLight);
+        case SfxFxHostAction::kSpotLight: return sizeof(SfxFxDrawEntityHostSpotLight);
+        case SfxFxHostAction::kPointLight: return sizeof(SfxFxDrawEntityHostPointLight);
         case SfxFxHostAction::kDirectionalLight: return sizeof(SfxFxDrawEntityHostDirectionalLight);
         case SfxFxHostAction::kFlicker: return sizeof(SfxFxDrawEntityHostFlicker);
         case SfxFxHostAction::kBlink: return sizeof(SfxFxDrawEntityHostBlink);
