@@ -1,28 +1,18 @@
 #include "Title/Source/Game/Map/MapAreaFileCaps.h"
 
 #include <new>
-#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/Core/Text/ZKPathUtil.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace MapAreaFileCapsDetail {
-
-// The file name of path without folder or extension.
-std::u16string BaseName(const zk_wchar* path) {
-    std::u16string name(path);
-    const std::size_t slash = name.find_last_of(u"/\\");
-    if (slash != std::u16string::npos) name.erase(0, slash + 1);
-    const std::size_t dot = name.find_last_of(u'.');
-    if (dot != std::u16string::npos) name.erase(dot);
-    return name;
-}
 
 struct MapName {
     explicit MapName(zk_int32 mapId) { MapWorldHooks::FormatMapName(mapId, name); }
@@ -145,7 +135,7 @@ NgpFileCap* RequestMapNavigation(AppResourceManager& manager, zk_int32 mapId) {
 
 MapObjbndResourceObject* RequestMapObjectBinder(AppResourceManager& manager, const zk_wchar* path) {
     if (path == nullptr) return nullptr;
-    const std::u16string base = MapAreaFileCapsDetail::BaseName(path);
+    const ZKTX::ZKWString base = ZKTX::GetBaseNameWithoutExtension(path);
     if (base.empty()) return nullptr;
     ZKTX::ZKWString binder;
     binder.format(manager.IsHighQuality() ? u"objhq:/model_hq/obj/%s.bnd" : u"obj:/model/obj/%s.bnd",
