@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Game/Physics/PXSkeletonMapper.h"
+#include "Title/Source/Physics/PXSkeletonMapper.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"

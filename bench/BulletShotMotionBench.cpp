@@ -17,7 +17,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"

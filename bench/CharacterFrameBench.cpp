@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"

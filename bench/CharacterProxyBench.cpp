@@ -16,9 +16,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
-#include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/PXSystem.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace CharacterProxyBench {
 

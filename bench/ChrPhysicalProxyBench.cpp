@@ -13,9 +13,9 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXKeyframedRigidBody.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace ChrPhysicalProxyBench {
 

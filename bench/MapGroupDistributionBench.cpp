@@ -29,7 +29,7 @@
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 
 namespace MapGroupDistributionBench {

@@ -13,10 +13,10 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
-#include "Title/Source/Game/Physics/PXBulletBase.h"
-#include "Title/Source/Game/Physics/PXPhantom.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/PXSystem.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace PXBulletVolumeBench {
 

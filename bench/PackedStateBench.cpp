@@ -11,9 +11,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Fixtures/PXModelBodyFixture.h"
-#include "Title/Source/Game/Physics/PXModelRigidBody.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXModelRigidBody.h"
+#include "Title/Source/Physics/PXSystem.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace PackedStateBench {
 

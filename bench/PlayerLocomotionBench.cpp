@@ -24,9 +24,9 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
-#include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace PlayerLocomotionBenchDetail {
 

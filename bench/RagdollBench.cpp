@@ -12,12 +12,12 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
-#include "Title/Source/Game/Physics/CustomMeshShape.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/PXRagdoll.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/CustomMeshShape.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/PXRagdoll.h"
+#include "Title/Source/Physics/PXSystem.h"
+#include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "tests/Fixtures/RagdollFixture.h"
 
 namespace RagdollBench {

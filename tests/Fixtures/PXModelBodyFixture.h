@@ -12,9 +12,9 @@
 #include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
-#include "Title/Source/Game/Physics/PXPackedBodyState.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXModelPhysicsSource.h"
+#include "Title/Source/Physics/PXPackedBodyState.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 
 namespace PXModelBodyFixture {

@@ -16,6 +16,7 @@
 #include "Fixtures/SfxOneStateEffects.h"
 #include "SfxFramework/System/SfxSystemTestSupport.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -101,9 +102,9 @@ private:
 // A slot control with an owner of the test's making: every placement is at the owner's matrix
 // (identity unless set; a world slot's at its matrix) over fake dummy polygons. Counts the
 // placements asked for.
-class TestSfxSlotCtrl : public SfxSlotCtrl {
+class TestSfxSlotCtrl : public RaveloSfxSlotCtrl {
 public:
-    explicit TestSfxSlotCtrl(ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap()) : SfxSlotCtrl(heap) {}
+    explicit TestSfxSlotCtrl(ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap()) : RaveloSfxSlotCtrl(heap) {}
     ~TestSfxSlotCtrl() override { Clear(); }
     using SfxSlotCtrl::CreateAttachedSlotSfx;
 

@@ -7,7 +7,7 @@
 
 #include "Fixtures/CappedAllocator.h"
 #include "Title/Source/Game/Map/MapAreaBreakobjCtrl.h"
-#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
+#include "Title/Source/Physics/PXBreakobjResourceObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;

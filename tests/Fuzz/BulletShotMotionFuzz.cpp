@@ -13,7 +13,7 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"

@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCommonResData.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool registered = [] {

@@ -34,11 +34,11 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 

@@ -11,7 +11,7 @@
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/Havok/hkPackfile.h"
 #include "Platform/Havok/hkaAnimatedSkeleton.h"
-#include "Title/Source/Game/Physics/PXSkeletonMapper.h"
+#include "Title/Source/Physics/PXSkeletonMapper.h"
 #include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"

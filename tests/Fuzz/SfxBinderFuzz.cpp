@@ -15,14 +15,19 @@
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
+#include "Title/Source/Game/Sfx/RaveloSfxModelSource.h"
 
 namespace SfxBinderFuzzDetail {
 
-// The device and the model factory stay for the whole run.
+// The device, the model factory and the game's model source stay for the whole run.
 struct Environment {
-    Environment() { FFX::RegisterEffectLibraryModule(); }
+    Environment() {
+        FFX::RegisterEffectLibraryModule();
+        SfxFxModelSource::Install(&source);
+    }
     ZKTest::HeadlessDrawDeviceScope device;
     ZKTest::FakeFlverResourceFactory models;
+    RaveloSfxModelSource source;
 };
 
 Environment& Shared() {

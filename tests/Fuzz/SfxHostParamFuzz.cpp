@@ -41,7 +41,7 @@
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/Entity/DrawEntityReleaseList.h"
 #include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
-#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Game/Map/MapFilterManager.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"

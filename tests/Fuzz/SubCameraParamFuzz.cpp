@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Camera/EventCameraOperator.h"
 #include "Title/Source/Game/Camera/GrapplerCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Physics/PXSkeletonMapper.h"
+#include "Title/Source/Physics/PXSkeletonMapper.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"

@@ -18,9 +18,10 @@
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Adapter/SfxFxSoundOutput.h"
 #include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
-#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
+#include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 #include "SfxFramework/Source/Util/SfxFxRoutines.h"
 
 namespace SfxFxAdapterBaseDetail {
@@ -332,13 +333,11 @@ void SfxFxAdapterBase::OnWorldTransform(FFX::FXInstanceEntity* entity, const Mat
 void SfxFxAdapterBase::CreatePointLight(FFX::FXInstanceEntity* entity, const FFX::FXPointLightRecord* record) {
     auto* extension = dynamic_cast<FX4CG::FXCGNodeExtension*>(entity);
     if (extension == nullptr || record == nullptr) return;
-    extension->BeforeHostConstruction();
-    void* place = extension->GetHostReserve(sizeof(SfxFxDrawEntityHostMarnPointLight));
-    if (place == nullptr) return;
     auto* link = dynamic_cast<SfxFxAdapterLink*>(this);
-    auto* host = new (place) SfxFxDrawEntityHostMarnPointLight(link != nullptr ? link->GetSystem() : nullptr, record,
-                                                               &record->startTick, extension->GetInstance());
-    extension->AfterHostConstruction(host);
+    SfxSystem* system = link != nullptr ? link->GetSystem() : nullptr;
+    // The light host is the application's: the system's host builder builds it.
+    SfxFxDrawEntityHostBuilder* hosts = system != nullptr ? system->GetHostBuilder() : nullptr;
+    if (hosts != nullptr) hosts->BuildLibraryPointLight(extension, record);
 }
 
 zk_uint64 SfxFxAdapterBase::StartSound(const FFX::FXSoundActionRecord* record, const Vector4& position) {

@@ -143,7 +143,8 @@ public:
     bool LoadCreatableEffect(ZKKR::ZKAllocator* allocator, zk_int32 key, FFX::FXCreatableEffect** entryOut,
                              bool* failOut) override;
     void ReleaseCreatableEffect(zk_int32 key) override;
-    // Builds the library's point-light host in the node's reserve and joins it to the chain.
+    // The system's host builder builds the library's point-light host in the node's reserve and
+    // joins it to the chain (SfxFxDrawEntityHostBuilder::BuildLibraryPointLight).
     void CreatePointLight(FFX::FXInstanceEntity* entity, const FFX::FXPointLightRecord* record) override;
     bool OnTimedAction(FFX::FXInstanceEntity*, const FFX::FXTimedActionRecord*) override { return false; }
     // A one-shot sound at the position: nothing keeps its cue.

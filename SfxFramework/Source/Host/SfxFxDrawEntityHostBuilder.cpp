@@ -1,13 +1,10 @@
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
 
-#include <new>
-
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
-#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/Shader/SfxFxDefaultShaderContext.h"
 
 bool SfxFxDrawEntityHostBuilder::BuildHost(zk_uint32 actionId, FFX::FXEffectInstance* node, FFX::FXParamList* params,
@@ -33,32 +30,19 @@ bool SfxFxDrawEntityHostBuilder::BuildHost(zk_uint32 actionId, FFX::FXEffectInst
     return true;
 }
 
-zk_size_t SfxFxDrawEntityHostBuilder::GetHostSize(zk_uint32 actionId) const {
-    switch (actionId) {
-        case SfxFxHostAction::kSpotLight: return sizeof(SfxFxDrawEntityHostSpotLight);
-        case SfxFxHostAction::kPointLight: return sizeof(SfxFxDrawEntityHostPointLight);
-        default: return 0;
-    }
+zk_size_t SfxFxDrawEntityHostBuilder::GetHostSize(zk_uint32) const {
+    return 0;
 }
 
 zk_size_t SfxFxDrawEntityHostBuilder::GetLargestHostSize() const {
-    zk_size_t largest = sizeof(SfxFxDrawEntityHostMarnPointLight);
-    for (zk_uint32 id : {SfxFxHostAction::kSpotLight, SfxFxHostAction::kPointLight}) {
-        const zk_size_t size = GetHostSize(id);
-        largest = size > largest ? size : largest;
-    }
-    return largest;
+    return 0;
 }
 
-FX4CG::FXCGDrawEntityHost* SfxFxDrawEntityHostBuilder::Construct(zk_uint32 actionId, void* place,
-                                                                 const SfxFxHostArgs& a) {
-    switch (actionId) {
-        case SfxFxHostAction::kSpotLight:
-            return new (place) SfxFxDrawEntityHostSpotLight(a.system, a.params, a.startTime, a.instance, a.allocator,
-                                                            a.releaseList, a.shaderContext);
-        case SfxFxHostAction::kPointLight:
-            return new (place) SfxFxDrawEntityHostPointLight(a.system, a.params, a.startTime, a.instance, a.allocator,
-                                                             a.releaseList, a.shaderContext);
-        default: return nullptr;
-    }
+bool SfxFxDrawEntityHostBuilder::BuildLibraryPointLight(FX4CG::FXCGNodeExtension*,
+                                                        const FFX::FXPointLightRecord*) {
+    return false;
+}
+
+FX4CG::FXCGDrawEntityHost* SfxFxDrawEntityHostBuilder::Construct(zk_uint32, void*, const SfxFxHostArgs&) {
+    return nullptr;
 }

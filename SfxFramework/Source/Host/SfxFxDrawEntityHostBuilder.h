@@ -1,8 +1,9 @@
 // Builds the draw-entity host of an action in its node's host reserve: the chain gives up a host
 // built there before, the new host is constructed in place with the Sfx system, the action's
 // parameters, the node's age, the node, the adapter's allocator and release list and the handler's
-// shader context, and joins the node's chain. The framework builds the spot and point lights; the
-// game's builder adds its own kinds. O(1) per action.
+// shader context, and joins the node's chain. The framework's builder builds no kind of its own:
+// the game's builder builds the lights and its other kinds, and the light the effect library asks
+// for. O(1) per action.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,12 @@ struct DrawEntityReleaseList;
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace FFX {
+struct FXPointLightRecord;
+}
 namespace FX4CG {
 class FXCGDrawEntityHost;
+class FXCGNodeExtension;
 class FXCGShaderContextEntity;
 }  // namespace FX4CG
 
@@ -39,10 +44,15 @@ public:
     virtual zk_size_t GetHostSize(zk_uint32 actionId) const;
     // The largest host built here: what every node's reserve must hold.
     virtual zk_size_t GetLargestHostSize() const;
+    // The point light the effect library asks for on its own, from its record, built in the node's
+    // reserve and joined to its chain; false when none is built (the framework builds none).
+    virtual bool BuildLibraryPointLight(FX4CG::FXCGNodeExtension* extension,
+                                        const FFX::FXPointLightRecord* record);
 
 protected:
     // Builds the id's host at place (GetHostSize bytes).
     virtual FX4CG::FXCGDrawEntityHost* Construct(zk_uint32 actionId, void* place, const SfxFxHostArgs& args);
+    SfxSystem* GetSystem() const { return m_system; }
 
 private:
     SfxSystem* m_system;

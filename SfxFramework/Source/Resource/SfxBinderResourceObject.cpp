@@ -16,14 +16,12 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "SfxFramework/Source/Adapter/SfxFxModelSource.h"
 #include "SfxFramework/Source/Resource/SfxEffectData.h"
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
-#include "SfxFramework/Source/Resource/SfxMdlTextureFactory.h"
 #include "SfxFramework/Source/Resource/SfxResourceManager.h"
 #include "SfxFramework/Source/Resource/SfxResourceObject.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
-#include "Title/Source/Graphics/Model/FlverModelData.h"
-#include "Title/Source/Graphics/Model/FlverResourceFactory.h"
 
 namespace SfxBinderResourceObjectDetail {
 
@@ -216,7 +214,6 @@ void SfxBinderResourceObject::Parse(const void* data, zk_uint32 size, bool* pars
     SfxSystem* system = m_system;
     if (system == nullptr) return;
     ZKKR::ZKAllocator* systemAllocator = system->GetAllocator();
-    SfxMdlTextureFactory textureFactory(systemAllocator, system);
     if (m_recordCount != 0) DropRecords();
     m_residentEffects = 0;
 
@@ -231,8 +228,9 @@ void SfxBinderResourceObject::Parse(const void* data, zk_uint32 size, bool* pars
     textures.TryReserveElements(count);
     SfxResourceManager* manager = system->GetResourceManager();
     if (manager != nullptr) manager->SetPendingTextures(&textures);
-    auto* models = static_cast<Flver::FlverResourceFactory*>(system->GetSettings().modelFactory);
-    if (models != nullptr) models->AddTextureFactory(&textureFactory);
+    // The models are the application's: its source builds them while the binder is open.
+    SfxFxModelSource* models = SfxFxModelSource::GetInstalled();
+    if (models != nullptr && !models->OpenBinder(system)) models = nullptr;
     ReserveRecords(count);
 
     ZKTX::ZKWString entryName;
@@ -283,17 +281,12 @@ void SfxBinderResourceObject::Parse(const void* data, zk_uint32 size, bool* pars
                 break;
             }
             case kModel: {
-                auto* model = new (systemAllocator) Flver::FlverModelData(systemAllocator);
-                if (model == nullptr) break;
-                model->AddRef();
-                if (model->Load(bytes, read, models)) {
-                    auto* resource = new (systemAllocator) SfxModelResourceObject(system, stem.c_str(), model, m_allocator);
-                    if (resource != nullptr && !others.TryPushBack(resource)) {
-                        ResourceObjectRef orphan;
-                        orphan.Assign(resource);
-                    }
+                SfxModelResourceObject* resource =
+                    models->BuildModel(system, stem.c_str(), bytes, read, m_allocator);
+                if (resource != nullptr && !others.TryPushBack(resource)) {
+                    ResourceObjectRef orphan;
+                    orphan.Assign(resource);
                 }
-                model->Unref();
                 break;
             }
             case kVertexShader:
@@ -321,7 +314,7 @@ void SfxBinderResourceObject::Parse(const void* data, zk_uint32 size, bool* pars
 
     for (SfxTextureResourceObject* resource : textures) Adopt(resource);
     for (SfxResourceObject* resource : others) Adopt(resource);
-    if (models != nullptr) models->RemoveTextureFactory(&textureFactory);
+    if (models != nullptr) models->CloseBinder(system);
     if (manager != nullptr) manager->SetPendingTextures(nullptr);
     reader.Close();
     *parsed = true;

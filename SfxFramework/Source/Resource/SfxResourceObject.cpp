@@ -8,7 +8,6 @@
 #include "SfxFramework/Source/Resource/SfxEffectData.h"
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
-#include "Title/Source/Graphics/Model/FlverModelData.h"
 
 namespace SfxResourceObjectDetail {
 SfxFxResourceManager* IdTables(const SfxResourceObject& resource) {
@@ -23,26 +22,12 @@ SfxResourceObject::SfxResourceObject(SfxSystem* system, ZKKR::ZKAllocator* alloc
 
 // ---- Models
 
-SfxModelResourceObject::SfxModelResourceObject(SfxSystem* system, const zk_wchar* name, Flver::FlverModelData* model,
-                                               ZKKR::ZKAllocator* allocator)
-    : SfxResourceObject(system, allocator) {
-    ZKUT::HoldRef(m_model, model);
-    TakeName(name);
-    UpdateUsage();
+void SfxModelResourceObject::EnterIdTables() {
     if (SfxFxResourceManager* tables = SfxResourceObjectDetail::IdTables(*this)) tables->AddModel(this);
 }
 
-void SfxModelResourceObject::ReleaseData() {
-    if (m_model == nullptr) return;
+void SfxModelResourceObject::LeaveIdTables() {
     if (SfxFxResourceManager* tables = SfxResourceObjectDetail::IdTables(*this)) tables->RemoveModel(this);
-    ZKUT::DropRef(m_model);
-}
-
-zk_uint32 SfxModelResourceObject::GetMemorySize(zk_int32 kind) const {
-    if (m_model == nullptr) return 0;
-    if (kind == kResourceMemoryMain) return m_model->GetMainMemorySize();
-    if (kind == kResourceMemoryGraphics) return m_model->GetGraphicsMemorySize();
-    return 0;
 }
 
 // ---- Effects

@@ -2,7 +2,8 @@
 // a resource object holding one counted reference of its payload. Each kind has its own runtime
 // class, so the Sfx resource manager tells them apart by name and class; models, effects and
 // textures also enter the Sfx system's id tables while they hold their payload. They are complete
-// when made: loading does nothing. Main thread only.
+// when made: loading does nothing. A model's resource is the application's (its model source,
+// SfxFxModelSource, makes it): the framework only hands its model on. Main thread only.
 #pragma once
 
 #include "Framework/Source/Resource/ResourceObject.h"
@@ -40,17 +41,19 @@ private:
     ZKKR::ZKAllocator* m_allocator;
 };
 
+// The resource of one model: the application's form holds the model's reference and answers its
+// memory; it enters the id tables once it holds the model and leaves them when it lets go.
 class SfxModelResourceObject : public SfxResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(SfxModelResourceObject)
-    SfxModelResourceObject(SfxSystem* system, const zk_wchar* name, Flver::FlverModelData* model,
-                           ZKKR::ZKAllocator* allocator);
-    ~SfxModelResourceObject() override { ReleaseData(); }
-    void ReleaseData() override;
-    zk_uint32 GetMemorySize(zk_int32 kind) const override;
     Flver::FlverModelData* GetModel() const { return m_model; }
 
-private:
+protected:
+    SfxModelResourceObject(SfxSystem* system, ZKKR::ZKAllocator* allocator)
+        : SfxResourceObject(system, allocator) {}
+    void EnterIdTables();
+    void LeaveIdTables();
+
     Flver::FlverModelData* m_model = nullptr;
 };
 

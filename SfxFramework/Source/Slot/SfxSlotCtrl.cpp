@@ -8,7 +8,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "SfxFramework/Source/Handle/SfxParamTableList.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
-#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace SfxSlotCtrlDetail {
 // The status bit that follows the control's active bit.
@@ -237,11 +236,10 @@ zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slot, zk_int32 effectId, zk_int32 d
     slot = SfxSlotCtrlDetail::Slot16(slot);
     if (IsWorldSlotNumber(slot) || slot == kNoSlot) return -1;
     if (dummyId != kOwnerDummyA && dummyId != kOwnerDummyB) {
-        ModelDummyPolyAllCollector collector(ZKKR::GetTemporaryAllocator());
-        CollectDummyPolys(dummyId, &collector);
-        const DummyPolyMatrixQuery* first = collector.GetFirst();
-        if (first == nullptr) return -1;
-        dummyId = first->GetId();
+        ZKUT::PODVector<zk_int32> ids(ZKKR::GetTemporaryAllocator());
+        CollectDummyPolyIds(dummyId, ids);
+        if (ids.empty()) return -1;
+        dummyId = ids[0];
     }
     return CreateAttachedSlotSfx(slot, effectId, dummyId, fixed, fadeIn, category);
 }
@@ -261,13 +259,13 @@ bool SfxSlotCtrl::CreateSlotSfxAtDummyPolys(zk_int32 slot, zk_int32 effectId, zk
     if (slot >= 0 || takesTargets) return single(0.0f);
     if (IsWorldSlotNumber(slot)) return false;
     if (dummyId == kOwnerDummyA || dummyId == kOwnerDummyB) return single(fadeIn);
-    ModelDummyPolyAllCollector collector(ZKKR::GetTemporaryAllocator());
-    CollectDummyPolys(dummyId, &collector);
-    if (collector.IsEmpty()) return false;
+    ZKUT::PODVector<zk_int32> dummies(ZKKR::GetTemporaryAllocator());
+    CollectDummyPolyIds(dummyId, dummies);
+    if (dummies.empty()) return false;
     std::vector<zk_int32> made;
-    made.reserve(collector.GetCount());
-    for (zk_size_t i = 0; i < collector.GetCount(); ++i) {
-        const zk_int32 id = CreateAttachedSlotSfx(slot, effectId, collector[i].GetId(), fixed, fadeIn, category);
+    made.reserve(dummies.size());
+    for (zk_size_t i = 0; i < dummies.size(); ++i) {
+        const zk_int32 id = CreateAttachedSlotSfx(slot, effectId, dummies[i], fixed, fadeIn, category);
         if (id == -1) {
             for (zk_int32 done : made) DeleteSfxByHandleId(done);
             return false;

@@ -4,7 +4,8 @@
 // world slots placed by a matrix), or by the handle id a creation answered. The control creates
 // each effect through the game's Sfx system, moves it every frame to the owner's placement and
 // frees its node once the effect is over. Derived controls supply only the owner's placements
-// and dummy polygons (slots 4 to 6 and 9).
+// and the ids of its dummy polygons (slots 4 to 6 and 9); the application's form finds them in the
+// owner's model.
 //
 // Contract: handle ids count up from 1 and are never reused while the control lives; -1 means
 // none. By-number operations are O(nodes); Update is O(nodes) plus the placement look-ups. Nodes
@@ -15,12 +16,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
-class ModelDummyPolyCollector;
 class SfxSystem;
 
 // Up to four points (x, y, z, w) a derived control may fill for an effect that takes them, and
@@ -95,7 +96,9 @@ public:
     virtual void GetWorldSlotPlacement(PosQuat* out, const WorldNode& node, SfxSlotTargetPoints* targets);
     // GetSlotPlacement with the node's dummy id.
     virtual void GetAttachedSlotPlacement(PosQuat* out, const AttachedNode& node, SfxSlotTargetPoints* targets);
-    virtual void CollectDummyPolys(zk_int32 dummyId, ModelDummyPolyCollector* collector) = 0;
+    // Appends the ids of the owner's dummy polygons of dummyId to ids, in the order its model gives
+    // them (none: the owner has none of the id).
+    virtual void CollectDummyPolyIds(zk_int32 dummyId, ZKUT::PODVector<zk_int32>& ids) = 0;
 
     // ---- Creation. The handle id, or -1: without a ready system, for a negative effect id, a
     // refused slot number, no node or no dummy polygon of the id.

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
+#include "Title/Source/Game/Map/MapAreaFileCaps.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
@@ -49,7 +50,7 @@
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 
@@ -502,6 +503,8 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleFilterModule();
     RegisterTitleAnimationModule();
     RegisterTitleAppModelModule();
+    // The map layer's file classes are named beside the model layer's resource classes.
+    MapAreaFiles::RegisterMapAreaFileClasses();
     RegisterTitleFaceGenModule();
     RegisterTitleMorphemeModule();
     RegisterFrameworkDrawGXModule();

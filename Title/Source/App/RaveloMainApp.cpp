@@ -22,7 +22,7 @@
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"
-#include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Graphics/Draw/UserFolder.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapSoundComponent.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Game/StateAct/StateActCtrl.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -11,6 +11,7 @@
 
 #include "ApplicationLibrary/FFX/FXTestSupport.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPointLightRecord.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
@@ -24,7 +25,8 @@
 #include "SfxFramework/Source/Entity/FXCGDrawEntity.h"
 #include "SfxFramework/Source/Entity/FXCGDrawEntityHost.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
-#include "SfxFramework/Source/Host/SfxFxDrawEntityHostLights.h"
+#include "Title/Source/Game/Sfx/RaveloSfxFxHostBuilder.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
@@ -521,14 +523,17 @@ TEST_F(NodeExtensionTest, TheAdaptersSoundsGoToTheInstalledOutputAndWithoutOneNo
 
 TEST_F(NodeExtensionTest, TheBuilderPutsAHostInTheNodesReserveAndTheNextOneReplacesIt) {
     const zk_size_t sizeBefore = FFX::GetExtensionASize();
-    SfxFxDrawEntityHostBuilder builder(nullptr);
+    // The game's builder, which builds the lights.
+    RaveloSfxFxHostBuilder builder(nullptr);
     FFX::SetExtensionSizes(builder.GetLargestHostSize(), FFX::GetExtensionBSize());
     definitions[0]->flags |= FFX::FXObjectType::kFlagEntityActions;
     FFX::FXEffectInstance* node = Root(Vector4{0.0f, 0.0f, 0.0f, 1.0f});
     FXCGNodeExtension* extension = Extension(node);
     ASSERT_NE(extension->GetHostReserve(builder.GetLargestHostSize()), nullptr);
     EXPECT_EQ(extension->GetHostReserve(FFX::GetExtensionASize() + 1), nullptr);
-    EXPECT_FALSE(builder.BuildHost(SfxFxHostAction::kTracer, node, nullptr, nullptr));
+    // The framework's own builder builds no kind.
+    EXPECT_FALSE(
+        SfxFxDrawEntityHostBuilder(nullptr).BuildHost(SfxFxHostAction::kTracer, node, nullptr, nullptr));
     ASSERT_TRUE(builder.BuildHost(SfxFxHostAction::kPointLight, node, nullptr, nullptr));
     FX4CG::FXCGDrawEntityHost* first = extension->hostChain;
     ASSERT_NE(first, nullptr);
@@ -536,6 +541,13 @@ TEST_F(NodeExtensionTest, TheBuilderPutsAHostInTheNodesReserveAndTheNextOneRepla
     EXPECT_NE(dynamic_cast<SfxFxDrawEntityHostPointLight*>(first), nullptr);
     ASSERT_TRUE(builder.BuildHost(SfxFxHostAction::kSpotLight, node, nullptr, nullptr));
     EXPECT_NE(dynamic_cast<SfxFxDrawEntityHostSpotLight*>(extension->hostChain), nullptr);
+    EXPECT_EQ(extension->hostChain->GetChild(), nullptr);
+    // The effect library's own point light goes the same way; the framework's builder builds none.
+    FFX::FXPointLightRecord record;
+    EXPECT_FALSE(SfxFxDrawEntityHostBuilder(nullptr).BuildLibraryPointLight(extension, &record));
+    EXPECT_NE(dynamic_cast<SfxFxDrawEntityHostSpotLight*>(extension->hostChain), nullptr);
+    ASSERT_TRUE(builder.BuildLibraryPointLight(extension, &record));
+    EXPECT_NE(dynamic_cast<SfxFxDrawEntityHostMarnPointLight*>(extension->hostChain), nullptr);
     EXPECT_EQ(extension->hostChain->GetChild(), nullptr);
     extension->Update(nullptr, &pass);
     extension->Release(&releaseList);

@@ -22,10 +22,11 @@
 #include "SfxFramework/Source/Resource/SfxBinderResourceObject.h"
 #include "SfxFramework/Source/Resource/SfxEffectData.h"
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
-#include "SfxFramework/Source/Resource/SfxMdlTextureFactory.h"
+#include "Title/Source/Game/Sfx/SfxMdlTextureFactory.h"
 #include "SfxFramework/Source/Resource/SfxResourceManager.h"
 #include "SfxFramework/Source/Resource/SfxResourceObject.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
+#include "Title/Source/Game/Sfx/RaveloSfxModelSource.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 
 namespace SfxBinderResourceObjectTestLocal {
@@ -99,6 +100,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(device.Ready());
         FFX::RegisterEffectLibraryModule();
+        // The models come through the game's model source.
+        SfxFxModelSource::Install(&source);
         system = std::make_unique<RecordingSystem>(ZKKR::GetDefaultHeap());
         SfxSystemStartRecord record;
         record.modelFactory = static_cast<Flver::FlverResourceFactory*>(&models);
@@ -108,6 +111,7 @@ protected:
     void TearDown() override {
         hold.Reset();
         system.reset();
+        SfxFxModelSource::Install(nullptr);
         EXPECT_FALSE(FFX::IsSystemStarted());
     }
     SfxBinderResourceObject* MakeBinder() {
@@ -124,6 +128,7 @@ protected:
 
     ZKTest::HeadlessDrawDeviceScope device;
     ChainAskingFactory models;
+    RaveloSfxModelSource source;
     std::unique_ptr<RecordingSystem> system;
     ResourceObjectRef hold;
     SfxBinderResourceObject* binder = nullptr;

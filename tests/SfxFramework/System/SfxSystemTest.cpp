@@ -241,7 +241,7 @@ TEST_F(SfxSystemTest, WhatThePassesReadOfTheSystem) {
     EXPECT_EQ(passView.GetSamplerHandle(), system->GetSamplerState());
 }
 
-TEST_F(SfxSystemTest, TheFrameworksActionHandlerBuildsLightsButLeavesTheGamesHosts) {
+TEST_F(SfxSystemTest, TheFrameworksActionHandlerTakesTheLightsButLeavesTheGamesHosts) {
     StepToRunning();
     std::unique_ptr<FFX::FXActionHandler> handler(system->CreateActionHandler(
         nullptr, system->GetManager()->GetLibraryManager(), system->GetManager()->GetAdapter(), nullptr));
@@ -252,7 +252,8 @@ TEST_F(SfxSystemTest, TheFrameworksActionHandlerBuildsLightsButLeavesTheGamesHos
     const zk_uint32 tracer = SfxFxHostAction::kTracer;
     EXPECT_TRUE(handler->HandleAction(&light, nullptr, nullptr));
     EXPECT_FALSE(handler->HandleAction(&tracer, nullptr, nullptr));
-    EXPECT_GT(hosts->GetHostSize(light), 0u);
+    // The light hosts are the game's: the framework's builder builds none of them.
+    EXPECT_EQ(hosts->GetHostSize(light), 0u);
     EXPECT_EQ(hosts->GetHostSize(tracer), 0u);
     // Every node's reserve holds the largest host.
     EXPECT_GE(FFX::GetExtensionASize(), hosts->GetLargestHostSize());

@@ -61,6 +61,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
+#include "Title/Source/Game/Map/MapAreaFileCaps.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Platform/Havok/hkpPhysicsData.h"
@@ -69,8 +70,8 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Map/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/MapAreaPrefabSet.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Graphics/AppModel/AcbFileCap.h"
@@ -324,14 +325,14 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         resources.Initialize(ZKKR::GetFallbackHeap());
         constexpr zk_int32 kMap = 0x0A020000;
         ResourceObjectRef held[8];
-        held[0].Assign(resources.RequestMapMsb(kMap));
+        held[0].Assign(MapAreaFiles::RequestMapMsb(resources, kMap));
         held[1].Assign(resources.RequestMapBinder(kMap));
         held[2].Assign(resources.RequestMapTextureBinder(kMap));
         held[3].Assign(resources.RequestMapLowTextures(kMap));
         held[4].Assign(resources.RequestMapGiBinder(kMap));
         held[5].Assign(resources.RequestMapLowHkxBinder(kMap));
         held[6].Assign(resources.RequestMapHighHkxBinder(kMap));
-        held[7].Assign(resources.RequestMapNavigation(kMap));
+        held[7].Assign(MapAreaFiles::RequestMapNavigation(resources, kMap));
         ResourceObjectRef plain[11];
         size_t tables = 0;
         for (const ZKTest::SampleAreaFile& file : files) {

@@ -3,7 +3,7 @@
 #include <xmmintrin.h>
 
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace CameraRigidBodyDetail {

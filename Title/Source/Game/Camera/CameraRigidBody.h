@@ -7,9 +7,9 @@
 #pragma once
 
 #include "Platform/Havok/hkpContactListener.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXPhantom.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 class PXCollisionCollector;
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 

@@ -10,8 +10,8 @@
 #include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 

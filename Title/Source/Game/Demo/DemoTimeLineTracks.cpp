@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"

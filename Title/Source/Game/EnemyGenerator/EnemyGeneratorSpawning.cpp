@@ -16,8 +16,8 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EnemyGeneratorSpawningDetail {

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/PXBulletBase.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"

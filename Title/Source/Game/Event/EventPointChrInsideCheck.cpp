@@ -10,9 +10,9 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/Physics/PXBulletBase.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventPointChrInsideCheckBits {

@@ -14,7 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Physics/PXPhantom.h"
+#include "Title/Source/Physics/PXPhantom.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ZKKR {

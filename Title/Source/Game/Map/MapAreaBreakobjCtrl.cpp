@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Framework/Source/Resource/ResourceObject.h"
-#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
+#include "Title/Source/Physics/PXBreakobjResourceObject.h"
 
 namespace MapAreaBreakobjCtrlDetail {
 

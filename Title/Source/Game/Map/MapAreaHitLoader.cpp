@@ -7,8 +7,8 @@
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapHitNames.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Map/MapHitNames.h"
+#include "Title/Source/Game/Map/MapAreaFileCaps.h"
 #include "Title/Source/Game/Map/MapObjbndResourceObject.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -104,7 +105,7 @@ void MapAreaObjectLoader::Request() {
     AppResourceManager* manager = resources != nullptr ? resources : MapAreaResourceSet::GetGameResources();
     zk_wchar name[kPathCapacity];
     if (manager == nullptr || !FormatVariantName(0, name, kPathCapacity)) return;
-    MapObjbndResourceObject* binder = manager->RequestMapObjectBinder(name);
+    MapObjbndResourceObject* binder = MapAreaFiles::RequestMapObjectBinder(*manager, name);
     if (binder != nullptr) binder->SetMapId(mapId);
     binderFile.Assign(binder);
     zk_wchar path[kPathCapacity];

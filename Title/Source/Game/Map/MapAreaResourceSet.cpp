@@ -9,7 +9,8 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Title/Source/Game/Map/GIEngineFileCaps.h"
-#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
+#include "Title/Source/Game/Map/MapAreaFileCaps.h"
+#include "Title/Source/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/Sound/SoundResourceObject.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -172,14 +173,14 @@ void MapAreaResourceSet::IssueRequests() {
     if (resources != nullptr) {
         resources->BeginMapLoadAccounting(m_mapId);
         const Names map(m_mapId);
-        Ref(kLayout).Assign(resources->RequestMapMsb(m_mapId));
+        Ref(kLayout).Assign(MapAreaFiles::RequestMapMsb(*resources, m_mapId));
         Ref(kModelArchive).Assign(resources->RequestMapBinder(m_mapId));
         Ref(kTextureArchive).Assign(resources->RequestMapTextureBinder(m_mapId));
         Ref(kLowTextures).Assign(resources->RequestMapLowTextures(m_mapId));
         Ref(kGiArchive).Assign(resources->RequestMapGiBinder(m_mapId));
         Ref(kLowHitArchive).Assign(resources->RequestMapLowHkxBinder(m_mapId));
         Ref(kHighHitArchive).Assign(resources->RequestMapHighHkxBinder(m_mapId));
-        Ref(kNaviGraph).Assign(resources->RequestMapNavigation(m_mapId));
+        Ref(kNaviGraph).Assign(MapAreaFiles::RequestMapNavigation(*resources, m_mapId));
 
         ZKTX::ZKWString path;
         for (zk_int32 i = 0; i < kTableCount; ++i) {
@@ -201,8 +202,8 @@ void MapAreaResourceSet::IssueRequests() {
         for (zk_int32 i = 0; i < 3; ++i) {
             const zk_int32 holder = kSoundBankSm + i;
             path.format(banks[i], aa, bb);
-            Ref(holder).Assign(resources->GetSoundResourceObject(path.c_str(), AllocatorOf(holder),
-                                                                 kHolders[holder - 1].readFlags));
+            Ref(holder).Assign(resources->GetOrCreateFileResource<SoundResourceObject>(
+                path.c_str(), AllocatorOf(holder), kHolders[holder - 1].readFlags));
         }
         path.format(u"map:/Breakobj/%s.breakobj", map.name);
         Ref(kBreakobj).Assign(resources->GetOrCreateFileResource<PXBreakobjResourceObject>(

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Physics/PXClothWindActions.h"
+#include "Title/Source/Physics/PXClothWindActions.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/GIEngineFileCaps.h"
+#include "Title/Source/Game/Map/MapAreaFileCaps.h"
 #include "Title/Source/Game/Map/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
@@ -17,7 +18,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -236,5 +237,6 @@ void RegisterTitleMapModule() {
     RegisterMapObjDoorComponents();
     RegisterMapObjWhiteDoorComponents();
     RegisterMapGiClasses();
+    MapAreaFiles::RegisterMapAreaFileClasses();
     RegisterMapGeneralLocationClasses();
 }

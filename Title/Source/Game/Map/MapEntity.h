@@ -21,7 +21,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 namespace ZKKR {

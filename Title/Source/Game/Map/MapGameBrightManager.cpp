@@ -5,8 +5,8 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 bool MapGameBrightManager::FindBrightnessComponent(const GameEntity* entity, bool* flag) const {

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/PXBulletBase.h"
 
 // One row of an area's event-location table (at least 48 bytes, little-endian).
 struct EventLocationRow {

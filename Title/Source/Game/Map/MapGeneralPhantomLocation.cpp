@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/MapGeneralPhantomLocation.h"
 
-#include "Title/Source/Game/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/PXBulletBase.h"
 
 MapGeneralPhantomLocation::MapGeneralPhantomLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralLocation(setup), EventPointChrInsideCheckListener(setup.allocator) {}

@@ -5,8 +5,8 @@
 #include "Title/Source/Game/Map/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXUserData.h"
 
 namespace MapHitContactListenersDetail {
 

@@ -9,11 +9,11 @@
 #include "Title/Source/Game/Map/MapHitContactListeners.h"
 #include "Title/Source/Game/Map/MapHitLayers.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXModelRigidBodyContactListener.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace MapHitPhysicsComponentDetail {

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Map/MapModelWindReactor.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"

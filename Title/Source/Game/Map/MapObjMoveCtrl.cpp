@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
-#include "Title/Source/Game/Physics/PXModelRigidBody.h"
+#include "Title/Source/Physics/PXModelRigidBody.h"
 
 MapObjMoveCtrl::MapObjMoveCtrl() { m_pushes.reserve(5); }
 

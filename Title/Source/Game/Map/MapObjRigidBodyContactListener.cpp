@@ -4,8 +4,8 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 

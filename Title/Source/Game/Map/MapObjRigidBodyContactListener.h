@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
+#include "Title/Source/Physics/PXModelRigidBodyContactListener.h"
 
 class GameEntity;
 

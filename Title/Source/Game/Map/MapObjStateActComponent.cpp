@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapStateActLocation.h"
 #include "Title/Source/Game/Map/MapTimeActServices.h"
-#include "Title/Source/Game/Physics/PXModelRigidBody.h"
+#include "Title/Source/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/Prefab/PfEvaluationFlow.h"
 #include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"

@@ -11,9 +11,9 @@
 #include "Title/Source/Game/Map/MapObjReactionCommon.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 

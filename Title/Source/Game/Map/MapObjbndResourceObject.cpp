@@ -11,7 +11,7 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
 
 #include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 MapPhysicsManager::~MapPhysicsManager() { Detach(); }
 

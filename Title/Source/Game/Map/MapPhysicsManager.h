@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Physics/HavokBroadPhaseBorder.h"
+#include "Title/Source/Physics/HavokBroadPhaseBorder.h"
 
 namespace ZKKR {
 class ZKAllocator;

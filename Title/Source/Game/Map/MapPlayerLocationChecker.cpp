@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Map/MapPlayerLocationTestsStandIn.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace MapPlayerLocationCheckerDetail {

@@ -39,7 +39,7 @@ private:
 }  // namespace MapSfxSlotCtrlDetail
 
 MapSfxSlotCtrl::MapSfxSlotCtrl(ZKKR::ZKAllocator* heap)
-    : SfxSlotCtrl(heap != nullptr ? heap : ZKKR::GetDefaultHeap()) {}
+    : RaveloSfxSlotCtrl(heap != nullptr ? heap : ZKKR::GetDefaultHeap()) {}
 
 bool MapSfxSlotCtrl::Bind(MapModelComponent* model) {
     if (!Initialize(0)) return false;

@@ -1,4 +1,4 @@
-// A map object's effect slots. MapSfxSlotCtrl is the effect framework's slot control with the
+// A map object's effect slots. MapSfxSlotCtrl is the game's effect slot control with the
 // placements answered from the object's model (its world matrix, its box centre or its dummy
 // polygons). MapSfxSlotComponent owns one, joins task slot 8 while the entity is streamed in, and
 // switches the slots' effects off while the entity's area group is not drawn and on again when it
@@ -11,14 +11,14 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
-#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSlotCtrl.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 class MapModelComponent;
 
-class MapSfxSlotCtrl : public SfxSlotCtrl {
+class MapSfxSlotCtrl : public RaveloSfxSlotCtrl {
 public:
     // The pseudo dummy ids: the object's world matrix, and that matrix at the model's box centre.
     static constexpr zk_int32 kObjectMatrix = -1;

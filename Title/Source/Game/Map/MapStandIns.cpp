@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"

@@ -30,7 +30,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"

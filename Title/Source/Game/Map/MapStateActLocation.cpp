@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/PXBulletBase.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -1,8 +1,8 @@
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntryTableStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 

@@ -25,7 +25,7 @@
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Platform/Steam/SteamUserStats.h"
 #include "Platform/Win32Ui/Win32Ui.h"
-#include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Graphics/Draw/UserFolder.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"

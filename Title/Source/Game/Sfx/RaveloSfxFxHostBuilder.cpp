@@ -2,12 +2,15 @@
 
 #include <new>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPointLightRecord.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxBlink.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxFlicker.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxRadialBlur.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxSwordTracer.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxTracer.h"
+#include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
+#include "Title/Source/Game/Sfx/SfxFxDrawEntityHostLights.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostPointWind.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -26,6 +29,8 @@ MapWindManager* RaveloSfxFxHostBuilder::FindMapWindManager() const {
 
 zk_size_t RaveloSfxFxHostBuilder::GetHostSize(zk_uint32 actionId) const {
     switch (actionId) {
+        case SfxFxHostAction::kSpotLight: return sizeof(SfxFxDrawEntityHostSpotLight);
+        case SfxFxHostAction::kPointLight: return sizeof(SfxFxDrawEntityHostPointLight);
         case SfxFxHostAction::kDirectionalLight: return sizeof(SfxFxDrawEntityHostDirectionalLight);
         case SfxFxHostAction::kFlicker: return sizeof(SfxFxDrawEntityHostFlicker);
         case SfxFxHostAction::kBlink: return sizeof(SfxFxDrawEntityHostBlink);
@@ -40,17 +45,38 @@ zk_size_t RaveloSfxFxHostBuilder::GetHostSize(zk_uint32 actionId) const {
 
 zk_size_t RaveloSfxFxHostBuilder::GetLargestHostSize() const {
     const zk_size_t base = SfxFxDrawEntityHostBuilder::GetLargestHostSize();
-    zk_size_t largest = base;
-    for (zk_uint32 id : {SfxFxHostAction::kDirectionalLight, SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink,
-                         SfxFxHostAction::kPointWind, SfxFxHostAction::kRadialBlur, SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
+    zk_size_t largest =
+        base > sizeof(SfxFxDrawEntityHostMarnPointLight) ? base : sizeof(SfxFxDrawEntityHostMarnPointLight);
+    for (zk_uint32 id :
+         {SfxFxHostAction::kSpotLight, SfxFxHostAction::kPointLight, SfxFxHostAction::kDirectionalLight,
+          SfxFxHostAction::kFlicker, SfxFxHostAction::kBlink, SfxFxHostAction::kPointWind,
+          SfxFxHostAction::kRadialBlur, SfxFxHostAction::kSwordTracer, SfxFxHostAction::kTracer}) {
         const zk_size_t own = GetHostSize(id);
         largest = own > largest ? own : largest;
     }
     return largest;
 }
 
+bool RaveloSfxFxHostBuilder::BuildLibraryPointLight(FX4CG::FXCGNodeExtension* extension,
+                                                    const FFX::FXPointLightRecord* record) {
+    if (extension == nullptr || record == nullptr) return false;
+    extension->BeforeHostConstruction();
+    void* place = extension->GetHostReserve(sizeof(SfxFxDrawEntityHostMarnPointLight));
+    if (place == nullptr) return false;
+    auto* host = new (place)
+        SfxFxDrawEntityHostMarnPointLight(GetSystem(), record, &record->startTick, extension->GetInstance());
+    extension->AfterHostConstruction(host);
+    return true;
+}
+
 FX4CG::FXCGDrawEntityHost* RaveloSfxFxHostBuilder::Construct(zk_uint32 actionId, void* place,
                                                              const SfxFxHostArgs& a) {
+    if (actionId == SfxFxHostAction::kSpotLight)
+        return new (place) SfxFxDrawEntityHostSpotLight(a.system, a.params, a.startTime, a.instance,
+                                                        a.allocator, a.releaseList, a.shaderContext);
+    if (actionId == SfxFxHostAction::kPointLight)
+        return new (place) SfxFxDrawEntityHostPointLight(a.system, a.params, a.startTime, a.instance,
+                                                         a.allocator, a.releaseList, a.shaderContext);
     if (actionId == SfxFxHostAction::kDirectionalLight)
         return new (place) SfxFxDrawEntityHostDirectionalLight(a.system, a.params, a.startTime, a.instance, a.allocator,
                                                                a.releaseList, a.shaderContext, FindMapFilterManager());

@@ -1,5 +1,6 @@
-// The game's host builder: the framework's lights and the game's own host kinds (directional
-// light, flicker, blink, point wind, radial blur, sword tracer and tracer).
+// The game's host builder: the spot and point lights the framework's action handler takes, the
+// game's own host kinds (directional light, flicker, blink, point wind, radial blur, sword tracer
+// and tracer) and the point light the effect library asks for on its own.
 #pragma once
 
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
@@ -12,6 +13,8 @@ public:
     using SfxFxDrawEntityHostBuilder::SfxFxDrawEntityHostBuilder;
     zk_size_t GetHostSize(zk_uint32 actionId) const override;
     zk_size_t GetLargestHostSize() const override;
+    bool BuildLibraryPointLight(FX4CG::FXCGNodeExtension* extension,
+                                const FFX::FXPointLightRecord* record) override;
     // The map's filter manager, which the directional light overrides: the game manager's map
     // manager's (null without one).
     virtual MapFilterManager* FindMapFilterManager() const;

@@ -12,10 +12,10 @@
 #include "Platform/D3D9/D3D9.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
-#include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Title/Source/Game/Sfx/RaveloSfxFlverModelRenderer.h"
 #include "Title/Source/Game/Sfx/RaveloSfxFxHostBuilder.h"
 #include "Title/Source/Game/Sfx/RaveloSfxFxShaderManager.h"
 #include "Title/Source/Game/Sfx/RaveloSfxWindControl.h"
@@ -242,6 +242,7 @@ RaveloSfxSystem::RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap)
     // right whichever system the manager holds.
     SfxSlotCtrl::SetSystemSource(&RaveloSfxSystem::FindGameSystem);
     SfxFxSoundOutput::Install(&m_soundOutput);
+    SfxFxModelSource::Install(&m_modelSource);
 }
 
 SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
@@ -253,6 +254,7 @@ SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
 
 RaveloSfxSystem::~RaveloSfxSystem() {
     if (SfxFxSoundOutput::GetInstalled() == &m_soundOutput) SfxFxSoundOutput::Install(nullptr);
+    if (SfxFxModelSource::GetInstalled() == &m_modelSource) SfxFxModelSource::Install(nullptr);
     for (FadingLight& fade : m_fadingLights) EndFade(fade.light);
     m_fadingLights.clear();
 }

@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxModelSource.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSoundOutput.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
@@ -169,7 +170,8 @@ private:
     zk_uint8 m_switchByte = 1;
     std::unique_ptr<SfxStandInLights> m_lights;
     GXLightManager* m_sceneLights = nullptr;
-    // Installed for the effects' sounds while this system lives.
+    // Installed for the effects' sounds and the effect binders' models while this system lives.
     RaveloSfxSoundOutput m_soundOutput;
+    RaveloSfxModelSource m_modelSource;
     ZKUT::PODVector<FadingLight> m_fadingLights;
 };

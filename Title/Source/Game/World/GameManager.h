@@ -15,7 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Framework/Source/Memory/HeapMemory.h"
-#include "Title/Source/Game/Physics/PXClothServices.h"
+#include "Title/Source/Physics/PXClothServices.h"
 #include "Title/Source/Game/World/MapEntryRequest.h"
 #include "Title/Source/Game/World/ScreenFade.h"
 

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
 #include "Title/Source/Game/World/GameApplication.h"

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/World/MorphemePhysicsRayCastWorld.h"
 
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 PXWorld* MorphemePhysicsRayCastWorld::World() const {
     if (m_world != nullptr) return m_world;

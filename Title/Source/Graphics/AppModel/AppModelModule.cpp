@@ -17,17 +17,12 @@ void RegisterTitleAppModelModule() {
     ZKRF::NameClass<ModelLinkBinderResourceObject>(ZKRF_NAMES("ModelLinkBinderResourceObject"));
     ZKRF::LinkBaseClass<ModelLinkBinderResourceObject, BinderResourceObject>();
     ZKRF::NameClass<AppFlverIblTextureGUIProxy>(ZKRF_NAMES("AppFlverIblTextureGUIProxy"));
-    // The application resource manager's model and map resources.
+    // The application resource manager's model resources and the map's split binders (the map
+    // layer names its own files).
     ZKRF::NameClass<AppFlverModelResourceObject>(ZKRF_NAMES("AppFlverModelResourceObject"));
     ZKRF::LinkBaseClass<AppFlverModelResourceObject, FileResourceObject>();
     ZKRF::NameClass<ModelBndFileObj>(ZKRF_NAMES("ModelBndFileObj"));
     ZKRF::LinkBaseClass<ModelBndFileObj, BndFileObj>();
-    ZKRF::NameClass<MsbFileCap>(ZKRF_NAMES("MsbFileCap"));
-    ZKRF::LinkBaseClass<MsbFileCap, FileResourceObject>();
-    ZKRF::NameClass<NgpFileCap>(ZKRF_NAMES("NgpFileCap"));
-    ZKRF::LinkBaseClass<NgpFileCap, FileResourceObject>();
-    ZKRF::NameClass<MapObjbndResourceObject>(ZKRF_NAMES("MapObjbndResourceObject"));
-    ZKRF::LinkBaseClass<MapObjbndResourceObject, FileResourceObject>();
     ZKRF::NameClass<MapbhdMultiMountFileCap>(ZKRF_NAMES("MapbhdMultiMountFileCap"));
     ZKRF::LinkBaseClass<MapbhdMultiMountFileCap, BhdMultiMountFileCap>();
     ZKRF::NameClass<TpfbhdMultiMountFileCap>(ZKRF_NAMES("TpfbhdMultiMountFileCap"));

@@ -13,34 +13,14 @@
 #include "Framework/Source/Resource/TpfFileCap.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
-#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
-#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
-#include "Title/Source/Game/Sound/SoundResourceObject.h"
-#include "Title/Source/Graphics/AppModel/AcbFileCap.h"
-#include "Title/Source/Graphics/Filter/RaveloFilterParamResourceObject.h"
 
 namespace AppResourceManagerGetters {
-
-// The pattern every getter shares: the object registered under key with T's class, else make(heap)
-// with its category from path when it has none, registered.
-template <class T, class Make>
-T* FindOrMake(AppResourceManager& manager, const zk_wchar* key, const zk_wchar* path, ZKKR::ZKAllocator* heap,
-              Make make) {
-    if (key == nullptr || path == nullptr) return nullptr;
-    if (ResourceObject* found = manager.Find(key, ZKRF::GetRuntimeClassOf<T>()))
-        return static_cast<T*>(found);
-    T* made = make(heap != nullptr ? heap : manager.GetResourceAllocator());
-    if (made == nullptr) return nullptr;
-    if (made->GetUsage().category == 0) made->GetUsage().SetCategory(GetResourceCategoryFromPath(path));
-    manager.Register(made);
-    return made;
-}
 
 template <class T>
 T* MakeHeader(AppResourceManager& manager, const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
               ZKKR::ZKAllocator* heap, zk_uint32 flags) {
     if (mount == nullptr) return nullptr;
-    return FindOrMake<T>(manager, name != nullptr ? name : path, path, heap, [&](ZKKR::ZKAllocator* on) {
+    return manager.FindOrMake<T>(name != nullptr ? name : path, path, heap, [&](ZKKR::ZKAllocator* on) {
         T* made = new (on) T(mount, name, path, on);
         if (made != nullptr) made->SetReadFlags(flags);
         return made;
@@ -97,16 +77,6 @@ AppFlverModelResourceObject* AppResourceManager::GetAppFlverModelResourceObject(
     return model;
 }
 
-MsbFileCap* AppResourceManager::GetMsbFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap,
-                                              zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<MsbFileCap>(
-        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-            MsbFileCap* made = new (on) MsbFileCap(path, on);
-            if (made != nullptr) made->SetReadFlags(flags);
-            return made;
-        });
-}
-
 MapbhdMultiMountFileCap* AppResourceManager::GetMapbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
                                                               const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                               zk_uint32 flags) {
@@ -135,70 +105,28 @@ HkxbhdMultiMountFileCap* AppResourceManager::GetHkxbhdFileCap(const zk_wchar* mo
                                                                           flags);
 }
 
-NgpFileCap* AppResourceManager::GetNgpFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap,
-                                              zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<NgpFileCap>(
-        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-            NgpFileCap* made = new (on) NgpFileCap(path, on);
-            if (made != nullptr) made->SetReadFlags(flags);
-            return made;
-        });
-}
-
 TpfFileCap* AppResourceManager::GetTpfFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                               zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<TpfFileCap>(
-        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-            TpfFileCap* made = new (on) TpfFileCap(path, on);
-            if (made != nullptr) made->SetReadFlags(flags);
-            return made;
-        });
+    return FindOrMake<TpfFileCap>(path, path, heap, [&](ZKKR::ZKAllocator* on) {
+        TpfFileCap* made = new (on) TpfFileCap(path, on);
+        if (made != nullptr) made->SetReadFlags(flags);
+        return made;
+    });
 }
 
 TextureResourceObject* AppResourceManager::GetTextureResourceObject(const zk_wchar* path,
                                                                     ZKKR::ZKAllocator* heap) {
-    return AppResourceManagerGetters::FindOrMake<TextureResourceObject>(
-        *this, path, path, heap,
-        [&](ZKKR::ZKAllocator* on) { return new (on) TextureResourceObject(path, on); });
+    return FindOrMake<TextureResourceObject>(
+        path, path, heap, [&](ZKKR::ZKAllocator* on) { return new (on) TextureResourceObject(path, on); });
 }
 
 AppDecalResourceObject* AppResourceManager::GetDecalResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                                    zk_uint32 priority) {
-    return AppResourceManagerGetters::FindOrMake<AppDecalResourceObject>(
-        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-            AppDecalResourceObject* made = new (on) AppDecalResourceObject(path, on);
-            if (made != nullptr) made->SetBasePriority(priority);
-            return made;
-        });
-}
-
-MapObjbndResourceObject* AppResourceManager::GetMapObjbndResourceObject(const zk_wchar* path,
-                                                                        const zk_wchar* name,
-                                                                        ZKKR::ZKAllocator* heap,
-                                                                        zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<MapObjbndResourceObject>(
-        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-            MapObjbndResourceObject* made = new (on) MapObjbndResourceObject(path, name, on);
-            if (made != nullptr) made->SetReadFlags(flags);
-            return made;
-        });
-}
-
-SoundResourceObject* AppResourceManager::GetSoundResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
-                                                                zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<SoundResourceObject>(
-        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-            SoundResourceObject* made = new (on) SoundResourceObject(path, on);
-            if (made != nullptr) made->SetReadFlags(flags);
-            return made;
-        });
-}
-
-MsbFileCap* AppResourceManager::RequestMapMsb(zk_int32 mapId) {
-    AppResourceManagerGetters::MapNames map(mapId);
-    ZKTX::ZKWString path;
-    path.format(u"map:/map/%s/%s.msb", map.name, map.name);
-    return GetMsbFileCap(path.c_str(), m_mapHeaps.resources, kMapFileFlags);
+    return FindOrMake<AppDecalResourceObject>(path, path, heap, [&](ZKKR::ZKAllocator* on) {
+        AppDecalResourceObject* made = new (on) AppDecalResourceObject(path, on);
+        if (made != nullptr) made->SetBasePriority(priority);
+        return made;
+    });
 }
 
 MapbhdMultiMountFileCap* AppResourceManager::RequestMapBinder(zk_int32 mapId) {
@@ -254,13 +182,6 @@ HkxbhdMultiMountFileCap* AppResourceManager::RequestMapHighHkxBinder(zk_int32 ma
     return GetHkxbhdFileCap(u"hihkxbnd", nullptr, path.c_str(), m_mapHeaps.resources, kMapBinderFlags);
 }
 
-NgpFileCap* AppResourceManager::RequestMapNavigation(zk_int32 mapId) {
-    AppResourceManagerGetters::MapNames map(mapId);
-    ZKTX::ZKWString path;
-    path.format(u"map:/map/%s/%s.ngp", map.name, map.name);
-    return GetNgpFileCap(path.c_str(), m_mapHeaps.resources, kMapFileFlags);
-}
-
 TpfFileCap* AppResourceManager::RequestMapTextureFile(zk_int32 mapId, const zk_wchar* name) {
     if (name == nullptr) return nullptr;
     AppResourceManagerGetters::MapNames map(mapId);
@@ -289,32 +210,3 @@ TextureResourceObject* AppResourceManager::RequestMapTexture(zk_int32 mapId, con
 CommonbndFileCap* AppResourceManager::RequestCommonClothBinder() {
     return GetCommonbndFileCap(kCommonClothPath, m_mapHeaps.global, kCommonClothFlags);
 }
-
-MapObjbndResourceObject* AppResourceManager::RequestMapObjectBinder(const zk_wchar* path) {
-    if (path == nullptr) return nullptr;
-    const std::u16string base = AppResourceManagerGetters::BaseName(path);
-    if (base.empty()) return nullptr;
-    ZKTX::ZKWString binder;
-    binder.format(IsHighQuality() ? u"objhq:/model_hq/obj/%s.bnd" : u"obj:/model/obj/%s.bnd", base.c_str());
-    return GetMapObjbndResourceObject(binder.c_str(), base.c_str(), m_mapHeaps.objects,
-                                      kMapObjectBinderFlags);
-}
-
-template <class T>
-T* AppResourceManager::GetOrCreateFileResource(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<T>(*this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-        T* made = new (on) T(path, on);
-        if (made != nullptr) made->SetReadFlags(flags);
-        return made;
-    });
-}
-
-template AcbFileCap* AppResourceManager::GetOrCreateFileResource<AcbFileCap>(const zk_wchar*, ZKKR::ZKAllocator*,
-                                                                             zk_uint32);
-template PXBreakobjResourceObject* AppResourceManager::GetOrCreateFileResource<PXBreakobjResourceObject>(
-    const zk_wchar*, ZKKR::ZKAllocator*, zk_uint32);
-template RaveloFilterParamResourceObject*
-AppResourceManager::GetOrCreateFileResource<RaveloFilterParamResourceObject>(const zk_wchar*, ZKKR::ZKAllocator*,
-                                                                             zk_uint32);
-template HkxPhysFileCap* AppResourceManager::GetOrCreateFileResource<HkxPhysFileCap>(const zk_wchar*,
-                                                                                     ZKKR::ZKAllocator*, zk_uint32);

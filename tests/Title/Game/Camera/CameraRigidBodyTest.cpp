@@ -13,7 +13,7 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace CameraRigidBodyTest {

@@ -18,7 +18,7 @@
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraRigidBody.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
-#include "Title/Source/Game/Physics/PXSkeletonMapper.h"
+#include "Title/Source/Physics/PXSkeletonMapper.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrMovementTestSupport {

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 

@@ -9,7 +9,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
-#include "Title/Source/Game/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/PXBulletBase.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
 namespace EventPointChrInsideCheckTest {

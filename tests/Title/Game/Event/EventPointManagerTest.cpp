@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Map/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 
 namespace EventPointManagerTest {
 

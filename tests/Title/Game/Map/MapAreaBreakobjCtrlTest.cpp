@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Source/Resource/ResourceObject.h"
-#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
+#include "Title/Source/Physics/PXBreakobjResourceObject.h"
 
 namespace MapAreaBreakobjCtrlTest {
 

@@ -21,9 +21,9 @@
 #include "Title/Source/Game/Map/MapBackreadHit.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

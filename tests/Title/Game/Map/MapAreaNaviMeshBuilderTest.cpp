@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Map/MapEntityFactory.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 
 namespace MapAreaNaviMeshBuilderTest {
 

@@ -21,11 +21,12 @@
 #include "Framework/Resource/FileLoadingTestSupport.h"
 #include "Framework/Source/Resource/MountDeviceCap.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Graphics/AppModel/AcbFileCap.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Game/Map/MapAreaFileCaps.h"
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
 #include "Title/Source/Graphics/Filter/FilterModule.h"
 

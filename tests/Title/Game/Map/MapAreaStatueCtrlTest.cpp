@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 
 namespace MapAreaStatueCtrlTest {

@@ -28,8 +28,8 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/HkxPhysFileCap.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

@@ -31,7 +31,7 @@
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
 #include "Title/Source/Game/World/PrefabComponents.h"

@@ -12,7 +12,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Physics/PXClothWindActions.h"
+#include "Title/Source/Physics/PXClothWindActions.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 
 namespace MapClothWindReactorTest {

@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace MapGameBrightManagerTest {

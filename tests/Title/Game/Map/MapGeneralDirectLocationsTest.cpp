@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Map/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXEntity.h"
 
 namespace MapHitContactListenersTest {
 

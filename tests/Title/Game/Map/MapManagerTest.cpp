@@ -38,8 +38,8 @@
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace MapManagerTest {
 

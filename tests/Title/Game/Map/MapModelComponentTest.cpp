@@ -44,7 +44,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Physics/PXModelRigidBody.h"
+#include "Title/Source/Physics/PXModelRigidBody.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"

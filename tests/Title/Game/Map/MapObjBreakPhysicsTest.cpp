@@ -33,8 +33,8 @@
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
-#include "Title/Source/Game/Physics/PXModelRigidBody.h"
+#include "Title/Source/Physics/PXBreakobjResourceObject.h"
+#include "Title/Source/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 

@@ -19,9 +19,9 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPhysicsManager.h"
-#include "Title/Source/Game/Physics/PXModelRigidBody.h"
-#include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXModelRigidBody.h"
+#include "Title/Source/Physics/PXModelRigidBodyContactListener.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace MapObjPhysicsComponentTest {

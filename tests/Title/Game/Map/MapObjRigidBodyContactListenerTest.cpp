@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 

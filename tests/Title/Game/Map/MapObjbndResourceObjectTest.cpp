@@ -19,9 +19,9 @@
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
-#include "Title/Source/Game/Physics/CustomMeshShape.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/CustomMeshShape.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 

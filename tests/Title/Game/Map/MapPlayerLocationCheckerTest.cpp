@@ -23,9 +23,9 @@
 #include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/Map/MapPlayerLocationTestsStandIn.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXSystem.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 

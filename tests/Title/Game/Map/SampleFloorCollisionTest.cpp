@@ -16,9 +16,9 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXSystem.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace SampleFloorCollisionTest {
 

@@ -15,8 +15,8 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 
 namespace WindReactorFunctionsTest {

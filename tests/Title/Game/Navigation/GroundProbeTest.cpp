@@ -10,7 +10,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntryTableStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 

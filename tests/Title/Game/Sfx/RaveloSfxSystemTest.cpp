@@ -12,7 +12,7 @@
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "SfxFramework/Source/Host/SfxFxDrawEntityHostBuilder.h"
-#include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
+#include "Title/Source/Game/Sfx/RaveloSfxFlverModelRenderer.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
@@ -160,6 +160,8 @@ TEST(RaveloSfxSystemHooks, TheApplicationsActionHandlerBuildsTheGamesHostsThroug
     for (zk_uint32 id : {SfxFxHostAction::kTracer, SfxFxHostAction::kPointLight, SfxFxHostAction::kDirectionalLight})
         EXPECT_TRUE(handler->HandleAction(&id, nullptr, nullptr)) << id;
     EXPECT_GT(hosts->GetHostSize(SfxFxHostAction::kDirectionalLight), 0u);
+    EXPECT_GT(hosts->GetHostSize(SfxFxHostAction::kPointLight), 0u);
+    EXPECT_GT(hosts->GetHostSize(SfxFxHostAction::kSpotLight), 0u);
     EXPECT_GE(FFX::GetExtensionASize(), hosts->GetLargestHostSize());
     effects.Stop();
 }

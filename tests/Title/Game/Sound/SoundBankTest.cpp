@@ -278,9 +278,12 @@ TEST_F(SoundBankStorageTest, TerminationDestroysTheEntriesWithoutUnregisteringTh
 TEST_F(SoundBankStorageTest, ASoundBinderResourceRegistersWhenReadAndUnregistersWhenReleased) {
     RegisterFrameworkResourceModule();
     AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
-    SoundResourceObject* character = resources.GetSoundResourceObject(u"chr:/sound/marn2_c2250.bnd", nullptr, 8193);
+    SoundResourceObject* character =
+        resources.GetOrCreateFileResource<SoundResourceObject>(u"chr:/sound/marn2_c2250.bnd", nullptr, 8193);
     ASSERT_NE(character, nullptr);
-    EXPECT_EQ(resources.GetSoundResourceObject(u"chr:/sound/marn2_c2250.bnd", nullptr, 0), character);
+    EXPECT_EQ(
+        resources.GetOrCreateFileResource<SoundResourceObject>(u"chr:/sound/marn2_c2250.bnd", nullptr, 0),
+        character);
     EXPECT_EQ(character->GetReadFlags(), 8193u);
     EXPECT_EQ(character->GetBankType(), 0);
     EXPECT_EQ(character->GetAllocator(), resources.GetResourceAllocator());
@@ -301,7 +304,8 @@ TEST_F(SoundBankStorageTest, ASoundBinderResourceRegistersWhenReadAndUnregisters
     } names[] = {{u"map:/sound/marn2_pm0101.bnd", 2}, {u"map:/sound/marn2_ps0101.bnd", 3},
                  {u"map:/sound/marn2_x0507.bnd", 3}, {u"abc.bnd", Sound::kBankTypeNone}};
     for (const auto& n : names) {
-        SoundResourceObject* made = resources.GetSoundResourceObject(n.path, nullptr, 0);
+        SoundResourceObject* made =
+            resources.GetOrCreateFileResource<SoundResourceObject>(n.path, nullptr, 0);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetBankType(), n.type);
     }

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"

@@ -14,7 +14,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"

@@ -4,8 +4,8 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Physics/PXGroupFilter.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXGroupFilter.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace GameManagerQueryTest {

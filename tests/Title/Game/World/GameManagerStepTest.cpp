@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Platform/Havok/hclWorld.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Title/Source/Game/Camera/CameraManager.h"

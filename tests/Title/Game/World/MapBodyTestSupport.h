@@ -12,8 +12,8 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace MapBodyTestSupport {
 

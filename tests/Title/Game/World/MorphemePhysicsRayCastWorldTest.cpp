@@ -7,9 +7,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/World/MorphemePhysicsRayCastWorld.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXSystem.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeChrCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 

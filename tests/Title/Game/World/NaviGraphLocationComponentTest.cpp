@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Navigation/NvLocationFinder.h"

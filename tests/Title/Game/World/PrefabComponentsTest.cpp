@@ -12,7 +12,7 @@
 #include "Title/Game/Map/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"

@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 namespace WorldModuleTest {

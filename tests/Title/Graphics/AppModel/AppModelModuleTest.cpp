@@ -34,13 +34,10 @@ TEST(AppModelModule, NamesTheModelBinderResourcesUnderTheBinderResource) {
     ASSERT_NE(acb, nullptr);
     EXPECT_EQ(acb->GetBaseClass(), ZKRF::FindRuntimeClassByName("FileResourceObject"));
 
-    // The resource manager's model and map kinds, each under its base.
+    // The resource manager's model kinds and the map's split binders, each under its base.
     const std::pair<const char*, const char*> resources[] = {
         {"AppFlverModelResourceObject", "FileResourceObject"},
         {"ModelBndFileObj", "BndFileObj"},
-        {"MsbFileCap", "FileResourceObject"},
-        {"NgpFileCap", "FileResourceObject"},
-        {"MapObjbndResourceObject", "FileResourceObject"},
         {"MapbhdMultiMountFileCap", "BhdMultiMountFileCap"},
         {"TpfbhdMultiMountFileCap", "BhdMultiMountFileCap"},
         {"GibhdMultiMountFileCap", "BhdMultiMountFileCap"},

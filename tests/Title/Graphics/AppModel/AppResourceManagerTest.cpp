@@ -16,8 +16,6 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/FlverWriter.h"
-#include "Fixtures/MsbWriter.h"
-#include "Fixtures/NgpWriter.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MdlTextureFactory.h"
@@ -25,7 +23,6 @@
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Framework/Source/Resource/TextureResourceObject.h"
 #include "Framework/Source/Resource/TpfFileCap.h"
-#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
@@ -75,26 +72,11 @@ TEST_F(GetterTest, OneObjectPerPathAndKindWhateverTheSecondCallsHeapAndFlags) {
     };
     AppResourceManager& m = manager;
     const Case cases[] = {
-        {"msb", u"map:/map/m10_02_00_00/m10_02_00_00.msb",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
-             return m.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", h, f);
-         },
-         4},
-        {"ngp", u"map:/map/m10_02_00_00/m10_02_00_00.ngp",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
-             return m.GetNgpFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.ngp", h, f);
-         },
-         4},
         {"tpf", u"tpfbnd:/m10_02_00_00/wall.dcx",
          [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
              return m.GetTpfFileCap(u"tpfbnd:/m10_02_00_00/wall.dcx", h, f);
          },
          4},
-        {"objbnd", u"obj:/model/obj/o1234.bnd",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
-             return m.GetMapObjbndResourceObject(u"obj:/model/obj/o1234.bnd", u"o1234", h, f);
-         },
-         2},
         {"mapbhd", u"map:/model/map/m10_02_00_00.mapbhd",
          [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
              return m.GetMapbhdFileCap(u"mapbnd", nullptr, u"map:/model/map/m10_02_00_00.mapbhd", h, f);
@@ -127,12 +109,6 @@ TEST_F(GetterTest, OneObjectPerPathAndKindWhateverTheSecondCallsHeapAndFlags) {
         EXPECT_EQ(first->GetReadFlags(), 2u) << c.kind;
         EXPECT_EQ(first->GetFileDataAllocator(), ZKKR::GetFallbackHeap()) << c.kind;
     }
-    // Another kind under the same path is another object.
-    EXPECT_NE(static_cast<ResourceObject*>(
-                  manager.GetNgpFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", nullptr, 0)),
-              static_cast<ResourceObject*>(
-                  manager.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", nullptr, 0)));
-
     TextureResourceObject* texture = manager.GetTextureResourceObject(u"lotpf:/m10_02_00_00/wall", nullptr);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(Wide(texture->GetName()), u"lotpf:/m10_02_00_00/wall");
@@ -142,15 +118,12 @@ TEST_F(GetterTest, OneObjectPerPathAndKindWhateverTheSecondCallsHeapAndFlags) {
 
 TEST_F(GetterTest, AGetterThatCannotMakeItsObjectAnswersNullAndRegistersNothing) {
     Heap tiny(64, 5202);
-    const zk_wchar* path = u"map:/map/m10_02_00_00/m10_02_00_00.msb";
-    EXPECT_EQ(manager.GetMsbFileCap(path, tiny.get(), 0), nullptr);
-    EXPECT_EQ(manager.GetMapbhdFileCap(u"mapbnd", nullptr, u"map:/model/map/m.mapbhd", tiny.get(), 0),
-              nullptr);
+    const zk_wchar* path = u"map:/model/map/m.mapbhd";
+    EXPECT_EQ(manager.GetMapbhdFileCap(u"mapbnd", nullptr, path, tiny.get(), 0), nullptr);
     EXPECT_EQ(manager.GetTextureResourceObject(u"lotpf:/m/x", tiny.get()), nullptr);
     EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", tiny.get(), 0, false, false), nullptr);
     EXPECT_EQ(manager.Find(path, ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
     EXPECT_EQ(manager.Find(u"c1000", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
-    EXPECT_EQ(manager.GetMsbFileCap(nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(manager.GetMapbhdFileCap(nullptr, nullptr, u"map:/model/map/m.mapbhd", nullptr, 0), nullptr);
     EXPECT_EQ(manager.GetAppFlverModelResourceObject(nullptr, nullptr, 0, true, false), nullptr);
 }
@@ -211,8 +184,6 @@ TEST_F(GetterTest, MapRequestsFormTheirPathsMountsAndFlagsOnTheMapResourceHeap) 
         return header != nullptr ? header->GetMultiMountName() : nullptr;
     };
     const Case cases[] = {
-        {"msb", manager.RequestMapMsb(kMap), u"map:/map/m10_02_00_00/m10_02_00_00.msb",
-         ZKRF::GetRuntimeClassOf<MsbFileCap>(), 256, nullptr},
         {"binder", manager.RequestMapBinder(kMap), u"map:/model/map/m10_02_00_00.mapbhd",
          ZKRF::GetRuntimeClassOf<MapbhdMultiMountFileCap>(), 2, u"mapbnd"},
         {"textures", manager.RequestMapTextureBinder(kMap), u"map:/model/map/t10_02_00_00.tpfbhd",
@@ -223,8 +194,6 @@ TEST_F(GetterTest, MapRequestsFormTheirPathsMountsAndFlagsOnTheMapResourceHeap) 
          ZKRF::GetRuntimeClassOf<HkxbhdMultiMountFileCap>(), 2, u"lohkxbnd"},
         {"high hkx", manager.RequestMapHighHkxBinder(kMap), u"map:/model/map/h10_02_00_00.hkxbhd",
          ZKRF::GetRuntimeClassOf<HkxbhdMultiMountFileCap>(), 2, u"hihkxbnd"},
-        {"navigation", manager.RequestMapNavigation(kMap), u"map:/map/m10_02_00_00/m10_02_00_00.ngp",
-         ZKRF::GetRuntimeClassOf<NgpFileCap>(), 256, nullptr},
         {"texture file", manager.RequestMapTextureFile(kMap, u"wall"), u"tpfbnd:/m10_02_00_00/wall.dcx",
          ZKRF::GetRuntimeClassOf<TpfFileCap>(), 2065, nullptr},
         {"gi texture file", manager.RequestMapGiTextureFile(kMap, u"light"), u"gibnd:/m10_02_00_00/light.dcx",
@@ -243,10 +212,10 @@ TEST_F(GetterTest, MapRequestsFormTheirPathsMountsAndFlagsOnTheMapResourceHeap) 
                   resources.get())
             << c.request;
     }
-    EXPECT_EQ(static_cast<BhdFileCap*>(cases[1].object)->GetDataExtension(), std::u16string(u".mapbdt"));
-    EXPECT_EQ(static_cast<BhdFileCap*>(cases[2].object)->GetDataExtension(), std::u16string(u".tpfbdt"));
-    EXPECT_EQ(static_cast<BhdFileCap*>(cases[3].object)->GetDataExtension(), std::u16string(u".gibdt"));
-    EXPECT_EQ(static_cast<BhdFileCap*>(cases[4].object)->GetDataExtension(), std::u16string(u".hkxbdt"));
+    EXPECT_EQ(static_cast<BhdFileCap*>(cases[0].object)->GetDataExtension(), std::u16string(u".mapbdt"));
+    EXPECT_EQ(static_cast<BhdFileCap*>(cases[1].object)->GetDataExtension(), std::u16string(u".tpfbdt"));
+    EXPECT_EQ(static_cast<BhdFileCap*>(cases[2].object)->GetDataExtension(), std::u16string(u".gibdt"));
+    EXPECT_EQ(static_cast<BhdFileCap*>(cases[3].object)->GetDataExtension(), std::u16string(u".hkxbdt"));
 
     // The published low texture is named by the file name without folder or extension.
     TextureResourceObject* texture = manager.RequestMapTexture(kMap, u"tex\\wall_a.tga");
@@ -265,34 +234,10 @@ TEST_F(GetterTest, MapRequestsFormTheirPathsMountsAndFlagsOnTheMapResourceHeap) 
     EXPECT_EQ(Wide(manager.RequestMapTextureBinder(kMap)->GetPath()),
               u"maphq:/model_hq/map/t10_02_00_00.tpfbhd");
     EXPECT_EQ(Wide(manager.RequestMapGiBinder(kMap)->GetPath()), u"maphq:/model_hq/map/g10_02_00_00.gibhd");
-    EXPECT_EQ(manager.RequestMapBinder(kMap), cases[1].object);
+    EXPECT_EQ(manager.RequestMapBinder(kMap), cases[0].object);
     manager.ClearHighQuality();
     EXPECT_EQ(manager.RequestMapTextureFile(kMap, nullptr), nullptr);
     EXPECT_EQ(manager.RequestMapTexture(kMap, nullptr), nullptr);
-}
-
-TEST_F(GetterTest, ObjectBindersTakeTheBaseNameAndTheHighQualityFolder) {
-    manager.SetMapHeaps({nullptr, objects.get(), nullptr});
-    MapObjbndResourceObject* plain = manager.RequestMapObjectBinder(u"o1234");
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(Wide(plain->GetPath()), u"obj:/model/obj/o1234.bnd");
-    EXPECT_EQ(Wide(plain->GetName()), u"obj:/model/obj/o1234.bnd");
-    EXPECT_EQ(Wide(plain->GetSecondName()), u"o1234");
-    EXPECT_EQ(plain->GetReadFlags(), 4352u);
-    EXPECT_EQ(plain->GetFileDataAllocator(), objects.get());
-    EXPECT_EQ(manager.RequestMapObjectBinder(u"obj/o1234.xyz"), plain);
-    EXPECT_EQ(manager.RequestMapObjectBinder(u"N:\\model\\obj\\o1234.flver"), plain);
-
-    manager.SetHighQuality(true);
-    MapObjbndResourceObject* high = manager.RequestMapObjectBinder(u"obj/o1234.xyz");
-    ASSERT_NE(high, nullptr);
-    EXPECT_EQ(Wide(high->GetPath()), u"objhq:/model_hq/obj/o1234.bnd");
-    EXPECT_EQ(Wide(high->GetSecondName()), u"o1234");
-    EXPECT_NE(high, plain);
-    manager.ClearHighQuality();
-
-    EXPECT_EQ(manager.RequestMapObjectBinder(nullptr), nullptr);
-    EXPECT_EQ(manager.RequestMapObjectBinder(u"obj/"), nullptr);
 }
 
 TEST_F(GetterTest, TheLowTextureMountIsSetOnlyWhileTheContainerHasNoUsers) {
@@ -424,135 +369,6 @@ TEST_F(ModelResourceTest, AFailedBuildKeepsTheEmptyModelDataAndLendsNothingAfter
     AppFlverModelResourceObject loose(u"chr:/model/chr/c1000.bnd", u"c1000", ZKKR::GetFallbackHeap());
     EXPECT_FALSE(Read(&loose, ModelBinder()));
     EXPECT_EQ(loose.GetModelData(), nullptr);
-}
-
-
-// The navigation graph resource: a read that loads holds the area's graph data, any other read
-// holds none.
-class NgpFileCapTest : public ::testing::Test {
-protected:
-    using Heap = ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy>;
-    void SetUp() override {
-        RegisterModules();
-        cap = manager.GetNgpFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.ngp", resources.get(), 0x100);
-        ASSERT_NE(cap, nullptr);
-    }
-    bool Read(ZKTest::Bytes bytes) { return cap->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())); }
-    static ZKTest::Bytes Area(zk_int32 area) {
-        ZKTest::NgpGridOptions options;
-        options.area = area;
-        return ZKTest::WriteNgp(ZKTest::MakeNgpGrid(options));
-    }
-
-    // Declared before the manager: the objects made on it go when the manager does.
-    Heap resources{1 << 18, 5231};
-    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
-    NgpFileCap* cap = nullptr;
-};
-
-TEST_F(NgpFileCapTest, AReadThatLoadsHoldsOneReferenceToTheGraphData) {
-    EXPECT_EQ(cap->GetGraphData(), nullptr);
-    ASSERT_TRUE(Read(Area(3)));
-    NvNaviGraphData* first = cap->GetGraphData();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->GetAreaKey(), NvAreaKey(3));
-    EXPECT_EQ(first->GetRefCount(), 1);
-    EXPECT_EQ(first->GetAllocator(), cap->GetFileDataAllocator());
-    // A second read replaces it.
-    ASSERT_TRUE(Read(Area(4)));
-    ASSERT_NE(cap->GetGraphData(), nullptr);
-    EXPECT_EQ(cap->GetGraphData()->GetAreaKey(), NvAreaKey(4));
-    EXPECT_EQ(cap->GetGraphData()->GetRefCount(), 1);
-}
-
-TEST_F(NgpFileCapTest, AReadThatFailsHoldsNothing) {
-    ASSERT_TRUE(Read(Area(3)));
-    ZKTest::Bytes version = Area(3);
-    version[ZKTest::kNgpVersionAt] = 2;
-    EXPECT_FALSE(Read(version));
-    EXPECT_EQ(cap->GetGraphData(), nullptr);
-    EXPECT_FALSE(cap->OnFileRead(nullptr, 64));
-    ZKTest::Bytes bytes = Area(3);
-    EXPECT_FALSE(cap->OnFileRead(bytes.data(), 0));
-    EXPECT_EQ(cap->GetGraphData(), nullptr);
-}
-
-TEST_F(NgpFileCapTest, ReleasingOrUnloadingLetsGoOfTheGraphDataAndItsSize) {
-    for (const bool unload : {false, true}) {
-        const ZKTest::Bytes bytes = Area(3);
-        ASSERT_TRUE(Read(bytes));
-        NvNaviGraphData* graph = cap->GetGraphData();
-        ASSERT_NE(graph, nullptr);
-        EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), static_cast<zk_uint32>(bytes.size()));
-        // Another holder keeps the data alive once the resource lets go.
-        graph->AddRef();
-        if (unload)
-            cap->DoUnload();
-        else
-            cap->ReleaseData();
-        EXPECT_EQ(cap->GetGraphData(), nullptr) << unload;
-        EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), 0u) << unload;
-        EXPECT_EQ(graph->GetRefCount(), 1) << unload;
-        graph->Unref();
-    }
-}
-
-// The layout resource: a read that loads holds the checked layout on the resource's heap; a refused
-// file holds none, and the resource lets go of the layout with its data.
-class MsbFileCapTest : public ::testing::Test {
-protected:
-    using Heap = ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy>;
-    void SetUp() override {
-        RegisterModules();
-        cap = manager.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", resources.get(), 0x100);
-        ASSERT_NE(cap, nullptr);
-    }
-    bool Read(ZKTest::Bytes bytes) { return cap->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())); }
-    static ZKTest::Bytes Layout() {
-        ZKTest::MsbLayoutSpec spec;
-        spec.layers = {u"layer0"};
-        return ZKTest::WriteMsb(spec).bytes;
-    }
-
-    Heap resources{1 << 16, 5237};
-    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
-    MsbFileCap* cap = nullptr;
-};
-
-TEST_F(MsbFileCapTest, AReadThatLoadsHoldsTheLayoutUntilTheDataIsReleased) {
-    EXPECT_EQ(cap->GetMsbData(), nullptr);
-    const ZKTest::Bytes bytes = Layout();
-    ASSERT_TRUE(Read(bytes));
-    ASSERT_NE(cap->GetMsbData(), nullptr);
-    EXPECT_EQ(cap->GetMsbData()->GetAllocator(), cap->GetFileDataAllocator());
-    EXPECT_EQ(cap->GetMsbData()->GetEntryCount(kMsbLayers), 1);
-    EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), static_cast<zk_uint32>(bytes.size()));
-    EXPECT_EQ(cap->GetMemorySize(1), 0u);
-    for (const bool unload : {false, true}) {
-        ASSERT_TRUE(Read(bytes));
-        if (unload)
-            cap->DoUnload();
-        else
-            cap->ReleaseData();
-        EXPECT_EQ(cap->GetMsbData(), nullptr) << unload;
-        EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), 0u) << unload;
-    }
-}
-
-TEST_F(MsbFileCapTest, ARefusedFileFailsTheReadAndHoldsNothing) {
-    ASSERT_TRUE(Read(Layout()));
-    ZKTest::MsbImage image = ZKTest::WriteMsb(ZKTest::MsbLayoutSpec{});
-    ZKTest::PatchU32(image.bytes, image.sectionAt[2] + 0x0C, image.sectionAt[1]);  // the chain turns back
-    EXPECT_FALSE(Read(image.bytes));
-    EXPECT_EQ(cap->GetLoadResult(), kMsbBadSectionChain);
-    EXPECT_EQ(cap->GetMsbData(), nullptr);
-    EXPECT_FALSE(cap->OnFileRead(nullptr, 64));
-    EXPECT_EQ(cap->GetLoadResult(), kMsbNoData);
-    // A first word other than 5 is a layout without sections.
-    ZKTest::Bytes old = Layout();
-    old[0] = 4;
-    ASSERT_TRUE(Read(old));
-    EXPECT_FALSE(cap->GetMsbData()->HasSection(kMsbLayers));
 }
 
 }  // namespace AppResourceManagerTest

@@ -20,7 +20,7 @@
 #include "Fixtures/GraphicsConfigWriter.h"
 #include "Fixtures/ScopedEnv.h"
 #include "Platform/Win32Ui/Win32Ui.h"
-#include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Graphics/Draw/UserFolder.h"
 
 namespace GraphicsConfigTest {
 

@@ -15,9 +15,9 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
-#include "Title/Source/Game/Physics/CustomMeshShape.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/CustomMeshShape.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/PXUserData.h"
 
 namespace hclClothKitTestSupport {
 

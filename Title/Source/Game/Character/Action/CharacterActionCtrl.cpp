@@ -4,7 +4,7 @@
 
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrMoveIkCtrlDetail {

@@ -8,10 +8,10 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXCollisionCollector.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrAiGroupMemberDetail {

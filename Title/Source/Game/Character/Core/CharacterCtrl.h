@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterActionCtrl;

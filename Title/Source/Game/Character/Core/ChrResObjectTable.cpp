@@ -120,7 +120,8 @@ void ChrResSoundObject::Load(ZKKR::ZKAllocator* fileAllocator, zk_int32 type, zk
     if (resources == nullptr) return;
     ZKTX::ZKWString path;
     path.format(u"chr:/sound/marn2_c%04d.bnd", type);
-    bank.Assign(resources->GetSoundResourceObject(path.c_str(), fileAllocator, kFileFlags));
+    bank.Assign(
+        resources->GetOrCreateFileResource<SoundResourceObject>(path.c_str(), fileAllocator, kFileFlags));
 }
 
 void ChrResSoundObject::Unload(ZKKR::ZKAllocator*, zk_int32) { UnregisterAndRelease(&bank, 1); }

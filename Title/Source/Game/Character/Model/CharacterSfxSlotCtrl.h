@@ -8,14 +8,14 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSlotCtrl.h"
 
 class CharacterCtrl;
 
-class CharacterSfxSlotCtrl : public SfxSlotCtrl {
+class CharacterSfxSlotCtrl : public RaveloSfxSlotCtrl {
 public:
     // Nodes come from the heap.
-    explicit CharacterSfxSlotCtrl(ZKKR::ZKAllocator* heap) : SfxSlotCtrl(heap) {}
+    explicit CharacterSfxSlotCtrl(ZKKR::ZKAllocator* heap) : RaveloSfxSlotCtrl(heap) {}
     ~CharacterSfxSlotCtrl() override;
     // Prepares the slot lists with nodes on demand, then binds the owner; false when the lists
     // cannot be prepared (the owner stays unbound).

@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Text/ZKPathUtil.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
 
 namespace ChrAsmCommonResDataDetail {
 

@@ -8,7 +8,7 @@
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCommonResData.h"
-#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"

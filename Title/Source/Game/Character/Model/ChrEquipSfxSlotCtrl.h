@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSlotCtrl.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -16,13 +16,13 @@ class ZKAllocator;
 class ChrAsmCtrl;
 struct DummyPolyMatrixQuery;
 
-class ChrEquipSfxSlotCtrl : public SfxSlotCtrl {
+class ChrEquipSfxSlotCtrl : public RaveloSfxSlotCtrl {
 public:
     // Bit of a dummy polygon value that keeps the assembled model from being asked.
     static constexpr zk_int32 kNoModelQuery = 0x8000;
 
     // Pools and nodes come from the heap.
-    explicit ChrEquipSfxSlotCtrl(ZKKR::ZKAllocator* heap) : SfxSlotCtrl(heap) {}
+    explicit ChrEquipSfxSlotCtrl(ZKKR::ZKAllocator* heap) : RaveloSfxSlotCtrl(heap) {}
     // Clears the slots first.
     ~ChrEquipSfxSlotCtrl() override;
 

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Map/MapGameBrightManager.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"

@@ -6,7 +6,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"

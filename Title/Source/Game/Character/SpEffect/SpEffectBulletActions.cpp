@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

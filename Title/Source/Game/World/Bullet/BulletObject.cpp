@@ -8,7 +8,7 @@
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletAttachMotion.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"

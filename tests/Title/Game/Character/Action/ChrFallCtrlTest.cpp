@@ -25,8 +25,8 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 namespace ChrFallCtrlTestDetail {
 

@@ -230,8 +230,8 @@ TEST_F(EffectSlotTest, DummyIdsMinusOneAndTwoCollectNothingAndPlaceAtTheOwner) {
     chr.dummies[5].push_back(dummy);
     chr.dummies[5].push_back(dummy);
     const PosQuat world = CharacterSfxSlotCtrl::ToPlacement(chr.GetWorldMatrix());
-    for (SfxSlotCtrl* slots :
-         {static_cast<SfxSlotCtrl*>(&chr.slots), static_cast<SfxSlotCtrl*>(&horizontal)}) {
+    for (RaveloSfxSlotCtrl* slots :
+         {static_cast<RaveloSfxSlotCtrl*>(&chr.slots), static_cast<RaveloSfxSlotCtrl*>(&horizontal)}) {
         CountingCollector collector;
         chr.collected.clear();
         slots->CollectDummyPolys(-1, &collector);

@@ -16,8 +16,8 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace ChrMoveIkCtrlTest {

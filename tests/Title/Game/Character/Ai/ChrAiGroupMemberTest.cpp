@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace ChrAiGroupMemberTest {

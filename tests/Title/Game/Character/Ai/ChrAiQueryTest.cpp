@@ -51,7 +51,7 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 
 namespace ChrAiQueryTest {
 

@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/WorldModule.h"

@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Animation/TimeActResourceData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"

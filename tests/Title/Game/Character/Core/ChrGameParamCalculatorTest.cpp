@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/WorldModule.h"

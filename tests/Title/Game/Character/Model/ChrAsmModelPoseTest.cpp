@@ -25,7 +25,7 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"

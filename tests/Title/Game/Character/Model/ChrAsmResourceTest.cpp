@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"

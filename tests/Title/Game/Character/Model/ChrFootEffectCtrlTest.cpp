@@ -27,15 +27,15 @@
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrFootEffectCtrlTestDetail {

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"

@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"

@@ -19,9 +19,9 @@
 #include "Title/Source/Game/Character/Physics/PlayerDashStateRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
-#include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
+#include "Title/Source/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/PXKeyframedRigidBody.h"
 
 namespace PlayerMovementRulesTest {
 

@@ -26,7 +26,7 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "BulletTestSupport.h"
-#include "Title/Source/Game/Physics/PXPhantom.h"
+#include "Title/Source/Physics/PXPhantom.h"
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Fixtures/AiManagerProbe.h"

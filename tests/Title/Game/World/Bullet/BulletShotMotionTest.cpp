@@ -13,8 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Physics/PXPhantom.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 
 namespace BulletShotMotionTest {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "Title/Game/World/Hit/HitTestSupport.h"
-#include "Title/Source/Game/Physics/PXPhantom.h"
+#include "Title/Source/Physics/PXPhantom.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"

@@ -1,5 +1,0 @@
-#include "Title/Source/Game/Physics/PXAllocators.h"
-
-ZKKR::ZKAllocator* PXAllocators::s_first = nullptr;
-ZKKR::ZKAllocator* PXAllocators::s_second = nullptr;
-ZKKR::ZKAllocator* PXAllocators::s_third = nullptr;
