@@ -24,7 +24,8 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
@@ -36,7 +37,7 @@ struct Table {
     std::vector<CharacterCtrl*> characters;
     CharacterResourceEntry entry;
 
-    bool Build(GameManager* game) {
+    bool Build(GameWorld* game) {
         CharacterManager* manager = game->GetCharacterManager();
         ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
         if (!manager) return false;
@@ -56,7 +57,7 @@ struct Table {
         }
         return true;
     }
-    void Release(GameManager* game) {
+    void Release(GameWorld* game) {
         CharacterManager* manager = game->GetCharacterManager();
         // The manager holds them: giving up the registration finalises and destroys each.
         for (CharacterCtrl* character : characters) manager->UnregisterCharacter(character);

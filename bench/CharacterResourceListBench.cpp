@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 
 namespace CharacterResourceListBench {

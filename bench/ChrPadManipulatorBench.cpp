@@ -27,7 +27,7 @@
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Fixtures/SpEffectStandInControl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/TestCamera.h"
 
 namespace ChrPadManipulatorBench {

@@ -23,7 +23,8 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace EntityHandleBench {
 
@@ -43,7 +44,7 @@ struct World {
     std::vector<ChrHandle> chrHandles;
     std::vector<GameEntityHandle> entityHandles;
 
-    bool Build(GameManager* game) {
+    bool Build(GameWorld* game) {
         CharacterManager* chr = game->GetCharacterManager();
         MapManager* maps = game->GetMapManager();
         EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
@@ -97,7 +98,7 @@ struct World {
         }
         return true;
     }
-    void Release(GameManager* game) {
+    void Release(GameWorld* game) {
         CharacterManager* chr = game->GetCharacterManager();
         for (const auto& character : characters) chr->UnregisterCharacter(character.get());
         game->GetMapManager()->SetAreaCtrl(3, nullptr);

@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace GameEntityUpdateBench {
 

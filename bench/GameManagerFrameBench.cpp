@@ -9,7 +9,8 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "HeadlessAppBench.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/StandIns/StandInControls.h"
 
 namespace GameManagerFrameBench {
@@ -44,7 +45,7 @@ void BM_InGameFrame(benchmark::State& state) {
         // The player comes with the spawn in the area wait.
         GetLocalPlayerStandInControl().playerExists = false;
         GameManagerImp* manager = nullptr;
-        if (headless.Start()) manager = static_cast<GameManagerImp*>(GetGameManager());
+        if (headless.Start()) manager = static_cast<GameManagerImp*>(GetGameWorld());
         if (manager == nullptr) {
             state.SkipWithError(headless.Error() != nullptr ? headless.Error() : "start-up failed");
         } else if (!EnterPlay(manager)) {

@@ -14,7 +14,7 @@
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace PlayerActionCtrlBenchDetail {
 

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ZKTest {
 
@@ -14,7 +14,7 @@ constexpr zk_uint32 EventTestFlag(zk_uint32 n) { return 100000 + n; }
 
 // Null without a game manager or an event manager.
 inline EventManager* OpenEventFlags() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return nullptr;
     events->Initialize();

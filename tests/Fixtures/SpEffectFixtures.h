@@ -37,7 +37,7 @@
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Fixtures/SfxSlotTestSystem.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -64,7 +64,7 @@ struct SpEffectParts {
 // Appends an entry naming the entity's target to the lock-on list, as a search would; the entity's
 // target must be registered with the game's target manager. False when no entry was had.
 inline bool AppendLockTargetEntry(CharacterLockTargetCtrl& lock, const GameEntity* entity) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     LockTargetEntry* entry = lock.AcquireEntry();
     if (game == nullptr || game->GetTargetManager() == nullptr || entry == nullptr) return false;
     entry->target = game->GetTargetManager()->MakeHandle(GetEntityTargetCtrl(entity));
@@ -187,7 +187,7 @@ struct SpEffectOnline {
     NetEnemyManager enemies;
     NetSvrManager server;
 
-    void Start(GameManager* game) {
+    void Start(GameWorld* game) {
         game->GetNetBasicManager()->connectionActive = true;
         registry.packets = &packets;
         registry.players = &players;
@@ -197,7 +197,7 @@ struct SpEffectOnline {
         registry.multiplayIdle = false;
         SetNetManagerRegistry(&registry);
     }
-    void Stop(GameManager* game) {
+    void Stop(GameWorld* game) {
         game->GetNetBasicManager()->connectionActive = false;
         if (GetNetManagerRegistry() == &registry) SetNetManagerRegistry(nullptr);
     }

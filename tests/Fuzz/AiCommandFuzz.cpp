@@ -35,7 +35,7 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Ai/AiGroup.h"
@@ -81,7 +81,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};
     const std::uint32_t seed = in.U32();
     const std::uint8_t shape = in.U8();
-    GetGameManager()->GetRandom().state.Seed(seed);
+    GetGameWorld()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
     {
         auto self = std::make_unique<ZKTest::ChrAiTestCharacter>();

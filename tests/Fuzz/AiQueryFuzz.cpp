@@ -31,7 +31,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -133,7 +133,7 @@ void Start() {
 void Run(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};
     const std::uint32_t seed = in.U32();
-    GetGameManager()->GetRandom().state.Seed(seed);
+    GetGameWorld()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
     {
         auto self = std::make_unique<ZKTest::ChrAiTestCharacter>();

@@ -24,7 +24,6 @@
 #include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 namespace BulletPacketFuzzDetail {
 

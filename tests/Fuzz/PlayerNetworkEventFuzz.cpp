@@ -13,7 +13,7 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerNetworkEventFuzzDetail {

@@ -31,7 +31,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
@@ -145,7 +145,7 @@ void Start() {
 void Run(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};
     const std::uint32_t seed = in.U32();
-    GetGameManager()->GetRandom().state.Seed(seed);
+    GetGameWorld()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
     {
         PlayerAiCommandRecord orders;

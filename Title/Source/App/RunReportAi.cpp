@@ -7,12 +7,12 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
 void SampleAi(RunReport::Phase phase) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     // The AIs and targets as play left them at the frame limit: the shutdown removes the
     // characters that hold them.

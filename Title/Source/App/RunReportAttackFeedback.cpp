@@ -4,7 +4,7 @@
 // them.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace RunReportSamplers {
@@ -14,7 +14,7 @@ void SampleAttackFeedback(RunReport::Phase phase) {
     if (phase == RunReport::Phase::AfterShutdown) return;
     RunReport::SetInt("attackCues", GetChrTimeActServices()->GetPlainSoundCount());
     if (phase != RunReport::Phase::AfterLastFrame) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (const AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr)
         RunReport::SetInt("hitEffects", hits->GetHitEffectCount());
 }

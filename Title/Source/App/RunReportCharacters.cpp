@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace RunReportSamplers {

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace RunReportCombatDetail {
@@ -54,7 +54,7 @@ void ObserveCombat() {
 void SampleCombat(RunReport::Phase phase) {
     // As play left it at the frame limit: the shutdown removes the characters.
     if (phase != RunReport::Phase::AfterLastFrame) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (const CharacterCtrl* player = LocalPlayerCharacter()) {
         RunReport::SetInt("lockOnTarget", RunReportCombatDetail::LockedParamId(player));

@@ -17,13 +17,13 @@
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Wind/SfxWindControlList.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
 void SampleEffects(RunReport::Phase phase) {
     (void)phase;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (effects == nullptr) return;
     RunReport::SetBool("effectLibraryStarted", effects->IsEffectLibraryStarted());

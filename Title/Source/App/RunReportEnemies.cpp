@@ -6,14 +6,14 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
 void SampleEnemies(RunReport::Phase phase) {
     // The enemies as play left them at the frame limit: the shutdown removes them.
     if (phase != RunReport::Phase::AfterLastFrame) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (const CharacterManager* characters = game->GetCharacterManager()) {
         long long enemies = 0;

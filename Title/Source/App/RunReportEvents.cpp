@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
@@ -29,7 +29,7 @@ constexpr zk_uint8 kDoorOpenState = 30;
 }  // namespace RunReportEventsDetail
 
 void SampleEvents(RunReport::Phase phase) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (const DemoManager* demo = game != nullptr ? game->GetDemoManager() : nullptr) {
         RunReport::SetInt("cutSceneState", static_cast<zk_int32>(demo->GetState()));
         RunReport::SetInt("cutSceneParts", demo->CountSubObjects());

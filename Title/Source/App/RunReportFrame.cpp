@@ -12,7 +12,7 @@
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/App/RunReportSamplers.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 
 namespace RunReportFrame {
@@ -43,7 +43,7 @@ void SampleFrame(RunReport::Phase phase) {
     }
     if (const ZKGR::ZKFontSystem* fonts = subsystems->GetFontSystem())
         RunReport::SetInt("textQueueDraws", static_cast<long long>(fonts->GetQueueDrawCount()));
-    if (const GameManager* game = GetGameManager()) {
+    if (const GameWorld* game = GetGameWorld()) {
         if (const ScreenFade* fade = game->GetFade()) RunReport::SetInt("fadeShaderBinds", fade->shaderBinds);
         if (const CameraManager* cameras = game->GetCameraManager()) {
             RunReport::SetInt("cameraSlot", cameras->GetActiveSlot());

@@ -2,12 +2,12 @@
 // took its memory, whether it records the local player, its ready replays and active ghosts.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
 void SampleGhosts(RunReport::Phase) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GhostReplaySystem* ghosts = game != nullptr ? game->GetGhostReplaySystem() : nullptr;
     if (ghosts == nullptr) return;
     RunReport::SetBool("ghosts.initialized", ghosts->IsInitialized());

@@ -22,13 +22,13 @@
 #include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Game/StateAct/StateActCtrl.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
 std::vector<MapEntity*> BuiltAreaObjects() {
     std::vector<MapEntity*> found;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     const MapWorld* world = map != nullptr ? map->GetWorld() : nullptr;
     for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
@@ -49,7 +49,7 @@ void SampleMap(RunReport::Phase phase) {
         return;
     }
     if (phase != RunReport::Phase::AfterLastFrame) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr) return;
     RunReport::SetInt("mapTables", map->GetParams().GetTableCount().loaded);

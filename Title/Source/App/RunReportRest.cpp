@@ -4,13 +4,13 @@
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
 void SampleRest(RunReport::Phase phase) {
     if (phase != RunReport::Phase::AfterLastFrame) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
     if (guides == nullptr) return;

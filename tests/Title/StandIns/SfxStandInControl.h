@@ -15,7 +15,7 @@
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 // An effect the game's effect system holds: its id, placement and the category and second-view
 // switch its root keeps.
@@ -57,7 +57,7 @@ private:
     // The live root instances of the game's effect system, newest first.
     static std::vector<FFX::FXEffectInstance*> LiveInstances() {
         std::vector<FFX::FXEffectInstance*> live;
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
         FFX::FXManager* manager = effects != nullptr ? effects->GetEffectManager() : nullptr;
         if (manager == nullptr) return live;

@@ -16,7 +16,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 const zk_int32 AiManager::kSharedCacheIds[AiManager::kSharedCacheCount] = {
@@ -47,7 +48,7 @@ CharacterCtrl* AttackingCharacter(GameEntity* source) {
 // The damage row of the hit's damage id in the world's damage tables (checked to hold a whole
 // row), or null.
 const zk_uint8* DamageRowOf(zk_int32 damageId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr;
     if (hits == nullptr || damageId < 0) return nullptr;
     return static_cast<const zk_uint8*>(hits->GetDamageParams().FindDamageParam(static_cast<zk_uint32>(damageId)));

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace ActionCameraOperatorDetail {
@@ -44,7 +44,7 @@ CameraActionParamRow CameraActionParamRow::Read(const void* data) {
 }
 
 bool CameraActionParamRow::Find(zk_int32 id, CameraActionParamRow* out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindActionParam(id) : nullptr;
     if (data == nullptr) return false;

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace CameraInputDetail {
@@ -36,7 +36,7 @@ const CameraInputSource& GetApplicationCameraInput() {
 }
 
 zk_float32 GetCameraMouseSensitivity() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr;
     if (options == nullptr) return 1.0f;

@@ -26,7 +26,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
@@ -88,7 +89,7 @@ CameraManager::CameraManager(ZKKR::ZKAllocator* allocator) : m_allocator(allocat
 
 CameraManager::~CameraManager() {
     // The game manager must not keep looking through a record that goes with this manager.
-    if (GameManager* game = GetGameManager()) {
+    if (GameWorld* game = GetGameWorld()) {
         const ViewParam* current = game->GetCurrentView();
         for (const ViewParam& view : m_views)
             if (current == &view) game->SetCurrentView(nullptr);
@@ -181,7 +182,7 @@ void CameraManager::SetActiveOperator(zk_int32 slot) {
         free->UpdateProjection();
     }
     m_activeSlot = slot;
-    if (GameManager* game = GetGameManager()) game->SetCurrentView(GetView(slot));
+    if (GameWorld* game = GetGameWorld()) game->SetCurrentView(GetView(slot));
 }
 
 void CameraManager::StepOperator(zk_int32 slot, const GameFrameRecord& frame) {
@@ -195,7 +196,7 @@ void CameraManager::StepOperator(zk_int32 slot, const GameFrameRecord& frame) {
 
 void CameraManager::Update(const GameFrameRecord& frame) {
     if (!m_initialized) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr)
         m_settings.Refresh(options->GetCameraWord(0), options->GetCameraWord(1));
@@ -255,7 +256,7 @@ void CameraManager::ForwardDebugInput(const AppMouseEvent& input) {
 }
 
 void CameraManager::OnMapEntered(zk_int32 mapId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     const void* row = maps != nullptr ? maps->GetParams().FindAreaRow(MapWorldHooks::MapIdToDecimal(mapId)) : nullptr;
     if (row == nullptr) return;

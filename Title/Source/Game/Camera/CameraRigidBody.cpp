@@ -4,13 +4,13 @@
 
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace CameraRigidBodyDetail {
 hkVector4 ToKit(const Vector4& v) { return hkVector4{v.x, v.y, v.z, v.w}; }
 
 PXWorld* PhysicsWorld() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace EventCameraOperatorDetail {
@@ -63,7 +63,7 @@ bool CameraEventParamRow::Read(const void* data, CameraEventParamRow* out) {
 }
 
 bool CameraEventParamRow::Find(zk_int32 id, CameraEventParamRow* out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindEventParam(id) : nullptr;
     // Read at fixed offsets: a shorter row is absent.

@@ -15,7 +15,7 @@
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
@@ -189,7 +189,7 @@ void ExFollowCameraOperator::SetAngles(zk_float32 newPitch, zk_float32 newYaw) {
 }
 
 bool ExFollowCameraOperator::StartImpact(zk_int32 id) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindExFollowImpactParam(id) : nullptr;
     CameraExFollowImpactRow row;
@@ -280,7 +280,7 @@ void ExFollowCameraOperator::Update(zk_float32 frameTime) {
     const Vector4 position = frame.characterWorld.row[3];
     probe.SetSegment(position, m_world.row[3], row.collisionRadius());
     // Camera noise turns the axes about the camera's position.
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (RumbleManager* rumble = game != nullptr ? game->GetRumbleManager() : nullptr) {
         Vector4 angles{0.0f, 0.0f, 0.0f, 0.0f};
         rumble->GetCameraNoise(&angles, position, 255u);
@@ -309,7 +309,7 @@ void ExFollowCameraOperator::StepLockOn(Frame& frame) {
     if (locked != nullptr) {
         const zk_int32 id = GetLockOnCameraOffsetId(locked);
         if (!blender.offsetPresent || id != blender.offsetId) {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
             const void* data = characters != nullptr ? characters->GetLockOnCameraOffsetParam(id) : nullptr;
             LockOnCameraOffsetRow offsets;
@@ -374,7 +374,7 @@ void ExFollowCameraOperator::StepPlatformMove(Frame& frame) {
 void ExFollowCameraOperator::StepInput(Frame& frame) {
     using namespace ExFollowCameraOperatorDetail;
     const CameraExFollowParamRow& row = blender.currentRow;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const CameraSettings settings = cameras != nullptr ? cameras->GetSettings() : CameraSettings();
     const zk_float32 sx = settings.reverseHorizontal ? -1.0f : 1.0f;
@@ -486,7 +486,7 @@ void ExFollowCameraOperator::StepOrientation(Frame& frame) {
         } else {
             turnElapsed = 0.0f;
             turnDuration = Lerp(row.resetTurnTimeMin(), row.resetTurnTimeMax(), std::fabs(Wrap(facing - yaw)) / kPi);
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
             const bool keepPitch = cameras != nullptr && cameras->GetSettings().keepPitchOnReset;
             turnTargetPitch = keepPitch ? pitch : resetPitchDegrees * kDegree;

@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/CameraRowBytes.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ExFollowParamBlenderDetail {
 constexpr zk_uint16 kFloatOffsets[] = {
@@ -87,7 +87,7 @@ bool CameraExFollowImpactRow::Read(const void* data, CameraExFollowImpactRow* ou
 ExFollowParamBlender::ExFollowParamBlender() = default;
 
 bool ExFollowParamBlender::FindRow(zk_int32 id, CameraExFollowParamRow* out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindExFollowParam(id) : nullptr;
     if (data == nullptr) return false;

@@ -20,7 +20,7 @@
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlAnimatedSkeleton.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
@@ -80,7 +80,7 @@ bool Finite(const Matrix44& m) {
     return true;
 }
 PXWorld* PhysicsWorld() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 zk_int32 ModelNumber(const CharacterCtrlBase* character) {
@@ -128,7 +128,7 @@ bool CameraGrapplerParamRow::Read(const void* data, CameraGrapplerParamRow* out)
 }
 
 bool CameraGrapplerParamRow::Find(zk_int32 id, CameraGrapplerParamRow* out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindGrapplerParam(id) : nullptr;
     // Read at fixed offsets: a shorter row is absent.
@@ -328,7 +328,7 @@ void GrapplerCameraOperator::PlayCameraAnimation(zk_int32 animationId, bool loop
     if (n == 0) return;
     zk_int32 v = 0;
     if (n > 1) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
         const Vector4 viewForward = CameraForwardOf(cameras != nullptr ? cameras->GetView(-1) : nullptr);
         Vector4 facing{0.0f, 0.0f, 1.0f, 0.0f};
@@ -429,7 +429,7 @@ void GrapplerCameraOperator::SampleAndBlend(zk_float32 dt) {
 }
 
 void GrapplerCameraOperator::EndCamera() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr) cameras->RemoveRequest(requestId);
 }
 

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Camera/CameraRigidBody.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace IngameCameraOperatorDetail {
@@ -50,7 +50,7 @@ PerspectiveCameraOperator* IngameCameraOperator::GetSubCamera(zk_int32 index) co
 
 bool IngameCameraOperator::Initialize() {
     if (!TransitionCameraOperator::Initialize()) return false;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     m_targetHandle.Assign(player);
     const bool setUp = action.Setup(player, 10) && defaultCamera.Setup(player, 0) && subjective.Setup(player, 0) &&
@@ -93,7 +93,7 @@ void IngameCameraOperator::Update(zk_float32 frameTime) {
     if (m_current != before)
         if (PerspectiveCameraOperator* left = GetSubCamera(before)) left->Reset();
     if (m_targetHandle.GetCharacter() == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
         if (player == nullptr) return;
         SetTarget(player);
@@ -131,7 +131,7 @@ void IngameCameraOperator::UpdateSubjectiveWeight() {
         weight = 1.0f;
     }
     m_subjectiveWeight = weight;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (ViewParam* view = cameras != nullptr ? cameras->GetView(-1) : nullptr) view->lodOverride = weight;
 }

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
@@ -117,7 +117,7 @@ bool CameraMenuParamRow::Read(const void* data, CameraMenuParamRow* out) {
 }
 
 bool CameraMenuParamRow::Find(zk_int32 id, CameraMenuParamRow* out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindMenuParam(id) : nullptr;
     return data != nullptr && Read(data, out);
@@ -220,7 +220,7 @@ void MenuCameraOperator::Update(zk_float32 dt) {
     look = Add(pivot, CameraStickRules::Turn(row.menuLookOffset, pitch, yaw));
 
     // 3. Input.
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const CameraSettings settings = cameras != nullptr ? cameras->GetSettings() : CameraSettings();
     wallAvoidMode = settings.wallAvoidance;
@@ -305,7 +305,7 @@ void MenuCameraOperator::StepOrientation(zk_float32 dt, const CharacterCtrlBase&
             yaw = facing;
             return;
         }
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
         const bool keepPitch = cameras != nullptr && cameras->GetSettings().keepPitchOnReset;
         turnElapsed = 0.0f;

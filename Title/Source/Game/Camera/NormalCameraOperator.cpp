@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace NormalCameraOperatorDetail {
@@ -47,7 +47,7 @@ Vector4 CameraBasePoint(zk_uint8 mode, const CharacterCtrlBase* character) {
 }
 
 bool ClipHorizontalMove(Vector4* goal, const Vector4& from) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return false;
     PXSphereCastInput input;
@@ -94,7 +94,7 @@ bool CameraNormalParamRow::Read(const void* data, CameraNormalParamRow* out) {
 }
 
 bool CameraNormalParamRow::Find(zk_int32 id, CameraNormalParamRow* out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindNormalParam(id) : nullptr;
     return data != nullptr && Read(data, out);
@@ -176,7 +176,7 @@ void NormalCameraOperator::Update(zk_float32 dt) {
     CameraNormalParamRow row;
     if (character == nullptr || !CameraNormalParamRow::Find(rowId, &row)) return;
     m_fieldOfView = row.fov;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const CameraSettings settings = cameras != nullptr ? cameras->GetSettings() : CameraSettings();
     CameraInputFrame input;

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Camera/DebugCameraInput.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Input/AppPadState.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace PlayerCameraOperatorDetail {
@@ -90,7 +90,7 @@ Vector4 PlayerCameraOperator::ShortestRotation(const Vector4& a, const Vector4& 
 
 void PlayerCameraOperator::Update(zk_float32 dt) {
     using namespace PlayerCameraOperatorDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     if (player == nullptr) return;
     Vector4 position;

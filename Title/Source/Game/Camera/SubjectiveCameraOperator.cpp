@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace SubjectiveCameraOperatorDetail {
@@ -45,7 +45,7 @@ bool CameraSubjectiveParamRow::Read(const void* data, CameraSubjectiveParamRow* 
 }
 
 bool CameraSubjectiveParamRow::Find(zk_int32 id, CameraSubjectiveParamRow* out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindSubjectiveParam(id) : nullptr;
     return data != nullptr && Read(data, out);
@@ -93,7 +93,7 @@ void SubjectiveCameraOperator::Update(zk_float32 dt) {
     using SubjectiveCameraOperatorDetail::Lerp;
     CameraSubjectiveParamRow row;
     const bool found = CameraSubjectiveParamRow::Find(rowId, &row);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const CameraSettings settings = cameras != nullptr ? cameras->GetSettings() : CameraSettings();
     const zk_float32 s = static_cast<zk_float32>(settings.speed) / 100.0f;

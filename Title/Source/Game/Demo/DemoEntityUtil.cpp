@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 MapObjExtraComponent* FindMapObjExtraComponent(const GameEntity* entity) {
@@ -24,7 +24,7 @@ MapDemoComponent* FindMapDemoComponent(const GameEntity* entity) {
 
 namespace DemoEntityUtil {
 const Vector4* BlockOrigin(zk_int32 mapId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     return map != nullptr ? map->GetBlockWorldOrigin(map->GetBlockIndex(mapId)) : nullptr;
 }

@@ -6,7 +6,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 DemoExtraResource::DemoExtraResource(AppResourceManager* manager) : m_manager(manager) {
@@ -19,7 +19,7 @@ void DemoExtraResource::Load() {
     Release();
     AppResourceManager* manager = m_manager;
     if (manager == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         manager = game != nullptr ? game->GetResourceManager() : nullptr;
     }
     if (manager == nullptr) return;

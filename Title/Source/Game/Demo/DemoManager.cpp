@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
@@ -181,7 +181,7 @@ void DemoManager::LowerSessionCounter() {
 void DemoManager::LoadDemoParam() {
     AppResourceManager* resources = m_resources;
     if (resources == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         resources = game != nullptr ? game->GetResourceManager() : nullptr;
     }
     if (resources == nullptr) return;
@@ -201,7 +201,7 @@ bool DemoManager::FindDemoParamRow(zk_int32 sceneNumber, DemoParamRow& out) cons
 
 void DemoManager::RequestDemo(zk_int32 sceneNumber, bool fadeInAtEnd, bool fadeOutAtStart) {
     if (m_state != DemoState::Idle) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr) m_mapId = map->GetCurrentMapId();
     m_sceneNumber = sceneNumber;
     m_skipRequested = 0;
@@ -245,7 +245,7 @@ bool DemoManager::Abort() {
 }
 
 void DemoManager::Update(zk_float32 frameTime) {
-    if (GetGameManager() == nullptr) return;
+    if (GetGameWorld() == nullptr) return;
     while (m_state != DemoState::Idle && RunState(frameTime)) {
     }
     Tail(frameTime);
@@ -287,7 +287,7 @@ bool DemoManager::IsSkipInputHeld() const { return DemoPacketCtrl::IsSkipInput()
 void DemoManager::CutToBlack() { StartFadeToOne(0.0f, 0); }
 
 bool DemoManager::IsMapNotReady() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     return map != nullptr && !map->AreAllAreasReady();
 }
@@ -346,7 +346,7 @@ bool DemoManager::SetUpTimeline() {
 }
 
 bool DemoManager::StateLoadExtra() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr || !map->AreAllAreasReady()) return false;
     const Sound::SoundManager* sound = Sound::GetSoundManager();
@@ -366,7 +366,7 @@ bool DemoManager::StateWaitExtra() {
 }
 
 bool DemoManager::StateCheckStart() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterCtrlBase* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     const NetSessionManager* session = NetGetSessionManager();
     const bool blocked = (player != nullptr && !player->IsReadyForEvents()) ||
@@ -405,7 +405,7 @@ bool DemoManager::StatePrepare() {
 
 bool DemoManager::IsPreloaded() const {
     if (m_player != nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
         DemoRequirementCursor cursor;
         DemoRequirement entries[kRequirementBatch];
@@ -454,7 +454,7 @@ bool DemoManager::StatePlay() {
 }
 
 bool DemoManager::StateUnload() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (m_player != nullptr && map != nullptr) {
         DemoRequirementCursor cursor;
@@ -530,7 +530,7 @@ void DemoManager::Tail(zk_float32 frameTime) {
     if (m_player != nullptr) m_player->Step(frameTime);
     const bool waiting = DemoManagerDetail::IsWaitingState(m_state);
     m_waitTime = waiting ? m_waitTime + frameTime : 0.0f;
-    if (GameManager* game = GetGameManager()) game->SetLongWait(waiting && m_waitTime >= kLongWaitSeconds);
+    if (GameWorld* game = GetGameWorld()) game->SetLongWait(waiting && m_waitTime >= kLongWaitSeconds);
 }
 
 void DemoManager::UpdateSlotAttachments() {

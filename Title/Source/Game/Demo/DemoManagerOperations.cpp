@@ -15,7 +15,7 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameApplication.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
@@ -24,7 +24,7 @@ namespace DemoManagerOperationsDetail {
 
 template <class F>
 void ForEachCharacter(F&& f) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return;
     const auto& list = characters->GetActiveList();
@@ -95,7 +95,7 @@ void DemoManager::EnterPhysics() {
     DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) {
         if (CastGameEntity<CharacterCtrl>(character) != nullptr) character->SetProxySuspended(true);
     });
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
         save->SetPeriodicSaveEnabled(false);
 }
@@ -103,7 +103,7 @@ void DemoManager::EnterPhysics() {
 void DemoManager::LeavePhysics() {
     if (!m_physicsHeld) return;
     m_physicsHeld = 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
         save->SetPeriodicSaveEnabled(true);
     DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) {
@@ -114,7 +114,7 @@ void DemoManager::LeavePhysics() {
 void DemoManager::EnterWorld() {
     if (m_worldSwitched) return;
     m_worldSwitched = 1;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     game->SetDemoWorldFlag(1);
     if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(true);
@@ -145,7 +145,7 @@ void DemoManager::EnterWorld() {
 void DemoManager::LeaveWorld() {
     if (!m_worldSwitched) return;
     m_worldSwitched = 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (FeManager* fe = game->GetFeManager()) {
         fe->ShowLayers(kFrontEndLayerMask);
@@ -172,7 +172,7 @@ void DemoManager::LeaveWorld() {
 void DemoManager::EnterFreeze() {
     if (m_worldFrozen) return;
     m_worldFrozen = 1;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game != nullptr) {
         // Grabs in progress are let go for good; leaving the freeze does not bring them back.
         if (CharacterManager* characters = game->GetCharacterManager())
@@ -197,7 +197,7 @@ void DemoManager::LeaveFreeze() {
     if (!m_worldFrozen) return;
     m_worldFrozen = 0;
     m_holdLevel = 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (AttackHitManager* hits = game->GetAttackHitManager()) hits->SetSuspended(0);
     if (BulletEmitterManager* emitters = game->GetBulletEmitterManager()) emitters->Suspend(0);
@@ -211,7 +211,7 @@ void DemoManager::LeaveFreeze() {
 void DemoManager::EnterMapOverrides() {
     if (m_mapOverridesSet) return;
     m_mapOverridesSet = 1;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     DemoParamRow row;
     if (game == nullptr || !FindDemoParamRow(m_sceneNumber, row)) return;
     if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
@@ -230,7 +230,7 @@ void DemoManager::EnterMapOverrides() {
 void DemoManager::LeaveMapOverrides() {
     if (!m_mapOverridesSet) return;
     m_mapOverridesSet = 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager()) generators->RestoreZone();
     if (m_drawGroupsChanged) {

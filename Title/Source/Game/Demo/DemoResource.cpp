@@ -5,7 +5,7 @@
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Title/Source/Game/Demo/DemoResourceObject.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 DemoResourceObject* DemoResource::GetDemoResourceObject(AppResourceManager* manager, const zk_wchar* path,
@@ -34,7 +34,7 @@ void DemoResource::Load(zk_int32 sceneNumber) {
     Unload();
     AppResourceManager* manager = m_manager;
     if (manager == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         manager = game != nullptr ? game->GetResourceManager() : nullptr;
     }
     ZKTX::ZKWString path;

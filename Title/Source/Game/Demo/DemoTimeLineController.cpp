@@ -4,7 +4,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 template <class R>
 R* DemoTimeLineController::MakeRecord(R*& head) {
@@ -130,7 +130,7 @@ zk_float32 DemoTimeLineController::GetValue(zk_int32 key, zk_int32 cut) const {
 
 bool DemoTimeLineController::ShowObject(zk_int32 sceneNumber, zk_int32 objectNumber, zk_uint16 subNumber,
                                         bool show) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr) return false;
     const zk_int32 block = DemoManager::SceneBlockId(sceneNumber);

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
@@ -48,7 +48,7 @@ zk_int32 S32(const zk_uint8* b) {
 zk_int16 S16(const zk_uint8* b) { return static_cast<zk_int16>(b[0] | (b[1] << 8)); }
 
 MapManager* Map() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
@@ -405,7 +405,7 @@ void DemoTimeLineTalk::OnClipEnter(const MqbTrack* clip, const MqbResource* reso
         for (zk_int32 i = 1; i <= 4 && name[i] >= u'0' && name[i] <= u'9'; ++i) number = number * 10 + (name[i] - u'0');
     const zk_int32 text = number * 10000 + DemoTimeLineDispositionsDetail::S32(payload);
     if (m_context->voiceQueue != nullptr) m_context->voiceQueue->PlayCurrent();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     // The sound system tells no line lengths yet: the text shows for the clip's length.
     if (FeManager* fe = game != nullptr ? game->GetFeManager() : nullptr)
         fe->ShowTalkText(m_context->mapId, text, DemoTimeLineDispositionsDetail::Seconds(clip));

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/MqbKeyTracks.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace DemoTimeLineLightDetail {
@@ -33,7 +33,7 @@ void Colours(const zk_uint8* row, zk_float32 (&diffuse)[3], zk_float32& diffuseI
 }
 
 RaveloSfxSystem* Effects() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetSfxSystem() : nullptr;
 }
 

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/Demo/MqbReader.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace DemoTimeLinePlayerDetail {
 
@@ -174,7 +174,7 @@ void DemoTimeLinePlayer::NextCut() {
     if (m_controller != nullptr) m_controller->ResetFocus();
     BuildList();
     if (m_controller != nullptr) m_controller->ReleaseUntouched();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (RaveloSfxSystem* sfx = game != nullptr ? game->GetSfxSystem() : nullptr) sfx->NotifyCutChanged();
 }
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace DemoTimeLineSlotsDetail {
@@ -131,7 +131,7 @@ bool DemoSfxSlot::Start(const Vector4* positions, zk_int32 argument) {
     if (m_count <= 0 || m_allocator == nullptr) return false;
     void* block = m_allocator->AllocateAligned(sizeof(FX4CG::FXCGSfxCtrl) * static_cast<zk_size_t>(m_count),
                                                alignof(FX4CG::FXCGSfxCtrl));
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* sfx = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (block != nullptr) {
         m_handles = static_cast<FX4CG::FXCGSfxCtrl*>(block);

@@ -22,7 +22,8 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Physics/PXClothWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
@@ -36,7 +37,7 @@ namespace DemoTimeLineTracksDetail {
 constexpr zk_float32 kHalfPi = 1.57079632679489661923f;
 
 CameraManager* Cameras() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCameraManager() : nullptr;
 }
 
@@ -280,7 +281,7 @@ void DemoTimeLineSkeleton::CreateCharacter(zk_int32 number, const Matrix44& worl
                                            zk_float32 frame) {
     if (CharacterCtrlBase* old = m_character.GetCharacter()) old->RequestDelete();
     m_character = ChrHandle();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     CharacterCtrlBase* source = nullptr;
     bool create = characters != nullptr;
@@ -384,7 +385,7 @@ void DemoTimeLineSkeleton::RestoreMapObject() {
 
 bool DemoTimeLineSkeleton::TakeMapObject(const zk_wchar* name, const zk_wchar* animation, const Matrix44& matrix,
                                          zk_float32 frame) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     MapManager::NamedObject* object =
         map != nullptr ? map->FindObjectByName(DemoManager::SceneBlockId(m_context->sceneNumber), name) : nullptr;

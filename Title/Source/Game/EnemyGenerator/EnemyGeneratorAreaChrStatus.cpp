@@ -12,7 +12,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EnemyGeneratorAreaChrStatusDetail {
 // The allocation's header: the block start and the record count, two 64-bit words here, so the
@@ -107,7 +107,7 @@ void EnemyGeneratorAreaChrStatus::WriteStoredEntry(std::vector<zk_uint8>* out) c
 }
 
 void EnemyGeneratorAreaChrStatus::Clear() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     MapSnapDataManager* snaps = maps != nullptr ? maps->GetSnapDataManager() : nullptr;
     if (GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag() && snaps != nullptr && m_mapId != -1) {

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/CheckedParamTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
@@ -97,7 +97,7 @@ bool EnemyGeneratorAreaCtrl::Bind(EnemyGeneratorAreaChrStatus* status, zk_uint8 
     status->AttachArea(this);
     for (zk_uint32 i = 0; i < count; ++i)
         if (generators[i] != nullptr) generators[i]->SetRecord(status->GetRecord(i));
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events != nullptr && !NetGetGameManagerFlag()) {
         for (zk_uint32 i = 0; i < count; ++i) {

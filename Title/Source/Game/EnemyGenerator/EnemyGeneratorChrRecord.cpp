@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/ParamRowField.h"
@@ -58,7 +58,7 @@ EnemyGeneratorDeadCounter* DeadCounterOf(const EnemyGeneratorCtrl* generator) {
 }
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -102,7 +102,7 @@ const void* EnemyGeneratorChrRecord::GetParam() const {
 }
 
 zk_int32 EnemyGeneratorChrRecord::GetMapId() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || m_generator == nullptr) return -1;
     const MapAreaCtrl* area = maps->GetAreaCtrl(m_generator->GetBlockSlot());

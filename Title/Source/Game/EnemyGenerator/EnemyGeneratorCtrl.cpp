@@ -27,7 +27,7 @@
 #include "Title/Source/Game/World/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EnemyGeneratorCtrlDetail {
@@ -40,26 +40,26 @@ constexpr zk_float32 kDegreesToRadians = 0.0174532924f;
 constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_uint8 kModeFollowsEntity = 3;
 
-GameManager* Game() { return GetGameManager(); }
+GameWorld* Game() { return GetGameWorld(); }
 
 EventManager* Events() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
 CharacterManager* Characters() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
 MapManager* Maps() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
 // The playthrough cycle of the player's record (0 without game data).
 zk_int32 PlaythroughCycle() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const PlayerStatusRecord* status = data != nullptr ? data->GetPlayerStatus() : nullptr;
     return status != nullptr ? status->GetRound() : 0;
@@ -229,7 +229,7 @@ EnemyGeneratorCtrl::EnemyGeneratorCtrl(const CreateInfo& info)
         Place(m_origin, info.placementRow, entity);
     }
     ComputeDeathLimit();
-    GameManager* game = Game();
+    GameWorld* game = Game();
     if (TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr) {
         // The generator holds one reference and the table another. The target lives on the
         // table's heap: the area's heaps may go before the table drops a released row.
@@ -655,7 +655,7 @@ void EnemyGeneratorCtrl::RequestResources(zk_uint8 rank) {
     using namespace EnemyGeneratorCtrlDetail;
     if (CharacterManager* characters = Characters())
         characters->RequestCharacterResources(ReadRow(chrRow, EnemyGeneratorChrRow::kChrParamId), rank);
-    GameManager* game = Game();
+    GameWorld* game = Game();
     if (AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr) {
         ai->AddScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1));
         ai->AddScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2));
@@ -669,7 +669,7 @@ void EnemyGeneratorCtrl::ReleaseResources() {
     if (chrRow != nullptr) {
         if (CharacterManager* characters = Characters())
             characters->ReleaseCharacterResources(ReadRow(chrRow, EnemyGeneratorChrRow::kChrParamId));
-        GameManager* game = Game();
+        GameWorld* game = Game();
         if (AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr) {
             ai->ReleaseScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1));
             ai->ReleaseScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2));
@@ -687,7 +687,7 @@ void EnemyGeneratorCtrl::RegisterSign() {
     if (kind == 2) {
         NetRegisterNpcPhantomGenerator(this);
     } else if (kind == 1 || kind == 3) {
-        GameManager* game = EnemyGeneratorCtrlDetail::Game();
+        GameWorld* game = EnemyGeneratorCtrlDetail::Game();
         if (SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr)
             signJob = signs->RegisterGeneratorSign(this);
     }
@@ -695,7 +695,7 @@ void EnemyGeneratorCtrl::RegisterSign() {
 
 void EnemyGeneratorCtrl::CancelSign() {
     if (signJob == 0) return;
-    GameManager* game = EnemyGeneratorCtrlDetail::Game();
+    GameWorld* game = EnemyGeneratorCtrlDetail::Game();
     if (SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr) signs->CancelGeneratorSign(signJob);
     signJob = 0;
 }

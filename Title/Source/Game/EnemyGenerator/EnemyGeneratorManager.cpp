@@ -18,7 +18,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace EnemyGeneratorManagerDetail {
 
@@ -27,11 +28,11 @@ constexpr zk_float32 kPartSettleTime = 0.5f;
 constexpr zk_int32 kEventRunningPredicate = 13;
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 MapManager* Maps() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 CharacterCtrlBase* Player() {
@@ -508,7 +509,7 @@ bool EnemyGeneratorManager::IsGeneratorReady(const EnemyGeneratorCtrl* generator
     const void* chrRow = generator->GetChrRow();
     if (characters == nullptr || chrRow == nullptr || generator->GetChrParamRow() == nullptr) return false;
     if (!characters->IsCharacterReady(ReadRow(chrRow, EnemyGeneratorChrRow::kChrParamId))) return false;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     const zk_int32 aiIds[2] = {ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1), ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2)};
     for (zk_int32 id : aiIds)

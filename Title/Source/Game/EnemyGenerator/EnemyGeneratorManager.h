@@ -136,7 +136,7 @@ public:
     void SetPlayerStart(zk_int32 mapId, zk_uint8 startFlag, const Vector4& position, const Vector4& rotation);
     void SetStartPending(bool pending) { m_startPending = pending; }
     // Creates the local player at the stored start (CharacterManager::CreatePlayer) and hands it
-    // to the game manager (GameManager::TakePlayer); null while the map's area or the character
+    // to the game manager (GameWorld::TakePlayer); null while the map's area or the character
     // manager is missing or the creation fails (start stays pending).
     CharacterCtrl* SpawnPlayer();
     // The flag word the created player reads a saved player record of the kind with (kind 1:

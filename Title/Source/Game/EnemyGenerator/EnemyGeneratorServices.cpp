@@ -38,7 +38,7 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 
@@ -58,11 +58,11 @@ constexpr const zk_wchar* kSharedDamageMap = u"m40_03_00_00";
 constexpr zk_int32 kOwnerChainLimit = 64;
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 MapManager* Maps() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 CharacterCtrlBase* Player() {
@@ -328,7 +328,7 @@ bool EnemyGeneratorManager::IsPlayerPlaced() const {
 CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     using namespace EnemyGeneratorServicesDetail;
     if (!m_startPending) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = Maps();
     CharacterManager* characters = Characters();
     if (game == nullptr || maps == nullptr || characters == nullptr) return nullptr;

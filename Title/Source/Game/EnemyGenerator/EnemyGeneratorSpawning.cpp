@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EnemyGeneratorSpawningDetail {
 
@@ -99,7 +99,7 @@ CharacterCreateRequest BuildCreateRequest(const EnemyGeneratorChrRecord& record,
 }
 
 MapEntity* CastDown(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return nullptr;
     const Vector4 start{position.x, position.y + up, position.z, 1.0f};
@@ -131,7 +131,7 @@ CharacterCtrl* EnemyGeneratorManager::CreateCharacter(EnemyGeneratorChrRecord* r
     using namespace EnemyGeneratorSpawningDetail;
     if (record == nullptr || generator == nullptr || record->GetCharacter() != nullptr) return nullptr;
     if ((record->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath) != 0 && record->IsFinishedDying()) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr || generator->GetParam() == nullptr || generator->GetChrRow() == nullptr) return nullptr;
     if (generator->GetChrParamRow() == nullptr || !IsGeneratorReady(generator)) return nullptr;

@@ -29,7 +29,7 @@
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EventBonfireManagerDetail {
@@ -55,15 +55,15 @@ zk_int32 ReadInt(const zk_uint8* row, zk_size_t at) {
     return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(row + at));
 }
 
-GameManager* Game() { return GetGameManager(); }
+GameWorld* Game() { return GetGameWorld(); }
 
 MapManager* Maps() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
 EventManager* Events() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -473,7 +473,7 @@ void EventBonfireManager::StartRest() {
         if (component != nullptr) requests->handle = GameEntityHandle::FromEntity(component->GetOwner());
     }
     EventManager* events = Events();
-    GameManager* game = Game();
+    GameWorld* game = Game();
     const zk_uint8* row = m_current->row;
     if (row != nullptr && game != nullptr) {
         const zk_int32 low = ReadInt(row, kRowCameraLow), high = ReadInt(row, kRowCameraHigh);
@@ -528,13 +528,13 @@ void EventBonfireManager::Update(zk_float32 frameTime) {
             m_time = 0.0f;
             m_actionStep = kNoStep;
             m_action = 0;
-            if (GameManager* game = Game())
+            if (GameWorld* game = Game())
                 if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager()) generators->RestAll();
             if (MapManager* maps = Maps()) maps->OnBonfireRest();
             if (events != nullptr) events->OnBonfireRest();
             break;
         case kResting: {
-            GameManager* game = Game();
+            GameWorld* game = Game();
             NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
             if (NetIsOnlineSetUp() && online != nullptr && online->GetSummonManager()->IsBusy()) {
                 if (EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr)
@@ -577,7 +577,7 @@ void EventBonfireManager::StepAction() {
         case kStarting: {
             MarkPlayer(kActionMark, m_action == 4 ? kWarpActionValue : kActionValue, true);
             RaiseSummonLocks();
-            GameManager* game = Game();
+            GameWorld* game = Game();
             NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
             if (m_action == 2 && online != nullptr && m_current != nullptr && m_current->row != nullptr)
                 online->SetBonfireValue(ReadInt(m_current->row, kRowAction2Value));
@@ -638,7 +638,7 @@ void EventBonfireManager::FinishAction() {
     const zk_int32 id = m_current->id;
     MapManager* maps = Maps();
     if (maps != nullptr) maps->OnBonfireUsed(id);
-    if (GameManager* game = Game())
+    if (GameWorld* game = Game())
         if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager()) generators->OnValueEntryChanged(id);
     if (EventManager* events = Events()) events->OnBonfireUsed(id);
     ReleaseSummonLocks();
@@ -698,7 +698,7 @@ void EventBonfireManager::ReleaseSummonLocks() {
 }
 
 void EventBonfireManager::HoldInputAndAi() {
-    GameManager* game = EventBonfireManagerDetail::Game();
+    GameWorld* game = EventBonfireManagerDetail::Game();
     if (m_inputHeld == 0) {
         m_inputHeld = 1;
         GameCallLog::AddValue("Player", "HoldInput", 1);
@@ -711,7 +711,7 @@ void EventBonfireManager::HoldInputAndAi() {
 }
 
 void EventBonfireManager::ReleaseInputAndAi() {
-    GameManager* game = EventBonfireManagerDetail::Game();
+    GameWorld* game = EventBonfireManagerDetail::Game();
     if (m_inputHeld != 0) {
         m_inputHeld = 0;
         GameCallLog::AddValue("Player", "HoldInput", 0);
@@ -723,7 +723,7 @@ void EventBonfireManager::ReleaseInputAndAi() {
 }
 
 void EventBonfireManager::PlayEffect(zk_int32 effectId, bool atDummyPoly) const {
-    GameManager* game = EventBonfireManagerDetail::Game();
+    GameWorld* game = EventBonfireManagerDetail::Game();
     RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     const MapObjBonfireComponent* component = m_current != nullptr ? FindComponent(m_current->id) : nullptr;
     if (component == nullptr) return;

@@ -23,24 +23,24 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventBossBattleManagerDetail {
 
 constexpr zk_size_t kReservedGeneratorIds = 16;
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
 FeManager* FrontEnd() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
 CharacterCtrl* LocalPlayer() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
 }
 
@@ -84,7 +84,7 @@ void ReleaseCameraParam() {
 
 // The number of session members the online part reports: 0 offline or without a session.
 zk_int32 CountSessionMembers() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr && NetIsOnlineSetUp() ? game->GetNetBasicManager() : nullptr;
     NetSessionObject* session = net != nullptr ? net->GetSessionObject() : nullptr;
     return session != nullptr ? session->GetCount() : 0;
@@ -96,7 +96,7 @@ EventPacketBossBattleCtrl* Packets() {
 }
 
 void RunVictoryStep(zk_int32 mapIndex, zk_int32 battleId, const void* row) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps != nullptr && row != nullptr)
         maps->RunBossVictoryStep(mapIndex, battleId, ReadFloat(row, EventBossBattleManager::kRowAreaValue));
@@ -105,7 +105,7 @@ void RunVictoryStep(zk_int32 mapIndex, zk_int32 battleId, const void* row) {
 // The bullet of a victory: identity orientation at the position. Every member hands out its own
 // victory, so the bullet is not announced to the others.
 void LaunchBullet(GameEntity* owner, zk_int32 bulletId, const Vector4& position, zk_int32 launchKind) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
     if (bullets == nullptr || bulletId == 0) return;
     BulletCreateInfo info;
@@ -151,7 +151,7 @@ void EventBossBattleManager::Reset() {
 
 void EventBossBattleManager::CollectGroupCharacters(zk_int32 mapIndex, zk_uint8 groupId,
                                                     std::vector<CharacterCtrlBase*>& out) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
     if (generators == nullptr || game->GetCharacterManager() == nullptr) return;
     std::vector<EnemyGeneratorCtrl*> found;
@@ -218,7 +218,7 @@ void EventBossBattleManager::AbortBattle() {
 }
 
 void EventBossBattleManager::CountGenerators() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
     EnemyGeneratorDeadCounter* counter = generators != nullptr ? generators->GetDeadCounter() : nullptr;
     if (counter != nullptr)
@@ -237,7 +237,7 @@ void EventBossBattleManager::EndBattle(bool victory) {
     }
     SetChrBossBattleMark(false);
     if (victory) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         NetBasicManager* net = game != nullptr && NetIsOnlineSetUp() ? game->GetNetBasicManager() : nullptr;
         if (NetSummonManager* summons = net != nullptr ? net->GetSummonManager() : nullptr)
             summons->NotifyBossBattleEnded();

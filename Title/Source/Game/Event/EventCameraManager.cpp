@@ -5,13 +5,13 @@
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace EventCameraManagerDetail {
 
 CameraManager* Cameras() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCameraManager() : nullptr;
 }
 

@@ -3,12 +3,12 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 void EventClatteryItemDrop::Setup() {
     const EventManager* events = GetEventManagerOfGame();
     if (events == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(events->GetEventCommonInt(kMapRow)) : -1;
     m_valueRow = mapIndex >= 0 && mapIndex < EventManager::kMapBlockCount ? static_cast<zk_uint8>(mapIndex) : kNoRow;

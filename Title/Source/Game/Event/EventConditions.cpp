@@ -29,17 +29,17 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EventConditions {
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
 MapManager* Maps() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
@@ -602,7 +602,7 @@ bool EventConditionEvent_CompareTaskState::Evaluate() {
 EventConditionEvent_CompareStateTime::EventConditionEvent_CompareStateTime(zk_float32 minimum, zk_float32 maximum,
                                                                            zk_int32 op)
     : m_time(minimum), m_start(EventConditions::Time()), m_op(op) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (minimum != maximum && game != nullptr) {
         // A fraction in [0, 1) from the top 24 bits of the next word.
         const zk_float32 fraction = static_cast<zk_float32>(game->GetRandom().Next() >> 8) * (1.0f / 16777216.0f);
@@ -776,7 +776,7 @@ EventConditionItem_CompareItemNum::EventConditionItem_CompareItemNum(zk_int32 it
                                                                      zk_int32 count, zk_int32 op)
     : m_itemId(itemId), m_placeMask(placeMask), m_count(count), m_op(op) {}
 bool EventConditionItem_CompareItemNum::Evaluate() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
     return inventory != nullptr && EventConditionOp::Compare(m_op, inventory->CountHeld(m_itemId, m_placeMask), m_count);

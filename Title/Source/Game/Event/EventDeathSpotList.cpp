@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace EventDeathSpotListDetail {
@@ -39,7 +39,7 @@ bool IsMarkingAttack(zk_int32 attackId) {
 
 void EventDeathSpotList::AddDeathSpot(zk_int32 mapKey, zk_int32 entityEventId, zk_float32 radius, zk_uint32 flagId,
                                       zk_int16 dummyPolygon) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return;
     const MapEntity* entity = maps->FindMapObjectByLocalId(mapKey, entityEventId);

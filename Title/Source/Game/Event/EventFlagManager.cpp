@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 static_assert(EventFlagBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventFlagBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,
@@ -146,7 +146,7 @@ void EventFlagManager::FreeAllBlocks() {
 }
 
 bool EventFlagManager::IsOnlineGuest() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return NetIsOnlineSetUp() && game != nullptr && game->GetReloadMark();
 }
 
@@ -207,7 +207,7 @@ void EventFlagManager::OnAreaLoaded(zk_int32 mapId) {
 
 void EventFlagManager::RunMapCases(zk_int32 mapId) {
     using namespace EventFlagManagerDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (mapId == kBossRoomMapId && !GetFlag(kBossRoomFlag)) {
         EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
@@ -392,7 +392,7 @@ void EventFlagManager::HoldTable(ParamFileResourceObject* table) { m_table.Hold(
 void EventFlagManager::ReleaseTable() { m_table.Release(); }
 
 EventFlagManager* EventFlagManager::GetCurrent() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetFlagManager() : nullptr;
 }

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 
 namespace EventGraveCtrlDetail {
@@ -18,7 +18,7 @@ EventValueManager* Values() {
 }  // namespace EventGraveCtrlDetail
 
 bool EventGraveCtrl::GetPlayTime(zk_int32* seconds) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const SaveSlotSummaryTable* summaries = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
     if (summaries == nullptr) return false;

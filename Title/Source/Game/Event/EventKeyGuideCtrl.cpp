@@ -11,7 +11,7 @@
 #include "Title/Source/Physics/PXBulletBase.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
@@ -122,13 +122,13 @@ EventKeyGuideCtrl::EventKeyGuideCtrl(ZKKR::ZKAllocator* allocator) : EventPointC
 EventKeyGuideCtrl::~EventKeyGuideCtrl() { Reset(); }
 
 EventKeyGuideManager* EventKeyGuideCtrl::Manager() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetKeyGuideManager() : nullptr;
 }
 
 bool EventKeyGuideCtrl::Setup(const EventKeyGuideRequest& request) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     // The event manager's table refuses rows shorter than a guide reads.
     return SetupRow(events != nullptr ? events->FindKeyGuideRow(request.rowId) : nullptr, EventKeyGuideRow::kSize,

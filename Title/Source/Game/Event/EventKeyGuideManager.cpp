@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventKeyGuideManagerDetail {
 constexpr zk_int8 kPriorities[EventKeyGuideManager::kKindCount] = {
@@ -318,12 +318,12 @@ void EventKeyGuideManager::StepDisplay(FeManager* frontEnd) {
 }
 
 bool EventKeyGuideManager::IsWorldInCutScene() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetDemoWorldFlag() != 0;
 }
 
 FeManager* EventKeyGuideManager::GetFrontEnd() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
@@ -334,7 +334,7 @@ bool EventKeyGuideManager::IsCycleTriggered() const {
 }
 
 CharacterCtrl* EventKeyGuideManager::GetLocalPlayer() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
 }
 
@@ -360,14 +360,14 @@ bool EventKeyGuideManager::IsEntryUsable(const Slot& entry, CharacterCtrl* playe
 }
 
 bool EventKeyGuideManager::IsTalkBusy() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventTalkManager* talk = events != nullptr ? events->GetTalkManager() : nullptr;
     return talk != nullptr && talk->IsBusy();
 }
 
 zk_float32 EventKeyGuideManager::GetHiddenHoldTime() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetEventCommonFloat(kHiddenHoldFloat) : 0.0f;
 }

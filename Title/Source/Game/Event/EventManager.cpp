@@ -37,7 +37,8 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameHeapIds.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace EventManagerDetail {
@@ -134,7 +135,7 @@ constexpr zk_int32 kReturnPointMapId = MapWorldHooks::MakeMapId(20, 21, 0, 0);
 constexpr zk_int32 kReturnPointId = 1700000;
 
 MapManager* Maps() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
@@ -262,7 +263,7 @@ void EventManager::Initialize() {
 void EventManager::AcquireParams(AppResourceManagerBase* resources) {
     using namespace EventManagerDetail;
     if (resources == nullptr) return;
-    ZKKR::ZKAllocator* heap = GetHeapAllocator(GameManager::kRegulationHeapId);
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(GameHeapIds::kRegulation);
     for (zk_int32 i = 0; i < kTableCount; ++i)
         m_tables[i].Hold(resources->GetParamFileResourceObject(kTables[i].path, heap, 0));
     if (m_flagManager != nullptr) m_flagManager->HoldTable(resources->GetParamFileResourceObject(kFlagListPath, heap, 0));
@@ -325,7 +326,7 @@ void EventManager::Update(zk_float32 frameTime) {
 // While the game is in play online, the summon manager's two hold counters are raised once while
 // the player's area does not permit multiplayer, and lowered again when it does.
 void EventManager::UpdateSummonLock() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr || !game->IsInGame() || !NetIsOnlineSetUp()) return;
     NetSummonPendingStore* summons = NetGetSummonManager();
     MapManager* maps = game->GetMapManager();
@@ -522,7 +523,7 @@ void EventManager::UpdatePoints(zk_float32 frameTime) {
 
 void EventManager::SetMapEntry(zk_int32 mapId, zk_int32 mode, zk_int32 value) {
     using namespace EventManagerDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PlayerGameData* player = game != nullptr && game->GetGameDataManager() != nullptr ? GetLocalPlayerGameData() : nullptr;
     if (mode == 1 && value == kReturnPointId && mapId == kReturnPointMapId && player != nullptr) {
         Matrix44 point;
@@ -558,7 +559,7 @@ void EventManager::GetMapEntryRequest(MapEntryRequest& request) const {
 }
 
 bool EventManager::RequestMapEntry() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return false;
     MapEntryRequest request;
     request.placementKind = -1;
@@ -598,7 +599,7 @@ zk_int32 EventManager::GetFogSlot(zk_int32 slot) const {
 // ---- Locks
 
 void EventManager::SetSaveAllowed(bool allowed) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr) saves->SetAllowMark(allowed);
 }
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Event/EventNotifyManager.h"
 
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -15,7 +15,7 @@ zk_uint32 EventNotifyManager::DamageKindBit(zk_int32 index) {
 }
 
 zk_uint8 EventNotifyManager::AttackClassOf(zk_int32 damageParamId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr;
     if (hits == nullptr) return 0;
     const DamageParamContainer& params = hits->GetDamageParams();

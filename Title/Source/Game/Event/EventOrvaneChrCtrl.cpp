@@ -28,12 +28,12 @@
 #include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace EventOrvaneChrCtrlDetail {
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -55,7 +55,7 @@ constexpr zk_float32 kTimedModeTime = 1.5f;
 
 // The map entity of the event id in the loaded area of the map.
 MapEntity* FindEntityByEventId(zk_int32 mapId, zk_int32 eventId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->FindMapObjectByLocalId(mapId, eventId) : nullptr;
 }
@@ -416,7 +416,7 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             if (entry != nullptr) out.SetInt(entry->unpackedValues[ClampInt(arg(1), 0, 7)]);
             return true;
         case Q::kIsInView: {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
             truth(cameras != nullptr && character != nullptr && cameras->IsEntityInView(character));
             return true;

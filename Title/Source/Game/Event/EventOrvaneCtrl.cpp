@@ -22,7 +22,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
@@ -39,12 +39,12 @@ constexpr zk_int32 kEquipSlots[11] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 3};
 constexpr zk_int32 kReleaseOrder[EventOrvaneCtrl::kHoldCount] = {4, 3, 5, 6, 0, 1, 2};
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
 RumbleManager* Rumble() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRumbleManager() : nullptr;
 }
 }  // namespace EventOrvaneCtrlTables
@@ -57,7 +57,7 @@ EventOrvaneCtrl::~EventOrvaneCtrl() {
 }
 
 bool EventOrvaneCtrl::Init(OrvaneData* data, EventTaskCtrl* task) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (task == nullptr || game == nullptr || game->GetMapManager() == nullptr) return false;
     if (!Reset(data)) return false;
     for (Orvane::OrvaneMachine*& machine : m_chain) machine = nullptr;
@@ -176,7 +176,7 @@ bool EventOrvaneCtrl::SetHold(zk_int32 bit, bool on) {
     if (bit < 0 || bit >= kHoldCount) return false;
     const bool held = IsHeld(bit);
     if (held == on) return held;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     switch (bit) {
         case kHoldSummonFirst:
         case kHoldSummonSecond: {

@@ -32,7 +32,7 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventOrvaneCtrlCharacterCommands {
 using EventOrvaneCtrlLookups::FindEventPoint;
@@ -94,7 +94,7 @@ bool ChangeSoul(CharacterCtrl* player, zk_int32 amount) {
 
 // The bullet of the parameter id from the position, identity orientation, owned by the player.
 void LaunchBulletAt(CharacterCtrl* owner, zk_int32 bulletId, const Vector4& position) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
     if (bulletId == 0 || emitters == nullptr) return;
     BulletEmitRequest request;
@@ -160,7 +160,7 @@ bool EventOrvaneCtrl::WarpCharacterToPoint(CharacterCtrl* character, zk_int32 ma
     requests->requestedRotation = UnitRotation(point->GetWorldMatrix());
     requests->requestFlags |= ChrTargetRecord::kRequestPosition | ChrTargetRecord::kRequestRotation;
     if (!camera) return true;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (cameras == nullptr || cameras->GetIngameCamera() == nullptr) return false;
     cameras->SetActiveOperator(kIngameCameraSlot);
@@ -231,7 +231,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
         }
         case C::kNoticeEventToCharacters: {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
             if (characters == nullptr) return true;
             for (CharacterCtrlBase* base : characters->GetActiveList()) {
@@ -248,7 +248,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             if (a(1) != 0 || state == nullptr) return true;
             state->SetStatusFlag(ChrStatusFlag::LethalLanding, true);
             state->SetStatusFlag(ChrStatusFlag::FallKill, true);
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr)
                 cameras->HandleRequest(CameraMessage::FallDead(true));
             return true;

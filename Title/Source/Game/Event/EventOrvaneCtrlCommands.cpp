@@ -8,11 +8,11 @@
 #include "Title/Source/Game/Event/EventTaskManager.h"
 #include "Title/Source/Game/Event/EventTimerManager.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventOrvaneCtrlCommands {
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 

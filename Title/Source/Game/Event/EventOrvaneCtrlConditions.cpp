@@ -9,10 +9,10 @@
 #include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 zk_int32 EventOrvaneCtrl::MapIndexOfNumber(zk_int32 number) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->FindAreaIndex(MapWorldHooks::DecimalToMapId(number)) : -1;
 }

@@ -9,17 +9,17 @@
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventOrvaneCtrlLookups {
 
 MapManager* Maps() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
 EnemyGeneratorManager* Generators() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
 }
 
@@ -42,7 +42,7 @@ const MapGeneralLocation* FindEventPoint(zk_int32 mapId, zk_int32 pointId) {
 }
 
 ItemInventory2* GetGameDataInventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }

@@ -44,7 +44,7 @@
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
@@ -465,7 +465,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         }
         case C::kIncrementKeyRowCounter: {
             // The counter of the key-table row whose value is 0; no such row selects no counter.
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             const zk_uint8 key = FindItemTableRow(0);
             if (game == nullptr || game->GetGameDataManager() == nullptr || key == 255) return true;
             SetPlayerCounter(key, static_cast<zk_uint8>(GetPlayerCounter(key) + 1));

@@ -23,12 +23,12 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EventOrvaneCtrlQueries {
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -245,7 +245,7 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
             return true;
         case Q::kIsInGame: {
             // Phase 3: the game manager is in its in-game state.
-            const GameManager* game = GetGameManager();
+            const GameWorld* game = GetGameWorld();
             truth(game != nullptr && game->GetPhase() == 3);
             return true;
         }

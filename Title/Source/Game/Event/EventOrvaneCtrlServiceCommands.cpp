@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
 namespace EventOrvaneCtrlServiceCommands {
@@ -44,7 +44,7 @@ constexpr zk_int32 kNpcScreenSecondText = 89901;
 constexpr zk_int32 kMaxArguments = 30;
 
 FeManager* FrontEnd() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
@@ -310,7 +310,7 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
     namespace C = EventServiceCommand;
     EventManager* events = GetEventManagerOfGame();
     EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     switch (id) {
         case C::kSetCameraParam: {
             const zk_int32 paramId = EventOrvaneCtrl::ArgumentInt(event, 1);
@@ -395,7 +395,7 @@ bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
     namespace C = EventServiceCommand;
     EventManager* events = GetEventManagerOfGame();
     EventBossBattleManager* battles = events != nullptr ? events->GetBossBattleManager() : nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     switch (id) {
         case C::kBeginBossBattle: {
             const zk_int32 battleId = ArgumentCount(event) >= 1 ? EventOrvaneCtrl::ArgumentInt(event, 1) : 1;
@@ -469,7 +469,7 @@ bool EventOrvaneCtrl::ExecuteServiceCommand(zk_int32 id, Orvane::OrvaneEvent& ev
 }
 
 void EventOrvaneCtrl::StopCameraNoise() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RumbleManager* rumble = game != nullptr ? game->GetRumbleManager() : nullptr;
     if (rumble == nullptr) return;
     rumble->StopCameraNoise(m_cameraNoiseHandle);
@@ -477,7 +477,7 @@ void EventOrvaneCtrl::StopCameraNoise() {
 }
 
 void EventOrvaneCtrl::StopPadRumble() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RumbleManager* rumble = game != nullptr ? game->GetRumbleManager() : nullptr;
     if (rumble == nullptr) return;
     rumble->StopPadRumble(m_padRumbleHandle);

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
@@ -35,7 +35,7 @@ constexpr zk_int32 kObjectActionSubId = 38;
 constexpr zk_int32 kPhaseOnlyKind = -9999;
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 

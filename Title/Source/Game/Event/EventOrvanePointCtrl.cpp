@@ -10,11 +10,11 @@
 #include "Title/Source/Game/Event/EventScriptIds.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventOrvanePointCtrlDetail {
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 }  // namespace EventOrvanePointCtrlDetail

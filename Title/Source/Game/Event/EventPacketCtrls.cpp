@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventPacketCtrlsDetail {
 
@@ -212,7 +212,7 @@ void EventPacketFlagCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, z
         const zk_int32 slot = body[0];
         EventValueManager* values = events->GetValueManager();
         const NetSummonPendingStore* summons = NetIsOnlineSetUp() ? NetGetSummonManager() : nullptr;
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         if (values == nullptr || summons == nullptr || maps == nullptr || slot < 1 || slot >= kAreaSlotCount) return;
         zk_int32 mapId = -1;

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventPhantomReturnDetail {
 constexpr zk_size_t kMaxUnits = FixedWString::kMaxLength;
@@ -80,7 +80,7 @@ EventPhantomReturn::EventPhantomReturn(zk_uint8 mode) : m_mode(mode) {}
 EventPhantomReturn::~EventPhantomReturn() = default;
 
 zk_uint8 EventPhantomReturn::GetLocalPlayerMode() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     return player != nullptr ? player->GetMode() : 0;
 }
@@ -256,7 +256,7 @@ bool EventPhantomReturn::IsSessionActive() const {
 }
 
 FeManager* EventPhantomReturn::GetFrontEnd() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
@@ -265,7 +265,7 @@ zk_int32 EventPhantomReturn::GetDrawParamWord() const {
 }
 
 void EventPhantomReturn::Remunerate(zk_int32 draw) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr)
         windows->ShowItemLotReward(EventItemDraw{draw, 0}, 1);

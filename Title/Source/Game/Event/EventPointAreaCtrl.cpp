@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventPointAreaCtrlRules {
 zk_float32 SquaredDistance(const Vector4& a, const Vector4& b) {
@@ -28,7 +28,7 @@ Vector4 PlayerPosition() {
 // The shared generator's next word modulo the count (count above 0).
 const MapGeneralLocation* Pick(const std::vector<const MapGeneralLocation*>& candidates) {
     if (candidates.empty()) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const zk_uint32 word = game != nullptr ? game->GetRandom().Next() : 0u;
     return candidates[word % static_cast<zk_uint32>(candidates.size())];
 }
@@ -169,7 +169,7 @@ const MapGeneralLocation* EventPointAreaCtrl::ChooseSpawnPoint(zk_int32 setId, z
         if (existing.setId == setId) set = &existing;
     if (set == nullptr || set->head == nullptr) return nullptr;
     zk_float32 r1 = 0.0f, r2 = 0.0f;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr) maps->FindAppearance(setId, &r1, &r2);
     const zk_float32 inner = r1 * r1, outer = r2 * r2;
     const Vector4 player = PlayerPosition();

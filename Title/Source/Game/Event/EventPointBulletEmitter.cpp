@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
@@ -16,7 +16,7 @@ Matrix44 EventPointBulletEmitter::GetWorldMatrix() const {
 }
 
 bool EventPointBulletEmitter::Fire(zk_int32 bulletId, zk_int32 value, GameEntity* owner) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
     if (bullets == nullptr) return false;
     BulletCreateInfo info;

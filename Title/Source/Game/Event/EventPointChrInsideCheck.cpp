@@ -13,7 +13,7 @@
 #include "Title/Source/Physics/PXBulletBase.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventPointChrInsideCheckBits {
 constexpr zk_uint64 Bit(zk_int32 slot) { return zk_uint64{1} << slot; }
@@ -277,7 +277,7 @@ void EventPointChrInsideCheckListener::OnLeave(PXSimpleShapePhantom* phantom, PX
 
 bool EventPointChrInsideCheckListener::Activate(const PXShapeDesc& shape, const Matrix44& transform,
                                                 zk_uint32 targetClasses) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
@@ -320,7 +320,7 @@ void EventPointChrInsideCheckListener::ClearTracking() {
 
 void EventPointChrInsideCheckListener::Deactivate() {
     if (m_phantom != nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr) world->RemoveEntity(m_phantom);
         m_phantom->SetListener(nullptr);
     }
@@ -338,7 +338,7 @@ void EventPointChrInsideCheckListener::Deactivate() {
 }
 
 void EventPointChrInsideCheckListener::SetTransform(const Matrix44& matrix) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (m_phantom != nullptr && game != nullptr && game->GetPhysicsWorld() != nullptr) m_phantom->SetTransform(matrix);
 }
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventResidentActions {
 constexpr zk_int32 kChances[5] = {10, 20, 30, 40, 50};
@@ -130,7 +130,7 @@ bool EventResidentAction_CheckGiantsSeed::Run() {
     if (counter > m_lastCounter && !flag) {
         // Taken as unsigned: a stored value above the counter gives the last step too.
         const zk_uint32 n = counter - static_cast<zk_uint32>(GetEventValue(kValue)) - 1u;
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (game != nullptr && static_cast<zk_int32>(game->GetRandom().Next() % 100u) < GetChance(n))
             SetEventFlag(kFlag, true);
     }

@@ -22,7 +22,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventResultDetail {
 
@@ -39,7 +39,7 @@ constexpr zk_int32 kPenaltyMemberRole = 5;
 constexpr zk_int32 kOwnerPenaltyMemberRole = 6;
 
 EventManager* Events() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -177,7 +177,7 @@ void EventResultBase::PlayResultJingle(bool alternate) {
 bool EventResultBase::IsOnlineSetUp() const { return NetIsOnlineSetUp(); }
 
 bool EventResultBase::IsCutScenePlaying() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetDemoWorldFlag() != 0;
 }
 
@@ -441,7 +441,7 @@ void EventResult::OnOwnDeath() {
     }
     if (penaltyMember) ChrChangePenaltyByStep(GetLocalPlayer(), 2);
     if (events != nullptr) events->ResetSaveLock();
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
         save->RequestSave(SaveRequestCode::OwnDeath);
 }
@@ -536,7 +536,7 @@ EventWindowManager* EventResult::GetWindows() const {
 }
 
 FeManager* EventResult::GetFrontEnd() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 

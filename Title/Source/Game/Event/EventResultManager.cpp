@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventResultManagerDetail {
 
@@ -106,7 +106,7 @@ void EventResultManager::Update(zk_float32 frameTime) {
             const NetSummonFlows* flows = NetGetSummonFlows();
             if (!m_result->IsClosing() && flows != nullptr && !flows->allReady) return;
         } else {
-            const GameManager* game = GetGameManager();
+            const GameWorld* game = GetGameWorld();
             if (game == nullptr || !game->IsInGame()) return;
         }
     }
@@ -188,7 +188,7 @@ void EventResultManager::OnCharacterDead(CharacterCtrlBase* victim, CharacterCtr
         own.type = hasVictimRow && victimRow.role == kArenaRole ? kArenaLoss : kOwnDeath;
         AddResult(own);
         m_lastKiller = static_cast<zk_uint32>(record.word4);
-        const EventManager* events = GetGameManager() != nullptr ? GetGameManager()->GetEventManager() : nullptr;
+        const EventManager* events = GetGameWorld() != nullptr ? GetGameWorld()->GetEventManager() : nullptr;
         // The mark hides the prompts, and with them the front end's guide scene.
         if (EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr)
             guides->SetDeathMark();

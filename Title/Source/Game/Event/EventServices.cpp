@@ -39,7 +39,7 @@
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
@@ -80,7 +80,7 @@ const MapGeneralLocation* FindLocation(zk_int32 mapId, zk_int32 locationId) {
 }
 
 EventTaskCtrl* FindTask(zk_int32 mapIndex, zk_int32 taskId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventTaskManager* tasks = events != nullptr ? events->GetTaskManager() : nullptr;
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
@@ -99,7 +99,7 @@ bool SetWarp(const EventWarpRecord& record) {
 
 bool AddHitRegistration(zk_int32 mapIndex, zk_int32 value, zk_int32 id, zk_uint8 keep) {
     if (GetEventManagerOfGame() == nullptr) return false;
-    AttackHitManager* hits = GetGameManager()->GetAttackHitManager();
+    AttackHitManager* hits = GetGameWorld()->GetAttackHitManager();
     if (hits == nullptr) return false;
     const zk_int32 before = hits->GetDamageExclusionSize();
     hits->AddDamageExclusion(id, static_cast<zk_uint8>(mapIndex + kHitKindOffset), keep, value);
@@ -107,7 +107,7 @@ bool AddHitRegistration(zk_int32 mapIndex, zk_int32 value, zk_int32 id, zk_uint8
 }
 
 CharacterCtrl* LocalPlayer() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
 }
 
@@ -127,7 +127,7 @@ bool GimmickAccepts(GameEntity* entity, zk_int32 test, const GameEntity* other) 
 
 // The sign manager's test of a sign entity's id.
 bool SignAccepts(GameEntity* object) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const SignKeyGuideEntity* sign = SignKeyGuideEntity::CastFrom(object);
     const SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr;
     return sign != nullptr && signs != nullptr && signs->IsSignUsable(sign->tableIndex);
@@ -157,7 +157,7 @@ void RecordWhiteDoorOwner(GameEntity* door, GameEntity* actor) {
 bool TakeItemPack(GameEntity* object, GameEntity* actor) {
     const CharacterCtrlBase* character = CharacterCtrl::CastFrom(actor);
     MapItemPackEntity* pack = MapItemPackEntity::CastFrom(object);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (character == nullptr || pack == nullptr || maps == nullptr) return false;
     if (ChrType::GetRole(character->GetChrType()) != kChrTypeRoleLocalPlayer) return false;
@@ -167,7 +167,7 @@ bool TakeItemPack(GameEntity* object, GameEntity* actor) {
 }  // namespace EventServicesDetail
 
 EventManager* GetEventManagerOfGame() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -314,7 +314,7 @@ bool AddAreaHitRegistration(zk_int32 mapIndex, zk_int32 value, zk_int32 id) {
 void RemoveAreaHitRegistrations(zk_int32 mapIndex) {
     using namespace EventServicesDetail;
     if (GetEventManagerOfGame() == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game->GetAttackHitManager();
     if (hits == nullptr || game->GetEnemyGeneratorManager() == nullptr) return;
     hits->RemoveDamageExclusions(static_cast<zk_uint8>(mapIndex + kHitKindOffset), kKeepArea);
@@ -327,7 +327,7 @@ namespace EventServicesDetail {
 
 // The navigation graph of the map's area (the area number is the map id's first part).
 NvNaviGraphData* NavGraphOfMap(zk_int32 mapId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NvNavigationSystem* navigation = game != nullptr ? game->GetNavigationSystem() : nullptr;
     const NvNaviGraphWorld* world = navigation != nullptr ? navigation->GetGraphWorld() : nullptr;
     if (world == nullptr || mapId == -1) return nullptr;
@@ -386,7 +386,7 @@ zk_uint8 GetEntityEventKind(GameEntity* entity) {
     }
     const bool online = NetIsOnlineSetUp();
     if (character == LocalPlayer()) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const NetBasicManager* net = game->GetNetBasicManager();
         const bool mapMatch = net != nullptr && net->GetMapMatchMark();
         kind = static_cast<zk_uint8>(kind + (online && !mapMatch ? 9 : 1));
@@ -450,7 +450,7 @@ bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
             return TakeItemPack(object, actor);
         case 36: {
             // The character's generator entry finishes it as reported dead and tells the peers.
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             CharacterCtrl* character = CharacterCtrl::CastFrom(object);
             EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
             if (character == nullptr || generators == nullptr) return false;
@@ -598,7 +598,7 @@ void ProbabilityRecordInit(ProbabilityRecord* record) {
 }
 
 bool ProbabilityRoll(ProbabilityRecord* record) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (record == nullptr || game == nullptr) return false;
     const zk_uint32 draw = game->GetRandom().Next();
     const zk_uint32 chance = static_cast<zk_uint32>(record->chance);
@@ -639,13 +639,13 @@ void ApplyEventEquipment(EquipSetEntry (&out)[kEquipSlotCount], const EquipSetEn
 }
 
 bool IsItemWindowClosed() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
     return frontEnd == nullptr || !frontEnd->IsItemGetSceneShowing();
 }
 
 void CloseItemWindow() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
     if (frontEnd != nullptr && frontEnd->IsItemGetSceneShowing()) frontEnd->CloseItemGetScene();
 }

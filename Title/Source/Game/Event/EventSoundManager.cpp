@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 
 namespace EventSoundManagerDetail {
@@ -57,7 +57,7 @@ Vector4 PositionOf(const Matrix44& matrix) {
 
 MapEnvSoundManager* AreaSounds(zk_int32 mapIndex, zk_int32 soundId) {
     if (soundId == 0 || mapIndex < 0 || mapIndex >= EventSoundManager::kAreaSoundMapCount) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetEnvSoundManager() : nullptr;
 }

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 bool EventTalkRow::Read(const void* data, zk_size_t size, EventTalkRow* out) {
     if (data == nullptr || out == nullptr || size < kSize) return false;
@@ -33,7 +33,7 @@ EventTalkCtrl::~EventTalkCtrl() { Reset(); }
 
 EventTalkManager* EventTalkCtrl::Manager() const {
     if (m_manager != nullptr) return m_manager;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetTalkManager() : nullptr;
 }

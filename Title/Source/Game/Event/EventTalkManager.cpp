@@ -16,14 +16,14 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventTalkManagerDetail {
 // The player's event bit that asks to skip a line.
 constexpr zk_int32 kSkipInputBit = 27;
 
 const EventManager* Events() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 }  // namespace EventTalkManagerDetail
@@ -234,7 +234,7 @@ void EventTalkManager::RestoreHud() {
 // ---- What the talks ask of the game
 
 FeManager* EventTalkManager::GetFrontEnd() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
@@ -249,7 +249,7 @@ zk_float32 EventTalkManager::GetCommonFloat(zk_int32 index) const {
 }
 
 bool EventTalkManager::GetPlayerPosition(Vector4* out) const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     if (player == nullptr || out == nullptr) return false;
     player->GetPosition(out);
@@ -264,7 +264,7 @@ bool EventTalkManager::GetSpeakerPosition(const GameEntityHandle& speaker, Vecto
 }
 
 bool EventTalkManager::IsSkipRequested() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     const CharacterOperator* op = player != nullptr ? player->GetOperator() : nullptr;
     const ChrManipulator* input = op != nullptr ? op->GetManipulator() : nullptr;

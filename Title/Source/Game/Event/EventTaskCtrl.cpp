@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Map/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
 
 EventTaskCtrl::EventTaskCtrl(const Definition& definition, EventTaskAreaCtrl* area)
@@ -78,7 +78,7 @@ namespace EventTaskCtrlScripts {
 constexpr zk_uint8 kEventTriggerPointType = 3;
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -114,7 +114,7 @@ EventOrvaneCtrl* EventTaskCtrl::CreateController(EventTaskCtrl* task, OrvaneData
             return script;
         }
         case EventTaskCtrl::kKindObject: {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
             MapEntity* entity = maps != nullptr ? maps->FindMapObject(definition.mapId, definition.targetId) : nullptr;
             if (entity == nullptr) return nullptr;

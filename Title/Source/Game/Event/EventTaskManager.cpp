@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 EventTaskAreaCtrl::EventTaskAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 mapKey,
                                      const EventTaskAreaResources& resources)
@@ -41,7 +41,7 @@ bool EventTaskAreaCtrl::Build() {
     m_tasks.reserve(rows);
     // A kindling made while the map was away is still pending for it: its kind-4 tasks restart as
     // the kindling would have restarted them. Never in another player's world.
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventBonfireManager* bonfires =
         events != nullptr && !EventFlagManager::IsOnlineGuest() ? events->GetBonfireManager() : nullptr;
@@ -113,7 +113,7 @@ void EventTaskAreaCtrl::Update(zk_float32 dt, const Blocking& blocking) {
     // Every kind-4 task has restarted for the kindling: it is no longer pending for this map, and
     // the next build of the map's tasks must not restart them again.
     if (!reset || m_kindlingReset != 0) return;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr)
         bonfires->ClearMapBit(m_mapIndex);
@@ -246,7 +246,7 @@ void EventTaskManager::RemoveArea(zk_int32 mapKey) {
 }
 
 void EventTaskManager::Update(zk_float32 frameTime) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || LocalPlayerCharacter() == nullptr) return;
     for (auto it = m_pending.begin(); it != m_pending.end();) {

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 static_assert(EventValueBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventValueBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,
               "the slot ids follow the shared slot rules");
@@ -190,7 +190,7 @@ void EventValueManager::SendGlobal(zk_int32 index, zk_int32 value) const {
 void EventValueManager::SendArea(zk_int32 mapIndex, zk_int32 slot, zk_int32 value) const {
     const MapManager* maps = EventAreaSlots::Maps();
     if (!NetIsOnlineSetUp() || maps == nullptr) return;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     if (online != nullptr && online->GetMapMatchMark()) {
         // The session shares one map: a value of another map means nothing to the peers.

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventWarpRequestDetail {
 
@@ -31,7 +31,7 @@ constexpr zk_uint32 kInputHoldBit = 0x1;
 
 enum State : zk_int32 { kIdle = 0, kRequested = 1, kDemoStarting = 2, kDemoPlaying = 3, kWarped = 4 };
 
-DemoManager* Demos(const GameManager* game) { return game != nullptr ? game->GetDemoManager() : nullptr; }
+DemoManager* Demos(const GameWorld* game) { return game != nullptr ? game->GetDemoManager() : nullptr; }
 
 EventWarpRecord Make(zk_int32 kind, zk_int32 mapId, zk_int32 reason) {
     EventWarpRecord record = EventWarpRecord::MakeDefault();
@@ -117,7 +117,7 @@ EventWarpRecord EventWarpRecord::MakeScriptWarp(const Orvane::OrvaneValue* argum
 void EventWarpRequest::SetWarp(const EventWarpRecord& record) {
     using namespace EventWarpRequestDetail;
     m_record = record.IsValid() ? record : EventWarpRecord::MakeMapDefault(kDefaultEntryMapId, -1);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (Demos(game) == nullptr || m_state == kRequested) return;
     if (CharacterCtrl* player = game->GetLocalPlayerCharacter()) player->flagWordRecord.words[0] &= ~kInputHoldBit;
     m_state = kRequested;
@@ -128,7 +128,7 @@ void EventWarpRequest::SetWarp(const EventWarpRecord& record) {
 void EventWarpRequest::Update(zk_float32 frameTime) {
     using namespace EventWarpRequestDetail;
     (void)frameTime;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const bool inPlay = game != nullptr && game->IsInGame();
     if (m_state == kWarped) {
         if (!inPlay) {
@@ -172,7 +172,7 @@ void EventWarpRequest::Update(zk_float32 frameTime) {
 void EventWarpRequest::Warp() {
     if (m_record.appearanceMark != 0) MarkPlayerAppearance();
     if (m_record.specialEntryMark != 0) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (EventManager* events = game != nullptr ? game->GetEventManager() : nullptr) events->SetPendingSpecialEntry();
     }
     m_state = EventWarpRequestDetail::kWarped;

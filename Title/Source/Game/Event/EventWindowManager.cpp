@@ -12,7 +12,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventWindowManagerDetail {
 constexpr zk_int32 kQuestionYesText = 200;
@@ -643,12 +643,12 @@ bool EventWindowManager::BuildTextSpecFromCommand(const EventWindowCommand& comm
 // ---- Links to the game
 
 FeManager* EventWindowManager::GetFrontEnd() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
 bool EventWindowManager::GetPlayerPosition(Vector4* out) const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     if (player == nullptr) return false;
     player->GetPosition(out);
@@ -656,7 +656,7 @@ bool EventWindowManager::GetPlayerPosition(Vector4* out) const {
 }
 
 zk_float32 EventWindowManager::GetCommonFloat(zk_int32 index) const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetEventCommonFloat(index) : 0.0f;
 }
@@ -668,13 +668,13 @@ bool EventWindowManager::IsOnlineSession() const {
 }
 
 void EventWindowManager::ReleaseCameraFocus() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr) camera->ReleaseFocus();
 }
 
 bool EventWindowManager::GetEventPointPosition(zk_int32 pointId, Vector4* out) const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
     const MapGeneralLocation* location = points != nullptr ? points->FindInAnyArea(pointId) : nullptr;

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 
@@ -507,7 +507,7 @@ bool AppFgCtrl::StepRegenerate() {
         return false;
     }
     // No draw recorded in the frame in flight may still use a part released below.
-    GameManagerImp::FinishFrame();
+    GameWorld::FinishFrame();
     // The lock is held through the rebuild: the parts made again build on the device at once.
     InstalledDrawSystemLock lock;
     m_parameters->ApplyNow();

@@ -4,7 +4,7 @@
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 AppFgResource* AppFgResource::Create(ZKKR::ZKAllocator* owner, ZKKR::ZKAllocator* modelData,
@@ -29,7 +29,7 @@ AppFgResourceObject* AppFgResource::GetResourceObject() const {
 }
 
 bool AppFgResource::Load(const zk_wchar* name) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AppResourceManager* resources = game != nullptr ? game->GetResourceManager() : nullptr;
     if (resources == nullptr || name == nullptr) return false;
     m_name.assign(name);

@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/AppScene.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace FrontEndStandIn {
@@ -34,14 +34,14 @@ void FeManager::Update(zk_float32 dt) {
         m_bonfireMenuToLeave = false;
         if (bonfireMenuOpen) {
             CloseBonfireMenu();
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
                 saves->RequestSave(SaveRequestCode::MenuClosed);
         }
     }
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
     if (m_playAsked || (answers != nullptr && !answers->StartsPlay())) return;
-    GameManagerImp* manager = static_cast<GameManagerImp*>(GetGameManager());
+    GameWorld* manager = GetGameWorld();
     if (!manager || manager->GetPhase() != 1) return;
     m_playAsked = true;
     Log("StartPlay");

@@ -13,12 +13,13 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 // Answers whether the menu has a command.
 inline bool BuildNpcMenu(zk_int32* out, zk_int32 npcEventRowId) {
     GameCallLog::AddValue("NpcMenus", "BuildNpcMenu", npcEventRowId);
     *out = 0;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return false;
     const ParamTable table = events->GetTable(EventManager::kNpcEventParam).View();

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Ghost/GhostReplayData.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace GameGhostReplayWorldDetail {
 

@@ -14,11 +14,11 @@
 #include "Title/Source/Game/Ghost/GhostReplayWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
-class GameManager;
+class GameWorld;
 
 class GameGhostReplayWorld : public GhostReplayWorld {
 public:
-    explicit GameGhostReplayWorld(GameManager* manager) : m_manager(manager) {}
+    explicit GameGhostReplayWorld(GameWorld* manager) : m_manager(manager) {}
 
     CharacterCtrl* GetPlayerCharacter() override;
     bool IsOnline() override;
@@ -53,6 +53,6 @@ public:
 private:
     CharacterCtrl* FindGhost(GhostCharacterId ghost) const;
 
-    GameManager* m_manager;
+    GameWorld* m_manager;
     GameEntityHandle m_ghosts[kMaxGhosts];
 };

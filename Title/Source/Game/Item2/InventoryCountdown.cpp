@@ -4,7 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace InventoryCountdownBound {
 
@@ -24,7 +24,7 @@ State& Get() {
 }
 
 const zk_uint8* PlayerCommonRow() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr ? static_cast<const zk_uint8*>(characters->GetPlayerCommonParam()) : nullptr;
 }

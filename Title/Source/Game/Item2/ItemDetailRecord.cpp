@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Item2/ItemFigureCalculatorStandIn.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ItemDetailFill {
 
@@ -45,7 +45,7 @@ constexpr zk_uint8 kTypeTakesAttribute = 1u << 1;
 constexpr zk_float32 kShownRatio = 0.01f;
 
 const CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ItemInventory2ManagerDetail {
 constexpr zk_uint8 kUniqueFlag = 1u << 0;
@@ -47,7 +47,7 @@ constexpr ParamRowField<zk_float32> kWeaponMaxDurability{40};
 constexpr ParamRowField<zk_float32> kArmorMaxDurability{56};
 constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
 const CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 // Item ids whose acquisition unlocks an achievement of its own.
@@ -65,7 +65,7 @@ zk_int32 ItemInventory2Services::QuerySessionDrop() const {
 
 void ItemInventory2Services::DropItemPack(const ItemAddRequest* items, zk_int32 count, zk_float32 a, zk_float32 b,
                                           zk_float32 c) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr || items == nullptr) return;
     // The dropped items lie in a kind-2 pack at the player's feet.
@@ -90,17 +90,17 @@ void ItemInventory2Services::DropItemPack(const ItemAddRequest* items, zk_int32 
 }
 
 void ItemInventory2Services::RequestSave(SaveRequestCode code) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr) save->RequestSave(code);
 }
 
 void ItemInventory2Services::UnlockTrophy(zk_int32 number) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (AppTrophyManager* trophies = game != nullptr ? game->GetAppTrophyManager() : nullptr) trophies->UnlockTrophy(number);
 }
 
 void ItemInventory2Services::ApplyPlayerEffect(zk_int32 effectId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     ChrSpEffectCtrl* effects = player != nullptr ? player->GetSpEffectCtrl() : nullptr;
     if (effects == nullptr) return;
@@ -460,7 +460,7 @@ bool ItemInventory2Manager::CheckHoldable(zk_int32 itemId) {
     const zk_int32 armorId = ReadRow(item, ItemParamRow::kArmorParamId);
     const zk_int32 weaponId = ReadRow(item, ItemParamRow::kWeaponParamId);
     bool holdable = armorId < IIMD::kUnholdableArmorFirst || armorId > IIMD::kUnholdableArmorLast;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (holdable && weaponId >= 0 && characters != nullptr) {
         const void* weapon = characters->GetWeaponParam(weaponId);

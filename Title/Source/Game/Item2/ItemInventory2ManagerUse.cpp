@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ItemInventory2ManagerUse {
 constexpr zk_int32 kNoEventFlag = -1;
@@ -48,7 +48,7 @@ namespace IIMU = ItemInventory2ManagerUse;
 
 void ItemInventory2Services::GetUseSituation(ItemUseSituation& out) const {
     out = ItemUseSituation{};
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     out.playerPresent = player != nullptr;
     if (const PlayerGameData* data = PlayerCtrl::GameDataOf(player))

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapTimeActEventHandler.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimation.h"

@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Map/MapStateActManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
 #include "Title/Source/Game/Map/MapWindManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 MapAreaGameProviders* MapAreaGameProviders::Get() {
@@ -67,13 +67,13 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
         return bank;
     }
     if (part == MapAreaPart::FilterCtrl) {
-        const GameManager* game = GetGameManager();
+        const GameWorld* game = GetGameWorld();
         auto* filter = new (heap) MapAreaFilterCtrl();
         filter->Init(area.GetLayout(), area.GetView().filterParam, game != nullptr ? game->GetMapManager() : nullptr);
         return filter;
     }
     if (part == MapAreaPart::MultiPlayZoneCtrl) {
-        const GameManager* game = GetGameManager();
+        const GameWorld* game = GetGameWorld();
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         const ParamTable table = maps != nullptr ? maps->GetParams().GetPlayAreaTable() : ParamTable();
         return new (heap) MapAreaMultiPlayZoneCtrl(heap, area.mapId, &table);
@@ -85,7 +85,7 @@ MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl
         return lights;
     }
     if (part == MapAreaPart::WindCtrl) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         auto* winds = new (heap) MapAreaWindCtrl();
         if (winds != nullptr) winds->Setup(area.GetLayout(), map != nullptr ? map->GetWindSystem() : nullptr);
@@ -120,7 +120,7 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         notice == MapAreaNotice::EventLeaving || notice == MapAreaNotice::EventGone) {
         // The event system follows the area: its flag blocks and values when it begins loading,
         // its event points, timer, tasks and talk once it is loaded, back in reverse.
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
         if (events == nullptr) return;
         if (notice == MapAreaNotice::EventBeginLoading) events->OnAreaLoaded(area.mapId);
@@ -130,14 +130,14 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice == MapAreaNotice::SnapDataBegin) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         if (MapSnapDataManager* snaps = map != nullptr ? map->GetSnapDataManager() : nullptr) snaps->Reserve(area.mapId);
         return;
     }
     if (notice == MapAreaNotice::StateActRestored || notice == MapAreaNotice::StateActStored ||
         notice == MapAreaNotice::StateActBlockReleased) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         MapStateActManager* stateActs = map != nullptr ? map->GetStateActManager() : nullptr;
         if (stateActs == nullptr) return;
@@ -150,7 +150,7 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice == MapAreaNotice::ChameleonAdded || notice == MapAreaNotice::ChameleonRemoved) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         if (map == nullptr) return;
         if (notice == MapAreaNotice::ChameleonAdded)
@@ -160,7 +160,7 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice == MapAreaNotice::GeneratorsAdded || notice == MapAreaNotice::GeneratorsRemoved) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
         if (notice == MapAreaNotice::GeneratorsRemoved) {
             if (generators != nullptr) generators->OnAreaUnloaded(&area);
@@ -182,7 +182,7 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice == MapAreaNotice::ItemStatesApplied) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         if (map != nullptr) map->GetObjItemStateList()->Apply();
         return;
@@ -193,7 +193,7 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice == MapAreaNotice::WindsAdded || notice == MapAreaNotice::WindsRemoved) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         MapWindManager* winds = map != nullptr ? map->GetWindSystem() : nullptr;
         if (winds == nullptr) return;
@@ -206,7 +206,7 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice == MapAreaNotice::TextureRegistered || notice == MapAreaNotice::TextureUnregistered) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         MapTextureManager* textures = map != nullptr ? map->GetTextureManager() : nullptr;
         if (textures == nullptr) return;
@@ -217,7 +217,7 @@ void MapAreaGameProviders::Notify(MapAreaNotice notice, MapAreaCtrl& area) {
         return;
     }
     if (notice != MapAreaNotice::FilterSoundSfxAdded && notice != MapAreaNotice::FilterSoundSfxRemoved) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (MapFilterManager* filters = map != nullptr ? map->GetFilterManager() : nullptr) {
         if (notice == MapAreaNotice::FilterSoundSfxRemoved)

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaGimmickListsDetail {
 
@@ -52,7 +52,7 @@ bool MapAreaSvrEventTreasureBoxCtrl::ResetOldBoxes() {
 
 void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
     if (current == nullptr || GetHead() == nullptr || m_area == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const SignManager* signManager = game != nullptr ? game->GetSignManager() : nullptr;
     SignStatueSet* set = signManager != nullptr ? signManager->GetStatueSet() : nullptr;
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;

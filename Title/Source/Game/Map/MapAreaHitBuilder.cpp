@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
 #include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaHitBuilderDetail {
 
@@ -155,7 +155,7 @@ void MapAreaHitBuilder::Update() {
     m_allSettled = true;
     for (zk_int32 i = 0; i < m_lowCount; ++i) m_low[i].Update();
 
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     bool everyLoaded = true;
     for (zk_int32 i = 0; i < m_hits.GetCount(); ++i) {
         const MapEntity* entity = m_hits.entries[i];
@@ -249,7 +249,7 @@ void MapAreaHitBuilder::CollectGroups(const MapGroupMask& navigation, MapGroupMa
     if (masks == nullptr || m_area == nullptr || m_area->slot < 0 || m_area->slot >= MapNaviGroupSet::kAreaCount)
         return;
     if (navigation.IsZero()) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     MapGroupMask& into = masks[m_area->slot];
     for (const MapEntity* entity : m_hits.entries) {

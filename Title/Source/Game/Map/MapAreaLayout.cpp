@@ -8,7 +8,7 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
@@ -170,7 +170,7 @@ bool MapAreaLayout::ApplyEnvironment(SceneLightRecordTable* lights, SceneFogReco
 zk_int32 MapAreaLayout::GetBlockSlot() const { return m_area != nullptr ? m_area->slot : -1; }
 
 MapManager* MapAreaLayout::GetMapManager() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaMultiPlayZoneCtrlDetail {
 struct RowRef {
@@ -104,7 +104,7 @@ zk_float32 MapAreaMultiPlayZoneCtrl::GetWeight(zk_int32 zoneId) const {
 }
 
 void MapAreaMultiPlayZoneCtrl::ReportLoweredWeight(zk_float32 magnitude) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
     NetContext* context = net != nullptr ? net->GetNetContext() : nullptr;
     if (context != nullptr) context->TallyZoneWeight(magnitude);

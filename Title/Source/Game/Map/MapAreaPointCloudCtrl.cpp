@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapNvmInfoComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaPointCloudCtrlDetail {
 
@@ -233,7 +233,7 @@ class GameAreas : public PointCloudSampleAreas {
 public:
     zk_int32 GetAreaCount() const override { return kAreaSlots; }
     const MapAreaPointCloudCtrl* GetPointCloudCtrl(zk_int32 i) const override {
-        const GameManager* game = GetGameManager();
+        const GameWorld* game = GetGameWorld();
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         const MapAreaCtrl* area = maps != nullptr ? maps->GetAreaCtrl(i) : nullptr;
         return area != nullptr

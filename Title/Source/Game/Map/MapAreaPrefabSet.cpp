@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace MapAreaPrefabSetDetail {
@@ -55,7 +55,7 @@ bool Put(zk_wchar* out, zk_int32& at, const zk_wchar* text) {
 }
 
 ParamTable GameGdTable() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetParams().GetTable(MapParamContainer::kMapObjectGDParam) : ParamTable();
 }

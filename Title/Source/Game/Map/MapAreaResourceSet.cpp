@@ -13,7 +13,7 @@
 #include "Title/Source/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/Sound/SoundResourceObject.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AcbFileCap.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -110,7 +110,7 @@ bool MapAreaResourceSet::IsSoundReady() {
 }
 
 AppResourceManager* MapAreaResourceSet::GetGameResources() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetResourceManager() : nullptr;
 }
 

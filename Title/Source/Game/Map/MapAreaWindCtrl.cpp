@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Map/MapPointWind.h"
 #include "Title/Source/Game/Map/MapWindManager.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaWindCtrlDetail {
 
@@ -29,7 +29,7 @@ void TakeStrength(MapWindStrength* strength, const MapWindRegionData& data) {
 
 MapWindCtrl::~MapWindCtrl() {
     if (m_wind == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map != nullptr && map->GetWindSystem() != nullptr) m_wind->SetBit0b();
     m_wind->Unref();

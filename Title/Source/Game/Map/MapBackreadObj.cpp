@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 

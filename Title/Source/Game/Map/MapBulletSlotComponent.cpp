@@ -16,18 +16,19 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace MapBulletSlotComponentDetail {
 
 BulletEmitterManager* Emitters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetBulletEmitterManager() : nullptr;
 }
 
 BulletManager* Bullets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetBulletManager() : nullptr;
 }
 
@@ -44,7 +45,7 @@ bool MapBulletCtrl::FillRequest(zk_int32 damageParamId, zk_int32 bulletParamId, 
     out->attribute = kMapObjectAttribute;
     out->owner = GameEntityHandle::FromEntity(m_owner);
     out->attachmentPointId = 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     out->target = targets ? targets->MakeHandle(nullptr) : 0;
     return AddDamageParamValues(&out->modifiers, damageParamId);

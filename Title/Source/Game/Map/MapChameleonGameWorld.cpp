@@ -20,7 +20,7 @@
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapChameleonGameWorldDetail {
 
@@ -46,7 +46,7 @@ zk_int32 MapIdOf(const GameEntity* entity) {
 // The area whose groups the object is drawn in: its own, else the map manager's at its slot.
 const MapAreaCtrl* AreaOf(const MapEntity& object) {
     if (object.GetArea() != nullptr) return object.GetArea();
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetAreaCtrl(object.GetBlockSlot()) : nullptr;
 }
@@ -68,7 +68,7 @@ zk_int32 GetChameleonMode(const MapEntity* observed) {
 }
 
 zk_int32 GetChameleonMode() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return GetChameleonMode(maps != nullptr ? maps->GetObserverEntity() : nullptr);
 }
@@ -177,7 +177,7 @@ void MapChameleonGameWorld::CrossFadeToGround(const GameEntityHandle& object, co
 }
 
 void MapChameleonGameWorld::ShowToLocalView(zk_uint32 character, const GameEntityHandle& object) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterCtrl* chr = MapChameleonGameWorldDetail::CharacterOf(character);
     if (game == nullptr || chr == nullptr || chr != game->GetLocalPlayerCharacter()) return;
     if (MapFlverModelCtrl* model =
@@ -186,6 +186,6 @@ void MapChameleonGameWorld::ShowToLocalView(zk_uint32 character, const GameEntit
 }
 
 zk_uint32 MapChameleonGameWorld::NextRandom() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().Next() : 0;
 }

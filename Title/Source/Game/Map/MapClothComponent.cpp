@@ -10,7 +10,8 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 
 namespace MapClothComponentDetail {
@@ -105,7 +106,7 @@ zk_int16 MapClothComponent::CollisionKeyBelow() const {
     const AppModelBox box = model->GetWorldBox();
     const WindReactorBox query{box.minimum, box.maximum};
     if (m_floorRays != nullptr) return QueryFloorAttribute(query, m_floorRays);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return -1;
     PXWorldFloorRays rays(world);

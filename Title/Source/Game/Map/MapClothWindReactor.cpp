@@ -4,13 +4,13 @@
 
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Physics/PXClothWindActions.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 
 namespace MapClothWindReactorDetail {
 
 MapWindManager* CurrentWindSystem() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetWindSystem() : nullptr;
 }

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 
@@ -107,7 +107,7 @@ void MapCubeEnvLightMapBank::DropFromWorldModels() const {
     using MapCubeEnvLightMapBankDetail::DropFromEntity;
     bool any = false;
     for (zk_size_t i = 0; i < m_pairs.size() && !any; ++i) any = m_pairs[i].environment != nullptr;
-    const GameManager* game = any ? GetGameManager() : nullptr;
+    const GameWorld* game = any ? GetGameWorld() : nullptr;
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     const MapWorld* world = maps != nullptr ? maps->GetWorld() : nullptr;
     if (world == nullptr) return;
@@ -133,7 +133,7 @@ const MapCubeEnvLightMapBank* BankOf(const MapAreaCtrl* area) {
 
 const MapCubeEnvLightMapBank* FindAreaCubeEnvLightMapBank(zk_int32 areaIndex) {
     using MapCubeEnvLightMapBankDetail::BankOf;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return nullptr;
     // The world's area of the slot, else the area the map manager's own table holds there.

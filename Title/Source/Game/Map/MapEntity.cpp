@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjDoorComponent.h"
@@ -32,7 +32,7 @@ namespace MapEntityDetail {
 
 GameEntityUpdateGroups* DefaultUpdateGroups(GameEntityUpdateGroups* groups) {
     if (groups != nullptr) return groups;
-    GameManager* manager = GetGameManager();
+    GameWorld* manager = GetGameWorld();
     return manager != nullptr ? manager->GetEntityUpdateGroups() : nullptr;
 }
 
@@ -162,7 +162,7 @@ void MapEntity::SetLayoutPartRecord(const MsbPartEntry& part) {
 }
 
 bool MapEntity::IsInAreaGroups() const {
-    GameManager* manager = GetGameManager();
+    GameWorld* manager = GetGameWorld();
     MapManager* maps = manager != nullptr ? manager->GetMapManager() : nullptr;
     if (maps == nullptr) return false;
     const MapAreaCtrl* area = maps->GetAreaCtrl(m_blockSlot);

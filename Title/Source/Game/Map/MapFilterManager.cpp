@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
 #include "Title/Source/Graphics/Filter/AppLightFilter.h"
@@ -63,7 +63,7 @@ zk_float32 ReadFloat(const zk_uint8* bytes) {
 // ---- The running game's environment.
 
 bool MapFilterEnvironment::IsCutSceneRunning() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetDemoWorldFlag() != 0;
 }
 

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 bool MapGameBrightManager::FindBrightnessComponent(const GameEntity* entity, bool* flag) const {
     // A collision's brightness component says whether its surface is lit: its current value.
@@ -20,7 +20,7 @@ bool MapGameBrightManager::FindBrightnessComponent(const GameEntity* entity, boo
 }
 
 bool MapGameBrightManager::IsLitByCharacterLight(const Vector4& position, zk_int32 checkSight) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return false;
     const ZKUT::PODVector<CharacterCtrlBase*>& list = characters->GetActiveList();

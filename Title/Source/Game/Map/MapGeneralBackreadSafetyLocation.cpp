@@ -8,11 +8,11 @@
 #include "Title/Source/Game/Map/MapHitConnectComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 MapGeneralBackreadSafetyLocation::MapGeneralBackreadSafetyLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps != nullptr)
         m_areaIndex = maps->FindAreaIndex(MapWorldHooks::DecimalToMapId(setup.row.parameter));
@@ -32,7 +32,7 @@ MapGroupMask MapGeneralBackreadSafetyLocation::CollectAreaHitMask(
 
 void MapGeneralBackreadSafetyLocation::OnStay(CharacterCtrlBase* character) {
     (void)character;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr || !game->IsInGame()) return;
     MapManager* maps = game->GetMapManager();
     MapWorld* world = maps != nullptr ? maps->GetWorld() : nullptr;

@@ -1,11 +1,11 @@
 #include "Title/Source/Game/Map/MapGeneralBloodMsgDisableLocation.h"
 
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralBloodMsgDisableLocationRules {
 SignManager* Signs() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetSignManager() : nullptr;
 }
 }  // namespace MapGeneralBloodMsgDisableLocationRules

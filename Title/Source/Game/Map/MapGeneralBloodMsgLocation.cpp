@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralBloodMsgLocationRules {
 constexpr zk_uint8 kEnabledKind = 12;
 
 SignBloodMsgSet* MessageSet() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr;
     return signs != nullptr ? signs->GetBloodMsgSet() : nullptr;
 }

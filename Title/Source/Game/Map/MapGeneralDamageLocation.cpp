@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 MapGeneralDamageLocation::MapGeneralDamageLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {}
@@ -19,7 +19,7 @@ MapGeneralDamageLocation::~MapGeneralDamageLocation() {
 void MapGeneralDamageLocation::SetDisabled(bool on) {
     if (on == m_disabled) return;
     m_disabled = on;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return;
     // The switch itself is the report, so it is made whatever the new state.

@@ -1,11 +1,11 @@
 #include "Title/Source/Game/Map/MapGeneralEventTriggerLocation.h"
 
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralEventTriggerLocationDetail {
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 }  // namespace MapGeneralEventTriggerLocationDetail

@@ -6,11 +6,11 @@
 #include "Title/Source/Game/Target/TargetCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralLocationRules {
 TargetManager* Targets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetTargetManager() : nullptr;
 }
 }  // namespace MapGeneralLocationRules

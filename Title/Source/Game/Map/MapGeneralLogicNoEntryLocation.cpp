@@ -5,7 +5,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorNoEntryStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 MapGeneralLogicNoEntryLocation::MapGeneralLogicNoEntryLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {}
@@ -23,7 +23,7 @@ bool MapGeneralLogicNoEntryLocation::AppliesTo(const CharacterCtrl* character) c
     const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
     // Without a generator (none made the character, or it is gone) the region holds it back.
     if (generator == nullptr) return true;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
     if (generators == nullptr || !generators->HasZones(parameter / 100, parameter % 100, character))
         return true;

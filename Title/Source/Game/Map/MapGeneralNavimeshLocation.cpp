@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 MapGeneralNavimeshLocation::MapGeneralNavimeshLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralLocation(setup), m_mapId(setup.mapId) {}
@@ -27,7 +27,7 @@ void MapGeneralNavimeshLocation::Deactivate() {
 }
 
 NvNaviGraphData* MapGeneralNavimeshLocation::FindGraph() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return nullptr;
     // An area the map manager does not know has no block: its index would name area 63.

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralSlideLocationDetail {
 // Counts up to 255 and stays there.
@@ -19,7 +19,7 @@ void CountUp(zk_uint8& counter) {
 
 MapGeneralSlideLocation::MapGeneralSlideLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return;
     const ParamTable table = maps->GetParams().GetTable(MapParamContainer::kSlideFloorParam);

@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Map/MapObjStatueComponent.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 MapGeneralStatueLocation::MapGeneralStatueLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralLocation(setup) {}
@@ -37,7 +37,7 @@ MapObjStatueComponent* MapGeneralStatueLocation::FindStatueGimmick(GameEntity* e
 }
 
 void MapGeneralStatueLocation::PlaceStatue(MapObjStatueComponent* statue, const SignStatueRequest& request) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr;
     SignStatueSet* set = signs != nullptr ? signs->GetStatueSet() : nullptr;
     if (set == nullptr) return;

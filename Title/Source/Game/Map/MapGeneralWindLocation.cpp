@@ -5,11 +5,11 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPointWind.h"
 #include "Title/Source/Game/Map/MapWindManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralWindLocationRules {
 MapWindManager* FindWindManager() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetWindSystem() : nullptr;
 }

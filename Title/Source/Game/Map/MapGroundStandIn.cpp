@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 ChrGroundGroupTables& GetChrGroundGroupTables() {
     static ChrGroundGroupTables tables;

@@ -7,7 +7,7 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapHitConnectComponentDetail {
 constexpr zk_int32 kConnectCollisionType = 5;
@@ -29,7 +29,7 @@ bool Names(const MsbPartEntry& connect, zk_int32 index) {
 }
 
 const MapManager* GameMaps() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 }  // namespace MapHitConnectComponentDetail

@@ -17,7 +17,7 @@
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -68,7 +68,7 @@ MapHitRow MapHitDamageServices::FindControlRow(zk_int32 id) {
 }
 
 MapHitRow MapHitDamageServices::GetObserverAreaRow() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     const void* row = maps != nullptr ? maps->GetObserverAreaParamRow() : nullptr;
     // The map tables only keep an AreaParam table whose rows hold every known field.
@@ -102,7 +102,7 @@ bool MapHitDamageServices::ReadHitMaterial(const HitDamageInfo& hit, zk_int32* m
 
 MapHitRayResult MapHitDamageServices::CastRay(const Vector4& from, const Vector4& displacement) {
     MapHitRayResult result;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return result;
     PXRayCastInput input;

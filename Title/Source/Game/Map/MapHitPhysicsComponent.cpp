@@ -14,17 +14,18 @@
 #include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Physics/PXModelRigidBodyContactListener.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace MapHitPhysicsComponentDetail {
 
 PXWorld* PhysicsWorld() {
-    GameManager* manager = GetGameManager();
+    GameWorld* manager = GetGameWorld();
     return manager != nullptr ? manager->GetPhysicsWorld() : nullptr;
 }
 
 PXClothWorld* ClothWorld() {
-    GameManager* manager = GetGameManager();
+    GameWorld* manager = GetGameWorld();
     return manager != nullptr ? manager->GetClothWorld() : nullptr;
 }
 
@@ -71,7 +72,7 @@ zk_int32 MapHitPhysicsComponent::GetLowLayer() const {
 hkpContactListener* MapHitPhysicsComponent::GetContactListener() const {
     // The map manager holds the kinds' listeners: the pass-through one for the ground kinds, the
     // enemy-wall filter for enemy walls and the water filter for water.
-    GameManager* manager = GetGameManager();
+    GameWorld* manager = GetGameWorld();
     MapManager* maps = manager != nullptr ? manager->GetMapManager() : nullptr;
     if (maps == nullptr) return nullptr;
     switch (MapHitLayers::GetContactListenerIndex(GetCollisionKind())) {

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapItemLotDetail {
 
@@ -124,7 +124,7 @@ bool MapItemLotRow::Read(const void* data, zk_size_t size, MapItemLotRow* out) {
 // ---- The game's services
 
 const void* MapItemLotServices::FindLotRow(zk_int32 lotType, zk_int32 lotId, zk_size_t* bytes) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (data == nullptr || lotType < kMapItemLotChr || lotType > kMapItemLotSvrEvent) return nullptr;
     const auto table = static_cast<Item2ParamContainer::Table>(Item2ParamContainer::kItemLotParam2Chr + lotType);
@@ -136,7 +136,7 @@ const void* MapItemLotServices::FindLotRow(zk_int32 lotType, zk_int32 lotId, zk_
 
 namespace MapItemLotDetail {
 ItemInventory2* Inventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }
@@ -155,7 +155,7 @@ zk_float32 MapItemLotServices::GetItemValue(zk_uint32 itemId) const {
 }
 
 zk_uint32 MapItemLotServices::NextRandom() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().Next() : 0;
 }
 
@@ -186,13 +186,13 @@ zk_int32 MapItemLotServices::GetAreaSpecialValue() const { return 0; }
 void MapItemLotServices::SetAreaSpecialValue(zk_int32 value) { (void)value; }
 
 zk_uint16* MapItemLotServices::GetSpecialLotMask(zk_int32 specialType, zk_int32 lotIndex) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetItemPackStore()->GetSpecialLotMask(specialType, lotIndex) : nullptr;
 }
 
 zk_int32 MapItemLotServices::GetEntryValue(zk_int32 entryIndex) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetEventValue(entryIndex) : 0;
 }

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapItemPackDetail {
 
@@ -238,7 +238,7 @@ void MapItemPackServices::StopEffect(MapItemPackEffect& effect, bool immediate, 
 
 MapItemPackRayHit MapItemPackServices::CastRay(zk_uint32 layer, const Vector4& from, const Vector4& to) {
     MapItemPackRayHit result;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return result;
     PXRayCastInput input;
@@ -271,7 +271,7 @@ void MapItemPackServices::PlaySound(zk_int32 soundId, const Vector4& position) {
 
 namespace MapItemPackDetail {
 ItemInventory2* Inventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }
@@ -306,7 +306,7 @@ bool MapItemPackServices::AddContents(const MapItemPackRecord& contents) {
 }
 
 zk_int32 MapItemPackServices::GetItemEffectClass(zk_uint32 itemId) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (data == nullptr) return -1;
     const ParamTable table = data->GetItemParams().GetItemParam();
@@ -316,7 +316,7 @@ zk_int32 MapItemPackServices::GetItemEffectClass(zk_uint32 itemId) const {
 }
 
 bool MapItemPackServices::GetPlayerPosition(Vector4* out) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     if (player == nullptr || out == nullptr) return false;
     *out = player->GetWorldMatrix().row[3];
@@ -325,7 +325,7 @@ bool MapItemPackServices::GetPlayerPosition(Vector4* out) const {
 
 namespace MapItemPackDetail {
 EventKeyGuideManager* KeyGuides() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetKeyGuideManager() : nullptr;
 }

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapItemPackNetworkDetail {
 
@@ -49,18 +49,18 @@ bool MapItemPackNetworkServices::IsHosting() const {
 }
 
 bool MapItemPackNetworkServices::IsSaveIdle() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr;
     return saves != nullptr && !saves->IsBusy();
 }
 
 void MapItemPackNetworkServices::RequestSave(SaveRequestCode code) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr) saves->RequestSave(code);
 }
 
 bool MapItemPackNetworkServices::IsKnownItem(zk_uint32 itemId) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr && data->GetItemParams().GetItemParam().FindRow(itemId) != nullptr;
 }

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Map/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapItemPackOwnerDetail {
 
@@ -167,7 +167,7 @@ void MapItemPackOwner::OnPickedUp(const GameEntityHandle& owner, const MapItemPa
     MIPO::Refresh(owner);
     // A map object's taken lot is kept by the save through the map's item-state list.
     if (owner.GetKind() != kGameEntityHandleMapEntity) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map != nullptr) map->GetObjItemStateList()->Add(owner.GetMapEntity());
 }

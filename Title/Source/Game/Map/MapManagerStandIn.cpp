@@ -36,7 +36,8 @@
 #include "Title/Source/Game/Map/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/MapTextureManager.h"
 #include "Title/Source/Game/Map/MapTextureResolutionManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/MapAreaObjectBuilder.h"
@@ -173,7 +174,7 @@ void MapManager::CreateSubSystems() {
         if (slot == kMapObjItemStateList) m_objItemStates.Init();
         if (slot == kMapPhysicsManager) {
             m_physics = MapManagerStandIn::MakeSubSystem<MapPhysicsManager>(allocator, allocator);
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             if (m_physics != nullptr && game != nullptr) m_physics->Attach(game->GetPhysicsWorld());
         }
         if (slot == kChrTextureManager) {
@@ -287,7 +288,7 @@ void MapManager::DestroySubSystems() {
         }
         if (slot == kMapRegionManager) MapManagerStandIn::DestroySubSystem(allocator, m_regions);
         if (slot == kMapPhysicsManager && m_physics != nullptr) {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             if (game == nullptr || game->GetPhysicsWorld() != m_physics->GetWorld()) m_physics->ForgetWorld();
             MapManagerStandIn::DestroySubSystem(allocator, m_physics);
         }
@@ -426,7 +427,7 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
         regionFrame.queue = m_regions->GetCaptureQueue();
         if (m_host == nullptr || !m_host->GetPlayerPosition(&regionFrame.observed)) {
             // Without a player the regions measure from the camera.
-            const GameManager* game = GetGameManager();
+            const GameWorld* game = GetGameWorld();
             const zk_float32* camera = game != nullptr ? game->GetCameraPosition() : nullptr;
             if (camera != nullptr) regionFrame.observed = {camera[0], camera[1], camera[2], 1.0f};
         }
@@ -596,7 +597,7 @@ MapEntity* MapManager::GetFloorEntity() const { return m_world != nullptr ? m_wo
 MapEntity* MapManager::GetObserverEntity() const {
     if (MapEntity* floor = GetFloorEntity()) return floor;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* physics = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (m_host == nullptr || physics == nullptr || !m_host->GetPlayerPosition(&position)) return nullptr;
     // The generators' floor ray: from 0.6 above the player's feet, 5.0 down.

@@ -56,6 +56,7 @@ class EventMovementPointManager;
 class MapPhysicsManager;
 class MapRegionManager;
 struct MapCubeEnvEntry;
+struct GameMapEvent;
 class MapEnvSoundManager;
 class MapSfxPointManager;
 class MapTextureManager;

@@ -17,7 +17,8 @@
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -54,7 +55,7 @@ zk_float32 FrameTimeOf(const GameFrameRecord* frame) { return frame != nullptr ?
 // The collision key of the part below the model: the game's physics world is asked by a ray down
 // from the centre of the model's world box; -1 without a world or a part.
 zk_int16 CollisionKeyBelow(const MapFlverModelCtrl& model) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return -1;
     const AppModelBox box = model.GetWorldBox();
@@ -340,7 +341,7 @@ void MapModelComponent::TakeLightMap(const MapEntity* entity) {
 }
 
 void MapModelComponent::SettleLightMap(const MapEntity* entity) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || entity == nullptr) return;
     if (m_model != nullptr && (m_flags & kFlagLightMapSettled) == 0) {

@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 void MapModelRumbleCtrl::Start(zk_float32 duration, zk_float32 amplitude) {
     m_elapsed = 0.0f;
@@ -18,7 +18,7 @@ void MapModelRumbleCtrl::Update(zk_float32 frameTime) {
 
 void MapModelRumbleCtrl::Apply(Matrix44* matrix) const {
     if (matrix == nullptr || !IsActive()) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     XorShiftRandom& random = game->GetRandom();
     const zk_float32 u1 = random.GetFloat();

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Navigation/NvBackreadSearch.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapNaviGroupTrackerDetail {
 const MapGroupMask kNoGroups;
@@ -108,7 +108,7 @@ bool MapNaviGroupTracker::Update(zk_float32 frameTime) {
 namespace MapNaviGroupTrackerDetail {
 
 NvNavigationSystem* GameNavigation() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetNavigationSystem() : nullptr;
 }
 

@@ -21,19 +21,19 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapObjBonfireComponentDetail {
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
 // Online play is set up while the game manager holds its online basic manager; a guest in another
 // player's world then leaves the bonfires of that world as they are.
 bool IsOnlineSetUp() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetNetBasicManager() != nullptr;
 }
 bool IsGuestInOtherWorld() { return IsOnlineSetUp() && NetGetGameManagerFlag(); }
@@ -154,7 +154,7 @@ bool MapObjBonfireComponent::Rest(const GameEntity* actor) {
     const bool isLocal = IsLocalPlayer(actor);
     bool allowed = false;
     if (isLocal && IsOnlineSetUp()) {
-        const NetContext* context = GetGameManager()->GetNetBasicManager()->GetNetContext();
+        const NetContext* context = GetGameWorld()->GetNetBasicManager()->GetNetContext();
         // A running multiplay flow (state 2) keeps everyone from resting.
         allowed = context != nullptr && context->multiplayState != 2 && IsClearOfHostiles() &&
                   bonfires->BeginRest(m_bonfireId);
@@ -178,7 +178,7 @@ bool MapObjBonfireComponent::Rest(const GameEntity* actor) {
 }
 
 bool MapObjBonfireComponent::IsClearOfHostiles() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     const ChrAttributeRecord* playerAttributes = player != nullptr ? player->GetAttributeRecord() : nullptr;
@@ -269,7 +269,7 @@ void MapObjBonfireComponent::RecordRespawnPoint() const {
 }
 
 bool MapObjBonfireComponent::IsLocalPlayer(const GameEntity* actor) const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     return actor != nullptr && player != nullptr && actor == static_cast<const GameEntity*>(player);
 }

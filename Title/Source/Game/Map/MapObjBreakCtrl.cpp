@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/Map/MapReplaceableService.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
@@ -93,13 +93,13 @@ void MapObjBreakServices::RunPrefabEventAt(MapEntity* entity, const Vector4& pos
 }
 
 void MapObjBreakServices::AppendMapObjHit(const MapObjHitLogEntry& entry) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr || game->GetEventManager() == nullptr) return;
     MapObjBreakCtrlHitListStandIn::Entries().push_back(entry);
 }
 
 bool MapObjBreakServices::CanPlayBreakEffects() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetAiManager() != nullptr && game->GetMapManager() != nullptr &&
            Sound::GetSoundPlayback() != nullptr;
 }
@@ -116,7 +116,7 @@ void MapObjBreakServices::PlayObjectSound(MapEntity* entity, zk_int32 soundNumbe
 
 void MapObjBreakServices::PostNoise(MapEntity* entity, const Vector4& position, zk_int32 soundType,
                                     zk_float32 range) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     if (ai != nullptr) ai->AddSound(entity, position, soundType, range);
 }
@@ -131,7 +131,7 @@ bool MapObjBreakServices::GetDummyPolyPosition(MapEntity* entity, zk_int32 dummy
 }
 
 const zk_uint8* MapObjBreakServices::FindObjectParamRow(MapEntity* entity) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || entity == nullptr) return nullptr;
     const void* row = maps->FindMapObjectParamRow(static_cast<zk_uint32>(MapObjBreakCtrlDetail::ModelNumberOf(entity)));
@@ -143,7 +143,7 @@ const zk_uint8* MapObjBreakServices::FindObjectParamRow(MapEntity* entity) {
 }
 
 const zk_uint8* MapObjBreakServices::FindAreaParamRow(MapEntity* entity) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || entity == nullptr) return nullptr;
     zk_int32 mapId = 0;
@@ -482,7 +482,7 @@ void ApplyBreakPhysics(MapEntity* entity) {
 void BindAreaBreakObject(MapEntity* entity) {
     MapObjPhysicsComponent* physics = GetMapObjPhysicsComponent(entity);
     if (physics == nullptr || GetBreakPhysicsState(entity).namesEntry == 0) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     // The entity's own area, else the area of its block slot in the map manager's table.
     const MapAreaCtrl* area = entity->GetArea();

@@ -28,7 +28,7 @@
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
@@ -40,7 +40,7 @@ constexpr zk_int32 kEffectDummyPoly = 200;
 constexpr zk_uint32 kLocalHostId = 0x7F00;
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -69,14 +69,14 @@ zk_int32 MapIdOf(MapEntity* object) {
 MapObjDoorServices::~MapObjDoorServices() = default;
 
 bool MapObjDoorServices::IsInGame() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr && game->IsInGame();
 }
 
 bool MapObjDoorServices::HasEventManager() { return MapObjDoorServicesDetail::Events() != nullptr; }
 
 bool MapObjDoorServices::HasEffectSystem() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetSfxSystem() != nullptr;
 }
 
@@ -202,7 +202,7 @@ void MapObjDoorServices::PlayEventSound(zk_int32 kind, zk_int32 id, const Matrix
 }
 
 void MapObjDoorServices::CreateSfxAt(zk_int32 effectId, const Matrix44& at) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     // The effect runs on by itself: no handle is kept.
     if (effects != nullptr) (void)effects->CreateSfxAtMatrix(nullptr, effectId, at, 0, 255, false);
@@ -272,19 +272,19 @@ bool MapObjDoorServices::IsLockOwner(CharacterCtrl* actor) {
     NetPlayerManager* players = NetGetPlayerManager();
     if (players != nullptr && players->FindCharacterById(static_cast<zk_int32>(MapObjDoorServicesDetail::kLocalHostId)) == actor)
         return true;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
     return net == nullptr || !net->GetSessionFlag();
 }
 
 bool MapObjDoorServices::HasInventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr && data->GetItemInventory() != nullptr;
 }
 
 bool MapObjDoorServices::HasItem(CharacterCtrl*, zk_int32 itemId, zk_int32 category) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
     return inventory != nullptr && inventory->CountHeld(itemId, static_cast<zk_uint8>(category)) > 0;
@@ -295,7 +295,7 @@ bool MapObjDoorServices::IsLocalPlayer(CharacterCtrl* actor) {
 }
 
 CharacterCtrl* MapObjDoorServices::GetLocalPlayer() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
 }
 
@@ -328,7 +328,7 @@ bool MapObjDoorServices::IsOnlineSetUp() { return NetIsOnlineSetUp(); }
 bool MapObjDoorServices::GetGameManagerFlag() { return NetGetGameManagerFlag(); }
 
 zk_int32 MapObjDoorServices::GetMultiplayStateCode() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
     NetContext* context = net != nullptr ? net->GetNetContext() : nullptr;
     return context != nullptr ? context->multiplayState : 0;
@@ -342,24 +342,24 @@ bool MapObjDoorServices::GetPassWidth(zk_float32* out) {
 }
 
 void MapObjDoorServices::MarkWhiteDoorContact(MapEntity*) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr) net->MarkWhiteDoorContact();
 }
 
 void MapObjDoorServices::NotifyWhiteDoorPassed(zk_int32 event) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
     if (net != nullptr) net->GetSummonManager()->NotifyWhiteDoorPassed(event);
 }
 
 void MapObjDoorServices::RequestSave(SaveRequestCode code) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr;
     if (save != nullptr) (void)save->RequestSave(code);
 }
 
 bool MapObjDoorServices::IsGateHoldClear() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
     return generators != nullptr && (generators->GetHoldFlags() & EnemyGeneratorManager::kHoldGameManager) == 0;
 }

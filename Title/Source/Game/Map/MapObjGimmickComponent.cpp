@@ -25,7 +25,8 @@
 #include "Title/Source/Game/Map/MapTimeActEventHandler.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -58,7 +59,7 @@ MapModelComponent* ModelOf(GameEntity* entity) {
 }
 
 AttackHitManager* Hits() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetAttackHitManager() : nullptr;
 }
 
@@ -274,7 +275,7 @@ void MapObjGimmickComponent::Finalize() {
 }
 
 void MapObjGimmickComponent::Update(const GameFrameRecord* frame) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr || !game->IsInGame() || m_ctrl == nullptr) return;
     m_ctrl->Update(frame != nullptr ? frame->frameTime : 0.0f);
 }

@@ -12,7 +12,8 @@
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace MapObjItemDropDetail {
 
@@ -21,13 +22,13 @@ MapObjLotPackServices* s_services = nullptr;
 }  // namespace MapObjItemDropDetail
 
 MapItemPackSystem* MapObjLotPackServices::GetPackSystem() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetItemPackSystem() : nullptr;
 }
 
 bool MapObjLotPackServices::IsOnlineSetUp() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetNetBasicManager() != nullptr;
 }
 
@@ -47,12 +48,12 @@ zk_int32 MapObjLotPackServices::GetPlayerStatusValue(zk_int32 index) const {
 }
 
 zk_float32 MapObjLotPackServices::NextRandomUnit() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().GetFloat() : 0.0f;
 }
 
 zk_int32 MapObjLotPackServices::GetCommonInt(zk_int32 index) const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetEventCommonInt(index) : 0;
 }

@@ -17,14 +17,15 @@
 #include "Title/Source/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/Map/MapObjRigidBodyContactListener.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace MapObjPhysicsComponentDetail {
 
 PXWorld* PhysicsWorld() {
-    GameManager* manager = GetGameManager();
+    GameWorld* manager = GetGameWorld();
     return manager != nullptr ? manager->GetPhysicsWorld() : nullptr;
 }
 

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapObjReactionCommonDetail {
 // The row of the id in the container's table; absent without the container.
@@ -38,7 +38,7 @@ MapObjInstanceFields MapObjInstanceFields::Read(const MapParamRow& row) {
 
 const MapParamContainer* MapObjReactionCommon::GetParamContainer() const {
     if (params != nullptr) return params;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? &maps->GetParams() : nullptr;
 }

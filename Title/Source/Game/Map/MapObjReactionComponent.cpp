@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Map/MapObjRigidBodyContactListener.h"
 #include "Title/Source/Game/Map/MapObjTouchCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace MapObjReactionComponentDetail {

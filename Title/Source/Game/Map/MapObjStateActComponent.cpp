@@ -36,7 +36,8 @@
 #include "Title/Source/Game/StateAct/StateActGraph.h"
 #include "Title/Source/Game/StateAct/StateActJudge.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 
@@ -130,7 +131,7 @@ void MapObjStateActComponent::SetManagerQuery(ManagerQuery query) {
 StateActManager* MapObjStateActComponent::GetManager() {
     if (MapObjStateActComponentDetail::g_managerQuery != nullptr)
         return MapObjStateActComponentDetail::g_managerQuery();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetStateActManager() : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 constexpr zk_uint8 MapObjStatueComponent::kPlacedStates[5];
 
@@ -19,7 +19,7 @@ ZKRF::ZKRuntimeClass* MapObjStatueComponent::GetRuntimeClass() const {
 
 bool MapObjStatueComponent::Initialize() {
     SetMasks(MapGroupMask());
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapEntity* map = MapEntity::CastFrom(GetOwner());
     MapAreaStatueCtrl* list = game != nullptr && game->GetMapManager() != nullptr && map != nullptr
                                   ? FindAreaStatueCtrl(map->GetArea())
@@ -40,7 +40,7 @@ void MapObjStatueComponent::Hide() { SetMasks(MapGroupMask()); }
 
 void MapObjStatueComponent::Place(const Matrix44& world, const MapGroupMask& groups) {
     SetMasks(groups);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const zk_uint32 pick = game != nullptr ? game->GetRandom().Next() % 5u : 0u;
     SetStateActState(kPlacedStates[pick]);
     MapEntity* map = MapEntity::CastFrom(GetOwner());

@@ -8,7 +8,8 @@
 #include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPartsNaviGraphLocationComponent.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapFlverModelCtrl.h"
@@ -16,7 +17,6 @@
 #include "Title/Source/Game/Map/MapSnapDataRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 #include <cstring>
 
@@ -175,7 +175,7 @@ void MapObjExtraComponent::AttachCubeEnv() {
     if (entity == nullptr) return;
     const MapModelComponent* model = entity->FindComponent<MapModelComponent>();
     if (model != nullptr && model->GetModel() != nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
         auto* follower = new (ZKKR::GetDefaultHeap())
             MapCubeEnvUpdateComponent(model->GetModel(), map != nullptr ? map->GetRegionManager() : nullptr);

@@ -7,7 +7,8 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace MapObjTorchComponentDetail {
 
@@ -46,7 +47,7 @@ bool MapObjTorchComponent::Initialize() {
 }
 
 void MapObjTorchComponent::Update(const GameFrameRecord* frame) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr || !game->IsInGame()) return;
     MapObjGimmickComponent::Update(frame);
     m_remaining = MapObjTorchComponentDetail::AtLeastZero(m_remaining - (frame != nullptr ? frame->frameTime : 0.0f));

@@ -15,7 +15,7 @@
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapObjTouchCtrlDetail {
 
@@ -114,7 +114,7 @@ void MapObjTouchCtrl::SetTouchState(zk_int32 state) {
 }
 
 void MapObjTouchCtrl::ApplyWeight() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     MapObjPhysicsComponent* physics = MapObjTouchCtrlDetail::PhysicsOf(m_entity);
     if (maps == nullptr || physics == nullptr || !m_typeRow.Holds(kWeightClassAt, 1)) return;
@@ -156,7 +156,7 @@ MapObjOrientedBox MakeTouchBox(GameEntity* entity, zk_float32 scale) {
 void TouchMovableObjectsInBox(GameEntity* entity, const MapObjOrientedBox& box) {
     // A box that matches nothing (no model box) or that the physics cannot describe asks nothing.
     if (!(box.halfExtents.x > 0.0f && box.halfExtents.y > 0.0f && box.halfExtents.z > 0.0f)) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return;
     PXBoxCastInput input;

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjDoorServices.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace MapObjWhiteDoorComponentDetail {
 

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapPlayerLocationCheckerDetail {
 
@@ -39,7 +39,7 @@ Vector4 ProbeOffset(zk_int32 index, zk_float32 r) {
 
 }  // namespace MapPlayerLocationCheckerDetail
 
-MapPlayerLocationInput MapPlayerLocationInput::FromGame(const GameManager* game) {
+MapPlayerLocationInput MapPlayerLocationInput::FromGame(const GameWorld* game) {
     MapPlayerLocationInput input;
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     const ChrPhysicalProxy* proxy = player != nullptr ? player->GetPhysicalProxy() : nullptr;
@@ -81,7 +81,7 @@ void MapPlayerLocationChecker::Reset() {
 }
 
 void MapPlayerLocationChecker::Update(bool force) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     PXWorldFloorRays rays(game != nullptr ? game->GetPhysicsWorld() : nullptr);
     Update(force, MapPlayerLocationInput::FromGame(game),
            game != nullptr && game->GetPhysicsWorld() != nullptr ? &rays : nullptr);

@@ -20,7 +20,7 @@
 class CharacterCtrl;
 class FloorRayWorld;
 class GameEntity;
-class GameManager;
+class GameWorld;
 
 // What one update reads of the game: the local player, its floor record (the handles and the
 // entities they resolve to) and the outside tests behind permission bits 1, 3, 4 and 6.
@@ -50,7 +50,7 @@ struct MapPlayerLocationInput {
 
     // The game's local player and managers (a missing manager answers as the tests' neutral value:
     // no online play, no event or camera objection).
-    static MapPlayerLocationInput FromGame(const GameManager* game);
+    static MapPlayerLocationInput FromGame(const GameWorld* game);
 };
 
 class MapPlayerLocationChecker {

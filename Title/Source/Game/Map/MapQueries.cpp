@@ -10,12 +10,12 @@
 #include "Title/Source/Game/Sound/SoundHitEffects.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 
 namespace MapQueries {
 const MapManager* Maps() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 constexpr zk_int32 kFirstHitSoundKind = 1;
@@ -98,7 +98,7 @@ void DispatchMapHitSound(const void* damageRow, const void* controlRow, const Hi
                          zk_int32 firstValue, zk_int32 secondValue, zk_uint8 flag, zk_float32 range) {
     if (kind < MapQueries::kFirstHitSoundKind || kind > MapQueries::kLastHitSoundKind || damageRow == nullptr)
         return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     if (ai == nullptr) return;
     HitEffectDescription description;

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapRegionManagerDetail {
 
@@ -172,7 +172,7 @@ MapRegionManager::~MapRegionManager() {
 
 CubeMapCaptureQueue* MapRegionManager::GetCaptureQueue() const {
     if (m_queue != nullptr) return m_queue;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCubeMapCaptureQueue() : nullptr;
 }
 

@@ -14,7 +14,8 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 // The pool's blocks hold whole slot nodes.
@@ -25,7 +26,7 @@ static_assert(alignof(AppSoundSlotCtrl::Node) <= 16, "pool blocks are 16-byte al
 namespace MapSoundComponentDetail {
 
 MapEnvSoundManager* EnvSounds() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetEnvSoundManager() : nullptr;
 }

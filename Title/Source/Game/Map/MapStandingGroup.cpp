@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -70,7 +70,7 @@ zk_int32 FindStandingGroupId(const GameEntity* entity, const AppFlverModelCtrl* 
     if (model == nullptr) model = map->GetModel();
     if (model == nullptr) return -1;
     if (world != nullptr) return FindStandingGroupIdBelow(model->GetWorldBox(), world, offset, extraLength);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorldFloorRays rays(game != nullptr ? game->GetPhysicsWorld() : nullptr);
     return game != nullptr && game->GetPhysicsWorld() != nullptr
                ? FindStandingGroupIdBelow(model->GetWorldBox(), &rays, offset, extraLength)

@@ -11,7 +11,7 @@
 #include "Title/Source/Physics/PXBulletBase.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace MapStateActLocationDetail {
@@ -22,7 +22,7 @@ constexpr zk_int32 kTriggerMemberEnter = 2;
 constexpr zk_int32 kTriggerEmptied = 3;
 
 bool IsLocalPlayer(const CharacterCtrlBase* character) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterCtrl* local = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     return local != nullptr && static_cast<const CharacterCtrlBase*>(local) == character;
 }

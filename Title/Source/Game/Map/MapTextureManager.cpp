@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
@@ -70,7 +70,7 @@ public:
 
 private:
     static AppResourceManager* Resources() {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         return game != nullptr ? game->GetResourceManager() : nullptr;
     }
 };
@@ -361,7 +361,7 @@ MapTextureSource* MapTextureManager::GetSource() const {
 
 bool MapTextureManager::Attach(Flver::FlverResourceFactory* factory) {
     if (factory == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         AppResourceManager* resources = game != nullptr ? game->GetResourceManager() : nullptr;
         factory = resources != nullptr ? resources->GetFlverResourceFactory() : nullptr;
     }

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Map/MapSoundComponent.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapReplaceableService.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
@@ -113,13 +113,13 @@ bool MapTimeActServices::GetDummyPolyPosition(GameEntity* entity, zk_int32 dummy
 }
 
 void MapTimeActServices::PostAiSound(const Vector4& position, zk_int32 type, zk_float32 value) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     if (ai != nullptr) ai->AddSound(LocalPlayerCharacter(), position, type, value);
 }
 void MapTimeActServices::RequestRumble(zk_int32 rumbleId, zk_float32 duration, const Vector4& position, zk_float32 a,
                                        zk_float32 b, zk_int32 mode) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RumbleManager* rumble = game != nullptr ? game->GetRumbleManager() : nullptr;
     if (rumble != nullptr)
         (void)rumble->StartPadRumble(rumbleId, duration, position, a, b, static_cast<zk_uint8>(mode));

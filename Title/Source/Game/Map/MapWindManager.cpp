@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 MapWindReactor::~MapWindReactor() = default;
 
@@ -267,7 +267,7 @@ void MapWindManager::Init() {
 
 XorShiftRandom& MapWindManager::Random() {
     if (m_random != nullptr) return *m_random;
-    if (GameManager* game = GetGameManager()) return game->GetRandom();
+    if (GameWorld* game = GetGameWorld()) return game->GetRandom();
     return m_ownRandom;
 }
 

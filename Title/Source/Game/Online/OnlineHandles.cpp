@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Online/SaveDataStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
@@ -31,7 +31,7 @@ constexpr zk_uint8 kHeldScope = 3;
 
 // The player's item inventory of the game data manager (null without one).
 ItemInventory2* PlayerInventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace OnlineServicesStandIn {
 OnlineServicesStandInAnswers*& Answers() {
@@ -54,7 +55,7 @@ void NetDamageSync::OnDamage(GameEntity* attacker, GameEntity* target, const Hit
 
 NetDamageSync* GetNetDamageSync() {
     static NetDamageSync sync;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game && game->GetNetBasicManager() ? &sync : nullptr;
 }
 

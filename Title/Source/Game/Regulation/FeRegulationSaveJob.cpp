@@ -3,11 +3,11 @@
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace FeRegulationSaveJobDetail {
 SaveLoadSystem* Saves() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetSaveLoadSystem() : nullptr;
 }
 }  // namespace FeRegulationSaveJobDetail

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Input/PadInputMapping.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameApplication.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
@@ -62,7 +62,7 @@ zk_uint8 IndexOfMode(const GraphicsModeList* modes, zk_int32 width, zk_int32 hei
     return 0;
 }
 
-GameManager* Game() { return GetGameManager(); }
+GameWorld* Game() { return GetGameWorld(); }
 
 // The application's modes, for both lists (the adapter offers one list).
 struct ModeList {
@@ -108,7 +108,7 @@ void GameOptionsRecord::SetGameByte(zk_uint32 index, zk_uint8 value) {
 }
 
 void GameOptionsRecord::ApplyGameSettings() const {
-    if (GameManager* game = GameOptionsRecordDetail::Game()) {
+    if (GameWorld* game = GameOptionsRecordDetail::Game()) {
         if (PadKeyAssignTable* keys = game->GetPadKeyAssignTable())
             keys->ApplyOptions(m_game[kButtonAssignByte], m_game[kKeySwitchByte]);
         if (RumbleManager* rumble = game->GetRumbleManager())

@@ -8,7 +8,7 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace PlayerStatusRecordDetail {
 // Section record offsets.
@@ -255,7 +255,7 @@ bool PlayerStatusRecord::Read(ZKIO::ZKInputStream& in, zk_uint32 version) {
 }
 
 zk_int32 GetCurrentRound() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const PlayerStatusRecord* progress = data != nullptr ? data->GetPlayerStatus() : nullptr;
     return progress != nullptr ? progress->GetRound() : 0;

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Map/MapObjItemStateList.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/MapEntryRequest.h"
 
 namespace SaveDataSections {
@@ -44,7 +44,7 @@ zk_int32 SlotOfId(zk_uint32 id) {
 // Where a loaded slot puts the player: the given position and rotation in the map of the saved
 // area number (area x 100 + block, as "m10_02" is 1002); nothing without a saved area.
 void PlaceLoadedPlayer(const ProgressLoadPlacement& placement) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr || placement.areaNumber < 0) return;
     MapEntryRequest record;
     record.SetDefault();
@@ -96,7 +96,7 @@ GameDataManager* GameData(const SaveDataSectionContext* context) {
 }
 
 MapManager* CurrentMap() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
@@ -258,7 +258,7 @@ public:
 
 private:
     static bool InBossBattle() {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
         const EventBossBattleManager* battles = events != nullptr ? events->GetBossBattleManager() : nullptr;
         return battles != nullptr && battles->GetBattleId() > 0;

@@ -33,7 +33,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace SaveLoadSystemDetail {
 constexpr zk_int32 kSystemEntry = 7;
@@ -194,7 +194,7 @@ void SaveLoadSystem::Update(zk_float32 dt) {
     if (!AreBothEnabled() || m_saveRunning || !m_requestPending) return;
     if (SaveRequestClassOf(m_pendingCode) == SaveRequestClass::AfterCoolDown && m_coolDown > 0.0f) return;
     m_coolDown = 0.0f;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const bool urgent = m_pendingCode == static_cast<zk_int32>(SaveRequestCode::EndOfPlaythrough) ||
                         m_pendingCode == static_cast<zk_int32>(SaveRequestCode::ReturnToTitle);
     if (game != nullptr && game->GetLocalPlayerCharacter() != nullptr) StartCharacterSave(urgent, m_code2);
@@ -256,7 +256,7 @@ SaveDataSectionContext* SaveLoadSystem::GetSectionContext() const {
 
 void SaveLoadSystem::RefreshContext() {
     if (m_lists == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     m_lists->context.gameData = game->GetGameDataManager();
     m_lists->context.player = game->GetLocalPlayerCharacter();
@@ -301,7 +301,7 @@ bool SaveLoadSystem::StartCharacterSave(bool urgent, bool code2) {
     const zk_int32 kind = code2 ? 5 : urgent ? 3 : 4;
     const zk_int32 slot = CurrentSlot();
     // The event system's running scripts leave the world half-changed: then only the player is saved.
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const bool world = events == nullptr || events->GetSaveLockCount() <= 0;
     m_save->ClearEntries();
@@ -333,7 +333,7 @@ bool SaveLoadSystem::SaveSystemEntry(bool flag) {
 }
 
 bool SaveLoadSystem::WriteGameRegulation(zk_uint8* buffer, zk_uint32 size) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AppResourceManager* resources = game != nullptr ? game->GetResourceManager() : nullptr;
     if (resources == nullptr || !resources->IsRegulationLoaded()) return false;
     auto* regulation = static_cast<RegulationResourceObject*>(resources->GetRegulationHolder().Get());
@@ -624,7 +624,7 @@ zk_uint32 SaveLoadSystem::RequiredKiB() const {
 }
 
 zk_int32 SaveLoadSystem::CurrentSlot() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (m_lists != nullptr && m_lists->context.gameData != nullptr) data = m_lists->context.gameData;
     const SaveSlotSummaryTable* table = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;

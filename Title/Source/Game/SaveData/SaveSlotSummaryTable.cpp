@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace SaveSlotSummaryTableDetail {
 constexpr zk_int32 kNameCharacters = 31;
@@ -94,7 +94,7 @@ void SaveSlotSummaryTable::BeginNextCycle() {
 zk_int32 SaveSlotSummaryTable::LocationNumber(zk_int32 n) { return (n - n % 100) * 100 + (n % 100) / 10; }
 
 bool SaveSlotSummaryTable::CollectPlayer(SaveSlotPlayerSummary& out) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterCtrl* character = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     const PlayerGameData* data = PlayerCtrl::GameDataOf(character);
     if (data == nullptr) return false;

@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace AppUserRecordDetail {
 AppUserRecord* g_record = nullptr;
@@ -53,7 +53,7 @@ bool AppUserRecord::Init(ZKUP::ZKUserPreferenceService* service) {
         size = sizeof(inverted);
         // The built-in booleans write their value but answer false, so the value is what counts.
         store->Get("User.Action.YAxisInversion", ZKUP::kPreferenceBool, &inverted, &size);
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
         if (GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr)
             options->SetGameByte(GameOptionsRecord::kReverseVerticalByte, inverted != 0 ? 1 : 0);

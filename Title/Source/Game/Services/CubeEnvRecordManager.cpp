@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapRegionManager.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 
@@ -40,7 +40,7 @@ CubeCaptureServices* g_services = nullptr;
 }  // namespace CubeEnvRecordManagerDetail
 
 zk_int32 GetMapCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* entries, zk_int32 capacity) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr) return -1;
     const zk_int32 total = map->GetCubeEnvEntries(mapId, nullptr, 0);
@@ -76,7 +76,7 @@ GameCubeCaptureServices::~GameCubeCaptureServices() {
 
 CubeMapCaptureQueue* GameCubeCaptureServices::GetCaptureQueue() const {
     if (m_queue != nullptr) return m_queue;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCubeMapCaptureQueue() : nullptr;
 }
 

@@ -13,16 +13,16 @@
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostLights.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostPointWind.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 MapFilterManager* RaveloSfxFxHostBuilder::FindMapFilterManager() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetFilterManager() : nullptr;
 }
 
 MapWindManager* RaveloSfxFxHostBuilder::FindMapWindManager() const {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetWindSystem() : nullptr;
 }
@@ -86,7 +86,7 @@ FX4CG::FXCGDrawEntityHost* RaveloSfxFxHostBuilder::Construct(zk_uint32 actionId,
     if (actionId == SfxFxHostAction::kBlink) {
         // The blink's cycles draw from the game's shared generator; without a game they take their
         // shortest durations.
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         return new (place) SfxFxDrawEntityHostBlink(a.system, a.params, a.startTime, a.instance, a.allocator,
                                                     a.releaseList, a.shaderContext,
                                                     game != nullptr ? &game->GetRandom() : nullptr, game != nullptr);

@@ -29,7 +29,7 @@
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameApplication.h"
 
 namespace RaveloSfxSystemDetail {
@@ -246,7 +246,7 @@ RaveloSfxSystem::RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap)
 }
 
 SfxSystem* RaveloSfxSystem::FindGameSystem(bool ready) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* system = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (system == nullptr || (ready && !system->IsReady())) return nullptr;
     return system;

@@ -7,7 +7,7 @@
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPointWind.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace RaveloSfxWindControlDetail {
 
@@ -45,7 +45,7 @@ void RaveloSfxWindControl::Leave() {
 
 MapWindManager* RaveloSfxWindControl::FindWinds() const {
     if (m_context != nullptr) return m_context;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? maps->GetWindSystem() : nullptr;
 }

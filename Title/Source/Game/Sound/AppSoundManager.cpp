@@ -9,7 +9,7 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Sound/EnvironmentSoundStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace Sound {
 
@@ -32,7 +32,7 @@ const zk_wchar* AppSoundManager::GetParamTablePath(zk_uint32 slot) {
 }
 
 AppResourceManagerBase* AppSoundManager::GetGameResourceManager() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetResourceManager() : nullptr;
 }
 
@@ -219,7 +219,7 @@ void AppSoundManager::UpdateFade(zk_float32 dt) {
 }
 
 bool AppSoundManager::ReadGamePhase(zk_int32& phase) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return false;
     phase = game->GetPhase();
     return true;

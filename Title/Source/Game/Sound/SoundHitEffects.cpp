@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
@@ -23,13 +23,13 @@ constexpr zk_size_t kSpecialLevelAt = 111;
 constexpr zk_size_t kExtraAt = 112;
 
 DamageParamContainer* Container() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr;
     return hits != nullptr ? &hits->GetDamageParams() : nullptr;
 }
 
 zk_int32 EffectVariant() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetEffectVariant() : 0;
 }

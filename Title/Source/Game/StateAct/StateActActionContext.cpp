@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/StateAct/IStateActEntity.h"
 #include "Title/Source/Game/StateAct/StateActAction.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace StateActActionContextImp {
 
@@ -16,14 +16,14 @@ zk_float32 Clamp01(zk_float32 value) { return value < 0.0f ? 0.0f : (value > 1.0
 // empty, hi + 1 = lo); equal bounds draw nothing. Without a game manager the lowest frame.
 zk_uint32 RandomFrame(zk_uint32 lowest, zk_uint32 highest) {
     if (lowest == highest) return lowest;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().NextInRange(lowest, highest) : lowest;
 }
 
 // The world origin of the map block the game is in; zero without a map or block.
 Vector4 CurrentBlockOrigin() {
     Vector4 origin = {0.0f, 0.0f, 0.0f, 0.0f};
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr) return origin;
     if (const Vector4* block = map->GetBlockWorldOrigin(map->GetBlockIndex(map->GetCurrentMapId()))) origin = *block;

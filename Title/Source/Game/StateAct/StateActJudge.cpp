@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Prefab/AppPrefabSystem.h"
 #include "Title/Source/Game/Prefab/PfEvaluationFlow.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationContext.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 StateActJudgeBlock::StateActJudgeBlock(const StateActJudgeStatus& status) {
     std::memset(bytes, 0, sizeof bytes);
@@ -27,7 +27,7 @@ StateActJudgeBlock::StateActJudgeBlock(const StateActJudgeStatus& status) {
 StateActJudgeRunner::~StateActJudgeRunner() {}
 
 const PrefabLib::PfEvaluationRegistry* StateActJudgeRunner::GetRegistry() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const AppPrefabSystem* prefabs = game != nullptr ? game->GetAppPrefabSystem() : nullptr;
     return prefabs != nullptr ? &prefabs->GetRegistry() : nullptr;
 }

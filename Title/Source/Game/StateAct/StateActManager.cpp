@@ -9,19 +9,19 @@
 #include "Title/Source/Game/StateAct/StateActCtrl.h"
 #include "Title/Source/Game/StateAct/StateActEventListener.h"
 #include "Title/Source/Game/StateAct/StateActGraph.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 // ---- StateActServices
 
 StateActServices::~StateActServices() {}
 
 bool StateActServices::HasMapManager() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetMapManager() != nullptr;
 }
 
 bool StateActServices::IsBlockBuilt(zk_int32 mapId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     MapWorld* world = maps != nullptr ? maps->GetWorld() : nullptr;
     const MapAreaCtrlOwner* area = world != nullptr ? world->FindArea(mapId, nullptr) : nullptr;
@@ -41,7 +41,7 @@ bool StateActServices::IsGuest() {
 }
 
 bool StateActServices::HasSession() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* basic = game != nullptr ? game->GetNetBasicManager() : nullptr;
     return basic != nullptr && basic->GetSessionFlag() && basic->GetSessionObject() != nullptr;
 }

@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace TargetRefDetail {
 
@@ -13,7 +13,7 @@ constexpr zk_int32 kMarkEffects[] = {31280000, 60370000};
 }  // namespace TargetRefDetail
 
 TargetManager* TargetRef::WorldManager() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetTargetManager() : nullptr;
 }
 

@@ -12,7 +12,8 @@
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace GameDataManagerDetail {
 
@@ -94,7 +95,7 @@ void GameDataManager::MarkStatusDirty() {
 
 void GameDataManager::Update(const GameFrameRecord& frame) {
     if (m_itemInventory != nullptr) m_itemInventory->Update(frame.frameTime);
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps != nullptr) SamplePlacement(maps->GetPlayerPlacement());
 }

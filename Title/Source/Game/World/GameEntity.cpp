@@ -6,7 +6,7 @@
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace GameEntityDetail {
 

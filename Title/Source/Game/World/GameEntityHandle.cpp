@@ -14,7 +14,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace GameEntityHandleResolve {
@@ -22,7 +22,7 @@ namespace GameEntityHandleResolve {
 constexpr zk_uint32 kSixBits = 0x3F;
 
 MapManager* GetMapManager() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetMapManager() : nullptr;
 }
 
@@ -56,7 +56,7 @@ zk_uint32 Pack(zk_uint32 payload, zk_uint32 kind) { return (payload << 4) | kind
 
 // The area controller of a generator block slot (below 42), or null.
 EnemyGeneratorAreaCtrl* GeneratorBlock(zk_uint32 slot) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EnemyGeneratorManager* generators = game ? game->GetEnemyGeneratorManager() : nullptr;
     if (!generators || slot >= GameEntityHandle::kGeneratorBlockCount) return nullptr;
     return generators->GetAreaCtrlAt(static_cast<zk_int32>(slot));
@@ -245,7 +245,7 @@ CharacterCtrlBase* GameEntityHandle::GetPlayerClassCharacter() const {
 
 BulletObject* GameEntityHandle::GetBullet() const {
     if (GetKind() != kGameEntityHandleBullet) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletManager* bullets = game ? game->GetBulletManager() : nullptr;
     if (!bullets) return nullptr;
     return bullets->FindBullet(static_cast<zk_int32>((m_word >> 4) & 0xFFFFFF));
@@ -270,7 +270,7 @@ GameEntityHandle GameEntityHandle::GetGeneratedCharacter() const {
 
 SignKeyGuideEntity* GameEntityHandle::GetSignEntity() const {
     if (GetKind() != kGameEntityHandleSign) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     SignManager* signs = game ? game->GetSignManager() : nullptr;
     return signs ? signs->GetSignEntity(m_word >> 4) : nullptr;
 }

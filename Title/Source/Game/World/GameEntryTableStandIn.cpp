@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace GameEntryTableStandInDetail {
 
@@ -27,5 +27,5 @@ void GameEntryTable::Clear() { GameEntryTableStandInDetail::Entries().clear(); }
 
 GameEntryTable* GetGameEntryTable() {
     static GameEntryTable table;
-    return GetGameManager() != nullptr ? &table : nullptr;
+    return GetGameWorld() != nullptr ? &table : nullptr;
 }

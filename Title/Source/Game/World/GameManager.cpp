@@ -7,6 +7,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameMapEvent.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
@@ -52,14 +54,6 @@ bool GameManager::Initialize(const GameManagerConfig& config) {
 
 void GameManager::Finalize() {
     DeleteCubeMapRenderer(m_allocator, m_cubeMapRenderer);
-}
-
-const Matrix44* GameManager::GetCurrentCameraMatrix() const {
-    return m_currentView != nullptr ? &m_currentView->world : nullptr;
-}
-
-void GameManager::SetCameraPosition(const zk_float32 (&position)[4]) {
-    for (int i = 0; i < 4; ++i) m_cameraPosition[i] = position[i];
 }
 
 zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
@@ -108,37 +102,14 @@ const MapEntryRequest& GameManager::GetStartRecord() const {
     return m_baseStartRecord;
 }
 
-void GameManager::StartFadeToOne(zk_float32 time, zk_uint8 order) {
-    if (!m_fade) return;
-    m_fade->StartToOne(time);
-    m_fadeOrder = order;
+GameWorld* GetGameWorld() {
+    return GetGameManager();
 }
 
-void GameManager::StartFadeToZero(zk_float32 time, zk_uint8 order) {
-    if (!m_fade) return;
-    m_fade->StartToZero(time);
-    m_fadeOrder = order;
+void GameWorld::FinishFrame() {
+    GameManagerImp::FinishFrame();
 }
 
-CharacterCtrl* LocalPlayerCharacter() {
-    const GameManager* manager = GetGameManager();
-    return manager != nullptr ? manager->GetLocalPlayerCharacter() : nullptr;
-}
-
-void StartFadeToOne(zk_float32 time, zk_uint8 order) {
-    if (GameManager* manager = GetGameManager()) manager->StartFadeToOne(time, order);
-}
-
-void StartFadeToZero(zk_float32 time, zk_uint8 order) {
-    if (GameManager* manager = GetGameManager()) manager->StartFadeToZero(time, order);
-}
-
-bool IsFading() {
-    const GameManager* manager = GetGameManager();
-    return manager && manager->IsFading();
-}
-
-bool IsFadeVisible() {
-    const GameManager* manager = GetGameManager();
-    return manager && manager->IsFadeVisible();
+MtTaskWorkerPool* GameWorld::GetTaskWorkerPool() {
+    return GameManagerImp::GetTaskWorkerPool();
 }

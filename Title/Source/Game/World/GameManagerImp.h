@@ -17,6 +17,7 @@
 #include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/World/GameManager.h"
 
+class GameEntity;
 class MtTaskWorkerPool;
 class IDrawContext;
 class PlayerCharacter;
@@ -241,7 +242,7 @@ public:
     // The local player's position, or the last known player position without a player.
     void GetLocalPlayerPosition(zk_float32 (&position)[4]) const;
     // The local player's position; false (position untouched) without a local player.
-    bool FindLocalPlayerPosition(zk_float32 (&position)[4]) const;
+    bool FindLocalPlayerPosition(zk_float32 (&position)[4]) const override;
     // The navigation system's graph world, or null.
     NvNaviGraphWorld* GetNaviGraphWorld() const;
     // The camera moved: the effects and the sound listener follow it.
@@ -376,8 +377,8 @@ public:
     zk_float32 GetWorldExtent() const { return m_worldExtent; }
     zk_float32 GetLeaveTimer() const { return m_leaveTimer; }
     zk_float32 GetLoadWait() const { return m_loadWait; }
-    zk_int32 GetStartValue() const { return m_startValue; }
-    zk_int32 GetCurrentMapId() const { return m_currentMapId; }
+    zk_int32 GetStartValue() const override { return m_startValue; }
+    zk_int32 GetCurrentMapId() const override { return m_currentMapId; }
     zk_uint8 GetCurrentAreaByte() const { return m_currentAreaByte; }
     const NowLoadingSequencer& GetSequencer() const { return m_sequencer; }
     const zk_float32* GetStartPosition() const { return m_startPosition; }

@@ -46,6 +46,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameMapEvent.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"

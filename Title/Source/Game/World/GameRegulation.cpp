@@ -2,12 +2,12 @@
 
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/RegulationManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 bool RegulationDiffsAllowed() {
-    const GameManagerImp* game = static_cast<const GameManagerImp*>(GetGameManager());
-    return game != nullptr && game->GetState() == kGameStateInGame && IsOnlineReadyForRegulationDiffs();
+    const GameWorld* game = GetGameWorld();
+    return game != nullptr && game->IsInGame() && IsOnlineReadyForRegulationDiffs();
 }
 
 void InitRegulation(HeapMemory* regulationHeap) {

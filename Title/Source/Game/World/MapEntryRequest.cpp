@@ -4,7 +4,7 @@
 
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 void MapEntryRequest::SetDefault() {
     placementKind = 2;
@@ -16,7 +16,7 @@ void MapEntryRequest::SetDefault() {
 }
 
 bool MapEntryRequest::IsValid() const {
-    const GameManager* manager = GetGameManager();
+    const GameWorld* manager = GetGameWorld();
     return IsValid(manager ? manager->GetMapManager() : nullptr);
 }
 

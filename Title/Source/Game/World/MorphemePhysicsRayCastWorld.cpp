@@ -1,11 +1,11 @@
 #include "Title/Source/Game/World/MorphemePhysicsRayCastWorld.h"
 
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Physics/PXWorld.h"
 
 PXWorld* MorphemePhysicsRayCastWorld::World() const {
     if (m_world != nullptr) return m_world;
-    GameManager* manager = GetGameManager();
+    GameWorld* manager = GetGameWorld();
     return manager != nullptr ? manager->GetPhysicsWorld() : nullptr;
 }
 

@@ -1,7 +1,8 @@
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
 #include "Title/Source/Game/Navigation/NvLocationFinder.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 NaviGraphLocationComponent::NaviGraphLocationComponent() : GameEntityComponent(-1) {}
 
@@ -26,7 +27,7 @@ void NaviGraphLocationComponent::Activate(zk_int32 locationValue) {
     m_locationValue = locationValue;
     if (locationValue != -1 && m_active) return;
     if (m_finder == nullptr) {
-        GameManager* manager = GetGameManager();
+        GameWorld* manager = GetGameWorld();
         NvNavigationSystem* navigation = manager != nullptr ? manager->GetNavigationSystem() : nullptr;
         if (navigation != nullptr) {
             m_finder = navigation->CreateLocationFinder();
@@ -49,7 +50,7 @@ void NaviGraphLocationComponent::Activate(zk_int32 locationValue) {
 void NaviGraphLocationComponent::Deactivate() {
     SetUpdateGroup(-1);
     if (m_finder != nullptr) {
-        GameManager* manager = GetGameManager();
+        GameWorld* manager = GetGameWorld();
         NvNavigationSystem* navigation = manager != nullptr ? manager->GetNavigationSystem() : nullptr;
         // Without the system the finder went with it.
         if (navigation != nullptr) navigation->ReleaseEntity(m_finder);

@@ -10,11 +10,11 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Input/InputServices.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Input/PadSettingsStandIn.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
@@ -188,7 +188,7 @@ bool RumbleManager::Setup(AppResourceManagerBase* resources) {
     if (m_padSlots == nullptr) m_padSlots = RumbleManagerDetail::NewSlots<RumblePadData>(m_allocator);
     if (m_cameraSlots == nullptr || m_padSlots == nullptr) return false;
 
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr)
         SetStrength(static_cast<zk_float32>(options->GetVibration()) / 100.0f);
@@ -402,7 +402,7 @@ void RumbleManager::Update(const GameFrameRecord& frame) {
     RumbleManagerDetail::Step(m_cameraSlots, m_cameraTable, frame.frameTime, &ComputeCameraOffset);
     RumbleManagerDetail::Step(m_padSlots, m_padTable, frame.frameTime, &ComputePadMotors);
 
-    const GameManagerImp* game = static_cast<const GameManagerImp*>(GetGameManager());
+    const GameWorld* game = GetGameWorld();
     zk_float32 player[4];
     if (game == nullptr || !game->FindLocalPlayerPosition(player)) return;
     zk_float32 motorA = 0.0f, motorB = 0.0f;

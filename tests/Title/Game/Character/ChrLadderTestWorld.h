@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrLadderTestWorld {
 
@@ -74,7 +74,7 @@ public:
         motion.nodeStates[16] = kActive;
         action.fix.Initialize(this);
         MoveTo(0.0f);
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         manager = game != nullptr ? game->GetCharacterManager() : nullptr;
         AddReference();
         if (manager != nullptr) {

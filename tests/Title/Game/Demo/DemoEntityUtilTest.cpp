@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 // A sound-effect slot of a special kind: found by the finder of its base.
@@ -79,7 +79,7 @@ TEST(DemoEntityUtil, TargetCtrlRefCountsWhatItHolds) {
 }
 
 TEST(DemoEntityUtil, ToWorldWithoutAGameIsTheIdentity) {
-    ASSERT_EQ(GetGameManager(), nullptr);
+    ASSERT_EQ(GetGameWorld(), nullptr);
     Matrix44 m = Matrix44::Identity();
     m.row[3] = {1, 2, 3, 1};
     const Matrix44 out = ToWorld(7, m);

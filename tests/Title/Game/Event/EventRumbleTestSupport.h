@@ -11,7 +11,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -19,7 +19,7 @@
 namespace EventRumbleTestSupport {
 
 // The tables' bytes go into `tables`, which must outlive the rumble manager's use of them.
-inline void LoadRumbleTables(GameManager* game, std::vector<ZKTest::Bytes>* tables) {
+inline void LoadRumbleTables(GameWorld* game, std::vector<ZKTest::Bytes>* tables) {
     RumbleManager* rumble = game->GetRumbleManager();
     AppResourceManager* gameResources = game->GetResourceManager();
     ASSERT_TRUE(rumble != nullptr && gameResources != nullptr);

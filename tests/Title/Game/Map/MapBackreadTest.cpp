@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Physics/HavokPhysicsData.h"
 #include "Title/Source/Physics/HkxPhysFileCap.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace MapBackreadTest {

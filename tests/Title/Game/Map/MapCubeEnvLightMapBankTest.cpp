@@ -10,7 +10,7 @@
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapCubeEnvLightMapBankTest {
 
@@ -75,7 +75,7 @@ TEST_F(MapCubeEnvLightMapLookupTest, TheAreasLookUpFindsOnlyEightBitIds) {
     ASSERT_TRUE(binder.AddTexture(u"m10_00__0255", &low));
     ASSERT_TRUE(binder.AddTexture(u"m10_00__0300", &high));
     EXPECT_EQ(FindCubeEnvLightMap(kSlot, 255), nullptr) << "no game";
-    GameManager* game = StartInPlay();
+    GameWorld* game = StartInPlay();
     ASSERT_NE(game, nullptr);
     MapManager* maps = game->GetMapManager();
     ASSERT_NE(maps, nullptr);

@@ -28,7 +28,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "Fixtures/SfxEffectResourceImages.h"
 #include "Fixtures/SfxSlotTestSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
@@ -755,7 +755,7 @@ TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) 
 // The free queries go through the game manager's map manager: without one they answer their
 // neutral values.
 TEST(MapQueries, WithoutAGameManagerEveryQueryIsNeutral) {
-    ASSERT_EQ(GetGameManager(), nullptr);
+    ASSERT_EQ(GetGameWorld(), nullptr);
     EXPECT_EQ(FindAreaIndexByDecimal(10020000), -1);
     EXPECT_EQ(GetWorldListMapId(0), -1);
     EXPECT_EQ(FindMapEntityByName(kM10_02, u"obox"), nullptr);

@@ -43,7 +43,7 @@
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Physics/PXModelRigidBody.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"

@@ -23,7 +23,8 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapStandingGroup.h"
 #include "Title/Source/Game/Map/MsbData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 
@@ -145,7 +146,7 @@ protected:
         more.Clear();
     }
 
-    GameManager* game = nullptr;
+    GameWorld* game = nullptr;
     MapManager* maps = nullptr;
     std::unique_ptr<CubeLightMap> red, green, blue;
     TextureCube empty{nullptr};

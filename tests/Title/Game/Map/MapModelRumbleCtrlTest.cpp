@@ -10,7 +10,6 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 namespace MapModelRumbleCtrlTest {
 

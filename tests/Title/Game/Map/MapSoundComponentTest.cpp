@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 #include "Title/Source/Game/Map/MapTimeActTracks.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace MapSoundComponentTest {
 

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
 #include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -195,7 +195,7 @@ TEST_F(MapStandingGroupEntryTest, TheGroupPicksTheLightMapOfTheEntitysAreaBank) 
     for (LaidOutEntity* each : {&piece, &wide, &negative}) each->entity.SetBlockSlot(kSlot);
     EXPECT_EQ(GetStandingGroupEntry(&piece.entity), nullptr) << "no game";
 
-    GameManager* game = StartInPlay();
+    GameWorld* game = StartInPlay();
     ASSERT_NE(game, nullptr);
     MapManager* maps = game->GetMapManager();
     ASSERT_NE(maps, nullptr);

@@ -11,7 +11,6 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapTimeActTracks.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 
 namespace MapTimeActServicesTest {

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace GameEntityTest {

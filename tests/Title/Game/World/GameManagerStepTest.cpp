@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameMapEvent.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

@@ -6,6 +6,7 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameMapEvent.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/StandIns/LocalPlayerStandInControl.h"

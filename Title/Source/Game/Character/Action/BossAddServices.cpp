@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapQueries.h"
@@ -12,7 +12,7 @@
 
 namespace BossAddServicesDetail {
 EnemyGeneratorManager* Generators() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
 }
 // Each service from its provider.
@@ -49,7 +49,7 @@ public:
             generators->ResetRecordToSpawn(GameEntityHandle::GetGeneratorRecordFromPacked(add->generatorOrigin));
     }
     void NotifyCharacterLeaves(CharacterCtrlBase* character) override {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (EventManager* events = game != nullptr ? game->GetEventManager() : nullptr)
             events->OnCharacterRemoved(character);
     }

@@ -7,11 +7,11 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace BossEnemyGeneratorCtrlDetail {
 const void* GenerateRow(zk_int32 id) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr ? characters->GetBossEnemyGenerateParam(id) : nullptr;
 }

@@ -38,7 +38,8 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
@@ -108,8 +109,8 @@ bool FacesWithin(const CharacterCtrl* character, const Vector4& offset, zk_float
     const zk_float32 angle = calculator->GetSignedYawTo(offset).x;
     return angle >= -limit && angle <= limit;
 }
-GameManager* Game() {
-    return GetGameManager();
+GameWorld* Game() {
+    return GetGameWorld();
 }
 // The attack of the floor or of a condition: the damage row as its own sub-attack on source
 // slot -2, every scale 1.0.
@@ -281,7 +282,7 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
 }
 
 void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
-    GameManager* game = CharacterActionCtrlParts::Game();
+    GameWorld* game = CharacterActionCtrlParts::Game();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
@@ -555,7 +556,7 @@ void CharacterActionCtrl::UpdateHeldBullets() {
         for (HeldBullet& bullet : m_heldBullets) {
             if (bullet.bulletParamId == id) held = &bullet;
         }
-        GameManager* game = CharacterActionCtrlParts::Game();
+        GameWorld* game = CharacterActionCtrlParts::Game();
         BulletEmitterManager* emitters = game ? game->GetBulletEmitterManager() : nullptr;
         if (held) {
             held->alive = 1;
@@ -592,7 +593,7 @@ void CharacterActionCtrl::UpdateHeldBullets() {
 }
 
 void CharacterActionCtrl::ReleaseHeldBullet(const HeldBullet& bullet) {
-    GameManager* game = CharacterActionCtrlParts::Game();
+    GameWorld* game = CharacterActionCtrlParts::Game();
     if (BulletEmitterManager* emitters = game ? game->GetBulletEmitterManager() : nullptr) {
         emitters->ReleaseEmitter(bullet.emitterHandle);
     }
@@ -627,7 +628,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
 }
 
 void CharacterActionCtrl::UpdateCameraRequest() {
-    GameManager* game = CharacterActionCtrlParts::Game();
+    GameWorld* game = CharacterActionCtrlParts::Game();
     CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     // What the camera request tells goes to the appearance's model.
@@ -660,7 +661,7 @@ void CharacterActionCtrl::UpdateStatusFlags() {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!status) return;
     status->SetStatusFlag(ChrStatusFlag::CameraRequest, m_camera.active != 0);
-    GameManager* game = CharacterActionCtrlParts::Game();
+    GameWorld* game = CharacterActionCtrlParts::Game();
     const GameDataManager* data = game ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data ? data->GetOptions() : nullptr;
     const bool marked = ChrType::GetRole(m_character->GetChrType()) == kChrTypeRoleLocalPlayer && options &&
@@ -920,7 +921,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
             ApplyDamageByIdTo(
                 m_character, m_character, kSelfHit, CharacterActionCtrlParts::Position(m_character),
                 CharacterActionCtrlParts::NegatedForward(m_character), Vector4{0.0f, 0.0f, 0.0f, 0.0f});
-            GameManager* game = CharacterActionCtrlParts::Game();
+            GameWorld* game = CharacterActionCtrlParts::Game();
             if (AiManager* ai = game ? game->GetAiManager() : nullptr) {
                 AiDamageNotice notice;
                 notice.attacker = attacker;

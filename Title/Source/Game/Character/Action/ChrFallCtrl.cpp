@@ -17,7 +17,7 @@
 #include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrFallCtrlDetail {
@@ -34,7 +34,7 @@ constexpr zk_int32 kLandingSoundKind = 2;
 constexpr zk_int32 kLandingSfxKind = 2;
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -144,7 +144,7 @@ void ChrFallCtrl::ApplyFallDeath() {
 }
 
 zk_int32 ChrFallCtrl::ProbeLandingMaterial() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr || character == nullptr) return kNoMaterial;
     const Vector4 position = Position();

@@ -27,7 +27,8 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace ChrGrabActionCtrlDetail {
 using ChrMotionReads::RowF32;
@@ -115,7 +116,7 @@ Matrix44 TurnFromZ(const Vector4& unit) {
 }  // namespace ChrGrabActionCtrlDetail
 
 const void* ChrGrabActionCtrl::FindGrabParam(zk_int32 id) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr ? characters->GetGrabParam(id) : nullptr;
 }
@@ -123,7 +124,7 @@ const void* ChrGrabActionCtrl::FindGrabParam(zk_int32 id) {
 bool ChrGrabActionCtrl::QueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,
                                       zk_int32 layer, bool* hit) {
     using namespace ChrGrabActionCtrlDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr || layer < 0 || layer >= PXGroupFilter::kLayerCount) return false;
     // A box the row or the placement cannot describe is not asked about.

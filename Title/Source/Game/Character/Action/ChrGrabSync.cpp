@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Network/ChrGrabPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
@@ -281,7 +281,7 @@ void ChrGrabSync::ApplyGrabDamage(const ChrGrabPair& pair) {
 }
 
 ChrGrabSync* GetChrGrabSync() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr ? characters->GetGrabSync() : nullptr;
 }

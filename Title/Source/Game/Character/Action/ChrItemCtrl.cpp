@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 // The rows come from the item tables, whose fixed row sizes hold every field read here.
@@ -88,7 +88,7 @@ zk_int32 ChrItemCtrl::MapUseCategory(zk_int32 usageCategory) {
 
 FeManager* ChrItemCtrl::GetFrontEnd() const {
     if (m_frontEnd != nullptr) return m_frontEnd;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
@@ -286,7 +286,7 @@ void ChrItemCtrl::ApplyItemEffect() {
 ItemInventory2* ChrItemCtrl::GetInventory() const {
     if (!m_usesGameInventory) return m_inventory;
     // Looked up at each use: the game releases its inventory when the world goes.
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrLadderOccupancyDetail {
@@ -123,7 +123,7 @@ bool ChrLadderOccupancy::OverlapsOther(zk_int32 ticket, zk_int32 step, const Cha
 }
 
 ChrLadderOccupancy* GetChrLadderOccupancy() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr ? characters->GetLadderOccupancy() : nullptr;
 }

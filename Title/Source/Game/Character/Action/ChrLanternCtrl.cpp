@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrLanternCtrlDetail {
@@ -31,7 +31,7 @@ constexpr zk_int32 kTorchSlot = 0;
 
 zk_int32 Word(const void* row, zk_size_t at) { return ReadRow(row, ParamRowField<zk_int32>{static_cast<zk_uint32>(at)}); }
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 const void* OffRow(zk_int32 reason) {
@@ -69,7 +69,7 @@ zk_int32 EquipmentState(const CharacterCtrl* character) {
 }
 // The torch's fuel is the item inventory's countdown: it burns down while the countdown runs.
 ItemInventory2* ItemTorch() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }
@@ -220,7 +220,7 @@ void ChrLanternCtrl::UpdateEffects() {
     m_character->GetDummyPolyMatrix(kTorchDummyPoly, &transform, true);
     if (m_character->IsModeSpecial()) return;
 
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (effects != nullptr && effects->GetSwitchByte() == 1) {
         PosQuat placement;

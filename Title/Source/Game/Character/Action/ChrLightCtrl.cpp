@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrLightCtrlDetail {
@@ -30,11 +30,11 @@ Vector4 Normalised(const Vector4& v) {
     return {v.x / length, v.y / length, v.z / length, 0.0f};
 }
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 RaveloSfxSystem* Effects() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetSfxSystem() : nullptr;
 }
 const void* LightRow(zk_int32 id) {

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrMoveIkCtrlDetail {
 constexpr zk_float32 kDegreesPerRadian = 57.29578f;
@@ -233,7 +233,7 @@ void ChrMoveIkCtrl::UpdateFootLock(zk_int32 index, const Vector4& animatedPositi
 }
 
 bool ChrMoveIkCtrl::ProbeGround(const Vector4& position, zk_float32 above, zk_float32 below, Vector4* out) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr || world->GetKitWorld() == nullptr) return false;
     const Vector4 start = {position.x, position.y + above, position.z, 1.0f};

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 ChrObjGenerateCtrl::~ChrObjGenerateCtrl() = default;
 
@@ -32,7 +32,7 @@ void ChrObjGenerateCtrl::Update(zk_float32 /*dt*/) {
 
 void ChrObjGenerateCtrl::Generate() {
     if (m_objectId == 0) return;
-    const GameManagerImp* game = dynamic_cast<const GameManagerImp*>(GetGameManager());
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || game->GetCurrentMapId() == -1) return;
     MapEntity* object = maps->FindMapObject(game->GetCurrentMapId(), m_objectId);

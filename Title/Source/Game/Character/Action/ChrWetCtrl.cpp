@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ zk_uint8 ToByte(zk_float32 x) {
 }
 
 const void* WetRow(zk_int32 row) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     return characters && row >= 0 && row < ChrWetCtrl::kRowCount ? characters->GetChrWetParam(row) : nullptr;
 }
@@ -106,7 +106,7 @@ void ChrWetCtrl::Update(zk_float32 frameTime) {
     using namespace ChrWetCtrlDetail;
     if (!m_character) return;
     ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl();
-    if (!effects || !GetGameManager()) return;
+    if (!effects || !GetGameWorld()) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
 
     bool requestArrived = false;

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapWindManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrWindCtrlDetail {
 
@@ -47,7 +47,7 @@ bool ChrWindCtrl::Bind(CharacterCtrl* character) {
     m_character = character;
     m_level = 0;
     if (!character) return false;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
     MapWindManager* winds = maps ? maps->GetWindSystem() : nullptr;
     if (!winds || !ChrType::HasBodyEffects(character->GetChrType())) return true;
@@ -102,7 +102,7 @@ zk_int32 ChrWindCtrl::ChooseLevel() const {
 
 void ChrWindCtrl::ApplyLevel(zk_int32 level) {
     using namespace ChrWindCtrlDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const void* common = m_character->GetCommonRow();
     zk_int32 rowId = kStillRowId;

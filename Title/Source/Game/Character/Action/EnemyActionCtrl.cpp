@@ -25,7 +25,7 @@
 #include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace EnemyActionCtrlParts {

@@ -24,7 +24,7 @@
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace EnemyAttackCtrlDetail {
@@ -55,7 +55,7 @@ constexpr zk_int32 kComboCategoryOffset = 0;
 constexpr zk_int32 kComboShotEffectOffset = 204;
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -151,7 +151,7 @@ void EnemyAttackCtrl::LoadParams() {
     }
     const zk_int32 behaviourId =
         m_cachedParamRow != nullptr ? ReadRow(m_cachedParamRow, ChrEquipWeaponParamRow::kBehaviourId) : 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     m_params.Load(behaviourId, characters, game != nullptr ? game->GetBulletManager() : nullptr);
 }
 
@@ -434,7 +434,7 @@ void EnemyAttackCtrl::DecideAttack() {
 
 bool EnemyAttackCtrl::IsSightBlocked(const TargetCtrl* target) const {
     using namespace EnemyAttackCtrlDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr || m_character == nullptr || target == nullptr) return false;
     Vector4 start = PositionOf(m_character);

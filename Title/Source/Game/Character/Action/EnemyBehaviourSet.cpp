@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EnemyBehaviourSetDetail {
 
@@ -60,7 +60,7 @@ bool ValidStep(zk_int32 s) { return s >= 0 && s < EnemyBehaviourSet::kComboStepC
 
 void EnemyBehaviourSet::Load(zk_int32 id) {
     if (id == m_id) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     Load(id, game != nullptr ? game->GetCharacterManager() : nullptr,
          game != nullptr ? game->GetBulletManager() : nullptr);
 }
@@ -167,7 +167,7 @@ zk_float32 EnemyBehaviourSet::DrawCooldown(zk_int32 index, XorShiftRandom& rando
 }
 
 zk_float32 EnemyBehaviourSet::DrawCooldown(zk_int32 index) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? DrawCooldown(index, game->GetRandom()) : 0.0f;
 }
 

@@ -47,7 +47,8 @@
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
@@ -290,7 +291,7 @@ void PlayerActionCtrl::ReloadVitals() {
 
 const void* PlayerActionCtrl::FindParamRow(ChrParamSlot slot, zk_int32 id) const {
     if (id < 0) return nullptr;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* manager = game ? game->GetCharacterManager() : nullptr;
     return manager ? manager->GetParamTable(slot).FindRow(static_cast<zk_uint32>(id)) : nullptr;
 }
@@ -427,7 +428,7 @@ void PlayerActionCtrl::StepDeath() {
     PlayerDeathInventoryHandling(character);
     PlayerDeathCloseNpcMenu();
     if (!ModeRowMarked(character)) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (AppTrophyManager* trophies = game ? game->GetAppTrophyManager() : nullptr)
             trophies->UnlockTrophy(kDeathTrophy);
     }

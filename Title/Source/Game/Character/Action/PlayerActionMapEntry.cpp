@@ -7,14 +7,14 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
     CharacterCtrl* character = GetCharacter();
     ChrAttributeRecord* state = character != nullptr ? character->GetAttributeRecord() : nullptr;
     if (state == nullptr) return;
     const zk_int32 decimal = MapWorldHooks::MapIdToDecimal(mapId);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (const void* row = maps != nullptr ? maps->GetParams().FindAreaRow(decimal) : nullptr) {
         state->currentMapId = mapId;

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -48,7 +48,7 @@ zk_uint8 PlayerParamRow::U8(zk_uint32 offset) const {
 namespace PlayerAttackValuesDetail {
 // A row of a character parameter table with the bytes its image holds from it on.
 PlayerParamRow CharacterRow(ChrParamSlot slot, zk_int32 id) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr || id < 0) return {};
     const ParamTable table = characters->GetParamTable(slot);
@@ -57,7 +57,7 @@ PlayerParamRow CharacterRow(ChrParamSlot slot, zk_int32 id) {
 }
 
 DamageParamContainer* DamageContainer() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr;
     return hits != nullptr ? &hits->GetDamageParams() : nullptr;
 }
@@ -84,7 +84,7 @@ PlayerParamRow GamePlayerAttackTables::GetDamageGlobalRow() const {
 }
 
 bool GamePlayerAttackTables::HasBulletParam(zk_int32 id) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
     return bullets != nullptr && id > 0 && bullets->GetBulletParam(id) != nullptr;
 }
@@ -210,7 +210,7 @@ void BindCharacter(PlayerAttackEnv& env, PlayerAttackStats& stats, PlayerAttackS
     env.chrMove = PlayerParamRow(character->GetMoveRow(), GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam));
     env.chrCommon =
         PlayerParamRow(character->GetCommonRow(), GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam));
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     env.playerCommon = characters != nullptr ? PlayerParamRow(characters->GetPlayerCommonParam(),
                                                               GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam))

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -139,7 +139,7 @@ zk_int32 ActionCategoryKind(zk_int32 criticalKind) {
 PlayerParamRow MotionRow(const PlayerParamRow& actionCategory, zk_int32 kind, zk_int32 style) {
     if (!actionCategory) return {};
     const void* row = PadAttackCommandResolver::GetAttackMotionRow(actionCategory.data, kind, style);
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (row == nullptr || characters == nullptr) return {};
     return PlayerParamRow(
@@ -220,7 +220,7 @@ void PlayerHandWeaponCtrl::SearchCritical() {
         m_criticalKind = 4;
         return;
     }
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
     const ChrAttributeRecord* ownAttributes = m_character->GetAttributeRecord();
     if (targets == nullptr || ownAttributes == nullptr) return;

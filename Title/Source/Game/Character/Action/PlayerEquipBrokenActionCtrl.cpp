@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/ParamRowField.h"
@@ -61,7 +61,7 @@ constexpr zk_uint32 kSecondFlagBlockWearOff = 0x01;
 
 BoundedRow PlayerCommon() {
     BoundedRow out;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return out;
     const ParamTable table = characters->GetParamTable(ChrParamSlot::PlayerCommonParam);
@@ -73,7 +73,7 @@ BoundedRow PlayerCommon() {
 
 BoundedRow WearConstants() {
     BoundedRow out;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr;
     if (hits == nullptr) return out;
     out.row = static_cast<const zk_uint8*>(
@@ -171,7 +171,7 @@ bool PlayerEquipBrokenActionCtrl::IsWearBlocked() const {
 zk_float32 PlayerEquipBrokenActionCtrl::DrawWearFactor() const {
     namespace D = PlayerEquipBrokenActionCtrlDetail;
     const D::BoundedRow common = D::PlayerCommon();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const zk_float32 lo = common.F(D::kWearFactorLow);
     const zk_float32 hi = common.F(D::kWearFactorHigh);
     return game != nullptr ? game->GetRandom().GetFloatRange(lo, hi) : lo;

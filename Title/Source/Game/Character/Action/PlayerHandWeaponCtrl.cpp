@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace PlayerHandWeaponCtrlDetail {
 
@@ -57,7 +57,7 @@ bool MainButton(zk_int32 button) {
 
 // The row of the id with the bytes its table holds from it on.
 PlayerParamRow Row(ChrParamSlot slot, zk_int32 id) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr || id < 0) return {};
     const ParamTable table = characters->GetParamTable(slot);
@@ -66,7 +66,7 @@ PlayerParamRow Row(ChrParamSlot slot, zk_int32 id) {
 }
 
 PlayerParamRow RowOf(ChrParamSlot slot, const void* row) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr || row == nullptr) return {};
     return PlayerParamRow(row, static_cast<zk_uint32>(characters->GetParamTable(slot).BytesFrom(row)));

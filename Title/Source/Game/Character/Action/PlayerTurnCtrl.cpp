@@ -14,7 +14,6 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerTurnCtrlDetail {
 constexpr zk_float32 kEpsilon = 1.1920929e-7f;

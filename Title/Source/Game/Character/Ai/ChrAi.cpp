@@ -33,7 +33,8 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 namespace ChrAiDetail {
@@ -45,7 +46,7 @@ constexpr zk_uint8 kSpEffectDefaultState = 127;
 using namespace ChrAiRequestFlags;
 
 AiManager* Ais() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetAiManager() : nullptr;
 }
 
@@ -797,7 +798,7 @@ void ChrAi::ApplySpEffect(zk_int32 id, zk_uint8 value) {
 }
 
 zk_uint32 ChrAi::DrawRandom() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     randomWord = game != nullptr ? game->GetRandom().Next() : 0;
     return randomWord;
 }

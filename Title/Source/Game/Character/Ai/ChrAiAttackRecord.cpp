@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 
@@ -28,7 +28,7 @@ zk_int32 PlayerStatusWord(const CharacterCtrl* character) {
 // The shared row's first float truncated; 0 when the row is missing. The rows are data, so a
 // value that no integer holds (a NaN, or beyond the 32-bit range) also answers 0.
 zk_uint8 Probability(zk_int32 rowId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const AiManager* ais = game ? game->GetAiManager() : nullptr;
     if (!ais || ais->GetSharedParamRow(rowId).row == nullptr) return 0;
     const zk_float32 value = ais->GetSharedParamFloat(rowId);
@@ -69,7 +69,7 @@ void ChrAiAttackRecord::Roll() {
 bool ChrAiAttackRecord::Setup() {
     Roll();
     CharacterCtrl* character = Character();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const zk_int32 id = ChrAiAttackRecordDetail::PlayerStatusWord(character);
     const void* status = characters && character ? characters->GetNpcPlayerStatusParam(id) : nullptr;
@@ -83,7 +83,7 @@ bool ChrAiAttackRecord::Setup() {
 void ChrAiAttackRecord::Update(zk_float32 dt) {
     m_rerollTimer -= dt;
     if (m_rerollTimer < 0.0f) {
-        if (GameManager* game = GetGameManager()) {
+        if (GameWorld* game = GetGameWorld()) {
             XorShiftRandom& random = game->GetRandom();
             m_rerollTimer = random.GetFloat() + 4.5f;
             m_threshold1 = ChrAiAttackRecordDetail::Threshold(random);

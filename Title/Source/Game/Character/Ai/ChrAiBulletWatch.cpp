@@ -9,7 +9,7 @@
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrAiBulletWatchDetail {
 
@@ -22,7 +22,7 @@ zk_float32 Angle(const Vector4& a, const Vector4& b) {
 }
 
 BulletManager* Bullets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetBulletManager() : nullptr;
 }
 
@@ -68,7 +68,7 @@ bool ChrAiBulletWatch::IsBulletIncoming(const TargetCtrl* target, zk_float32 max
     if (!Refresh(target) || count == 0) return false;
     zk_float32 threshold = explicitThreshold;
     if (thresholdIndex >= 0 && thresholdIndex < kThresholdRowCount) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         AiManager* ais = game != nullptr ? game->GetAiManager() : nullptr;
         threshold = ais != nullptr ? ais->GetSharedParamFloat(kThresholdRowBase + thresholdIndex) : 0.0f;
     }

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrAiGeneratorLinkDetail {
 
@@ -234,7 +234,7 @@ zk_uint8 ChrAiGeneratorLink::GetEventObjectIndex(zk_int32 index) const {
 }
 
 GameEntity* ChrAiGeneratorLink::GetEventObject(zk_int32 index) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr || index < 0 || index > 3) return nullptr;
     const zk_uint8 at = GetEventObjectIndex(index);

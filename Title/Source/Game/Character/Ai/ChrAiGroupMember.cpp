@@ -12,7 +12,7 @@
 #include "Title/Source/Physics/PXEntity.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrAiGroupMemberDetail {
 
@@ -67,7 +67,7 @@ const AiGroupMember* ChrAiGroupMember::FindMember(zk_int32 memberIndex) const {
 
 void ChrAiGroupMember::Update(zk_float32 dt) {
     if (joined == 0) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (AiManager* ais = game != nullptr ? game->GetAiManager() : nullptr) {
             ChrAiGeneratorLink* link = ai != nullptr ? ai->generatorLink.get() : nullptr;
             groupId = link != nullptr ? static_cast<zk_int16>(link->GetGroupId()) : 0;
@@ -79,7 +79,7 @@ void ChrAiGroupMember::Update(zk_float32 dt) {
 }
 
 void ChrAiGroupMember::Leave() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (AiManager* ais = game != nullptr ? game->GetAiManager() : nullptr) ais->LeaveGroup(this);
 }
 
@@ -115,7 +115,7 @@ void ChrAiGroupMember::SetFormation(zk_int32 mode, zk_float32 slotDistance, zk_f
         distance = slotDistance;
         angle = slotAngle;
     } else if (mode == 1) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const zk_float32 u = game != nullptr ? game->GetRandom().GetFloat() : 0.0f;
         distance = slotDistance;
         angle = u * slotAngle;
@@ -147,7 +147,7 @@ void ChrAiGroupMember::Probe(zk_float32 dt) {
     using namespace ChrAiGroupMemberDetail;
     const AiGroupMember* leader = Leader();
     if (formationActive == 0 || leader == nullptr || leader == this) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return;
     formationTimer -= dt;

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Navigation/NvRouteNavigator.h"
 #include "Title/Source/Game/Navigation/NvRoutePlanner.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -44,7 +44,7 @@ constexpr zk_uint32 kOptionBits[ChrAiNavimeshCtrl::kFollowerOptionCount] = {0x30
 constexpr zk_uint32 kGoalPassBits = 0x7F8;
 
 NvNavigationSystem* Navigation() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetNavigationSystem() : nullptr;
 }
 
@@ -118,7 +118,7 @@ bool ChrAiNavimeshCtrl::Initialize(ChrAi* ai) {
     CharacterCtrl* character = ai != nullptr ? ai->GetCharacter() : nullptr;
     if (character != nullptr && character->GetCommonRow() != nullptr)
         classIndex = GetNaviTypeCode(ReadRow(character->GetCommonRow(), ChrCommonParamRow::kNaviSearch));
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const zk_uint32 r = game != nullptr ? game->GetRandom().Next() : 0u;
     registerDelay = kMinRegisterDelay + static_cast<zk_int32>(r % 61u);
     registeredBits = GetCapabilityBits();

@@ -16,7 +16,7 @@
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAiSenseCtrlDetail {
@@ -85,7 +85,7 @@ GameEntity* EntityOfLink(const PXEntityLink* link) {
 }
 
 PXWorld* PhysicsWorld() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrAiStateQueriesDetail {
 
@@ -147,14 +147,14 @@ bool ChrAi::HasSpEffectState5() const {
 }
 
 bool ChrAi::IsBonfireWordSet() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
     return bonfires != nullptr && bonfires->GetWord() != 0;
 }
 
 bool ChrAi::IsTalkPartner() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventTalkManager* talk = events != nullptr ? events->GetTalkManager() : nullptr;
     if (talk == nullptr || character == nullptr) return false;

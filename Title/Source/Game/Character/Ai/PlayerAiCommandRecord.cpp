@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace PlayerAiCommandRecordDetail {
 
@@ -65,7 +65,7 @@ bool InTransition(const ChrMotionStateRecord* motion, zk_int32 slot) {
 
 // A byte of a spell row, read only inside the SpellParam image (0 outside it).
 zk_int32 SpellU8(const void* spell, zk_size_t at) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (spell == nullptr || characters == nullptr) return 0;
     return at < characters->GetParamTable(ChrParamSlot::SpellParam).BytesFrom(spell) ? U8(spell, at) : 0;

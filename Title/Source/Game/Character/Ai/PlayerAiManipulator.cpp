@@ -5,7 +5,8 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 PlayerAiManipulator::~PlayerAiManipulator() {
@@ -23,7 +24,7 @@ bool PlayerAiManipulator::Create(CharacterCtrl* character, const ChrAiInitRecord
         Release();
         return false;
     }
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (AiManager* ais = game != nullptr ? game->GetAiManager() : nullptr) ais->RegisterAi(m_ai);
     m_aiShutDown = false;
     if (!Attach(character)) {
@@ -36,7 +37,7 @@ bool PlayerAiManipulator::Create(CharacterCtrl* character, const ChrAiInitRecord
 void PlayerAiManipulator::ShutDownAi() {
     // The AI stops before it leaves the AI manager's list, so its parts let go of their targets.
     m_ai->Stop();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (AiManager* ais = game != nullptr ? game->GetAiManager() : nullptr) ais->UnregisterAi(m_ai);
     m_ai->Finalize();
 }

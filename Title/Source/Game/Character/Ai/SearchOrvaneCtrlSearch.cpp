@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 
 namespace SearchOrvaneCtrlSearchDetail {
@@ -41,7 +41,7 @@ constexpr zk_float32 kStillNear = 1.21f;
 
 // The next word of the game's generator; 0 outside a game.
 zk_uint32 NextWord() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().Next() : 0u;
 }
 
@@ -258,7 +258,7 @@ void SearchOrvaneCtrl::PickResult(const std::vector<TargetCtrl*>& results, zk_in
     } else if (pick == 1 || pick == 3) {
         currentTarget.Set(results.back());
     } else if (pick == 4) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const zk_uint32 last = static_cast<zk_uint32>(results.size() - 1);
         const zk_uint32 index = game != nullptr ? game->GetRandom().NextInRange(0, last) : 0u;
         currentTarget.Set(results[std::min(index, last)]);

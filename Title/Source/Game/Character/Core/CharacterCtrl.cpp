@@ -33,7 +33,8 @@
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
@@ -96,8 +97,8 @@ MapEntity* MapEntityOf(const GameEntityHandle& handle) {
     return MapEntity::CastFrom(handle.GetEntity());
 }
 
-GameManager* Game() {
-    return GetGameManager();
+GameWorld* Game() {
+    return GetGameWorld();
 }
 
 template <class T, class... A>
@@ -180,7 +181,7 @@ bool CharacterCtrl::AddTarget(TargetCharacterCtrl* target) {
 // ---- Parameter rows
 
 const void* CharacterCtrl::LoadParamRows(zk_int32 paramId) {
-    GameManager* game = CharacterCtrlSetup::Game();
+    GameWorld* game = CharacterCtrlSetup::Game();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (paramId > kEnemyParamLast) return nullptr;
     const void* mainRow = characters ? characters->GetChrParam(paramId) : nullptr;
@@ -276,7 +277,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     }
     // 20.
     if (ChrPhysicalProxy* proxy = GetPhysicalProxy()) proxy->EnterWorld();
-    GameManager* game = CharacterCtrlSetup::Game();
+    GameWorld* game = CharacterCtrlSetup::Game();
     if (game && game->GetMapManager()) {
         const AppFlverModelCtrl* model =
             m_modelCtrl ? &static_cast<const CharacterModelCtrl&>(*m_modelCtrl).GetModel() : nullptr;
@@ -336,7 +337,7 @@ void CharacterCtrl::FindGround() {
     m_groundHandle = GameEntityHandle();
     m_groundPosition = m_worldMatrix.row[3];
     m_groundNormal = {0.0f, 1.0f, 0.0f, 0.0f};
-    GameManager* game = CharacterCtrlSetup::Game();
+    GameWorld* game = CharacterCtrlSetup::Game();
     PXWorld* world = game ? game->GetPhysicsWorld() : nullptr;
     if (!world) return;
     const Vector4& position = m_worldMatrix.row[3];
@@ -401,7 +402,7 @@ void CharacterCtrl::FillAttributeRecord(const ChrInitInfo& info) {
 
     // The area: the placement entity's, else the ground entity's; -1 when neither is known (the
     // map manager has no area of its own to give yet).
-    GameManager* game = CharacterCtrlSetup::Game();
+    GameWorld* game = CharacterCtrlSetup::Game();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
     const GameEntity* placed = CharacterCtrlSetup::PlacementEntity(info.placementReference);
     if (!placed) placed = CharacterCtrlSetup::MapEntityOf(m_groundHandle);
@@ -479,7 +480,7 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
     }
     m_spEffectOwner.Attach(this, m_statusAbnormalities);
     {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         m_brightness.Bind(this, maps != nullptr ? maps->GetBrightManager() : nullptr);
     }
@@ -515,7 +516,7 @@ bool CharacterCtrl::SetupSounds() {
 void CharacterCtrl::SetupTargets() {
     const zk_int32 type = GetChrType();
     if (ChrType::GetRole(type) == kChrTypeRoleGhost || GetMode() == 18 || GetMode() == 19) return;
-    GameManager* game = CharacterCtrlSetup::Game();
+    GameWorld* game = CharacterCtrlSetup::Game();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     if (!targets) return;
     // The targets live on the table's heap: the table may drop a released one after this
@@ -676,7 +677,7 @@ void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
 // ---- Pre-destruction and finalisation
 
 void CharacterCtrl::PreDestroy() {
-    GameManager* game = CharacterCtrlSetup::Game();
+    GameWorld* game = CharacterCtrlSetup::Game();
     if (game && game->GetEventManager()) {
         game->GetEventManager()->OnCharacterRemoved(this);
         GameCallLog::Add("EventManager", "OnCharacterRemoved");
@@ -726,7 +727,7 @@ void CharacterCtrl::Finalize() {
     ReleaseComponents();
     ReleaseChrPhysicsRegistration(m_physicsRegistration);
     m_physicsRegistration = 0;
-    GameManager* game = CharacterCtrlSetup::Game();
+    GameWorld* game = CharacterCtrlSetup::Game();
     if (game && game->GetPadOwnershipManager()) game->GetPadOwnershipManager()->ForgetOwner(this);
     CharacterCtrlBase::Finalize();
 }

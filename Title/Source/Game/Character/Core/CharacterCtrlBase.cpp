@@ -5,14 +5,15 @@
 #include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace CharacterCtrlBaseOwner {
 
 // Characters are stepped through the game manager's update groups; without a game manager their
 // components are never stepped.
 GameEntityUpdateGroups* GetEntityOwner() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetEntityUpdateGroups() : nullptr;
 }
 
@@ -29,7 +30,7 @@ void CharacterCtrlBase::PreDestroy() { m_flags |= kFlagPreDestroyed; }
 
 void CharacterCtrlBase::RequestDelete() {
     MarkDeleteRequested();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
         characters->DeleteCharacter(this);
 }

@@ -8,7 +8,6 @@
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/NMPMemory.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
@@ -28,7 +27,8 @@
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrStatusPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterPairTable.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -191,7 +191,7 @@ zk_uint32 CharacterManager::FindFreeSlot() const {
 
 ZKKR::ZKAllocator* CharacterManager::GetPlayerHeap(zk_uint32 slot) const {
     if (slot >= kPlayerSlotCount) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     ChrHeapSet* heaps = game != nullptr ? game->GetPlayerHeapSet() : nullptr;
     PlayerHeapContainer* container =
         heaps != nullptr ? heaps->GetPlayerHeapContainer(static_cast<zk_int32>(slot)) : nullptr;
@@ -262,7 +262,7 @@ bool CharacterManager::Initialize() {
     }
     {
         // The resident models live on the players' resident equipment heap.
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         ChrHeapSet* heaps = game != nullptr ? game->GetPlayerHeapSet() : nullptr;
         m_residentResources = NewGameObject<ChrAsmResidentResManager>(
             heap, "ChrAsmResidentResManager", heap, heaps != nullptr ? heaps->GetResidentEquipAllocator() : nullptr);
@@ -375,7 +375,7 @@ void CharacterManager::ReleaseResidentEquipmentCopies() {
 void CharacterManager::Update(const GameFrameRecord& frame) {
     m_inUpdate = true;
     if (m_resourceList != nullptr) m_resourceList->Update(frame, m_pending.empty());
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     if (const NetSessionObject* session = online != nullptr ? online->GetSessionObject() : nullptr)
         m_multiplayCount = session->GetCount();
@@ -436,7 +436,7 @@ void CharacterManager::RunMorphemeTasks(const GameFrameRecord& frame) {
             // A character whose item finds no room misses its animation this frame.
             if (item != nullptr && !list.Append(item, 0)) item->~MorphemeItem();
         }
-        MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
+        MtTaskWorkerPool* pool = GameWorld::GetTaskWorkerPool();
         if (pool == nullptr || !pool->Execute(&list, nullptr, created, true))
             MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         list.Release();

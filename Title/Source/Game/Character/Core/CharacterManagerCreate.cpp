@@ -42,7 +42,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -77,7 +77,7 @@ bool IsPhantomRow(const zk_uint8* phantom) {
 }
 
 bool IsLocalPlayerOnline() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     return online != nullptr && online->IsLocalPlayerOnline();
 }
@@ -150,7 +150,7 @@ zk_uint8 RowByte(const void* row, zk_size_t offset) {
 }
 
 ChrHeapSet* HeapSet() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPlayerHeapSet() : nullptr;
 }
 
@@ -199,7 +199,7 @@ PlayerGameData* GameDataOf(CharacterCtrlBase* character) {
 }
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

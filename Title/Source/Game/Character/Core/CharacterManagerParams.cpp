@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameHeapIds.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 namespace CharacterManagerParams {
@@ -34,7 +34,7 @@ const char* const kTableNames[kChrParamSlotCount] = {
 }  // namespace CharacterManagerParams
 
 void CharacterManager::LoadParams() {
-    ZKKR::ZKAllocator* heap = GetHeapAllocator(GameManager::kRegulationHeapId);
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(GameHeapIds::kRegulation);
     for (zk_int32 slot = 0; slot < kChrParamSlotCount; ++slot) {
         ZKTX::ZKWString path;
         GameDataPath::CharacterParam(slot, path);

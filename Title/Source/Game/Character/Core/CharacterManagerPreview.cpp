@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameHeapIds.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace CharacterManagerPreview {
@@ -126,7 +126,7 @@ GameEntityHandle CharacterManager::GetPreviewCharacter(zk_int32 purpose, zk_int3
     if (GetChrParam(resident) == nullptr || m_resourceList == nullptr) return GameEntityHandle();
     CharacterResourceEntry* entry = m_resourceList->FindEntry(resident);
     if (entry == nullptr) return GameEntityHandle();
-    ZKKR::ZKAllocator* heap = GetHeapAllocator(GameManager::kFaceGenHeapId);
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(GameHeapIds::kFaceGen);
     DemoCharacterCtrl* preview =
         NewGameObject<DemoCharacterCtrl>(heap, "DemoCharacterCtrl", heap, entry, FindFreeSlot(), m_serial);
     if (preview == nullptr) return GameEntityHandle();

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
 

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace ChrCoreStandInsState {
 

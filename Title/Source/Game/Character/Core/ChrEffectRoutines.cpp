@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -32,7 +32,7 @@ zk_int32 TeamOf(const CharacterCtrl* attacker) {
 }
 void Notify(const HitDamageResult& result, CharacterCtrl* attacker, CharacterCtrl* target, bool events) {
     if (result.kind == 0) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (AiManager* ai = game->GetAiManager()) {
         AiDamageNotice notice;
@@ -116,14 +116,14 @@ bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 
 // ---- Effects
 
 bool SpawnSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& matrix, zk_int32 slot) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* sfx = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (sfx == nullptr || sfx->GetSwitchByte() != 1) return false;
     return sfx->CreateSfxAtMatrix(handle, effectId, matrix, static_cast<zk_uint32>(slot), 255, false);
 }
 
 bool SpawnSfxAtPosition(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Vector4& position, zk_int32 slot) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* sfx = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (sfx == nullptr || sfx->GetSwitchByte() != 1) return false;
     Matrix44 placement = Matrix44::Identity();

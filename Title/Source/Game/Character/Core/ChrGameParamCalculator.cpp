@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -115,13 +115,13 @@ const void* ChrGameParamCalculator::GetMoveRow() const {
 }
 
 const void* ChrGameParamCalculator::GetDamageAdjustRow() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
     return hits ? hits->GetDamageParams().GetFirstRow(DamageParamContainer::kDamageAdjustParam) : nullptr;
 }
 
 const void* ChrGameParamCalculator::GetFallingRow() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     return characters ? characters->GetFallingParam() : nullptr;
 }
@@ -430,7 +430,7 @@ zk_float32 ChrGameParamCalculator::PassThrough(zk_float32 x) const {
 zk_float32 ChrGameParamCalculator::GetRandomAdjust() const {
     namespace D = ChrGameParamCalculatorDetail;
     const void* adjust = GetDamageAdjustRow();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (!adjust || !game) return 1.0f;
     return game->GetRandom().GetFloatRange(D::F32(adjust, 0xAC), D::F32(adjust, 0xB0));
 }
@@ -447,7 +447,7 @@ zk_float32 ChrGameParamCalculator::GetMultiplayAdjust(GameEntity* target) const 
     namespace D = ChrGameParamCalculatorDetail;
     CharacterCtrl* other = CharacterCtrl::CastFrom(target);
     if (!other || ChrType::GetClass(other->GetChrType()) != kChrTypeClassPlayerBody) return 1.0f;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const void* adjust = GetDamageAdjustRow();
     if (!characters || !adjust) return 1.0f;
@@ -769,7 +769,7 @@ bool AiPlayerGameParamCalculator::Initialize() {
     const void* row = GetCharacterRow();
     const zk_int32 id = row ? ChrGameParamCalculatorDetail::I32(row, 0x10) : 0;
     if (id <= 0) return true;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const void* status = characters ? characters->GetNpcPlayerStatusParam(id) : nullptr;
     if (status) m_npcPlayerRate = ChrGameParamCalculatorDetail::F32(status, 0x18) * 0.01f;

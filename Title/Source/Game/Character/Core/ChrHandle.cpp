@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 ChrHandle& ChrHandle::Assign(const CharacterCtrlBase* character) {
     m_word = character ? (character->GetHandleWord() & kIdentityMask) : 0;
@@ -24,7 +24,7 @@ CharacterCtrlBase* ChrHandle::GetCharacter() const {
     // Serials start at 1, so this only matters for a character built with serial 0: the empty
     // handle must never name it.
     if (!IsSet()) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (!characters) return nullptr;
     CharacterCtrlBase* character = characters->GetCharacterBySlot(GetSlot());

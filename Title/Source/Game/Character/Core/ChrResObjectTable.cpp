@@ -7,7 +7,7 @@
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Framework/Source/Resource/TimeActResourceObject.h"
 #include "Title/Source/Game/Sound/SoundResourceObject.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Animation/TimeActResourceData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
@@ -17,7 +17,7 @@
 namespace ChrResObjectTableDetail {
 
 MorphemeSystem* GameMorphemeSystem() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMorphemeSystem() : nullptr;
 }
 
@@ -25,7 +25,7 @@ MorphemeSystem* GameMorphemeSystem() {
 
 AppResourceManager* ChrResObjectContext::GetResources() const {
     if (resources != nullptr) return resources;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetResourceManager() : nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -102,7 +102,7 @@ ChrTextureManager::~ChrTextureManager() { Shutdown(); }
 
 bool ChrTextureManager::Register(AppResourceManagerBase* resources) {
     if (resources == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         resources = game != nullptr ? game->GetResourceManager() : nullptr;
     }
     Flver::FlverResourceFactory* chain = resources != nullptr ? resources->GetFlverResourceFactory() : nullptr;

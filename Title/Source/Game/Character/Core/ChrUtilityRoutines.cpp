@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
@@ -41,7 +41,7 @@ const ChrMotionStateRecord* Motion(const CharacterCtrl* character) {
 }
 // The entry tests of the player's item inventory; null while the game data holds no inventory.
 const InventoryEntryTestsStandIn* Inventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr && data->GetItemInventory() != nullptr ? &GetInventoryEntryTestsStandIn() : nullptr;
 }
@@ -400,7 +400,7 @@ constexpr zk_int32 kMultiplayRowId = 0;
 constexpr zk_uint8 kMultiplayTypeShift = 6;
 
 const void* MultiplayRow() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr ? characters->GetChrMultiplayParam(kMultiplayRowId) : nullptr;
 }
@@ -427,7 +427,7 @@ zk_int32 GetHitPointsByCycle(const void* chrParamRow, const EnemyGeneratorCtrl* 
 
 zk_int32 GetHitPointsByCycle(const CharacterCtrl* character) {
     if (character == nullptr) return 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const void* row = characters != nullptr ? characters->GetChrParam(character->GetParamId()) : nullptr;
     // The creation's parameter bytes 5 and 6: the cycle value and the multiplay type.

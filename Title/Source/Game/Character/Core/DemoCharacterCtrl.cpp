@@ -17,7 +17,8 @@
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
@@ -47,7 +48,7 @@ T* Make(ZKKR::ZKAllocator* allocator, A&&... args) {
 }
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetCharacterManager() : nullptr;
 }
 
@@ -234,7 +235,7 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
 }
 
 void DemoCharacterCtrl::ResolveGroundGroup() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (m_groundGroupKey != kNoGroundKey) {
         CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
         CharacterCtrlBase* player = characters ? characters->GetPlayer(0) : nullptr;

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace PlayerCtrlSave {
@@ -174,7 +174,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
     if (assembly == nullptr || !assembly->ReadBlock(record + kSaveAssemblyOffset)) return false;
     ZKIO::ZKMemoryInputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
     if (!appearance->GetEquipSet().Read(appearanceStream, kReadAllParts, inventory)) return false;

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace PlayerGameDataDetail {
 
@@ -28,7 +28,7 @@ constexpr zk_int32 kLevelUpBaseAt = 8;
 constexpr zk_int32 kMaxAffiliationCounter = 32767;
 
 const CharacterManager* Characters() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -105,7 +105,7 @@ bool IsLocalPlayer(const PlayerCtrl* owner) {
 
 // The game data manager's item inventory (none before the game has one).
 ItemInventory2* Inventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }

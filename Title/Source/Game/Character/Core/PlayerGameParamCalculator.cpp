@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
@@ -91,7 +91,7 @@ zk_int32 Truncate(double value) {
 }
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -398,7 +398,7 @@ zk_float32 PlayerGameParamCalculator::GetRandomAdjust() const {
     namespace D = PlayerGameParamCalculatorDetail;
     const PlayerGameData* data = D::GameData(GetPlayer());
     const void* adjust = GetDamageAdjustRow();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (data == nullptr || adjust == nullptr || game == nullptr) return 1.0f;
     const PlayerGameData::DerivedValues& derived = data->GetDerivedValues();
     return game->GetRandom().GetFloatRange(derived.g7 + D::F(adjust, 24), derived.g8 + D::F(adjust, 28));

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -109,12 +109,12 @@ ChrBoneTransform Split(const Matrix44& matrix) {
 }
 
 AttackHitManager* Hits() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetAttackHitManager() : nullptr;
 }
 
 RaveloSfxSystem* Effects() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetSfxSystem() : nullptr;
 }
 

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace ChrBulletEmitterListDetail {
@@ -23,12 +23,12 @@ constexpr zk_uint32 kAutoAim = 7;
 constexpr zk_int32 kHomingRangeParameter = 1;
 
 BulletEmitterManager* Emitters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetBulletEmitterManager() : nullptr;
 }
 
 TargetManager* Targets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetTargetManager() : nullptr;
 }
 
@@ -122,7 +122,7 @@ void ChrBulletEmitterList::FillRequest(const ChrBulletRequest& request, BulletEm
         TargetManager* targets = Targets();
         out->target = targets ? targets->MakeHandle(locked) : 0;
     } else {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         BulletManager* bullets = game ? game->GetBulletManager() : nullptr;
         const void* row = bullets ? bullets->GetBulletParam(request.bulletParamId) : nullptr;
         if (row && static_cast<const zk_uint8*>(row)[kAutoAim] != 0)

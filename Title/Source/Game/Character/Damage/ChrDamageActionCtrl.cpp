@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
@@ -149,7 +149,7 @@ bool EntityPlace(GameEntity* entity, Vector4* position, Vector4* facing) {
 }
 
 DamageParamContainer* Container() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
     return hits ? &hits->GetDamageParams() : nullptr;
 }
@@ -1338,7 +1338,7 @@ void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitCo
     ChrHitEffectPlace place;
     GetEffectPlace(&place, context);
     const ChrDamageEffectResolver base;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const zk_int32 created = ChrHitEffects::PlayHitEffects(
         m_hitEffects, effect, place, power, m_effectResolver != nullptr ? *m_effectResolver : base,
         game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundPlayback());
@@ -1364,14 +1364,14 @@ void ChrDamageActionCtrl::SpawnHitBullet(const ChrDamageHitRecord& hit, const Hi
     zk_int32 materials[4];
     GetDefenderMaterials(materials);
     from.material = materials[0];
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     ChrHitEffects::SpawnHitBullet(from, game != nullptr ? game->GetBulletManager() : nullptr);
 }
 
 void ChrDamageActionCtrl::PlayBlockEffect(const HitContext& context, zk_int32 effectId) {
     ChrHitEffectPlace place;
     GetEffectPlace(&place, context);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     ChrHitEffects::PlayBlockEffect(effectId, place, game != nullptr ? game->GetSfxSystem() : nullptr);
 }
 

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -113,7 +113,7 @@ zk_float32 Scaled(const CharacterCtrl* character, zk_float32 value) {
     return calculator != nullptr ? calculator->PassThrough(value) : value;
 }
 const void* OverwriteRow() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr;
     return hits != nullptr ? hits->GetDamageParams().GetRow0(DamageParamContainer::kDamageOverWriteParam)
                            : nullptr;

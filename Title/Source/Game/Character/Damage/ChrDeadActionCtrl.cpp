@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrDeadActionCtrlDetail {
 // DeadTypeParam row fields.
@@ -116,7 +116,7 @@ const void* ChrDeadActionCtrl::GetDeadTypeRow(zk_int32* rowId) const {
         id = access.GetDeadTypeId(deathKind, deathMotion);
     }
     if (rowId != nullptr) *rowId = id;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr ? characters->GetDeadTypeParam(id) : nullptr;
 }
@@ -248,7 +248,7 @@ void ChrDeadActionCtrl::FireEvent(zk_uint32 bit) {
             break;
         case kEventBullets: {
             // The attached bullets always end; the character row says whether the shots do too.
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             if (BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr) {
                 const zk_uint8* main = static_cast<const zk_uint8*>(character->GetMainRow());
                 bullets->EndBulletsOf(character, main != nullptr ? main[kCharacterEndShots] : 0, 1);

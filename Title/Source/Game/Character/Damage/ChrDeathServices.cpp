@@ -17,7 +17,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -28,7 +28,7 @@
 
 namespace ChrDeathServicesDetail {
 EnemyGeneratorManager* Generators() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
 }
 // Each service from its provider.
@@ -72,13 +72,13 @@ public:
             character->RequestDelete();
     }
     void NotifyEventDeath(CharacterCtrl* character, const GameEntityHandle& killer) override {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (EventManager* events = game != nullptr ? game->GetEventManager() : nullptr)
             events->OnCharacterKilled(character, killer.GetCharacter());
     }
     // The event manager's death spot the death lies in, which the spot then waits on.
     GameEntity* FindNearestEventPoint(const Vector4& position) override {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
         EventDeathSpotList* spots = events != nullptr ? events->GetDeathSpotList() : nullptr;
         return spots != nullptr ? spots->FindDeathSpot(position).GetEntity() : nullptr;

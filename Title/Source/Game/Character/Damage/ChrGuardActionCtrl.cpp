@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 
@@ -110,7 +110,7 @@ zk_uint8 ChrGuardActionCtrl::GetGuardKind() const {
 zk_int32 ChrGuardActionCtrl::GetGuardLevel(const ChrGuardHitRecord* hit, zk_int32 guardKind,
                                            bool attackerFlag) const {
     if (!hit || !m_owner || guardKind < 0 || guardKind >= kGuardKindCount) return 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (!characters) return 0;
     zk_int32 id = hit->guardMotionId;

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 ChrHitReactionRecord::~ChrHitReactionRecord() {
     character = nullptr;
@@ -18,7 +18,7 @@ bool ChrHitReactionRecord::Bind(CharacterCtrl* owner) {
 void ChrHitReactionRecord::SetHitBack(zk_int32 rowId, zk_int32 kind) {
     lastKind = kind;
     if (character == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return;
     const void* matrix = characters->GetHitBackMatrixParam(rowId);

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace EnemyPartsDamageActionCtrlDetail {
@@ -37,7 +37,7 @@ void EnemyPartsDamageActionCtrl::Update(zk_float32 dt) {
 
 const void* EnemyPartsDamageActionCtrl::FindPartRow(zk_int32 part) const {
     if (m_character == nullptr) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return nullptr;
     return characters->GetBossPartsParam(EnemyPartsModelCtrl::PartRowId(m_character, part));

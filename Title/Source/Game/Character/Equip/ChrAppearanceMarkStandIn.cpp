@@ -2,14 +2,14 @@
 #include "Title/Source/Game/Character/Equip/ChrAppearanceMarkStandIn.h"
 
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrAppearanceMarkStandIn {
 zk_int32 g_markCount = 0;
 }  // namespace ChrAppearanceMarkStandIn
 
 void MarkPlayerAppearance() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr || game->GetLocalPlayerCharacter() == nullptr) return;
     ++ChrAppearanceMarkStandIn::g_markCount;
     GameCallLog::Add("ChrAppearance", "MarkPlayerAppearance");

@@ -13,12 +13,12 @@
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrEquipWeaponCtrlDetail {
 const CharacterManager* Characters() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

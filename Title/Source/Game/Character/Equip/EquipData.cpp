@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EquipDataDetail {
 
@@ -47,7 +47,7 @@ zk_float32 F32Or0(const zk_uint8* row, zk_uint32 at) {
 }
 
 const CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -74,7 +74,7 @@ bool InRange(zk_int32 value, zk_int32 low, zk_int32 high) {
 
 // The player's item inventory the game data manager holds (null without one).
 ItemInventory2* Inventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }
@@ -905,7 +905,7 @@ void EquipData::NotifySlotChanged(zk_int32 slot, zk_int32 itemId, zk_float32 dur
     if (EquipDataDetail::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3) && !(durability > 0.0f))
         itemId = 0;
     m_effectLink->SetEquipSlotItem(slot, itemId);
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game != nullptr && game->GetPhase() == EquipDataDetail::kRunningPhase &&
         EquipDataDetail::InRange(slot, 0, 5))
         m_effectLink->RefreshWeaponEffectGroup(slot % 2 == 0 ? EquipDataDetail::kLeftWeaponEffectGroup

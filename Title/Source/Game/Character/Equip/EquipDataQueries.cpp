@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 
 namespace EquipDataQueriesDetail {
@@ -20,7 +20,7 @@ using DamageRowFields::U8;
 constexpr zk_int32 SelectorOfHand(zk_int32 hand) { return hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight; }
 
 const void* PermissionRowOf(const void* typeRow) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     return characters != nullptr && typeRow != nullptr ? characters->GetDualWieldingPermissionParam(I32(typeRow, 56))
                                                        : nullptr;

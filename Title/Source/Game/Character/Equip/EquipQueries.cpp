@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 
 namespace EquipQueriesDetail {
@@ -25,7 +25,7 @@ zk_uint16 U16(const void* row, zk_size_t at) {
 }
 
 const CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

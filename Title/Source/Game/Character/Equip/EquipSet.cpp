@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace EquipSetDetail {
@@ -328,7 +328,7 @@ void EquipSet::GetSummaryDurability(zk_float32 (&out)[EquipSetSummary::kDurabili
 }
 
 bool EquipSet::LoadFromPlayerStatus(ItemInventory2* inventory) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return false;
     const zk_int32 statusId = characters->GetPlayerAppearanceId();
@@ -351,7 +351,7 @@ bool EquipSet::LoadFromPlayerStatus(ItemInventory2* inventory) {
 
 bool EquipSet::LoadFromPlayerStatusForPlayer() {
     if (!IsOwnerPlayerType()) return false;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     ItemInventory2* inventory =
         game != nullptr && game->GetGameDataManager() != nullptr ? game->GetGameDataManager()->GetItemInventory() : nullptr;
     return LoadFromPlayerStatus(inventory);

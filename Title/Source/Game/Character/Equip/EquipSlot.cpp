@@ -4,7 +4,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace EquipSlotTable {
@@ -125,7 +125,7 @@ zk_int32 ConvertEquipSlotOrder(zk_int32 slot) {
 
 zk_int32 GetItemEquipParamId(zk_uint8 type, zk_int32 itemId) {
     if (itemId <= 0) return 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (data == nullptr || type > kEquipItemTypeGesture) return 0;
     // The container keeps only tables whose rows reach the last of these fields.
@@ -168,7 +168,7 @@ zk_float32 EquipSetEntry::GetDurability(const EquipSetEntry& entry) {
 
 zk_float32 EquipSetEntry::GetMaxDurability(zk_uint8 type, zk_int32 paramId) {
     if (type > kEquipItemTypeGesture || paramId <= 0) return 0.0f;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return 0.0f;
     const void* row = nullptr;

@@ -7,7 +7,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrEventTargetRequest {
 // Argument n as an int: an int as it is, a float truncated (a value a script cannot hold as an
@@ -29,7 +29,7 @@ void SetValue(EventTargetRequest* out, zk_int32 value) {
 }
 
 zk_int32 MapObjectHandle(const EventTargetRequestScript* script, zk_int32 id) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr || script == nullptr) return 0;
     return static_cast<zk_int32>(GameEntityHandle::FromEntity(map->FindMapObject(script->GetMapId(), id)).GetWord());

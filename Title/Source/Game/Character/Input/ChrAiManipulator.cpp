@@ -4,7 +4,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -12,7 +13,7 @@
 namespace ChrAiManipulatorDetail {
 
 AiManager* Ais() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetAiManager() : nullptr;
 }
 

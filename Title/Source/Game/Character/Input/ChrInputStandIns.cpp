@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace ChrInputStandInsDetail {
@@ -50,7 +50,7 @@ void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {
     secondPress = input != nullptr && input->IsPressed(kActionSecondPress);
     confirmation = false;
     if (!press) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
     if (guides == nullptr) return;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace ChrLogicalInputFilterDetail {
@@ -41,7 +41,7 @@ constexpr Entry kEntries[ChrLogicalInputFilter::kEntryCount] = {
 };
 
 zk_uint8 CurrentButtonSwapOption() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr;
     return options != nullptr ? options->GetButtonAssign() : 0;

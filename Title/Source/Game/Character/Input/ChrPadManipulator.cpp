@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Character/Input/PadEvasionInput.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -69,8 +70,8 @@ constexpr zk_int32 kActionEventPress = 15;
 
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam) >= kBufferTimeOffset + 4);
 
-GameManager* Game() {
-    return GetGameManager();
+GameWorld* Game() {
+    return GetGameWorld();
 }
 
 // The pad states of the application's input object.
@@ -310,7 +311,7 @@ bool ChrPadManipulator::ItemCheck(zk_int32 index) const {
 
 void ChrPadManipulator::ReadPad() {
     CharacterCtrl* character = GetCharacter();
-    GameManager* game = ChrPadManipulatorDetail::Game();
+    GameWorld* game = ChrPadManipulatorDetail::Game();
     const PadOwnershipManager* owners = game ? game->GetPadOwnershipManager() : nullptr;
     const bool owner = owners && owners->GetOwner() == character;
     ChrPadStateSource* source = m_padSource ? m_padSource : &ChrPadManipulatorDetail::ApplicationPads();
@@ -366,7 +367,7 @@ void ChrPadManipulator::Update(const GameFrameRecord& frame) {
 
 void ChrPadManipulator::ComputeMove() {
     using namespace ChrPadManipulatorDetail;
-    GameManager* game = Game();
+    GameWorld* game = Game();
     const Matrix44* camera = game && game->GetCameraManager() ? game->GetCurrentCameraMatrix() : nullptr;
     if (!camera) {
         m_moveVector = Vector4{0.0f, 0.0f, 0.0f, 0.0f};

@@ -2,10 +2,10 @@
 
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 void PadTalkTarget::Refresh() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     GameEntityHandle found;
     if (events == nullptr || !events->QueryTalkTarget(&found)) {

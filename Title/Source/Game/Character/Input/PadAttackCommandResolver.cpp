@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace PadAttackCommandResolverDetail {
 
@@ -72,7 +72,7 @@ zk_uint8 U8(const void* row, zk_size_t at) {
 }
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetCharacterManager() : nullptr;
 }
 
@@ -437,7 +437,7 @@ void PadAttackCommandResolver::StepFlickDetector(zk_float32 frameTime, const Chr
     if (!flick) return;
 
     // The push as a world direction on the ground, against the character's facing.
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const Matrix44* camera = game && game->GetCameraManager() ? game->GetCurrentCameraMatrix() : nullptr;
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     if (!camera || !calculator) return;

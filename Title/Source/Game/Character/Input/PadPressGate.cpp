@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace PadPressGateDetail {
 
@@ -25,7 +25,7 @@ bool Flag(const CharacterCtrl* character, ChrStatusFlag flag) {
 }
 
 zk_float32 LongPressTime() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const void* row = characters ? characters->GetPlayerCommonParam() : nullptr;
     zk_float32 time = 0.0f;

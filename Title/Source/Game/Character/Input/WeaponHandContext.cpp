@@ -9,14 +9,14 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace WeaponHandContextDetail {
 
 // The row of the id with the bytes the table holds from it on (size 0: none).
 const zk_uint8* FindRow(ChrParamSlot slot, zk_int32 id, zk_size_t* size) {
     *size = 0;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr || id < 0) return nullptr;
     const ParamTable table = characters->GetParamTable(slot);
@@ -136,7 +136,7 @@ bool WeaponHandContext::IsCharged() const {
 bool WeaponHandContext::IsRunning() const {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     if (status == nullptr || status->movementKind != kStateWordRunning) return false;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const void* common = characters != nullptr ? characters->GetPlayerCommonParam() : nullptr;
     if (common == nullptr) return false;

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace CharacterModelCtrlDetail {
 
@@ -181,7 +181,7 @@ void CharacterModelCtrl::SetOpacity(zk_float32 opacity) {
 
 void CharacterModelCtrl::SetColourSet(zk_int32 index) {
     if (index < 0 || index >= kColourSetCount) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (!characters) return;
     const auto* row = static_cast<const zk_uint8*>(

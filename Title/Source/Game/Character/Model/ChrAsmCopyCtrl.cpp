@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 ChrAsmCopyCtrl::ChrAsmCopyCtrl(ZKKR::ZKAllocator* allocator) : ChrAsmCtrl(allocator) {}
@@ -92,7 +92,7 @@ void ChrAsmCopyCtrl::Finalize() {
 }
 
 void ChrAsmCopyCtrl::RemoveCharacter() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters != nullptr) characters->DeleteCharacter(m_character);
 }

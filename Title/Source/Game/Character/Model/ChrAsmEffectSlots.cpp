@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Model/ChrAsmEffectSlots.h"
 
 #include "Title/Source/Game/Character/Model/ChrEquipSfxSlotCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 bool ChrAsmEffectSlots::Initialize(ChrAsmCtrl* controller) {

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/FaceGen/AppFgCtrl.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
@@ -187,7 +187,7 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
     }
     const CharacterManager* characters = params.owner.characters;
     if (characters == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     }
     ChrAsmResidentResManager* residents = characters != nullptr ? characters->GetResidentResources() : nullptr;

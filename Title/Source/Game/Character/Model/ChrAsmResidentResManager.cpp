@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCommonResData.h"
 #include "Title/Source/Physics/HavokPhysicsData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -27,12 +27,12 @@ zk_int32 ReadI32(const void* row, zk_uint32 at) {
 
 const CharacterManager* CharactersOr(const CharacterManager* characters) {
     if (characters != nullptr) return characters;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
 AppResourceManager* Resources() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetResourceManager() : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -51,13 +51,13 @@ bool ChrAsmResource::Init(const ChrAsmResourceOwner& owner, zk_int32 kind, zk_in
 
 AppResourceManager* ChrAsmResource::Resources() const {
     if (m_owner.resources != nullptr) return m_owner.resources;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetResourceManager() : nullptr;
 }
 
 const CharacterManager* ChrAsmResource::Characters() const {
     if (m_owner.characters != nullptr) return m_owner.characters;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -143,7 +143,7 @@ bool ChrAsmResource::Request(zk_int32 id, zk_uint8 variant) {
     ZKKR::ZKAllocator* allocator = nullptr;
     bool borrowed = false;
     if (m_kind == kKindAccessory || ((m_kind == kKindWeapon || m_kind == kKindArmour) && id == kLanternId)) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         ChrHeapSet* heaps = game != nullptr ? game->GetPlayerHeapSet() : nullptr;
         allocator = heaps != nullptr ? heaps->GetResidentEquipAllocator() : nullptr;
     } else if (m_kind == kKindWeapon || m_kind == kKindArmour) {

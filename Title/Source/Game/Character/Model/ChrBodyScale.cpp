@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrBodyScaleDetail {
 
 const CharacterManager* CharactersOr(const CharacterManager* characters) {
     if (characters != nullptr) return characters;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
@@ -90,7 +90,7 @@ bool SlotSettled(const ChrMotionStateRecord* motion, zk_int32 slot) {
 }
 // An effect of the game's effect system at the matrix, uniformly scaled.
 void CreateSfx(zk_int32 effectId, const Matrix44& matrix, zk_float32 scale) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (effects == nullptr) return;
     FX4CG::FXCGSfxCtrl made;
@@ -191,7 +191,7 @@ void ChrFootEffectCtrl::UpdateSteps(zk_float32 frameTime) {
 void ChrFootEffectCtrl::ProbeGround(Entry& entry, const Matrix44& dummy) {
     using namespace ChrFootEffectCtrlDetail;
     entry.grounded = 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr) return;
     const Vector4& foot = dummy.row[3];
@@ -266,7 +266,7 @@ void ChrFootEffectCtrl::EmitFootEffect(zk_int32 dummyPolyId, zk_int32 paramId, b
     // anyway; the no-footstep byte keeps everything.
     bool quiet = false;
     if (status->HasCondition(ChrCondition::SilentStep)) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
         const void* row = characters != nullptr ? characters->GetMaterialParam(words[0]) : nullptr;
         quiet = row == nullptr || (static_cast<const zk_uint8*>(row)[0] & kMaterialSoundsBit) == 0;
@@ -374,7 +374,7 @@ zk_int32 ChrFootEffectCtrl::GetWaterDepthClass(bool* inWater) const {
 
 zk_int32 ChrFootEffectTableLookup(zk_int32 paramId, zk_int32 material) {
     if (material < 1 || material > ChrFootEffectCtrlDetail::kTableMaterials) return 0;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const void* row = characters != nullptr ? characters->GetFootEffectSfxParam(paramId) : nullptr;
     if (row == nullptr) return 0;

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
@@ -82,7 +82,7 @@ bool ChrFullBodySfxCtrl::Init(CharacterCtrlBase* character) {
 }
 
 void ChrFullBodySfxCtrl::ApplyParamRow(zk_uint8 key, zk_int32 rowId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return;
     ApplyRow(key, characters->GetChrFullBodySfxParam(rowId));
@@ -197,7 +197,7 @@ bool ChrFullBodySfxCtrl::BoneWorldTransform(zk_int16 bone, zk_uint8 attachMode, 
 void ChrFullBodySfxCtrl::Update(zk_float32 dt) {
     CharacterModelCtrl* model = m_character ? m_character->GetCharacterModelCtrl() : nullptr;
     const bool shown = model != nullptr && !model->IsHidden();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
     for (zk_int32 i = 0; i < m_entryCount;) {
         FullBodySfxEntry& entry = m_entries[i];

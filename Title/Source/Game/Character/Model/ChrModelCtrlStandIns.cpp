@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"

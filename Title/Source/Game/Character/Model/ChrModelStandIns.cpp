@@ -15,7 +15,6 @@
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 // ---- Level of detail

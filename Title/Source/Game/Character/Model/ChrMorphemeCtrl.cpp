@@ -4,7 +4,7 @@
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeNodeCtrl.h"
@@ -105,7 +105,7 @@ bool ChrMorphemeCtrl::InitialiseComponents(ChrMotionSubComponent* const* list, z
         InitialiseComponent(nullptr, &direct);
     }
     if (!tasks.IsEmpty()) {
-        MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
+        MtTaskWorkerPool* pool = GameWorld::GetTaskWorkerPool();
         const zk_int32 wanted =
             static_cast<zk_int32>(count < static_cast<zk_uint32>(MtTaskWorkerSettings::kMaxWorkers)
                                       ? count

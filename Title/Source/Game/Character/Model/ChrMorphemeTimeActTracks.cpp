@@ -15,7 +15,7 @@
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
@@ -29,7 +29,7 @@ constexpr zk_int32 kCameraValueKind = 9;
 constexpr zk_uint32 kWeaponAttackOffsets[3] = {0xEC, 0xF0, 0xF4};
 
 RumbleManager* Rumble() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRumbleManager() : nullptr;
 }
 

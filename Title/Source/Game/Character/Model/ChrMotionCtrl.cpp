@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
@@ -86,7 +86,7 @@ zk_float32& ChrMotionCtrl::CullingFactor() {
 }
 
 ChrMotionCtrl::ChrMotionCtrl(CharacterCtrl* character) : m_character(character) {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const zk_int32 phase = game != nullptr ? game->GetPhase() : -1;
     if (phase == 0 || phase == 1) m_startUp = 0;
 }
@@ -200,7 +200,7 @@ zk_int32 ChrMotionCtrl::GetUpdateLevel() const {
         IsDrawnInSecondaryPassRecently(character, kDrawnFrames))
         return kLevelFull;
 
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     static constexpr zk_float32 kOrigin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const zk_float32* camera = game != nullptr ? game->GetCameraPosition() : kOrigin;
     const Vector4& position = character->GetWorldMatrix().row[3];

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrTimeActServicesDetail {
 ChrTimeActServices& Game() {
@@ -84,7 +84,7 @@ bool ChrTimeActServices::PrepareBulletEmission(CharacterCtrl* character, zk_int3
 
 zk_int32 ChrTimeActServices::StartCameraRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
                                                 CharacterCtrl* character) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (cameras == nullptr) return 0;
     CameraRequest request;
@@ -101,7 +101,7 @@ zk_int32 ChrTimeActServices::StartCameraRequest(zk_int32 kind, zk_int32 value, z
 
 void ChrTimeActServices::EndCameraRequest(zk_int32 request) {
     if (request == 0) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr) cameras->RemoveRequest(request);
 }
 
@@ -112,7 +112,7 @@ bool ChrTimeActServices::FindThrowPairGrabValue(CharacterCtrl* character, Charac
 
 bool ChrTimeActServices::IsLocalPlayer(const CharacterCtrl* character) {
     if (character == nullptr) return false;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrlBase* player = characters != nullptr ? characters->GetPlayer(0) : nullptr;
     return player != nullptr && static_cast<const CharacterCtrlBase*>(character) == player;

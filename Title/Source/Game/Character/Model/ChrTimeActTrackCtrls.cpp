@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
@@ -109,7 +109,7 @@ bool ChrMorphemeTimeActTrackAiCtrl::MayEmitAiSound(const CharacterCtrl* characte
 }
 
 void ChrMorphemeTimeActTrackAiCtrl::Emit(zk_int32 level, zk_float32 radius) const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     if (ai == nullptr) return;
     Vector4 position;
@@ -525,7 +525,7 @@ void ChrMorphemeTimeActTrackEventCtrl::StartRumble(const MorphemeTimeActEventInf
     if (!params.Has(20) || m_character == nullptr) return;
     const ChrTypeTraits& traits = ChrType::GetTraits(m_character->GetChrType());
     if ((traits.typeClass == 2 && traits.role != 0) || traits.bodyEffects == 0) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RumbleManager* rumble = game != nullptr ? game->GetRumbleManager() : nullptr;
     Matrix44 matrix = Matrix44::Identity();
     if (rumble == nullptr || !m_character->GetDummyPolyMatrix(params.I32(0), &matrix, true)) return;

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
@@ -250,7 +250,7 @@ void ChrWepSfxCtrl::Update(zk_float32 dt) {
         if (entry.started != 0) {
             entry.handle.SetPosQuat(placement);
         } else if (entry.age > 0.0f) {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
             FX4CG::FXCGSfxCtrl made;
             if (effects != nullptr) effects->CreateSfx(&made, entry.effectId, placement, 0, 255, false);

@@ -22,8 +22,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace EnemyPartsModelCtrlDetail {
@@ -49,7 +48,7 @@ constexpr zk_uint32 kKeyIdsPerKind = 8;
 constexpr zk_uint32 kKeyKinds = 3;
 
 CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -212,7 +211,7 @@ void EnemyPartsModelCtrl::PlacePartMapObject(const void* boss, zk_uint32 i) {
     const zk_int32 id = ReadRow(boss, PartMapObject(i));
     const zk_uint8 dummy = ReadRow(boss, PartDummyPoly(i));
     if (id == 0 || dummy == 0) return;
-    const GameManagerImp* game = dynamic_cast<const GameManagerImp*>(GetGameManager());
+    const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || game->GetCurrentMapId() == -1) return;
     MapEntity* object = maps->FindMapObject(game->GetCurrentMapId(), id);
@@ -226,7 +225,7 @@ void EnemyPartsModelCtrl::PlacePartMapObject(const void* boss, zk_uint32 i) {
 void EnemyPartsModelCtrl::SendIfChanged() {
     using namespace EnemyPartsModelCtrlDetail;
     if (m_sentDurability == m_currentDurability || m_currentDurability.count == 0) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     if (online == nullptr || !online->IsConnectionActive()) return;
     const zk_int32 origin = m_character->generatorOrigin;

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
@@ -73,7 +73,7 @@ zk_float32 ReadOr(const void* row, ParamRowField<zk_float32> field, zk_float32 f
 // table's image (weapon type tables of short rows are kept).
 zk_float32 WeaponTypeFactor(const void* row, ParamRowField<zk_float32> field) {
     if (row == nullptr) return 1.0f;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const zk_size_t bytes =
         characters != nullptr ? characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(row) : 0;
@@ -200,7 +200,7 @@ Vector4 PlayerLookAtCtrl::GetDefaultTarget(const Vector4& eye) const {
     if (ChrType::GetRole(m_owner->GetChrType()) != kChrTypeRoleLocalPlayer) return ahead;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (!IsAnimationDriven() && (status == nullptr || status->lookFollowWord == 0)) return ahead;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
     if (camera == nullptr) return ahead;
     const zk_float32 cy = CameraForwardOf(camera->GetView(-1)).y;

@@ -3,13 +3,13 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrNetworkIndex {
 
 CharacterCtrl* FindCharacter(zk_int32 index) {
     if (index < 0) return nullptr;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return nullptr;
     for (CharacterCtrlBase* base : characters->GetActiveList()) {

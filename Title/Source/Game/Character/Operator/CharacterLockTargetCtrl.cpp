@@ -7,7 +7,8 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 CharacterLockTargetCtrl::CharacterLockTargetCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
@@ -25,7 +26,7 @@ void CharacterLockTargetCtrl::Update(const GameFrameRecord& frame) {
 }
 
 TargetCtrl* CharacterLockTargetCtrl::ResolveTarget(zk_uint32 handle) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
     return targets != nullptr ? targets->GetTarget(handle) : nullptr;
 }
@@ -79,7 +80,7 @@ void CharacterLockTargetCtrl::LockOn(CharacterCtrlBase* character, zk_int32 valu
     }
     LockTargetEntry* entry = AcquireEntry();
     if (entry == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
     entry->target = targets != nullptr ? targets->MakeHandle(GetEntityTargetCtrl(character)) : 0;
     entry->flags |= LockTargetEntry::kFlagKept | LockTargetEntry::kFlagLocked;

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -46,7 +46,7 @@ constexpr zk_int32 kChainWeaponKind = 17;
 // The held item's scope: unequipped and equipped entries of its list.
 constexpr zk_uint8 kHeldScope = 3;
 bool HoldsItem(zk_int32 itemId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
     return inventory != nullptr && inventory->CountHeld(itemId, kHeldScope) > 0;

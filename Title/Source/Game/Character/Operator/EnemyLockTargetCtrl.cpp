@@ -10,7 +10,8 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 EnemyLockTargetCtrl::EnemyLockTargetCtrl(ZKKR::ZKAllocator* allocator, zk_int32 pendingTargetId)
     : CharacterLockTargetCtrl(allocator), m_pendingTargetId(pendingTargetId) {}
@@ -21,7 +22,7 @@ bool EnemyLockTargetCtrl::SetOwner(CharacterCtrl* owner) {
 }
 
 CharacterCtrlBase* EnemyLockTargetCtrl::LocalPlayerTarget() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
     CharacterCtrlBase* player = characters != nullptr ? characters->FindLocalPlayer() : nullptr;

@@ -11,7 +11,8 @@
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetAiManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 
@@ -21,7 +22,7 @@ namespace EnemyOperatorDetail {
 constexpr zk_uint32 kAiThinkBits = 0x1u | ChrAi::kFlagAiDriven;
 
 bool HoldsThePad(const CharacterCtrl* character) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const PadOwnershipManager* pads = game != nullptr ? game->GetPadOwnershipManager() : nullptr;
     return pads != nullptr && character != nullptr && pads->GetOwner() == character;
 }

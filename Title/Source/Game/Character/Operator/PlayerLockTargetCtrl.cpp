@@ -24,8 +24,8 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 
 namespace PlayerLockTargetCtrlDetail {
@@ -111,7 +111,7 @@ zk_int32 Counter(const CharacterCtrl* character, zk_int32 n) {
 }
 
 const void* LockTargetRow(const CharacterCtrl* character) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const void* main = character != nullptr ? character->GetMainRow() : nullptr;
     if (characters == nullptr || main == nullptr) return nullptr;
@@ -130,7 +130,7 @@ PlayerLockTargetCtrl::PlayerLockTargetCtrl(ZKKR::ZKAllocator* allocator) : Chara
 }
 
 void PlayerLockTargetCtrl::Update(const GameFrameRecord& frame) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (m_owner == nullptr || game == nullptr || game->GetTargetManager() == nullptr) return;
     Vector4 position;
     m_owner->GetPosition(&position);
@@ -179,7 +179,7 @@ void PlayerLockTargetCtrl::Update(const GameFrameRecord& frame) {
 }
 
 void PlayerLockTargetCtrl::ChooseLockOnParams() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return;
     const ChrTargetRecord* request = m_owner->GetTargetRecord();
@@ -210,7 +210,7 @@ void PlayerLockTargetCtrl::ChooseLockOnParams() {
 
 void PlayerLockTargetCtrl::GatherAndMerge(const Vector4& position) {
     namespace D = PlayerLockTargetCtrlDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game->GetTargetManager();
     const zk_int32 team = D::TeamOf(m_owner);
 
@@ -287,7 +287,7 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
     m_gradedCount = 0;
     m_ranOnPool = false;
     if (m_owner == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
 
     MtTaskList list;
@@ -318,7 +318,7 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
         // while they run.
         TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
         if (targets != nullptr) targets->SetReadersActive(true);
-        MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
+        MtTaskWorkerPool* pool = GameWorld::GetTaskWorkerPool();
         m_ranOnPool = pool != nullptr && pool->Execute(&list, nullptr, 0x7FFFFFFF, true);
         if (!m_ranOnPool) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         if (targets != nullptr) targets->SetReadersActive(false);
@@ -374,7 +374,7 @@ void PlayerLockTargetCtrl::UpdateTargetData(MtTaskContext* context, UPDATE_TARGE
     bool candidate;
     if (info->verticalLimit > std::fabs(verticalAngle) && info->horizontalLimit > std::fabs(horizontalAngle) &&
         m_lockOnParams[2] * rangeFactor >= distance) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
         zk_int32 tier = 0;
         if (camera != nullptr && camera->IsPointOnScreen(t, 1.0f, 1.0f, 1.0f, 1.0f)) {
@@ -397,7 +397,7 @@ void PlayerLockTargetCtrl::UpdateTargetData(MtTaskContext* context, UPDATE_TARGE
     record->SetMeasure(LockTargetEntry::kMeasureVerticalAngle, verticalAngle);
     record->SetMeasure(LockTargetEntry::kMeasureHorizontalAngle, horizontalAngle);
 
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (candidate && world != nullptr) {
         PXRayCastInput input;
@@ -472,7 +472,7 @@ void PlayerLockTargetCtrl::SwitchTargetByDirection(zk_float32 frameTime, zk_floa
     LockTargetEntry* current = m_head;
     while (current != nullptr && (current->flags & LockTargetEntry::kFlagLocked) == 0) current = current->next;
     if (current == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
     const ViewParam* active = camera != nullptr && camera->GetOperator(camera->GetActiveSlot()) != nullptr
                                   ? camera->GetView(-1)

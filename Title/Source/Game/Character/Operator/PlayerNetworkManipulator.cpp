@@ -10,7 +10,8 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace PlayerNetworkManipulatorDetail {
 
@@ -50,7 +51,7 @@ bool IsFiniteWord(zk_uint32 bits) {
 }
 
 const CharacterManager* Params() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 
@@ -16,7 +16,7 @@ bool PlayerOperator::Initialize(zk_uint8* result) {
         ZKKR::ZKAllocator* allocator = owner->GetAllocator();
         ChrPadManipulator* pad = NewGameObject<ChrPadManipulator>(allocator, "ChrPadManipulator", allocator);
         if (pad != nullptr) {
-            const GameManager* game = GetGameManager();
+            const GameWorld* game = GetGameWorld();
             const PadKeyAssignTable* keys = game != nullptr ? game->GetPadKeyAssignTable() : nullptr;
             ChrPadAttachRecord record;
             record.character = owner;

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
@@ -31,7 +31,7 @@ const CharacterRigidBody::BodyShape kBodies[CharacterRigidBody::kBodyCount] = {
 constexpr zk_float32 kParallelDot = 0.99999f;
 
 PXWorld* World() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrBitMask.h"
 #include "Title/Source/Game/Map/MapClothWindReactor.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 
 namespace ChrClothCtrlDetail {
@@ -32,7 +32,7 @@ zk_uint64 ClothByteBit(zk_uint8 value) {
 }
 
 CharacterManager* GetCharacters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

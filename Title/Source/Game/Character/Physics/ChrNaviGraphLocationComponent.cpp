@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
@@ -43,7 +43,7 @@ zk_int32 ChrNaviGraphLocationComponent::FindNearestPart() const {
 }
 
 zk_int32 ChrNaviGraphLocationComponent::FindNearestPartAt(const Vector4& position) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return -1;
     const zk_int32 key = NvAreaKey(maps->GetCurrentAreaNumber());

@@ -21,7 +21,7 @@
 #include "Title/Source/Physics/PXKeyframedRigidBody.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
@@ -90,7 +90,7 @@ inline GameEntity* EntityOfBody(const hkpRigidBody* body) {
 }
 
 inline CameraManager* Camera() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCameraManager() : nullptr;
 }
 
@@ -109,7 +109,7 @@ ChrPhysicalProxy::~ChrPhysicalProxy() {
 }
 
 PXWorld* ChrPhysicalProxy::GetWorld() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 
@@ -224,7 +224,7 @@ void ChrPhysicalProxy::EnterWorld() {
     if (m_body == nullptr || world == nullptr || m_body->GetWorld() != nullptr) return;
     world->AddEntity(m_body);
     if (m_collisionType != 4) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr)
             cloth->AddCharacterBody(m_body);
     }
@@ -232,7 +232,7 @@ void ChrPhysicalProxy::EnterWorld() {
 
 void ChrPhysicalProxy::LeaveWorld() {
     if (m_body == nullptr || m_body->GetWorld() == nullptr) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr)
         cloth->RemoveCharacterBody(m_body);
     m_body->GetWorld()->RemoveEntity(m_body);
@@ -723,7 +723,7 @@ bool ChrPhysicalProxy::IsGroundedOrHeld() const {
 }
 
 const void* ChrPhysicalProxy::GetFloorMaterialParam() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return nullptr;
     return characters->GetGroundMaterialParam(m_floorPartIndex >= 0 ? m_floorMaterialId : -1);

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Physics/PXRagdoll.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
@@ -73,7 +73,7 @@ zk_int32 FindKeyBone(const std::vector<CharacterResourceEntry::RagdollBone>& bon
 }
 
 PXWorld* GetWorld() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 
@@ -121,7 +121,7 @@ bool ChrRagdollCtrl::Initialise() {
                                                     : kLayerActive);
     m_restFilterInfo = MakeFilterInfo(special ? kLayerSpecial : kLayerRest);
 
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     PXRagdollSetup setup;
     setup.system = game != nullptr ? game->GetPhysicsSystem() : nullptr;
     setup.ragdollData = resource->ragdollData;

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 
 ZKRF::ZKRuntimeClass* DemoChrNaviGraphLocationComponent::GetRuntimeClass() const {
@@ -24,7 +24,7 @@ void DemoChrNaviGraphLocationComponent::GetPosition(Vector4* out) const {
 
 zk_int32 DemoChrNaviGraphLocationComponent::GetAreaKey() const {
     if (GetOwnerCharacter() == nullptr) return -1;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     return maps != nullptr ? NvAreaKey(maps->GetCurrentAreaNumber()) : -1;
 }

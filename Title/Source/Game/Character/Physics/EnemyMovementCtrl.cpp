@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace EnemyMovementCtrlMath {
 
@@ -97,7 +97,7 @@ EnemyAttackMoveState EnemyMovementCtrl::GetAttackMoveState() const {
     state.kind = m_attackCtrl->GetKind();
     state.aimAngle = m_attackCtrl->GetStepTurnAngle();
     state.approachOpen = m_attackCtrl->IsApproachOpen();
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters != nullptr) state.row = characters->GetEnemyAttackMoveParam(m_attackCtrl->GetStepAttackParamId());
     return state;

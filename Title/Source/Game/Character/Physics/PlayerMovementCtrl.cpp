@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 #include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 
@@ -84,7 +84,7 @@ zk_float32 ReadRowOr(const void* row, ParamRowField<zk_float32> field, zk_float3
     return row != nullptr ? ReadRow(row, field) : absent;
 }
 CameraManager* GetCamera() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCameraManager() : nullptr;
 }
 // The horizontal unit direction from the character to its lock target; the facing when there is

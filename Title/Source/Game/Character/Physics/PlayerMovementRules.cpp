@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace PlayerMovementRulesDetail {
@@ -546,7 +546,7 @@ bool PlayerMovementCtrl::LimitTurn(Vector4* out, const Vector4& direction, zk_fl
 CharacterCtrl* PlayerMovementCtrl::FindAutoTarget() const {
     namespace D = PlayerMovementRulesDetail;
     if (m_owner == nullptr) return nullptr;
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return nullptr;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
@@ -623,7 +623,7 @@ void PlayerMovementCtrl::TurnAnimationDriven(zk_float32 frameTime, const Vector4
     if (state == 14) {
         // No turn.
     } else if (m_owner->GetActionCtrl() != nullptr && m_owner->GetActionCtrl()->GetModeFlag() != 0) {
-        const GameManager* game = GetGameManager();
+        const GameWorld* game = GetGameWorld();
         const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
         if (cameras != nullptr) goal = D::HorizontalDirection(CameraForwardOf(cameras->GetView(-1)));
     } else if (state == 13 || ((state == 9 || state == 15) && locked)) {

@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
@@ -48,7 +48,7 @@ void ChrOrvaneCtrl::AddTime(zk_float32 dt) {
 void ChrOrvaneCtrl::OnHook(Orvane::OrvaneMachine* machine) {
     CommonOrvaneCtrl::OnHook(machine);
     if (m_ai != nullptr && m_ai->GetBehaviourMode() == kBehaviourModeRandom) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (game != nullptr) m_mode4Random = static_cast<zk_int32>(game->GetRandom().Next() & 3u);
     }
     m_stateCounter = 0;

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -55,7 +55,7 @@ Orvane::OrvaneValue Flag(bool on) {
 }
 
 AiManager* Ais() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetAiManager() : nullptr;
 }
 
@@ -299,7 +299,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
 bool ChrOrvaneCtrl::IsWatchedOrCrowded(zk_float32 radius) {
     using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
     const CharacterCtrl* character = m_ai->GetCharacter();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (cameras != nullptr && cameras->IsEntityInView(character)) return true;
     if (m_crowdCountdown > 0.0f) return m_crowdAnswer != 0;
@@ -360,7 +360,7 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
             ChrOrvaneMoveHelpers::Distance(position, home) < radius)
             return true;
     }
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrlBase* localPlayer = characters != nullptr ? characters->FindLocalPlayer() : nullptr;
     const ChrAiSenseCtrl& sense = m_ai->GetSenseCtrl();

@@ -22,7 +22,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -85,7 +85,7 @@ bool InRange(zk_float32 angle, zk_float32 low, zk_float32 high, bool outside) {
 }
 
 EventManager* Events() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
@@ -126,7 +126,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
 
         GameSensorQuery crowd = MakeCharacterSearch(kStandPointCrowdKind, kStandPointCrowdFlags,
                                                     kNoViewConeRadius, character, Vector4{});
-        const CameraManager* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
+        const CameraManager* camera = GetGameWorld() != nullptr ? GetGameWorld()->GetCameraManager() : nullptr;
         const TargetCtrl* fallback = nullptr;
         for (const TargetCtrl* point : found) {
             Vector4 position;
@@ -372,7 +372,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         }
         case 5904: {
             const zk_int32 item = ArgumentInt(query, 1);
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
             ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
             result.SetInt(item >= 1 && inventory != nullptr ? inventory->CountHeld(item, kInventoryCarried) : 0);

@@ -7,7 +7,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 zk_int32 OrvaneCommandNode::GetSlot() const {
     const zk_int32 raw = flags & kSlotMask;
@@ -132,14 +132,14 @@ bool CommonOrvaneCtrl::Stop() {
 
 zk_int32 CommonOrvaneCtrl::NextRandom(zk_int32 min, zk_int32 max) {
     // Without a game there is no shared generator to draw from.
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return min;
     return static_cast<zk_int32>(
         game->GetRandom().NextInRange(static_cast<zk_uint32>(min), static_cast<zk_uint32>(max)));
 }
 
 zk_float32 CommonOrvaneCtrl::RandomRange(zk_float32 min, zk_float32 max) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (game == nullptr) return min;
     return game->GetRandom().GetFloatRange(min, max);
 }

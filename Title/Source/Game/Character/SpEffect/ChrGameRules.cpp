@@ -21,7 +21,7 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -66,7 +66,7 @@ constexpr zk_int32 kDefaultPhantomParam = 100;
 static_assert(kChrPlayerSummarySize == PlayerGameData::kSummarySize, "the summary block's size");
 
 const CharacterManager* Characters() {
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -141,7 +141,7 @@ void AddVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount) {
     RecomputeVowRank(data, vow);
     if (before < ChrGameRulesDetail::kTopVowRank &&
         data->GetAffiliationValue(vow) == ChrGameRulesDetail::kTopVowRank) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         AppTrophyManager* trophies = game != nullptr ? game->GetAppTrophyManager() : nullptr;
         if (trophies != nullptr) trophies->UnlockTrophy(ChrGameRulesDetail::kTopVowRankTrophy);
     }
@@ -204,7 +204,7 @@ void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character)
     out->value = state->vowValueWord > 0 ? state->vowValueWord : state->vowValueFallbackWord;
     out->displayId = state->kindByte;
     out->rank = data->GetAffiliationValue(data->GetAffiliation());
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     const void* row =
         maps != nullptr ? maps->GetParams().FindAreaRow(MapWorldHooks::MapIdToDecimal(state->currentMapId)) : nullptr;
@@ -367,7 +367,7 @@ bool AddSouls(CharacterCtrl* character, zk_uint32 amount) {
     if (data == nullptr || amount == 0) return false;
     data->AddCurrency(amount);
     if (status != nullptr) status->soulsChanged = 1;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
         saves->RequestSave(SaveRequestCode::SoulsChanged);
     return true;
@@ -441,7 +441,7 @@ zk_uint32 GetTotalKills(const PlayerGameData* data) {
 namespace ChrGameRulesDetail {
 
 TargetManager* Targets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetTargetManager() : nullptr;
 }
 
@@ -455,7 +455,7 @@ zk_uint32 FirstTargetId(const CharacterCtrl* character) {
 // One emitter of the bullet id (bullet and damage parameter) at the target, owned by the character
 // (null: by nobody, attribute 22); fixed at the position when one is given.
 zk_uint32 Emit(zk_int32 bulletId, CharacterCtrl* owner, zk_uint32 target, const Vector4* fixedAt) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
     if (bulletId == 0 || emitters == nullptr) return 0;
     BulletEmitRequest request;

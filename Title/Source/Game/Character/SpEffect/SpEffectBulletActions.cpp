@@ -24,7 +24,7 @@
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -36,7 +36,7 @@ namespace SpEffectBulletActionsDetail {
 // The random number from 0 to 100 the equipment bullets compare their chance with (0 without a
 // game manager).
 zk_float32 Percent() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().GetFloatRange(0.0f, 100.0f) : 0.0f;
 }
 
@@ -84,7 +84,7 @@ zk_int32 CommonRowWord(const CharacterCtrl* character) {
 HitDamageModifiers SoulmassBlock(zk_int32 attackId) {
     HitDamageModifiers block;
     const zk_uint8* row = static_cast<const zk_uint8*>(FindDamageParamRow(attackId));
-    const PlayerGameData* data = GetGameManager() != nullptr ? GetLocalPlayerGameData() : nullptr;
+    const PlayerGameData* data = GetGameWorld() != nullptr ? GetLocalPlayerGameData() : nullptr;
     if (row == nullptr || data == nullptr) return block;
     zk_float32 scratch[HitDamageModifiers::kDamageKindCount] = {};
     for (zk_int32 selector = 1; selector <= SpEffectOwner::kStatBonusCount; ++selector) {
@@ -209,7 +209,7 @@ bool SpEffectActionImpl_ChrStatus_DurabilityBullet::Execute() {
 bool SpEffectActionImpl_RagdollBomb::Execute() {
     using namespace SpEffectBulletActionsDetail;
     const CharacterCtrl* character = GetOwner() != nullptr ? GetOwner()->GetCharacterIfLive() : nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
     if (character == nullptr || targets == nullptr) return false;
     const Vector4 own = PositionOf(character);
@@ -254,7 +254,7 @@ bool SpEffectActionImpl_RagdollBomb::Execute() {
 // ---- Seven-colour stone
 
 bool SpEffectActionImpl_ThrowColorStone::Execute() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr) return false;
     // A thrown stone: a kind-3 pack of a random colour, thrown from the map point when it has one,
@@ -319,7 +319,7 @@ bool SpEffectActionImpl_HomingSoulmassEmitter::Execute() {
 }
 
 SpEffectActionImpl_HomingSoulmass::~SpEffectActionImpl_HomingSoulmass() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
     if (m_emitterId != 0 && emitters != nullptr) emitters->ReleaseEmitter(m_emitterId);
 }
@@ -333,7 +333,7 @@ bool SpEffectActionImpl_HomingSoulmass::Fire() {
 
 bool SpEffectActionImpl_HomingSoulmass::Release() {
     using namespace SpEffectBulletActionsDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const BulletManager* bullets = game->GetBulletManager();
     const CharacterCtrl* character = GetOwner()->GetCharacterIfLive();
     if (character == nullptr) return true;
@@ -387,7 +387,7 @@ bool SpEffectActionImpl_HomingSoulmass::Release() {
 }
 
 bool SpEffectActionImpl_HomingSoulmass::Execute() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
     if (emitters == nullptr || game->GetBulletManager() == nullptr || GetOwner() == nullptr) return false;
     // A launch that made no emitter is over: trying again every frame would only repeat the refusal.

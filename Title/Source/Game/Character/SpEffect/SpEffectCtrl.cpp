@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace SpEffectCtrlDetail {
 
@@ -21,7 +21,7 @@ constexpr zk_size_t kItemCarriedByteField = 78;
 
 // Byte 78 of the first item row whose 32-bit value at byte 4 is the effect id; 0 without one.
 zk_uint8 ItemCarriedByte(zk_int32 effectId) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (data == nullptr) return 0;
     // The container keeps only a table whose rows all hold the bytes read here.
@@ -148,7 +148,7 @@ SpEffectCtrl::~SpEffectCtrl() {
 
 SpEffectScriptStore* SpEffectCtrl::GetStore() {
     if (m_store == nullptr) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         m_store = game != nullptr ? game->GetSpEffectScriptStore() : nullptr;
     }
     return m_store;

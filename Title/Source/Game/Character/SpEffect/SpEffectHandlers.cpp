@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -132,7 +132,7 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
             return true;
         }
         case Key(100180, 5): {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             FeManager* frontEnd = local && game != nullptr ? game->GetFeManager() : nullptr;
             if (frontEnd != nullptr) frontEnd->OpenNpcMenu(kNpcMenu);
             return true;
@@ -199,7 +199,7 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
             return true;
         }
         case Key(100180, 6): {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             NetSvrManager* server = NetGetSvrManager();
             if (!local || game == nullptr || game->GetNetBasicManager() == nullptr || server == nullptr)
                 return true;

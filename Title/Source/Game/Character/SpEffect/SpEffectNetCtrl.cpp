@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -30,7 +30,7 @@ EnemyGeneratorCtrl* GeneratorEntryOf(zk_int32 origin) {
 }
 
 NetBasicManager* OnlineManager() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetNetBasicManager() : nullptr;
 }
 
@@ -160,7 +160,7 @@ SpEffectNetCtrl::ReceiveResult Receive(zk_int32 sender, zk_int32 targetKind, zk_
         NetPlayerManager* players = NetGetPlayerManager();
         character = players != nullptr ? players->FindCharacterById(targetId) : nullptr;
     } else if (targetKind == 1) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
         character = generators != nullptr ? generators->FindCharacterByOrigin(targetId) : nullptr;
     } else {

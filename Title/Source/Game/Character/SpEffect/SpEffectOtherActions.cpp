@@ -16,7 +16,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -25,7 +25,7 @@ namespace SpEffectOtherActionsDetail {
 
 // The map's mimicry manager (null without a game or map manager).
 MapChameleonManager* Chameleons() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     return map != nullptr ? map->GetChameleonManager() : nullptr;
 }
@@ -36,7 +36,7 @@ CharacterCtrl* CharacterOf(const ChrHandle& handle) {
 
 // The player's item inventory the game data manager holds (null without one).
 ItemInventory2* Inventory() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }
@@ -65,7 +65,7 @@ bool SpEffectActionImpl_ChrStatus_Chameleon::Execute() {
     CharacterCtrl* character = SpEffectOtherActionsDetail::CharacterOf(m_handle);
     MapChameleonManager* chameleons = SpEffectOtherActionsDetail::Chameleons();
     if (!m_active) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         // The disguise waits for the world (and its mimicry manager).
         if (game == nullptr || !game->IsInGame() || chameleons == nullptr || character == nullptr)
             return true;

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -33,7 +33,7 @@ namespace SpEffectOwnerDetail {
 constexpr zk_int32 kMultiplayFlowState = 2;
 
 PlayerGameData* LocalData() {
-    return GetGameManager() != nullptr ? GetLocalPlayerGameData() : nullptr;
+    return GetGameWorld() != nullptr ? GetLocalPlayerGameData() : nullptr;
 }
 
 zk_int32 HandKind(const CharacterCtrl* character) {
@@ -129,7 +129,7 @@ bool SpEffectOwner::CanHaveEffects() const {
 }
 
 bool SpEffectOwner::IsOnlineRestricted() const {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     const NetContext* context = online != nullptr ? online->GetNetContext() : nullptr;
     if (context == nullptr) return true;
@@ -250,7 +250,7 @@ zk_uint32 SpEffectOwner::FireBulletWithModifiers(TargetCtrl* target, zk_int32 bu
 zk_uint32 SpEffectOwner::Emit(BulletEmitRequest& request, TargetCtrl* target, zk_int32 bulletId,
                               zk_int32 spawnId, zk_uint8 flag) const {
     CharacterCtrl* character = GetCharacterIfLive();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
     if (character == nullptr || emitters == nullptr) return 0;
     request.bulletParamId = bulletId;

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
@@ -194,7 +194,7 @@ bool SpEffectActionImpl_ChrStatus_SearchSound::Execute() {
             sounds->PlaySoundAt(Sound::SoundID(0, m_params.soundId), position, Sound::kGroupGame);
         }
     }
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const zk_float32 u = game != nullptr ? game->GetRandom().GetFloat() : 0.0f;
     m_countdown = m_params.leastInterval + (m_params.mostInterval - m_params.leastInterval) * u;
     return true;

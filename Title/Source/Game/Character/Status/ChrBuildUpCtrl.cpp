@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrBuildUpCtrlDetail {
@@ -116,7 +116,7 @@ void ChrBuildUpCtrl::Fire(zk_int32 kind) {
         if (status) status->SetDamageInfo(kFatalDamageInfoKind, kFatalDamageInfoValue);
     }
     if (ChrType::GetRole(ChrType::FromCharacter(m_character)) == kChrTypeRoleLocalPlayer) {
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (SaveLoadSystem* saves = game ? game->GetSaveLoadSystem() : nullptr)
             saves->RequestSave(SaveRequestCode::BuildUpFired);
     }

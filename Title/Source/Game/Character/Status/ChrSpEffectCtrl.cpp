@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
@@ -343,7 +344,7 @@ void ChrSpEffectCtrl::ApplyEventRequest() {
     zk_int32 a = 0;
     zk_int32 b = 0;
     if (!m_engine->TakeSpecial(&kind, &a, &b) || !NetIsMultiplayIdle()) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return;
     if (kind == 0 && a == -1)

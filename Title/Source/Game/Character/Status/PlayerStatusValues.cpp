@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace PlayerStatusValuesDetail {
 
@@ -23,7 +23,7 @@ constexpr zk_size_t kShieldClassAt = 49;
 // The shield class byte of the weapon in the hand code, read only inside the table's image.
 zk_int32 ShieldClassOf(const EquipData& equip, zk_int32 handCode) {
     const void* row = equip.GetWeaponTypeRow(handCode);
-    const GameManager* game = GetGameManager();
+    const GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (row == nullptr || characters == nullptr) return 0;
     if (kShieldClassAt >= characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(row)) return 0;

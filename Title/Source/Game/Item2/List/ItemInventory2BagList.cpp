@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ItemInventory2BagListDetail {
 
@@ -18,7 +18,7 @@ constexpr ParamRowField<zk_int32> kWeaponTypePropertyCode{304};
 constexpr ParamRowField<zk_uint8> kArmorPart{5};
 
 const CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

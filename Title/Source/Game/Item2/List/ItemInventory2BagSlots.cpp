@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
 #include "Title/Source/Game/Item2/PlayerEquipSetterStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ItemInventory2BagSlots {
 
@@ -39,7 +39,7 @@ Range RangeOfSlot(zk_int32 slot) {
 }
 
 const CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
@@ -282,7 +282,7 @@ void ItemInventory2BagList::UnequipSlot(zk_int32 slot) {
         const zk_int32 itemId = entry->itemId;
         const zk_uint8 origin = entry->origin;
         if (itemId == IIBS::kStatusItemId) {
-            GameManager* game = GetGameManager();
+            GameWorld* game = GetGameWorld();
             if (game != nullptr && game->GetNetBasicManager() != nullptr)
                 if (NetSvrManager* server = NetGetSvrManager()) server->SetMultiplayMode(0);
         }

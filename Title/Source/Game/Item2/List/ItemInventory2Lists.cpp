@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/LocalPlayerSpellStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ItemInventory2Lists {
 
@@ -21,7 +21,7 @@ constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
 constexpr zk_uint32 kSpellSlotCost = 240;
 
 const CharacterManager* Characters() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 

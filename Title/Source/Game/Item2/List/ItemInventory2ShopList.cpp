@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2Lists.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ItemInventory2ShopListDetail {
 // The MenuCategoryIconParam row of each ItemTypeParam kind 0-9.
@@ -293,7 +293,7 @@ ItemDetailRecord* ItemInventory2ShopList::BuildItemDetail(zk_int32 recordIndex) 
     record.shopLineupId = line->shopLineupId;
     record.price = line->price;
     record.stock = line->GetStock();
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const void* item = m_cursor->GetItemRow(line->itemId);
     bool filled = item != nullptr;

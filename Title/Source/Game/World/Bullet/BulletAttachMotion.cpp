@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace BulletAttachMotionDetail {
@@ -72,7 +72,7 @@ void BulletAttachMotion::Update(zk_float32) {
 }
 
 void BulletAttachMotion::SetTarget(GameEntity* entity) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     m_targetHandle = targets ? targets->MakeHandle(GetEntityTargetCtrl(entity)) : 0;
 }

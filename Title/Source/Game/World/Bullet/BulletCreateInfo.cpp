@@ -2,13 +2,13 @@
 
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 void BulletCreateInfo::Init(zk_int32 bulletId, zk_int32 damageId, GameEntity* target) {
     *this = BulletCreateInfo();
     bulletParamId = bulletId;
     damageParamId = damageId;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     targetId = targets ? targets->MakeHandle(GetEntityTargetCtrl(target)) : 0;
 }

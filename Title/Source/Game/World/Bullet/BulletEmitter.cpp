@@ -17,7 +17,7 @@
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
@@ -34,13 +34,13 @@ constexpr zk_float32 kCameraRayLength = 100.0f;
 constexpr zk_uint32 kCameraRayLayer = 27;
 
 BulletManager* Bullets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetBulletManager() : nullptr;
 }
 
 TargetCtrl* FindTarget(zk_uint32 targetId) {
     if ((targetId >> 16) == 0) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     return targets ? targets->GetTarget(targetId) : nullptr;
 }
@@ -85,7 +85,7 @@ void RotateLocal(Matrix44* transform, const Matrix44& rotation) {
 
 // A random angle in [-spread, spread] from the game manager's generator (0 without one).
 zk_float32 RandomAngle(zk_float32 spread) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (!game) return 0.0f;
     const zk_float32 r = game->GetRandom().GetFloat();
     return (2.0f * spread) * r - spread;
@@ -196,7 +196,7 @@ void BulletEmitterCtrl::ApplyAimKind(zk_uint8 aimKind, Matrix44* transform) cons
             GameEntity* parent = m_parent.GetEntity();
             if (CharacterCtrl* character = CharacterCtrl::CastFrom(parent)) {
                 const CharacterActionCtrl* action = character->GetActionCtrl();
-                GameManager* game = GetGameManager();
+                GameWorld* game = GetGameWorld();
                 if (action && action->GetCameraState().active && game && game->GetCameraManager()) {
                     const Vector4 cameraForward = Normalize3(CameraForwardOf(game->GetCameraManager()->GetView(-1)));
                     const zk_float32* camera = game->GetCameraPosition();

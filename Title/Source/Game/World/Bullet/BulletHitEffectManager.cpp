@@ -10,7 +10,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
@@ -72,7 +72,7 @@ Matrix44 BoneWorld(ModelCtrl* model, zk_int32 bone) {
 }
 
 zk_float32 Spread(zk_float32 spread) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetRandom().GetFloatRange(-spread, spread) : 0.0f;
 }
 
@@ -116,7 +116,7 @@ void BulletHitEffectManager::Spawn(const BulletHitEffectRecord& hit) {
     using namespace BulletRow;
     const void* row = m_bullets ? m_bullets->GetBulletParam(hit.bulletParamId) : nullptr;
     if (!row) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr) {
         const void* material = characters->GetMaterialParam(hit.materialId);
         if (material && (Byte(material, 0) & 0x02) == 0) return;

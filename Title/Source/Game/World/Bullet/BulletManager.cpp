@@ -16,7 +16,8 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace BulletManagerDetail {
 
@@ -27,7 +28,7 @@ constexpr const char* kTableNames[BulletManager::kTableCount] = {"BulletParam", 
 constexpr zk_uint32 kIdLimit = 1000000000u;
 
 bool IsInGame() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game && game->IsInGame();
 }
 

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -116,7 +116,7 @@ void LogDropped(const char* what, const char* why, zk_int32 bulletId, NetPeerId 
 }
 
 TargetManager* Targets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetTargetManager() : nullptr;
 }
 
@@ -360,7 +360,7 @@ void BulletEmitterPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8*
     }
     BulletEmitRequest request;
     if (!ReadRequest(emitterBody, sender, &request)) return;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletEmitterManager* emitters = game ? game->GetBulletEmitterManager() : nullptr;
     if (!emitters) return;
     const zk_uint32 id = emitters->CreateEmitter(request, 0);
@@ -521,7 +521,7 @@ BulletEmitOwnerInfo MakeEmitOwnerInfo(GameEntityHandle entity) {
 zk_uint32 EmitBulletFromHandles(GameEntityHandle owner, GameEntityHandle target, zk_int32 bulletParamId,
                                 zk_int32 damageParamId, const HitDamageModifiers& modifiers,
                                 zk_uint8 announce) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     BulletEmitterManager* emitters = game ? game->GetBulletEmitterManager() : nullptr;
     const BulletEmitOwnerInfo info = MakeEmitOwnerInfo(owner);
     if (!emitters || !info.valid) return 0;

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -28,24 +28,24 @@ namespace BulletObjectDetail {
 
 constexpr zk_float32 kGrowthDone = 1.1920929e-7f;
 
-GameManager* Game() {
-    return GetGameManager();
+GameWorld* Game() {
+    return GetGameWorld();
 }
 
 RaveloSfxSystem* Effects() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     return game ? game->GetSfxSystem() : nullptr;
 }
 
 TargetCtrl* FindTarget(zk_uint32 targetId) {
     if ((targetId >> 16) == 0) return nullptr;
-    GameManager* game = Game();
+    GameWorld* game = Game();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     return targets ? targets->GetTarget(targetId) : nullptr;
 }
 
 const void* BulletRowOf(zk_int32 id) {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     BulletManager* bullets = game ? game->GetBulletManager() : nullptr;
     return bullets ? bullets->GetBulletParam(id) : nullptr;
 }
@@ -125,7 +125,7 @@ Matrix44 BulletObject::GetMatrix() const {
 
 void BulletObject::ReleaseLockOnTarget() {
     if (!m_lockOnTarget) return;
-    GameManager* game = BulletObjectDetail::Game();
+    GameWorld* game = BulletObjectDetail::Game();
     if (game && game->GetAiManager()) game->GetAiManager()->OnBulletRemoved(m_lockOnTarget);
     // The table may keep the target until its next update: it must not point at a freed bullet.
     m_lockOnTarget->SetEntity(nullptr);
@@ -238,7 +238,7 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
     if (m_bulletParamId == kLockOnBulletOn || m_bulletParamId == kLockOnBulletOff) {
         // The target lives on the table's heap: the table may drop it after the bullet's heap
         // has let the bullet go. The bullet holds one reference, the table another.
-        GameManager* game = BulletObjectDetail::Game();
+        GameWorld* game = BulletObjectDetail::Game();
         TargetManager* targets = game ? game->GetTargetManager() : nullptr;
         ZKKR::ZKAllocator* heap = targets && targets->GetAllocator() ? targets->GetAllocator() : m_allocator;
         void* block = heap ? heap->AllocateAligned(sizeof(TargetBulletCtrl), 16) : nullptr;
@@ -343,7 +343,7 @@ void BulletObject::UpdateChildren(zk_float32 frameTime) {
 
 void BulletObject::EmitChildren() {
     using namespace BulletRow;
-    GameManager* game = BulletObjectDetail::Game();
+    GameWorld* game = BulletObjectDetail::Game();
     BulletEmitterManager* emitters = game ? game->GetBulletEmitterManager() : nullptr;
     if (!emitters || !m_row) return;
     const bool column3 = BulletObjectDetail::OwnerHasColumn3(m_owner);
@@ -388,7 +388,7 @@ void BulletObject::EmitChildren() {
 void BulletObject::Bounce() {
     using namespace BulletRow;
     if (!m_motion || !m_row) return;
-    GameManager* game = BulletObjectDetail::Game();
+    GameWorld* game = BulletObjectDetail::Game();
     zk_float32 angles[3];
     for (zk_uint32 i = 0; i < 3; ++i) {
         const zk_float32 range = Float(m_row, kBounceRanges + 4 * i);
@@ -463,7 +463,7 @@ void BulletObject::MakeCreateInfo(BulletCreateInfo* out, zk_float32* remainingLi
 namespace BulletObjectDetail {
 
 AttackHitManager* Hits() {
-    GameManager* game = Game();
+    GameWorld* game = Game();
     return game ? game->GetAttackHitManager() : nullptr;
 }
 
@@ -561,7 +561,7 @@ void BulletObject::GrowHitShape() {
         zk_float32 length = (final - start) * e + start;
         // Cut where a ray from the bullet along the capsule (towards -z for a positive length)
         // meets something first.
-        GameManager* game = Game();
+        GameWorld* game = Game();
         const Vector4& p = m_motion->GetPosition();
         const Vector4& z = m_motion->GetTransform().row[2];
         PXWorld* world = game ? game->GetPhysicsWorld() : nullptr;
@@ -686,7 +686,7 @@ void BulletObject::PlayImpactEffects(const HitDamageInfo& info, GameEntity* targ
         effects->CreateSfxAtMatrix(nullptr, impact, placed, 2, 4, false);
     }
     const zk_int32 decal = Int(m_row, kDecal);
-    GameManager* game = BulletObjectDetail::Game();
+    GameWorld* game = BulletObjectDetail::Game();
     if (decal != 0 && game && game->GetDecalManager()) {
         Matrix44 placed = BulletObjectDetail::TurnUpOnto(Matrix44::Identity(), info.contact.normal);
         placed.row[3] = position;

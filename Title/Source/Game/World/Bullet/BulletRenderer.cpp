@@ -1,7 +1,7 @@
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 BulletRenderer::~BulletRenderer() {
     End();
@@ -9,7 +9,7 @@ BulletRenderer::~BulletRenderer() {
 }
 
 bool BulletRenderer::Start(zk_int32 effectId, const Matrix44& transform) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
     if (!effects || effects->GetSwitchByte() != 1) return false;
     PosQuat placement;

@@ -10,7 +10,7 @@
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace BulletShotMotionDetail {
@@ -65,13 +65,13 @@ Vector4 Conjugate(const Vector4& q) {
 
 TargetCtrl* Resolve(zk_uint32 handle) {
     if (handle == 0) return nullptr;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     return targets ? targets->GetTarget(handle) : nullptr;
 }
 
 PXWorld* World() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game ? game->GetPhysicsWorld() : nullptr;
 }
 
@@ -200,7 +200,7 @@ void BulletShotMotion::Reset() {
 }
 
 void BulletShotMotion::SetTarget(GameEntity* entity) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     m_targetHandle = entity && targets ? targets->MakeHandle(GetEntityTargetCtrl(entity)) : 0;
 }

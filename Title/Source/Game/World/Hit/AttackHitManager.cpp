@@ -13,7 +13,7 @@
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -64,18 +64,18 @@ GameEntity* EntityOfLink(const PXEntityLink* link) {
 }
 
 PXWorld* GetWorld() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 
 MapWindManager* GetWindSystem() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     return map != nullptr ? map->GetWindSystem() : nullptr;
 }
 
 RumbleManager* GetRumble() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRumbleManager() : nullptr;
 }
 
@@ -477,7 +477,7 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
         // The receivers may have ended either side: resolve them again.
         attacker = owner.GetEntity();
         struck = target.GetEntity();
-        GameManager* game = GetGameManager();
+        GameWorld* game = GetGameWorld();
         if (AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr) {
             AiDamageNotice notice;
             notice.attacker = attacker;

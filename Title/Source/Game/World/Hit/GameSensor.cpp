@@ -8,14 +8,14 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace GameSensorDetail {
 
 constexpr zk_float32 kTwoPi = 6.2831854820251465f;
 
 const TargetManager* Targets() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetTargetManager() : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -18,7 +18,7 @@ namespace HitReactionsDetail {
 constexpr zk_float32 kEpsilon = 1.1920929e-7f;
 
 DamageParamContainer* Container() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
     return hits ? &hits->GetDamageParams() : nullptr;
 }
@@ -95,7 +95,7 @@ void PlayHitSounds(const HitReactionSet& set, const Vector4& position) {
             if (entry.valid) (void)sounds->PlaySoundAt(entry.sound, position, Sound::kGroupGame);
         }
     }
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     if (AiManager* ai = game ? game->GetAiManager() : nullptr) {
         for (zk_int32 id : set.aiSoundIds) {
             if (id >= 0) ai->AddSound(set.source, position, set.baseId + id, set.range);
@@ -119,7 +119,7 @@ bool IsWallHit(const HitDamageInfo& info) {
 }
 
 void SpawnHitEffects(const HitReactionSet& set, const HitDamageInfo& info) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
     AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
     if (!effects || effects->GetSwitchByte() != 1 || !hits) return;
@@ -167,7 +167,7 @@ Matrix44 HitEffectOrientation(const Vector4& from, const Vector4& to, const Vect
 
 bool GetGroundMaterial(zk_int32 id, zk_int32* firstValue, zk_int32* secondValue, zk_uint8* effectId) {
     using namespace HitReactionsDetail;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const void* row = characters ? characters->GetGroundMaterialParam(id) : nullptr;
     if (!row) return false;
@@ -178,7 +178,7 @@ bool GetGroundMaterial(zk_int32 id, zk_int32* firstValue, zk_int32* secondValue,
 }
 
 zk_float32 GetPlayerCommonValue() {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const void* row = characters ? characters->GetPlayerCommonParam() : nullptr;
     return row ? DamageRowFields::F32(row, 308) : 0.0f;

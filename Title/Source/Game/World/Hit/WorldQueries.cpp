@@ -2,10 +2,10 @@
 
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 zk_int32 EventEntryValue(zk_uint16 id) {
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
     return bonfires != nullptr ? bonfires->GetLevelAt(bonfires->FindIndex(id)) : 0;

@@ -64,7 +64,6 @@
 #include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"

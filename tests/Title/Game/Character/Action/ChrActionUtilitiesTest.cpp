@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Action/BossActionCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Fixtures/SfxSlotTestSystem.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"

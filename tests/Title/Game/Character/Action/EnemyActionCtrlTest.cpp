@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 namespace EnemyActionCtrlTest {

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 

@@ -33,7 +33,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"

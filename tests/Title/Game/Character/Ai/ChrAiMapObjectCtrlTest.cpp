@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/Ai/AiSensorStandInControl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -44,7 +44,7 @@
 #include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterPairTable.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 

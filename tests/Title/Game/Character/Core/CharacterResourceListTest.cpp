@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"

@@ -33,7 +33,6 @@
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Fixtures/TestCamera.h"
 
 namespace ChrPadManipulatorTest {

@@ -36,7 +36,6 @@
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Physics/PXClothWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrFootEffectCtrlTestDetail {
 

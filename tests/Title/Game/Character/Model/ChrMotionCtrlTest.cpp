@@ -24,7 +24,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Physics/PXClothWorld.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"

@@ -15,7 +15,7 @@
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrTimeActServicesRecorderDetail {
 constexpr const char* kWho = "ChrTimeActServices";
@@ -187,7 +187,7 @@ inline bool RecordingChrTimeActServices::FindThrowPairGrabValue(CharacterCtrl* c
 inline bool RecordingChrTimeActServices::IsLocalPlayer(const CharacterCtrl* character) {
     if (character == nullptr) return false;
     if (localPlayer != nullptr) return character == localPlayer;
-    GameManager* game = GetGameManager();
+    GameWorld* game = GetGameWorld();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrlBase* player = characters != nullptr ? characters->GetPlayer(0) : nullptr;
     return player != nullptr && static_cast<const CharacterCtrlBase*>(character) == player;

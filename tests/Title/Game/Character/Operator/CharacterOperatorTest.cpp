@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace CharacterOperatorTest {

@@ -14,7 +14,6 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrNetAiManipulatorTest {
 

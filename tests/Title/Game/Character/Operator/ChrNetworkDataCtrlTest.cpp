@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrNetworkDataCtrlTest {

@@ -14,7 +14,7 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 
 namespace ChrNetworkManipulatorTest {

@@ -17,7 +17,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerNetworkManipulatorTest {

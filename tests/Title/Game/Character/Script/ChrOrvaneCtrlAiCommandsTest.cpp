@@ -24,7 +24,6 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"

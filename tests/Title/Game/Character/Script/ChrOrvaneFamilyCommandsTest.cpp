@@ -19,7 +19,6 @@
 #include "Title/Game/Character/EnemyMovementTestSupport.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Ai/AiManager.h"

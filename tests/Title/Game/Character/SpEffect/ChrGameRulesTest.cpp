@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
@@ -189,8 +189,8 @@ TEST_F(RulesTest, SoulsStopAtTheirMostAndStatusBit78BlocksThem) {
     EXPECT_TRUE(AddSouls(player, 20));
     EXPECT_EQ(GetSouls(player), 999999999u);
     EXPECT_EQ(player->parts.status.soulsChanged, 1);
-    ASSERT_NE(GetGameManager()->GetSaveLoadSystem(), nullptr);
-    EXPECT_EQ(GetGameManager()->GetSaveLoadSystem()->GetPendingCode(), 9);
+    ASSERT_NE(GetGameWorld()->GetSaveLoadSystem(), nullptr);
+    EXPECT_EQ(GetGameWorld()->GetSaveLoadSystem()->GetPendingCode(), 9);
     EXPECT_FALSE(AddSouls(player, 0));
     player->parts.status.SetStatusFlag(ChrStatusFlag::Dead, true);
     data.SubtractCurrency(999999999 - 5);

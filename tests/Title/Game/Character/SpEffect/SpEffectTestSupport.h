@@ -36,7 +36,6 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 

@@ -19,7 +19,6 @@
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Fixtures/AiManagerProbe.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 
