@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapChameleonGameWorld.h"
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
@@ -29,7 +29,7 @@ constexpr zk_uint8 kChameleonInstanceKind = 34;
 constexpr zk_int32 kNoDisguiseMode = 1;
 
 CharacterCtrl* CharacterOf(zk_uint32 word) {
-    return CharacterCtrl::CastFrom(ChrHandle::FromWord(word).GetActiveCharacter());
+    return GetMapCharacterServices().AsCharacter(ChrHandle::FromWord(word).GetActiveCharacter());
 }
 
 MapEntity* ObjectOf(const GameEntityHandle& object) {
@@ -103,7 +103,8 @@ bool RequestChameleonObjectState(MapEntity* object, zk_int32 state) {
 void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_float32 yaw,
                           zk_float32 height) {
     if (object == nullptr) return;
-    Matrix44 carried = character.GetWorldMatrix();
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    Matrix44 carried = characters.GetWorldMatrix(&character);
     if (const MsbPartEntry* part = object->GetLayoutPartRecord()) {
         const Vector4 scale = part->GetScale();
         const zk_float32 factors[3] = {scale.x, scale.y, scale.z};
@@ -125,7 +126,7 @@ void PlaceChameleonObject(const CharacterCtrl& character, MapEntity* object, zk_
         object->SetDisplayGroups(groups);
         object->SetDrawMask(groups);
     }
-    const ChrNaviGraphLocationComponent* from = character.GetNaviLocationComponent();
+    const ChrNaviGraphLocationComponent* from = characters.GetNaviLocation(&character);
     MapObjNaviGraphLocationComponent* to = object->FindComponent<MapObjNaviGraphLocationComponent>();
     if (from != nullptr && to != nullptr) to->Activate(from->GetLocationValue());
 }
@@ -147,7 +148,7 @@ zk_int32 MapChameleonGameWorld::GetChameleonMode() {
 MapChameleonGround MapChameleonGameWorld::GetGround(zk_uint32 character) {
     const CharacterCtrl* chr = MapChameleonGameWorldDetail::CharacterOf(character);
     MapChameleonGround ground;
-    ground.entity = chr != nullptr ? GetGroundEntity(chr->GetPhysicalProxy()) : nullptr;
+    ground.entity = chr != nullptr ? GetGroundEntity(GetMapCharacterServices().GetPhysicalProxy(chr)) : nullptr;
     ground.mapId = ground.entity != nullptr ? MapChameleonGameWorldDetail::MapIdOf(ground.entity) : -1;
     return ground;
 }

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/MapGameBrightManager.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -25,15 +25,16 @@ bool MapGameBrightManager::IsLitByCharacterLight(const Vector4& position, zk_int
     if (characters == nullptr) return false;
     const ZKUT::PODVector<CharacterCtrlBase*>& list = characters->GetActiveList();
     for (zk_size_t i = 0; i < list.size(); ++i) {
-        CharacterCtrl* character = CharacterCtrl::CastFrom(list[i]);
-        const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+        const MapCharacterServices& chrs = GetMapCharacterServices();
+        CharacterCtrl* character = chrs.AsCharacter(list[i]);
+        const ChrStatusRecord* status = chrs.GetStatusRecord(character);
         if (status == nullptr || (status->lightFlags & ChrStatusRecord::kLightFlagCarried) == 0) continue;
         if (status->lightLevel > 3) continue;
         const zk_float32 radius = GetCharacterLightRadius(status->lightLevel);
         const zk_float32 reach = radius * radius;
         if (!(reach > 0.0f)) continue;
         Vector4 from = {0.0f, 0.0f, 0.0f, 1.0f};
-        character->GetPosition(&from);
+        chrs.GetPosition(character, &from);
         const zk_float32 dx = position.x - from.x;
         const zk_float32 dy = position.y - from.y;
         const zk_float32 dz = position.z - from.z;
@@ -42,7 +43,7 @@ bool MapGameBrightManager::IsLitByCharacterLight(const Vector4& position, zk_int
         PXWorld* world = game->GetPhysicsWorld();
         if (world == nullptr) continue;
         TModelDummyPolyFixedCollector<2> dummies;
-        character->CollectDummyPolys(kLightDummyPoly, &dummies);
+        chrs.CollectDummyPolys(character, kLightDummyPoly, &dummies);
         if (dummies.GetCount() > 0) from = dummies.Get(0)->GetPosition();
         PXSphereCastInput input;
         input.Init({{from.x, from.y, from.z, 1.0f},

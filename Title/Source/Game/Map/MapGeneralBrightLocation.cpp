@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
@@ -21,6 +22,7 @@ void MapGeneralBrightLocation::OnStay(CharacterCtrlBase* character) {
     if (MapEntity* object = m_object.GetMapEntity())
         if (MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(object))
             m_lit = gimmick->GivesLight();
-    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
-    if (m_lit && chr != nullptr) chr->GetMapLocationState()->SetBrightOverride(kInLight);
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    CharacterCtrl* chr = characters.AsCharacter(character);
+    if (m_lit && chr != nullptr) characters.GetMapLocationState(chr)->SetBrightOverride(kInLight);
 }

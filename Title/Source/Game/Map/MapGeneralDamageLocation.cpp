@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -24,7 +24,7 @@ void MapGeneralDamageLocation::SetDisabled(bool on) {
     if (characters == nullptr) return;
     // The switch itself is the report, so it is made whatever the new state.
     for (CharacterCtrlBase* entry : characters->GetActiveList()) {
-        CharacterCtrl* chr = CharacterCtrl::CastFrom(entry);
+        CharacterCtrl* chr = GetMapCharacterServices().AsCharacter(entry);
         if (chr == nullptr || !IsCharacterInside(chr)) continue;
         if (on)
             ReportLeft(chr);
@@ -34,22 +34,22 @@ void MapGeneralDamageLocation::SetDisabled(bool on) {
 }
 
 void MapGeneralDamageLocation::OnEnter(CharacterCtrlBase* character) {
-    if (!m_disabled) ReportEntered(CharacterCtrl::CastFrom(character));
+    if (!m_disabled) ReportEntered(GetMapCharacterServices().AsCharacter(character));
 }
 
 void MapGeneralDamageLocation::OnLeave(CharacterCtrlBase* character) {
-    if (!m_disabled) ReportLeft(CharacterCtrl::CastFrom(character));
+    if (!m_disabled) ReportLeft(GetMapCharacterServices().AsCharacter(character));
 }
 
 void MapGeneralDamageLocation::ReportEntered(CharacterCtrl* character) const {
-    ChrTargetRecord* record = character != nullptr ? character->GetTargetRecord() : nullptr;
+    ChrTargetRecord* record = GetMapCharacterServices().GetTargetRecord(character);
     if (record == nullptr) return;
     record->characterValue = GetRegionId();
     record->requestFlags |= ChrTargetRecord::kRequestCharacterValue;
 }
 
 void MapGeneralDamageLocation::ReportLeft(CharacterCtrl* character) const {
-    ChrTargetRecord* record = character != nullptr ? character->GetTargetRecord() : nullptr;
+    ChrTargetRecord* record = GetMapCharacterServices().GetTargetRecord(character);
     if (record == nullptr) return;
     record->characterSecondValue = GetRegionId();
     record->requestFlags |= ChrTargetRecord::kRequestCharacterSecondValue;

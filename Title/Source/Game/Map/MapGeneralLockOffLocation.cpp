@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapGeneralLockOffLocation.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 
 MapGeneralLockOffLocation::MapGeneralLockOffLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {}
@@ -10,9 +11,11 @@ ZKRF::ZKRuntimeClass* MapGeneralLockOffLocation::GetRuntimeClass() const {
 }
 
 void MapGeneralLockOffLocation::OnEnter(CharacterCtrlBase* character) {
-    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character)) chr->GetMapLocationState()->EnterLockOff();
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    if (CharacterCtrl* chr = characters.AsCharacter(character)) characters.GetMapLocationState(chr)->EnterLockOff();
 }
 
 void MapGeneralLockOffLocation::OnLeave(CharacterCtrlBase* character) {
-    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character)) chr->GetMapLocationState()->LeaveLockOff();
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    if (CharacterCtrl* chr = characters.AsCharacter(character)) characters.GetMapLocationState(chr)->LeaveLockOff();
 }

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapGeneralLogicLocation.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 
 MapGeneralLogicLocation::MapGeneralLogicLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralPhantomLocation(setup) {}
@@ -11,11 +12,13 @@ ZKRF::ZKRuntimeClass* MapGeneralLogicLocation::GetRuntimeClass() const {
 
 // The slots hold the location as a MapGeneralLocation, the form their readers compare with.
 void MapGeneralLogicLocation::OnEnter(CharacterCtrlBase* character) {
-    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character))
-        chr->GetMapLocationState()->AddLogicLocation(static_cast<const MapGeneralLocation*>(this));
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    if (CharacterCtrl* chr = characters.AsCharacter(character))
+        characters.GetMapLocationState(chr)->AddLogicLocation(static_cast<const MapGeneralLocation*>(this));
 }
 
 void MapGeneralLogicLocation::OnLeave(CharacterCtrlBase* character) {
-    if (CharacterCtrl* chr = CharacterCtrl::CastFrom(character))
-        chr->GetMapLocationState()->RemoveLogicLocation(static_cast<const MapGeneralLocation*>(this));
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    if (CharacterCtrl* chr = characters.AsCharacter(character))
+        characters.GetMapLocationState(chr)->RemoveLogicLocation(static_cast<const MapGeneralLocation*>(this));
 }

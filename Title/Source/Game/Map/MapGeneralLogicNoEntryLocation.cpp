@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/MapGeneralLogicNoEntryLocation.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorNoEntryStandIn.h"
@@ -19,7 +20,7 @@ bool MapGeneralLogicNoEntryLocation::AppliesTo(const CharacterCtrl* character) c
     if (parameter >= kEveryCharacter) return true;
     if (character == nullptr) return false;
     const EnemyGeneratorChrRecord* record =
-        GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
+        GameEntityHandle::GetGeneratorRecordFromPacked(GetMapCharacterServices().GetGeneratorOrigin(character));
     const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
     // Without a generator (none made the character, or it is gone) the region holds it back.
     if (generator == nullptr) return true;
@@ -35,11 +36,13 @@ bool MapGeneralLogicNoEntryLocation::AppliesTo(const CharacterCtrl* character) c
 }
 
 void MapGeneralLogicNoEntryLocation::OnEnter(CharacterCtrlBase* character) {
-    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
-    if (chr != nullptr && AppliesTo(chr)) chr->GetMapLocationState()->EnterNoEntry();
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    CharacterCtrl* chr = characters.AsCharacter(character);
+    if (chr != nullptr && AppliesTo(chr)) characters.GetMapLocationState(chr)->EnterNoEntry();
 }
 
 void MapGeneralLogicNoEntryLocation::OnLeave(CharacterCtrlBase* character) {
-    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
-    if (chr != nullptr && AppliesTo(chr)) chr->GetMapLocationState()->LeaveNoEntry();
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    CharacterCtrl* chr = characters.AsCharacter(character);
+    if (chr != nullptr && AppliesTo(chr)) characters.GetMapLocationState(chr)->LeaveNoEntry();
 }

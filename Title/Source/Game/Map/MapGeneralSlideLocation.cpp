@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
@@ -33,8 +33,8 @@ ZKRF::ZKRuntimeClass* MapGeneralSlideLocation::GetRuntimeClass() const {
 }
 
 void MapGeneralSlideLocation::OnEnter(CharacterCtrlBase* character) {
-    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
-    ChrTargetRecord* record = chr != nullptr ? chr->GetTargetRecord() : nullptr;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    ChrTargetRecord* record = characters.GetTargetRecord(characters.AsCharacter(character));
     if (m_row == nullptr || record == nullptr) return;
     record->slideAxis = GetWorldMatrix().row[2];
     const auto* bytes = static_cast<const zk_uint8*>(m_row);
@@ -46,7 +46,7 @@ void MapGeneralSlideLocation::OnEnter(CharacterCtrlBase* character) {
 }
 
 void MapGeneralSlideLocation::OnLeave(CharacterCtrlBase* character) {
-    CharacterCtrl* chr = CharacterCtrl::CastFrom(character);
-    ChrTargetRecord* record = chr != nullptr ? chr->GetTargetRecord() : nullptr;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    ChrTargetRecord* record = characters.GetTargetRecord(characters.AsCharacter(character));
     if (m_row != nullptr && record != nullptr) MapGeneralSlideLocationDetail::CountUp(record->slideExits);
 }

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapHitContactListeners.h"
 
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -29,10 +29,11 @@ void MapHitEnemyWallContactListener::contactPointCallback(const hkpContactPointE
     GameEntity* a = EntityOfBody(event.getBody(0));
     GameEntity* b = EntityOfBody(event.getBody(1));
     const MapEntity* map = a != nullptr ? MapEntity::CastFrom(a) : nullptr;
-    const CharacterCtrl* character = b != nullptr ? CharacterCtrl::CastFrom(b) : nullptr;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    const CharacterCtrl* character = b != nullptr ? characters.AsCharacter(b) : nullptr;
     if (map == nullptr || character == nullptr) {
         map = b != nullptr ? MapEntity::CastFrom(b) : nullptr;
-        character = a != nullptr ? CharacterCtrl::CastFrom(a) : nullptr;
+        character = a != nullptr ? characters.AsCharacter(a) : nullptr;
     }
     if (map != nullptr && character != nullptr && !CanPassCollision(character, map)) return;
     PXThroughContactListener::contactPointCallback(event);
@@ -42,7 +43,7 @@ void MapHitWaterContactListener::contactPointCallback(const hkpContactPointEvent
     using MapHitContactListenersDetail::EntityOfBody;
     for (zk_int32 i = 0; i < 2; ++i) {
         GameEntity* entity = EntityOfBody(event.getBody(i));
-        if (entity != nullptr && CharacterCtrl::CastFrom(entity) != nullptr) {
+        if (entity != nullptr && GetMapCharacterServices().AsCharacter(entity) != nullptr) {
             PXThroughContactListener::contactPointCallback(event);
             return;
         }

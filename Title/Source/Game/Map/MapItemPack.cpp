@@ -10,7 +10,7 @@
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
@@ -319,7 +319,7 @@ bool MapItemPackServices::GetPlayerPosition(Vector4* out) const {
     GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     if (player == nullptr || out == nullptr) return false;
-    *out = player->GetWorldMatrix().row[3];
+    *out = GetMapCharacterServices().GetWorldMatrix(player).row[3];
     return true;
 }
 

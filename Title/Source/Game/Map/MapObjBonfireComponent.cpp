@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -180,8 +180,9 @@ bool MapObjBonfireComponent::Rest(const GameEntity* actor) {
 bool MapObjBonfireComponent::IsClearOfHostiles() const {
     GameWorld* game = GetGameWorld();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const MapCharacterServices& chrs = GetMapCharacterServices();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
-    const ChrAttributeRecord* playerAttributes = player != nullptr ? player->GetAttributeRecord() : nullptr;
+    const ChrAttributeRecord* playerAttributes = chrs.GetAttributeRecord(player);
     if (characters == nullptr || playerAttributes == nullptr) return false;
     const zk_int32 playerType = GetChrTypeRemapped(*playerAttributes);
     const zk_float64 radius = m_row.F32(kRestRadiusAt);
@@ -192,19 +193,19 @@ bool MapObjBonfireComponent::IsClearOfHostiles() const {
     const Vector4& origin = world.row[3];
     const bool generators = game->GetEnemyGeneratorManager() != nullptr;
     for (CharacterCtrlBase* base : characters->GetActiveList()) {
-        const CharacterCtrl* character = CharacterCtrl::CastFrom(base);
-        if (character == nullptr || !character->IsVitalAboveZero()) continue;
-        const ChrAttributeRecord* attributes = character->GetAttributeRecord();
+        const CharacterCtrl* character = chrs.AsCharacter(base);
+        if (character == nullptr || !chrs.IsVitalAboveZero(character)) continue;
+        const ChrAttributeRecord* attributes = chrs.GetAttributeRecord(character);
         if (attributes == nullptr) continue;
         const zk_int32 type = GetChrTypeRemapped(*attributes);
         if (!ChrAttributeTable::IsKindAorC(type, playerType)) continue;
         if (type == kGeneratedHostileType && generators) {
             const EnemyGeneratorChrRecord* record =
-                GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
+                GameEntityHandle::GetGeneratorRecordFromPacked(chrs.GetGeneratorOrigin(character));
             if (record == nullptr || (record->holdByte & EnemyGeneratorChrRecord::kHoldRemoved) == 0) continue;
         }
         Matrix44 at;
-        GetEntityWorldMatrix(&at, character);
+        GetEntityWorldMatrix(&at, chrs.AsEntity(character));
         const Vector4& position = at.row[3];
         if (position.y < origin.y - kHostileDepth || position.y > origin.y + height) continue;
         const zk_float32 dx = position.x - origin.x, dz = position.z - origin.z;
@@ -271,7 +272,7 @@ void MapObjBonfireComponent::RecordRespawnPoint() const {
 bool MapObjBonfireComponent::IsLocalPlayer(const GameEntity* actor) const {
     const GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
-    return actor != nullptr && player != nullptr && actor == static_cast<const GameEntity*>(player);
+    return actor != nullptr && player != nullptr && actor == GetMapCharacterServices().AsEntity(player);
 }
 
 void RegisterMapObjBonfireComponent() {

@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
@@ -497,13 +497,15 @@ ZKRF::ZKRuntimeClass* MapObjSupportNotifyComponent::GetRuntimeClass() const {
 }
 
 void MapObjSupportNotifyComponent::OnSupportBegin(GameEntity* supported) {
-    if (m_reaction == nullptr || supported == nullptr || !supported->IsKindOf<CharacterCtrl>()) return;
-    m_reaction->OnCharacterEnter(static_cast<CharacterCtrl*>(supported));
+    CharacterCtrl* character = GetMapCharacterServices().AsCharacter(supported);
+    if (m_reaction == nullptr || character == nullptr) return;
+    m_reaction->OnCharacterEnter(character);
 }
 
 void MapObjSupportNotifyComponent::OnSupportEnd(GameEntity* supported) {
-    if (m_reaction == nullptr || supported == nullptr || !supported->IsKindOf<CharacterCtrl>()) return;
-    m_reaction->OnCharacterLeave(static_cast<CharacterCtrl*>(supported));
+    CharacterCtrl* character = GetMapCharacterServices().AsCharacter(supported);
+    if (m_reaction == nullptr || character == nullptr) return;
+    m_reaction->OnCharacterLeave(character);
 }
 
 void RegisterMapObjBreakCtrlClasses() {

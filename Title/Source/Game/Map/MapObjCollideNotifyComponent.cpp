@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapObjCollideNotifyComponent.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/MapObjCollideReaction.h"
 #include "Title/Source/Game/Map/MapObjDamageComponent.h"
 
@@ -20,8 +20,8 @@ void MapObjCollideNotifyComponent::OnCollide(GameEntity* entityA, GameEntity* en
     const Vector4& unit = normal != nullptr ? *normal : zero;
     const Vector4& own = pointA != nullptr ? *pointA : zero;
     const Vector4& other = pointB != nullptr ? *pointB : zero;
-    if (entityB->IsKindOf<CharacterCtrl>()) {
-        if (m_chr != nullptr) m_chr->OnCharacterCollide(static_cast<CharacterCtrl*>(entityB), point, unit, other, own);
+    if (CharacterCtrl* character = GetMapCharacterServices().AsCharacter(entityB)) {
+        if (m_chr != nullptr) m_chr->OnCharacterCollide(character, point, unit, other, own);
         return;
     }
     if (m_entity != nullptr) m_entity->OnEntityCollide(entityB, point, unit, own, other, value);

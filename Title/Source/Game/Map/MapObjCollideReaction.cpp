@@ -5,8 +5,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrMapObjCollideStandIn.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/MapObjMoveCtrl.h"
@@ -156,11 +155,12 @@ zk_int32 MapObjChrCollideReactionCtrl::GetRiderCounts(zk_int32 out[5]) const {
 zk_int32 MapObjChrCollideReactionCtrl::FieldOf(CharacterCtrl* character) const {
     namespace D = MapObjCollideReactionDetail;
     if (character == nullptr) return -1;
-    if (character->IsKindOf<PlayerCtrl>()) {
-        if (character->IsModeSpecial()) return -1;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    if (characters.IsPlayer(character)) {
+        if (characters.IsModeSpecial(character)) return -1;
         NetPlayerManager* players = NetIsOnlineSetUp() ? NetGetPlayerManager() : nullptr;
         if (players != nullptr && players->FindCharacterById(D::kLocalHostId) == character) return kLocalHost;
-        const zk_int32 type = character->GetChrType();
+        const zk_int32 type = characters.GetChrType(character);
         return type >= 1 && type <= 5 ? kTypedPlayers : kOtherPlayers;
     }
     return GetChrMapObjCollideSource().Read(character).kind == 4 ? kKind4 : kOthers;

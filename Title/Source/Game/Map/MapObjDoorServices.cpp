@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/MapObjDoorServices.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
@@ -123,16 +123,18 @@ bool MapObjDoorServices::GetModelBounds(MapEntity* object, Vector4* minimum, Vec
 
 bool MapObjDoorServices::TryAcquire(MapEntity* object, CharacterCtrl* actor) {
     MapObjChrOwnershipComponent* ownership = MapObjDoorServicesDetail::Ownership(object);
-    return ownership != nullptr && ownership->TryAcquire(actor);
+    return ownership != nullptr && ownership->TryAcquire(GetMapCharacterServices().AsBase(actor));
 }
 
 void MapObjDoorServices::Release(MapEntity* object, CharacterCtrl* actor) {
-    if (MapObjChrOwnershipComponent* ownership = MapObjDoorServicesDetail::Ownership(object)) ownership->Release(actor);
+    if (MapObjChrOwnershipComponent* ownership = MapObjDoorServicesDetail::Ownership(object))
+        ownership->Release(GetMapCharacterServices().AsBase(actor));
 }
 
 CharacterCtrl* MapObjDoorServices::GetOwner(MapEntity* object) {
     MapObjChrOwnershipComponent* ownership = MapObjDoorServicesDetail::Ownership(object);
-    return ownership != nullptr ? CharacterCtrl::CastFrom(ownership->GetOwnerHandle().GetActiveCharacter()) : nullptr;
+    return ownership != nullptr ? GetMapCharacterServices().AsCharacter(ownership->GetOwnerHandle().GetActiveCharacter())
+                                : nullptr;
 }
 
 void MapObjDoorServices::CreateSlotSfx(MapEntity* object, zk_int32 slot, zk_int32 effectId) {
@@ -192,7 +194,7 @@ zk_int32 MapObjDoorServices::IsInEventLocation(MapEntity* object, zk_int32 locat
     const MapGeneralLocation* location =
         points != nullptr ? points->Evaluate(MapObjDoorServicesDetail::MapIdOf(object), locationId) : nullptr;
     if (location == nullptr) return -1;
-    return location->ContainsEntity(actor) ? 1 : 0;
+    return location->ContainsEntity(GetMapCharacterServices().AsEntity(actor)) ? 1 : 0;
 }
 
 void MapObjDoorServices::PlayEventSound(zk_int32 kind, zk_int32 id, const Matrix44& at) {
@@ -262,12 +264,17 @@ void MapObjDoorServices::SetGuideDisabled(EventKeyGuideCtrl* guide, bool disable
     if (guide != nullptr) (void)guide->SetHidden(disabled);
 }
 
-bool MapObjDoorServices::HasOperator(CharacterCtrl* actor) { return actor != nullptr && actor->GetOperator() != nullptr; }
+bool MapObjDoorServices::HasOperator(CharacterCtrl* actor) {
+    return actor != nullptr && GetMapCharacterServices().HasOperator(actor);
+}
 
-bool MapObjDoorServices::IsOperatorMode(CharacterCtrl* actor) { return actor != nullptr && actor->GetOperatorModeFlag(); }
+bool MapObjDoorServices::IsOperatorMode(CharacterCtrl* actor) {
+    return actor != nullptr && GetMapCharacterServices().GetOperatorModeFlag(actor);
+}
 
 bool MapObjDoorServices::IsLockOwner(CharacterCtrl* actor) {
-    if (actor == nullptr || ChrType::GetRole(ChrType::FromCharacter(actor)) != 0) return false;
+    if (actor == nullptr || ChrType::GetRole(ChrType::FromCharacter(GetMapCharacterServices().AsBase(actor))) != 0)
+        return false;
     if (!NetIsOnlineSetUp()) return false;
     NetPlayerManager* players = NetGetPlayerManager();
     if (players != nullptr && players->FindCharacterById(static_cast<zk_int32>(MapObjDoorServicesDetail::kLocalHostId)) == actor)
@@ -301,25 +308,27 @@ CharacterCtrl* MapObjDoorServices::GetLocalPlayer() {
 
 Vector4 MapObjDoorServices::GetPosition(CharacterCtrl* actor) {
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    if (actor != nullptr) actor->GetPosition(&position);
+    if (actor != nullptr) GetMapCharacterServices().GetPosition(actor, &position);
     return position;
 }
 
-zk_int32 MapObjDoorServices::GetMode(CharacterCtrl* actor) { return actor != nullptr ? actor->GetMode() : 0; }
+zk_int32 MapObjDoorServices::GetMode(CharacterCtrl* actor) {
+    return actor != nullptr ? GetMapCharacterServices().GetMode(actor) : 0;
+}
 
 bool MapObjDoorServices::GetDummyPolyMatrix(CharacterCtrl* actor, zk_int32 id, Matrix44* out) {
-    return actor != nullptr && actor->GetDummyPolyMatrix(id, out, true);
+    return actor != nullptr && GetMapCharacterServices().GetDummyPolyMatrix(actor, id, out, true);
 }
 
 ChrHandle MapObjDoorServices::MakeHandle(CharacterCtrl* actor) {
     ChrHandle handle;
-    if (actor != nullptr) handle.Assign(actor);
+    if (actor != nullptr) handle.Assign(GetMapCharacterServices().AsBase(actor));
     return handle;
 }
 
 bool MapObjDoorServices::IsInPassageAction(const ChrHandle& handle) {
-    CharacterCtrl* character = CharacterCtrl::CastFrom(handle.GetCharacter());
-    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    const ChrStatusRecord* status = characters.GetStatusRecord(characters.AsCharacter(handle.GetCharacter()));
     return status != nullptr && status->GetStatusFlag(ChrStatusFlag::EventRunning);
 }
 

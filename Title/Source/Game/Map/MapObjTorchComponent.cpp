@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapObjTorchComponent.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapBackreadObj.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -73,8 +73,8 @@ zk_uint8 MapObjTorchComponent::GetInitialState() const {
 }
 
 bool MapObjTorchComponent::Light(GameEntity* actor) {
-    const CharacterCtrl* character = CharacterCtrl::CastFrom(actor);
-    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    const ChrStatusRecord* status = characters.GetStatusRecord(characters.AsCharacter(actor));
     if (actor == nullptr || status == nullptr || !status->GetStatusFlag(ChrStatusFlag::ObjGenerate)) return false;
     SetStateActState(kStateBurning);
     if (m_row.Exists()) m_remaining = BurnTime();

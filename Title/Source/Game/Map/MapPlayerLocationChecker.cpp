@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Map/MapPlayerLocationChecker.h"
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapPlayerLocationTestsStandIn.h"
@@ -42,11 +42,12 @@ Vector4 ProbeOffset(zk_int32 index, zk_float32 r) {
 MapPlayerLocationInput MapPlayerLocationInput::FromGame(const GameWorld* game) {
     MapPlayerLocationInput input;
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
-    const ChrPhysicalProxy* proxy = player != nullptr ? player->GetPhysicalProxy() : nullptr;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    const ChrPhysicalProxy* proxy = characters.GetPhysicalProxy(player);
     if (proxy == nullptr) return input;
     input.hasPlayer = true;
     input.player = player;
-    input.matrix = player->GetWorldMatrix();
+    input.matrix = characters.GetWorldMatrix(player);
     input.radius = proxy->GetRadius();
     input.standing = proxy->IsGrounded();
     input.mapHandle = proxy->GetLastMapHit();
@@ -59,7 +60,7 @@ MapPlayerLocationInput MapPlayerLocationInput::FromGame(const GameWorld* game) {
     input.onlineSetUp = online != nullptr;
     input.onlineTest = online != nullptr && online->LocationTest();
     input.playerStateTest = PlayerLocationStateTest(player);
-    input.playerAlive = player->IsVitalAboveZero();
+    input.playerAlive = characters.IsVitalAboveZero(player);
     input.eventTest = game->GetEventManager() != nullptr && EventLocationTest();
     input.cameraTest = game->GetCameraManager() != nullptr && CameraLocationTest();
     return input;

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Map/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
@@ -151,7 +151,7 @@ bool MapObjGimmickAccepts(const MapObjGimmickComponent* gimmick, zk_int32 test, 
     // A door answers the open, close and release tests itself, for a character only.
     if (!gimmick->IsKindOf(ZKRF::GetRuntimeClassOf<MapObjDoorComponent>())) return true;
     auto* door = const_cast<MapObjDoorComponent*>(static_cast<const MapObjDoorComponent*>(gimmick));
-    CharacterCtrl* actor = CharacterCtrl::CastFrom(const_cast<GameEntity*>(other));
+    CharacterCtrl* actor = GetMapCharacterServices().AsCharacter(const_cast<GameEntity*>(other));
     if (actor == nullptr) return false;
     switch (test) {
         case 0: return door->CanOpen(actor);
@@ -209,12 +209,13 @@ bool ChrMapActionServices::GetStateActFlags(const GameEntityHandle& object, zk_u
 }
 
 void ChrMapActionServices::ReactGimmick(const GameEntityHandle& object, CharacterCtrl* character) {
-    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    const MapCharacterServices& characters = GetMapCharacterServices();
+    const ChrStatusRecord* status = characters.GetStatusRecord(character);
     if (status == nullptr) return;
     Vector4 position;
     Vector4 forward;
-    character->GetPosition(&position);
-    character->GetForward(&forward);
+    characters.GetPosition(character, &position);
+    characters.GetForward(character, &forward);
     ReactMapObjGimmick(object.GetEntity(), position, forward, status->targetDirection);
 }
 

@@ -37,7 +37,6 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 
 #include "Title/Source/Game/World/GameEntityHandle.h"

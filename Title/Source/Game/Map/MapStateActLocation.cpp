@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/MapEntity.h"
 #include "Title/Source/Game/Map/MapObjStateActComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -24,12 +24,12 @@ constexpr zk_int32 kTriggerEmptied = 3;
 bool IsLocalPlayer(const CharacterCtrlBase* character) {
     GameWorld* game = GetGameWorld();
     const CharacterCtrl* local = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
-    return local != nullptr && static_cast<const CharacterCtrlBase*>(local) == character;
+    return local != nullptr && GetMapCharacterServices().AsBase(local) == character;
 }
 
 bool IsSessionMember(const CharacterCtrlBase* character) {
     const NetPlayerManager* players = NetGetPlayerManager();
-    const CharacterCtrl* asCharacter = dynamic_cast<const CharacterCtrl*>(character);
+    const CharacterCtrl* asCharacter = GetMapCharacterServices().AsCharacterType(character);
     zk_uint16 index = 0;
     return players != nullptr && asCharacter != nullptr && players->GetPlayerIndex(asCharacter, &index);
 }

@@ -6,7 +6,6 @@
 #include "Title/Source/Game/Map/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/MapSfxSlotComponent.h"

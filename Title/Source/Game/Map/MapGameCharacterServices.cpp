@@ -1,0 +1,87 @@
+// The game's own character services for the map: each answer read from the character itself. The
+// one file of the map that knows the character's class.
+#include "Title/Source/Game/Map/MapCharacterServices.h"
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+
+namespace MapGameCharacterServicesDetail {
+
+class MapGameCharacterServices final : public MapCharacterServices {
+public:
+    CharacterCtrl* AsCharacter(GameEntity* entity) const override { return CharacterCtrl::CastFrom(entity); }
+    CharacterCtrl* AsCharacter(CharacterCtrlBase* character) const override {
+        return CharacterCtrl::CastFrom(character);
+    }
+    const CharacterCtrl* AsCharacterType(const CharacterCtrlBase* character) const override {
+        return dynamic_cast<const CharacterCtrl*>(character);
+    }
+    const GameEntity* AsEntity(const CharacterCtrl* character) const override { return character; }
+    const CharacterCtrlBase* AsBase(const CharacterCtrl* character) const override { return character; }
+    bool IsPlayer(const CharacterCtrl* character) const override {
+        return character != nullptr && character->IsKindOf<PlayerCtrl>();
+    }
+
+    ChrStatusRecord* GetStatusRecord(const CharacterCtrl* character) const override {
+        return character != nullptr ? character->GetStatusRecord() : nullptr;
+    }
+    ChrTargetRecord* GetTargetRecord(const CharacterCtrl* character) const override {
+        return character != nullptr ? character->GetTargetRecord() : nullptr;
+    }
+    ChrAttributeRecord* GetAttributeRecord(const CharacterCtrl* character) const override {
+        return character != nullptr ? character->GetAttributeRecord() : nullptr;
+    }
+    ChrMapLocationState* GetMapLocationState(CharacterCtrl* character) const override {
+        return character != nullptr ? character->GetMapLocationState() : nullptr;
+    }
+    ChrPhysicalProxy* GetPhysicalProxy(const CharacterCtrl* character) const override {
+        return character != nullptr ? character->GetPhysicalProxy() : nullptr;
+    }
+    ChrNaviGraphLocationComponent* GetNaviLocation(const CharacterCtrl* character) const override {
+        return character != nullptr ? character->GetNaviLocationComponent() : nullptr;
+    }
+    zk_int32 GetGeneratorOrigin(const CharacterCtrl* character) const override {
+        return character != nullptr ? character->generatorOrigin : -1;
+    }
+
+    const Matrix44& GetWorldMatrix(const CharacterCtrl* character) const override {
+        return character->GetWorldMatrix();
+    }
+    void GetPosition(const CharacterCtrl* character, Vector4* out) const override { character->GetPosition(out); }
+    void GetForward(const CharacterCtrl* character, Vector4* out) const override { character->GetForward(out); }
+    bool GetDummyPolyMatrix(CharacterCtrl* character, zk_int32 id, Matrix44* out, bool world) const override {
+        return character->GetDummyPolyMatrix(id, out, world);
+    }
+    void CollectDummyPolys(CharacterCtrl* character, zk_int32 id, ModelDummyPolyCollector* collector) const override {
+        character->CollectDummyPolys(id, collector);
+    }
+
+    bool IsVitalAboveZero(const CharacterCtrl* character) const override { return character->IsVitalAboveZero(); }
+    bool IsModeSpecial(const CharacterCtrl* character) const override { return character->IsModeSpecial(); }
+    zk_uint8 GetMode(const CharacterCtrl* character) const override { return character->GetMode(); }
+    zk_int8 GetChrType(const CharacterCtrl* character) const override { return character->GetChrType(); }
+    bool HasOperator(const CharacterCtrl* character) const override { return character->GetOperator() != nullptr; }
+    bool GetOperatorModeFlag(const CharacterCtrl* character) const override {
+        return character->GetOperatorModeFlag();
+    }
+};
+
+MapGameCharacterServices& Game() {
+    static MapGameCharacterServices services;
+    return services;
+}
+
+MapCharacterServices*& Current() {
+    static MapCharacterServices* current = &Game();
+    return current;
+}
+
+}  // namespace MapGameCharacterServicesDetail
+
+MapCharacterServices& GetMapCharacterServices() {
+    return *MapGameCharacterServicesDetail::Current();
+}
+
+void SetMapCharacterServices(MapCharacterServices* services) {
+    MapGameCharacterServicesDetail::Current() = services != nullptr ? services : &MapGameCharacterServicesDetail::Game();
+}
