@@ -24,8 +24,8 @@ bool MapGameBrightManager::IsLitByCharacterLight(const Vector4& position, zk_int
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return false;
     const ZKUT::PODVector<CharacterCtrlBase*>& list = characters->GetActiveList();
+    const MapCharacterServices& chrs = GetMapCharacterServices();
     for (zk_size_t i = 0; i < list.size(); ++i) {
-        const MapCharacterServices& chrs = GetMapCharacterServices();
         CharacterCtrl* character = chrs.AsCharacter(list[i]);
         const ChrStatusRecord* status = chrs.GetStatusRecord(character);
         if (status == nullptr || (status->lightFlags & ChrStatusRecord::kLightFlagCarried) == 0) continue;
