@@ -247,6 +247,12 @@ class NvTaskManager : public MtTaskWorkerThreadEventHandler {
 public:
     // One run's list holds this many tasks; the rest of the queue fails.
     static constexpr zk_int32 kMaxTasksPerRun = 2048;
+    // A run of fewer tasks stays on the calling thread; from this many on the workers are woken
+    // as it opens. A search task takes about a microsecond: a short run is over before a worker
+    // could join it, and a longer one gains most from workers that start with it rather than
+    // after the pool's own keep time. NvRoutePlanningBench sets the figure: below it four
+    // threads would take longer than the calling thread alone.
+    static constexpr zk_int32 kPoolTasksFrom = 32;
 
     // Contexts, tasks and the fixed search nodes come from the allocator.
     explicit NvTaskManager(ZKKR::ZKAllocator* allocator);
@@ -266,9 +272,10 @@ public:
     NvNaviNodePathSmoothingContext* CreateNodePathSmoothingContext();
     NvNaviPartsCollectContext* CreatePartsCollectContext();
 
-    // Runs every queued task: the first 2048 are marked succeeded and run on the pool (the calling
-    // thread taking part, on no more threads than workspaces were made at Init), any beyond are
-    // marked failed without running; then every queued task is destroyed.
+    // Runs every queued task: the first 2048 are marked succeeded and run, on the pool from
+    // kPoolTasksFrom tasks on (the calling thread taking part, on no more threads than workspaces
+    // were made at Init), else on the calling thread; any beyond are marked failed without
+    // running; then every queued task is destroyed.
     void RunTasks();
     // Frees the frame's overflow chunks of every workspace.
     void EndFrame();
@@ -276,6 +283,11 @@ public:
     void OnThreadBegin(MtTaskContext* context) override;
     void OnThreadEnd(MtTaskContext* context) override;
 
+    // The tasks from which a run goes to the pool (kPoolTasksFrom unless set); the searches find
+    // the same either way.
+    void SetPoolTasksFrom(zk_int32 tasks) { m_poolTasksFrom = tasks; }
+    // Whether the last run went to the pool.
+    bool LastRunOnPool() const { return m_lastRunOnPool; }
     zk_int32 GetQueuedCount() const { return m_queuedCount; }
     zk_int32 GetWorkspaceCount() const { return m_workspaceCount; }
     NvSearchWorkspace* GetWorkspace(zk_int32 index) const;
@@ -292,4 +304,6 @@ private:
     zk_int32 m_queuedCount = 0;
     NvSearchWorkspace* m_workspaces = nullptr;
     zk_int32 m_workspaceCount = 0;
+    zk_int32 m_poolTasksFrom = kPoolTasksFrom;
+    bool m_lastRunOnPool = false;
 };

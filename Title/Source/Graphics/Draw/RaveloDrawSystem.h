@@ -124,6 +124,10 @@ public:
     // A frame of at least this many key entries records, merges and replays for longer than the
     // pool's keep time on the calling thread: the next frame wakes the workers as each list starts.
     static constexpr zk_uint32 kLargeFrameEntries = 4096;
+    // A frame after one of fewer key entries than this records, merges and replays on the calling
+    // thread alone, pool or not: its lists are over before workers could take a share of them
+    // (RaveloDrawSystemBench sets the figure, where four threads stop being slower than one).
+    static constexpr zk_uint32 kPoolFrameEntries = 4096;
 
     // Stages of the frame, in replay order.
     static constexpr zk_uint32 kStageSceneSecond = 1;
@@ -263,6 +267,8 @@ public:
         zk_int32 anotherWorldTasks = 0;
         zk_int32 filterTasks = 0;
         zk_int32 skippedTasks = 0;  // items that did not fit in the task list
+        // The passes, the merge and the replay were handed to the worker pool (parallelPasses on,
+        // a pool, and the last frame at least poolFrameEntries).
         bool passesOnWorkers = false;
         bool parallelReplay = false;
         // The last frame had at least kLargeFrameEntries: this one's lists woke the workers as
@@ -414,6 +420,8 @@ public:
     zk_uint8 noDepthOfFieldSource = 0;
     zk_uint8 parallelPasses = 1;
     zk_uint8 parallelExecution = 1;
+    // The last frame's key entries from which a frame's lists go to the worker pool.
+    zk_uint32 poolFrameEntries = kPoolFrameEntries;
     zk_uint8 sceneMaskFull = 1;
     zk_uint8 sceneMaskKeep04 = 1;
     zk_uint8 sceneMaskKeep02 = 1;
@@ -512,6 +520,8 @@ private:
     zk_uint64 m_environmentLatches = 0;
     zk_uint32 m_lastMergedCount = 0;
     bool m_largeFrame = false;
+    // The last frame had at least poolFrameEntries: this one's lists go to the worker pool.
+    bool m_poolFrame = false;
     bool m_initialized = false;
     AppFlverShaderSystem* m_shaderListenedTo = nullptr;
     AppSystemMessageSource* m_applicationListenedTo = nullptr;
