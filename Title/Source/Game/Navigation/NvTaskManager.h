@@ -248,11 +248,12 @@ public:
     // One run's list holds this many tasks; the rest of the queue fails.
     static constexpr zk_int32 kMaxTasksPerRun = 2048;
     // A run of fewer tasks stays on the calling thread; from this many on the workers are woken
-    // as it opens. A search task takes about a microsecond: a short run is over before a worker
-    // could join it, and a longer one gains most from workers that start with it rather than
-    // after the pool's own keep time. NvRoutePlanningBench sets the figure: below it four
-    // threads would take longer than the calling thread alone.
-    static constexpr zk_int32 kPoolTasksFrom = 32;
+    // as it opens. A search task takes one or two microseconds, and the workers that start with a
+    // run rather than after the pool's own keep time take their share of even a run of 8 to 30
+    // tasks; fewer are over before a worker could join. NvRoutePlanningBench sets the figure
+    // (four threads never slower than one at any agent count); a higher one only lets the
+    // workers fall asleep between the runs that use them.
+    static constexpr zk_int32 kPoolTasksFrom = 8;
 
     // Contexts, tasks and the fixed search nodes come from the allocator.
     explicit NvTaskManager(ZKKR::ZKAllocator* allocator);

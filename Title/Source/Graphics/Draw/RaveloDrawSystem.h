@@ -125,9 +125,9 @@ public:
     // pool's keep time on the calling thread: the next frame wakes the workers as each list starts.
     static constexpr zk_uint32 kLargeFrameEntries = 4096;
     // A frame after one of fewer key entries than this records, merges and replays on the calling
-    // thread alone, pool or not: its lists are over before workers could take a share of them
-    // (RaveloDrawSystemBench sets the figure, where four threads stop being slower than one).
-    static constexpr zk_uint32 kPoolFrameEntries = 4096;
+    // thread alone, pool or not: four threads are no faster on such a frame (RaveloDrawSystemBench:
+    // slower with 1,100 and 4,200 entries, faster from 8,400).
+    static constexpr zk_uint32 kPoolFrameEntries = 8192;
 
     // Stages of the frame, in replay order.
     static constexpr zk_uint32 kStageSceneSecond = 1;

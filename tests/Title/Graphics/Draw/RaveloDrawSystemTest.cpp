@@ -553,7 +553,7 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
     struct ManyCommandsScene {
         void Draw(RaveloDrawPassContext* pass) const {
             const zk_uint32 stage = (pass->CurrentKey() >> 22) & 63u;
-            for (zk_uint32 i = 0; i < 600; ++i) {
+            for (zk_uint32 i = 0; i < 1000; ++i) {
                 // Eight passes interleaved, as a scene's materials are.
                 pass->SetCommandKey(5 + (i & 7u), i);
                 pass->Callback(&FakeScene::Tag, stage * 1000 + i);
