@@ -119,6 +119,9 @@ void BM_RoutePlanning(benchmark::State& state) {
         ZKBench::Require(map.started, "the map loaded and the navigation system started");
         if (mode == 2) map.navigation.GetTaskManager()->SetPoolTasksFrom(1);
         ZKBench::Require(map.PlanAll() == agents, "every agent planned its route");
+        ZKBench::Require(map.navigation.GetTaskManager()->LastRunOnPool() == (used != nullptr && mode == 2) ||
+                             mode == 1,
+                         "the searches ran on the pool where asked");
         for (auto _ : state) benchmark::DoNotOptimize(map.PlanAll());
         state.SetItemsProcessed(state.iterations() * agents);
     }
