@@ -108,9 +108,13 @@ void BM_DrawView(benchmark::State& state) {
                      "the view replayed command groups with its eight shadow views");
     ZKBench::Require(manager.GetLastDroppedCommandCount() == 0 && manager.GetDroppedEntryCount() == 0,
                      "the view's frame memory held every command");
+    zk_int64 pooledFrames = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(system.DrawView(&context, view, &drawScene, &system.GetMainDrawState()));
+        pooledFrames += system.GetLastFrameReport().passesOnWorkers ? 1 : 0;
     }
+    // The share of the timed frames handed to the pool.
+    state.counters["pooled"] = static_cast<double>(pooledFrames) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     state.counters["groups"] = static_cast<double>(system.GetLastFrameReport().groupCount);
     state.counters["shadowViews"] = static_cast<double>(system.GetLastFrameReport().dynamicShadowStages.size());

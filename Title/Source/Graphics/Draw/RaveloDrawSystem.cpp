@@ -967,7 +967,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // are worth waking the workers for at once.
     m_largeFrame = m_lastMergedCount >= kLargeFrameEntries;
     m_report.largeFrame = m_largeFrame;
-    m_poolFrame = m_lastMergedCount >= poolFrameEntries;
+    m_poolFrame = m_lastMergedCount >= (m_poolFrame ? poolFrameEntries - poolFrameEntries / 8 : poolFrameEntries);
     m_report.passesOnWorkers =
         parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr && m_poolFrame;
     // The view's set-up below takes the workers' wake-up time: they are awake when the passes start.

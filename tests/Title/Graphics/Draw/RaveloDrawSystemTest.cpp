@@ -619,6 +619,30 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
             ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
         }
     }
+
+    // Near the threshold the frames do not switch from one way to the other every frame: on the
+    // workers they stay there while the last frame had seven eighths of it, and on the calling
+    // thread until it had all of it.
+    UsePool(4);
+    const zk_uint32 entries = m_manager.GetMergedCount();
+    auto expectWay = [&](bool onWorkers, const char* what) {
+        for (int frame = 0; frame < 5; ++frame) {
+            m_context.tags.clear();
+            m_system.DrawView(&m_context, m_view, &scene, state);
+            ASSERT_EQ(m_system.GetLastFrameReport().passesOnWorkers, onWorkers) << what << ", frame " << frame;
+            ASSERT_EQ(m_context.tags, reference) << what << ", frame " << frame;
+            ASSERT_EQ(m_manager.GetMergedCount(), entries) << what << ", frame " << frame;
+        }
+    };
+    m_system.poolFrameEntries = entries;
+    expectWay(true, "at the threshold");
+    m_system.poolFrameEntries = entries + 1;
+    expectWay(true, "just below it, after frames on the workers");
+    m_system.poolFrameEntries = entries + entries / 4;
+    m_system.DrawView(&m_context, m_view, &scene, state);
+    expectWay(false, "below seven eighths of it");
+    m_system.poolFrameEntries = entries + 1;
+    expectWay(false, "just below it, after frames on the calling thread");
 }
 
 TEST_F(DrawSystemFixture, TheSceneMaskIsAndedIntoThePassContextsDrawMask) {
