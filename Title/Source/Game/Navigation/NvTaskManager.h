@@ -248,12 +248,13 @@ public:
     // One run's list holds this many tasks; the rest of the queue fails.
     static constexpr zk_int32 kMaxTasksPerRun = 2048;
     // A run of fewer tasks stays on the calling thread; from this many on the workers are woken
-    // as it opens. A search task takes one or two microseconds, and the workers that start with a
-    // run rather than after the pool's own keep time take their share of even a run of 8 to 30
-    // tasks; fewer are over before a worker could join. NvRoutePlanningBench sets the figure
-    // (four threads never slower than one at any agent count); a higher one only lets the
-    // workers fall asleep between the runs that use them.
-    static constexpr zk_int32 kPoolTasksFrom = 8;
+    // as it opens. A search task takes one or two microseconds and a run holds 15 to 200 of them:
+    // on four threads each task runs a quarter slower, the workers take part for about half the
+    // run, and the tasks the workers ran cost the calling thread several times more to destroy
+    // afterwards, so route planning gains a tenth or a fifth on four threads and at times loses
+    // (NvRoutePlanningBench, pool on every run). The figure is above what a run holds: the
+    // searches stay on the calling thread until the runs are made worth the workers.
+    static constexpr zk_int32 kPoolTasksFrom = kMaxTasksPerRun + 1;
 
     // Contexts, tasks and the fixed search nodes come from the allocator.
     explicit NvTaskManager(ZKKR::ZKAllocator* allocator);
