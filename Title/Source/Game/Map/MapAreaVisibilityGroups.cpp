@@ -10,9 +10,10 @@ const MapGroupMask kNoGroups;
 constexpr zk_int32 kFirstCapacity = 16;
 }  // namespace MapNaviGroupSetDetail
 
-bool MapNaviGroupSet::Grow() {
-    if (m_allocator == nullptr) return false;
-    const zk_int32 capacity = m_capacity > 0 ? m_capacity * 2 : MapNaviGroupSetDetail::kFirstCapacity;
+bool MapNaviGroupSet::Grow() { return Resize(m_capacity > 0 ? m_capacity * 2 : MapNaviGroupSetDetail::kFirstCapacity); }
+
+bool MapNaviGroupSet::Resize(zk_int32 capacity) {
+    if (m_allocator == nullptr || capacity < m_count) return false;
     void* memory = m_allocator->AllocateAligned(sizeof(MapNaviGroupNode) * static_cast<zk_size_t>(capacity),
                                                 alignof(MapNaviGroupNode));
     if (memory == nullptr) return false;
@@ -126,6 +127,9 @@ void MapNaviGroupSet::Advance(zk_float32 frameTime, const MapNaviGroupSource* so
     m_count = kept;
     m_head = kept > 0 ? &m_nodes[kept - 1] : nullptr;
     m_firstWithId = withId;
+    // After a burst of lost nodes has left, the array gives back what it no longer needs (when
+    // the allocator can make the smaller one).
+    if (m_capacity > MapNaviGroupSetDetail::kFirstCapacity && m_count <= m_capacity / 4) Resize(m_capacity / 2);
 }
 
 void MapNaviGroupSet::Clear() {

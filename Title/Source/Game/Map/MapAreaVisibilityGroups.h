@@ -65,6 +65,8 @@ public:
     const MapNaviGroupNode* GetFirstWithId() const { return m_firstWithId; }
     const MapNaviGroupNode* FindNode(zk_int32 nodeId) const;
     zk_int32 GetNodeCount() const { return m_count; }
+    // The nodes the set has room for without growing.
+    zk_int32 GetCapacity() const { return m_capacity; }
 
     zk_float32 nearRadius = 25.0f;
     zk_float32 farRadius = 30.0f;
@@ -75,6 +77,9 @@ private:
     // Room for one more node: the array grows to twice its size (16 nodes at first). False when
     // the allocator refuses.
     bool Grow();
+    // Moves the nodes into an array of that many; false (nothing changed) when the allocator
+    // refuses or they would not fit.
+    bool Resize(zk_int32 capacity);
     // Points every node's next at the node before it in the array, and the head at the last.
     void LinkInOrder();
 

@@ -124,8 +124,13 @@ TEST_F(GroupSetTest, ReportsTakingTurnsLeaveLostNodesBehindThatNoReportFinds) {
         EXPECT_FALSE(set.GetMask(1 + turn % 2).IsZero());
         EXPECT_TRUE(set.GetMask(2 - turn % 2).IsZero());
     }
-    // With no report every node leaves once the delay is over.
+    EXPECT_GE(set.GetCapacity(), 40 * 14);
+    // With no report every node leaves once the delay is over, and the room the burst took is
+    // given back.
     for (zk_int32 i = 0; i < 15; ++i) Step({}, kFrame);
+    Step({}, kFrame);
+    Step({}, kFrame);
+    EXPECT_LE(set.GetCapacity(), 32);
     EXPECT_EQ(set.GetNodeCount(), 0);
     EXPECT_EQ(set.GetHead(), nullptr);
     EXPECT_EQ(set.GetFirstWithId(), nullptr);
