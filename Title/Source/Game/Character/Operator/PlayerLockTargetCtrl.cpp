@@ -318,7 +318,8 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
         // while they run.
         TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
         if (targets != nullptr) targets->SetReadersActive(true);
-        MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
+        // Few records are graded sooner here than the workers could start on them.
+        MtTaskWorkerPool* pool = m_gradedCount >= m_poolGradingFrom ? GameManagerImp::GetTaskWorkerPool() : nullptr;
         m_ranOnPool = pool != nullptr && pool->Execute(&list, nullptr, 0x7FFFFFFF, true);
         if (!m_ranOnPool) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         if (targets != nullptr) targets->SetReadersActive(false);
