@@ -1,8 +1,11 @@
-// Route planning as the navigation system runs it: 64 agents spread over a generated map of 4
-// areas (each 2 x 2 parts of 8 x 8 cells) plan from a corner of their area's first part to the far
-// corner of its last part, then start a navigator on the route that refines the next stretch and
-// smooths the one ahead; on one thread (the calling thread alone) or four (three workers and the
-// caller).
+// Route planning as the navigation system runs it: 8, 16 or 64 agents spread over a generated map
+// of 4 areas (each 2 x 2 parts of 8 x 8 cells) plan from a corner of their area's first part to
+// the far corner of its last part, then start a navigator on the route that refines the next
+// stretch and smooths the one ahead; on one thread (the calling thread alone) or four (three
+// workers and the caller). Each update's searches run as one list of tasks, about one task per
+// agent and pass. "pool" 1 runs them as the game does (on the workers from
+// NvTaskManager::kPoolTasksFrom tasks on, else on the calling thread), 2 on the workers whatever
+// the run's size: mode 2 against one thread at each agent count is what sets that threshold.
 #if __has_include("Fixtures/NgpWriter.h")
 #include <benchmark/benchmark.h>
 
@@ -26,11 +29,10 @@
 namespace NvRoutePlanningBench {
 
 constexpr zk_int32 kAreas = 4;
-constexpr zk_int32 kAgents = 64;
 constexpr zk_int32 kCells = 8;
 
 struct Map {
-    explicit Map(MtTaskWorkerPool* pool) : navigation(GetSystemHeapAllocator()) {
+    Map(MtTaskWorkerPool* pool, zk_int32 agents) : navigation(GetSystemHeapAllocator()), agentCount(agents) {
         NvNavigationStartRecord record;
         record.pool = pool;
         record.estimator = new (GetSystemHeapAllocator()) NvNaviGraphCostEstimator();
@@ -50,7 +52,7 @@ struct Map {
                       navigation.GetGraphWorld()->AddGraphData(data);
             areas.push_back(data);
         }
-        for (zk_int32 i = 0; i < kAgents && started; ++i) {
+        for (zk_int32 i = 0; i < agentCount && started; ++i) {
             planners.push_back(navigation.CreateEntity<NvRoutePlanner>(16));
             navigators.push_back(navigation.CreateEntity<NvRouteNavigator>(16));
         }
@@ -65,7 +67,7 @@ struct Map {
 
     // Plans every agent's route and starts its navigator; answers the routes planned.
     zk_int32 PlanAll() {
-        for (zk_int32 i = 0; i < kAgents; ++i) {
+        for (zk_int32 i = 0; i < agentCount; ++i) {
             const NvNaviGraphData& data = *areas[static_cast<zk_size_t>(i % kAreas)];
             const zk_int32 cells = kCells * kCells * 2;
             const zk_int32 start = NvMakeTriangleId(data.GetPart(0)->GetPartKey(), (i * 7) % cells);
@@ -74,7 +76,7 @@ struct Map {
         }
         for (zk_int32 frame = 0; frame < 8; ++frame) navigation.Update(1.0f);
         zk_int32 planned = 0;
-        for (zk_int32 i = 0; i < kAgents; ++i) {
+        for (zk_int32 i = 0; i < agentCount; ++i) {
             NvRoutePlanner& planner = *planners[static_cast<zk_size_t>(i)];
             if (!planner.IsFinished() || planner.IsFailed()) continue;
             ++planned;
@@ -88,6 +90,7 @@ struct Map {
     }
 
     NvNavigationSystem navigation;
+    zk_int32 agentCount;
     bool started = false;
     std::vector<NvNaviGraphData*> areas;
     std::vector<NvRoutePlanner*> planners;
@@ -96,6 +99,8 @@ struct Map {
 
 void BM_RoutePlanning(benchmark::State& state) {
     const zk_int32 threads = static_cast<zk_int32>(state.range(0));
+    const zk_int32 agents = static_cast<zk_int32>(state.range(1));
+    const zk_int32 mode = static_cast<zk_int32>(state.range(2));
     MtTaskWorkerPool pool(ZKKR::GetDefaultHeap());
     MtTaskWorkerPool* used = nullptr;
     if (threads > 1) {
@@ -110,15 +115,30 @@ void BM_RoutePlanning(benchmark::State& state) {
         used = &pool;
     }
     {
-        Map map(used);
+        Map map(used, agents);
         ZKBench::Require(map.started, "the map loaded and the navigation system started");
-        ZKBench::Require(map.PlanAll() == kAgents, "every agent planned its route");
+        if (mode == 2) map.navigation.GetTaskManager()->SetPoolTasksFrom(1);
+        ZKBench::Require(map.PlanAll() == agents, "every agent planned its route");
+        ZKBench::Require(map.navigation.GetTaskManager()->LastRunOnPool() == (used != nullptr && mode == 2) ||
+                             mode == 1,
+                         "the searches ran on the pool where asked");
         for (auto _ : state) benchmark::DoNotOptimize(map.PlanAll());
-        state.SetItemsProcessed(state.iterations() * kAgents);
+        state.SetItemsProcessed(state.iterations() * agents);
     }
     pool.Stop();
 }
-BENCHMARK(BM_RoutePlanning)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void RoutePlanningArguments(benchmark::internal::Benchmark* b) {
+    for (zk_int32 agents : {8, 16, 32, 64}) {
+        b->Args({1, agents, 0});
+        b->Args({4, agents, 1});
+        b->Args({4, agents, 2});
+    }
+}
+BENCHMARK(BM_RoutePlanning)
+    ->ArgNames({"threads", "agents", "pool"})
+    ->Apply(RoutePlanningArguments)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace NvRoutePlanningBench
 #endif

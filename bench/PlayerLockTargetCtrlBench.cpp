@@ -1,9 +1,13 @@
-// One lock-on update of the local player with 5, 20 and 60 hostile characters in range, the
-// grading tasks on a pool of two workers or on the calling thread: the gathering, the merge into
-// the record list, one grading task per record (screen tiers from the test camera, a
-// line-of-sight ray into the play's physics world), the selection and the stick switch. The lock
-// is held, so the selected record survives the merges as it does in play. The "graded" counter
-// says how many records found room in the task buffer.
+// One lock-on update of the local player with 5, 20 and 60 hostile characters in range: the
+// gathering, the merge into the record list, one grading task per record (screen tiers from the
+// test camera, a line-of-sight ray into the play's physics world), the selection and the stick
+// switch. The lock is held, so the selected record survives the merges as it does in play. The
+// "graded" counter says how many records found room in the task buffer.
+//
+// "pool" 0 has no worker pool; 1 a pool of two workers, used as the game uses it (from
+// PlayerLockTargetCtrl::kPoolGradingFrom records on, else the calling thread grades); 2 the same
+// pool for every count. Mode 2 against mode 0 at each count is what sets that threshold: the
+// pool must be faster there before it is used.
 #include <benchmark/benchmark.h>
 
 #include "Fixtures/FakeTargets.h"
@@ -26,7 +30,8 @@ using LockOnTestCharacters::Player;
 
 void LockOnGrading(benchmark::State& state) {
     const zk_int32 count = static_cast<zk_int32>(state.range(0));
-    const bool onPool = state.range(1) != 0;
+    const zk_int32 mode = static_cast<zk_int32>(state.range(1));
+    const bool onPool = mode != 0;
     GameInPlayBench::RunInPlay(state, [&](GameManagerImp* game, GameFrameRecord& frame) {
         TargetManager* targets = game->GetTargetManager();
         ZKTest::UseTestCamera(game->GetCameraManager());
@@ -47,6 +52,7 @@ void LockOnGrading(benchmark::State& state) {
         {
             Player player(static_cast<zk_uint8>(own));
             player.Place({0.0f, 0.0f, 0.0f, 1.0f});
+            if (mode == 2) player.lock.SetPoolGradingFrom(1);
             std::vector<std::unique_ptr<Character>> enemies;
             for (zk_int32 i = 0; i < count; ++i) {
                 enemies.push_back(std::make_unique<Character>(static_cast<zk_uint32>(i + 1),
@@ -64,8 +70,9 @@ void LockOnGrading(benchmark::State& state) {
             for (const LockTargetEntry* e = player.lock.GetFirstEntry(); e != nullptr; e = e->next) ++records;
             // With 60 the task buffer holds fewer items than records: the surplus is not graded.
             const zk_int32 graded = player.lock.GetGradedCount();
+            const bool pooled = mode == 2 || (mode == 1 && graded >= PlayerLockTargetCtrl::kPoolGradingFrom);
             ZKBench::Require(records == count && graded >= std::min(count, 20) && graded <= count &&
-                                 player.lock.IsLocked() && player.lock.RanOnPool() == onPool,
+                                 player.lock.IsLocked() && player.lock.RanOnPool() == pooled,
                              "every target is gathered, graded where asked and the lock holds");
             state.counters["graded"] = graded;
             for (auto _ : state) {
@@ -81,11 +88,6 @@ void LockOnGrading(benchmark::State& state) {
 }
 BENCHMARK(LockOnGrading)
     ->ArgNames({"candidates", "pool"})
-    ->Args({5, 1})
-    ->Args({20, 1})
-    ->Args({60, 1})
-    ->Args({5, 0})
-    ->Args({20, 0})
-    ->Args({60, 0});
+    ->ArgsProduct({{5, 20, 60}, {0, 1, 2}});
 
 }  // namespace PlayerLockTargetCtrlBenchDetail

@@ -211,7 +211,7 @@ bool FileTransferTask::AllocateBuffer() {
     m_destinationAllocator = m_bufferAllocator;
     m_ownsBuffer = 1;
     SetTaskFlags(kFlagBufferAllocated);
-    if (m_nextTask != nullptr) m_nextTask->SetMayAllocate(true);
+    if (TransferTask* next = GetNextTask()) next->SetMayAllocate(true);
     return true;
 }
 
@@ -227,7 +227,7 @@ void FileTransferTask::IssueRead(zk_uint32 count, bool fromRetry) {
     FileReadRequest read{};
     FillReadRequest(read);
     read.idleTimeRead = IsCacheFill() ? 1 : 0;
-    read.nextTask = m_nextTask;
+    read.nextTask = GetNextTask();
 
     const bool headerRead = m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
                             (m_interpreterFlags & kInterpreterHeaderRead) == 0;

@@ -150,7 +150,7 @@ void TransferTask::ClearRequestFields() {
     m_readMode = kReadFile;
     m_savedReadMode = kReadFile;
     m_patchFlag = 0;
-    m_nextTask = nullptr;
+    SetNextTask(nullptr);
     m_interpreter = nullptr;
     m_bufferSize = 0;
     m_interpreterFlags = 0;

@@ -180,8 +180,10 @@ public:
     void SetCacheFill(bool cacheFill) { m_flagByte = cacheFill ? zk_uint8(m_flagByte | 1) : zk_uint8(m_flagByte & ~1); }
     bool MayAllocate() const { return m_mayAllocate.load(std::memory_order_acquire) != 0; }
     void SetMayAllocate(bool may) { m_mayAllocate.store(may ? 1 : 0, std::memory_order_release); }
-    TransferTask* GetNextTask() const { return m_nextTask; }
-    void SetNextTask(TransferTask* next) { m_nextTask = next; }
+    // The manager links a task behind this one while the loader thread may be allocating this
+    // one's buffer and passing the grant on; the link is read and written on both threads.
+    TransferTask* GetNextTask() const { return m_nextTask.load(std::memory_order_seq_cst); }
+    void SetNextTask(TransferTask* next) { m_nextTask.store(next, std::memory_order_seq_cst); }
     ZKRS::ZKResourceInfo* GetInfo() const { return m_info; }
     TransferTaskManager* GetTaskManager() const { return m_taskManager; }
     zk_int32 GetErrorReason() const { return m_errorReason; }
@@ -305,7 +307,7 @@ protected:
     zk_int32 m_readMode;
     zk_int32 m_savedReadMode;
     zk_int32 m_patchFlag;
-    TransferTask* m_nextTask;
+    std::atomic<TransferTask*> m_nextTask;
     FileHandle m_fileHandle;
     ZKIO::ZKFileInputStream m_inputStream;
     ZKTX::ZKWString m_path;

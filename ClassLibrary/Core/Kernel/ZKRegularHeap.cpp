@@ -27,6 +27,12 @@ ZKRegularHeap::ZKRegularHeap() {
 
 void* ZKRegularHeap::LinkAddress(zk_uint32 node, bool next) { return next ? &NextFree(node) : &PrevFree(node); }
 
+ZK_HEAP_UNCHECKED void ZKRegularHeap::FileFree(zk_uint32 header, zk_uint32 size) {
+    const zk_uint32 filed = InsertFree(m_origin, header, size);
+    m_mask |= filed;
+    m_marks |= Grown(filed);
+}
+
 ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     const zk_uintptr base = reinterpret_cast<zk_uintptr>(buffer);
     // Offsets are 32-bit: a buffer beyond 4 GiB is used up to that size.
@@ -41,7 +47,7 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
     SetUnusedSentinels();
     std::memset(m_largest, 0, sizeof(m_largest));
-    m_shrunk = 0;
+    m_marks = 0;
     m_start = start;
     m_end = end;
     m_origin = start - 8 - kHeaderBase;
@@ -53,9 +59,7 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     m_total = m_free = static_cast<zk_uint32>(end - start);
     m_count = 0;
     m_mask = 0;
-    ListState state = LoadState();
-    InsertFree(m_origin, state, m_firstHeader, m_total);
-    StoreState(state);
+    FileFree(m_firstHeader, m_total);
     // Headers and free room are the heap's own until a block is handed out.
     ZKHeapPoison::PoisonRange(start - 8, end);
     return true;
@@ -70,7 +74,7 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
     SetUnusedSentinels();
     std::memset(m_largest, 0, sizeof(m_largest));
-    m_shrunk = 0;
+    m_marks = 0;
     m_mask = 0;
     m_start = m_end = 0;
     m_free = m_count = m_total = 0;
@@ -80,21 +84,20 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
 ZK_HEAP_UNCHECKED void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 size) {
     const zk_uint32 next = NextHeader(header);
     const zk_uint32 blockSize = next - header;
-    ListState state = LoadState();
-    RemoveFree(m_origin, state, At(m_origin, header + 8), blockSize);
+    RemoveFree(m_origin, At(m_origin, header + 8), blockSize);
+    m_marks |= Shrunk(1u << ClassOf32(blockSize));
     ++m_count;
     m_free -= size;
     if (blockSize > size) {
         const zk_uint32 rest = header + size;
         Word1(rest) = next | kPrevInUse;
         Word0(next) = rest;
-        InsertFree(m_origin, state, rest, blockSize - size);
+        FileFree(rest, blockSize - size);
         Word1(header) = rest | kFlags;
     } else {
         Word1(header) = next | kFlags;
         SetNeighbourWord1(&Word1(next), Word1(next) | kPrevInUse);
     }
-    StoreState(state);
     void* block = reinterpret_cast<void*>(Address(header) + 8);
     ZKHeapPoison::Unpoison(block, size - 4);
     return block;
@@ -153,8 +156,8 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t al
 
     // The block starts past the aligned address's header: the leading piece stays free.
     const zk_uint32 oldNext = NextHeader(found);
-    ListState state = LoadState();
-    RemoveFree(m_origin, state, At(m_origin, found + 8), oldNext - found);
+    RemoveFree(m_origin, At(m_origin, found + 8), oldNext - found);
+    m_marks |= Shrunk(1u << ClassOf32(oldNext - found));
     ++m_count;
     m_free -= size;
     const zk_uint32 header = OffsetOf(aligned - 8);
@@ -162,15 +165,14 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t al
     Word1(found) = header | kPrevInUse;
     Word0(header) = found;
     Word1(header) = tail | kInUse;
-    InsertFree(m_origin, state, found, header - found);
+    FileFree(found, header - found);
     if (tail != oldNext) {
         Word1(tail) = oldNext | kPrevInUse;
         Word0(oldNext) = tail;
-        InsertFree(m_origin, state, tail, oldNext - tail);
+        FileFree(tail, oldNext - tail);
     } else {
         SetNeighbourWord1(&Word1(oldNext), Word1(oldNext) | kPrevInUse);
     }
-    StoreState(state);
     ZKHeapPoison::Unpoison(reinterpret_cast<void*>(aligned), size - 4);
     return reinterpret_cast<void*>(aligned);
 }
@@ -182,7 +184,7 @@ void ZKRegularHeap::FreeImproper() { ZK_PANIC("given memory block seems to be im
 ZK_HEAP_UNCHECKED zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
     if (m_mask == 0) return 0;
     const int c = ClassOf(m_mask);
-    if ((m_shrunk & (1u << c)) != 0) {
+    if (!IsLargestExact(c)) {
         zk_uint32 largest = 0;
         for (zk_uint32 node = m_heads[c][1]; !IsSentinel(node); node = PrevFree(node)) {
             const zk_uint32 size = NextHeader(node) - node;

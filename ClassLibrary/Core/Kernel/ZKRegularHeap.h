@@ -4,12 +4,14 @@
 //
 // Cost: Allocate is one mask search and, only when no larger class has a block, one walk of a
 // single list; Free merges with at most two neighbours in constant time. Both run inline here
-// when a larger class has a block; the walks live in the source file. Each block filed raises a
-// bound on the largest block of its class, and any walk through a whole class makes the bound
-// exact, so a walk that cannot find a block is left out: a request that no block of its own class
-// can hold fails at once, and an aligned request passes over a class too small for it. The largest
-// free block is read off the bound unless a block has left that class since its last walk. No
-// locking of its own.
+// when a larger class has a block; the walks live in the source file. A walk through a whole class
+// learns the class's largest block, and that bound holds until a block is filed in the class, so
+// a walk that cannot find a block is left out: a request that no block of its own class can hold
+// fails at once, and an aligned request passes over a class too small for it. The largest free
+// block is read off the bound while no block has come to or left that class since its last walk.
+// The fast paths only mark the classes they change, all in one word, rather than keep each
+// class's bound up to date: on mixed sizes that bookkeeping was a tenth of their time. No locking
+// of its own.
 //
 // Headers and free links hold 32-bit offsets rather than pointers, so the 8-byte header and the
 // 16-byte minimum block hold on 64-bit too. Offsets below kHeaderBase name the list sentinels.
@@ -143,35 +145,38 @@ private:
     ZK_HEAP_UNCHECKED zk_uint32 PrevFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->PrevFree(node); }
     void* LinkAddress(zk_uint32 node, bool next);
 
-    // The class mask and the classes a block left, held in registers for the length of one
-    // operation: any store into the buffer could be taken to change the members.
-    struct ListState {
-        zk_uint32 mask;
-        zk_uint32 shrunk;
-    };
-    ListState LoadState() const { return {m_mask, m_shrunk}; }
-    void StoreState(const ListState& state) {
-        m_mask = state.mask;
-        m_shrunk = state.shrunk;
-    }
-    // The list updates: each keeps the class mask and the bound on the class's largest block.
-    inline void InsertFree(zk_uintptr origin, ListState& state, zk_uint32 header, zk_uint32 size);
-    // `links` are the block's free links (or class 0's sentinel pair, for no block).
-    inline void RemoveFree(zk_uintptr origin, ListState& state, const zk_uint32* links, zk_uint32 size);
-    // Takes the last block of a list (a larger class than the request's) for a block of `size`.
-    inline void* TakeLast(zk_uintptr origin, ListState& state, int sizeClass, zk_uint32 size);
+    // The list updates. The class mask and the class marks are the callers' to update, once
+    // per operation at its end: any store into the buffer could be taken to change the members,
+    // and a member kept in a register across the operation costs the fast paths a spill.
+    // Appends the block at its list's last end; answers its class's bit.
+    inline zk_uint32 InsertFree(zk_uintptr origin, zk_uint32 header, zk_uint32 size);
+    // The same, with the mask and the class marks updated: for the paths that are not fast.
+    void FileFree(zk_uint32 header, zk_uint32 size);
+    // `links` are the block's free links (or class 0's sentinel pair, for no block). Clears the
+    // class's bit in the mask when its list empties; the caller marks the class as shrunk.
+    inline void RemoveFree(zk_uintptr origin, const zk_uint32* links, zk_uint32 size);
+    // Takes the last block of a list (a larger class than the request's) for a block of `size`;
+    // `mask` is the class mask as the caller read it.
+    inline void* TakeLast(zk_uintptr origin, zk_uint32 mask, int sizeClass, zk_uint32 size);
     // Takes a free block out of its list and makes [header, header + size) an allocated block,
     // filing any remainder as a free block.
     void* TakeBlock(zk_uint32 header, zk_uint32 size);
     // The walk of the request's own class when no larger class has a block.
     void* AllocateFromOwnClass(zk_uint32 size, int sizeClass);
     // Whether some block of the class may be `size` bytes or more.
-    bool MayHold(int sizeClass, zk_uint64 size) const { return m_largest[sizeClass] >= size; }
+    bool MayHold(int sizeClass, zk_uint64 size) const {
+        return ((m_marks >> (32 + sizeClass)) & 1) != 0 || m_largest[sizeClass] >= size;
+    }
+    // Whether the class's bound is exact: no block came to the class or left it since its walk.
+    bool IsLargestExact(int sizeClass) const { return ((m_marks | m_marks >> 32) & (1u << sizeClass)) == 0; }
     // What a walk that saw every block of the class learnt: its largest block.
     void SetLargest(int sizeClass, zk_uint32 size) const {
         m_largest[sizeClass] = size;
-        m_shrunk &= ~(1u << sizeClass);
+        m_marks &= ~(Grown(1u << sizeClass) | (1u << sizeClass));
     }
+    // The marks of classes that a block came to (grown) and of classes that one left (shrunk).
+    static zk_uint64 Grown(zk_uint32 classes) { return static_cast<zk_uint64>(classes) << 32; }
+    static zk_uint64 Shrunk(zk_uint32 classes) { return classes; }
     // Classes 0 and 1 hold no block (the least block is 16 bytes): their sentinels link to each
     // other, so taking class 0's "block" out of a list writes the same links back and never finds
     // the list empty.
@@ -193,44 +198,43 @@ private:
     zk_uint32 m_firstHeader;  // offsets
     zk_uint32 m_terminator;
     zk_uint32 m_heads[kClassCount][2];  // first and last of each list
-    // Per class: no block of the class is larger than m_largest, and one is that large unless
-    // the class's bit in m_shrunk says a block left it since a walk saw the whole class.
+    // Per class, as the last walk through the whole class saw it: no block of the class is larger
+    // than m_largest unless the class's grown mark says a block was filed in it since, and one is
+    // that large unless a mark says a block came or left. A free marks as shrunk every class up to
+    // the merged block's (the neighbours it took out are smaller), which costs it no class
+    // computation of its own. One word for both marks: one update per operation.
     mutable zk_uint32 m_largest[kClassCount];
-    mutable zk_uint32 m_shrunk;
+    mutable zk_uint64 m_marks;
 };
 
 // ---- The inline fast paths ---------------------------------------------------------------------
 
 // Appends at the list's last end.
-ZK_HEAP_UNCHECKED inline void ZKRegularHeap::InsertFree(zk_uintptr origin, ListState& state, zk_uint32 header,
-                                                        zk_uint32 size) {
+ZK_HEAP_UNCHECKED inline zk_uint32 ZKRegularHeap::InsertFree(zk_uintptr origin, zk_uint32 header, zk_uint32 size) {
     const int c = ClassOf32(size);
     const zk_uint32 last = m_heads[c][1];
     zk_uint32* const links = At(origin, header + 8);
-    links[0] = Sentinel(c);
+    // Two plain stores: the compiler would otherwise pair them through a vector register, which
+    // takes it four instructions.
+    __atomic_store_n(links, Sentinel(c), __ATOMIC_RELAXED);
     links[1] = last;
     *Link(origin, last, 0) = header;
     m_heads[c][1] = header;
-    state.mask |= 1u << c;
-    const zk_uint32 largest = m_largest[c];
-    m_largest[c] = size > largest ? size : largest;
+    return 1u << c;
 }
 
-ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListState& state, const zk_uint32* links,
-                                                        zk_uint32 size) {
-    // The class of an empty "block" (a neighbour in use, see Free) is 0.
-    const int c = ClassOf32(size | 1);
+ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, const zk_uint32* links, zk_uint32 size) {
     const zk_uint32 next = links[0];
     const zk_uint32 prev = links[1];
     *Link(origin, prev, 0) = next;
     *Link(origin, next, 1) = prev;
     // Only the sentinel is both neighbours of a block: the list is empty now. Rare, so a branch:
-    // the next allocation need not wait for the links to know the mask.
-    if (__builtin_expect(prev == next, 0)) state.mask &= ~(1u << c);
-    state.shrunk |= 1u << c;
+    // the next allocation need not wait for the links to know the mask. (An empty "block", a
+    // neighbour in use, see Free, never empties its ring.)
+    if (__builtin_expect(prev == next, 0)) m_mask &= ~(1u << ClassOf32(size | 1));
 }
 
-ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, ListState& state, int sizeClass,
+ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, zk_uint32 mask, int sizeClass,
                                                        zk_uint32 size) {
     const zk_uint32 header = m_heads[sizeClass][1];
     zk_uint32* const words = At(origin, header);
@@ -240,15 +244,16 @@ ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, ListSt
     // Out of the last place of its list.
     *Link(origin, prev, 0) = Sentinel(sizeClass);
     m_heads[sizeClass][1] = prev;
-    const zk_uint32 emptied = state.mask & ~(1u << sizeClass);
-    state.mask = prev == Sentinel(sizeClass) ? emptied : state.mask;
-    state.shrunk |= 1u << sizeClass;
+    const zk_uint32 taken = 1u << sizeClass;
+    mask ^= prev == Sentinel(sizeClass) ? taken : 0;
     // The block is larger than the request: the remainder stays free.
     const zk_uint32 rest = header + size;
     At(origin, rest)[1] = next | kPrevInUse;
     At(origin, next)[0] = rest;
     words[1] = rest | kFlags;
-    InsertFree(origin, state, rest, blockSize - size);
+    const zk_uint32 filed = InsertFree(origin, rest, blockSize - size);
+    m_mask = mask | filed;
+    m_marks |= Grown(filed) | Shrunk(taken);
     void* const block = words + 2;
     ZKHeapPoison::Unpoison(block, size - 4);
     return block;
@@ -261,15 +266,13 @@ ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::Allocate(zk_size_t n) {
     // The usable size is 12, or ((n + 3) rounded down to 16) + 12; the block 4 bytes more.
     const zk_uint32 size = static_cast<zk_uint32>(((n + 3) & ~zk_size_t(15)) + 16);
     const int c = ClassOf32(size);
-    ListState state = LoadState();
-    const zk_uint32 above = state.mask & (~1u << c);
+    const zk_uint32 mask = m_mask;
+    const zk_uint32 above = mask & (~1u << c);
     if (above == 0) return AllocateFromOwnClass(size, c);
     m_free = free - size;
     ++m_count;
     // Any block of a larger class is big enough: take the most recent of the lowest one.
-    void* const block = TakeLast(m_origin, state, __builtin_ctz(above), size);
-    StoreState(state);
-    return block;
+    return TakeLast(m_origin, mask, __builtin_ctz(above), size);
 }
 
 ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
@@ -297,21 +300,22 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
     // Whether a neighbour is free is data no branch predictor learns: both merges run without a
     // branch. A neighbour in use is "taken out" of the ring the never-used sentinels of classes 0
     // and 1 form (see SetUnusedSentinels), so the update rewrites what was there.
-    ListState state = LoadState();
     const zk_uint32 prevInUse = word1 & kPrevInUse;
     // While the block before is in use the word before the header is its last word, which its
     // owner may be writing: it is read only from a free block, at an address picked as above.
     const zk_uint32 start = Pick(prevInUse, *Pick(prevInUse, words, m_heads[0]), header);
-    RemoveFree(origin, state, Pick(prevInUse, At(origin, start + 8), m_heads[0]), header - start);
+    RemoveFree(origin, Pick(prevInUse, At(origin, start + 8), m_heads[0]), header - start);
     const zk_uint32 nextInUse = nextWord1 & kInUse;
     const zk_uint32 end = Pick(nextInUse, nextWord1 & ~kFlags, next);
-    RemoveFree(origin, state, Pick(nextInUse, At(origin, next + 8), m_heads[0]), end - next);
+    RemoveFree(origin, Pick(nextInUse, At(origin, next + 8), m_heads[0]), end - next);
     // A free next block's header ends up inside the merged block, where the bit means nothing.
     SetNeighbourWord1(nextWords + 1, nextWord1 & ~kPrevInUse);
     At(origin, start)[1] = end | kPrevInUse;
     At(origin, end)[0] = start;
-    InsertFree(origin, state, start, end - start);
-    StoreState(state);
+    const zk_uint32 filed = InsertFree(origin, start, end - start);
+    m_mask |= filed;
+    // The neighbours taken out were smaller than the merged block: every class up to its own.
+    m_marks |= Grown(filed) | Shrunk((filed << 1) - 1);
 }
 
 }  // namespace ZKKR

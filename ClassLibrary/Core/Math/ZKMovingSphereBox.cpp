@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "ClassLibrary/Core/Math/ZKSimdInline.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 using namespace ZKMathInternal;
 
@@ -38,7 +39,7 @@ zk_int32 Permuted(Region region, const int axes[3], const Vector4* e, const Vect
     return result;
 }
 
-inline zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 // The sphere's centre c and velocity v in the box frame (half extents e), before reflection.
 // Writes the contact point in that frame.

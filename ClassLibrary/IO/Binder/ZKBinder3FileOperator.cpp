@@ -23,7 +23,7 @@ constexpr zk_uint64 kFileSector = 512;
 
 ZKBinder3FileOperator::ZKBinder3FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
                                              ZKKR::ZKAllocator* heap)
-    : ZKFileOperator(path, device, owner, heap),
+    : ZKReadOnlyEntryOperator(path, device, owner, heap),
       m_state(0),
       m_sourceKind(kSourceNone),
       m_position(0),
@@ -178,11 +178,6 @@ bool ZKBinder3FileOperator::IsFile() {
     return !IsDirectory();
 }
 
-bool ZKBinder3FileOperator::CanWrite() {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
-
 ZKUT::ZKDateTime& ZKBinder3FileOperator::GetLastAccessTime(ZKUT::ZKDateTime& time) {
     SetError(kStreamErrorNotSupported);
     time = ZKUT::ZKDateTime(0, false);
@@ -205,10 +200,6 @@ zk_uint32 ZKBinder3FileOperator::GetRemainingSize() {
     if (!Exists() || IsEndOfFile()) return 0;
     return static_cast<zk_uint32>(GetSize() - GetPosition());
 }
-
-zk_uint32 ZKBinder3FileOperator::GetMaxSize() { return 0; }
-
-void ZKBinder3FileOperator::Truncate() { SetError(kStreamErrorNotSupported); }
 
 bool ZKBinder3FileOperator::IsEndOfFile() { return (m_state & kEndOfFile) != 0; }
 
@@ -281,11 +272,6 @@ bool ZKBinder3FileOperator::Close() {
     return true;
 }
 
-bool ZKBinder3FileOperator::SetReadOnly(bool) {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
-
 bool ZKBinder3FileOperator::Seek(bool, zk_int64 offset, zk_int32 origin) {
     ResolveIfNeeded();
     const zk_int64 end = static_cast<zk_int64>(EndPosition());
@@ -337,11 +323,6 @@ zk_int32 ZKBinder3FileOperator::Read(void* buffer, zk_uint32 size) {
     return count;
 }
 
-zk_uint32 ZKBinder3FileOperator::Write(const void*, zk_uint32) {
-    SetError(kStreamErrorNotSupported);
-    return 0;
-}
-
 void ZKBinder3FileOperator::FetchFileAlignment() {
     if (m_sourceKind != kSourceFile || (m_alignment != 0 && m_granularity != 0)) return;
     // Asked of a second handle on the data file, so the operator's own stream stays as it is.
@@ -381,11 +362,6 @@ bool ZKBinder3FileOperator::ReadAsync(void* buffer, zk_uint32 size) {
     return m_reader.ReadAsync(buffer, size, &m_window);
 }
 
-bool ZKBinder3FileOperator::WriteAsync(const void*, zk_uint32) {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
-
 bool ZKBinder3FileOperator::GetAsyncResult(zk_uint32* pending, zk_uint32* transferred) {
     if ((m_state & kOpen) == 0 || m_emptyEntry) {
         SetError(kStreamErrorNotOpen);
@@ -403,11 +379,6 @@ bool ZKBinder3FileOperator::GetAsyncResult(zk_uint32* pending, zk_uint32* transf
 
 zk_uint32 ZKBinder3FileOperator::GetOpenMode() { return m_openMode; }
 
-bool ZKBinder3FileOperator::Delete() {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
-
 bool ZKBinder3FileOperator::Exists() {
     ResolveIfNeeded();
     SetError(kStreamErrorNone);
@@ -419,20 +390,10 @@ bool ZKBinder3FileOperator::Probe() {
     return false;
 }
 
-bool ZKBinder3FileOperator::Rename(const zk_wchar*) {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
-
 bool ZKBinder3FileOperator::Rename(const char* newName) {
     ZKTX::ZKWString wide(ZKTX::GetStringSystemAllocator());
     if (newName != nullptr) wide.appendConverted(newName, -1, ZKTX::CS_SHIFT_JIS);
     return Rename(wide.c_str());
-}
-
-bool ZKBinder3FileOperator::CreateDirectory() {
-    SetError(kStreamErrorNotSupported);
-    return false;
 }
 
 bool ZKBinder3FileOperator::CopyState(const ZKBinder3FileOperator& other) {

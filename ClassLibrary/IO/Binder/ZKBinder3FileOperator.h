@@ -7,6 +7,7 @@
 #include "ClassLibrary/IO/Binder/ZKBinder3EntryReader.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/Binder/ZKReadOnlyEntryOperator.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKStreamDomainDecorator.h"
@@ -28,7 +29,7 @@ class ZKBinder3Header;
 // operator's own reference when it creates it and the destructor releases that one, so an owned
 // device outlives its open operators. The header view and the device's data (memory block, data
 // path, shared handle) must outlive the operator. One thread at a time.
-class ZKBinder3FileOperator : public ZKFileOperator {
+class ZKBinder3FileOperator : public ZKReadOnlyEntryOperator {
 public:
     enum State : zk_uint16 {
         kResolutionAttempted = 0x001,
@@ -53,7 +54,7 @@ public:
                           const ZKBinder3Header* header, FileHandle* sharedHandle, ZKKR::ZKAllocator* heap);
     ~ZKBinder3FileOperator() override;
 
-    using ZKFileOperator::Rename;
+    using ZKReadOnlyEntryOperator::Rename;
     using ZKFileOperator::SetPath;
 
     bool CopyFrom(const ZKFileOperator& other) override;
@@ -63,13 +64,10 @@ public:
     ZKFileOperator* Clone() override;
     ZKFileEnumerator& InitEnumerator(ZKFileEnumerator& enumerator) override;
     bool IsFile() override;
-    bool CanWrite() override;
     ZKUT::ZKDateTime& GetLastAccessTime(ZKUT::ZKDateTime& time) override;
     ZKUT::ZKDateTime& GetLastWriteTime(ZKUT::ZKDateTime& time) override;
     zk_uint64 GetSize() override;
     zk_uint32 GetRemainingSize() override;
-    zk_uint32 GetMaxSize() override;
-    void Truncate() override;
     bool IsEndOfFile() override;
     bool IsDirectory() override;
     bool IsOpen() override;
@@ -77,7 +75,6 @@ public:
     // open without a window and read as empty.
     bool Open(zk_uint32 mode) override;
     bool Close() override;
-    bool SetReadOnly(bool readOnly) override;
     // Origins 0, 1 and 2 (from GetSize); the result is clamped to [0, GetSize]; any other origin
     // answers false. The clamp flag is not used; the end-of-file bit is not changed.
     bool Seek(bool clamp, zk_int64 offset, zk_int32 origin) override;
@@ -85,21 +82,16 @@ public:
     // -5 not open; -1 with error 0 at the end of file; 0 for size 0; else the reader's count, the
     // error becoming the window's.
     zk_int32 Read(void* buffer, zk_uint32 size) override;
-    zk_uint32 Write(const void* buffer, zk_uint32 size) override;
     // The data source's asynchronous alignment (0 unless opened asynchronously) and granularity.
     zk_uint32 GetReadAlignment() override;
     zk_uint32 GetWriteAlignment() override;
     // From a file, a plain entry's transfer must start on a multiple of 512 bytes of the file.
     bool ReadAsync(void* buffer, zk_uint32 size) override;
-    bool WriteAsync(const void* buffer, zk_uint32 size) override;
     bool GetAsyncResult(zk_uint32* pending, zk_uint32* transferred) override;
     zk_uint32 GetOpenMode() override;
-    bool Delete() override;
     bool Exists() override;
     bool Probe() override;
-    bool Rename(const zk_wchar* newName) override;
     bool Rename(const char* newName) override;
-    bool CreateDirectory() override;
 
     // The base copy, then state, source kind, position and open mode. True.
     bool CopyState(const ZKBinder3FileOperator& other);

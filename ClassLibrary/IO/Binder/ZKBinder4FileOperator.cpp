@@ -44,7 +44,7 @@ ZKBinder4FileOperator::ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFile
 ZKBinder4FileOperator::ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
                                              ZKKR::ZKAllocator* heap, const ZKBinder4Header* header, const void* key,
                                              zk_uint32 keySize)
-    : ZKFileOperator(path, device, owner, heap),
+    : ZKReadOnlyEntryOperator(path, device, owner, heap),
       m_devicePart(ZKTX::GetStringSystemAllocator()),
       m_entryPath(ZKTX::GetStringSystemAllocator()) {
     InitFields(header, key, keySize);
@@ -224,8 +224,6 @@ zk_uint32 ZKBinder4FileOperator::GetRemainingSize() {
     return position < size ? static_cast<zk_uint32>(size - position) : 0;
 }
 
-zk_uint32 ZKBinder4FileOperator::GetMaxSize() { return 0; }
-
 zk_uint64 ZKBinder4FileOperator::GetPosition() {
     Resolve();
     if (m_baseReader == nullptr) return 0;
@@ -360,30 +358,11 @@ bool ZKBinder4FileOperator::Unsupported() {
     return false;
 }
 
-bool ZKBinder4FileOperator::CanWrite() { return Unsupported(); }
-
-void ZKBinder4FileOperator::Truncate() { Unsupported(); }
-
-bool ZKBinder4FileOperator::SetReadOnly(bool) { return Unsupported(); }
-
-zk_uint32 ZKBinder4FileOperator::Write(const void*, zk_uint32) {
-    Unsupported();
-    return 0;
-}
-
-bool ZKBinder4FileOperator::WriteAsync(const void*, zk_uint32) { return Unsupported(); }
-
-bool ZKBinder4FileOperator::Delete() { return Unsupported(); }
-
-bool ZKBinder4FileOperator::Rename(const zk_wchar*) { return Unsupported(); }
-
 bool ZKBinder4FileOperator::Rename(const char* newName) {
     ZKTX::ZKWString wide(ZKTX::GetStringSystemAllocator());
     if (newName != nullptr) wide.appendConverted(newName, -1, ZKTX::CS_PLATFORM);
     return Rename(wide.c_str());
 }
-
-bool ZKBinder4FileOperator::CreateDirectory() { return Unsupported(); }
 
 // ---- Binding ---------------------------------------------------------------------------------
 

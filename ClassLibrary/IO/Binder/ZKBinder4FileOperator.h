@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Entry.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
+#include "ClassLibrary/IO/Binder/ZKReadOnlyEntryOperator.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 
 class FileHandle;
@@ -22,7 +23,7 @@ class ZKBinder4FileDevice;
 // reads are queued on the device's data-read task manager. The operator holds a reference on its
 // device for its whole life, so a reference-counted device outlives it. No lock: one thread at a
 // time per operator.
-class ZKBinder4FileOperator : public ZKFileOperator {
+class ZKBinder4FileOperator : public ZKReadOnlyEntryOperator {
 public:
     enum State : zk_uint32 {
         kResolved = 0x001,
@@ -48,43 +49,35 @@ public:
     ~ZKBinder4FileOperator() override;
 
     using ZKFileOperator::SetPath;
+    using ZKReadOnlyEntryOperator::Rename;
     bool CopyFrom(const ZKFileOperator& other) override;
     bool Reset() override;
     ZKFileOperator* Clone() override;
     ZKFileEnumerator& InitEnumerator(ZKFileEnumerator& enumerator) override;
     bool IsFile() override;
-    bool CanWrite() override;
     ZKUT::ZKDateTime& GetLastAccessTime(ZKUT::ZKDateTime& time) override;
     ZKUT::ZKDateTime& GetLastWriteTime(ZKUT::ZKDateTime& time) override;
     zk_uint64 GetSize() override;
     zk_uint32 GetRemainingSize() override;
-    zk_uint32 GetMaxSize() override;
-    void Truncate() override;
     bool IsEndOfFile() override;
     bool IsDirectory() override;
     bool IsOpen() override;
     // Write (0x02) and append (0x04) give -15; a missing path -4, a directory -1.
     bool Open(zk_uint32 mode) override;
     bool Close() override;
-    bool SetReadOnly(bool readOnly) override;
     // Clamped to the entry by the reader chain; the clamp flag is not used.
     bool Seek(bool clamp, zk_int64 offset, zk_int32 origin) override;
     zk_uint64 GetPosition() override;
     zk_int32 Read(void* buffer, zk_uint32 size) override;
-    zk_uint32 Write(const void* buffer, zk_uint32 size) override;
     zk_uint32 GetReadAlignment() override;
     zk_uint32 GetWriteAlignment() override;
     bool ReadAsync(void* buffer, zk_uint32 size) override;
-    bool WriteAsync(const void* buffer, zk_uint32 size) override;
     bool GetAsyncResult(zk_uint32* pending, zk_uint32* transferred) override;
     zk_uint32 GetOpenMode() override;
-    bool Delete() override;
     bool Exists() override;
     // Whether the entry's digest matched its bytes (false for an entry without a digest).
     bool Probe() override;
-    bool Rename(const zk_wchar* newName) override;
     bool Rename(const char* newName) override;
-    bool CreateDirectory() override;
 
     // Its own operations.
     virtual bool CopyState(const ZKBinder4FileOperator& other);

@@ -24,19 +24,7 @@ public:
     ZKArchiveLoader& operator=(const ZKArchiveLoader&) = delete;
 
     // Each fills the address; false only where the format has nothing to read from.
-    virtual bool Load(bool* value) = 0;
-    virtual bool Load(zk_wchar* value) = 0;
-    virtual bool Load(zk_float64* value) = 0;
-    virtual bool Load(zk_float32* value) = 0;
-    virtual bool Load(char* value) = 0;
-    virtual bool Load(zk_uint64* value) = 0;
-    virtual bool Load(zk_uint32* value) = 0;
-    virtual bool Load(zk_uint16* value) = 0;
-    virtual bool Load(zk_uint8* value) = 0;
-    virtual bool Load(zk_int64* value) = 0;
-    virtual bool Load(zk_int32* value) = 0;
-    virtual bool Load(zk_int16* value) = 0;
-    virtual bool Load(zk_int8* value) = 0;
+    ZKSZ_ARCHIVE_PRIMITIVES(ZKSZ_ARCHIVE_LOAD_PURE)
 
     virtual void BeginWideString(const zk_wchar* name, ZKTX::ZKWString& string) = 0;
     virtual void BeginNarrowString(const zk_wchar* name, ZKTX::ZKString& string) = 0;

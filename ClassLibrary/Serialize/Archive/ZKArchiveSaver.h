@@ -4,6 +4,17 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+// The primitives an archive saves and loads one at a time by their address, in the order the
+// saver and loader interfaces declare them. One list, so every format declares the same set.
+#define ZKSZ_ARCHIVE_PRIMITIVES(X) \
+    X(bool) X(zk_wchar) X(zk_float64) X(zk_float32) X(char) X(zk_uint64) X(zk_uint32) X(zk_uint16) X(zk_uint8) \
+        X(zk_int64) X(zk_int32) X(zk_int16) X(zk_int8)
+// What the interfaces and each format declare for one primitive.
+#define ZKSZ_ARCHIVE_SAVE_PURE(T) virtual void Save(const T* value) = 0;
+#define ZKSZ_ARCHIVE_SAVE_OVERRIDE(T) void Save(const T* value) override;
+#define ZKSZ_ARCHIVE_LOAD_PURE(T) virtual bool Load(T* value) = 0;
+#define ZKSZ_ARCHIVE_LOAD_OVERRIDE(T) bool Load(T* value) override;
+
 namespace ZKSZ {
 
 class ZKSerializer;
@@ -25,19 +36,7 @@ public:
     ZKArchiveSaver& operator=(const ZKArchiveSaver&) = delete;
 
     // Each primitive by its address.
-    virtual void Save(const bool* value) = 0;
-    virtual void Save(const zk_wchar* value) = 0;
-    virtual void Save(const zk_float64* value) = 0;
-    virtual void Save(const zk_float32* value) = 0;
-    virtual void Save(const char* value) = 0;
-    virtual void Save(const zk_uint64* value) = 0;
-    virtual void Save(const zk_uint32* value) = 0;
-    virtual void Save(const zk_uint16* value) = 0;
-    virtual void Save(const zk_uint8* value) = 0;
-    virtual void Save(const zk_int64* value) = 0;
-    virtual void Save(const zk_int32* value) = 0;
-    virtual void Save(const zk_int16* value) = 0;
-    virtual void Save(const zk_int8* value) = 0;
+    ZKSZ_ARCHIVE_PRIMITIVES(ZKSZ_ARCHIVE_SAVE_PURE)
 
     // An element called name carrying a string value; null text saves as empty.
     virtual void BeginWideString(const zk_wchar* name, const zk_wchar* text) = 0;

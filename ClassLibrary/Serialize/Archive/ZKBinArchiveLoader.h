@@ -32,19 +32,7 @@ public:
                        ZKIO::ZKInputStreamReader* keptInput = nullptr);
     ~ZKBinArchiveLoader() override;
 
-    bool Load(bool* value) override;
-    bool Load(zk_wchar* value) override;
-    bool Load(zk_float64* value) override;
-    bool Load(zk_float32* value) override;
-    bool Load(char* value) override;
-    bool Load(zk_uint64* value) override;
-    bool Load(zk_uint32* value) override;
-    bool Load(zk_uint16* value) override;
-    bool Load(zk_uint8* value) override;
-    bool Load(zk_int64* value) override;
-    bool Load(zk_int32* value) override;
-    bool Load(zk_int16* value) override;
-    bool Load(zk_int8* value) override;
+    ZKSZ_ARCHIVE_PRIMITIVES(ZKSZ_ARCHIVE_LOAD_OVERRIDE)
     void BeginWideString(const zk_wchar* name, ZKTX::ZKWString& string) override;
     void BeginNarrowString(const zk_wchar* name, ZKTX::ZKString& string) override;
     zk_uint16 BeginPointer(zk_wchar* typeName, zk_uint32 capacity, zk_uint32& id) override;

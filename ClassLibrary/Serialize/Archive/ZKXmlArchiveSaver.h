@@ -27,19 +27,7 @@ public:
     ZKXmlArchiveSaver(ZKIO::ZKWriter* output, ZKSZ::ZKSerializer* serializer);
     ~ZKXmlArchiveSaver() override;
 
-    void Save(const bool* value) override;
-    void Save(const zk_wchar* value) override;
-    void Save(const zk_float64* value) override;
-    void Save(const zk_float32* value) override;
-    void Save(const char* value) override;
-    void Save(const zk_uint64* value) override;
-    void Save(const zk_uint32* value) override;
-    void Save(const zk_uint16* value) override;
-    void Save(const zk_uint8* value) override;
-    void Save(const zk_int64* value) override;
-    void Save(const zk_int32* value) override;
-    void Save(const zk_int16* value) override;
-    void Save(const zk_int8* value) override;
+    ZKSZ_ARCHIVE_PRIMITIVES(ZKSZ_ARCHIVE_SAVE_OVERRIDE)
     void BeginWideString(const zk_wchar* name, const zk_wchar* text) override;
     void BeginNarrowString(const zk_wchar* name, const char* text) override;
     void BeginPointerRef(const zk_wchar* typeName, zk_uint32 id) override;

@@ -7,6 +7,7 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Physics/CustomMeshShape.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace PXCharacterRigidBodyDetail {
 inline hkVector4 ToKit(const Vector4& v) { return hkVector4{v.x, v.y, v.z, v.w}; }
@@ -14,7 +15,7 @@ inline Vector4 FromKit(const hkVector4& v) { return Vector4{v.x, v.y, v.z, v.w};
 inline Vector4 Add(const Vector4& a, const Vector4& b) { return Vector4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 inline Vector4 Sub(const Vector4& a, const Vector4& b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 inline Vector4 Scale(const Vector4& a, float s) { return Vector4{a.x * s, a.y * s, a.z * s, a.w * s}; }
-inline float Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 inline float Length3(const Vector4& a) { return std::sqrt(Dot3(a, a)); }
 inline Vector4 Cross3(const Vector4& a, const Vector4& b) {
     return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};

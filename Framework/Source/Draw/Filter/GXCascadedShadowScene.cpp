@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
@@ -24,7 +25,7 @@ Matrix44 Rows(const Vector4& a, const Vector4& b, const Vector4& c, const Vector
     return m;
 }
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 Vector4 Cross3(const Vector4& a, const Vector4& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};

@@ -3,16 +3,15 @@
 #include <cmath>
 
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace GXLightViewVolumeDetail {
 Vector4 Sub(const Vector4& a, const Vector4& b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, 0}; }
 Vector4 AddScaled(const Vector4& a, const Vector4& d, zk_float32 s) {
     return Vector4{a.x + d.x * s, a.y + d.y * s, a.z + d.z * s, 1};
 }
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0};
-}
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Cross;
+using ZKVectorHelpers::Dot3;
 Vector4 Normalise(const Vector4& v) {
     const zk_float32 length = std::sqrt(Dot3(v, v));
     if (!(length > 0.0f)) return Vector4{0, 0, 0, 0};

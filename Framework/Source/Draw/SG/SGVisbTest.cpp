@@ -4,20 +4,19 @@
 #include <cmath>
 
 #include "ClassLibrary/Graphics/ZKQuery.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 
 namespace SGVisbTestDetail {
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 Vector4 Normalised(const Vector4& v) {
     const zk_float32 length = std::sqrt(Dot3(v, v));
     if (length <= 0.0f) return Vector4{0.0f, 0.0f, 1.0f, 0.0f};
     return Vector4{v.x / length, v.y / length, v.z / length, 0.0f};
 }
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using ZKVectorHelpers::Cross;
 // Squared distance from the point to the box not above the squared radius.
 bool SphereTouchesBox(const Vector4& centre, zk_float32 radius, const Vector4& minimum, const Vector4& maximum) {
     zk_float32 squared = 0.0f;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/CameraRowBytes.h"
@@ -21,7 +22,7 @@ constexpr zk_size_t kEventTable = 7;
 using CameraRowBytes::ReadFloat;
 Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 Vector4 Point(const Vector4& p, const Vector4& v, zk_float32 s) { return {p.x + v.x * s, p.y + v.y * s, p.z + v.z * s, 1.0f}; }
-zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+using ZKVectorHelpers::Length;
 // The unit horizontal direction, or zero when it has no horizontal length.
 Vector4 Horizontal(const Vector4& v) {
     const zk_float32 h = std::sqrt(v.x * v.x + v.z * v.z);

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 #include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 struct ExFollowCameraOperator::Frame {
     zk_float32 dt = 0.0f;
@@ -47,7 +48,7 @@ constexpr zk_float32 kHalfPi = 1.5707963f;
 constexpr zk_float32 kFrame = 0.016666668f;
 constexpr zk_float32 kDegree = 0.017453292f;
 
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
+using ZKVectorHelpers::Lerp;
 zk_float32 Clamp(zk_float32 v, zk_float32 lo, zk_float32 hi) { return std::max(lo, std::min(hi, v)); }
 // The angle brought into [-pi, pi].
 zk_float32 Wrap(zk_float32 x) {
@@ -60,10 +61,8 @@ Vector4 Scale(const Vector4& v, zk_float32 s) { return {v.x * s, v.y * s, v.z * 
 Vector4 Point(const Vector4& v) { return {v.x, v.y, v.z, 1.0f}; }
 Vector4 Direction(const Vector4& v) { return {v.x, v.y, v.z, 0.0f}; }
 zk_float32 Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-zk_float32 Length(const Vector4& v) { return std::sqrt(Dot(v, v)); }
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using ZKVectorHelpers::Length;
+using ZKVectorHelpers::Cross;
 // The unit vector, or the fallback when the vector is shorter than the limit.
 Vector4 Unit(const Vector4& v, const Vector4& fallback, zk_float32 limit = 0.00001f) {
     const zk_float32 length = Length(v);

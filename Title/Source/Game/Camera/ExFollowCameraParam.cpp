@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -15,7 +16,7 @@ constexpr zk_uint16 kFloatOffsets[] = {
 #undef CAMERA_EXFOLLOW_FLOAT_OFFSET
 };
 
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
+using ZKVectorHelpers::Lerp;
 
 using CameraRowBytes::ReadFloat;
 

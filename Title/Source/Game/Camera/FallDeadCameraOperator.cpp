@@ -5,15 +5,14 @@
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace FallDeadCameraOperatorDetail {
 Vector4 Unit(const Vector4& v, const Vector4& fallback) {
     const zk_float32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return length > 0.0f ? Vector4{v.x / length, v.y / length, v.z / length, 0.0f} : fallback;
 }
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using ZKVectorHelpers::Cross;
 }  // namespace FallDeadCameraOperatorDetail
 
 bool FallDeadCameraOperator::Setup(CharacterCtrlBase* character, zk_int32 id) {

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/hkaAnimation.h"
 #include "Title/Source/Game/Camera/CameraAnimationName.h"
@@ -39,8 +40,8 @@ constexpr zk_float32 kMaximumRadius = 1000.0f;
 
 using CameraRowBytes::ReadFloat;
 Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
-zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
+using ZKVectorHelpers::Length;
+using ZKVectorHelpers::Lerp;
 Vector4 Lerp(const Vector4& a, const Vector4& b, zk_float32 t) {
     return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t), Lerp(a.w, b.w, t)};
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/CameraRowBytes.h"
@@ -29,14 +30,14 @@ bool Finite(const Vector4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 bool Finite(const Matrix44& m) { return Finite(m.row[0]) && Finite(m.row[1]) && Finite(m.row[2]) && Finite(m.row[3]); }
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
+using ZKVectorHelpers::Lerp;
 zk_float32 Clamp(zk_float32 v, zk_float32 lo, zk_float32 hi) { return std::max(lo, std::min(hi, v)); }
 // x - 2 pi (the integer nearest to x / 2 pi).
 zk_float32 WrapNearest(zk_float32 x) { return x - 2.0f * kPi * std::nearbyint(x / (2.0f * kPi)); }
 Vector4 Add(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0f}; }
 Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 Vector4 Scale(const Vector4& v, zk_float32 s) { return {v.x * s, v.y * s, v.z * s, 0.0f}; }
-zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+using ZKVectorHelpers::Length;
 Vector4 Unit(const Vector4& v, const Vector4& fallback) {
     const zk_float32 length = Length(v);
     return length > 0.00001f && std::isfinite(length) ? Scale(v, 1.0f / length) : fallback;

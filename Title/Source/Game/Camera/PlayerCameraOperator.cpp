@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace PlayerCameraOperatorDetail {
 constexpr zk_int32 kWheelEvent = 10;
@@ -15,9 +16,7 @@ constexpr zk_uint32 kTurnButton = 1;
 constexpr zk_uint32 kPanButton = 2;
 
 zk_float32 Clamp(zk_float32 v, zk_float32 lo, zk_float32 hi) { return std::max(lo, std::min(hi, v)); }
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using ZKVectorHelpers::Cross;
 zk_float32 Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector4 Normalised(const Vector4& v) {
     const zk_float32 length = std::sqrt(Dot(v, v));

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -26,18 +26,6 @@
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 
 namespace DemoManagerDetail {
-
-zk_float32 ReadF32(const zk_uint8* bytes, zk_size_t offset) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(bytes + offset);
-    zk_float32 value;
-    static_assert(sizeof value == sizeof bits, "a row float is 32 bits");
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-zk_uint16 ReadU16(const zk_uint8* bytes, zk_size_t offset) {
-    return static_cast<zk_uint16>(bytes[offset] | (bytes[offset + 1] << 8));
-}
 
 // The state after each state, and whether it runs in the same frame.
 struct Step {
@@ -74,23 +62,21 @@ void Destroy(T*& object, ZKKR::ZKAllocator* allocator) {
 }  // namespace DemoManagerDetail
 
 DemoParamRow DemoParamRow::Read(const void* bytes) {
-    using namespace DemoManagerDetail;
-    const zk_uint8* b = static_cast<const zk_uint8*>(bytes);
+    ZKUT::ZKSpanReader reader(bytes, kSize);
     DemoParamRow row;
-    row.drawGroup = b[0];
-    row.generatorSetting = b[1];
-    row.drawGroup2 = b[2];
-    row.playbackOption = b[3];
-    for (int i = 0; i < 3; ++i) row.filterBytes[i] = b[4 + i];
-    row.filterSet = b[7];
-    row.filterValue = ReadF32(b, 8);
-    for (int i = 0; i < 3; ++i) row.filterBytes2[i] = b[12 + i];
-    for (int i = 0; i < 4; ++i) row.filterFloats[i] = ReadF32(b, 16 + 4 * i);
-    row.lightIds[0] = ReadU16(b, 32);
-    row.lightIds[1] = ReadU16(b, 34);
-    row.blockGroupIds[0] = ReadU16(b, 36);
-    row.blockGroupIds[1] = ReadU16(b, 38);
-    row.viewScaleDivisor = ReadF32(b, 40);
+    row.drawGroup = reader.ReadU8();
+    row.generatorSetting = reader.ReadU8();
+    row.drawGroup2 = reader.ReadU8();
+    row.playbackOption = reader.ReadU8();
+    for (zk_uint8& value : row.filterBytes) value = reader.ReadU8();
+    row.filterSet = reader.ReadU8();
+    row.filterValue = reader.ReadF32LE();
+    for (zk_uint8& value : row.filterBytes2) value = reader.ReadU8();
+    reader.Skip(1);
+    for (zk_float32& value : row.filterFloats) value = reader.ReadF32LE();
+    for (zk_uint16& id : row.lightIds) id = reader.ReadU16LE();
+    for (zk_uint16& id : row.blockGroupIds) id = reader.ReadU16LE();
+    row.viewScaleDivisor = reader.ReadF32LE();
     return row;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -28,7 +29,7 @@ T ReadAt(const zk_uint8* bytes, zk_size_t offset) {
 
 Vector4 Sub(const Vector4& a, const Vector4& b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 // The angle between two directions in radians; 0 when either has no length (no direction to
 // compare), so only an exact mismatch of real directions fails a limit of 0.

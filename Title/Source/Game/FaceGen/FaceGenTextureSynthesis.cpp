@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/FaceGen/FaceGenData.h"
 #include "Title/Source/Game/FaceGen/FaceGenImage.h"
 
@@ -108,7 +109,7 @@ struct Axis {
     }
 };
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+using ZKVectorHelpers::Lerp;
 
 // Bilinear sample of the value at (column, row) that read gives.
 template <class Read>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace MapGeneralLocationRegionRules {
 // pi / 180 as the 32-bit float the rows were authored against.
@@ -18,7 +19,7 @@ zk_float32 ReadFloat(const zk_uint8* bytes) {
 
 bool UsableSize(zk_float32 size) { return std::isfinite(size) && size >= 0.0f; }
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 Vector4 Sub3(const Vector4& a, const Vector4& b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Map/MapModelComponent.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace MapModelWindReactorDetail {
 
@@ -17,7 +18,7 @@ MapWindManager* CurrentWindSystem() {
     return maps != nullptr ? maps->GetWindSystem() : nullptr;
 }
 
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
+using ZKVectorHelpers::Lerp;
 
 // The base strength of a point wind: the strength it blows with now, before any falloff.
 zk_float32 PointBaseStrength(const MapPointWind& wind) { return wind.strength.currentStrength; }

@@ -93,7 +93,9 @@ bool MapNaviGroupTracker::Update(zk_float32 frameTime) {
     m_setB.Advance(frameTime, source);
 
     for (MapGroupMask& mask : m_coreMasks) mask = MapGroupMask();
-    for (const MapNaviGroupNode* node = m_setB.GetHead(); node != nullptr && source != nullptr; node = node->next) {
+    // A node that lost its id (-1) finds no entity: only the nodes that still have one are looked up.
+    for (const MapNaviGroupNode* node = m_setB.GetFirstWithId(); node != nullptr && source != nullptr;
+         node = node->nextWithId) {
         if (!(node->distance <= kCoreRadius)) continue;
         zk_int32 area = -1;
         MapGroupMask groups;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrMapObjCollideStandIn.h"
 #include "Title/Source/Game/Map/MapCharacterServices.h"
@@ -35,7 +36,7 @@ constexpr zk_uint16 kLocalHostId = 0x7F00;
 constexpr zk_int32 kFieldShift[MapObjChrCollideReactionCtrl::kFieldCount] = {0, 1, 4, 6, 11};
 constexpr zk_int32 kFieldWidth[MapObjChrCollideReactionCtrl::kFieldCount] = {1, 3, 2, 5, 5};
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 Vector4 Scaled(const Vector4& v, zk_float32 s) { return {v.x * s, v.y * s, v.z * s, 0.0f}; }
 bool IsZero(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 // The normal without its fourth component, over its length (zero for a zero normal).

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Map/MapAreaGimmickLists.h"
 #include "Title/Source/Game/Map/MapEntity.h"
@@ -25,7 +26,7 @@ constexpr zk_int32 kPassSound = 147;
 constexpr zk_int32 kBeginSound = 193;
 constexpr zk_int32 kContactDummyPoly = 20;
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 // Modes 1 to 6 show guide 1; mode 1 also guide 2; mode 4 none.
 bool ShowsGuide(zk_int32 index, zk_int8 mode) {

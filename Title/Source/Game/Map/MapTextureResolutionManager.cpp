@@ -1,15 +1,14 @@
 #include "Title/Source/Game/Map/MapTextureResolutionManager.h"
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 
 namespace MapTextureResolutionManagerDetail {
 MapTextureResolutionManager* g_installed = nullptr;
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using ZKVectorHelpers::Dot3;
 }  // namespace MapTextureResolutionManagerDetail
 
 MapTextureResolutionManager* GetMapTextureResolutionManager() {

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 
 namespace MsbDataDetail {
 
@@ -34,6 +35,13 @@ bool TextEquals(const MsbData& data, zk_uint32 at, const zk_wchar* text) {
 zk_uint32 Resolve(const MsbData& data, zk_uint32 base, zk_int32 offset) {
     const zk_int64 at = static_cast<zk_int64>(base) + offset;
     return at > 0 && at < static_cast<zk_int64>(data.GetSize()) ? static_cast<zk_uint32>(at) : 0;
+}
+
+// A reader over the buffer at the offset: failed, reading zeros, when the offset is past the end.
+ZKUT::ZKSpanReader ReaderAt(const zk_uint8* buffer, zk_uint64 size, zk_uint64 at) {
+    ZKUT::ZKSpanReader reader(buffer, size);
+    reader.Seek(at);
+    return reader;
 }
 
 }  // namespace MsbDataDetail
@@ -248,15 +256,10 @@ bool MsbPartsPoseEntry::GetBone(zk_int32 index, MsbBonePose* out) const {
 
 // ---- MsbData -------------------------------------------------------------------------------------
 
-zk_uint8 MsbData::ReadU8(zk_uint64 at) const { return Contains(at, 1) ? m_buffer[at] : 0; }
-zk_uint16 MsbData::ReadU16(zk_uint64 at) const { return Contains(at, 2) ? ZKUT::LoadLittleEndian16(m_buffer + at) : 0; }
-zk_uint32 MsbData::ReadU32(zk_uint64 at) const { return Contains(at, 4) ? ZKUT::LoadLittleEndian32(m_buffer + at) : 0; }
-zk_float32 MsbData::ReadF32(zk_uint64 at) const {
-    const zk_uint32 bits = ReadU32(at);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+zk_uint8 MsbData::ReadU8(zk_uint64 at) const { return MsbDataDetail::ReaderAt(m_buffer, m_size, at).ReadU8(); }
+zk_uint16 MsbData::ReadU16(zk_uint64 at) const { return MsbDataDetail::ReaderAt(m_buffer, m_size, at).ReadU16LE(); }
+zk_uint32 MsbData::ReadU32(zk_uint64 at) const { return MsbDataDetail::ReaderAt(m_buffer, m_size, at).ReadU32LE(); }
+zk_float32 MsbData::ReadF32(zk_uint64 at) const { return MsbDataDetail::ReaderAt(m_buffer, m_size, at).ReadF32LE(); }
 
 bool MsbData::WriteU32(zk_uint64 at, zk_uint32 value) {
     if (!Contains(at, 4)) return false;

@@ -199,8 +199,11 @@ void NvTaskManager::RunTasks() {
     }
     bool ran = false;
     // No more threads than the workspaces made at Init: a pool configured with more workers since
-    // would hand the extra ones no workspace.
-    if (m_pool != nullptr) ran = m_pool->Execute(&m_list, this, m_workspaceCount, true);
+    // would hand the extra ones no workspace. A run long enough for the pool wakes the workers at
+    // once.
+    if (m_pool != nullptr && appended >= m_poolTasksFrom)
+        ran = m_pool->Execute(&m_list, this, m_workspaceCount, true, 0);
+    m_lastRunOnPool = ran;
     if (!ran) MtTaskWorkerPool::ExecuteOnCallingThread(&m_list, this);
     DestroyQueued();
 }

@@ -247,6 +247,14 @@ class NvTaskManager : public MtTaskWorkerThreadEventHandler {
 public:
     // One run's list holds this many tasks; the rest of the queue fails.
     static constexpr zk_int32 kMaxTasksPerRun = 2048;
+    // A run of fewer tasks stays on the calling thread; from this many on the workers are woken
+    // as it opens. A search task takes one or two microseconds and a run holds 15 to 200 of them:
+    // on four threads each task runs a quarter slower, the workers take part for about half the
+    // run, and the tasks the workers ran cost the calling thread several times more to destroy
+    // afterwards, so route planning gains a tenth or a fifth on four threads and at times loses
+    // (NvRoutePlanningBench, pool on every run). The figure is above what a run holds: the
+    // searches stay on the calling thread until the runs are made worth the workers.
+    static constexpr zk_int32 kPoolTasksFrom = kMaxTasksPerRun + 1;
 
     // Contexts, tasks and the fixed search nodes come from the allocator.
     explicit NvTaskManager(ZKKR::ZKAllocator* allocator);
@@ -266,9 +274,10 @@ public:
     NvNaviNodePathSmoothingContext* CreateNodePathSmoothingContext();
     NvNaviPartsCollectContext* CreatePartsCollectContext();
 
-    // Runs every queued task: the first 2048 are marked succeeded and run on the pool (the calling
-    // thread taking part, on no more threads than workspaces were made at Init), any beyond are
-    // marked failed without running; then every queued task is destroyed.
+    // Runs every queued task: the first 2048 are marked succeeded and run, on the pool from
+    // kPoolTasksFrom tasks on (the calling thread taking part, on no more threads than workspaces
+    // were made at Init), else on the calling thread; any beyond are marked failed without
+    // running; then every queued task is destroyed.
     void RunTasks();
     // Frees the frame's overflow chunks of every workspace.
     void EndFrame();
@@ -276,6 +285,11 @@ public:
     void OnThreadBegin(MtTaskContext* context) override;
     void OnThreadEnd(MtTaskContext* context) override;
 
+    // The tasks from which a run goes to the pool (kPoolTasksFrom unless set); the searches find
+    // the same either way.
+    void SetPoolTasksFrom(zk_int32 tasks) { m_poolTasksFrom = tasks; }
+    // Whether the last run went to the pool.
+    bool LastRunOnPool() const { return m_lastRunOnPool; }
     zk_int32 GetQueuedCount() const { return m_queuedCount; }
     zk_int32 GetWorkspaceCount() const { return m_workspaceCount; }
     NvSearchWorkspace* GetWorkspace(zk_int32 index) const;
@@ -292,4 +306,6 @@ private:
     zk_int32 m_queuedCount = 0;
     NvSearchWorkspace* m_workspaces = nullptr;
     zk_int32 m_workspaceCount = 0;
+    zk_int32 m_poolTasksFrom = kPoolTasksFrom;
+    bool m_lastRunOnPool = false;
 };

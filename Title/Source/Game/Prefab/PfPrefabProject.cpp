@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 
 namespace PrefabLib {
 
@@ -21,8 +22,11 @@ constexpr zk_uint32 kRecordCountOffset = 0x2E;
 constexpr zk_uint16 kMajorVersion = 1;
 constexpr zk_uint32 kProgramEventSize = 12;
 
+// 0 when the word lies outside the file.
 zk_uint32 ReadWord(const zk_uint8* file, zk_uint32 size, zk_uint64 at) {
-    return file != nullptr && at + 4 <= size ? ZKUT::LoadLittleEndian32(file + at) : 0;
+    ZKUT::ZKSpanReader reader(file, size);
+    reader.Seek(at);
+    return reader.ReadU32LE();
 }
 
 // True when count items of itemSize bytes from offset lie inside the file (no items always do).

@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/ResourceRefArray.h"
@@ -72,9 +73,7 @@ BankReleaseCounter& ReleaseCounter() {
     return counter;
 }
 
-zk_float32 Clamp(zk_float32 value, zk_float32 low, zk_float32 high) {
-    return value < low ? low : (value > high ? high : value);
-}
+using ZKVectorHelpers::Clamp;
 
 template <class T, class... Args>
 T* Make(ZKKR::ZKAllocator* allocator, Args&&... args) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/Game/Map/MapObjectParamQueries.h"
 #include "Title/Source/Game/StateAct/StateActAction.h"
 #include "Title/Source/Game/World/AppLog.h"
@@ -23,15 +23,14 @@ zk_uint16 ReadU16(const PrefabLib::PfPrefabData& data, zk_uint32 at) {
 }
 
 // Fields of a parameter row, bounded by its size (0 past the end).
-zk_int32 RowI32(const zk_uint8* row, zk_size_t size, zk_size_t at) {
-    return row != nullptr && at + 4 <= size ? static_cast<zk_int32>(ZKUT::LoadLittleEndian32(row + at)) : 0;
+ZKUT::ZKSpanReader RowAt(const zk_uint8* row, zk_size_t size, zk_size_t at) {
+    ZKUT::ZKSpanReader reader(row, size);
+    reader.Seek(at);
+    return reader;
 }
-zk_uint16 RowU16(const zk_uint8* row, zk_size_t size, zk_size_t at) {
-    return row != nullptr && at + 2 <= size ? static_cast<zk_uint16>(row[at] | (row[at + 1] << 8)) : 0;
-}
-zk_uint8 RowU8(const zk_uint8* row, zk_size_t size, zk_size_t at) {
-    return row != nullptr && at < size ? row[at] : 0;
-}
+zk_int32 RowI32(const zk_uint8* row, zk_size_t size, zk_size_t at) { return RowAt(row, size, at).ReadI32LE(); }
+zk_uint16 RowU16(const zk_uint8* row, zk_size_t size, zk_size_t at) { return RowAt(row, size, at).ReadU16LE(); }
+zk_uint8 RowU8(const zk_uint8* row, zk_size_t size, zk_size_t at) { return RowAt(row, size, at).ReadU8(); }
 
 // A coordinate as 1/32-unit offset, held to the 16-bit range (NaN gives 0).
 zk_int16 ToOffset(zk_float32 value) {

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/World/PrefabEventAccessors.h"
 
-#include <cstring>
-
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/Game/Prefab/PfEvaluationRegistry.h"
 #include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 
@@ -10,16 +9,17 @@ namespace PrefabEventAccessors {
 // A field outside the record (a program may name an accessor of another event's record) reads 0.
 template <zk_uint32 Offset>
 zk_uint32 ReadByte(const void* record, zk_uint32 size) {
-    return record != nullptr && Offset < size ? static_cast<const zk_uint8*>(record)[Offset] : 0u;
+    ZKUT::ZKSpanReader reader(record, size);
+    reader.Seek(Offset);
+    return reader.ReadU8();
 }
 
 // A float field answered as its 32-bit pattern.
 template <zk_uint32 Offset>
 zk_uint32 ReadFloat(const void* record, zk_uint32 size) {
-    zk_uint32 bits = 0;
-    if (record != nullptr && Offset + sizeof bits <= size)
-        std::memcpy(&bits, static_cast<const zk_uint8*>(record) + Offset, sizeof bits);
-    return bits;
+    ZKUT::ZKSpanReader reader(record, size);
+    reader.Seek(Offset);
+    return reader.ReadU32LE();
 }
 
 template <zk_int32 Operation>

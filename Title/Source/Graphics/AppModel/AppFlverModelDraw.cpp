@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClassLibrary/IO/Crypto/ZKMD5.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
@@ -31,9 +32,7 @@ constexpr zk_uint32 kPixelColour = 19;
 constexpr zk_int32 kSamplerShadowMap = 12;
 constexpr zk_float32 kDefaultCheapDistance = 50.0f;
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using ZKVectorHelpers::Dot3;
 zk_float32 Length3(const Vector4& a) {
     return std::sqrt(Dot3(a, a));
 }

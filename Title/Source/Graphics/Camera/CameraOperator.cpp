@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace CameraOperatorDetail {
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
+using ZKVectorHelpers::Lerp;
 
 // The plane as a row vector times the transpose of view: component i is the plane dotted with
 // row i of view.

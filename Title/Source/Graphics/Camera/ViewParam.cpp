@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ViewParamDetail {
 zk_uint32 g_screenWidth = 1280;
 zk_uint32 g_screenHeight = 720;
 
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using ZKVectorHelpers::Cross;
 }  // namespace ViewParamDetail
 
 Matrix44 CameraIdentityMatrix() { return Matrix44::Identity(); }

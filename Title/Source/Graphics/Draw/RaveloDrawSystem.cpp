@@ -967,9 +967,11 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // are worth waking the workers for at once.
     m_largeFrame = m_lastMergedCount >= kLargeFrameEntries;
     m_report.largeFrame = m_largeFrame;
+    m_poolFrame = m_lastMergedCount >= (m_poolFrame ? poolFrameEntries - poolFrameEntries / 8 : poolFrameEntries);
+    m_report.passesOnWorkers =
+        parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr && m_poolFrame;
     // The view's set-up below takes the workers' wake-up time: they are awake when the passes start.
-    if (m_largeFrame && parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr)
-        m_services.workerPool->WakeAhead(INT_MAX);
+    if (m_largeFrame && m_report.passesOnWorkers) m_services.workerPool->WakeAhead(INT_MAX);
 
     // 1. The frame's view.
     m_drawing = drawState;
@@ -1043,7 +1045,6 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // A large frame on the workers lists the scene's second call first, so a worker records it
     // while the calling thread records the first: the calling thread then joins the passes one
     // call sooner. Without room in the list the calling thread records both, as in a small frame.
-    m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
     bool secondSceneCallListed = false;
     if (listReady && m_report.passesOnWorkers && m_largeFrame) {
         auto* item = list.NewItem<TMtTaskItem1<RaveloDrawSystem, SCENE_CALL_PASS_INFO>>(
@@ -1275,7 +1276,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         }
         MtTaskClaims taken(claims.count, recorders.data(), early.data());
         claims.taken = &taken;
-        if (listReady) RunList(&list, nullptr, parallelPasses != 0);
+        if (listReady) RunList(&list, nullptr, parallelPasses != 0 && m_poolFrame);
         list.Release();
         // The lists execute in key order, so the frame's stage order holds whatever ran first.
         for (zk_uint32 g = 0; g < groupCount; ++g) {

@@ -124,6 +124,12 @@ public:
     // A frame of at least this many key entries records, merges and replays for longer than the
     // pool's keep time on the calling thread: the next frame wakes the workers as each list starts.
     static constexpr zk_uint32 kLargeFrameEntries = 4096;
+    // A frame after one of fewer key entries than this records, merges and replays on the calling
+    // thread alone, pool or not: four threads are no faster on such a frame (RaveloDrawSystemBench:
+    // slower with 1,100 and 4,000 entries, faster from 7,800). The same scene gives a few per cent
+    // fewer entries when recorded on the workers, so once a frame went to them the next one does
+    // while the last had seven eighths of this: a scene near the figure does not switch every frame.
+    static constexpr zk_uint32 kPoolFrameEntries = 6144;
 
     // Stages of the frame, in replay order.
     static constexpr zk_uint32 kStageSceneSecond = 1;
@@ -263,6 +269,9 @@ public:
         zk_int32 anotherWorldTasks = 0;
         zk_int32 filterTasks = 0;
         zk_int32 skippedTasks = 0;  // items that did not fit in the task list
+        // The passes, the merge and the replay were handed to the worker pool (parallelPasses on,
+        // a pool, and the last frame at least poolFrameEntries, or seven eighths of it after a
+        // frame on the pool).
         bool passesOnWorkers = false;
         bool parallelReplay = false;
         // The last frame had at least kLargeFrameEntries: this one's lists woke the workers as
@@ -414,6 +423,9 @@ public:
     zk_uint8 noDepthOfFieldSource = 0;
     zk_uint8 parallelPasses = 1;
     zk_uint8 parallelExecution = 1;
+    // The last frame's key entries from which a frame's lists go to the worker pool (seven eighths
+    // of it while the frames go there).
+    zk_uint32 poolFrameEntries = kPoolFrameEntries;
     zk_uint8 sceneMaskFull = 1;
     zk_uint8 sceneMaskKeep04 = 1;
     zk_uint8 sceneMaskKeep02 = 1;
@@ -512,6 +524,8 @@ private:
     zk_uint64 m_environmentLatches = 0;
     zk_uint32 m_lastMergedCount = 0;
     bool m_largeFrame = false;
+    // This frame's lists go to the worker pool (see poolFrameEntries).
+    bool m_poolFrame = false;
     bool m_initialized = false;
     AppFlverShaderSystem* m_shaderListenedTo = nullptr;
     AppSystemMessageSource* m_applicationListenedTo = nullptr;

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
@@ -33,11 +34,9 @@ Vector4 Normal3(const Vector4& v) {
     return Vector4{v.x / length, v.y / length, v.z / length, 0.0f};
 }
 
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using ZKVectorHelpers::Cross;
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 // asin over pi/2, with the argument kept in [-1, 1] against rounding.
 zk_float32 QuarterTurns(zk_float32 sine) { return std::asin(std::clamp(sine, -1.0f, 1.0f)) / kHalfPi; }

@@ -3,6 +3,7 @@
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
@@ -20,7 +21,7 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24, "the strip's stride is 24 bytes");
 
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 e) { return a + (b - a) * e; }
+using ZKVectorHelpers::Lerp;
 
 }  // namespace AppVignettingFilterDetail
 

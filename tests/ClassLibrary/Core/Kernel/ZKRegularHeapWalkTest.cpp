@@ -1,5 +1,5 @@
 // The regular heap's searches skip what cannot fit (a bound on the largest block of each class,
-// registers held across list updates, the fast path inline), so these tests drive it side by side
+// marks of the classes changed since, the fast path inline), so these tests drive it side by side
 // with a plain model of the allocation rules, kept here, on random operation sequences: every
 // answer (block or null, the largest free block) and every heap walk must be the model's.
 #include "ClassLibrary/Core/Kernel/ZKRegularHeap.h"
@@ -167,9 +167,12 @@ void ExpectSameWalk(ZKRegularHeap& heap, const ReferenceHeap& model) {
 
 // A sequence of phases: filling the heap up (until requests fail), cutting it into small pieces,
 // and mixed traffic, with aligned requests, requests that fail, and the largest free block asked
-// for at every step.
+// for at every step; with the later seeds only at every seventh, so that the classes' marks
+// gather over several operations (a class a merge took a block from may be the highest one only
+// some steps later).
 TEST(ZKRegularHeapWalk, AnswersAsTheRulesWalkOnRandomSequences) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        const int askEvery = seed <= 12 ? 1 : 7;
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         ZKTest::BufferHeap owner(48 * 1024 + 8 * (seed % 5));
@@ -204,7 +207,9 @@ TEST(ZKRegularHeapWalk, AnswersAsTheRulesWalkOnRandomSequences) {
             }
             ASSERT_EQ(got, want) << "step " << step;
             if (got != nullptr) live.push_back(got);
-            ASSERT_EQ(heap.GetMaxFreeBlockSize(), model.GetMaxFreeBlockSize()) << "step " << step;
+            if (step % askEvery == 0) {
+                ASSERT_EQ(heap.GetMaxFreeBlockSize(), model.GetMaxFreeBlockSize()) << "step " << step;
+            }
             ASSERT_EQ(heap.GetFreeSize(), model.GetFreeSize()) << "step " << step;
             if (step % 97 == 0) ExpectSameWalk(heap, model);
             if (HasFatalFailure()) return;

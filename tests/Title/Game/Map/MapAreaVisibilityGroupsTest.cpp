@@ -2,7 +2,9 @@
 // that is no longer reported, and the masks the nodes open.
 #include "Title/Source/Game/Map/MapAreaVisibilityGroups.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,54 @@ TEST_F(GroupSetTest, ANodeNoLongerReportedStopsOpeningAtOnceAndLeavesAfterTheDel
     Step({{500, 20.0f}}, 0.0f);
     Step({}, 0.0f);
     EXPECT_EQ(set.GetNodeCount(), 0);
+}
+
+// Two reports taking turns, as while the player walks over a border: every turn the other report's
+// nodes come in anew and the last turn's lose their ids and leave, so the set holds many more
+// nodes than either report (the array they live in grows and is compacted every update).
+TEST_F(GroupSetTest, ReportsTakingTurnsLeaveLostNodesBehindThatNoReportFinds) {
+    std::map<zk_int32, zk_float32> reports[2];
+    for (zk_int32 i = 0; i < 40; ++i) {
+        reports[0][100 + i] = 0.0f;
+        reports[1][200 + i] = 0.0f;
+    }
+    constexpr zk_float32 kFrame = 0.1f;
+    for (zk_int32 turn = 0; turn < 30; ++turn) {
+        const auto& report = reports[turn % 2];
+        Step(report, kFrame);
+        // Every turn leaves 40 nodes behind that stay for the leave delay (1.3 s: 13 or 14 turns).
+        const zk_int32 lost = set.GetNodeCount() - 40;
+        ASSERT_EQ(lost % 40, 0) << "turn " << turn;
+        ASSERT_LE(lost, 40 * 14) << "turn " << turn;
+        ASSERT_GE(lost, 40 * std::min(turn, 13)) << "turn " << turn;
+        // The head is the last node added; the nodes with an id are the report's, newest first.
+        std::vector<zk_int32> withId;
+        for (const MapNaviGroupNode* node = set.GetFirstWithId(); node != nullptr; node = node->nextWithId)
+            withId.push_back(node->nodeId);
+        std::vector<zk_int32> expected;
+        for (auto it = report.rbegin(); it != report.rend(); ++it) expected.push_back(it->first);
+        ASSERT_EQ(withId, expected) << "turn " << turn;
+        zk_int32 walked = 0;
+        for (const MapNaviGroupNode* node = set.GetHead(); node != nullptr; node = node->next, ++walked) {
+            ASSERT_EQ(node->state, walked < 40 ? MapNaviGroupNode::kIn : MapNaviGroupNode::kLeaving);
+            if (walked < 40) ASSERT_EQ(node->nodeId, expected[static_cast<size_t>(walked)]);
+            if (walked >= 40) ASSERT_EQ(node->nodeId, -1);
+        }
+        ASSERT_EQ(walked, set.GetNodeCount());
+        // Only the report's own nodes open groups: area 1 on even turns, area 2 on odd ones.
+        EXPECT_FALSE(set.GetMask(1 + turn % 2).IsZero());
+        EXPECT_TRUE(set.GetMask(2 - turn % 2).IsZero());
+    }
+    EXPECT_GE(set.GetCapacity(), 40 * 14);
+    // With no report every node leaves once the delay is over, and the room the burst took is
+    // given back.
+    for (zk_int32 i = 0; i < 15; ++i) Step({}, kFrame);
+    Step({}, kFrame);
+    Step({}, kFrame);
+    EXPECT_LE(set.GetCapacity(), 32);
+    EXPECT_EQ(set.GetNodeCount(), 0);
+    EXPECT_EQ(set.GetHead(), nullptr);
+    EXPECT_EQ(set.GetFirstWithId(), nullptr);
 }
 
 TEST_F(GroupSetTest, NoEntryNoNodeAndTheNearRadiusStaysBelowTheFar) {

@@ -167,6 +167,8 @@ struct SearchBatch {
     }
 };
 
+// The 64 searches stay on the calling thread below the threshold of tasks (kPoolTasksFrom, more
+// than a run holds) and go to the workers from it on; they find the same either way.
 TEST(NvTaskManager, SearchesOnThreeWorkersFindWhatTheCallingThreadFinds) {
     System system;
     NvNaviGraphData* data = system.Register(ZKTest::MakeNgpGrid(Grid(1, 1, 30)));
@@ -189,6 +191,14 @@ TEST(NvTaskManager, SearchesOnThreeWorkersFindWhatTheCallingThreadFinds) {
         ASSERT_TRUE(tasks.Init(&pool));
         EXPECT_EQ(tasks.GetWorkspaceCount(), callerTakesPart ? 4 : 3);
         EXPECT_TRUE(SearchBatch::Run(tasks, part, estimator) == alone);
+        EXPECT_FALSE(tasks.LastRunOnPool());
+        tasks.SetPoolTasksFrom(SearchBatch::kSearches);
+        EXPECT_TRUE(SearchBatch::Run(tasks, part, estimator) == alone);
+        EXPECT_TRUE(tasks.LastRunOnPool());
+        tasks.SetPoolTasksFrom(SearchBatch::kSearches + 1);
+        EXPECT_TRUE(SearchBatch::Run(tasks, part, estimator) == alone);
+        EXPECT_FALSE(tasks.LastRunOnPool());
+        tasks.SetPoolTasksFrom(1);
         // A pool grown after Init runs on no more threads than there are workspaces.
         settings.workerCount = 6;
         ASSERT_TRUE(pool.Configure(settings));

@@ -158,6 +158,9 @@ protected:
         // without running; the scene passes' tests cover it.
         state.measuredSectionSwitch = 0;
         state.reflectionEnabled = 0;
+        // These frames are far smaller than the game hands to the workers: with a pool they go to
+        // it all the same, which is what most cases here look at.
+        m_system.poolFrameEntries = 0;
     }
     void TearDown() override {
         m_system.Finalize();
@@ -374,6 +377,14 @@ TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSame
     EXPECT_EQ(m_context.tags, parallel);
     // Stage 1 first, the dynamic shadows, the main stage, the scene's first call last.
     EXPECT_EQ(parallel, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 1005, 1105, 3405, 3605}));
+
+    // As the game runs it, a frame after one this small stays on the calling thread, pool or not.
+    m_system.parallelPasses = 1;
+    m_system.poolFrameEntries = RaveloDrawSystem::kPoolFrameEntries;
+    m_context.tags.clear();
+    DrawFrame();
+    EXPECT_FALSE(m_system.GetLastFrameReport().passesOnWorkers);
+    EXPECT_EQ(m_context.tags, parallel);
 }
 
 // In a small frame the scene's own two calls (stage 36, then stage 1) are recorded on the
@@ -542,7 +553,7 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
     struct ManyCommandsScene {
         void Draw(RaveloDrawPassContext* pass) const {
             const zk_uint32 stage = (pass->CurrentKey() >> 22) & 63u;
-            for (zk_uint32 i = 0; i < 600; ++i) {
+            for (zk_uint32 i = 0; i < 1000; ++i) {
                 // Eight passes interleaved, as a scene's materials are.
                 pass->SetCommandKey(5 + (i & 7u), i);
                 pass->Callback(&FakeScene::Tag, stage * 1000 + i);
@@ -567,6 +578,8 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
     UsePool(4);
     UseParallelReplay();
     SetShadowedSpotLights(m_system, 6);
+    // As the game runs it: these frames are large enough for the workers.
+    m_system.poolFrameEntries = RaveloDrawSystem::kPoolFrameEntries;
     ManyCommandsScene many;
     RaveloDrawSystem::TDrawScene<ManyCommandsScene> scene(&many, 0xFFFFFFFFu);
     RaveloDrawScene* state = &m_system.GetMainDrawState();
@@ -577,6 +590,7 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
     EXPECT_FALSE(m_system.GetLastFrameReport().largeFrame);
     const std::vector<zk_uint32> reference = m_context.tags;
     ASSERT_GE(m_manager.GetMergedCount(), RaveloDrawSystem::kLargeFrameEntries);
+    ASSERT_GE(m_manager.GetMergedCount(), RaveloDrawSystem::kPoolFrameEntries);
     EXPECT_EQ(m_system.GetLastFrameReport().sceneCallTasks, 0);
     m_system.parallelPasses = 1;
     // With no worker at all the calling thread records the listed call after its own.
@@ -605,6 +619,30 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
             ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
         }
     }
+
+    // Near the threshold the frames do not switch from one way to the other every frame: on the
+    // workers they stay there while the last frame had seven eighths of it, and on the calling
+    // thread until it had all of it.
+    UsePool(4);
+    const zk_uint32 entries = m_manager.GetMergedCount();
+    auto expectWay = [&](bool onWorkers, const char* what) {
+        for (int frame = 0; frame < 5; ++frame) {
+            m_context.tags.clear();
+            m_system.DrawView(&m_context, m_view, &scene, state);
+            ASSERT_EQ(m_system.GetLastFrameReport().passesOnWorkers, onWorkers) << what << ", frame " << frame;
+            ASSERT_EQ(m_context.tags, reference) << what << ", frame " << frame;
+            ASSERT_EQ(m_manager.GetMergedCount(), entries) << what << ", frame " << frame;
+        }
+    };
+    m_system.poolFrameEntries = entries;
+    expectWay(true, "at the threshold");
+    m_system.poolFrameEntries = entries + 1;
+    expectWay(true, "just below it, after frames on the workers");
+    m_system.poolFrameEntries = entries + entries / 4;
+    m_system.DrawView(&m_context, m_view, &scene, state);
+    expectWay(false, "below seven eighths of it");
+    m_system.poolFrameEntries = entries + 1;
+    expectWay(false, "just below it, after frames on the calling thread");
 }
 
 TEST_F(DrawSystemFixture, TheSceneMaskIsAndedIntoThePassContextsDrawMask) {

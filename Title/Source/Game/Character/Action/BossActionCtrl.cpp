@@ -10,7 +10,6 @@
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
@@ -25,14 +24,6 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-
-namespace BossActionCtrlParts {
-template <class T>
-void Free(ZKKR::ZKAllocator* allocator, T*& part) {
-    DeleteGameObject(allocator, part);
-    part = nullptr;
-}
-}  // namespace BossActionCtrlParts
 
 // ---- The attack control
 
@@ -58,21 +49,15 @@ void BossAttackCtrl::Update(zk_float32 dt) {
 void BossAttackCtrl::Release() {
     if (m_attackCtrl == nullptr || m_character == nullptr) return;
     m_attackCtrl->Release();
-    BossActionCtrlParts::Free(m_character->GetAllocator(), m_attackCtrl);
+    DeleteGameObject(m_character->GetAllocator(), m_attackCtrl);
 }
 
 // ---- The action control
 
-BossActionCtrl::BossActionCtrl(CharacterCtrl* character) : EnemyActionCtrlBase(character) {
-    m_kindUpdatesDamage = 1;
-}
+BossActionCtrl::BossActionCtrl(CharacterCtrl* character) : EnemyKindActionCtrl(character) {}
 
 BossActionCtrl::~BossActionCtrl() {
     BossActionCtrl::Finalize();
-}
-
-EnemyMovementCtrl* BossActionCtrl::GetMovementCtrl() const {
-    return m_movementCtrl;
 }
 
 bool BossActionCtrl::Initialize() {
@@ -91,14 +76,10 @@ bool BossActionCtrl::Initialize() {
     }
     m_damageCtrl = NewGameObject<EnemyPartsDamageActionCtrl>(allocator, "EnemyPartsDamageActionCtrl");
     if (m_damageCtrl) m_damageCtrl->Initialise(character);
+    // The boss's movement control is the enemy's under its own name.
     m_movementCtrl = NewGameObject<BossMovementCtrl>(allocator, "BossMovementCtrl");
     if (m_movementCtrl) m_movementCtrl->Initialize(character);
-    m_dodgeCtrl = NewGameObject<EnemyDodgeCtrl>(allocator, "EnemyDodgeCtrl");
-    if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
-    m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
-    if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
-    m_lookAtCtrl = NewGameObject<EnemyLookAtCtrl>(allocator, "EnemyLookAtCtrl");
-    if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
+    MakeDodgeJumpLookAt(character, allocator);
     m_equipWeaponCtrl = NewGameObject<BossEquipWeaponCtrl>(allocator, "BossEquipWeaponCtrl");
     if (m_equipWeaponCtrl) m_equipWeaponCtrl->Initialize(character);
     m_attackCtrl.SetCharacter(character, this);
@@ -117,31 +98,24 @@ bool BossActionCtrl::Initialize() {
 }
 
 void BossActionCtrl::Finalize() {
-    using BossActionCtrlParts::Free;
     if (CharacterCtrl* character = GetCharacter()) {
         ZKKR::ZKAllocator* allocator = character->GetAllocator();
         if (m_quickTurnCtrl) m_quickTurnCtrl->Reset();
-        Free(allocator, m_quickTurnCtrl);
+        DeleteGameObject(allocator, m_quickTurnCtrl);
         m_uniqueCtrl.Finalize();
         m_sfxCtrl.Clear();
         if (m_moveIkCtrl) m_moveIkCtrl->Unbind();
-        Free(allocator, m_moveIkCtrl);
+        DeleteGameObject(allocator, m_moveIkCtrl);
         m_enemyGeneratorCtrl.Finalize();
-        Free(allocator, m_partsModelCtrl);
+        DeleteGameObject(allocator, m_partsModelCtrl);
         if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(nullptr);
         m_attackCtrl.Release();
-        if (m_equipWeaponCtrl) m_equipWeaponCtrl->Release();
-        Free(allocator, m_equipWeaponCtrl);
-        if (m_lookAtCtrl) m_lookAtCtrl->Detach();
-        Free(allocator, m_lookAtCtrl);
+        FreeWeaponsLookAt(allocator);
         if (m_jumpCtrl) m_jumpCtrl->Finalize();
-        Free(allocator, m_jumpCtrl);
+        DeleteGameObject(allocator, m_jumpCtrl);
         if (m_dodgeCtrl) m_dodgeCtrl->Finalize();
-        Free(allocator, m_dodgeCtrl);
-        if (m_movementCtrl) m_movementCtrl->Finalize();
-        Free(allocator, m_movementCtrl);
-        if (m_rigidBody) m_rigidBody->RemoveFromWorld();
-        Free(allocator, m_rigidBody);
+        DeleteGameObject(allocator, m_dodgeCtrl);
+        FreeMovementBody(allocator);
     }
     CharacterActionCtrl::Finalize();
 }
@@ -159,20 +133,7 @@ void BossActionCtrl::Update(const GameFrameRecord& frame) {
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
     if (m_quickTurnCtrl) m_quickTurnCtrl->Update(dt);
-    // While the jump's airborne state is raised, the jump's velocity moves the boss.
-    ChrStatusRecord* status = character->GetStatusRecord();
-    if (m_jumpCtrl && status &&
-        (ChrActionBytes::Get(character->GetMotionStateRecord(), EnemyActionCtrl::kJumpMoveByte) & 0x02) &&
-        (status->jumpKind == EnemyActionCtrl::kMoveActionJump ||
-         status->jumpKind == EnemyActionCtrl::kMoveActionStandingJump)) {
-        Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
-        if (status->jumpKind == EnemyActionCtrl::kMoveActionJump)
-            m_jumpCtrl->GetKind4JumpVelocity(&velocity);
-        else
-            m_jumpCtrl->GetKind5JumpVelocity(&velocity);
-        if (m_movementCtrl) m_movementCtrl->SetMoveVector(velocity);
-        status->jumpVector = velocity;
-    }
+    ApplyJumpMove(character);
     if (m_lookAtCtrl) m_lookAtCtrl->Update(dt);
     if (m_equipWeaponCtrl) m_equipWeaponCtrl->Update(dt);
     m_attackCtrl.Update(dt);
@@ -192,98 +153,37 @@ void BossActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
 }
 
 zk_int32 BossActionCtrl::ClassifyCategory() {
-    using E = EnemyActionCtrl;
     CharacterCtrl* character = GetCharacter();
     ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
-    if (!status) return E::kCategoryNone;
+    if (!status) return kCategoryNone;
     const ChrManipulator* manipulator = GetCharacterManipulator(character);
     const auto action = [manipulator](zk_int32 n) { return manipulator && manipulator->TestBit1(n); };
-    const auto event = [manipulator](zk_int32 n) { return manipulator && manipulator->TestBit2(n); };
     const ChrLadderCtrl* ladder = GetLadderCtrl();
     const zk_int32 climb = ladder ? ladder->GetClimbState() : ChrLadderCtrl::kClimbIdle;
-    zk_int32 category = E::kCategoryNone;
+    zk_int32 category = kCategoryNone;
     // A jump the jump control refuses leaves the bit to the later rows.
-    if (action(E::kBitJump) && m_jumpCtrl && m_jumpCtrl->HasMoveInput()) {
-        category = E::kCategoryJump;
-    } else if (action(E::kBitStandingJump) && m_jumpCtrl && m_jumpCtrl->HasNoMoveInput()) {
-        category = E::kCategoryStandingJump;
-    } else if (m_dodgeCtrl && action(E::kBitDodge)) {
-        category = E::kCategoryDodge;
-    } else if (m_dodgeCtrl && action(E::kBitStep)) {
-        category = E::kCategoryStep;
+    if (action(kBitJump) && m_jumpCtrl && m_jumpCtrl->HasMoveInput()) {
+        category = kCategoryJump;
+    } else if (action(kBitStandingJump) && m_jumpCtrl && m_jumpCtrl->HasNoMoveInput()) {
+        category = kCategoryStandingJump;
+    } else if (m_dodgeCtrl && action(kBitDodge)) {
+        category = kCategoryDodge;
+    } else if (m_dodgeCtrl && action(kBitStep)) {
+        category = kCategoryStep;
     } else if (ladder && ladder->IsSliding()) {
-        category = E::kCategoryLadderSpecial;
+        category = kCategoryLadderSpecial;
     } else if (m_ropeCtrl.GetState() != ChrRopeCtrl::kStateOff) {
-        category = E::kCategoryRope;
+        category = kCategoryRope;
     } else if (climb != ChrLadderCtrl::kClimbIdle) {
         // The ladder states come before the event bits; a state above the four gives none.
-        switch (climb) {
-            case ChrLadderCtrl::kClimbUp: category = E::kCategoryLadderUp; break;
-            case ChrLadderCtrl::kClimbAtTop: category = E::kCategoryLadderTop; break;
-            case ChrLadderCtrl::kClimbDown: category = E::kCategoryLadderDown; break;
-            case ChrLadderCtrl::kClimbAtBottom: category = E::kCategoryLadderBottom; break;
-            default: break;
-        }
-    } else if (event(E::kEventSetFlag30)) {
-        status->SetStatusFlag(ChrStatusFlag::GuardStance, true);
-    } else if (event(E::kEventClearFlag30)) {
-        status->SetStatusFlag(ChrStatusFlag::GuardStance, false);
-    } else if (event(E::kEventSetFlag32)) {
-        status->SetStatusFlag(ChrStatusFlag::ParryStance, true);
-    } else if (event(E::kEventClearFlag32)) {
-        status->SetStatusFlag(ChrStatusFlag::ParryStance, false);
-    } else if (action(E::kBitQuickTurn)) {
-        category = E::kCategoryQuickTurn;
+        category = LadderCategory(climb);
+    } else if (ApplyStanceEvent(status, manipulator)) {
+        // A stance event gives no category.
+    } else if (action(kBitQuickTurn)) {
+        category = kCategoryQuickTurn;
     }
     status->actionKind = category;
     return category;
-}
-
-void BossActionCtrl::DispatchCategory() {
-    using E = EnemyActionCtrl;
-    const ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr;
-    if (!status) return;
-    switch (status->actionKind) {
-        case E::kCategoryStep:
-            if (m_dodgeCtrl) m_dodgeCtrl->StartStep();
-            break;
-        case E::kCategoryDodge:
-            if (m_dodgeCtrl) m_dodgeCtrl->StartDodge();
-            break;
-        case E::kCategoryJump:
-            if (m_jumpCtrl) m_jumpCtrl->PrepareKind4Jump();
-            break;
-        case E::kCategoryStandingJump:
-            if (m_jumpCtrl) m_jumpCtrl->PrepareKind5Jump();
-            break;
-        case E::kCategoryQuickTurn:
-            if (m_quickTurnCtrl) m_quickTurnCtrl->Start();
-            break;
-        default:
-            break;
-    }
-}
-
-void BossActionCtrl::UpdateMovementBits() {
-    using E = EnemyActionCtrl;
-    CharacterCtrl* character = GetCharacter();
-    if (!character) return;
-    const ChrManipulator* manipulator = GetCharacterManipulator(character);
-    if (ChrStatusRecord* status = character->GetStatusRecord())
-        status->SetStatusFlag(ChrStatusFlag::IdleRequest, manipulator && manipulator->TestBit1(E::kBitStatusFlag50));
-    if (!m_movementCtrl) return;
-    const Vector4 move = manipulator ? manipulator->GetVector(0) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    const bool fast = std::sqrt(ChrMovementMath::Dot(move, move)) >= E::kFastInputLength;
-    const ChrFallCtrl* fall = GetFallCtrl();
-    const bool landed = fall && fall->landingPending != 0;
-    const bool dash = !landed && fast && manipulator && manipulator->TestBit1(E::kBitDash);
-    constexpr zk_uint8 kFast = EnemyMovementCtrl::kFlagFastInput;
-    constexpr zk_uint8 kDash = EnemyMovementCtrl::kFlagDashInput;
-    zk_uint8 flags = m_movementCtrl->GetMovementFlags();
-    flags = static_cast<zk_uint8>(fast ? (flags | kFast) : (flags & ~kFast));
-    flags = static_cast<zk_uint8>(dash ? (flags | kDash) : (flags & ~kDash));
-    m_movementCtrl->SetMovementFlags(flags);
-    m_movementCtrl->fallLanded = landed;
 }
 
 // ---- Hits
@@ -295,34 +195,7 @@ void BossActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord*
     ReceiveHitDamage(record, nullptr);
 }
 
-void BossActionCtrl::FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) {
-    if (EnemyAttackCtrl* attack = m_attackCtrl.GetAttackCtrl(); attack && modifiers)
-        attack->BuildDamageValues(damageParamId, modifiers);
-}
-
 // ---- Movement
-
-void BossActionCtrl::SetForcedMoveVector(const Vector4& vector) {
-    if (m_movementCtrl) m_movementCtrl->SetForcedMoveVector(vector);
-}
-
-void BossActionCtrl::SetMoveVector(const Vector4& vector) {
-    if (m_movementCtrl) m_movementCtrl->SetMoveVector(vector);
-}
-
-Vector4 BossActionCtrl::GetMoveVelocity() const {
-    return m_movementCtrl ? m_movementCtrl->GetMoveVector() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-}
-
-zk_float32 BossActionCtrl::GetTurnRate() const {
-    return m_movementCtrl ? m_movementCtrl->GetCurrentTurnSpeed() : 0.0f;
-}
-
-Vector4 BossActionCtrl::GetInputDirection() const {
-    Vector4 out = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (m_movementCtrl) m_movementCtrl->GetAuxVectorC(&out);
-    return out;
-}
 
 Vector4 BossActionCtrl::PredictPosition(zk_float32 t) const {
     if (!m_movementCtrl) return Vector4{0.0f, 0.0f, 0.0f, 0.0f};

@@ -14,17 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/BossEnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
-
-class BossMovementCtrl;
-class CharacterRigidBody;
-class ChrDodgeCtrl;
-class ChrEquipWeaponCtrl;
-class EnemyEquipWeaponCtrl;
-class ChrMoveIkCtrl;
-class EnemyPartsModelCtrl;
-class EnemyQuickTurnCtrl;
+#include "Title/Source/Game/Character/Action/EnemyKindActionCtrl.h"
 
 // The boss's attack control: an enemy attack controller made on the boss's allocator.
 class BossAttackCtrl {
@@ -42,7 +32,7 @@ private:
     EnemyAttackCtrl* m_attackCtrl = nullptr;
 };
 
-class BossActionCtrl : public EnemyActionCtrlBase {
+class BossActionCtrl : public EnemyKindActionCtrl {
 public:
     explicit BossActionCtrl(CharacterCtrl* character);
     ~BossActionCtrl() override;
@@ -57,53 +47,25 @@ public:
     void Finalize() override;
     // Only while alive: the damage reaction; nothing else.
     void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
-    void FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) override;
 
-    // ---- The movement control's state, zero without one.
-    void SetForcedMoveVector(const Vector4& vector) override;
-    void SetMoveVector(const Vector4& vector) override;
-    Vector4 GetMoveVelocity() const override;
-    zk_float32 GetTurnRate() const override;
-    Vector4 GetInputDirection() const override;
     // The movement control's position plus t times its velocity (zero without one).
     Vector4 PredictPosition(zk_float32 t) const;
 
-    // ---- The controls.
-    ChrLookAtCtrl* GetLookAtCtrl() const override { return m_lookAtCtrl; }
-    ChrJumpCtrl* GetJumpCtrl() const override { return m_jumpCtrl; }
-    ChrActionSfxCtrl* GetActionSfxCtrl() override { return &m_sfxCtrl; }
+    // ---- The boss's own controls (its move IK stays unanswered: GetMoveIkCtrl is the base's).
     EnemyAttackCtrl* GetAttackCtrl() const override { return m_attackCtrl.GetAttackCtrl(); }
-    EnemyMovementCtrl* GetMovementCtrl() const override;
-    ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
-    EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
-    CharacterRigidBody* GetRigidBody() const override { return m_rigidBody; }
-    EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
-    EnemyPartsModelCtrl* GetPartsModelCtrl() const override { return m_partsModelCtrl; }
     BossEnemyGeneratorCtrl& GetEnemyGeneratorCtrl() { return m_enemyGeneratorCtrl; }
     BossUniqueBaseCtrl& GetUniqueCtrl() { return m_uniqueCtrl; }
 
     // ---- A boss keeps no attack id, special move or attack category.
     zk_int32 GetAttackId() const override { return -1; }
 
-    // ---- The frame's steps, each callable on its own (tests).
+    // ---- The frame's own step, callable on its own (tests).
     zk_int32 ClassifyCategory();
-    void DispatchCategory();
-    void UpdateMovementBits();
 
 private:
     friend struct BossActionCtrlTestAccess;
 
-    BossMovementCtrl* m_movementCtrl = nullptr;
-    ChrDodgeCtrl* m_dodgeCtrl = nullptr;
-    ChrJumpCtrl* m_jumpCtrl = nullptr;
-    ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
-    ChrLookAtCtrl* m_lookAtCtrl = nullptr;
-    EnemyEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
     BossAttackCtrl m_attackCtrl;
-    CharacterRigidBody* m_rigidBody = nullptr;
-    EnemyPartsModelCtrl* m_partsModelCtrl = nullptr;
     BossEnemyGeneratorCtrl m_enemyGeneratorCtrl;
-    ChrActionSfxCtrl m_sfxCtrl;
     BossUniqueBaseCtrl m_uniqueCtrl;
-    EnemyQuickTurnCtrl* m_quickTurnCtrl = nullptr;
 };

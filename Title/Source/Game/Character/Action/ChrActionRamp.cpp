@@ -10,14 +10,13 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ChrActionRampDetail {
 
 constexpr zk_float32 kPi = 3.14159265358979323846f;
 
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) {
-    return a + (b - a) * t;
-}
+using ZKVectorHelpers::Lerp;
 
 bool ManipulatorVectorIsZero(const CharacterCtrl* character) {
     const ChrManipulator* manipulator = GetCharacterManipulator(character);

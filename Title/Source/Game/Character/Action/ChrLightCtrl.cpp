@@ -10,15 +10,14 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/ParamRowField.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ChrLightCtrlDetail {
 template <class T>
 T Field(const zk_uint8* row, zk_size_t at) {
     return ReadRow(row, ParamRowField<T>{static_cast<zk_uint32>(at)});
 }
-zk_float32 Lerp(zk_float32 from, zk_float32 to, zk_float32 m) {
-    return from + (to - from) * m;
-}
+using ZKVectorHelpers::Lerp;
 // Bytes and 16-bit values fade as floats and are truncated back.
 template <class T>
 T LerpInt(T from, T to, zk_float32 m) {

@@ -12,15 +12,14 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ChrMoveIkCtrlDetail {
 constexpr zk_float32 kDegreesPerRadian = 57.29578f;
 // The ground slope goes to the status record through this constant in double precision.
 constexpr zk_float64 kDegreesPerRadianExact = 57.295780181884766;
 
-zk_float32 Clamp(zk_float32 v, zk_float32 lo, zk_float32 hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
+using ZKVectorHelpers::Clamp;
 
 // x and y of a 2D vector scaled to unit length; a zero vector stays zero.
 void Normalise2(zk_float32* a, zk_float32* b) {

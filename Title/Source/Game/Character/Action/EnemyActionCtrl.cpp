@@ -28,21 +28,11 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
-namespace EnemyActionCtrlParts {
-template <class T>
-void Free(ZKKR::ZKAllocator* allocator, T*& part) {
-    DeleteGameObject(allocator, part);
-    part = nullptr;
-}
-}  // namespace EnemyActionCtrlParts
-
 EnemyActionCtrlBase* EnemyActionCtrlBase::Of(const CharacterCtrl* character) {
     return character ? dynamic_cast<EnemyActionCtrlBase*>(character->GetActionCtrl()) : nullptr;
 }
 
-EnemyActionCtrl::EnemyActionCtrl(CharacterCtrl* character) : EnemyActionCtrlBase(character) {
-    m_kindUpdatesDamage = 1;
-}
+EnemyActionCtrl::EnemyActionCtrl(CharacterCtrl* character) : EnemyKindActionCtrl(character) {}
 
 EnemyActionCtrl::~EnemyActionCtrl() {
     EnemyActionCtrl::Finalize();
@@ -79,12 +69,7 @@ bool EnemyActionCtrl::Initialize() {
     }
     if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(m_attackCtrl);
     // 5. The dodge. 6. The jump. 7. The head. 8. The weapon slots.
-    m_dodgeCtrl = NewGameObject<EnemyDodgeCtrl>(allocator, "EnemyDodgeCtrl");
-    if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
-    m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
-    if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
-    m_lookAtCtrl = NewGameObject<EnemyLookAtCtrl>(allocator, "EnemyLookAtCtrl");
-    if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
+    MakeDodgeJumpLookAt(character, allocator);
     m_equipWeaponCtrl = NewGameObject<EnemyEquipWeaponCtrl>(allocator, "EnemyEquipWeaponCtrl");
     if (m_equipWeaponCtrl) m_equipWeaponCtrl->Initialize(character);
     // 9. The event action. 10. The weapon breaking. 11. The parts model.
@@ -103,34 +88,27 @@ bool EnemyActionCtrl::Initialize() {
 }
 
 void EnemyActionCtrl::Finalize() {
-    using EnemyActionCtrlParts::Free;
     if (CharacterCtrl* character = GetCharacter()) {
         ZKKR::ZKAllocator* allocator = character->GetAllocator();
         m_sfxCtrl.Clear();
         if (m_quickTurnCtrl) m_quickTurnCtrl->Reset();
-        Free(allocator, m_quickTurnCtrl);
+        DeleteGameObject(allocator, m_quickTurnCtrl);
         if (m_moveIkCtrl) m_moveIkCtrl->Unbind();
-        Free(allocator, m_moveIkCtrl);
+        DeleteGameObject(allocator, m_moveIkCtrl);
         // The parts model holds nothing to release.
-        Free(allocator, m_partsModelCtrl);
+        DeleteGameObject(allocator, m_partsModelCtrl);
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
-        Free(allocator, m_equipBrokenCtrl);
+        DeleteGameObject(allocator, m_equipBrokenCtrl);
         m_eventActionCtrl.Finalize();
         if (m_attackCtrl) m_attackCtrl->Release();
         if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(nullptr);
-        Free(allocator, m_attackCtrl);
-        if (m_equipWeaponCtrl) m_equipWeaponCtrl->Release();
-        Free(allocator, m_equipWeaponCtrl);
-        if (m_lookAtCtrl) m_lookAtCtrl->Detach();
-        Free(allocator, m_lookAtCtrl);
+        DeleteGameObject(allocator, m_attackCtrl);
+        FreeWeaponsLookAt(allocator);
         if (m_dodgeCtrl) m_dodgeCtrl->Finalize();
-        Free(allocator, m_dodgeCtrl);
+        DeleteGameObject(allocator, m_dodgeCtrl);
         if (m_jumpCtrl) m_jumpCtrl->Finalize();
-        Free(allocator, m_jumpCtrl);
-        if (m_movementCtrl) m_movementCtrl->Finalize();
-        Free(allocator, m_movementCtrl);
-        if (m_rigidBody) m_rigidBody->RemoveFromWorld();
-        Free(allocator, m_rigidBody);
+        DeleteGameObject(allocator, m_jumpCtrl);
+        FreeMovementBody(allocator);
     }
     CharacterActionCtrl::Finalize();
 }
@@ -154,18 +132,8 @@ void EnemyActionCtrl::Update(const GameFrameRecord& frame) {
     if (m_equipWeaponCtrl) m_equipWeaponCtrl->Update(dt);
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
-    // 6. While the jump's airborne state is raised, the jump's velocity moves the character.
-    ChrStatusRecord* status = character->GetStatusRecord();
-    if (m_jumpCtrl && status && (ChrActionBytes::Get(character->GetMotionStateRecord(), kJumpMoveByte) & 0x02) &&
-        (status->jumpKind == kMoveActionJump || status->jumpKind == kMoveActionStandingJump)) {
-        Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
-        if (status->jumpKind == kMoveActionJump)
-            m_jumpCtrl->GetKind4JumpVelocity(&velocity);
-        else
-            m_jumpCtrl->GetKind5JumpVelocity(&velocity);
-        if (m_movementCtrl) m_movementCtrl->SetMoveVector(velocity);
-        status->jumpVector = velocity;
-    }
+    // 6. The jump's move.
+    ApplyJumpMove(character);
     // 7. The damage turn posts its facing before the quick turn, whose facing then wins.
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     m_eventActionCtrl.Update(dt);
@@ -189,7 +157,6 @@ zk_int32 EnemyActionCtrl::ClassifyCategory() {
     if (!status) return kCategoryNone;
     const ChrManipulator* manipulator = GetCharacterManipulator(character);
     const auto action = [manipulator](zk_int32 n) { return manipulator && manipulator->TestBit1(n); };
-    const auto event = [manipulator](zk_int32 n) { return manipulator && manipulator->TestBit2(n); };
     zk_int32 category = kCategoryNone;
     if (character->IsVitalAboveZero()) {
         const ChrLadderCtrl* ladder = GetLadderCtrl();
@@ -206,22 +173,10 @@ zk_int32 EnemyActionCtrl::ClassifyCategory() {
             category = kCategoryLadderSpecial;
         } else if (m_ropeCtrl.GetState() != ChrRopeCtrl::kStateOff) {
             category = kCategoryRope;
-        } else if (event(kEventSetFlag30)) {
-            status->SetStatusFlag(ChrStatusFlag::GuardStance, true);
-        } else if (event(kEventClearFlag30)) {
-            status->SetStatusFlag(ChrStatusFlag::GuardStance, false);
-        } else if (event(kEventSetFlag32)) {
-            status->SetStatusFlag(ChrStatusFlag::ParryStance, true);
-        } else if (event(kEventClearFlag32)) {
-            status->SetStatusFlag(ChrStatusFlag::ParryStance, false);
+        } else if (ApplyStanceEvent(status, manipulator)) {
+            // The event rows come before the ladder states.
         } else if (ladder && ladder->GetClimbState() != ChrLadderCtrl::kClimbIdle) {
-            switch (ladder->GetClimbState()) {
-                case ChrLadderCtrl::kClimbUp: category = kCategoryLadderUp; break;
-                case ChrLadderCtrl::kClimbAtTop: category = kCategoryLadderTop; break;
-                case ChrLadderCtrl::kClimbDown: category = kCategoryLadderDown; break;
-                case ChrLadderCtrl::kClimbAtBottom: category = kCategoryLadderBottom; break;
-                default: break;
-            }
+            category = LadderCategory(ladder->GetClimbState());
         } else if (action(kBitQuickTurn)) {
             category = kCategoryQuickTurn;
         } else if (action(kBitStopPoint)) {
@@ -235,51 +190,6 @@ zk_int32 EnemyActionCtrl::ClassifyCategory() {
     return category;
 }
 
-void EnemyActionCtrl::DispatchCategory() {
-    const ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr;
-    if (!status) return;
-    switch (status->actionKind) {
-        case kCategoryStep:
-            if (m_dodgeCtrl) m_dodgeCtrl->StartStep();
-            break;
-        case kCategoryDodge:
-            if (m_dodgeCtrl) m_dodgeCtrl->StartDodge();
-            break;
-        case kCategoryJump:
-            if (m_jumpCtrl) m_jumpCtrl->PrepareKind4Jump();
-            break;
-        case kCategoryStandingJump:
-            if (m_jumpCtrl) m_jumpCtrl->PrepareKind5Jump();
-            break;
-        case kCategoryQuickTurn:
-            if (m_quickTurnCtrl) m_quickTurnCtrl->Start();
-            break;
-        default:
-            break;
-    }
-}
-
-void EnemyActionCtrl::UpdateMovementBits() {
-    CharacterCtrl* character = GetCharacter();
-    if (!character) return;
-    const ChrManipulator* manipulator = GetCharacterManipulator(character);
-    if (ChrStatusRecord* status = character->GetStatusRecord())
-        status->SetStatusFlag(ChrStatusFlag::IdleRequest, manipulator && manipulator->TestBit1(kBitStatusFlag50));
-    if (!m_movementCtrl) return;
-    const Vector4 move = manipulator ? manipulator->GetVector(0) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    const bool fast = std::sqrt(ChrMovementMath::Dot(move, move)) >= kFastInputLength;
-    const ChrFallCtrl* fall = GetFallCtrl();
-    const bool landed = fall && fall->landingPending != 0;
-    const bool dash = !landed && fast && manipulator && manipulator->TestBit1(kBitDash);
-    constexpr zk_uint8 kFast = EnemyMovementCtrl::kFlagFastInput;
-    constexpr zk_uint8 kDash = EnemyMovementCtrl::kFlagDashInput;
-    zk_uint8 flags = m_movementCtrl->GetMovementFlags();
-    flags = static_cast<zk_uint8>(fast ? (flags | kFast) : (flags & ~kFast));
-    flags = static_cast<zk_uint8>(dash ? (flags | kDash) : (flags & ~kDash));
-    m_movementCtrl->SetMovementFlags(flags);
-    m_movementCtrl->fallLanded = landed;
-}
-
 // ---- Hits
 
 void EnemyActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
@@ -291,33 +201,7 @@ void EnemyActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord
     TellGrabOfHit(*record);
 }
 
-void EnemyActionCtrl::FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) {
-    if (m_attackCtrl && modifiers) m_attackCtrl->BuildDamageValues(damageParamId, modifiers);
-}
-
 // ---- Movement
-
-void EnemyActionCtrl::SetForcedMoveVector(const Vector4& vector) {
-    if (m_movementCtrl) m_movementCtrl->SetForcedMoveVector(vector);
-}
-
-void EnemyActionCtrl::SetMoveVector(const Vector4& vector) {
-    if (m_movementCtrl) m_movementCtrl->SetMoveVector(vector);
-}
-
-Vector4 EnemyActionCtrl::GetMoveVelocity() const {
-    return m_movementCtrl ? m_movementCtrl->GetMoveVector() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-}
-
-zk_float32 EnemyActionCtrl::GetTurnRate() const {
-    return m_movementCtrl ? m_movementCtrl->GetCurrentTurnSpeed() : 0.0f;
-}
-
-Vector4 EnemyActionCtrl::GetInputDirection() const {
-    Vector4 out = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (m_movementCtrl) m_movementCtrl->GetAuxVectorC(&out);
-    return out;
-}
 
 Vector4 EnemyActionCtrl::GetMoveDirection() const {
     Vector4 out = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -14,56 +14,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/EnemyKindActionCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 
-class CharacterRigidBody;
-class ChrDodgeCtrl;
-class EnemyEquipWeaponCtrl;
 class ChrMoveIkCtrl;
-class EnemyMovementCtrl;
-class EnemyPartsModelCtrl;
-class EnemyQuickTurnCtrl;
 
-class EnemyActionCtrl : public EnemyActionCtrlBase {
+class EnemyActionCtrl : public EnemyKindActionCtrl {
 public:
-    // The action categories written into the status record's category word.
-    enum Category : zk_int32 {
-        kCategoryNone = 0,
-        kCategoryStep = 2,
-        kCategoryDodge = 3,
-        kCategoryJump = 4,
-        kCategoryStandingJump = 5,
-        kCategoryLadderSpecial = 11,
-        kCategoryLadderUp = 12,
-        kCategoryLadderDown = 13,
-        kCategoryLadderTop = 14,
-        kCategoryLadderBottom = 15,
-        kCategoryRope = 17,
-        kCategoryQuickTurn = 18,
-    };
-    // Action bits (the manipulator's request group 1) the category and movement bits read.
-    static constexpr zk_int32 kBitDash = 0;
-    static constexpr zk_int32 kBitDodge = 5;
-    static constexpr zk_int32 kBitStep = 9;
-    static constexpr zk_int32 kBitStandingJump = 12;
-    static constexpr zk_int32 kBitJump = 13;
-    static constexpr zk_int32 kBitQuickTurn = 14;
-    static constexpr zk_int32 kBitStopPoint = 15;
-    static constexpr zk_int32 kBitStatusFlag50 = 16;
-    // Event bits (request group 2): set and clear status flags 30 and 32.
-    static constexpr zk_int32 kEventSetFlag30 = 23;
-    static constexpr zk_int32 kEventClearFlag30 = 24;
-    static constexpr zk_int32 kEventSetFlag32 = 25;
-    static constexpr zk_int32 kEventClearFlag32 = 26;
-    // A move input at least this long sets the movement control's fast-input bit.
-    static constexpr zk_float32 kFastInputLength = 0.5f;
-    // The action flag record's byte whose raised state lets the jump move the character.
-    static constexpr zk_int32 kJumpMoveByte = 50;
-    // The move-action words of the two jumps.
-    static constexpr zk_int32 kMoveActionJump = 4;
-    static constexpr zk_int32 kMoveActionStandingJump = 5;
     // A squared velocity at or below this is standing still.
     static constexpr zk_float32 kMovingEpsilon = 1.1920929e-7f;
 
@@ -83,16 +40,7 @@ public:
     // and 23 reaches the ladder, cancels a running event action and drops a rope ride; the grab
     // control then sees the hit.
     void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
-    // The attack controller's damage values (nothing without one).
-    void FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) override;
 
-    // ---- The movement control's state, zero without one.
-    void SetForcedMoveVector(const Vector4& vector) override;
-    void SetMoveVector(const Vector4& vector) override;
-    Vector4 GetMoveVelocity() const override;
-    zk_float32 GetTurnRate() const override;
-    // The movement control's face input direction.
-    Vector4 GetInputDirection() const override;
     // The last move direction (no smoothing), the floating velocity and the facing.
     Vector4 GetMoveDirection() const override;
     Vector4 GetFloatingVelocity() const override;
@@ -104,19 +52,10 @@ public:
     // False for a point behind it (or no velocity, or no movement control).
     bool PredictPassTime(zk_float32* outTime, const Vector4& point, zk_float32 radius) const;
 
-    // ---- The controls.
-    ChrLookAtCtrl* GetLookAtCtrl() const override { return m_lookAtCtrl; }
-    ChrJumpCtrl* GetJumpCtrl() const override { return m_jumpCtrl; }
+    // ---- The enemy's own controls.
     ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_equipBrokenCtrl; }
-    ChrActionSfxCtrl* GetActionSfxCtrl() override { return &m_sfxCtrl; }
     EnemyAttackCtrl* GetAttackCtrl() const override { return m_attackCtrl; }
-    EnemyMovementCtrl* GetMovementCtrl() const override { return m_movementCtrl; }
-    ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
-    EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
     ChrMoveIkCtrl* GetMoveIkCtrl() const override { return m_moveIkCtrl; }
-    CharacterRigidBody* GetRigidBody() const override { return m_rigidBody; }
-    EnemyPartsModelCtrl* GetPartsModelCtrl() const override { return m_partsModelCtrl; }
-    EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 
     // ---- What the attack controller stores here.
@@ -127,14 +66,9 @@ public:
     // Nothing sets the special-move bit, so this answers false.
     bool IsSpecialMoveActive() const override { return (m_flags & kFlagSpecialMove) != 0; }
 
-    // ---- The frame's steps, each callable on its own (tests, the benchmark).
+    // ---- The frame's own step, callable on its own (tests, the benchmark).
     // The category from the logical input (0 while not alive), written to the category word.
     zk_int32 ClassifyCategory();
-    // Starts what the category word asks for: 2 step, 3 dodge, 4 and 5 the two jumps, 18 the
-    // quick turn.
-    void DispatchCategory();
-    // Status flag 50 from action bit 16, the movement control's fast-input and dash bits.
-    void UpdateMovementBits();
 
 protected:
     static constexpr zk_uint8 kFlagSpecialMove = 0x02;
@@ -145,17 +79,7 @@ protected:
     zk_uint8 m_flags = 0;
     zk_int32 m_attackId = -1;
     zk_int32 m_specialMoveKind = 0;
-    EnemyMovementCtrl* m_movementCtrl = nullptr;
     EnemyAttackCtrl* m_attackCtrl = nullptr;
-    ChrLookAtCtrl* m_lookAtCtrl = nullptr;
-    EnemyEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
-    ChrJumpCtrl* m_jumpCtrl = nullptr;
     ChrEventActionCtrl m_eventActionCtrl;
     ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
-    ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
-    ChrDodgeCtrl* m_dodgeCtrl = nullptr;
-    ChrActionSfxCtrl m_sfxCtrl;
-    EnemyQuickTurnCtrl* m_quickTurnCtrl = nullptr;
-    EnemyPartsModelCtrl* m_partsModelCtrl = nullptr;
-    CharacterRigidBody* m_rigidBody = nullptr;
 };

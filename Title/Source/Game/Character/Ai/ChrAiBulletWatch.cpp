@@ -10,10 +10,11 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ChrAiBulletWatchDetail {
 
-zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+using ZKVectorHelpers::Length;
 
 // atan2(|a x b|, a . b) in radians.
 zk_float32 Angle(const Vector4& a, const Vector4& b) {

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ChrAiSenseCtrlDetail {
 
@@ -35,7 +36,7 @@ constexpr zk_float32 kCos120 = -0.5f;
 // The path cast rises above half the body height by this.
 constexpr zk_float32 kPathRise = 0.2f;
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 // Unit length with w cleared; a zero vector stays zero.
 Vector4 Normalized(const Vector4& v) {

@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKPointDistance.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -47,7 +48,7 @@ zk_int32 Int(const Orvane::OrvaneEnvironmentQuery& query, zk_int32 n) { return q
 zk_float32 Float(const Orvane::OrvaneEnvironmentQuery& query, zk_int32 n) { return query.GetCell(n).ToFloat(); }
 bool Bool(const Orvane::OrvaneEnvironmentQuery& query, zk_int32 n) { return Int(query, n) != 0; }
 
-zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+using ZKVectorHelpers::Length;
 Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 Vector4 Flat(const Vector4& v) { return {v.x, 0.0f, v.z, 0.0f}; }
 zk_float32 Distance(const Vector4& a, const Vector4& b) { return Length(Sub(a, b)); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterSmallOps.h"
@@ -58,9 +59,7 @@ constexpr zk_float32 kPi = 3.1415927f;
 // Weight of an overloaded character's jump.
 constexpr zk_float32 kOverloadedJumpScale = 0.8f;
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using ZKVectorHelpers::Dot3;
 
 Vector4 Cross3(const Vector4& a, const Vector4& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};

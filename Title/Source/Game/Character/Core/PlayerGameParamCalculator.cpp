@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -66,9 +67,7 @@ zk_int32 I(const void* row, zk_uint32 at) {
     return ReadRow(row, ParamRowField<zk_int32>{at});
 }
 
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) {
-    return a + t * (b - a);
-}
+using ZKVectorHelpers::Lerp;
 
 // 0 at or below lo, 1 at or above hi, linear between.
 zk_float32 Ramp(zk_float32 x, zk_float32 lo, zk_float32 hi) {

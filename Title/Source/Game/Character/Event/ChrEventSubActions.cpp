@@ -16,15 +16,14 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ChrEventSubActionsDetail {
 
 Vector4 Add(const Vector4& a, const Vector4& b, zk_float32 s) {
     return {a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w};
 }
-zk_float32 Dot3(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using ZKVectorHelpers::Dot3;
 Vector4 Negated(const Vector4& v) {
     return {-v.x, -v.y, -v.z, 0.0f};
 }

@@ -10,6 +10,8 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 
 namespace WeaponHandContextDetail {
 
@@ -26,20 +28,25 @@ const zk_uint8* FindRow(ChrParamSlot slot, zk_int32 id, zk_size_t* size) {
     return static_cast<const zk_uint8*>(row);
 }
 
+// -1 when the field lies outside the row.
 zk_int32 ReadI32(const zk_uint8* row, zk_size_t size, zk_uint32 at) {
-    if (row == nullptr || at + 4 > size) return -1;
-    return static_cast<zk_int32>(static_cast<zk_uint32>(row[at]) | static_cast<zk_uint32>(row[at + 1]) << 8 |
-                                 static_cast<zk_uint32>(row[at + 2]) << 16 | static_cast<zk_uint32>(row[at + 3]) << 24);
+    ZKUT::ZKSpanReader reader(row, size);
+    reader.Seek(at);
+    const zk_int32 value = reader.ReadI32LE();
+    return reader.HasFailed() ? -1 : value;
 }
 
+// A field outside the row reads as the bits of -1, with ok false.
 zk_float32 ReadF32(const zk_uint8* row, zk_size_t size, zk_uint32 at, bool* ok) {
-    const zk_int32 bits = ReadI32(row, size, at);
-    *ok = row != nullptr && at + 4 <= size;
-    zk_float32 value = 0.0f;
-    const zk_uint32 u = static_cast<zk_uint32>(bits);
-    static_assert(sizeof(value) == sizeof(u));
-    __builtin_memcpy(&value, &u, sizeof(value));
-    return value;
+    ZKUT::ZKSpanReader reader(row, size);
+    reader.Seek(at);
+    const zk_float32 value = reader.ReadF32LE();
+    *ok = !reader.HasFailed();
+    if (*ok) return value;
+    const zk_uint32 none = 0xFFFFFFFFu;
+    zk_float32 bits;
+    __builtin_memcpy(&bits, &none, sizeof bits);
+    return bits;
 }
 
 // Active (bit value 2) and not in transition (bit values 2 and 8 together).
@@ -48,9 +55,7 @@ bool Settled(const CharacterCtrl* chr, zk_int32 slot) {
     return motion != nullptr && ChrMotionStateRecord::IsSettled(motion->GetNodeState(slot));
 }
 
-zk_float32 Length(const Vector4& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
+using ZKVectorHelpers::Length;
 
 }  // namespace WeaponHandContextDetail
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -17,9 +18,7 @@ constexpr zk_float32 kPi = 3.14159265358979f;
 constexpr zk_float32 kHalfPi = 1.57079632679490f;
 constexpr zk_float32 kDegreesPerRadian = 57.2957795f;
 
-zk_float32 Clamp(zk_float32 value, zk_float32 low, zk_float32 high) {
-    return value < low ? low : (value > high ? high : value);
-}
+using ZKVectorHelpers::Clamp;
 // The elevation of v above its horizontal projection, in [-pi/2, pi/2].
 zk_float32 Elevation(const Vector4& v) {
     return std::atan2(v.y, ChrMovementMath::HorizontalLength(v));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -34,9 +35,7 @@ Vector4 Sub(const Vector4& a, const Vector4& b) {
 Vector4 Scale(const Vector4& a, zk_float32 s) {
     return {a.x * s, a.y * s, a.z * s, a.w * s};
 }
-zk_float32 Dot3(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using ZKVectorHelpers::Dot3;
 Vector4 Cross3(const Vector4& a, const Vector4& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
@@ -63,9 +62,7 @@ zk_float32 Sign(zk_float32 value) {
     return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f);
 }
 // Below low it becomes low, above high it becomes high.
-zk_float32 Clamp(zk_float32 value, zk_float32 low, zk_float32 high) {
-    return value < low ? low : (value > high ? high : value);
-}
+using ZKVectorHelpers::Clamp;
 zk_float32 ReadOr(const void* row, ParamRowField<zk_float32> field, zk_float32 fallback) {
     return row != nullptr ? ReadRow(row, field) : fallback;
 }

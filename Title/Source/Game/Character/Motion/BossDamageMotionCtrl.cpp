@@ -15,18 +15,14 @@ const char* const BossDamageMotionCtrl::kParamNames[kParamCount] = {
 };
 
 BossDamageMotionCtrl::BossDamageMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_nodes(allocator), m_requests(allocator), m_params(allocator) {}
+    : ChrMotionTableMember(allocator), m_nodes(allocator) {}
 
 BossDamageMotionCtrl::~BossDamageMotionCtrl() {
     m_nodes.Release();
-    m_requests.Release();
-    m_params.Release();
 }
 
 bool BossDamageMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_nodes.BindStatePaths(network, nullptr, 0);
     m_requests.Bind(network, kRequestNames, kRequestCount);
     m_params.Bind(network, kParamNames, kParamCount);
@@ -37,8 +33,7 @@ void BossDamageMotionCtrl::Unbind() {
     m_nodes.Clear();
     m_requests.Clear();
     m_params.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 void BossDamageMotionCtrl::Update(zk_float32 stepTime) {

@@ -7,14 +7,13 @@
 // A few table writes per update; runs on the task worker of the character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class BossDamageMotionCtrl : public ChrMotionSubComponent {
+class BossDamageMotionCtrl : public ChrMotionTableMember {
 public:
     enum Request : zk_uint32 {
         kDamageParts,
@@ -39,13 +38,7 @@ public:
     void Unbind() override;
     void Update(zk_float32 stepTime) override;
 
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
 
 private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
     MorphemeControlParamTable m_nodes;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

@@ -7,22 +7,15 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrKindMorphemeCtrl.h"
 
-class BossMorphemeCtrl : public ChrMorphemeCtrl {
+class BossMorphemeCtrl : public ChrKindMorphemeCtrl {
 public:
     // How many members the boss's order holds.
     static constexpr zk_uint32 kMemberCount = 9;
 
-    explicit BossMorphemeCtrl(ZKKR::ZKAllocator* allocator) : ChrMorphemeCtrl(allocator) {}
-    // Destroys the members (last first), then finalises as the base does.
-    ~BossMorphemeCtrl() override;
+    explicit BossMorphemeCtrl(ZKKR::ZKAllocator* allocator);
 
-    // The base's initialisation (false when it fails), then every member made in order; false,
-    // registering none, when one cannot be made (those made go back to the allocator). Otherwise
-    // they are bound in parallel and the answer is true only when every one bound.
-    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
-    void Finalise() override;
     // An EnemyMorphemeNodeCtrl on the allocator, as the enemy's.
     ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
 };

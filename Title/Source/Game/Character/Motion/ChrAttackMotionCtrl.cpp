@@ -77,17 +77,10 @@ const char* const ChrAttackMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrAttackMotionCtrl::ChrAttackMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_requests(allocator), m_params(allocator) {}
-
-ChrAttackMotionCtrl::~ChrAttackMotionCtrl() {
-    m_requests.Release();
-    m_params.Release();
-}
+    : ChrMotionTableMember(allocator) {}
 
 bool ChrAttackMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_lastGuardSide = 0;
     const bool requests = m_requests.Bind(network, kRequestNames, kRequestCount);
     const bool params = m_params.Bind(network, kParamNames, kParamCount);
@@ -97,8 +90,7 @@ bool ChrAttackMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* net
 void ChrAttackMotionCtrl::Unbind() {
     m_params.Clear();
     m_requests.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 void ChrAttackMotionCtrl::StartAttack(zk_int32 attackId, zk_uint32 requestEntry) {

@@ -9,14 +9,13 @@
 // animation; touches only its own character.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrAttackMotionCtrl : public ChrMotionSubComponent {
+class ChrAttackMotionCtrl : public ChrMotionTableMember {
 public:
     enum Request : zk_uint32 {
         kAttackL,
@@ -82,7 +81,6 @@ public:
 
     // The tables live on the allocator (the morpheme control's).
     explicit ChrAttackMotionCtrl(ZKKR::ZKAllocator* allocator);
-    ~ChrAttackMotionCtrl() override;
 
     // Both required; false unless the request and control-parameter tables both bind.
     bool Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) override;
@@ -95,8 +93,6 @@ public:
     // the request entry.
     void StartAttack(zk_int32 attackId, zk_uint32 requestEntry);
 
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
     zk_int32 GetLastGuardSide() const { return m_lastGuardSide; }
 
 private:
@@ -105,9 +101,5 @@ private:
     void UpdateAttackRequests();
     void UpdateGuard();
 
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
     zk_int32 m_lastGuardSide = 0;
 };

@@ -18,25 +18,13 @@ const char* const ChrConditionMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrConditionMotionCtrl::ChrConditionMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_requests(allocator), m_params(allocator) {}
-
-ChrConditionMotionCtrl::~ChrConditionMotionCtrl() {
-    m_requests.Release();
-    m_params.Release();
-}
+    : ChrMotionTableMember(allocator) {}
 
 bool ChrConditionMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_requests.Bind(network, nullptr, 0);
     m_params.Bind(network, kParamNames, kParamCount);
     return true;
-}
-
-void ChrConditionMotionCtrl::Unbind() {
-    m_character = nullptr;
-    m_network = nullptr;
 }
 
 void ChrConditionMotionCtrl::Update(zk_float32 stepTime) {

@@ -4,14 +4,13 @@
 // runs on the task worker of the character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrConditionMotionCtrl : public ChrMotionSubComponent {
+class ChrConditionMotionCtrl : public ChrMotionTableMember {
 public:
     enum Param : zk_uint32 {
         kBlendWeightTire,
@@ -28,19 +27,8 @@ public:
     static constexpr zk_int32 kLoadCurveTotal = 2;
 
     explicit ChrConditionMotionCtrl(ZKKR::ZKAllocator* allocator);
-    ~ChrConditionMotionCtrl() override;
 
     // False only without character or network.
     bool Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) override;
-    // Forgets character and network.
-    void Unbind() override;
     void Update(zk_float32 stepTime) override;
-
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
-
-private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

@@ -34,18 +34,14 @@ const char* const ChrDamageMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrDamageMotionCtrl::ChrDamageMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_states(allocator), m_requests(allocator), m_params(allocator) {}
+    : ChrMotionTableMember(allocator), m_states(allocator) {}
 
 ChrDamageMotionCtrl::~ChrDamageMotionCtrl() {
     m_states.Release();
-    m_requests.Release();
-    m_params.Release();
 }
 
 bool ChrDamageMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_states.BindStatePaths(network, nullptr, 0);
     m_requests.Bind(network, kRequestNames, kRequestCount);
     m_params.Bind(network, kParamNames, kParamCount);

@@ -10,14 +10,13 @@
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrDamageMotionCtrl : public ChrMotionSubComponent {
+class ChrDamageMotionCtrl : public ChrMotionTableMember {
 public:
     enum Request : zk_uint32 {
         kDamageFullBody,
@@ -61,8 +60,6 @@ public:
     // kept away from the previous y (see the source).
     Vector4 DrawRotation();
 
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
     const Vector4& GetRotation() const { return m_rotation; }
     XorShiftRandom& GetRandom() { return m_random; }
 
@@ -72,11 +69,7 @@ public:
                              MorphemeMotionCtrl** network);
 
 private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
     MorphemeControlParamTable m_states;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
     Vector4 m_rotation = {0.0f, 0.0f, 0.0f, 0.0f};
     XorShiftRandom m_random;
 };

@@ -43,18 +43,14 @@ const char* const ChrDodgeMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrDodgeMotionCtrl::ChrDodgeMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_states(allocator), m_requests(allocator), m_params(allocator) {}
+    : ChrMotionTableMember(allocator), m_states(allocator) {}
 
 ChrDodgeMotionCtrl::~ChrDodgeMotionCtrl() {
     m_states.Release();
-    m_requests.Release();
-    m_params.Release();
 }
 
 bool ChrDodgeMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_states.BindStatePaths(network, kStatePaths, kStateCount);
     m_requests.Bind(network, kRequestNames, kRequestCount);
     m_params.Bind(network, kParamNames, kParamCount);
@@ -63,8 +59,7 @@ bool ChrDodgeMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* netw
 
 void ChrDodgeMotionCtrl::Unbind() {
     m_states.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 zk_float32 ChrDodgeMotionCtrl::GetDistance(ParamRowField<zk_float32> rowField, zk_int32 curve,

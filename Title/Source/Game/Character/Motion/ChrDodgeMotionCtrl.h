@@ -7,14 +7,13 @@
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrDodgeMotionCtrl : public ChrMotionSubComponent {
+class ChrDodgeMotionCtrl : public ChrMotionTableMember {
 public:
     enum State : zk_uint32 { kStateDodge, kStateAvoid, kStateCount };
     enum Request : zk_uint32 {
@@ -58,8 +57,6 @@ public:
     void Update(zk_float32 stepTime) override;
 
     const MorphemeControlParamTable& GetStateTable() const { return m_states; }
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
 
 private:
     void SetDodgeParams();
@@ -70,9 +67,5 @@ private:
     // The calculator's signed angle (degrees) from the character's facing to the vector.
     zk_float32 GetAngleTo(const Vector4& vector) const;
 
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
     MorphemeControlParamTable m_states;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

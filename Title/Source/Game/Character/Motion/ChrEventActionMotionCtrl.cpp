@@ -50,17 +50,10 @@ const char* const ChrEventActionMotionCtrl::kRequestNames[kRequestCount] = {
 };
 
 ChrEventActionMotionCtrl::ChrEventActionMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_params(allocator), m_requests(allocator) {}
-
-ChrEventActionMotionCtrl::~ChrEventActionMotionCtrl() {
-    m_params.Release();
-    m_requests.Release();
-}
+    : ChrMotionTableMember(allocator) {}
 
 bool ChrEventActionMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     if (!m_params.Bind(network, kParamNames, kParamCount)) return false;
     if (!m_requests.Bind(network, kRequestNames, kRequestCount)) return false;
     const ChrStatusRecord* status = character->GetStatusRecord();
@@ -73,8 +66,7 @@ bool ChrEventActionMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl
 void ChrEventActionMotionCtrl::Unbind() {
     m_params.Clear();
     m_requests.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 void ChrEventActionMotionCtrl::Update(zk_float32 stepTime) {

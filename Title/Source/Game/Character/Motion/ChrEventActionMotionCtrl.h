@@ -5,14 +5,13 @@
 // per update; runs on the task worker of the character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrEventActionMotionCtrl : public ChrMotionSubComponent {
+class ChrEventActionMotionCtrl : public ChrMotionTableMember {
 public:
     enum Param : zk_uint32 {
         kIsEventAction,
@@ -48,7 +47,6 @@ public:
     static constexpr zk_int32 kCounterLoopStart = 10;
 
     explicit ChrEventActionMotionCtrl(ZKKR::ZKAllocator* allocator);
-    ~ChrEventActionMotionCtrl() override;
 
     // False without character or network or when either table fails to bind. A character that
     // starts up at a bonfire (start-up kind 1) starts with the bonfire parameter set.
@@ -56,13 +54,4 @@ public:
     // Clears both tables and forgets character and network.
     void Unbind() override;
     void Update(zk_float32 stepTime) override;
-
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
-
-private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeControlParamTable m_params;
-    MorphemeRequestTable m_requests;
 };

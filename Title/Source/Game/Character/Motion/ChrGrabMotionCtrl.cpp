@@ -16,18 +16,14 @@ const char* const ChrGrabMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrGrabMotionCtrl::ChrGrabMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_states(allocator), m_requests(allocator), m_params(allocator) {}
+    : ChrMotionTableMember(allocator), m_states(allocator) {}
 
 ChrGrabMotionCtrl::~ChrGrabMotionCtrl() {
     m_states.Release();
-    m_requests.Release();
-    m_params.Release();
 }
 
 bool ChrGrabMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_states.BindStatePaths(network, kStatePaths, kStateCount);
     m_requests.Bind(network, kRequestNames, kRequestCount);
     m_params.Bind(network, kParamNames, kParamCount);
@@ -36,8 +32,7 @@ bool ChrGrabMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* netwo
 
 void ChrGrabMotionCtrl::Unbind() {
     m_states.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 void ChrGrabMotionCtrl::Update(zk_float32 stepTime) {

@@ -4,14 +4,13 @@
 // character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrGrabMotionCtrl : public ChrMotionSubComponent {
+class ChrGrabMotionCtrl : public ChrMotionTableMember {
 public:
     enum State : zk_uint32 { kStateCatchDamage, kStateCount };
     enum Request : zk_uint32 { kCatchDamage, kRequestCount };
@@ -29,13 +28,7 @@ public:
     void Unbind() override;
     void Update(zk_float32 stepTime) override;
 
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
 
 private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
     MorphemeControlParamTable m_states;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

@@ -13,25 +13,13 @@ const char* const ChrGuardMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrGuardMotionCtrl::ChrGuardMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_requests(allocator), m_params(allocator) {}
-
-ChrGuardMotionCtrl::~ChrGuardMotionCtrl() {
-    m_requests.Release();
-    m_params.Release();
-}
+    : ChrMotionTableMember(allocator) {}
 
 bool ChrGuardMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_requests.Bind(network, kRequestNames, kRequestCount);
     m_params.Bind(network, kParamNames, kParamCount);
     return true;
-}
-
-void ChrGuardMotionCtrl::Unbind() {
-    m_character = nullptr;
-    m_network = nullptr;
 }
 
 void ChrGuardMotionCtrl::Update(zk_float32 stepTime) {

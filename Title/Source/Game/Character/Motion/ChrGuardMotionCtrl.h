@@ -3,14 +3,13 @@
 // category and duration. Runs on the task worker of the character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrGuardMotionCtrl : public ChrMotionSubComponent {
+class ChrGuardMotionCtrl : public ChrMotionTableMember {
 public:
     enum Request : zk_uint32 { kGuard, kAttackGuardL, kAttackGuardR, kRequestCount };
     enum Param : zk_uint32 { kGuardCategory, kGuardBottomCategory, kGuardDuration, kParamCount };
@@ -18,20 +17,8 @@ public:
     static const char* const kParamNames[kParamCount];
 
     explicit ChrGuardMotionCtrl(ZKKR::ZKAllocator* allocator);
-    ~ChrGuardMotionCtrl() override;
 
     // False only without character or network.
     bool Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) override;
-    // Forgets character and network.
-    void Unbind() override;
     void Update(zk_float32 stepTime) override;
-
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
-
-private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

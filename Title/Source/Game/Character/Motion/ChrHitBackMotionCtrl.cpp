@@ -16,17 +16,10 @@ const char* const ChrHitBackMotionCtrl::kParamNames[kParamCount] = {
 const char* const ChrHitBackMotionCtrl::kRequestNames[kRequestCount] = {"HitBack"};
 
 ChrHitBackMotionCtrl::ChrHitBackMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_requests(allocator), m_params(allocator) {}
-
-ChrHitBackMotionCtrl::~ChrHitBackMotionCtrl() {
-    m_requests.Release();
-    m_params.Release();
-}
+    : ChrMotionTableMember(allocator) {}
 
 bool ChrHitBackMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     if (!m_requests.Bind(network, kRequestNames, kRequestCount)) return false;
     return m_params.Bind(network, kParamNames, kParamCount);
 }
@@ -34,8 +27,7 @@ bool ChrHitBackMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* ne
 void ChrHitBackMotionCtrl::Unbind() {
     m_requests.Clear();
     m_params.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 void ChrHitBackMotionCtrl::Update(zk_float32 stepTime) {

@@ -4,14 +4,13 @@
 // task worker of the character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrHitBackMotionCtrl : public ChrMotionSubComponent {
+class ChrHitBackMotionCtrl : public ChrMotionTableMember {
 public:
     enum Param : zk_uint32 {
         kDmgHitBackDistance,
@@ -25,8 +24,6 @@ public:
     static const char* const kRequestNames[kRequestCount];
 
     explicit ChrHitBackMotionCtrl(ZKKR::ZKAllocator* allocator);
-    // Clears the tables.
-    ~ChrHitBackMotionCtrl() override;
     // False without character or network, or when a table cannot be bound (no memory). Names the
     // network lacks stay unresolved.
     bool Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) override;
@@ -35,12 +32,4 @@ public:
     void Update(zk_float32 stepTime) override;
 
     CharacterCtrl* GetCharacter() const { return m_character; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-
-private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

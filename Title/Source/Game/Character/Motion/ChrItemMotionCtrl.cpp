@@ -12,17 +12,10 @@ const char* const ChrItemMotionCtrl::kParamNames[kParamCount] = {
 
 const char* const ChrItemMotionCtrl::kRequestNames[kRequestCount] = {"ItemUse", "ItemUseLoop"};
 
-ChrItemMotionCtrl::ChrItemMotionCtrl(ZKKR::ZKAllocator* allocator) : m_requests(allocator), m_params(allocator) {}
-
-ChrItemMotionCtrl::~ChrItemMotionCtrl() {
-    m_requests.Release();
-    m_params.Release();
-}
+ChrItemMotionCtrl::ChrItemMotionCtrl(ZKKR::ZKAllocator* allocator) : ChrMotionTableMember(allocator) {}
 
 bool ChrItemMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     if (!m_requests.Bind(network, kRequestNames, kRequestCount)) return false;
     return m_params.Bind(network, kParamNames, kParamCount);
 }

@@ -4,14 +4,13 @@
 // table writes per update; runs on the task worker of the character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrItemMotionCtrl : public ChrMotionSubComponent {
+class ChrItemMotionCtrl : public ChrMotionTableMember {
 public:
     enum Param : zk_uint32 { kItemUseCategory, kItemUseSpeed, kIsDrinkUp, kIsItemUseLoop, kParamCount };
     enum Request : zk_uint32 { kItemUse, kItemUseLoop, kRequestCount };
@@ -21,8 +20,6 @@ public:
     static constexpr zk_int32 kLastRequestPhase = 3;
 
     explicit ChrItemMotionCtrl(ZKKR::ZKAllocator* allocator);
-    // Clears the tables.
-    ~ChrItemMotionCtrl() override;
     // False without character or network, or when a table cannot be bound (no memory). Names the
     // network lacks stay unresolved.
     bool Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) override;
@@ -33,12 +30,4 @@ public:
     void Reset();
 
     CharacterCtrl* GetCharacter() const { return m_character; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-
-private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

@@ -35,18 +35,11 @@ const char* const ChrLadderMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrLadderMotionCtrl::ChrLadderMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_requests(allocator), m_params(allocator) {}
-
-ChrLadderMotionCtrl::~ChrLadderMotionCtrl() {
-    m_requests.Release();
-    m_params.Release();
-}
+    : ChrMotionTableMember(allocator) {}
 
 bool ChrLadderMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
     using namespace ChrLadderMotionCtrlDetail;
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_requests.Bind(network, kRequestNames, kRequestCount);
     m_params.Bind(network, kParamNames, kParamCount);
     const ChrStatusRecord* status = character->GetStatusRecord();
@@ -55,11 +48,6 @@ bool ChrLadderMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* net
         m_params.SetInt(kIsLadder, 1);
     }
     return true;
-}
-
-void ChrLadderMotionCtrl::Unbind() {
-    m_character = nullptr;
-    m_network = nullptr;
 }
 
 void ChrLadderMotionCtrl::Update(zk_float32 stepTime) {

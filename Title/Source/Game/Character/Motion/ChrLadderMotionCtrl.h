@@ -4,14 +4,13 @@
 // owner. Runs on the task worker of the character's animation.
 #pragma once
 
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrLadderMotionCtrl : public ChrMotionSubComponent {
+class ChrLadderMotionCtrl : public ChrMotionTableMember {
 public:
     enum Request : zk_uint32 {
         kLadderUpStart,
@@ -39,21 +38,9 @@ public:
     static constexpr zk_int32 kCurveLadderLoad = 28;
 
     explicit ChrLadderMotionCtrl(ZKKR::ZKAllocator* allocator);
-    ~ChrLadderMotionCtrl() override;
 
     // Both required; true. A character that starts up on a ladder (start-up type 17 or start-up
     // kind 2) starts with "ControlParameters|IsLadder" set.
     bool Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) override;
-    // Forgets character and network.
-    void Unbind() override;
     void Update(zk_float32 stepTime) override;
-
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
-
-private:
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

@@ -71,18 +71,14 @@ const char* const ChrWalkMotionCtrl::kParamNames[kParamCount] = {
 };
 
 ChrWalkMotionCtrl::ChrWalkMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_states(allocator), m_requests(allocator), m_params(allocator) {}
+    : ChrMotionTableMember(allocator), m_states(allocator) {}
 
 ChrWalkMotionCtrl::~ChrWalkMotionCtrl() {
     m_states.Release();
-    m_requests.Release();
-    m_params.Release();
 }
 
 bool ChrWalkMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_states.BindStatePaths(network, kStatePaths, kStateCount);
     m_requests.Bind(network, kRequestNames, kRequestCount);
     m_params.Bind(network, kParamNames, kParamCount);

@@ -7,14 +7,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class ChrWalkMotionCtrl : public ChrMotionSubComponent {
+class ChrWalkMotionCtrl : public ChrMotionTableMember {
 public:
     enum State : zk_uint32 {
         kStateBasicMove,
@@ -69,8 +68,6 @@ public:
     // clamped to [-1, 1]; 0 when it or its horizontal part has no length.
     static zk_float32 GetSlopeAngle(const Vector4& velocity);
 
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
     zk_int32 GetLastActionState() const { return m_lastActionState; }
 
 private:
@@ -79,10 +76,6 @@ private:
     // The calculator's signed angle from the character's facing to the vector, in degrees.
     zk_float32 GetAngleTo(const Vector4& vector) const;
 
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
     MorphemeControlParamTable m_states;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
     zk_int32 m_lastActionState = 3;
 };

@@ -81,19 +81,10 @@ const char* const EnemyAttackMotionCtrl::kParamNames[kParamCount] = {
 };
 
 EnemyAttackMotionCtrl::EnemyAttackMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_requests(allocator), m_params(allocator) {}
-
-EnemyAttackMotionCtrl::~EnemyAttackMotionCtrl() {
-    m_requests.Release();
-    m_params.Release();
-    m_character = nullptr;
-    m_network = nullptr;
-}
+    : ChrMotionTableMember(allocator) {}
 
 bool EnemyAttackMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_requests.Clear();
     m_params.Clear();
     if (!m_requests.Bind(network, kRequestNames, kRequestCount)) return false;
@@ -107,8 +98,7 @@ bool EnemyAttackMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* n
 void EnemyAttackMotionCtrl::Unbind() {
     m_requests.Clear();
     m_params.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 void EnemyAttackMotionCtrl::GetBanking(zk_float32 turn, zk_float32* degrees, zk_float32* speed) {

@@ -10,14 +10,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class EnemyAttackMotionCtrl : public ChrMotionSubComponent {
+class EnemyAttackMotionCtrl : public ChrMotionTableMember {
 public:
     enum Request : zk_uint32 {
         kAttack,
@@ -58,7 +57,6 @@ public:
 
     // Both tables live on the allocator.
     explicit EnemyAttackMotionCtrl(ZKKR::ZKAllocator* allocator);
-    ~EnemyAttackMotionCtrl() override;
 
     // False without character or network, or when a table cannot be bound; then writes the
     // weapon category once.
@@ -75,14 +73,7 @@ public:
     static void GetTargetAngles(const Vector4& forward, const Vector4& difference, zk_float32* horizontal,
                                 zk_float32* vertical);
 
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
 
 private:
     void UpdateTarget();
-
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
 };

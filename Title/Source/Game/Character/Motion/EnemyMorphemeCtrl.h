@@ -8,23 +8,15 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrKindMorphemeCtrl.h"
 
-class EnemyMorphemeCtrl : public ChrMorphemeCtrl {
+class EnemyMorphemeCtrl : public ChrKindMorphemeCtrl {
 public:
     // How many members the enemy's order holds.
     static constexpr zk_uint32 kMemberCount = 13;
 
-    explicit EnemyMorphemeCtrl(ZKKR::ZKAllocator* allocator) : ChrMorphemeCtrl(allocator) {}
-    // Destroys the members (last first), then finalises as the base does.
-    ~EnemyMorphemeCtrl() override;
+    explicit EnemyMorphemeCtrl(ZKKR::ZKAllocator* allocator);
 
-    // The base's initialisation (false when it fails), then every member made in order; false,
-    // registering none, when one cannot be made (those made go back to the allocator). Otherwise
-    // they are bound in parallel and the answer is true only when every one bound.
-    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
-    // Destroys the members (last first), then finalises as the base does.
-    void Finalise() override;
     // An EnemyMorphemeNodeCtrl on the allocator.
     ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
 };

@@ -62,18 +62,14 @@ const char* const EnemyWalkMotionCtrl::kParamNames[kParamCount] = {
 };
 
 EnemyWalkMotionCtrl::EnemyWalkMotionCtrl(ZKKR::ZKAllocator* allocator)
-    : m_nodes(allocator), m_requests(allocator), m_params(allocator) {}
+    : ChrMotionTableMember(allocator), m_nodes(allocator) {}
 
 EnemyWalkMotionCtrl::~EnemyWalkMotionCtrl() {
     m_nodes.Release();
-    m_requests.Release();
-    m_params.Release();
 }
 
 bool EnemyWalkMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
-    if (character == nullptr || network == nullptr) return false;
-    m_character = character;
-    m_network = network;
+    if (!Attach(character, network)) return false;
     m_nodes.Clear();
     m_requests.Clear();
     m_params.Clear();
@@ -86,8 +82,7 @@ bool EnemyWalkMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* net
 
 void EnemyWalkMotionCtrl::Unbind() {
     m_nodes.Clear();
-    m_character = nullptr;
-    m_network = nullptr;
+    ChrMotionTableMember::Unbind();
 }
 
 void EnemyWalkMotionCtrl::Update(zk_float32 stepTime) {

@@ -12,14 +12,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionTableMember.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
-class EnemyWalkMotionCtrl : public ChrMotionSubComponent {
+class EnemyWalkMotionCtrl : public ChrMotionTableMember {
 public:
     enum Node : zk_uint32 {
         kNodeMove,
@@ -81,18 +80,12 @@ public:
     // 0.001 degrees), and the share of a full turn asked for (1.0 up to one).
     static void GetBanking(zk_float32 turn, zk_float32* degrees, zk_float32* speed);
 
-    const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
-    const MorphemeControlParamTable& GetParamTable() const { return m_params; }
     zk_int32 GetLastMoveState() const { return m_lastMoveState; }
 
 private:
     // The calculator's facing angle of the vector, in degrees (0 without a calculator).
     zk_float32 FacingDegrees(const Vector4& vector) const;
 
-    CharacterCtrl* m_character = nullptr;
-    MorphemeMotionCtrl* m_network = nullptr;
     MorphemeControlParamTable m_nodes;
-    MorphemeRequestTable m_requests;
-    MorphemeControlParamTable m_params;
     zk_int32 m_lastMoveState = 0;
 };

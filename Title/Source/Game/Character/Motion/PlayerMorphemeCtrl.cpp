@@ -1,11 +1,7 @@
 #include "Title/Source/Game/Character/Motion/PlayerMorphemeCtrl.h"
 
 #include <cmath>
-#include <new>
 
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
-#include "ClassLibrary/Core/Util/PODVector.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
@@ -30,40 +26,26 @@
 
 namespace PlayerMorphemeCtrlDetail {
 
-typedef ChrMotionSubComponent* (*MemberMaker)(ZKKR::ZKAllocator* allocator);
-
-template <class Member>
-ChrMotionSubComponent* Make(ZKKR::ZKAllocator* allocator) {
-    return new (allocator) Member(allocator);
-}
-
-// The damage member holds vectors the network reads in blocks of four floats.
-ChrMotionSubComponent* MakeDamage(ZKKR::ZKAllocator* allocator) {
-    return new (std::align_val_t{16}, allocator) ChrDamageMotionCtrl(allocator);
-}
-
-ChrMotionSubComponent* MakePassiveAction(ZKKR::ZKAllocator* allocator) {
-    return new (allocator) ChrPassiveActionMotionCtrl();
-}
+using K = ChrKindMorphemeCtrl;
 
 // The player's order.
-constexpr MemberMaker kMembers[PlayerMorphemeCtrl::kMemberOrderCount] = {
-    &Make<PlayerStartUpMotionCtrl>,
-    &Make<ChrConditionMotionCtrl>,
-    &Make<ChrWalkMotionCtrl>,
-    &Make<ChrAttackMotionCtrl>,
-    &Make<ChrJumpMotionCtrl>,
-    &Make<ChrPartialIkMotionCtrl>,
-    &MakePassiveAction,
-    &Make<ChrDodgeMotionCtrl>,
-    &Make<ChrLadderMotionCtrl>,
-    &MakeDamage,
-    &Make<ChrRopeMotionCtrl>,
-    &Make<ChrGuardMotionCtrl>,
-    &Make<ChrGrabMotionCtrl>,
-    &Make<ChrEventActionMotionCtrl>,
-    &Make<ChrItemMotionCtrl>,
-    &Make<ChrHitBackMotionCtrl>,
+constexpr K::MemberMaker kMembers[PlayerMorphemeCtrl::kMemberOrderCount] = {
+    &K::Make<PlayerStartUpMotionCtrl>,
+    &K::Make<ChrConditionMotionCtrl>,
+    &K::Make<ChrWalkMotionCtrl>,
+    &K::Make<ChrAttackMotionCtrl>,
+    &K::Make<ChrJumpMotionCtrl>,
+    &K::Make<ChrPartialIkMotionCtrl>,
+    &K::MakePlain<ChrPassiveActionMotionCtrl>,
+    &K::Make<ChrDodgeMotionCtrl>,
+    &K::Make<ChrLadderMotionCtrl>,
+    &K::MakeAligned<ChrDamageMotionCtrl>,
+    &K::Make<ChrRopeMotionCtrl>,
+    &K::Make<ChrGuardMotionCtrl>,
+    &K::Make<ChrGrabMotionCtrl>,
+    &K::Make<ChrEventActionMotionCtrl>,
+    &K::Make<ChrItemMotionCtrl>,
+    &K::Make<ChrHitBackMotionCtrl>,
 };
 
 // A value within this of 0 counts as zero.
@@ -71,40 +53,8 @@ constexpr zk_float32 kZero = 1.1920929e-7f;
 
 }  // namespace PlayerMorphemeCtrlDetail
 
-PlayerMorphemeCtrl::~PlayerMorphemeCtrl() {
-    DestroyComponents();
-}
-
-bool PlayerMorphemeCtrl::Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) {
-    using namespace PlayerMorphemeCtrlDetail;
-    if (!ChrMorphemeCtrl::Initialise(character, motion)) return false;
-    ZKKR::ZKAllocator* allocator = GetAllocator();
-    ZKUT::PODVector<ChrMotionSubComponent*> made(ZKKR::GetTemporaryAllocator());
-    bool all = made.TryReserveElements(kMemberCount);
-    for (zk_uint32 i = 0; all && i < kMemberOrderCount; ++i) {
-        if (kMembers[i] == nullptr) continue;
-        ChrMotionSubComponent* member = kMembers[i](allocator);
-        if (member == nullptr) {
-            all = false;
-            break;
-        }
-        made.push_back(member);
-    }
-    if (!all) {
-        // None is registered: those already made go back to the allocator unbound.
-        for (zk_size_t i = made.size(); i > 0; --i) ZKKR::DeleteObject(made[i - 1], allocator);
-        made.Destroy();
-        return false;
-    }
-    const bool bound = InitialiseComponents(made.data(), static_cast<zk_uint32>(made.size()));
-    made.Destroy();
-    return bound;
-}
-
-void PlayerMorphemeCtrl::Finalise() {
-    DestroyComponents();
-    ChrMorphemeCtrl::Finalise();
-}
+PlayerMorphemeCtrl::PlayerMorphemeCtrl(ZKKR::ZKAllocator* allocator)
+    : ChrKindMorphemeCtrl(allocator, PlayerMorphemeCtrlDetail::kMembers, kMemberOrderCount) {}
 
 ChrMorphemeNodeCtrl* PlayerMorphemeCtrl::CreateNodeCtrl(ZKKR::ZKAllocator* allocator) {
     return new (allocator) PlayerMorphemeNodeCtrl(allocator);

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrKindMorphemeCtrl.h"
 
-class PlayerMorphemeCtrl : public ChrMorphemeCtrl {
+class PlayerMorphemeCtrl : public ChrKindMorphemeCtrl {
 public:
     // The members' places in the player's order, and how many of them are made.
     static constexpr zk_uint32 kMemberOrderCount = 16;
@@ -20,16 +20,8 @@ public:
     static constexpr zk_uint8 kUnturnedRollKind = 3;
     static constexpr zk_int32 kDodgeTurnPriority = 0;
 
-    explicit PlayerMorphemeCtrl(ZKKR::ZKAllocator* allocator) : ChrMorphemeCtrl(allocator) {}
-    // Destroys the members (last first), then finalises as the base does.
-    ~PlayerMorphemeCtrl() override;
+    explicit PlayerMorphemeCtrl(ZKKR::ZKAllocator* allocator);
 
-    // The base's initialisation (false when it fails), then every member made in order; false,
-    // registering none, when one cannot be made. Otherwise they are bound in parallel and the
-    // answer is true only when every one bound (all stay registered either way).
-    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
-    // Destroys the members (last first), then finalises as the base does.
-    void Finalise() override;
     // A PlayerMorphemeNodeCtrl on the allocator.
     ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
     // While the dodge state byte is active with its node flag and the roll kind is not 3, asks for

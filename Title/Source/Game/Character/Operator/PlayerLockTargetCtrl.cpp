@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
@@ -46,7 +47,7 @@ zk_float32 RowFloat(const void* row, zk_uint32 offset) {
     return value;
 }
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using ZKVectorHelpers::Dot3;
 
 Vector4 Sub3(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 
@@ -318,7 +319,8 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
         // while they run.
         TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
         if (targets != nullptr) targets->SetReadersActive(true);
-        MtTaskWorkerPool* pool = GameWorld::GetTaskWorkerPool();
+        // Few records are graded sooner here than the workers could start on them.
+        MtTaskWorkerPool* pool = m_gradedCount >= m_poolGradingFrom ? GameWorld::GetTaskWorkerPool() : nullptr;
         m_ranOnPool = pool != nullptr && pool->Execute(&list, nullptr, 0x7FFFFFFF, true);
         if (!m_ranOnPool) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         if (targets != nullptr) targets->SetReadersActive(false);

@@ -5,7 +5,9 @@
 //
 // Cost per update: the gathering walks the target manager's range once and keeps an ordered set
 // (O(n log n)); the merge into the record list is one linear walk; grading is one task per record,
-// at most as many as fit into one 6144-byte task buffer (the surplus keeps last frame's data).
+// at most as many as fit into one 6144-byte task buffer (the surplus keeps last frame's data). The
+// tasks go to the task workers only from kPoolGradingFrom records on: below that the calling
+// thread grades faster than any pool can (the lock-on benchmark), so it grades them itself.
 // The tasks write only their own record and read the camera manager, the target manager, the
 // parameter tables and the physics world, whose queries are serialised behind its query lock.
 // Everything else runs on the main thread.
@@ -50,6 +52,12 @@ public:
     static constexpr zk_int32 kInputBitLockToggle = 13;
     // The collision filter of the line-of-sight ray.
     static constexpr zk_uint32 kOcclusionFilter = 31;
+    // The records from which the grading tasks go to the task workers. A task is a fraction of a
+    // microsecond and its ray takes the physics world's query lock, so a pool of two workers is
+    // still 1.7 times slower than the calling thread with the 38 records the task buffer holds
+    // at most (PlayerLockTargetCtrlBench): the grading stays on the calling thread at every
+    // count the buffer allows.
+    static constexpr zk_int32 kPoolGradingFrom = 64;
 
     explicit PlayerLockTargetCtrl(ZKKR::ZKAllocator* allocator);
 
@@ -70,6 +78,10 @@ public:
     zk_int32 GetGradedCount() const { return m_gradedCount; }
     // Whether the last update ran its tasks on the worker pool.
     bool RanOnPool() const { return m_ranOnPool; }
+    // The records from which the grading goes to the pool (kPoolGradingFrom unless set); the
+    // grading is the same either way.
+    void SetPoolGradingFrom(zk_int32 records) { m_poolGradingFrom = records; }
+    zk_int32 GetPoolGradingFrom() const { return m_poolGradingFrom; }
 
 private:
     void ChooseLockOnParams();
@@ -90,5 +102,6 @@ private:
     zk_uint8 m_engageRequest = 0;
     const MapGameBrightManager* m_brightManager = nullptr;
     zk_int32 m_gradedCount = 0;
+    zk_int32 m_poolGradingFrom = kPoolGradingFrom;
     bool m_ranOnPool = false;
 };

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -13,16 +14,20 @@ namespace ChrClothCtrlDetail {
 
 // The byte at the offset, or false when it lies outside the row.
 bool ReadByte(const zk_uint8* row, zk_size_t size, zk_size_t offset, zk_uint8* out) {
-    if (row == nullptr || offset >= size) return false;
-    *out = row[offset];
+    ZKUT::ZKSpanReader reader(row, size);
+    reader.Seek(offset);
+    const zk_uint8 value = reader.ReadU8();
+    if (reader.HasFailed()) return false;
+    *out = value;
     return true;
 }
 
 bool ReadInt32(const zk_uint8* row, zk_size_t size, zk_size_t offset, zk_int32* out) {
-    if (row == nullptr || size < 4 || offset > size - 4) return false;
-    const zk_uint32 value = zk_uint32{row[offset]} | zk_uint32{row[offset + 1]} << 8 |
-                            zk_uint32{row[offset + 2]} << 16 | zk_uint32{row[offset + 3]} << 24;
-    *out = static_cast<zk_int32>(value);
+    ZKUT::ZKSpanReader reader(row, size);
+    reader.Seek(offset);
+    const zk_int32 value = reader.ReadI32LE();
+    if (reader.HasFailed()) return false;
+    *out = value;
     return true;
 }
 

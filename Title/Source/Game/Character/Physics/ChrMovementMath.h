@@ -9,18 +9,15 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace ChrMovementMath {
 
 inline zk_float32 Dot(const Vector4& a, const Vector4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
-inline Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-inline zk_float32 Length(const Vector4& v) {
-    return std::sqrt(Dot(v, v));
-}
+using ZKVectorHelpers::Cross;
+using ZKVectorHelpers::Length;
 inline zk_float32 HorizontalLength(const Vector4& v) {
     return std::sqrt(v.x * v.x + v.z * v.z);
 }

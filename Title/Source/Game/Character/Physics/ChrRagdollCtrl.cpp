@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Platform/Havok/hkpPhysicsData.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Physics/HavokPhysicsData.h"
@@ -38,9 +39,7 @@ bool IsOnMode(zk_int32 mode) {
     return mode == 2 || mode == 3;
 }
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using ZKVectorHelpers::Dot3;
 
 Vector4 Cross3(const Vector4& a, const Vector4& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -60,9 +61,7 @@ using ChrMovementMath::Subtract;
 zk_float32 Read(const void* row, ParamRowField<zk_float32> field) {
     return row != nullptr ? ReadRow(row, field) : 0.0f;
 }
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) {
-    return a + t * (b - a);
-}
+using ZKVectorHelpers::Lerp;
 // The move and turn inputs' length after scaling: an input longer than 1 is divided down to it.
 zk_float32 ScaleInput(Vector4* input) {
     const zk_float32 x = EnemyMovementCtrl::kInputScale * input->x;

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -56,9 +57,7 @@ constexpr zk_uint8 kPartTypeObjectB = 5;
 constexpr zk_uint32 kWallHitPartValue = 100;
 constexpr zk_uint8 kReactionKindPassable = 5;
 
-zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) {
-    return a + t * (b - a);
-}
+using ZKVectorHelpers::Lerp;
 zk_float32 Clamp01(zk_float32 x) {
     return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
 }

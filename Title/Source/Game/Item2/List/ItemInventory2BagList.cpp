@@ -4,7 +4,6 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
@@ -27,10 +26,7 @@ const CharacterManager* Characters() {
 namespace IIBD = ItemInventory2BagListDetail;
 
 ItemInventory2BagList::ItemInventory2BagList(ZKKR::ZKAllocator* allocator, ItemParamCursor* cursor)
-    : ItemInventory2ListBase(cursor), m_allocator(allocator) {
-    for (InventoryEntry& entry : m_entries) entry = InventoryEntry{};
-    for (zk_int32 i = 0; i < kEntryCount; ++i) m_entries[i].recordIndex = static_cast<zk_int16>(i);
-}
+    : ItemInventory2BagPool(allocator, cursor) {}
 
 ItemInventory2BagList::~ItemInventory2BagList() = default;
 
@@ -63,27 +59,13 @@ ItemInventory2BagList::GroupOfCode ItemInventory2BagList::GroupOf(zk_int32 code)
     return {};
 }
 
-void ItemInventory2BagList::ClearEntry(InventoryEntry* entry) {
-    const zk_int16 index = entry->recordIndex;
-    *entry = InventoryEntry{};
-    entry->recordIndex = index;
-}
-
 bool ItemInventory2BagList::Reset(zk_uint8* block) {
-    for (InventoryEntry& entry : m_entries) ClearEntry(&entry);
+    ResetPool(block);
     for (InventoryEntry*& slot : m_slots) slot = nullptr;
-    m_freeCount = kEntryCount;
-    for (zk_int32 i = 0; i < kEntryCount; ++i) {
-        m_entries[i].next = &m_entries[(i + 1) % kEntryCount];
-        m_entries[i].previous = &m_entries[(i + kEntryCount - 1) % kEntryCount];
-    }
-    m_freeFirst = &m_entries[0];
     m_pendingFlags = 0;
-    m_block = block;
     m_ordinary.used = 0;
     m_origin2.used = 0;
     m_warehouse.used = 0;
-    m_lastAdded = nullptr;
     m_pendingCount = 0;
     m_pendingItem = -1;
     m_pendingArrow = -1;
@@ -161,10 +143,8 @@ zk_int32 ItemInventory2BagList::PropertyCodeOf(zk_int32 itemId) const {
 }
 
 ItemInventory2EachList* ItemInventory2BagList::ListOfCode(zk_int32 code) {
-    if (m_cursor == nullptr || code < 0) return nullptr;
-    m_cursor->SelectMenuCategory(code);
-    const void* row = m_cursor->MenuCategoryRow();
-    if (row == nullptr || (m_cursor->GetFlags() & ItemParamCursor::kMenuCategoryById) == 0) return nullptr;
+    const void* row = code >= 0 ? MenuCategoryRowOf(code) : nullptr;
+    if (row == nullptr) return nullptr;
     const zk_uint8 number = ReadRow(row, MenuCategoryIconRow::kBagList);
     if (number == 255) return nullptr;
     const GroupOfCode group = GroupOf(code);
@@ -175,10 +155,8 @@ ItemInventory2EachList* ItemInventory2BagList::ListOfCode(zk_int32 code) {
 }
 
 ItemInventory2EachList* ItemInventory2BagList::WarehouseOfCode(zk_int32 code) {
-    if (m_cursor == nullptr || !IsWarehouseCode(code)) return nullptr;
-    m_cursor->SelectMenuCategory(code);
-    const void* row = m_cursor->MenuCategoryRow();
-    if (row == nullptr || (m_cursor->GetFlags() & ItemParamCursor::kMenuCategoryById) == 0) return nullptr;
+    const void* row = IsWarehouseCode(code) ? MenuCategoryRowOf(code) : nullptr;
+    if (row == nullptr) return nullptr;
     const zk_uint8 number = ReadRow(row, MenuCategoryIconRow::kBagList);
     return number == 0 && m_initialised[kWarehouseGroup][0] ? &m_warehouseList[0] : nullptr;
 }
@@ -208,10 +186,6 @@ InventoryEntry* ItemInventory2BagList::GetFirstEntry(zk_int32 propertyIndex) {
     return list != nullptr ? list->GetFirst() : nullptr;
 }
 
-InventoryEntry* ItemInventory2BagList::GetOwnEntry(zk_int32 recordIndex) {
-    return recordIndex >= 0 && recordIndex < kEntryCount ? &m_entries[recordIndex] : nullptr;
-}
-
 // ---- The free ring and the counters
 
 ItemInventory2BagList::Counter& ItemInventory2BagList::CounterOf(const InventoryEntry* entry) {
@@ -219,41 +193,15 @@ ItemInventory2BagList::Counter& ItemInventory2BagList::CounterOf(const Inventory
     return entry->origin == 2 ? m_origin2 : m_ordinary;
 }
 
-void ItemInventory2BagList::UnlinkFree(InventoryEntry* entry) {
-    if (entry->next == entry) {
-        m_freeFirst = nullptr;
-    } else {
-        if (m_freeFirst == entry) m_freeFirst = entry->next;
-        entry->previous->next = entry->next;
-        entry->next->previous = entry->previous;
-    }
-    --m_freeCount;
-    ClearEntry(entry);
-}
-
 InventoryEntry* ItemInventory2BagList::TakeEntry(Counter& counter) {
-    InventoryEntry* entry = m_freeFirst;
-    if (entry == nullptr) return nullptr;
-    ++counter.used;
-    UnlinkFree(entry);
+    InventoryEntry* entry = TakeFree();
+    if (entry != nullptr) ++counter.used;
     return entry;
 }
 
 void ItemInventory2BagList::ReleaseTo(InventoryEntry* entry, Counter& counter) {
     if (counter.used > 0) --counter.used;
-    ++m_freeCount;
-    ClearEntry(entry);
-    if (m_freeFirst == nullptr) {
-        entry->next = entry;
-        entry->previous = entry;
-        m_freeFirst = entry;
-        return;
-    }
-    // Before the first: freed entries are handed out again last.
-    entry->next = m_freeFirst;
-    entry->previous = m_freeFirst->previous;
-    m_freeFirst->previous->next = entry;
-    m_freeFirst->previous = entry;
+    ReturnFree(entry);
 }
 
 void ItemInventory2BagList::ReleaseEntry(InventoryEntry* entry) {
@@ -363,19 +311,8 @@ bool ItemInventory2BagList::FindEntry(InventoryEntry** out, const ItemSearchRequ
 void ItemInventory2BagList::CountPieces(zk_int32& pieces, zk_int32& entries, zk_int32 itemId, zk_uint8 scope) {
     pieces = 0;
     entries = 0;
-    if (ItemInventory2EachList* list = (scope & 3u) != 0 ? RouteList(itemId) : nullptr) {
-        if ((scope & 3u) == 3u) {
-            list->CountInList(pieces, entries, itemId);
-        } else if ((scope & 2u) != 0) {
-            list->CountInSlots(pieces, entries, itemId);
-        } else {
-            zk_int32 slotPieces = 0, slotEntries = 0;
-            list->CountInList(pieces, entries, itemId);
-            list->CountInSlots(slotPieces, slotEntries, itemId);
-            pieces -= slotPieces;
-            entries -= slotEntries;
-        }
-    }
+    if (const ItemInventory2EachList* list = (scope & 3u) != 0 ? RouteList(itemId) : nullptr)
+        CountInScope(*list, pieces, entries, itemId, scope);
     if ((scope & 4u) != 0) m_warehouseList[0].CountInList(pieces, entries, itemId);
 }
 
@@ -428,20 +365,6 @@ zk_int32 ItemInventory2BagList::RemoveCount(ItemInventory2EachList* list, Invent
     list->ClearRecord(entry);
     ReleaseEntry(entry);
     return left;
-}
-
-void ItemInventory2BagList::RemoveItemFromList(ItemInventory2EachList* list, zk_int32 itemId, zk_int32 count) {
-    if (list == nullptr) return;
-    while (count > 0) {
-        InventoryEntry* entry = nullptr;
-        ItemSearchRequest search;
-        search.itemId = itemId;
-        search.mode = 3;
-        search.scope = 3;
-        list->Find(&entry, search);
-        if (entry == nullptr) return;
-        count = RemoveCount(list, entry, count);
-    }
 }
 
 void ItemInventory2BagList::RemoveByItemId(zk_int32 itemId, zk_int32 count) {
@@ -555,7 +478,7 @@ zk_int32 ItemInventory2BagList::GetMovableCount(zk_int32 recordIndex) {
     return movable < 0 ? 0 : movable;
 }
 
-// ---- Restoring and purging
+// ---- Restoring
 
 void ItemInventory2BagList::RestoreEntry(const zk_uint8* record, zk_int32 recordIndex) {
     InventoryEntry* entry = GetOwnEntry(recordIndex);
@@ -585,16 +508,6 @@ void ItemInventory2BagList::RestoreEntry(const zk_uint8* record, zk_int32 record
         ToggleWarehouse(recordIndex);
     }
     m_lastAdded = entry;
-}
-
-void ItemInventory2BagList::PurgeGranted(const GrantedItemSet& granted) {
-    const zk_int32 count = granted.GetElementCount();
-    for (InventoryEntry& entry : m_entries) {
-        if (entry.itemId <= 0 || entry.origin != 1) continue;
-        bool listed = false;
-        for (zk_int32 i = 0; i < count && !listed; ++i) listed = granted.GetElement(i).itemId == entry.itemId;
-        if (!listed) RemoveFromEntry(entry.recordIndex, 1);
-    }
 }
 
 void ItemInventory2BagList::BuildAddRequest(ItemAddRequest& out, zk_int32 recordIndex, zk_int32 count) {

@@ -1,26 +1,23 @@
 // ItemInventory2BagList: everything the player carries and the warehouse. A fixed pool of 3840
-// entries (record index = pool position = saved record number), relinked between a circular free
-// ring and the 25 per-kind lists; three capacity counters (ordinary 1788, origin 2 4, warehouse
-// 2048); the 42 equipment-slot references with the quick item and spell selections and the
-// pending-use records. Every change is written into the saved block at once, so the block is always
-// the bag's state; slot changes are also told to the local player's equipment when there is one.
-// Adds and removals relink entries and never allocate; routing costs two cached row look-ups.
-// Main thread only; Reset must run before the first add.
+// entries (record index = pool position = saved record number; the pool and its free ring are the
+// ones the coffer has too, ItemInventory2PooledList), relinked between the free ring and the 25
+// per-kind lists; three capacity counters (ordinary 1788, origin 2 4, warehouse 2048); the 42
+// equipment-slot references with the quick item and spell selections and the pending-use records.
+// Every change is written into the saved block at once, so the block is always the bag's state;
+// slot changes are also told to the local player's equipment when there is one. Adds and removals
+// relink entries and never allocate; routing costs two cached row look-ups. Main thread only;
+// Reset must run before the first add.
 #pragma once
 
-#include "Title/Source/Game/Item2/ItemDetailRecord.h"
-#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
-#include "Title/Source/Game/Item2/List/ItemInventory2ListBase.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2Lists.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2PooledList.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
-class GrantedItemSet;
 
-class ItemInventory2BagList : public ItemInventory2ListBase {
+class ItemInventory2BagList : public ItemInventory2BagPool {
 public:
-    static constexpr zk_int32 kEntryCount = 3840;
     static constexpr zk_int32 kSavedBlockSize = 65724;
     static constexpr zk_int32 kSelectedQuickItemOffset = 61440;
     static constexpr zk_int32 kSelectedSpellOffset = 61441;
@@ -49,11 +46,8 @@ public:
     bool Reset(zk_uint8* block);
 
     // ---- Virtual operations
-    InventoryEntry* GetEntry(zk_int32 recordIndex) override { return GetOwnEntry(recordIndex); }
-    InventoryEntry* GetOwnEntry(zk_int32 recordIndex) override;
     // The detail record of an own entry in use, filled again; null for any other index.
     ItemDetailRecord* BuildItemDetail(zk_int32 recordIndex) override;
-    InventoryEntry* FindEquippedEntry(zk_int32 characterSlot) override { return GetEquippedEntry(characterSlot); }
     InventoryEntry* GetEquippedEntry(zk_int32 characterSlot) override;
     void AddItem(const ItemAddRequest& request) override;
     void RemoveByItemId(zk_int32 itemId, zk_int32 count) override;
@@ -63,12 +57,10 @@ public:
     zk_int32 CountListEntries(zk_int32 propertyIndex) override;
     zk_int32 GetSlotGroupSize(zk_int32 group) override;
     zk_int32 GetRoomLeft(zk_int32 n) override;
-    bool HasRoom(zk_int32 n) override { return GetRoomLeft(n) != 0; }
     InventoryEntry* GetSelectedQuickItem() override;
     void SetSlotRecordIndex(zk_int32 slot, zk_int32 recordIndex) override;
     void NotifyArrowSlot(zk_int32 slot, zk_int32 itemId, zk_int32 count) override;
     void NotifyItemSlot(zk_int32 slot, zk_int32 itemId, zk_int32 count) override;
-    bool OwnsRecordIndex(zk_int32 recordIndex) const override { return recordIndex >= 0 && recordIndex < kEntryCount; }
 
     // ---- Routing, adding, removing, the warehouse
     // The property code the item is kept under (its ItemTypeParam kind and rows); -1 for none.
@@ -84,14 +76,11 @@ public:
     void MoveCount(zk_int32 recordIndex, zk_int32 count);
     void AddToWarehouse(InventoryEntry* source, zk_int32 count);
     zk_int32 GetMovableCount(zk_int32 recordIndex);
-    zk_int32 RemoveCount(ItemInventory2EachList* list, InventoryEntry* entry, zk_int32 count);
-    void RemoveItemFromList(ItemInventory2EachList* list, zk_int32 itemId, zk_int32 count);
+    zk_int32 RemoveCount(ItemInventory2EachList* list, InventoryEntry* entry, zk_int32 count) override;
     void RestoreEntry(const zk_uint8* record, zk_int32 recordIndex);
-    void PurgeGranted(const GrantedItemSet& granted);
     bool HasRoomFor(const ItemAddRequest& request, zk_int32 n);
     zk_int32 GetRoomLeftFor(const ItemAddRequest& request, zk_int32 n);
     InventoryEntry* GetFirstEntry(zk_int32 propertyIndex);
-    InventoryEntry* GetLastAdded() const { return m_lastAdded; }
     void BuildAddRequest(ItemAddRequest& out, zk_int32 recordIndex, zk_int32 count);
     void RemoveOneOnUse(zk_int32 itemId);
 
@@ -180,7 +169,6 @@ public:
     const Counter& GetWarehouseCounter() const { return m_warehouse; }
     ItemInventory2EachList* GetList(zk_int32 group, zk_int32 number);
     static zk_int32 GetGroupSize(zk_int32 group);
-    InventoryEntry* GetFreeFirst() const { return m_freeFirst; }
     // The list that MenuCategoryIconParam row `code` names in its group, or null.
     ItemInventory2EachList* ListOfCode(zk_int32 code);
     // The warehouse list when the MenuCategoryIconParam row of the warehouse code names it.
@@ -198,12 +186,10 @@ private:
     Counter& CounterOf(const InventoryEntry* entry);
     // Puts a taken entry back on the ring, off the counter it was taken from; clears it.
     void ReleaseTo(InventoryEntry* entry, Counter& counter);
-    void UnlinkFree(InventoryEntry* entry);
     // Unlinks an entry from its list and joins its neighbours (the entry itself is kept).
     void UnlinkFromList(ItemInventory2EachList* list, InventoryEntry* entry);
     // The inventory slot holding the entry (first in the range of the list's property), or -1.
     zk_int32 SlotOfEntry(const InventoryEntry* entry) const;
-    static void ClearEntry(InventoryEntry* entry);
     void WriteByte(zk_int32 offset, zk_uint8 value);
     // The spell at position p (0-13), or null.
     InventoryEntry* Spell(zk_int32 position) const;
@@ -211,12 +197,7 @@ private:
     zk_int32 ArrangeSpell(zk_int32 position, zk_int32 recordIndex, zk_int32 itemId);
     const zk_uint8* ItemBytes(zk_int32 itemId) const;
 
-    ZKKR::ZKAllocator* m_allocator;
-    InventoryEntry m_entries[kEntryCount];
-    InventoryEntry* m_freeFirst = nullptr;
     InventoryEntry* m_slots[kBagSlotCount] = {};
-    InventoryEntry* m_lastAdded = nullptr;
-    ItemDetailRecord m_detail{};
     ItemInventory2EquipList m_weaponLists[15];
     ItemInventory2EquipList m_armorLists[4];
     ItemInventory2EquipList m_ringList[1];
@@ -229,7 +210,6 @@ private:
     Counter m_ordinary{0, 1788};
     Counter m_origin2{0, 4};
     Counter m_warehouse{0, 2048};
-    zk_uint8* m_block = nullptr;
     zk_uint8 m_pendingFlags = 0;
     zk_uint8 m_selectedQuickItem = kNoSelection;
     zk_uint8 m_selectedSpell = kNoSelection;

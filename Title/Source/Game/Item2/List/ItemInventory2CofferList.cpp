@@ -2,31 +2,19 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
 
 ItemInventory2CofferList::ItemInventory2CofferList(ZKKR::ZKAllocator* allocator, ItemParamCursor* cursor)
-    : ItemInventory2ListBase(cursor), m_allocator(allocator) {
-    for (zk_int32 i = 0; i < kEntryCount; ++i) m_entries[i].recordIndex = static_cast<zk_int16>(kFirstRecordIndex + i);
-}
+    : ItemInventory2CofferPool(allocator, cursor) {}
 
 ItemInventory2CofferList::~ItemInventory2CofferList() = default;
 
 bool ItemInventory2CofferList::Reset(zk_uint8* block) {
-    for (zk_int32 i = 0; i < kEntryCount; ++i) {
-        m_entries[i] = InventoryEntry{};
-        m_entries[i].recordIndex = static_cast<zk_int16>(kFirstRecordIndex + i);
-        m_entries[i].next = &m_entries[(i + 1) % kEntryCount];
-        m_entries[i].previous = &m_entries[(i + kEntryCount - 1) % kEntryCount];
-    }
+    ResetPool(block);
     for (InventoryEntry*& slot : m_gestureSlots) slot = nullptr;
-    m_freeCount = kEntryCount;
-    m_freeFirst = &m_entries[0];
-    m_block = block;
-    m_lastAdded = nullptr;
     m_itemList.Initialize(m_cursor, {}, nullptr, 0, 0, 1);
     m_gestureList.Initialize(m_cursor, {}, nullptr, 0, 0, 1);
     m_itemListInitialised = false;
@@ -52,10 +40,6 @@ bool ItemInventory2CofferList::Reset(zk_uint8* block) {
     return true;
 }
 
-InventoryEntry* ItemInventory2CofferList::GetOwnEntry(zk_int32 recordIndex) {
-    return OwnsRecordIndex(recordIndex) ? &m_entries[recordIndex - kFirstRecordIndex] : nullptr;
-}
-
 InventoryEntry* ItemInventory2CofferList::GetGestureSlot(zk_int32 slot) const {
     return IsGestureSlot(slot) ? m_gestureSlots[slot - kFirstGestureSlot] : nullptr;
 }
@@ -65,11 +49,8 @@ InventoryEntry* ItemInventory2CofferList::GetEquippedEntry(zk_int32 characterSlo
 }
 
 ItemInventory2NormalList* ItemInventory2CofferList::ListOfCode(zk_int32 code) {
-    if (m_cursor == nullptr) return nullptr;
-    m_cursor->SelectMenuCategory(code);
-    const void* row = m_cursor->MenuCategoryRow();
-    if (row == nullptr || (m_cursor->GetFlags() & ItemParamCursor::kMenuCategoryById) == 0) return nullptr;
-    if (ReadRow(row, MenuCategoryIconRow::kCofferList) != 0) return nullptr;
+    const void* row = MenuCategoryRowOf(code);
+    if (row == nullptr || ReadRow(row, MenuCategoryIconRow::kCofferList) != 0) return nullptr;
     if (IsItemCode(code)) return m_itemListInitialised ? &m_itemList : nullptr;
     if (IsGestureCode(code)) return m_gestureListInitialised ? &m_gestureList : nullptr;
     return nullptr;
@@ -100,45 +81,6 @@ void ItemInventory2CofferList::SetSlotRecordIndex(zk_int32 slot, zk_int32 record
     ZKUT::StoreLittleEndian16(m_block + kSlotRecordIndexOffset + 2 * slot, value);
 }
 
-// ---- The free ring
-
-void ItemInventory2CofferList::UnlinkFree(InventoryEntry* entry) {
-    if (entry->next == entry) {
-        m_freeFirst = nullptr;
-    } else {
-        if (m_freeFirst == entry) m_freeFirst = entry->next;
-        entry->previous->next = entry->next;
-        entry->next->previous = entry->previous;
-    }
-    --m_freeCount;
-    const zk_int16 index = entry->recordIndex;
-    *entry = InventoryEntry{};
-    entry->recordIndex = index;
-}
-
-InventoryEntry* ItemInventory2CofferList::TakeEntry() {
-    InventoryEntry* entry = m_freeFirst;
-    if (entry != nullptr) UnlinkFree(entry);
-    return entry;
-}
-
-void ItemInventory2CofferList::ReleaseEntry(InventoryEntry* entry) {
-    const zk_int16 index = entry->recordIndex;
-    *entry = InventoryEntry{};
-    entry->recordIndex = index;
-    ++m_freeCount;
-    if (m_freeFirst == nullptr) {
-        entry->next = entry;
-        entry->previous = entry;
-        m_freeFirst = entry;
-        return;
-    }
-    entry->next = m_freeFirst;
-    entry->previous = m_freeFirst->previous;
-    m_freeFirst->previous->next = entry;
-    m_freeFirst->previous = entry;
-}
-
 // ---- Adding and finding
 
 void ItemInventory2CofferList::AddItem(const ItemAddRequest& request) {
@@ -152,11 +94,11 @@ void ItemInventory2CofferList::AddNew(ItemAddRequest& request) {
     if (request.itemId == 0) return;
     while (request.count > 0) {
         if (m_freeFirst == nullptr) return;
-        InventoryEntry* entry = TakeEntry();
+        InventoryEntry* entry = TakeFree();
         ItemInventory2NormalList* list = RouteList(request.itemId);
         const zk_int16 before = request.count;
         if (list == nullptr || list->Add(entry, request).entry == nullptr) {
-            ReleaseEntry(entry);
+            ReturnFree(entry);
             return;
         }
         m_lastAdded = entry;
@@ -174,19 +116,7 @@ bool ItemInventory2CofferList::FindEntry(InventoryEntry** out, const ItemSearchR
 void ItemInventory2CofferList::CountPieces(zk_int32& pieces, zk_int32& entries, zk_int32 itemId, zk_uint8 scope) {
     pieces = 0;
     entries = 0;
-    ItemInventory2NormalList* list = RouteList(itemId);
-    if (list == nullptr) return;
-    if ((scope & 3u) == 3u) {
-        list->CountInList(pieces, entries, itemId);
-    } else if ((scope & 2u) != 0) {
-        list->CountInSlots(pieces, entries, itemId);
-    } else if ((scope & 1u) != 0) {
-        zk_int32 slotPieces = 0, slotEntries = 0;
-        list->CountInList(pieces, entries, itemId);
-        list->CountInSlots(slotPieces, slotEntries, itemId);
-        pieces -= slotPieces;
-        entries -= slotEntries;
-    }
+    if (const ItemInventory2NormalList* list = RouteList(itemId)) CountInScope(*list, pieces, entries, itemId, scope);
 }
 
 zk_int32 ItemInventory2CofferList::CountPiecesOnly(zk_int32 itemId, zk_uint8 scope) {
@@ -217,23 +147,12 @@ zk_int32 ItemInventory2CofferList::RemoveCount(ItemInventory2EachList* list, Inv
     if (entry->next != nullptr) entry->next->previous = entry->previous;
     const zk_int32 left = count - entry->GetPieces();
     list->ClearRecord(entry);
-    ReleaseEntry(entry);
+    ReturnFree(entry);
     return left;
 }
 
 void ItemInventory2CofferList::RemoveByItemId(zk_int32 itemId, zk_int32 count) {
-    ItemInventory2NormalList* list = RouteList(itemId);
-    if (list == nullptr) return;
-    while (count > 0) {
-        InventoryEntry* entry = nullptr;
-        ItemSearchRequest search;
-        search.itemId = itemId;
-        search.mode = 3;
-        search.scope = 3;
-        list->Find(&entry, search);
-        if (entry == nullptr) return;
-        count = RemoveCount(list, entry, count);
-    }
+    RemoveItemFromList(RouteList(itemId), itemId, count);
 }
 
 zk_int32 ItemInventory2CofferList::RemoveFromEntry(zk_int32 recordIndex, zk_int32 count) {
@@ -282,7 +201,7 @@ void ItemInventory2CofferList::NotifyGestureSlot(zk_int32 slot, zk_int32 itemId)
     data->SetSlotItemById(slot + 2, item != nullptr ? ReadRow(item, ItemParamRow::kGestureParamId) : -1, 1);
 }
 
-// ---- Restoring and purging
+// ---- Restoring
 
 void ItemInventory2CofferList::RestoreEntry(const zk_uint8* record, zk_int32 recordIndex) {
     InventoryEntry* entry = GetOwnEntry(recordIndex);
@@ -291,20 +210,10 @@ void ItemInventory2CofferList::RestoreEntry(const zk_uint8* record, zk_int32 rec
     const zk_int32 itemId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record));
     ItemInventory2NormalList* list = itemId != 0 ? RouteList(itemId) : nullptr;
     if (list == nullptr || list->Restore(entry, record).entry == nullptr) {
-        ReleaseEntry(entry);
+        ReturnFree(entry);
         return;
     }
     m_lastAdded = entry;
-}
-
-void ItemInventory2CofferList::PurgeGranted(const GrantedItemSet& granted) {
-    const zk_int32 count = granted.GetElementCount();
-    for (InventoryEntry& entry : m_entries) {
-        if (entry.itemId <= 0 || entry.origin != 1) continue;
-        bool listed = false;
-        for (zk_int32 i = 0; i < count && !listed; ++i) listed = granted.GetElement(i).itemId == entry.itemId;
-        if (!listed) RemoveFromEntry(entry.recordIndex, 1);
-    }
 }
 
 // ---- Details

@@ -1,23 +1,20 @@
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 
 #include <cmath>
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 namespace BulletMotionBaseMath {
 
 constexpr zk_float32 kSameDirection = 0.99999f;
 constexpr zk_float32 kShortest = 1.1920929e-7f;
 
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+using ZKVectorHelpers::Cross;
 
 zk_float32 Dot(const Vector4& a, const Vector4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-zk_float32 Length(const Vector4& v) {
-    return std::sqrt(Dot(v, v));
-}
+using ZKVectorHelpers::Length;
 
 // v / |v| over x, y, z (w 0); zero for a zero vector.
 Vector4 Normalize(const Vector4& v) {

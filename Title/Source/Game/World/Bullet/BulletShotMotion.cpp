@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
+#include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Physics/PXPhantom.h"
 #include "Title/Source/Physics/PXWorld.h"
@@ -30,12 +31,8 @@ constexpr zk_uint32 kDamageRadiusTime = 120;
 zk_float32 Dot(const Vector4& a, const Vector4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-zk_float32 Length(const Vector4& v) {
-    return std::sqrt(Dot(v, v));
-}
+using ZKVectorHelpers::Cross;
+using ZKVectorHelpers::Length;
 // The xyz lanes over their length, w 0; a zero vector stays zero.
 Vector4 Normalize(const Vector4& v) {
     const zk_float32 length = Length(v);

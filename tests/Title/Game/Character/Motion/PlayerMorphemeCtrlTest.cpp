@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -151,9 +152,10 @@ public:
         if (block != nullptr) --live;
         ZKForwardingAllocatorTo::Free(block);
     }
-    zk_int32 refuseFrom = -1;
-    zk_int32 handed = 0;
-    zk_int32 live = 0;
+    // The members' set-up allocates from the task workers too, so the counts are shared.
+    std::atomic<zk_int32> refuseFrom{-1};
+    std::atomic<zk_int32> handed{0};
+    std::atomic<zk_int32> live{0};
 };
 
 // A member whose tables cannot be bound fails the control with every member registered, and each
@@ -163,7 +165,7 @@ TEST_P(PlayerMorphemeOnWorkers, AFailingBindingFailsTheControlAndEveryMemberStay
     auto* first = new (&counting) PlayerMorphemeCtrl(&counting);
     counting.handed = 0;
     ASSERT_TRUE(player->motion->Initialise(first));
-    const zk_int32 all = counting.handed;
+    const zk_int32 all = counting.handed.load();
     player = std::make_unique<Player>(world);
     bool failedABinding = false;
     for (zk_int32 refused = 0; refused < all; ++refused) {
@@ -177,7 +179,7 @@ TEST_P(PlayerMorphemeOnWorkers, AFailingBindingFailsTheControlAndEveryMemberStay
         EXPECT_TRUE(count == 0 || count == PlayerMorphemeCtrl::kMemberCount) << count;
         if (count == PlayerMorphemeCtrl::kMemberCount && !initialised) failedABinding = true;
         player = std::make_unique<Player>(world);
-        EXPECT_LE(heap.live, 1);
+        EXPECT_LE(heap.live.load(), 1);
     }
     EXPECT_TRUE(failedABinding);
 }

@@ -438,6 +438,8 @@ TEST_F(LockOnTest, TheTaskBufferGradesTheFirstRecordsAndLeavesTheSurplusUngraded
     EXPECT_EQ(index, 60);
 }
 
+// The grading goes to the pool only from the controller's threshold on (the default keeps these
+// 20 records on the calling thread even with a pool), and grades the same on either path.
 TEST_F(LockOnTest, ThePoolAndTheCallingThreadGiveIdenticalGrading) {
     bodies.SetWorld(game->GetPhysicsWorld());
     MapEntity wall;
@@ -478,10 +480,20 @@ TEST_F(LockOnTest, ThePoolAndTheCallingThreadGiveIdenticalGrading) {
     MtTaskWorkerPool pool(GetGlobalHeapAllocator());
     ASSERT_TRUE(pool.Configure(settings));
     GameManagerImp::SetTaskWorkerPoolForTesting(&pool);
+    ASSERT_GT(PlayerLockTargetCtrl::kPoolGradingFrom, 20);
+    const std::vector<Graded> belowThreshold = run(false);
+    player->lock.SetPoolGradingFrom(21);
+    const std::vector<Graded> justBelow = run(false);
+    player->lock.SetPoolGradingFrom(20);
     const std::vector<Graded> pooled = run(true);
+    player->lock.SetPoolGradingFrom(1);
+    const std::vector<Graded> pooledAlways = run(true);
     GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
     ASSERT_EQ(alone.size(), 21u);
+    EXPECT_TRUE(alone == belowThreshold);
+    EXPECT_TRUE(alone == justBelow);
     EXPECT_TRUE(alone == pooled);
+    EXPECT_TRUE(alone == pooledAlways);
     zk_int32 occluded = 0;
     for (const Graded& g : alone) occluded += (g.flags & kOccluded) != 0 ? 1 : 0;
     EXPECT_GT(occluded, 0);  // the wall took part
