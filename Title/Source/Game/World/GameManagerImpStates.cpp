@@ -1,5 +1,6 @@
-// The state machine's step, its handlers (except the world build and teardown and the in-game
-// frames), the requests, the queries, the fade and the now-loading sequencer.
+// The state machine's handler table and its handlers (except the world build and teardown, in
+// GameManagerImpWorld.cpp, and the step and the frames, in GameManagerImpFrame.cpp), the requests,
+// the queries, the fade and the now-loading sequencer.
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
@@ -102,7 +103,7 @@ void GameManagerImpStates::NotifyStateChange(const GameManagerImp& manager) {
     if (GameManagerImp::StateObserver observer = Observer()) observer(manager);
 }
 
-// ---- Step ----
+// ---- The handler table ----
 
 GameManagerImp::StateHandler GameManagerImp::GetStateHandler(zk_int32 state) {
     static const StateHandler kHandlers[kGameStateCount] = {
@@ -148,28 +149,6 @@ void GameManagerImp::OverrideStateHandler(zk_int32 state, StateHandler handler) 
 }
 
 void GameManagerImp::SetStateObserver(StateObserver observer) { GameManagerImpStates::Observer() = observer; }
-
-void GameManagerImp::Step(const GameFrameRecord& frame) {
-    m_lastFrameTime = frame.frameTime;
-    ++m_stepCounter;
-    if (m_appResourceManager) {
-        GameCallLog::Add("AppResourceManager", "Tick");
-        m_appResourceManager->Update();
-    }
-    zk_int32 chained = 0;
-    for (;;) {
-        StateHandler handler = GetStateHandler(m_state);
-        if (!handler) break;
-        if (m_handlerOverrides[m_state]) handler = m_handlerOverrides[m_state];
-        const zk_int32 before = m_state;
-        (this->*handler)(frame);
-        if (m_state != before) GameManagerImpStates::NotifyStateChange(*this);
-        if (m_state < 0 || !(m_requestFlags & kGameRequestChain)) break;
-        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
-        if (++chained >= kChainBound) break;
-    }
-    if (m_fade) m_fade->Update(frame.frameTime);
-}
 
 // ---- World states ----
 
@@ -324,44 +303,6 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
     // Nor when it begins to go: the world's objects are purged as their users let go.
     if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "CleanUp");
     ChainTo(kGameStateReleaseWorld);
-}
-
-// ---- Idle ----
-
-void GameManagerImp::Idle(const GameFrameRecord& frame) {
-    // A pending close keeps the game idle so the application can shut down.
-    if (IsCloseRequested()) return;
-    // A play that continues from the save starts once the save's slot has loaded (or failed to).
-    if ((m_requestFlags & kGameRequestPlayStart) && m_continueFlow.Step(m_saveLoadSystem)) {
-        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
-        m_state = kGameStateCreatePlay;
-        return;
-    }
-    // Without a title flow (front end) or online play nobody asks for a play: it starts by itself.
-    if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
-    const zk_float32 dt = frame.frameTime;
-    if (m_characterManager) RunCharacterUpdate(frame);
-    StepPhysicsWorld(dt);
-    if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_pxClothWorld) {
-        m_pxClothWorld->Update(dt);
-        GameCallLog::Add("PXClothWorld", "Update", dt);
-    }
-    ResetPhysicsTimers();
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
-        m_cameraManager->Update(frame);
-    }
-    if (m_faceGenManager) UpdateFaceGen(dt);
-    if (m_characterManager) RunCharacterEndFrame(frame);
-    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
-    if (m_nvNavigationSystem) {
-        GameCallLog::Add("NvNavigationSystem", "Update", dt);
-        m_nvNavigationSystem->Update(dt);
-    }
-    if (m_feManager) m_feManager->Update(dt);
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "IdleFrame");
 }
 
 // ---- Play load and end ----
@@ -882,21 +823,6 @@ zk_int32 GameManagerImp::GetPhase() const {
 bool GameManagerImp::IsStartingOrIdle() const {
     const zk_int32 phase = GetPhase();
     return phase == 0 || phase == 1;
-}
-
-void GameManagerImp::RunCharacterUpdate(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "Update", frame.frameTime);
-    m_characterManager->Update(frame);
-}
-
-void GameManagerImp::RunCharacterPostPhysics(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "PostPhysicsUpdate", frame.frameTime);
-    m_characterManager->PostPhysicsUpdate(frame);
-}
-
-void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "EndFrameUpdate", frame.frameTime);
-    m_characterManager->EndFrameUpdate(frame);
 }
 
 bool GameManagerImp::AreCharacterResourcesReady() const {
