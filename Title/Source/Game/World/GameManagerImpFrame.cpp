@@ -170,7 +170,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::Prefab, GameUpdateGroup::Animation);
     if (m_signManager) m_signManager->Update(frame);
-    if (m_characterManager) RunCharacterUpdate(frame);
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "Update", dt);
+        m_characterManager->Update(frame);
+    }
     // After the characters, so the records their packets made this frame close with it.
     if (m_ghostReplaySystem) m_ghostReplaySystem->Update(frame.frameTime);
     if (m_bulletEmitterManager) {
@@ -194,7 +197,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::BeforePhysics);
     StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
-    if (m_characterManager) RunCharacterPostPhysics(frame);
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "PostPhysicsUpdate", dt);
+        m_characterManager->PostPhysicsUpdate(frame);
+    }
     if (m_bulletManager) {
         m_bulletManager->UpdateSecond(frame);
         GameCallLog::Add("BulletManager", "UpdateSecond", frame.frameTime);
@@ -208,7 +214,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_pxClothWorld->Update(dt);
         GameCallLog::Add("PXClothWorld", "Update", dt);
     }
-    ResetPhysicsTimers();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (groups)
         groups->RunParallel(GetTaskWorkerPool(), &frame, GameUpdateGroup::Parallel,
@@ -245,10 +254,16 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_appDecalManager->SetFadeFactor(GameManagerImpFrame::DecalWeight());
         m_appDecalManager->Update(dt);
     }
-    if (m_faceGenManager) UpdateFaceGen(dt);
+    if (m_faceGenManager) {
+        GameCallLog::Add("FaceGenManager", "Update", dt);
+        m_faceGenManager->Update();
+    }
     if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
-    if (m_characterManager) RunCharacterEndFrame(frame);
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "EndFrameUpdate", dt);
+        m_characterManager->EndFrameUpdate(frame);
+    }
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::FrameEnd);
     RunVisibility(true);
     if (m_feManager) {
@@ -381,7 +396,7 @@ zk_int32 GameManagerImp::LeaveReasonForTransition(zk_int32 transitionType) {
     }
 }
 
-// ---- The frames' shared steps ----
+// ---- The physics step the in-game, idle and entry frames share ----
 
 void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
     if (!m_pxWorld) return;
@@ -390,32 +405,6 @@ void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
     GameCallLog::Add("PXWorld", "Step", frameTime);
     m_pxWorld->FinishStep();
     GameCallLog::Add("PXWorld", "AfterStep");
-}
-
-void GameManagerImp::ResetPhysicsTimers() {
-    if (!m_pxSystem) return;
-    m_pxSystem->ResetTimers();
-    GameCallLog::Add("PXSystem", "EndStep");
-}
-
-void GameManagerImp::UpdateFaceGen(zk_float32 frameTime) {
-    GameCallLog::Add("FaceGenManager", "Update", frameTime);
-    m_faceGenManager->Update();
-}
-
-void GameManagerImp::RunCharacterUpdate(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "Update", frame.frameTime);
-    m_characterManager->Update(frame);
-}
-
-void GameManagerImp::RunCharacterPostPhysics(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "PostPhysicsUpdate", frame.frameTime);
-    m_characterManager->PostPhysicsUpdate(frame);
-}
-
-void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "EndFrameUpdate", frame.frameTime);
-    m_characterManager->EndFrameUpdate(frame);
 }
 
 // ---- State 10: the idle frame ----
@@ -432,28 +421,19 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     // Without a title flow (front end) or online play nobody asks for a play: it starts by itself.
     if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
     const zk_float32 dt = frame.frameTime;
-    if (m_characterManager) RunCharacterUpdate(frame);
+    if (m_characterManager) m_characterManager->Update(frame);
     StepPhysicsWorld(dt);
-    if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_pxClothWorld) {
-        m_pxClothWorld->Update(dt);
-        GameCallLog::Add("PXClothWorld", "Update", dt);
-    }
-    ResetPhysicsTimers();
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
-        m_cameraManager->Update(frame);
-    }
-    if (m_faceGenManager) UpdateFaceGen(dt);
-    if (m_characterManager) RunCharacterEndFrame(frame);
+    if (m_characterManager) m_characterManager->PostPhysicsUpdate(frame);
+    if (m_pxClothWorld) m_pxClothWorld->Update(dt);
+    if (m_pxSystem) m_pxSystem->ResetTimers();
+    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_faceGenManager) m_faceGenManager->Update();
+    if (m_characterManager) m_characterManager->EndFrameUpdate(frame);
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
-    if (m_nvNavigationSystem) {
-        GameCallLog::Add("NvNavigationSystem", "Update", dt);
-        m_nvNavigationSystem->Update(dt);
-    }
+    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
     if (m_feManager) m_feManager->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "IdleFrame");
+    // The resource manager has nothing to do in an idle frame.
 }
 
 // ---- State 19: the area wait ----
@@ -476,22 +456,16 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (m_characterManager) RunCharacterUpdate(frame);
+    if (m_characterManager) m_characterManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->Update(frame);
-        GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
-    }
-    if (m_eventManager) {
-        m_eventManager->Update(frame.frameTime);
-        GameCallLog::Add("EventManager", "Update", frame.frameTime);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+    if (m_eventManager) m_eventManager->Update(dt);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->ClearChanges();
-    if (m_characterManager) RunCharacterPostPhysics(frame);
+    if (m_characterManager) m_characterManager->PostPhysicsUpdate(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_feManager) m_feManager->Update(dt);
-    if (m_faceGenManager) UpdateFaceGen(dt);
+    if (m_faceGenManager) m_faceGenManager->Update();
     if (m_netBasicManager) m_netBasicManager->Update(dt);
 }
 
@@ -520,7 +494,6 @@ void GameManagerImp::PlacePlayer() {
     m_player = nullptr;
     m_playerSource = 2;
     SetLocalPlayerStandInExists(true);
-    GameCallLog::Add("LocalPlayer", "Fallback");
 }
 
 void GameManagerImp::ComputeStartPlacement() {
@@ -611,46 +584,29 @@ void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
 void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->Update(frame);
-        GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (m_characterManager) RunCharacterUpdate(frame);
-    if (m_targetManager) {
-        m_targetManager->Update();
-        GameCallLog::Add("TargetManager", "Update", frame.frameTime);
-    }
+    if (m_characterManager) m_characterManager->Update(frame);
+    if (m_targetManager) m_targetManager->Update();
     if (m_mapManager) m_mapManager->UpdateThird(frame);
-    if (m_eventManager) {
-        m_eventManager->Update(frame.frameTime);
-        GameCallLog::Add("EventManager", "Update", frame.frameTime);
-    }
+    if (m_eventManager) m_eventManager->Update(dt);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->ClearChanges();
-    if (m_faceGenManager) UpdateFaceGen(dt);
+    if (m_faceGenManager) m_faceGenManager->Update();
     StepPhysicsWorld(dt);
-    ResetPhysicsTimers();
-    if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
-        m_cameraManager->Update(frame);
-    }
+    if (m_pxSystem) m_pxSystem->ResetTimers();
+    if (m_characterManager) m_characterManager->PostPhysicsUpdate(frame);
+    if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
-    if (m_nvNavigationSystem) {
-        GameCallLog::Add("NvNavigationSystem", "Update", dt);
-        m_nvNavigationSystem->Update(dt);
-    }
+    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
 }
 
 void GameManagerImp::EnterWorldReady() {
     if (m_cameraManager) {
         // The stand-in player is no character the cameras can follow.
-        GameCallLog::AddValue("CameraManager", "HandleRequest", 3);
         m_cameraManager->HandleRequest(CameraMessage::Target(m_player));
-        GameCallLog::AddValue("CameraManager", "HandleRequest", 1);
         m_cameraManager->HandleRequest(CameraMessage::Turn(0.0f, StartYawOfRotation(m_startRotation)));
         const zk_int32 slot = m_startRecord.cameraMode == -1 ? CameraManager::kIngameSlot : m_startRecord.cameraMode;
         GameCallLog::AddValue("CameraManager", "SetActiveOperator", slot);
@@ -660,10 +616,7 @@ void GameManagerImp::EnterWorldReady() {
         StartFadeToOne(0.0f, 1);
         StartFadeToZero(2.0f, 1);
     }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "LateFrameStep");
-        m_characterManager->LateFrameStep();
-    }
+    if (m_characterManager) m_characterManager->LateFrameStep();
     if (m_eventManager) {
         m_eventManager->ActivateTalkAndActions();
         GameCallLog::Add("EventManager", "ActivateTalkAndActions");

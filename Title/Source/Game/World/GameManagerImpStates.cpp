@@ -75,7 +75,6 @@ void GameManagerImp::PurgeResources() {
 
 void GameManagerImp::ReleaseAppearanceParams() {
     if (!m_chrAppearanceParams) return;
-    GameCallLog::Add("AppChrAppearanceParams", "Release");
     ReleaseChrAppearanceParams(m_chrAppearanceParams);
 }
 
@@ -156,7 +155,6 @@ void GameManagerImp::Begin(const GameFrameRecord&) {
     if (m_appResourceManager) {
         // The shared parts binders go on the player heap when there is one.
         ZKKR::ZKAllocator* player = m_playerHeapCreated && m_playerHeap.IsLive() ? m_playerHeap.GetAllocator() : nullptr;
-        if (player) GameCallLog::Add("AppResourceManager", "SetPlayerHeap");
         m_appResourceManager->Initialize(player);
     }
     SoundManagerGameHooks::GameBegins();
@@ -186,10 +184,7 @@ void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
         if (m_mapHost) DeleteGameObject(GetGlobalHeapAllocator(), m_mapHost);
     }
     SoundManagerGameHooks::GameEnds();
-    if (m_appResourceManager) {
-        GameCallLog::Add("AppResourceManager", "Stop");
-        m_appResourceManager->Shutdown();
-    }
+    if (m_appResourceManager) m_appResourceManager->Shutdown();
     ChainTo(kGameStateEnded);
 }
 
@@ -198,23 +193,14 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_characterManager) {
         // Without a resource manager the tables stay empty.
         m_characterManager->SetResourceManager(m_appResourceManager);
-        GameCallLog::Add("CharacterManager", "LoadParams");
         m_characterManager->LoadParams();
     }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "LoadParams");
-        m_cameraManager->LoadParams(m_appResourceManager);
-    }
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "LoadFaceEditData");
-        m_faceGenManager->LoadFaceEditData(m_appResourceManager);
-    }
+    if (m_cameraManager) m_cameraManager->LoadParams(m_appResourceManager);
+    if (m_faceGenManager) m_faceGenManager->LoadFaceEditData(m_appResourceManager);
     if (m_gameDataManager) m_gameDataManager->LoadItemParams(m_appResourceManager);
     SoundManagerGameHooks::WorldLoaded();
-    if (m_wordCheckerHolder) {
-        GameCallLog::Add("WordCheckerHolder", "Load");
-        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
-    }
+    if (m_wordCheckerHolder && m_wordCheckerHolder == WordCheckerHolder::Get())
+        m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
     if (m_feManager) {
         m_feManager->OpenNowLoading();
         StartFadeToZero(1.0f, 1);
@@ -224,8 +210,8 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
 
 void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
     if (m_characterManager) {
-        RunCharacterUpdate(frame);
-        RunCharacterPostPhysics(frame);
+        m_characterManager->Update(frame);
+        m_characterManager->PostPhysicsUpdate(frame);
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
     if (IsLoaderBusy()) return;
@@ -240,42 +226,20 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
         if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->ReleaseFile();
     }
     SoundManagerGameHooks::WorldReleased();
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "Finalize");
-        m_faceGenManager->Finalize();
-    }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "ReleaseParams");
-        m_cameraManager->ReleaseParams();
-    }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ReleaseParams");
-        m_characterManager->ReleaseParams();
-    }
+    if (m_faceGenManager) m_faceGenManager->Finalize();
+    if (m_cameraManager) m_cameraManager->ReleaseParams();
+    if (m_characterManager) m_characterManager->ReleaseParams();
     ChainTo(kGameStateDestroyWorld);
 }
 
 void GameManagerImp::WorldReady(const GameFrameRecord&) {
     // The resource manager has nothing to do when the world is ready.
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "WorldReady");
     if (m_feManager) m_feManager->WorldReady();
     if (m_gameDataManager) m_gameDataManager->CreateInventory();
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ActivateResidentEquipment");
-        m_characterManager->ActivateResidentEquipment();
-    }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Initialize");
-        m_cameraManager->Initialize();
-    }
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "Begin");
-        m_faceGenManager->Begin();
-    }
-    if (m_wordCheckerHolder) {
-        GameCallLog::Add("WordCheckerHolder", "WorldReady");
-        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Build();
-    }
+    if (m_characterManager) m_characterManager->ActivateResidentEquipment();
+    if (m_cameraManager) m_cameraManager->Initialize();
+    if (m_faceGenManager) m_faceGenManager->Begin();
+    if (m_wordCheckerHolder && m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Build();
     ChainTo(kGameStateIdle);
 }
 
@@ -288,20 +252,11 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
         if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Unload();
     }
     if (m_gameDataManager) m_gameDataManager->ReleaseInventory();
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "RequestStop");
-        m_faceGenManager->RequestStop();
-    }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Finalize");
-        m_cameraManager->Finalize();
-    }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipment");
-        m_characterManager->ReleaseResidentEquipment();
-    }
-    // Nor when it begins to go: the world's objects are purged as their users let go.
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "CleanUp");
+    if (m_faceGenManager) m_faceGenManager->RequestStop();
+    if (m_cameraManager) m_cameraManager->Finalize();
+    if (m_characterManager) m_characterManager->ReleaseResidentEquipment();
+    // Nor has the resource manager when the world begins to go: its objects are purged as their
+    // users let go.
     ChainTo(kGameStateReleaseWorld);
 }
 
@@ -313,19 +268,14 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginLoad();
     if (m_feManager) m_feManager->SwitchToInGame();
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
-    GameCallLog::Add("AppChrAppearanceParams", "Load");
     LoadChrAppearanceParams(m_chrAppearanceParams, m_appResourceManager, GetHeapAllocator(kRegulationHeapId));
     if (m_attackHitManager) {
         // The damage tables come from the game's resource manager, as the rumble tables do.
         m_attackHitManager->SetResourceManager(m_appResourceManager);
         m_attackHitManager->BeginLoad();
-        GameCallLog::Add("AttackHitManager", "BeginLoad");
     }
     if (m_demoManager) m_demoManager->LoadDemoParam();
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "UpdateQualityFlags");
-        m_characterManager->UpdateQualityFlags();
-    }
+    if (m_characterManager) m_characterManager->UpdateQualityFlags();
     if (m_eventManager) {
         m_eventManager->Initialize();
         GameCallLog::Add("EventManager", "Initialize");
@@ -341,7 +291,6 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
         // The bullet tables come from the game's resource manager, as the damage tables do.
         m_bulletManager->SetResourceManager(m_appResourceManager);
         m_bulletManager->BeginLoad();
-        GameCallLog::Add("BulletManager", "BeginLoad");
     }
     if (m_spEffectScriptStore) {
         // The effect definitions come from the game's resource manager too.
@@ -370,10 +319,7 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
         GameCallLog::Add("FaceGenManager", "RequestReload");
         m_faceGenManager->RequestReload(true);
     }
-    if (m_bulletManager) {
-        m_bulletManager->End();
-        GameCallLog::Add("BulletManager", "End");
-    }
+    if (m_bulletManager) m_bulletManager->End();
     if (m_aiManager) {
         m_aiManager->ReleaseParams();
         GameCallLog::Add("AiManager", "ReleaseParams");
@@ -384,15 +330,9 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
         m_eventManager->ReleaseParams();
         GameCallLog::Add("EventManager", "ReleaseParams");
     }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipmentCopies");
-        m_characterManager->ReleaseResidentEquipmentCopies();
-    }
+    if (m_characterManager) m_characterManager->ReleaseResidentEquipmentCopies();
     if (m_demoManager) m_demoManager->ReleaseDemoParam();
-    if (m_attackHitManager) {
-        m_attackHitManager->End();
-        GameCallLog::Add("AttackHitManager", "End");
-    }
+    if (m_attackHitManager) m_attackHitManager->End();
     ReleaseAppearanceParams();
     if (m_appDecalManager) m_appDecalManager->End();
     if (m_feManager) m_feManager->End();
@@ -407,7 +347,6 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
     if (m_appDecalManager) m_appDecalManager->Loaded();
     if (m_chrAppearanceParams) {
         // The tables have loaded (the play load waited for the loader): the renderer reads them.
-        GameCallLog::Add("AppChrAppearanceParams", "Publish");
         PublishChrAppearanceParams(m_chrAppearanceParams, AppFlverShaderSystem::Current());
     }
     // Play begins: the areas' environment sounds run, and the generators may spawn.
@@ -429,27 +368,15 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_netBasicManager) m_netBasicManager->BeginEnd();
     if (m_gameDataManager) m_gameDataManager->ReleaseTempData();
-    if (m_bulletEmitterManager) {
-        m_bulletEmitterManager->BeginEnd();
-        GameCallLog::Add("BulletEmitterManager", "BeginEnd");
-    }
-    if (m_bulletManager) {
-        m_bulletManager->BeginEnd();
-        GameCallLog::Add("BulletManager", "BeginEnd");
-    }
+    if (m_bulletEmitterManager) m_bulletEmitterManager->BeginEnd();
+    if (m_bulletManager) m_bulletManager->BeginEnd();
     // Play ends: no generator spawns any more.
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
-        GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
-    }
-    if (m_chrAppearanceParams) {
-        GameCallLog::Add("AppChrAppearanceParams", "Unpublish");
-        UnpublishChrAppearanceParams(m_chrAppearanceParams);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
+    if (m_chrAppearanceParams) UnpublishChrAppearanceParams(m_chrAppearanceParams);
     if (m_appDecalManager) m_appDecalManager->BeginEnd();
     if (m_feManager) m_feManager->BeginEnd();
-    // The play's objects are purged once its users have let go (the end of the play).
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "BeginEnd");
+    // The resource manager has nothing to do either: the play's objects are purged once its users
+    // have let go (the end of the play).
     ChainTo(kGameStateEndPlay);
 }
 
@@ -488,20 +415,14 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
     m_sequencer.request = 1;
     m_sequencer.Run(m_feManager);
     // A new map starts: the generators forget the lists and blocks of the last one.
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->ResetForNewMap();
-        GameCallLog::Add("EnemyGeneratorManager", "ResetForNewMap");
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetForNewMap();
     if (m_eventManager) {
         m_eventManager->OnMapEnter();
         GameCallLog::Add("EventManager", "OnMapEnter");
     }
     if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
     if (m_netBasicManager) m_netBasicManager->PlaceStart();
-    if (m_appResourceManager) {
-        GameCallLog::AddValue("AppResourceManager", "NoteMap", m_currentMapId);
-        m_appResourceManager->SetPrefetchMap(m_currentMapId);
-    }
+    if (m_appResourceManager) m_appResourceManager->SetPrefetchMap(m_currentMapId);
     m_optionFlags &= static_cast<zk_uint8>(~kGameOptionLoadTimeOut);
     m_loadWait = 0.0f;
     m_state = kGameStateWaitArea;
@@ -518,36 +439,18 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
         m_aiManager->ResetWorld();
         GameCallLog::Add("AiManager", "ResetWorld");
     }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "RestoreMapCamera");
-        m_cameraManager->RestoreMapCamera();
-    }
-    if (m_targetManager) {
-        m_targetManager->Clear();
-        GameCallLog::Add("TargetManager", "Unload");
-    }
-    if (m_bulletEmitterManager) {
-        m_bulletEmitterManager->Unload();
-        GameCallLog::Add("BulletEmitterManager", "Unload");
-    }
-    if (m_bulletManager) {
-        m_bulletManager->Unload();
-        GameCallLog::Add("BulletManager", "Unload");
-    }
-    if (m_attackHitManager) {
-        m_attackHitManager->Unload();
-        GameCallLog::Add("AttackHitManager", "Unload");
-    }
+    if (m_cameraManager) m_cameraManager->RestoreMapCamera();
+    if (m_targetManager) m_targetManager->Clear();
+    if (m_bulletEmitterManager) m_bulletEmitterManager->Unload();
+    if (m_bulletManager) m_bulletManager->Unload();
+    if (m_attackHitManager) m_attackHitManager->Unload();
     if (m_demoManager) m_demoManager->Reset();
     if (m_mapManager) m_mapManager->Unload();
     if (m_eventManager) {
         m_eventManager->OnMapLeave();
         GameCallLog::Add("EventManager", "OnMapLeave");
     }
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->DestroyAllBlocks();
-        GameCallLog::Add("EnemyGeneratorManager", "DestroyAllBlocks");
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->DestroyAllBlocks();
     if (m_signRecordList) m_signRecordList->Unload();
     if (m_eventManager) {
         m_eventManager->SuspendGuidesAndPoints();
@@ -560,8 +463,8 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
 
 void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
     if (m_characterManager && (!m_characterManager->GetActiveList().empty() || !m_characterManager->GetPendingList().empty())) {
-        RunCharacterUpdate(frame);
-        RunCharacterPostPhysics(frame);
+        m_characterManager->Update(frame);
+        m_characterManager->PostPhysicsUpdate(frame);
     } else if (m_mapManager && m_mapManager->IsUnloading()) {
         m_mapManager->UnloadTick();
     } else {
@@ -605,10 +508,7 @@ void GameManagerImp::BeginUnload(const GameFrameRecord&) {
         GameCallLog::Add("EventManager", "OnMapClosing");
     }
     if (m_stateActManager) m_stateActManager->BeginUnload();
-    if (m_bulletManager) {
-        m_bulletManager->BeginUnload();
-        GameCallLog::Add("BulletManager", "BeginUnload");
-    }
+    if (m_bulletManager) m_bulletManager->BeginUnload();
     ChainTo(kGameStateUnloadArea);
 }
 
@@ -708,10 +608,7 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
         standIn->MarkLeaving();
     else if (ChrControlData* control = GetPlayerControl())
         control->MarkLeaving();
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kHoldGameManager);
-        GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kHoldGameManager);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kHoldGameManager);
     StartFadeToOne(0.0f, 0);
     ChainTo(kGameStateLeaveWorld);
 }
@@ -1010,10 +907,7 @@ void GameManagerImp::BeginNextCycle() {
     }
     if (SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr)
         slots->BeginNextCycle();
-    if (m_eventManager) {
-        m_eventManager->BeginNextPlaythrough();
-        GameCallLog::Add("EventManager", "BeginNextPlaythrough");
-    }
+    if (m_eventManager) m_eventManager->BeginNextPlaythrough();
     if (m_mapManager) {
         m_mapManager->ResetCycle();
         m_mapManager->ResetCycleSecond();
