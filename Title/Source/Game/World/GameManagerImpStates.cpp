@@ -315,10 +315,7 @@ void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
 void GameManagerImp::EndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_spEffectScriptStore) m_spEffectScriptStore->Unload();
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "RequestReload");
-        m_faceGenManager->RequestReload(true);
-    }
+    if (m_faceGenManager) m_faceGenManager->RequestReload(true);
     if (m_bulletManager) m_bulletManager->End();
     if (m_aiManager) {
         m_aiManager->ReleaseParams();
@@ -352,10 +349,7 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
     // Play begins: the areas' environment sounds run, and the generators may spawn.
     if (MapEnvSoundManager* sounds = m_mapManager != nullptr ? m_mapManager->GetEnvSoundManager() : nullptr)
         sounds->SetEnabled(true);
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
-        GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
     if (m_aiManager) {
         m_aiManager->CacheSharedValues();
         GameCallLog::Add("AiManager", "CacheSharedValues");
@@ -386,10 +380,8 @@ void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
     m_saveLoadSystem->ApplyLoadedSlot();
     if (m_gameDataManager && m_gameDataManager->GetPlayerStatus() && GetLoadedGameDataStandIn().TakeEventStartFlag() &&
-        m_eventManager) {
+        m_eventManager)
         m_eventManager->GetMapEntryRequest(m_startRecord);
-        GameCallLog::Add("EventManager", "GetMapEntryRequest");
-    }
     if (m_startRecord.IsValid(m_mapManager)) {
         const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
         if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & SaveSlotSummaryTable::kFlagKind5)) {
@@ -519,14 +511,8 @@ void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
     bool onlineBusy = false;
     if (!(m_optionFlags & kGameOptionLoadTimeOut)) {
         // The generators keep registering and preparing while the loader finishes.
-        if (m_enemyGeneratorManager) {
-            m_enemyGeneratorManager->Update(frame);
-            GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
-        }
-        if (m_eventManager) {
-            m_eventManager->Update(frame.frameTime);
-            GameCallLog::Add("EventManager", "Update", frame.frameTime);
-        }
+        if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+        if (m_eventManager) m_eventManager->Update(frame.frameTime);
         if (m_mapManager) m_mapManager->LoadTick(frame);
         if (m_netBasicManager) {
             m_netBasicManager->Update(frame.frameTime);
