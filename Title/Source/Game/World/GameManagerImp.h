@@ -414,7 +414,7 @@ private:
     // Every resource without users goes (logged "AppResourceManager.Purge"); nothing without the
     // resource manager.
     void PurgeResources();
-    // The play's appearance tables are let go and their holder freed (logged); nothing without one.
+    // The play's appearance tables are let go and their holder freed; nothing without one.
     void ReleaseAppearanceParams();
 
     zk_uint32 m_managerFlags = 0;
