@@ -386,10 +386,7 @@ void GameManagerImp::ChooseStartRecord() {
         const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
         if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & SaveSlotSummaryTable::kFlagKind5)) {
             MapEntryRequest point = MakeUnplacedStartRecord();
-            if (m_eventManager) {
-                m_eventManager->GetMapEntryRequest(point);
-                GameCallLog::Add("EventManager", "GetMapEntryRequest");
-            }
+            if (m_eventManager) m_eventManager->GetMapEntryRequest(point);
             if (point.IsValid(m_mapManager))
                 SetStartRecord(point);
             else
