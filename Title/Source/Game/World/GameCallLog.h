@@ -1,7 +1,8 @@
 // The game's call log: one line per hook the game manager and the stand-ins of its subsystems
 // call, "<who>.<hook>", followed by the frame time or an integer argument when the hook takes
-// one. Off by default; tests turn it on and compare the lines. Safe to write from several
-// threads at once (the draw hooks log from the render-pass tasks).
+// one. Off by default; tests turn it on and compare the lines, and the game manager logs only
+// the calls they check (its order of managers, the frames' steps, what is made and destroyed).
+// Safe to write from several threads at once (the draw hooks log from the render-pass tasks).
 #pragma once
 
 #include <string>

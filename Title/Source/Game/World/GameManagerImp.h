@@ -341,8 +341,6 @@ public:
     // several passes at once; it only reads the game manager.
     // The face-generation manager's draw step.
     void DrawFaceGen(IDrawContext* context);
-    // The face-generation manager's frame step, logged with the frame time.
-    void UpdateFaceGen(zk_float32 frameTime);
     // The fade under the front end (fade order 0), the front end, the application's screen
     // rectangle handed back to the context, then the fade over the front end (order 1).
     void DrawFrontEndAndFade(IDrawContext* context);
@@ -417,7 +415,7 @@ private:
     // Every resource without users goes (logged "AppResourceManager.Purge"); nothing without the
     // resource manager.
     void PurgeResources();
-    // The play's appearance tables are let go and their holder freed (logged); nothing without one.
+    // The play's appearance tables are let go and their holder freed; nothing without one.
     void ReleaseAppearanceParams();
 
     zk_uint32 m_managerFlags = 0;
@@ -487,10 +485,6 @@ private:
     void HoldPlayerFalls(bool hold);
     // Whether the resident character's resources are ready (true without a resource list).
     bool AreCharacterResourcesReady() const;
-    // The character manager's three frame phases, logged for the call order.
-    void RunCharacterUpdate(const GameFrameRecord& frame);
-    void RunCharacterPostPhysics(const GameFrameRecord& frame);
-    void RunCharacterEndFrame(const GameFrameRecord& frame);
     // State 18's choice of the start record.
     void ChooseStartRecord();
     // What both leave requests tell the player, the enemy generators and the front end.
@@ -508,8 +502,6 @@ private:
     // The frames' physics step (nothing without a world): the system's update, then the world's
     // step started and finished, each logged.
     void StepPhysicsWorld(zk_float32 frameTime);
-    // Closes a frame's physics work: the system's timers reset, logged (nothing without a system).
-    void ResetPhysicsTimers();
     void LeaveInGame(const GameFrameRecord& frame);
     void EnterWorldReady();
 

@@ -1,5 +1,9 @@
-// The in-game frame, the held frame, the origin shift and the frames that bring the player in
-// (the area wait and the world entry), with the start placement and the camera's first turn.
+// The game manager's frame: Step, which runs the current state's handler (chaining as the
+// handlers ask) and then advances the fade, and the frames the states run, each one ordered list
+// of steps: the in-game frame (state 30) with its held variant and the origin shift it starts
+// with, the idle frame (state 10), and the reduced frames that bring the player in, the area
+// wait's (state 19, with the start placement) and the world entry's (state 28, with the camera's
+// first turn). A step whose manager is missing is skipped.
 #include <cmath>
 
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -87,50 +91,36 @@ void Copy4(zk_float32* out, const zk_float32* in) {
 
 }  // namespace GameManagerImpFrame
 
-void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
-    if (!m_pxWorld) return;
-    if (m_pxSystem) m_pxSystem->Update(frameTime);
-    m_pxWorld->StartStep(frameTime);
-    GameCallLog::Add("PXWorld", "Step", frameTime);
-    m_pxWorld->FinishStep();
-    GameCallLog::Add("PXWorld", "AfterStep");
+// ---- Step ----
+
+void GameManagerImp::Step(const GameFrameRecord& frame) {
+    m_lastFrameTime = frame.frameTime;
+    ++m_stepCounter;
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "Tick");
+        m_appResourceManager->Update();
+    }
+    zk_int32 chained = 0;
+    for (;;) {
+        StateHandler handler = GetStateHandler(m_state);
+        if (!handler) break;
+        if (m_handlerOverrides[m_state]) handler = m_handlerOverrides[m_state];
+        const zk_int32 before = m_state;
+        (this->*handler)(frame);
+        if (m_state != before) GameManagerImpStates::NotifyStateChange(*this);
+        if (m_state < 0 || !(m_requestFlags & kGameRequestChain)) break;
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
+        if (++chained >= kChainBound) break;
+    }
+    if (m_fade) m_fade->Update(frame.frameTime);
 }
 
-void GameManagerImp::UpdateFaceGen(zk_float32 frameTime) {
-    GameCallLog::Add("FaceGenManager", "Update", frameTime);
-    m_faceGenManager->Update();
-}
-
-void GameManagerImp::ResetPhysicsTimers() {
-    if (!m_pxSystem) return;
-    m_pxSystem->ResetTimers();
-    GameCallLog::Add("PXSystem", "EndStep");
-}
-
-// ---- State 30 ----
+// ---- State 30: the in-game frame ----
 
 void GameManagerImp::InGame(const GameFrameRecord& frame) {
     // In game the world is entered: the player's falls count from now on.
     HoldPlayerFalls(false);
     UpdateInGame(frame);
-}
-
-zk_int32 GameManagerImp::LeaveReasonForTransition(zk_int32 transitionType) {
-    switch (transitionType) {
-        case 0:
-            return 1;
-        case 1:
-            return 2;
-        case 2:
-        case 3:
-        case 5:
-        case 6:
-            return 3;
-        case 4:
-            return 4;
-        default:
-            return 0;
-    }
 }
 
 void GameManagerImp::UpdateInGame(const GameFrameRecord& frame) {
@@ -158,29 +148,6 @@ void GameManagerImp::UpdateInGame(const GameFrameRecord& frame) {
     RunFullFrame(frame);
 }
 
-void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
-    m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
-    ChainTo(kGameStateLeaving);
-    m_leaveTimer = 1.0f;
-    // The player leaves the world: its block is kept for the next player character, with the kind
-    // of the transition.
-    GameDataPlayerTempData* kept = m_gameDataManager ? m_gameDataManager->GetTempData() : nullptr;
-    if (kept && m_player)
-        kept->CaptureFrom(m_player, LeaveReasonForTransition(m_startRecord.transitionType));
-    if (m_saveLoadSystem) {
-        if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))
-            m_saveLoadSystem->RequestSave(SaveRequestCode::ReturnToTitle);
-        else if (m_saveLoadSystem->HasRequestPending() && m_saveLoadSystem->AreBothEnabled())
-            m_saveLoadSystem->RequestSave(SaveRequestCode::LeavingWorld);
-    }
-    if (!(m_optionFlags & kGameOptionTitleArgument)) {
-        m_sequencer.request = 1;
-        m_sequencer.Run(m_feManager);
-    }
-    // The loading screen replaces the black fade at once.
-    StartFadeToZero(0.0f, 0);
-}
-
 void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     GameEntityUpdateGroups* groups = m_entityUpdateGroups;
@@ -203,7 +170,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::Prefab, GameUpdateGroup::Animation);
     if (m_signManager) m_signManager->Update(frame);
-    if (m_characterManager) RunCharacterUpdate(frame);
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "Update", dt);
+        m_characterManager->Update(frame);
+    }
     // After the characters, so the records their packets made this frame close with it.
     if (m_ghostReplaySystem) m_ghostReplaySystem->Update(frame.frameTime);
     if (m_bulletEmitterManager) {
@@ -227,7 +197,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::BeforePhysics);
     StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
-    if (m_characterManager) RunCharacterPostPhysics(frame);
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "PostPhysicsUpdate", dt);
+        m_characterManager->PostPhysicsUpdate(frame);
+    }
     if (m_bulletManager) {
         m_bulletManager->UpdateSecond(frame);
         GameCallLog::Add("BulletManager", "UpdateSecond", frame.frameTime);
@@ -241,7 +214,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_pxClothWorld->Update(dt);
         GameCallLog::Add("PXClothWorld", "Update", dt);
     }
-    ResetPhysicsTimers();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (groups)
         groups->RunParallel(GetTaskWorkerPool(), &frame, GameUpdateGroup::Parallel,
@@ -278,10 +254,16 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_appDecalManager->SetFadeFactor(GameManagerImpFrame::DecalWeight());
         m_appDecalManager->Update(dt);
     }
-    if (m_faceGenManager) UpdateFaceGen(dt);
+    if (m_faceGenManager) {
+        GameCallLog::Add("FaceGenManager", "Update", dt);
+        m_faceGenManager->Update();
+    }
     if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
-    if (m_characterManager) RunCharacterEndFrame(frame);
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "EndFrameUpdate", dt);
+        m_characterManager->EndFrameUpdate(frame);
+    }
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::FrameEnd);
     RunVisibility(true);
     if (m_feManager) {
@@ -335,23 +317,6 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
     m_frameHeld = false;
 }
 
-void GameManagerImp::RunVisibility(bool counterRule) {
-    SGVisbTester* tester = m_sgVisbTester;
-    if (!tester || !tester->enabled || !m_cameraManager) return;
-    // The visibility tester's volume stays its default until the renderer's view volumes come.
-    GXViewVolume volume;
-    if (counterRule) {
-        // Views the player takes in a few special modes need a few frames of settling.
-        const ChrControlData* control = GetPlayerControl();
-        if (control && (control->flags & 0x80000000u) && control->mode == 4 && control->subMode >= 9 &&
-            control->subMode <= 11)
-            tester->RaiseResetCounter(SGVisbTester::kResetFrames);
-    }
-    if (GameManagerImpFrame::IsSkipDrawing()) return;
-    tester->BeginFrame();
-    tester->Test(volume);
-}
-
 void GameManagerImp::ApplyOriginShift() {
     if (m_raveloSfxSystem) m_raveloSfxSystem->Shift(m_originShift);
     SoundManagerGameHooks::Shift(m_originShift);
@@ -373,7 +338,136 @@ void GameManagerImp::ApplyOriginShift() {
     m_originShiftPending = false;
 }
 
-// ---- State 19 ----
+void GameManagerImp::RunVisibility(bool counterRule) {
+    SGVisbTester* tester = m_sgVisbTester;
+    if (!tester || !tester->enabled || !m_cameraManager) return;
+    // The visibility tester's volume stays its default until the renderer's view volumes come.
+    GXViewVolume volume;
+    if (counterRule) {
+        // Views the player takes in a few special modes need a few frames of settling.
+        const ChrControlData* control = GetPlayerControl();
+        if (control && (control->flags & 0x80000000u) && control->mode == 4 && control->subMode >= 9 &&
+            control->subMode <= 11)
+            tester->RaiseResetCounter(SGVisbTester::kResetFrames);
+    }
+    if (GameManagerImpFrame::IsSkipDrawing()) return;
+    tester->BeginFrame();
+    tester->Test(volume);
+}
+
+void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
+    m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
+    ChainTo(kGameStateLeaving);
+    m_leaveTimer = 1.0f;
+    // The player leaves the world: its block is kept for the next player character, with the kind
+    // of the transition.
+    GameDataPlayerTempData* kept = m_gameDataManager ? m_gameDataManager->GetTempData() : nullptr;
+    if (kept && m_player)
+        kept->CaptureFrom(m_player, LeaveReasonForTransition(m_startRecord.transitionType));
+    if (m_saveLoadSystem) {
+        if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))
+            m_saveLoadSystem->RequestSave(SaveRequestCode::ReturnToTitle);
+        else if (m_saveLoadSystem->HasRequestPending() && m_saveLoadSystem->AreBothEnabled())
+            m_saveLoadSystem->RequestSave(SaveRequestCode::LeavingWorld);
+    }
+    if (!(m_optionFlags & kGameOptionTitleArgument)) {
+        m_sequencer.request = 1;
+        m_sequencer.Run(m_feManager);
+    }
+    // The loading screen replaces the black fade at once.
+    StartFadeToZero(0.0f, 0);
+}
+
+zk_int32 GameManagerImp::LeaveReasonForTransition(zk_int32 transitionType) {
+    switch (transitionType) {
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+            return 3;
+        case 4:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// ---- The physics step the in-game, idle and entry frames share ----
+
+void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
+    if (!m_pxWorld) return;
+    if (m_pxSystem) m_pxSystem->Update(frameTime);
+    m_pxWorld->StartStep(frameTime);
+    GameCallLog::Add("PXWorld", "Step", frameTime);
+    m_pxWorld->FinishStep();
+    GameCallLog::Add("PXWorld", "AfterStep");
+}
+
+// ---- State 10: the idle frame ----
+
+void GameManagerImp::Idle(const GameFrameRecord& frame) {
+    // A pending close keeps the game idle so the application can shut down.
+    if (IsCloseRequested()) return;
+    // A play that continues from the save starts once the save's slot has loaded (or failed to).
+    if ((m_requestFlags & kGameRequestPlayStart) && m_continueFlow.Step(m_saveLoadSystem)) {
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
+        m_state = kGameStateCreatePlay;
+        return;
+    }
+    // Without a title flow (front end) or online play nobody asks for a play: it starts by itself.
+    if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
+    const zk_float32 dt = frame.frameTime;
+    if (m_characterManager) m_characterManager->Update(frame);
+    StepPhysicsWorld(dt);
+    if (m_characterManager) m_characterManager->PostPhysicsUpdate(frame);
+    if (m_pxClothWorld) m_pxClothWorld->Update(dt);
+    if (m_pxSystem) m_pxSystem->ResetTimers();
+    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_faceGenManager) m_faceGenManager->Update();
+    if (m_characterManager) m_characterManager->EndFrameUpdate(frame);
+    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
+    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
+    if (m_feManager) m_feManager->Update(dt);
+    if (m_netBasicManager) m_netBasicManager->Update(dt);
+    // The resource manager has nothing to do in an idle frame.
+}
+
+// ---- State 19: the area wait ----
+
+void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
+    RunSettleFrame(frame);
+    if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
+        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !HasPlayer() &&
+        !m_enemyGeneratorManager->IsPlayerPlaced())
+        PlacePlayer();
+    const bool ready = !(m_mapManager && m_enemyGeneratorManager) || (HasPlayer() && IsPlayerReady());
+    SumLoadWait(frame.frameTime);
+    if (!ready && !(m_optionFlags & kGameOptionLoadTimeOut)) return;
+    PurgeResources();
+    ChainTo(kGameStateAreaLoaded);
+}
+
+void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
+    const zk_float32 dt = frame.frameTime;
+    if (m_mapManager) m_mapManager->UpdateFirst(frame);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
+    if (m_mapManager) m_mapManager->UpdateSecond(frame);
+    if (m_characterManager) m_characterManager->Update(frame);
+    if (m_mapManager) m_mapManager->UpdateThird(frame);
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+    if (m_eventManager) m_eventManager->Update(dt);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
+    if (m_stateActManager) m_stateActManager->ClearChanges();
+    if (m_characterManager) m_characterManager->PostPhysicsUpdate(frame);
+    if (m_mapManager) m_mapManager->UpdateFourth(frame);
+    if (m_feManager) m_feManager->Update(dt);
+    if (m_faceGenManager) m_faceGenManager->Update();
+    if (m_netBasicManager) m_netBasicManager->Update(dt);
+}
 
 void GameManagerImp::SumLoadWait(zk_float32 frameTime) {
     if (m_optionFlags & kGameOptionLoadTimeOut) return;
@@ -385,28 +479,21 @@ void GameManagerImp::SumLoadWait(zk_float32 frameTime) {
     if (m_loadWait >= GameManagerImpFrame::kLoadWaitLimit) m_optionFlags |= kGameOptionLoadTimeOut;
 }
 
-void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
-    const zk_float32 dt = frame.frameTime;
-    if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
-    if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (m_characterManager) RunCharacterUpdate(frame);
-    if (m_mapManager) m_mapManager->UpdateThird(frame);
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->Update(frame);
-        GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
-    }
-    if (m_eventManager) {
-        m_eventManager->Update(frame.frameTime);
-        GameCallLog::Add("EventManager", "Update", frame.frameTime);
-    }
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
-    if (m_stateActManager) m_stateActManager->ClearChanges();
-    if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_mapManager) m_mapManager->UpdateFourth(frame);
-    if (m_feManager) m_feManager->Update(dt);
-    if (m_faceGenManager) UpdateFaceGen(dt);
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
+void GameManagerImp::PlacePlayer() {
+    ComputeStartPlacement();
+    const Vector4 position{m_startPosition[0], m_startPosition[1], m_startPosition[2], m_startPosition[3]};
+    const Vector4 rotation{m_startRotation[0], m_startRotation[1], m_startRotation[2], m_startRotation[3]};
+    m_enemyGeneratorManager->SetPlayerStart(m_currentMapId, m_currentAreaByte, position, rotation);
+    m_enemyGeneratorManager->SetStartPending(true);
+    GameCallLog::AddValue("EnemyGeneratorManager", "SetPlayerStart", m_currentMapId);
+    // The generators hand the created player over through TakePlayer.
+    if (m_enemyGeneratorManager->SpawnPlayer() != nullptr) return;
+    // The world waits for a player forever, so a failed creation (no character tables, no active
+    // area) gets the stand-in player in its place.
+    m_enemyGeneratorManager->SetStartPending(false);
+    m_player = nullptr;
+    m_playerSource = 2;
+    SetLocalPlayerStandInExists(true);
 }
 
 void GameManagerImp::ComputeStartPlacement() {
@@ -470,38 +557,79 @@ void GameManagerImp::ComputeStartPlacement() {
     }
 }
 
-void GameManagerImp::PlacePlayer() {
-    ComputeStartPlacement();
-    const Vector4 position{m_startPosition[0], m_startPosition[1], m_startPosition[2], m_startPosition[3]};
-    const Vector4 rotation{m_startRotation[0], m_startRotation[1], m_startRotation[2], m_startRotation[3]};
-    m_enemyGeneratorManager->SetPlayerStart(m_currentMapId, m_currentAreaByte, position, rotation);
-    m_enemyGeneratorManager->SetStartPending(true);
-    GameCallLog::AddValue("EnemyGeneratorManager", "SetPlayerStart", m_currentMapId);
-    // The generators hand the created player over through TakePlayer.
-    if (m_enemyGeneratorManager->SpawnPlayer() != nullptr) return;
-    // The world waits for a player forever, so a failed creation (no character tables, no active
-    // area) gets the stand-in player in its place.
-    m_enemyGeneratorManager->SetStartPending(false);
-    m_player = nullptr;
-    m_playerSource = 2;
-    SetLocalPlayerStandInExists(true);
-    GameCallLog::Add("LocalPlayer", "Fallback");
-}
+// ---- State 28: the world entry ----
 
-void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
-    RunSettleFrame(frame);
-    if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
-        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !HasPlayer() &&
-        !m_enemyGeneratorManager->IsPlayerPlaced())
-        PlacePlayer();
-    const bool ready = !(m_mapManager && m_enemyGeneratorManager) || (HasPlayer() && IsPlayerReady());
+void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
+    RunEnterFrame(frame);
+    // The stand-in player of a failed creation is placed by the game manager, not the generators.
+    const bool placed = !m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced() ||
+                        (m_playerSource == 2 && HasPlayer());
+    const bool ready = (!m_mapManager || m_mapManager->AreAllAreasReady()) && placed &&
+                       (!HasPlayer() || IsPlayerReady()) && (!m_netBasicManager || !m_netBasicManager->HasPendingJoin());
+    m_sequencer.request = (!ready || (m_netBasicManager && m_netBasicManager->HasPendingWork())) ? 1 : 0;
+    m_sequencer.Run(m_feManager);
+    if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (m_optionFlags & kGameOptionLoadTimeOut) {
+        m_sequencer.request = 0;
+        m_sequencer.Run(m_feManager);
+        if (m_netBasicManager) m_netBasicManager->TimeOut();
+        ChainTo(kGameStateInGame);
+        return;
+    }
     SumLoadWait(frame.frameTime);
-    if (!ready && !(m_optionFlags & kGameOptionLoadTimeOut)) return;
-    PurgeResources();
-    ChainTo(kGameStateAreaLoaded);
+    if ((m_optionFlags & kGameOptionLoadTimeOut) || !ready) return;
+    EnterWorldReady();
 }
 
-// ---- State 28 ----
+void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
+    const zk_float32 dt = frame.frameTime;
+    if (m_mapManager) m_mapManager->UpdateFirst(frame);
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
+    if (m_mapManager) m_mapManager->UpdateSecond(frame);
+    if (m_characterManager) m_characterManager->Update(frame);
+    if (m_targetManager) m_targetManager->Update();
+    if (m_mapManager) m_mapManager->UpdateThird(frame);
+    if (m_eventManager) m_eventManager->Update(dt);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
+    if (m_stateActManager) m_stateActManager->ClearChanges();
+    if (m_faceGenManager) m_faceGenManager->Update();
+    StepPhysicsWorld(dt);
+    if (m_pxSystem) m_pxSystem->ResetTimers();
+    if (m_characterManager) m_characterManager->PostPhysicsUpdate(frame);
+    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_mapManager) m_mapManager->UpdateFourth(frame);
+    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
+    if (m_netBasicManager) m_netBasicManager->Update(dt);
+}
+
+void GameManagerImp::EnterWorldReady() {
+    if (m_cameraManager) {
+        // The stand-in player is no character the cameras can follow.
+        m_cameraManager->HandleRequest(CameraMessage::Target(m_player));
+        m_cameraManager->HandleRequest(CameraMessage::Turn(0.0f, StartYawOfRotation(m_startRotation)));
+        const zk_int32 slot = m_startRecord.cameraMode == -1 ? CameraManager::kIngameSlot : m_startRecord.cameraMode;
+        GameCallLog::AddValue("CameraManager", "SetActiveOperator", slot);
+        m_cameraManager->SetActiveOperator(slot);
+    }
+    if (!m_sequencer.IsVisible() && m_startRecord.cutSceneId == 0) {
+        StartFadeToOne(0.0f, 1);
+        StartFadeToZero(2.0f, 1);
+    }
+    if (m_characterManager) m_characterManager->LateFrameStep();
+    if (m_eventManager) {
+        m_eventManager->ActivateTalkAndActions();
+        GameCallLog::Add("EventManager", "ActivateTalkAndActions");
+    }
+    if (m_netBasicManager) m_netBasicManager->EnteredWorld();
+    if (m_feManager) m_feManager->EnteredWorld();
+    if (m_mapManager) m_mapManager->SetEntered();
+    if (m_startRecord.cutSceneId != 0 && m_demoManager) {
+        StartFadeToOne(0.0f, 1);
+        m_demoManager->RequestDemo(m_startRecord.cutSceneId, true, true);
+    }
+    ChainTo(kGameStateInGame);
+}
 
 zk_float32 GameManagerImp::StartYawOfRotation(const zk_float32 (&rotation)[4]) {
     // The forward direction: +Z turned by the rotation (q v q*).
@@ -531,96 +659,4 @@ zk_float32 GameManagerImp::StartYawOfRotation(const zk_float32 (&rotation)[4]) {
     const Vector4 angles = AcosVec4(Vector4{clamped, 0.0f, 0.0f, 0.0f});
     const zk_float32 angle = 2.0f * angles.x;
     return y < 0.0f ? -angle : angle;
-}
-
-void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
-    const zk_float32 dt = frame.frameTime;
-    if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->Update(frame);
-        GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
-    }
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
-    if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (m_characterManager) RunCharacterUpdate(frame);
-    if (m_targetManager) {
-        m_targetManager->Update();
-        GameCallLog::Add("TargetManager", "Update", frame.frameTime);
-    }
-    if (m_mapManager) m_mapManager->UpdateThird(frame);
-    if (m_eventManager) {
-        m_eventManager->Update(frame.frameTime);
-        GameCallLog::Add("EventManager", "Update", frame.frameTime);
-    }
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
-    if (m_stateActManager) m_stateActManager->ClearChanges();
-    if (m_faceGenManager) UpdateFaceGen(dt);
-    StepPhysicsWorld(dt);
-    ResetPhysicsTimers();
-    if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
-        m_cameraManager->Update(frame);
-    }
-    if (m_mapManager) m_mapManager->UpdateFourth(frame);
-    if (m_nvNavigationSystem) {
-        GameCallLog::Add("NvNavigationSystem", "Update", dt);
-        m_nvNavigationSystem->Update(dt);
-    }
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
-}
-
-void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
-    RunEnterFrame(frame);
-    // The stand-in player of a failed creation is placed by the game manager, not the generators.
-    const bool placed = !m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced() ||
-                        (m_playerSource == 2 && HasPlayer());
-    const bool ready = (!m_mapManager || m_mapManager->AreAllAreasReady()) && placed &&
-                       (!HasPlayer() || IsPlayerReady()) && (!m_netBasicManager || !m_netBasicManager->HasPendingJoin());
-    m_sequencer.request = (!ready || (m_netBasicManager && m_netBasicManager->HasPendingWork())) ? 1 : 0;
-    m_sequencer.Run(m_feManager);
-    if (m_feManager) m_feManager->Update(frame.frameTime);
-    if (m_optionFlags & kGameOptionLoadTimeOut) {
-        m_sequencer.request = 0;
-        m_sequencer.Run(m_feManager);
-        if (m_netBasicManager) m_netBasicManager->TimeOut();
-        ChainTo(kGameStateInGame);
-        return;
-    }
-    SumLoadWait(frame.frameTime);
-    if ((m_optionFlags & kGameOptionLoadTimeOut) || !ready) return;
-    EnterWorldReady();
-}
-
-void GameManagerImp::EnterWorldReady() {
-    if (m_cameraManager) {
-        // The stand-in player is no character the cameras can follow.
-        GameCallLog::AddValue("CameraManager", "HandleRequest", 3);
-        m_cameraManager->HandleRequest(CameraMessage::Target(m_player));
-        GameCallLog::AddValue("CameraManager", "HandleRequest", 1);
-        m_cameraManager->HandleRequest(CameraMessage::Turn(0.0f, StartYawOfRotation(m_startRotation)));
-        const zk_int32 slot = m_startRecord.cameraMode == -1 ? CameraManager::kIngameSlot : m_startRecord.cameraMode;
-        GameCallLog::AddValue("CameraManager", "SetActiveOperator", slot);
-        m_cameraManager->SetActiveOperator(slot);
-    }
-    if (!m_sequencer.IsVisible() && m_startRecord.cutSceneId == 0) {
-        StartFadeToOne(0.0f, 1);
-        StartFadeToZero(2.0f, 1);
-    }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "LateFrameStep");
-        m_characterManager->LateFrameStep();
-    }
-    if (m_eventManager) {
-        m_eventManager->ActivateTalkAndActions();
-        GameCallLog::Add("EventManager", "ActivateTalkAndActions");
-    }
-    if (m_netBasicManager) m_netBasicManager->EnteredWorld();
-    if (m_feManager) m_feManager->EnteredWorld();
-    if (m_mapManager) m_mapManager->SetEntered();
-    if (m_startRecord.cutSceneId != 0 && m_demoManager) {
-        StartFadeToOne(0.0f, 1);
-        m_demoManager->RequestDemo(m_startRecord.cutSceneId, true, true);
-    }
-    ChainTo(kGameStateInGame);
 }

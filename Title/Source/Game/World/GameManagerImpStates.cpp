@@ -1,5 +1,6 @@
-// The state machine's step, its handlers (except the world build and teardown and the in-game
-// frames), the requests, the queries, the fade and the now-loading sequencer.
+// The state machine's handler table and its handlers (except the world build and teardown, in
+// GameManagerImpWorld.cpp, and the step and the frames, in GameManagerImpFrame.cpp), the requests,
+// the queries, the fade and the now-loading sequencer.
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
@@ -75,7 +76,6 @@ void GameManagerImp::PurgeResources() {
 
 void GameManagerImp::ReleaseAppearanceParams() {
     if (!m_chrAppearanceParams) return;
-    GameCallLog::Add("AppChrAppearanceParams", "Release");
     ReleaseChrAppearanceParams(m_chrAppearanceParams);
 }
 
@@ -103,7 +103,7 @@ void GameManagerImpStates::NotifyStateChange(const GameManagerImp& manager) {
     if (GameManagerImp::StateObserver observer = Observer()) observer(manager);
 }
 
-// ---- Step ----
+// ---- The handler table ----
 
 GameManagerImp::StateHandler GameManagerImp::GetStateHandler(zk_int32 state) {
     static const StateHandler kHandlers[kGameStateCount] = {
@@ -150,35 +150,12 @@ void GameManagerImp::OverrideStateHandler(zk_int32 state, StateHandler handler) 
 
 void GameManagerImp::SetStateObserver(StateObserver observer) { GameManagerImpStates::Observer() = observer; }
 
-void GameManagerImp::Step(const GameFrameRecord& frame) {
-    m_lastFrameTime = frame.frameTime;
-    ++m_stepCounter;
-    if (m_appResourceManager) {
-        GameCallLog::Add("AppResourceManager", "Tick");
-        m_appResourceManager->Update();
-    }
-    zk_int32 chained = 0;
-    for (;;) {
-        StateHandler handler = GetStateHandler(m_state);
-        if (!handler) break;
-        if (m_handlerOverrides[m_state]) handler = m_handlerOverrides[m_state];
-        const zk_int32 before = m_state;
-        (this->*handler)(frame);
-        if (m_state != before) GameManagerImpStates::NotifyStateChange(*this);
-        if (m_state < 0 || !(m_requestFlags & kGameRequestChain)) break;
-        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
-        if (++chained >= kChainBound) break;
-    }
-    if (m_fade) m_fade->Update(frame.frameTime);
-}
-
 // ---- World states ----
 
 void GameManagerImp::Begin(const GameFrameRecord&) {
     if (m_appResourceManager) {
         // The shared parts binders go on the player heap when there is one.
         ZKKR::ZKAllocator* player = m_playerHeapCreated && m_playerHeap.IsLive() ? m_playerHeap.GetAllocator() : nullptr;
-        if (player) GameCallLog::Add("AppResourceManager", "SetPlayerHeap");
         m_appResourceManager->Initialize(player);
     }
     SoundManagerGameHooks::GameBegins();
@@ -208,10 +185,7 @@ void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
         if (m_mapHost) DeleteGameObject(GetGlobalHeapAllocator(), m_mapHost);
     }
     SoundManagerGameHooks::GameEnds();
-    if (m_appResourceManager) {
-        GameCallLog::Add("AppResourceManager", "Stop");
-        m_appResourceManager->Shutdown();
-    }
+    if (m_appResourceManager) m_appResourceManager->Shutdown();
     ChainTo(kGameStateEnded);
 }
 
@@ -220,23 +194,14 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_characterManager) {
         // Without a resource manager the tables stay empty.
         m_characterManager->SetResourceManager(m_appResourceManager);
-        GameCallLog::Add("CharacterManager", "LoadParams");
         m_characterManager->LoadParams();
     }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "LoadParams");
-        m_cameraManager->LoadParams(m_appResourceManager);
-    }
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "LoadFaceEditData");
-        m_faceGenManager->LoadFaceEditData(m_appResourceManager);
-    }
+    if (m_cameraManager) m_cameraManager->LoadParams(m_appResourceManager);
+    if (m_faceGenManager) m_faceGenManager->LoadFaceEditData(m_appResourceManager);
     if (m_gameDataManager) m_gameDataManager->LoadItemParams(m_appResourceManager);
     SoundManagerGameHooks::WorldLoaded();
-    if (m_wordCheckerHolder) {
-        GameCallLog::Add("WordCheckerHolder", "Load");
-        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
-    }
+    if (m_wordCheckerHolder && m_wordCheckerHolder == WordCheckerHolder::Get())
+        m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
     if (m_feManager) {
         m_feManager->OpenNowLoading();
         StartFadeToZero(1.0f, 1);
@@ -246,8 +211,8 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
 
 void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
     if (m_characterManager) {
-        RunCharacterUpdate(frame);
-        RunCharacterPostPhysics(frame);
+        m_characterManager->Update(frame);
+        m_characterManager->PostPhysicsUpdate(frame);
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
     if (IsLoaderBusy()) return;
@@ -262,42 +227,20 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
         if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->ReleaseFile();
     }
     SoundManagerGameHooks::WorldReleased();
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "Finalize");
-        m_faceGenManager->Finalize();
-    }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "ReleaseParams");
-        m_cameraManager->ReleaseParams();
-    }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ReleaseParams");
-        m_characterManager->ReleaseParams();
-    }
+    if (m_faceGenManager) m_faceGenManager->Finalize();
+    if (m_cameraManager) m_cameraManager->ReleaseParams();
+    if (m_characterManager) m_characterManager->ReleaseParams();
     ChainTo(kGameStateDestroyWorld);
 }
 
 void GameManagerImp::WorldReady(const GameFrameRecord&) {
     // The resource manager has nothing to do when the world is ready.
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "WorldReady");
     if (m_feManager) m_feManager->WorldReady();
     if (m_gameDataManager) m_gameDataManager->CreateInventory();
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ActivateResidentEquipment");
-        m_characterManager->ActivateResidentEquipment();
-    }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Initialize");
-        m_cameraManager->Initialize();
-    }
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "Begin");
-        m_faceGenManager->Begin();
-    }
-    if (m_wordCheckerHolder) {
-        GameCallLog::Add("WordCheckerHolder", "WorldReady");
-        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Build();
-    }
+    if (m_characterManager) m_characterManager->ActivateResidentEquipment();
+    if (m_cameraManager) m_cameraManager->Initialize();
+    if (m_faceGenManager) m_faceGenManager->Begin();
+    if (m_wordCheckerHolder && m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Build();
     ChainTo(kGameStateIdle);
 }
 
@@ -310,59 +253,12 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
         if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Unload();
     }
     if (m_gameDataManager) m_gameDataManager->ReleaseInventory();
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "RequestStop");
-        m_faceGenManager->RequestStop();
-    }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Finalize");
-        m_cameraManager->Finalize();
-    }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipment");
-        m_characterManager->ReleaseResidentEquipment();
-    }
-    // Nor when it begins to go: the world's objects are purged as their users let go.
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "CleanUp");
+    if (m_faceGenManager) m_faceGenManager->RequestStop();
+    if (m_cameraManager) m_cameraManager->Finalize();
+    if (m_characterManager) m_characterManager->ReleaseResidentEquipment();
+    // Nor has the resource manager when the world begins to go: its objects are purged as their
+    // users let go.
     ChainTo(kGameStateReleaseWorld);
-}
-
-// ---- Idle ----
-
-void GameManagerImp::Idle(const GameFrameRecord& frame) {
-    // A pending close keeps the game idle so the application can shut down.
-    if (IsCloseRequested()) return;
-    // A play that continues from the save starts once the save's slot has loaded (or failed to).
-    if ((m_requestFlags & kGameRequestPlayStart) && m_continueFlow.Step(m_saveLoadSystem)) {
-        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
-        m_state = kGameStateCreatePlay;
-        return;
-    }
-    // Without a title flow (front end) or online play nobody asks for a play: it starts by itself.
-    if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
-    const zk_float32 dt = frame.frameTime;
-    if (m_characterManager) RunCharacterUpdate(frame);
-    StepPhysicsWorld(dt);
-    if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_pxClothWorld) {
-        m_pxClothWorld->Update(dt);
-        GameCallLog::Add("PXClothWorld", "Update", dt);
-    }
-    ResetPhysicsTimers();
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
-        m_cameraManager->Update(frame);
-    }
-    if (m_faceGenManager) UpdateFaceGen(dt);
-    if (m_characterManager) RunCharacterEndFrame(frame);
-    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
-    if (m_nvNavigationSystem) {
-        GameCallLog::Add("NvNavigationSystem", "Update", dt);
-        m_nvNavigationSystem->Update(dt);
-    }
-    if (m_feManager) m_feManager->Update(dt);
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "IdleFrame");
 }
 
 // ---- Play load and end ----
@@ -373,19 +269,14 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginLoad();
     if (m_feManager) m_feManager->SwitchToInGame();
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
-    GameCallLog::Add("AppChrAppearanceParams", "Load");
     LoadChrAppearanceParams(m_chrAppearanceParams, m_appResourceManager, GetHeapAllocator(kRegulationHeapId));
     if (m_attackHitManager) {
         // The damage tables come from the game's resource manager, as the rumble tables do.
         m_attackHitManager->SetResourceManager(m_appResourceManager);
         m_attackHitManager->BeginLoad();
-        GameCallLog::Add("AttackHitManager", "BeginLoad");
     }
     if (m_demoManager) m_demoManager->LoadDemoParam();
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "UpdateQualityFlags");
-        m_characterManager->UpdateQualityFlags();
-    }
+    if (m_characterManager) m_characterManager->UpdateQualityFlags();
     if (m_eventManager) {
         m_eventManager->Initialize();
         GameCallLog::Add("EventManager", "Initialize");
@@ -401,7 +292,6 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
         // The bullet tables come from the game's resource manager, as the damage tables do.
         m_bulletManager->SetResourceManager(m_appResourceManager);
         m_bulletManager->BeginLoad();
-        GameCallLog::Add("BulletManager", "BeginLoad");
     }
     if (m_spEffectScriptStore) {
         // The effect definitions come from the game's resource manager too.
@@ -426,14 +316,8 @@ void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
 void GameManagerImp::EndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_spEffectScriptStore) m_spEffectScriptStore->Unload();
-    if (m_faceGenManager) {
-        GameCallLog::Add("FaceGenManager", "RequestReload");
-        m_faceGenManager->RequestReload(true);
-    }
-    if (m_bulletManager) {
-        m_bulletManager->End();
-        GameCallLog::Add("BulletManager", "End");
-    }
+    if (m_faceGenManager) m_faceGenManager->RequestReload(true);
+    if (m_bulletManager) m_bulletManager->End();
     if (m_aiManager) {
         m_aiManager->ReleaseParams();
         GameCallLog::Add("AiManager", "ReleaseParams");
@@ -444,15 +328,9 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
         m_eventManager->ReleaseParams();
         GameCallLog::Add("EventManager", "ReleaseParams");
     }
-    if (m_characterManager) {
-        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipmentCopies");
-        m_characterManager->ReleaseResidentEquipmentCopies();
-    }
+    if (m_characterManager) m_characterManager->ReleaseResidentEquipmentCopies();
     if (m_demoManager) m_demoManager->ReleaseDemoParam();
-    if (m_attackHitManager) {
-        m_attackHitManager->End();
-        GameCallLog::Add("AttackHitManager", "End");
-    }
+    if (m_attackHitManager) m_attackHitManager->End();
     ReleaseAppearanceParams();
     if (m_appDecalManager) m_appDecalManager->End();
     if (m_feManager) m_feManager->End();
@@ -467,16 +345,12 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
     if (m_appDecalManager) m_appDecalManager->Loaded();
     if (m_chrAppearanceParams) {
         // The tables have loaded (the play load waited for the loader): the renderer reads them.
-        GameCallLog::Add("AppChrAppearanceParams", "Publish");
         PublishChrAppearanceParams(m_chrAppearanceParams, AppFlverShaderSystem::Current());
     }
     // Play begins: the areas' environment sounds run, and the generators may spawn.
     if (MapEnvSoundManager* sounds = m_mapManager != nullptr ? m_mapManager->GetEnvSoundManager() : nullptr)
         sounds->SetEnabled(true);
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
-        GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
     if (m_aiManager) {
         m_aiManager->CacheSharedValues();
         GameCallLog::Add("AiManager", "CacheSharedValues");
@@ -489,27 +363,15 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_netBasicManager) m_netBasicManager->BeginEnd();
     if (m_gameDataManager) m_gameDataManager->ReleaseTempData();
-    if (m_bulletEmitterManager) {
-        m_bulletEmitterManager->BeginEnd();
-        GameCallLog::Add("BulletEmitterManager", "BeginEnd");
-    }
-    if (m_bulletManager) {
-        m_bulletManager->BeginEnd();
-        GameCallLog::Add("BulletManager", "BeginEnd");
-    }
+    if (m_bulletEmitterManager) m_bulletEmitterManager->BeginEnd();
+    if (m_bulletManager) m_bulletManager->BeginEnd();
     // Play ends: no generator spawns any more.
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
-        GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
-    }
-    if (m_chrAppearanceParams) {
-        GameCallLog::Add("AppChrAppearanceParams", "Unpublish");
-        UnpublishChrAppearanceParams(m_chrAppearanceParams);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
+    if (m_chrAppearanceParams) UnpublishChrAppearanceParams(m_chrAppearanceParams);
     if (m_appDecalManager) m_appDecalManager->BeginEnd();
     if (m_feManager) m_feManager->BeginEnd();
-    // The play's objects are purged once its users have let go (the end of the play).
-    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "BeginEnd");
+    // The resource manager has nothing to do either: the play's objects are purged once its users
+    // have let go (the end of the play).
     ChainTo(kGameStateEndPlay);
 }
 
@@ -519,18 +381,13 @@ void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
     m_saveLoadSystem->ApplyLoadedSlot();
     if (m_gameDataManager && m_gameDataManager->GetPlayerStatus() && GetLoadedGameDataStandIn().TakeEventStartFlag() &&
-        m_eventManager) {
+        m_eventManager)
         m_eventManager->GetMapEntryRequest(m_startRecord);
-        GameCallLog::Add("EventManager", "GetMapEntryRequest");
-    }
     if (m_startRecord.IsValid(m_mapManager)) {
         const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
         if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & SaveSlotSummaryTable::kFlagKind5)) {
             MapEntryRequest point = MakeUnplacedStartRecord();
-            if (m_eventManager) {
-                m_eventManager->GetMapEntryRequest(point);
-                GameCallLog::Add("EventManager", "GetMapEntryRequest");
-            }
+            if (m_eventManager) m_eventManager->GetMapEntryRequest(point);
             if (point.IsValid(m_mapManager))
                 SetStartRecord(point);
             else
@@ -548,20 +405,14 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
     m_sequencer.request = 1;
     m_sequencer.Run(m_feManager);
     // A new map starts: the generators forget the lists and blocks of the last one.
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->ResetForNewMap();
-        GameCallLog::Add("EnemyGeneratorManager", "ResetForNewMap");
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetForNewMap();
     if (m_eventManager) {
         m_eventManager->OnMapEnter();
         GameCallLog::Add("EventManager", "OnMapEnter");
     }
     if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
     if (m_netBasicManager) m_netBasicManager->PlaceStart();
-    if (m_appResourceManager) {
-        GameCallLog::AddValue("AppResourceManager", "NoteMap", m_currentMapId);
-        m_appResourceManager->SetPrefetchMap(m_currentMapId);
-    }
+    if (m_appResourceManager) m_appResourceManager->SetPrefetchMap(m_currentMapId);
     m_optionFlags &= static_cast<zk_uint8>(~kGameOptionLoadTimeOut);
     m_loadWait = 0.0f;
     m_state = kGameStateWaitArea;
@@ -578,36 +429,18 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
         m_aiManager->ResetWorld();
         GameCallLog::Add("AiManager", "ResetWorld");
     }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "RestoreMapCamera");
-        m_cameraManager->RestoreMapCamera();
-    }
-    if (m_targetManager) {
-        m_targetManager->Clear();
-        GameCallLog::Add("TargetManager", "Unload");
-    }
-    if (m_bulletEmitterManager) {
-        m_bulletEmitterManager->Unload();
-        GameCallLog::Add("BulletEmitterManager", "Unload");
-    }
-    if (m_bulletManager) {
-        m_bulletManager->Unload();
-        GameCallLog::Add("BulletManager", "Unload");
-    }
-    if (m_attackHitManager) {
-        m_attackHitManager->Unload();
-        GameCallLog::Add("AttackHitManager", "Unload");
-    }
+    if (m_cameraManager) m_cameraManager->RestoreMapCamera();
+    if (m_targetManager) m_targetManager->Clear();
+    if (m_bulletEmitterManager) m_bulletEmitterManager->Unload();
+    if (m_bulletManager) m_bulletManager->Unload();
+    if (m_attackHitManager) m_attackHitManager->Unload();
     if (m_demoManager) m_demoManager->Reset();
     if (m_mapManager) m_mapManager->Unload();
     if (m_eventManager) {
         m_eventManager->OnMapLeave();
         GameCallLog::Add("EventManager", "OnMapLeave");
     }
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->DestroyAllBlocks();
-        GameCallLog::Add("EnemyGeneratorManager", "DestroyAllBlocks");
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->DestroyAllBlocks();
     if (m_signRecordList) m_signRecordList->Unload();
     if (m_eventManager) {
         m_eventManager->SuspendGuidesAndPoints();
@@ -620,8 +453,8 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
 
 void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
     if (m_characterManager && (!m_characterManager->GetActiveList().empty() || !m_characterManager->GetPendingList().empty())) {
-        RunCharacterUpdate(frame);
-        RunCharacterPostPhysics(frame);
+        m_characterManager->Update(frame);
+        m_characterManager->PostPhysicsUpdate(frame);
     } else if (m_mapManager && m_mapManager->IsUnloading()) {
         m_mapManager->UnloadTick();
     } else {
@@ -665,10 +498,7 @@ void GameManagerImp::BeginUnload(const GameFrameRecord&) {
         GameCallLog::Add("EventManager", "OnMapClosing");
     }
     if (m_stateActManager) m_stateActManager->BeginUnload();
-    if (m_bulletManager) {
-        m_bulletManager->BeginUnload();
-        GameCallLog::Add("BulletManager", "BeginUnload");
-    }
+    if (m_bulletManager) m_bulletManager->BeginUnload();
     ChainTo(kGameStateUnloadArea);
 }
 
@@ -679,14 +509,8 @@ void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
     bool onlineBusy = false;
     if (!(m_optionFlags & kGameOptionLoadTimeOut)) {
         // The generators keep registering and preparing while the loader finishes.
-        if (m_enemyGeneratorManager) {
-            m_enemyGeneratorManager->Update(frame);
-            GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
-        }
-        if (m_eventManager) {
-            m_eventManager->Update(frame.frameTime);
-            GameCallLog::Add("EventManager", "Update", frame.frameTime);
-        }
+        if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+        if (m_eventManager) m_eventManager->Update(frame.frameTime);
         if (m_mapManager) m_mapManager->LoadTick(frame);
         if (m_netBasicManager) {
             m_netBasicManager->Update(frame.frameTime);
@@ -768,10 +592,7 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
         standIn->MarkLeaving();
     else if (ChrControlData* control = GetPlayerControl())
         control->MarkLeaving();
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kHoldGameManager);
-        GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kHoldGameManager);
-    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kHoldGameManager);
     StartFadeToOne(0.0f, 0);
     ChainTo(kGameStateLeaveWorld);
 }
@@ -883,21 +704,6 @@ zk_int32 GameManagerImp::GetPhase() const {
 bool GameManagerImp::IsStartingOrIdle() const {
     const zk_int32 phase = GetPhase();
     return phase == 0 || phase == 1;
-}
-
-void GameManagerImp::RunCharacterUpdate(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "Update", frame.frameTime);
-    m_characterManager->Update(frame);
-}
-
-void GameManagerImp::RunCharacterPostPhysics(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "PostPhysicsUpdate", frame.frameTime);
-    m_characterManager->PostPhysicsUpdate(frame);
-}
-
-void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterManager", "EndFrameUpdate", frame.frameTime);
-    m_characterManager->EndFrameUpdate(frame);
 }
 
 bool GameManagerImp::AreCharacterResourcesReady() const {
@@ -1085,10 +891,7 @@ void GameManagerImp::BeginNextCycle() {
     }
     if (SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr)
         slots->BeginNextCycle();
-    if (m_eventManager) {
-        m_eventManager->BeginNextPlaythrough();
-        GameCallLog::Add("EventManager", "BeginNextPlaythrough");
-    }
+    if (m_eventManager) m_eventManager->BeginNextPlaythrough();
     if (m_mapManager) {
         m_mapManager->ResetCycle();
         m_mapManager->ResetCycleSecond();
