@@ -12,10 +12,10 @@
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace AiSoundEventBoardBench {

@@ -14,12 +14,12 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/Ap2Writer.h"
 #include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Graphics/Animation/AniFileAnimation.h"
-#include "Title/Source/Graphics/Animation/Ap2AnimFile.h"
-#include "Title/Source/Graphics/Animation/MdlAnimatedSkeleton.h"
-#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/File/AniFileAnimation.h"
+#include "Title/Source/Graphics/Animation/File/Ap2AnimFile.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlAnimatedSkeleton.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlDefaultAnimationControl.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 
 namespace AnimationBench {
 

@@ -11,11 +11,11 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Physics/PXSkeletonMapper.h"
-#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
-#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
+#include "Title/Source/Physics/Data/PXSkeletonMapper.h"
+#include "Title/Source/Graphics/Animation/File/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/SkeletonBoneMapping.h"
 
 namespace AnimationLayerBench {
 

@@ -7,8 +7,8 @@
 #include "BenchCheck.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "GameInPlayBench.h"
-#include "Title/Source/Physics/PXBulletBase.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXBulletBase.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Fixtures/PlainAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
-#include "Title/Source/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/Body/PXBulletBase.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 

@@ -28,7 +28,7 @@
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "GameInPlayBench.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "GameInPlayBench.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"

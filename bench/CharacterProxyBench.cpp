@@ -16,7 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
-#include "Title/Source/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/Body/PXCharacterRigidBody.h"
 #include "Title/Source/Physics/PXSystem.h"
 #include "Title/Source/Physics/PXWorld.h"
 

@@ -8,8 +8,8 @@
 
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrResObjectTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Sound/SoundManager.h"

@@ -9,7 +9,7 @@
 #include "GameInPlayBench.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrDamageReceiveHitBench {

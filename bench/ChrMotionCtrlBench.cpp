@@ -12,10 +12,10 @@
 
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/Character/Motion/PlayerMorphemeCtrl.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Game/Character/Motion/Network/PlayerMorphemeCtrl.h"
 
 namespace ChrMotionCtrlBench {
 

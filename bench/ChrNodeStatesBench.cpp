@@ -14,7 +14,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMorphemeNodeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 

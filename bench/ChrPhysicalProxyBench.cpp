@@ -13,8 +13,8 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Physics/PXEntity.h"
-#include "Title/Source/Physics/PXKeyframedRigidBody.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
+#include "Title/Source/Physics/Body/PXKeyframedRigidBody.h"
 #include "Title/Source/Physics/PXWorld.h"
 
 namespace ChrPhysicalProxyBench {

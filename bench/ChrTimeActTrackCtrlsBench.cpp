@@ -13,8 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrTimeActCtrlTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrTimeActTrackCtrls.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
 namespace ChrTimeActTrackCtrlsBench {

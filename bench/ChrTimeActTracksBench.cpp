@@ -12,12 +12,12 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
 namespace ChrTimeActTracksBench {

@@ -11,15 +11,15 @@
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Physics/HavokPhysicsData.h"
-#include "Title/Source/Physics/PXCloth.h"
-#include "Title/Source/Physics/PXClothCollidableSet.h"
-#include "Title/Source/Physics/PXClothModelMappingData.h"
-#include "Title/Source/Physics/PXClothWorld.h"
+#include "Title/Source/Physics/Data/HavokPhysicsData.h"
+#include "Title/Source/Physics/Cloth/PXCloth.h"
+#include "Title/Source/Physics/Cloth/PXClothCollidableSet.h"
+#include "Title/Source/Physics/Cloth/PXClothModelMappingData.h"
+#include "Title/Source/Physics/Cloth/PXClothWorld.h"
 #include "Title/Source/Physics/PXSystem.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 
 namespace ClothStepBench {
 

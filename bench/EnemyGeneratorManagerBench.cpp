@@ -16,7 +16,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+#include "Title/Source/Game/World/Manager/SeamlessAllocatorTable.h"
 
 namespace EnemyGeneratorManagerBench {
 

@@ -14,9 +14,9 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/OrvaneData.h"
-#include "Title/Source/Game/Event/EventConditionHolder.h"
-#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
-#include "Title/Source/Game/Event/EventTaskManager.h"
+#include "Title/Source/Game/Event/Script/EventConditionHolder.h"
+#include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/Script/EventTaskManager.h"
 
 namespace EventTaskFrameBench {
 

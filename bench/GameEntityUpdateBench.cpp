@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace GameEntityUpdateBench {

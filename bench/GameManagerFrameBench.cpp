@@ -8,7 +8,7 @@
 
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "HeadlessAppBench.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/StandIns/StandInControls.h"

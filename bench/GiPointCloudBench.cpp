@@ -10,8 +10,8 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Fixtures/GiFileWriter.h"
-#include "Title/Source/Game/Map/GIEngineData.h"
-#include "Title/Source/Game/Map/MapAreaPointCloudCtrl.h"
+#include "Title/Source/Game/Map/Environment/GIEngineData.h"
+#include "Title/Source/Game/Map/Environment/MapAreaPointCloudCtrl.h"
 
 namespace GiPointCloudBench {
 

@@ -6,9 +6,9 @@
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MsbWriter.h"
-#include "Title/Source/Game/Map/MapAreaLayout.h"
+#include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace MapAreaLayoutRoutesBench {
 

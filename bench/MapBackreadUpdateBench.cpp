@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BenchCheck.h"
-#include "Title/Source/Game/Map/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 
 namespace MapBackreadUpdateBench {
 

@@ -10,8 +10,8 @@
 #include "Fixtures/MapWorldListWriter.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapWorld.h"
-#include "Title/Source/Game/Map/MapWorldList.h"
+#include "Title/Source/Game/Map/Area/MapWorld.h"
+#include "Title/Source/Game/Map/Area/MapWorldList.h"
 
 namespace MapManagerFrameBench {
 

@@ -9,7 +9,7 @@
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
-#include "Title/Source/Game/Map/MapTextureResolutionManager.h"
+#include "Title/Source/Game/Map/Model/MapTextureResolutionManager.h"
 
 namespace MapTextureResolutionBench {
 

@@ -11,7 +11,7 @@
 
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 
 namespace MapWindManagerBench {
 

@@ -9,7 +9,7 @@
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MapWorldListWriter.h"
-#include "Title/Source/Game/Map/MapWorldList.h"
+#include "Title/Source/Game/Map/Area/MapWorldList.h"
 
 namespace MapWorldListBench {
 

@@ -13,8 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
-#include "Title/Source/Physics/PXBulletBase.h"
-#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/Body/PXBulletBase.h"
+#include "Title/Source/Physics/Body/PXPhantom.h"
 #include "Title/Source/Physics/PXSystem.h"
 #include "Title/Source/Physics/PXWorld.h"
 

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Fixtures/PXModelBodyFixture.h"
-#include "Title/Source/Physics/PXModelRigidBody.h"
+#include "Title/Source/Physics/Body/PXModelRigidBody.h"
 #include "Title/Source/Physics/PXSystem.h"
 #include "Title/Source/Physics/PXWorld.h"
 

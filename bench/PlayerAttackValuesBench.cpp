@@ -9,7 +9,7 @@
 
 #include "BenchCheck.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
+#include "Title/Source/Game/Character/Action/Player/PlayerAttackValues.h"
 #include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 

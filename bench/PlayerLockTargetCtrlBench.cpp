@@ -19,8 +19,8 @@
 #include "BenchCheck.h"
 #include "GameInPlayBench.h"
 #include "Title/Game/Character/LockOnTestCharacters.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 
 namespace PlayerLockTargetCtrlBenchDetail {

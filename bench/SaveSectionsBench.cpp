@@ -13,7 +13,7 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/BufferHeap.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 
 namespace SaveSectionsBench {
 

@@ -14,8 +14,8 @@
 #include "Fixtures/SpEffectScriptWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "GameInPlayBench.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 namespace SpEffectActionListBench {
 

@@ -9,7 +9,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 
 namespace ZKTest {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Fixtures/ChrAsmTestCtrl.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 class ChrAsmLoggingCtrl : public ChrAsmTestCtrl {
 public:

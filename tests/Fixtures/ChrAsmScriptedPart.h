@@ -2,7 +2,7 @@
 // that controller's world matrix: tests give an assembly's slot a part with points they choose.
 #pragma once
 
-#include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModelParts.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 

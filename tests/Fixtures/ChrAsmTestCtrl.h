@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 class ChrAsmTestCtrl : public ChrAsmCtrl {
 public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 struct ChrLadderStandInControl : ChrLadderActionAnswers {

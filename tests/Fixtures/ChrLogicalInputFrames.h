@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Fixtures/DcxWriter.h"
 #include "Title/Source/Game/Input/AppPadState.h"
-#include "Title/Source/Game/World/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
 
 namespace ZKTest {
 

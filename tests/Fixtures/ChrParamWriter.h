@@ -10,7 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Fixtures/ParamTableWriter.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace ZKTest {
 

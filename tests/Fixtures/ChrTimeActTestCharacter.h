@@ -6,10 +6,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 

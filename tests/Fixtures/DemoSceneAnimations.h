@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/File/DemoSkeletalAnimationContainer.h"
 
 namespace ZKTest {
 

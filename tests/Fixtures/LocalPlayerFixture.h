@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Fixtures/PlayerTestCharacter.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 
 namespace ZKTest {
 

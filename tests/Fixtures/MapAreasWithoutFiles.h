@@ -2,7 +2,7 @@
 // areas without resource and prefab sets, as if every file were in.
 #pragma once
 
-#include "Title/Source/Game/Map/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 
 namespace ZKTest {
 

@@ -3,7 +3,7 @@
 // to, the animation, the speed, the attach point and offset).
 #pragma once
 
-#include "Title/Source/Game/Map/MapDmyPolyAnimPlayer.h"
+#include "Title/Source/Game/Map/Animation/MapDmyPolyAnimPlayer.h"
 
 namespace ZKTest {
 

@@ -13,8 +13,8 @@
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Game/Map/MapBackreadComponent.h"
-#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 
 namespace ZKTest {

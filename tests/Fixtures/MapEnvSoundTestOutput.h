@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapEnvSoundManager.h"
+#include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 
 namespace ZKTest {

@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MsbWriter.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace ZKTest {
 

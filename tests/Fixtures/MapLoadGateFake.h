@@ -2,7 +2,7 @@
 // flag and pending count it is given and counts how often the map code asked.
 #pragma once
 
-#include "Title/Source/Game/Map/MapLoadGateStandIn.h"
+#include "Title/Source/Game/Map/Stream/MapLoadGateStandIn.h"
 
 namespace ZKTest {
 

@@ -4,7 +4,7 @@
 
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/ParamTableWriter.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace ZKTest {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Fixtures/MsbWriter.h"
-#include "Title/Source/Game/Map/MapAreaWindCtrl.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Wind/MapAreaWindCtrl.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace ZKTest {
 

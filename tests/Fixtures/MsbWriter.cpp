@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace ZKTest {
 

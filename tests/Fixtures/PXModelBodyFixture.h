@@ -12,10 +12,10 @@
 #include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
-#include "Title/Source/Physics/PXEntity.h"
-#include "Title/Source/Physics/PXModelPhysicsSource.h"
-#include "Title/Source/Physics/PXPackedBodyState.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
+#include "Title/Source/Physics/Body/PXModelPhysicsSource.h"
+#include "Title/Source/Physics/Body/PXPackedBodyState.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 
 namespace PXModelBodyFixture {
 

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ZKTest {

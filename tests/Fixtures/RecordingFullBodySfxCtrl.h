@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/Character/Model/Effect/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace ZKTest {
 

@@ -8,12 +8,12 @@
 #include "Fixtures/SampleWorldHitEffect.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 namespace ZKTest {

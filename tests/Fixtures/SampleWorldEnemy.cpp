@@ -14,8 +14,8 @@
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 
 namespace ZKTest {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "Fixtures/HavokPackfileWriter.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace ZKTest {
 

@@ -8,7 +8,7 @@
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/SampleWorldPlayerMotion.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 
 namespace ZKTest {
 

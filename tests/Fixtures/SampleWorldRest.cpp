@@ -10,7 +10,7 @@
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/SampleWorldLadder.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace ZKTest {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActEventHandler.h"
 
 namespace ZKTest {
 

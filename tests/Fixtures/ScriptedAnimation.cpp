@@ -2,8 +2,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Graphics/Animation/MdlObj.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlObj.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 
 ScriptedSkeletalAnimation::~ScriptedSkeletalAnimation() {
     if (destroyedFlag != nullptr) *destroyedFlag = true;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Title/Source/Graphics/Animation/MdlAnimationSampler.h"
-#include "Title/Source/Graphics/Animation/MdlSkeletalAnimation.h"
-#include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlAnimationSampler.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlSkeletalAnimation.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlSkeletalAnimationContainer.h"
 
 class MdlSkeleton;
 

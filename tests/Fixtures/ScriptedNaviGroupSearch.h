@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapNaviGroupTracker.h"
+#include "Title/Source/Game/Map/Navigation/MapNaviGroupTracker.h"
 
 namespace ZKTest {
 

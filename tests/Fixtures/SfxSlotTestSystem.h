@@ -15,7 +15,7 @@
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "Fixtures/SfxOneStateEffects.h"
 #include "SfxFramework/System/SfxSystemTestSupport.h"
-#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 // Empties every process-wide stand-in the special-effect engine reads: no registry, no local

@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"

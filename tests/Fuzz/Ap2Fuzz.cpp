@@ -8,10 +8,10 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Graphics/Animation/AniFileAnimation.h"
-#include "Title/Source/Graphics/Animation/Ap2AnimFile.h"
-#include "Title/Source/Graphics/Animation/Ap2TodAnim.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/File/AniFileAnimation.h"
+#include "Title/Source/Graphics/Animation/File/Ap2AnimFile.h"
+#include "Title/Source/Graphics/Animation/File/Ap2TodAnim.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 
 namespace Ap2Fuzz {
 

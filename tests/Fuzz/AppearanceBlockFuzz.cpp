@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Character/Model/ChrAsmAppearanceBlock.h"
-#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
-#include "Title/Source/Game/Character/Model/ChrAsmModelFace.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmAppearanceBlock.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModelFace.h"
 #include "Title/Source/Game/FaceGen/AppFgCtrl.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     GameCallLog::SetEnabled(false);

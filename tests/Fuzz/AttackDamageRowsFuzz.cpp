@@ -12,7 +12,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Fixtures/PlainAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Fixtures/CappedAllocator.h"
-#include "Title/Source/Game/Map/MapAreaBreakobjCtrl.h"
-#include "Title/Source/Physics/PXBreakobjResourceObject.h"
+#include "Title/Source/Game/Map/Area/MapAreaBreakobjCtrl.h"
+#include "Title/Source/Physics/Data/PXBreakobjResourceObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;

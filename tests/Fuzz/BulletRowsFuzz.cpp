@@ -12,7 +12,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"

@@ -12,7 +12,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"

@@ -19,9 +19,9 @@
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/MenuCameraOperator.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace CameraMenuParamFuzzDetail {

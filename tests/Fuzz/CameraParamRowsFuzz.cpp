@@ -14,7 +14,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Camera/ActionCameraOperator.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace CameraParamRowsFuzzDetail {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Character/Model/ChrAsmCommonResData.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCommonResData.h"
 #include "Title/Source/Physics/PXUserData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

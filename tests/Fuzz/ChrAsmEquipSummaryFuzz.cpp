@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     GameCallLog::SetEnabled(false);

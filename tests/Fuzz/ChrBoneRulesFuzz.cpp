@@ -8,9 +8,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/Character/Core/CharacterUtility.h"
-#include "Title/Source/Graphics/Animation/BoneDriverSet.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Game/Character/Core/Routine/CharacterUtility.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneDriverSet.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;

@@ -14,15 +14,15 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fuzz/FuzzWorldSettle.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 
 namespace ChrCreateRequestFuzzDetail {
 

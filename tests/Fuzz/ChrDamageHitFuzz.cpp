@@ -11,7 +11,7 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrDamageHitFuzzDetail {

@@ -19,9 +19,9 @@
 #include "Fixtures/ChrEventTrackTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
-#include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Game/Character/Model/ChrEventTrackServicesRecorder.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrEventTrackHandler.h"
+#include "Title/Game/Character/Model/Animation/ChrEventTrackServicesRecorder.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
 namespace ChrEventTrackFuzzDetail {

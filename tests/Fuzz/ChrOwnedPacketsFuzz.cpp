@@ -11,7 +11,7 @@
 
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Network/ChrStatusPacketReceiver.h"
 #include "Title/Source/Game/Character/Operator/ChrNetAiManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrOwnedPacketsFuzzDetail {

@@ -11,17 +11,17 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabSync.h"
+#include "Title/Game/Character/Action/Grab/ChrGrabRowTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace ChrPacketReceiversFuzzDetail {
 

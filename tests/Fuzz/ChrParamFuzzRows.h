@@ -10,7 +10,7 @@
 
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 
 namespace ChrParamFuzzRows {
 

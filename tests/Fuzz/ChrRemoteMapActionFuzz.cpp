@@ -11,7 +11,7 @@
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
 
 namespace ChrRemoteMapActionFuzzDetail {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Fuzz/ChrParamFuzzRows.h"
 #include "Fuzz/FuzzGameInPlay.h"
@@ -27,19 +27,19 @@
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Physics/PXClothWorld.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Physics/Cloth/PXClothWorld.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 
 namespace ChrRowReadsFuzzDetail {
 

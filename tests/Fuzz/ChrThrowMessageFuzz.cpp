@@ -13,10 +13,10 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabActionCtrl.h"
 #include "Title/Game/Character/ChrGrabSyncTestAccess.h"
-#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
-#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrThrowMessage.h"
+#include "Title/Game/Character/Action/Grab/ChrGrabRowTestSupport.h"
 
 namespace ChrThrowMessageFuzzDetail {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Fixtures/ChrTimeActCtrlTestCharacter.h"
-#include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
+#include "Title/Game/Character/Model/Animation/ChrTimeActServicesRecorder.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrTimeActTrackCtrls.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Fuzz/TimeActTrackFuzzInput.h"

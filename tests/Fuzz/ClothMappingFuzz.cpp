@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Fixtures/CappedAllocator.h"
-#include "Title/Source/Physics/PXClothModelMappingData.h"
+#include "Title/Source/Physics/Cloth/PXClothModelMappingData.h"
 
 namespace ClothMappingFuzz {
 volatile std::uint32_t g_sink;

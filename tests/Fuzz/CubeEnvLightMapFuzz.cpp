@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "Title/Source/Game/Map/MapCubeEnvLightMapBank.h"
+#include "Title/Source/Game/Map/Environment/MapCubeEnvLightMapBank.h"
 
 namespace CubeEnvLightMapFuzz {
 

@@ -12,11 +12,11 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 
 namespace DamageParamRowsFuzzDetail {
 

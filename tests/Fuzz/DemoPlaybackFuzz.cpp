@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace DemoPlaybackFuzzDetail {

@@ -14,9 +14,9 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/EnemyAttackTestCharacter.h"
-#include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyAttackCtrl.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EnemyBehaviourFuzzDetail {
 

@@ -18,10 +18,10 @@
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Map/MapObjectsTestSupport.h"
-#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
@@ -30,8 +30,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 namespace EnemyGeneratorConditionFuzzDetail {
 

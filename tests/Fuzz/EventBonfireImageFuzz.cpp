@@ -13,10 +13,10 @@
 #include "Fixtures/BonfireTableWriter.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventBonfireImageFuzzDetail {
 

@@ -15,14 +15,14 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fuzz/FuzzOrvaneCells.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
-#include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventCommandFuzzDetail {
 

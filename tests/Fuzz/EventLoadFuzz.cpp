@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventLoadFuzzDetail {
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/Event/EventFlagBuffer.h"
-#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/Flag/EventFlagBuffer.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Event/EventPacketCtrls.h"
-#include "Title/Source/Game/Event/EventResultManager.h"
-#include "Title/Source/Game/Event/EventValueManager.h"
+#include "Title/Source/Game/Event/Result/EventPacketCtrls.h"
+#include "Title/Source/Game/Event/Result/EventResultManager.h"
+#include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventPacketFuzzDetail {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
-#include "Title/Source/Game/Event/EventPointManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Event/Point/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/Point/EventPointManager.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Event/EventConditionHolder.h"
-#include "Title/Source/Game/Event/EventTaskManager.h"
+#include "Title/Source/Game/Event/Script/EventConditionHolder.h"
+#include "Title/Source/Game/Event/Script/EventTaskManager.h"
 
 namespace EventTaskTableFuzzDetail {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "Title/Source/Game/Event/EventWindowManager.h"
+#include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace EventWindowTextFuzzDetail {

@@ -19,7 +19,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -9,9 +9,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
-#include "Title/Source/Game/Map/GIEngineData.h"
-#include "Title/Source/Game/Map/MapAreaLightCtrl.h"
-#include "Title/Source/Game/Map/MapAreaPointCloudCtrl.h"
+#include "Title/Source/Game/Map/Environment/GIEngineData.h"
+#include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
+#include "Title/Source/Game/Map/Environment/MapAreaPointCloudCtrl.h"
 #include "Title/Source/Graphics/Light/GXLightManager.h"
 
 namespace GiFileFuzz {

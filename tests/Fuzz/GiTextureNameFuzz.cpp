@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string path;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Graphics/Animation/HavokAnimationNames.h"
+#include "Title/Source/Graphics/Animation/File/HavokAnimationNames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 256) return 0;

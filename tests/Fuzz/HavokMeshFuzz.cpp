@@ -9,7 +9,7 @@
 #include "Platform/Havok/hkPackfile.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
-#include "Title/Source/Physics/CustomMeshShape.h"
+#include "Title/Source/Physics/Data/CustomMeshShape.h"
 
 namespace HavokMeshFuzz {
 volatile uint8_t g_sink;

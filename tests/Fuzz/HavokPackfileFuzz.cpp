@@ -11,10 +11,10 @@
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/Havok/hkPackfile.h"
 #include "Platform/Havok/hkaAnimatedSkeleton.h"
-#include "Title/Source/Physics/PXSkeletonMapper.h"
-#include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
-#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Physics/Data/PXSkeletonMapper.h"
+#include "Title/Source/Graphics/Animation/File/DemoSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/File/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 
 namespace HavokPackfileFuzz {
 

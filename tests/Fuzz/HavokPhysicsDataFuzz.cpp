@@ -12,8 +12,8 @@
 #include "Platform/Havok/hkaAnimation.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpPhysicsData.h"
-#include "Title/Source/Physics/CustomMeshShape.h"
-#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/Data/CustomMeshShape.h"
+#include "Title/Source/Physics/Data/HavokPhysicsData.h"
 
 namespace HavokPhysicsDataFuzz {
 

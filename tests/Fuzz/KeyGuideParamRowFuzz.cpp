@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
-#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/Point/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 
 namespace KeyGuideParamRowFuzzDetail {
 zk_float32 FloatAt(const std::uint8_t* data, std::size_t size, std::size_t at) {

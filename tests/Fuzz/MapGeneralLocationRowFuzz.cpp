@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapGeneralLocation.h"
-#include "Title/Source/Game/Map/MapGeneralLocationRegion.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocationRegion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (std::size_t offset = 0; offset < size && offset < 48 * 64; offset += EventLocationRow::kSize) {

@@ -13,16 +13,16 @@
 #include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Map/MapGeneralBrightLocation.h"
-#include "Title/Source/Game/Map/MapGeneralDamageLocation.h"
-#include "Title/Source/Game/Map/MapGeneralLocation.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Map/Location/MapGeneralBrightLocation.h"
+#include "Title/Source/Game/Map/Location/MapGeneralDamageLocation.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/Map/MapGeneralLogicNoEntryLocation.h"
-#include "Title/Source/Game/Map/MapGeneralPhantomLocation.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLogicNoEntryLocation.h"
+#include "Title/Source/Game/Map/Location/MapGeneralPhantomLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace MapGeneralPhantomKindFuzzDetail {
 

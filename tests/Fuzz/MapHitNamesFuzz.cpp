@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapHitNames.h"
+#include "Title/Source/Game/Map/Hit/MapHitNames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096) return 0;

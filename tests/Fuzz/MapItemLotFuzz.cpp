@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapItemLot.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemLot.h"
 
 namespace MapItemLotFuzzDetail {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemPack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The input is the block; a shorter one leaves the rest zero. The record ends with the block.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Title/Source/Game/Map/MapItemPackNetwork.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemPackNetwork.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace MapItemPackNetworkFuzzDetail {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Title/Source/Game/Map/MapItemPack.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemPack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MapItemPackRecord record;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapItemPackStore.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemPackStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MapItemPackStore store;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A private copy, so a read past the end shows under the sanitizers.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Title/Source/Game/Map/MapObjItemStateList.h"
+#include "Title/Source/Game/Map/ItemPack/MapObjItemStateList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Map/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
 #include "Title/Source/Game/Prefab/AppPrefabSystem.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/StateAct/StateActAction.h"

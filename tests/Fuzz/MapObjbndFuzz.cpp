@@ -8,8 +8,8 @@
 
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/HeadlessDrawDevice.h"
-#include "Title/Source/Game/Map/MapObjFlverResourceFactory.h"
-#include "Title/Source/Game/Map/MapObjbndResourceObject.h"
+#include "Title/Source/Game/Map/Model/MapObjFlverResourceFactory.h"
+#include "Title/Source/Game/Map/Model/MapObjbndResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 

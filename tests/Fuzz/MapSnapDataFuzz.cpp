@@ -16,7 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/IdleMapManagerHost.h"
-#include "Title/Source/Game/Map/MapSnapDataManager.h"
+#include "Title/Source/Game/Map/Area/MapSnapDataManager.h"
 
 namespace MapSnapDataFuzzDetail {
 

@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 
 namespace MapTargetDirParamFuzzDetail {
 

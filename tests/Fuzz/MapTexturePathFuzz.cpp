@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Map/MapTextureManager.h"
+#include "Title/Source/Game/Map/Model/MapTextureManager.h"
 
 namespace MapTexturePathFuzz {
 // No files: every texture settles on the error texture.

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Map/MapObjSupportComponents.h"
+#include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapTimeActServices.h"
-#include "Title/Source/Game/Map/MapTimeActTracks.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/Source/Game/Map/Animation/MapTimeActServices.h"
+#include "Title/Source/Game/Map/Animation/MapTimeActTracks.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
 
 namespace MapTimeActTracksFuzz {
 

@@ -9,10 +9,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/CappedAllocator.h"
-#include "Title/Source/Game/Map/MapAreaLayout.h"
-#include "Title/Source/Game/Map/MapFilterManager.h"
+#include "Title/Source/Game/Map/Area/MapAreaLayout.h"
+#include "Title/Source/Game/Map/Environment/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 
 namespace MapVolumeFogFuzzDetail {

@@ -7,11 +7,11 @@
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Fixtures/CappedAllocator.h"
-#include "Title/Source/Game/Map/MapAreaLayout.h"
-#include "Title/Source/Game/Map/MapAreaWindCtrl.h"
-#include "Title/Source/Game/Map/MapPointWind.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MapAreaLayout.h"
+#include "Title/Source/Game/Map/Wind/MapAreaWindCtrl.h"
+#include "Title/Source/Game/Map/Wind/MapPointWind.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ZKTest::CappedAllocator allocator;

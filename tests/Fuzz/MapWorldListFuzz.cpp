@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
-#include "Title/Source/Game/Map/MapWorld.h"
-#include "Title/Source/Game/Map/MapWorldList.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Area/MapWorld.h"
+#include "Title/Source/Game/Map/Area/MapWorldList.h"
 
 namespace MapWorldListFuzz {
 

@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 #include "Fixtures/CappedAllocator.h"
-#include "Title/Source/Game/Map/EventMovementPointManager.h"
-#include "Title/Source/Game/Map/MapAreaLayout.h"
-#include "Title/Source/Game/Map/MapAreaLightCtrl.h"
-#include "Title/Source/Game/Map/MapRegionManager.h"
+#include "Title/Source/Game/Map/Location/EventMovementPointManager.h"
+#include "Title/Source/Game/Map/Area/MapAreaLayout.h"
+#include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
+#include "Title/Source/Game/Map/Environment/MapRegionManager.h"
 #include "Title/Source/Graphics/Light/GXLightManager.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 
 namespace MsbDataFuzzDetail {
 

@@ -12,10 +12,10 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/Map/MapAreaMultiPlayZoneCtrl.h"
+#include "Title/Source/Game/Map/Area/MapAreaMultiPlayZoneCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace MultiPlayZoneRowsFuzzDetail {
 

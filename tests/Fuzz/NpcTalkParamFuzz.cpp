@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Event/EventTalkCtrl.h"
-#include "Title/Source/Game/Event/EventTalkManager.h"
-#include "Title/Source/Game/Event/EventWindowManager.h"
+#include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
+#include "Title/Source/Game/Event/Talk/EventTalkManager.h"
+#include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace NpcTalkParamFuzzDetail {

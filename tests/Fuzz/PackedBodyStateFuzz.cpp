@@ -9,8 +9,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Fixtures/PXModelBodyFixture.h"
-#include "Title/Source/Physics/PXModelRigidBody.h"
-#include "Title/Source/Physics/PXPackedBodyState.h"
+#include "Title/Source/Physics/Body/PXModelRigidBody.h"
+#include "Title/Source/Physics/Body/PXPackedBodyState.h"
 
 namespace PackedBodyStateFuzz {
 bool Finite(const Vector4& v) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Title/Source/Game/Event/EventPhantomReturn.h"
+#include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace PhantomReturnNameFuzzDetail {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Fixtures/PlayerAttackRowsInput.h"
-#include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
+#include "Title/Source/Game/Character/Action/Player/PlayerAttackValues.h"
 #include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 

@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Event/EventResult.h"
+#include "Title/Source/Game/Event/Result/EventResult.h"
 
 namespace ResultEventParamFuzzDetail {
 

@@ -16,7 +16,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
-#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -43,7 +43,7 @@
 #include "SfxFramework/Source/Host/FXCGSoundEntityHost.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostLights.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
-#include "Title/Source/Game/Map/MapFilterManager.h"
+#include "Title/Source/Game/Map/Environment/MapFilterManager.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"

@@ -18,7 +18,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "SpEffectFuzzWorld.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"

@@ -25,12 +25,12 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/EventCameraOperator.h"
 #include "Title/Source/Game/Camera/GrapplerCameraOperator.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Physics/PXSkeletonMapper.h"
-#include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
-#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Physics/Data/PXSkeletonMapper.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Graphics/Animation/File/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Skeleton/SkeletonBoneMapping.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace SubCameraParamFuzzDetail {

@@ -7,11 +7,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
-#include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
-#include "Title/Source/Graphics/Animation/TimeActPlayer.h"
-#include "Title/Source/Graphics/Animation/TimeActTrack.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlDefaultAnimationControl.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActEventHandler.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActPlayer.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActTrack.h"
 
 namespace TimeActFuzz {
 

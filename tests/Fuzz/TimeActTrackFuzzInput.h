@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Title/Source/Graphics/Animation/TimeActData.h"
-#include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActEventHandler.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
 namespace TimeActTrackFuzzInput {

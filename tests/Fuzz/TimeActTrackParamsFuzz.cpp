@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Fixtures/ChrTimeActTestCharacter.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
+#include "Title/Game/Character/Model/Animation/ChrTimeActServicesRecorder.h"
 #include "Fuzz/TimeActTrackFuzzInput.h"
 
 namespace TimeActTrackParamsFuzzDetail {

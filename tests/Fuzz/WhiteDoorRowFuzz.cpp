@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjWhiteDoorComponent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const MapObjWhiteDoorRow row = MapObjWhiteDoorRow::FromBytes(data, size);

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the AppearanceBlockFuzz target: "MakeAppearanceBlockCorpus <folder>".
 #include "Fixtures/CorpusFolder.h"
-#include "Title/Source/Game/Character/Model/ChrAsmAppearanceBlock.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmAppearanceBlock.h"
 
 namespace MakeAppearanceBlockCorpusDetail {
 

@@ -3,7 +3,7 @@
 
 #include "Fixtures/CorpusFolder.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace MakeChrAsmEquipSummaryCorpusDetail {
 

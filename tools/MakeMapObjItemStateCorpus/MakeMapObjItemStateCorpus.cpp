@@ -4,8 +4,8 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/CorpusFolder.h"
-#include "Title/Source/Game/Map/MapObjItemStateList.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Map/ItemPack/MapObjItemStateList.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace MakeMapObjItemStateCorpusDetail {
 

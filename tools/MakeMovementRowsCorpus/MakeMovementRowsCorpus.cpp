@@ -10,7 +10,7 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/CorpusFolder.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 
 namespace MakeMovementRowsCorpusDetail {
 

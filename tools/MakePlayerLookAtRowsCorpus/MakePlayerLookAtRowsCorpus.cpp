@@ -10,8 +10,8 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/CorpusFolder.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 
 namespace MakePlayerLookAtRowsCorpusDetail {
 

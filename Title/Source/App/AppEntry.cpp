@@ -35,7 +35,7 @@
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
-#include "Title/Source/Game/Map/MapAreaFileCaps.h"
+#include "Title/Source/Game/Map/Stream/MapAreaFileCaps.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"

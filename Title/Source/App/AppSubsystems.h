@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Game/World/Manager/AppScene.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Game/Input/KeyConfigEntry.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
 #include "Title/Source/App/TitleGraphicsSettings.h"
 

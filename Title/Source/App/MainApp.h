@@ -11,7 +11,7 @@
 
 #include "Platform/Win32Ui/WinTypes.h"
 #include "Title/Source/App/AppKeyRecordQueue.h"
-#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Game/World/Manager/AppScene.h"
 #include "Title/Source/Graphics/Draw/AppSystemMessageListener.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/FrameTimer.h"

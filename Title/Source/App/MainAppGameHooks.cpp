@@ -4,7 +4,7 @@
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloMainApp.h"
-#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 
 namespace MainAppGameHooksState {
 // Registered only while an application exists, so every call finds one.

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Game/Input/KeyConfiguration.h"
-#include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/World/Manager/ModelTestScene.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"

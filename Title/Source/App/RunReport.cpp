@@ -10,7 +10,7 @@
 #include "Platform/DInput/DInputScript.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RunReportSamplers.h"
 

@@ -3,7 +3,7 @@
 // attacks' swings) that characters' TimeAct sound tracks played, as the last state change left
 // them.
 #include "Title/Source/App/RunReportSamplers.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
-#include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"

@@ -9,16 +9,16 @@
 #include <string>
 
 #include "Title/Source/Game/Demo/DemoManager.h"
-#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
-#include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
-#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/Point/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/Point/EventPointChrInsideCheck.h"
+#include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/Event/EventTaskManager.h"
-#include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapGeneralLocation.h"
-#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Event/Script/EventTaskManager.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {

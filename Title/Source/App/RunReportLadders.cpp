@@ -9,13 +9,13 @@
 
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
-#include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjLadderComponent.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {

@@ -2,7 +2,7 @@
 // guides show the local player ("keyGuidePrompt": the event action its current entry offers, -1
 // while none shows).
 #include "Title/Source/App/RunReportSamplers.h"
-#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 

@@ -2,7 +2,7 @@
 // many cues were played (the footsteps among them) and whether the sound layer started events.
 #include "Platform/Fmod/FmodEvent.h"
 #include "Title/Source/App/RunReportSamplers.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 
 namespace RunReportSamplers {

@@ -3,7 +3,7 @@
 // its queues, so no load completes into a finalised scene. Main thread only.
 #pragma once
 
-#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Game/World/Manager/AppScene.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -1,6 +1,6 @@
 #include "Title/Source/Physics/HavokBroadPhaseBorder.h"
 
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 
 HavokBroadPhaseBorder::HavokBroadPhaseBorder(const ListenerList* listeners, hkpWorld* world)
     : hkpBroadPhaseBorder(world, hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY, false), m_listeners(listeners) {}

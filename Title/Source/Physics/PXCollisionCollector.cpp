@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Platform/Havok/hkpQuery.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 
 namespace PXCollisionCollectorImpl {
 Vector4 ToVector(const hkVector4& v) { return Vector4{v.x, v.y, v.z, v.w}; }

@@ -8,10 +8,10 @@
 #include "Platform/Havok/hkJobQueue.h"
 #include "Platform/Havok/hkMemorySystem.h"
 #include "Platform/Havok/hkpPhysicsData.h"
-#include "Title/Source/Physics/CustomMeshShape.h"
+#include "Title/Source/Physics/Data/CustomMeshShape.h"
 #include "Title/Source/Physics/HavokMemoryAllocator.h"
 #include "Title/Source/Physics/PXAllocators.h"
-#include "Title/Source/Physics/PXSkeletonMapper.h"
+#include "Title/Source/Physics/Data/PXSkeletonMapper.h"
 
 namespace PXSystemDetail {
 

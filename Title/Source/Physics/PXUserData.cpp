@@ -2,9 +2,9 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Platform/Havok/hkpPhysicsData.h"
-#include "Title/Source/Physics/HkxPhysFileCap.h"
-#include "Title/Source/Physics/PXBreakobjResourceObject.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Data/HkxPhysFileCap.h"
+#include "Title/Source/Physics/Data/PXBreakobjResourceObject.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 
 ZKRF::ZKRuntimeClass* PXUserData::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<PXUserData>(); }
 

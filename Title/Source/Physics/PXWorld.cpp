@@ -9,7 +9,7 @@
 #include "Title/Source/Physics/HavokBroadPhaseBorder.h"
 #include "Title/Source/Physics/HavokFirstCdPointCollector.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXGroupFilter.h"
 #include "Title/Source/Physics/PXSystem.h"
 #include "Title/Source/Physics/PXSystemGroupManager.h"

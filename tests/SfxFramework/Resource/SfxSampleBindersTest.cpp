@@ -21,7 +21,7 @@
 #include "Fixtures/SampleWorldHitEffect.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
-#include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/World/Manager/ModelTestScene.h"
 
 namespace SfxSampleBindersTestDetail {
 

@@ -17,16 +17,16 @@
 #include "Title/App/DebugShaderSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/Source/App/SceneManager.h"
-#include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/World/Manager/ModelTestScene.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
-#include "Title/Source/Game/World/DebugSettingsStandIn.h"
-#include "Title/Source/Game/World/ScreenQuad.h"
+#include "Title/Source/Game/World/Manager/DebugSettingsStandIn.h"
+#include "Title/Source/Game/World/Manager/ScreenQuad.h"
 
 namespace FrameCallsTest {
 

@@ -5,11 +5,11 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/ModelTestScene.h"
 #include "Title/Source/App/SceneManager.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 
 namespace GameManagerLifecycleTest {
 

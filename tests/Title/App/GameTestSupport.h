@@ -20,9 +20,9 @@
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/StandIns/StandInControls.h"
 
 namespace GameTestSupport {

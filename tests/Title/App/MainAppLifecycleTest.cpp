@@ -21,7 +21,7 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"

@@ -13,7 +13,7 @@
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/App/MorphemeUpdatePass.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 
 namespace MorphemeUpdatePassTestSupport {
 

@@ -10,7 +10,7 @@
 #include "ClassLibrary/Core/System/ZKRegistry.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "Title/Source/App/AppEntry.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/App/RunReport.h"
 
 namespace RunReportTest {

@@ -7,7 +7,7 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Physics/HavokBroadPhaseBorder.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Physics/PXGroupFilter.h"
 
 namespace {

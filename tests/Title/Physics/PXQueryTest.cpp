@@ -10,7 +10,7 @@
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Physics/HavokFirstCdPointCollector.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXSystem.h"
 #include "Title/Source/Physics/PXWorld.h"
 

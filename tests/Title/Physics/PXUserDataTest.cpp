@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXUserData.h"
 
 namespace PXUserDataTestSupport {

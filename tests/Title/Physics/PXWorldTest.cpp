@@ -12,7 +12,7 @@
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Physics/HavokBroadPhaseBorder.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXSystem.h"
 #include "Title/Source/Physics/PXGroupFilter.h"
 #include "Title/Source/Physics/PXWorld.h"

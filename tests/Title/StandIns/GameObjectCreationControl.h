@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 struct GameObjectCreationState {
     // Creations that fail (the slot stays empty): a class name listed here gets no memory.

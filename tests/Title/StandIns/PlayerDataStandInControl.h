@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 struct PlayerDataStandInState {
     // Whether save data was read into the player status record (1: loaded).

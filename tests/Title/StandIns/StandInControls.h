@@ -3,7 +3,7 @@
 // ready, nothing busy or pending, the player alive (and absent until it spawns).
 #pragma once
 
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/Point/EventStandIn.h"
 #include "Title/StandIns/FrontEndStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/StandIns/LocalPlayerStandInControl.h"
@@ -11,7 +11,7 @@
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
     ResetFrontEndStandInControl();

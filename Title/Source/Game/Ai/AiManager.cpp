@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"

@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKMap.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 
 class AiCoordination;
 class AiGroup;

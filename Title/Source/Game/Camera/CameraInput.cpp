@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 

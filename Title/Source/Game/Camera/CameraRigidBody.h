@@ -7,8 +7,8 @@
 #pragma once
 
 #include "Platform/Havok/hkpContactListener.h"
-#include "Title/Source/Physics/PXEntity.h"
-#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
+#include "Title/Source/Physics/Body/PXPhantom.h"
 #include "Title/Source/Physics/PXWorld.h"
 
 class PXCollisionCollector;

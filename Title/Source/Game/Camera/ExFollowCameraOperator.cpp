@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrLockOnCameraOffsetStandIn.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
@@ -16,9 +16,9 @@
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 
 struct ExFollowCameraOperator::Frame {

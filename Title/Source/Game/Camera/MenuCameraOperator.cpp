@@ -16,7 +16,7 @@
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace MenuCameraOperatorDetail {

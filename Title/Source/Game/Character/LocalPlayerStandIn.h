@@ -9,8 +9,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/ChrSettingsBlock.h"
-#include "Title/Source/Game/Character/Core/ChrControlData.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/Character/Core/Player/ChrControlData.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 // What the online handles ask of the player character: whether it exists and whether it may
 // cancel. The process-wide object is null until one is installed.

@@ -4,10 +4,10 @@
 
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapObjSupportComponents.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/World/Entity/PrefabComponents.h"
 
 MapObjExtraComponent* FindMapObjExtraComponent(const GameEntity* entity) {
     return entity != nullptr ? entity->FindComponent<MapObjExtraComponent>() : nullptr;

@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ResourceObject.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 
 class AppResourceManager;
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -2,8 +2,8 @@
 // is guarded by its flag: entering a held operation or leaving a free one does nothing.
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
@@ -14,10 +14,10 @@
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
-#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 
 namespace DemoManagerOperationsDetail {

@@ -4,7 +4,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Title/Source/Game/Demo/DemoResourceObject.h"
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

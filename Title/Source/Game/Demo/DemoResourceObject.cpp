@@ -4,7 +4,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
-#include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/File/DemoSkeletalAnimationContainer.h"
 
 DemoResourceObject::DemoResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* allocator)
     : FileResourceObject(path, path, allocator), m_allocator(allocator), m_mqb(allocator) {}

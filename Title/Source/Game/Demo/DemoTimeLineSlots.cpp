@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 

@@ -12,10 +12,10 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace EnemyGeneratorAreaCtrlDetail {
 

@@ -1,7 +1,7 @@
 // Stand-in for: enemy generators — in-battle marks
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorBattleStandIn.h"
 
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace EnemyGeneratorBattleStandIn {
 zk_int32 g_mapIndex = -1;

@@ -21,8 +21,8 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorState.h"
-#include "Title/Source/Game/Map/MapItemPackLink.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemPackLink.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -19,9 +19,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorState.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace ZKKR {
 class ZKAllocator;

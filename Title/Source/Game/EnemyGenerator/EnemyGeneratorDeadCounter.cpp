@@ -7,7 +7,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
-#include "Title/Source/Game/Map/MapItemPackLink.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemPackLink.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/AppLog.h"

@@ -19,7 +19,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorState.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class CharacterCtrl;
 class EnemyGeneratorAreaChrStatus;

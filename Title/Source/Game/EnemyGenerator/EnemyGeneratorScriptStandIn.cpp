@@ -5,7 +5,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace EnemyGeneratorScriptStandIn {
 EnemyGeneratorScriptHooks* g_hooks = nullptr;

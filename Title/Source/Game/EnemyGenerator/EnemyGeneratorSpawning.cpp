@@ -1,11 +1,11 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 
-#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 
 #include <cmath>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"

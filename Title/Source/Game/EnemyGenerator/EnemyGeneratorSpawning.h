@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
 
 class EnemyGeneratorCtrl;
 class EnemyGeneratorChrRecord;

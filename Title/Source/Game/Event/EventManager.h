@@ -15,8 +15,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Event/EventSubManager.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Title/Source/Game/Event/EventSubManager.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 struct HitDamageInfo;
 

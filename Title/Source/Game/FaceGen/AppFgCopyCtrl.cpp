@@ -3,7 +3,7 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Title/Source/Game/FaceGen/AppFgFlver.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 AppFgCopyCtrl::~AppFgCopyCtrl() { AppFgCopyCtrl::Release(); }
 

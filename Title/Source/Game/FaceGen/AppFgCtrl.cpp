@@ -15,7 +15,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 
 namespace AppFgCtrlDetail {

@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/LiveResourceManager.h"
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenImage.h"
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FaceGenManagerDetail {

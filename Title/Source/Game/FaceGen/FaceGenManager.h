@@ -27,7 +27,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Framework/Source/Resource/ResourceObject.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 
 class AppFgResource;
 class AppResourceManager;

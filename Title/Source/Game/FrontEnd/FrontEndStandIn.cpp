@@ -1,9 +1,9 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
-#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Game/World/Manager/AppScene.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 namespace FrontEndStandIn {
 const FrontEndStandInAnswers*& Answers() {

@@ -18,7 +18,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/Manager/GameStandIn.h"
 
 struct AppMouseEvent;
 class IDrawContext;

@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 // Answers whether the menu has a command.

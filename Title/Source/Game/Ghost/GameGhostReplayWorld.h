@@ -12,7 +12,7 @@
 #pragma once
 
 #include "Title/Source/Game/Ghost/GhostReplayWorld.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class GameWorld;
 

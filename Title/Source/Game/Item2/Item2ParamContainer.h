@@ -10,8 +10,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 class AppResourceManagerBase;
 

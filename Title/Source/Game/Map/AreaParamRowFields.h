@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace AreaParamRow {
 // Non-zero: a floor of the map that is a plain collision part counts as flagged for the observer.

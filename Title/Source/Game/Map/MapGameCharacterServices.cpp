@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Map/MapCharacterServices.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 
 namespace MapGameCharacterServicesDetail {
 

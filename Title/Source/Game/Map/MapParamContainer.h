@@ -11,7 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 
 class AppResourceManagerBase;
 class ParamFileResourceObject;

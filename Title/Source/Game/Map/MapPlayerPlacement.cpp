@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Map/MapPlayerLocationChecker.h"
+#include "Title/Source/Game/Map/Location/MapPlayerLocationChecker.h"
 
 Matrix44 MapPlayerPlacement::GetTransform() const {
     Matrix44 transform = Matrix44::Identity();

@@ -2,16 +2,16 @@
 
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
-#include "Title/Source/Game/Map/MapAreaHitBuilder.h"
-#include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapHitMaterialSlotComponent.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Hit/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sound/SoundHitEffects.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
+#include "Title/Source/Game/World/Entity/ModelDummyPolyMatrix.h"
 
 namespace MapQueries {
 const MapManager* Maps() {

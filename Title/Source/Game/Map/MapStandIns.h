@@ -31,15 +31,15 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Map/MapEntityComponent.h"
-#include "Title/Source/Game/Map/MapSfxSlotComponent.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
+#include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 
 
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class AppFlverModelCtrl;
 
@@ -51,11 +51,11 @@ class MapObjReactionComponent;
 class IStateActCtrl;
 class EventKeyGuideCtrl;
 
-#include "Title/Source/Game/Map/MapEntity.h"
-#include "Title/Source/Game/Map/MapObjGimmickComponent.h"
-#include "Title/Source/Game/Map/MapObjTorchComponent.h"
-#include "Title/Source/Game/Map/MapDemoComponent.h"
-#include "Title/Source/Game/Map/MapTargetComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjTorchComponent.h"
+#include "Title/Source/Game/Map/Animation/MapDemoComponent.h"
+#include "Title/Source/Game/Map/Object/MapTargetComponent.h"
 
 // Names the map components' runtime classes and links their bases; called by the world
 // module's registration.

@@ -45,8 +45,8 @@
 
 
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/Manager/GameStandIn.h"
 
 // The player status change mark. The process-wide object is null until one is installed.
 class SaveDataServices {

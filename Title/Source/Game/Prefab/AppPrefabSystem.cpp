@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/Prefab/PfPrefabProject.h"
 #include "Title/Source/Game/Prefab/PrefabActionHandler.h"
-#include "Title/Source/Game/World/PrefabEventAccessors.h"
+#include "Title/Source/Game/World/Entity/PrefabEventAccessors.h"
 
 namespace AppPrefabSystemDetail {
 

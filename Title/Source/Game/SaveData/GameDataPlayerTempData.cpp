@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 
 namespace GameDataPlayerTempDataDetail {
 static_assert(PlayerCtrl::kSaveRecordSize == GameDataPlayerTempData::kBlockSize,

@@ -10,10 +10,10 @@
 #include "Title/Source/Game/Input/KeyConfigEntry.h"
 #include "Title/Source/Game/Input/PadInputMapping.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
-#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/PadKeyAssignTable.h"
-#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 
 namespace GameOptionsRecordDetail {

@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace PlayerStatusRecordDetail {

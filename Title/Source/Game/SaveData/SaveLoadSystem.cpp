@@ -32,7 +32,7 @@
 #include "Title/Source/Game/Services/AppUserRecord.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace SaveLoadSystemDetail {

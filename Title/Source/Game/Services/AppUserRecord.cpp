@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/System/ZKRegistry.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace AppUserRecordDetail {

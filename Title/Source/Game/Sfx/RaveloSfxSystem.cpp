@@ -30,7 +30,7 @@
 #include "Title/Source/Graphics/Light/GXSpotLight.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 
 namespace RaveloSfxSystemDetail {
 // The quality table's entries the effects follow.

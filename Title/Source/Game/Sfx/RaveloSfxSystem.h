@@ -15,7 +15,7 @@
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxModelSource.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSoundOutput.h"
-#include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/Manager/GameStandIn.h"
 
 namespace FFX {
 

@@ -6,7 +6,7 @@
 #include "SfxFramework/Source/Handle/SfxUserDataRecord.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapPointWind.h"
+#include "Title/Source/Game/Map/Wind/MapPointWind.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace RaveloSfxWindControlDetail {

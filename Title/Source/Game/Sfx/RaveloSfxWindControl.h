@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "SfxFramework/Source/Wind/SfxWindControl.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 
 class RaveloSfxWindControl final : public SfxWindControl, public MapWindReactor {
 public:

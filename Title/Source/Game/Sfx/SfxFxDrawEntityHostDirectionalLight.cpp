@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamListValues.h"
-#include "Title/Source/Game/Map/MapFilterManager.h"
+#include "Title/Source/Game/Map/Environment/MapFilterManager.h"
 
 namespace SfxFxDrawEntityHostDirectionalLightDetail {
 

@@ -4,8 +4,8 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "SfxFramework/Source/DrawEntity/SfxFxDrawStateRoutines.h"
-#include "Title/Source/Game/Map/MapPointWind.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapPointWind.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 
 namespace SfxFxDrawEntityHostPointWindDetail {
 

@@ -20,8 +20,8 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace SfxStandIn {

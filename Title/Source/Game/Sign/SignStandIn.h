@@ -11,8 +11,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Manager/GameStandIn.h"
 
 class SignKeyGuideEntity;
 class MapGeneralBloodMsgDisableLocation;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Sound/SoundHitEffects.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"

@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 void SoundManagerGameHooks::GameBegins() {
     GameCallLog::Add("SoundManager", "GameBegins");

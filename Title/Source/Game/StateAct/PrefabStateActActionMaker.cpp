@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
-#include "Title/Source/Game/Map/MapObjectParamQueries.h"
+#include "Title/Source/Game/Map/Object/MapObjectParamQueries.h"
 #include "Title/Source/Game/StateAct/StateActAction.h"
 #include "Title/Source/Game/World/AppLog.h"
 

@@ -1,10 +1,10 @@
 #include "Title/Source/Game/StateAct/StateActManager.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Event/EventFlagManager.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapWorld.h"
+#include "Title/Source/Game/Map/Area/MapWorld.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/StateAct/StateActCtrl.h"
 #include "Title/Source/Game/StateAct/StateActEventListener.h"

@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 
 // The kind of a target (GetKind); 5 is the end key of range queries, never a target's kind.
 using TargetKind = zk_uint16;

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace TargetRefDetail {

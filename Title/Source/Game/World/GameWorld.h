@@ -13,7 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/Game/World/ScreenFade.h"
+#include "Title/Source/Game/World/Manager/ScreenFade.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -9,10 +9,10 @@
 #include "Title/Source/Game/Event/EventModule.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/ModelTestScene.h"
-#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
-#include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Manager/ModelTestScene.h"
+#include "Title/Source/Game/World/Entity/NaviGraphLocationComponent.h"
+#include "Title/Source/Game/World/Entity/PrefabComponents.h"
 
 void RegisterTitleWorldModule() {
     static bool s_registered = false;

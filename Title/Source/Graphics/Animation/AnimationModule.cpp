@@ -1,10 +1,10 @@
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
-#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
-#include "Title/Source/Graphics/Animation/MdlMirroredSkeletalAnimation.h"
-#include "Title/Source/Graphics/Animation/TimeActResourceData.h"
+#include "Title/Source/Graphics/Animation/File/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlDefaultAnimationControl.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlMirroredSkeletalAnimation.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActResourceData.h"
 
 void RegisterTitleAnimationModule() {
     static bool s_registered = false;

@@ -8,9 +8,9 @@
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
-#include "Title/Source/Graphics/Animation/AniFileContainer.h"
-#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
-#include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainerList.h"
+#include "Title/Source/Graphics/Animation/File/AniFileContainer.h"
+#include "Title/Source/Graphics/Animation/File/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlSkeletalAnimationContainerList.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
 const char16_t* const AppFlverModelData::kOptionalSuffixes[kOptionalFileCount] = {

@@ -1,7 +1,7 @@
 // The split-binder headers of a map area that the application resource manager hands out: the
 // four headers of the map models, textures, lighting and collision. Each is complete (it differs
 // from its multi-mount base only in its data file). The area's layout, navigation graph and
-// object binders belong to the map layer (Title/Source/Game/Map/MapAreaFileCaps.h).
+// object binders belong to the map layer (Title/Source/Game/Map/Stream/MapAreaFileCaps.h).
 #pragma once
 
 #include "Framework/Source/Resource/BhdFileCap.h"

@@ -5,7 +5,7 @@
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "Framework/Source/Draw/Context/FlverVertexDeclarationCache.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/FlverFileView.h"
 #include "Title/Source/Graphics/Model/FlverMaterial.h"
 #include "Title/Source/Graphics/Model/MdlMaterial.h"

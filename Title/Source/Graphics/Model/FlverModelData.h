@@ -10,7 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Graphics/Animation/MdlObj.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlObj.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
 #include "Title/Source/Graphics/Model/FlverModelDC.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/MdlMaterial.h"

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
-#include "Title/Source/Graphics/Animation/MdlMirroredSkeleton.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlMirroredSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/FlverModelRenderer.h"

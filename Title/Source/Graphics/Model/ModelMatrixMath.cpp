@@ -1,6 +1,6 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
 
 namespace ModelMatrixMath {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionSeams.h"
 

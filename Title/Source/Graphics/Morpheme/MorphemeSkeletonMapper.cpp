@@ -7,8 +7,8 @@
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Platform/Morpheme/MRNetwork.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 
 namespace MorphemeSkeletonMapperDetail {
 

@@ -4,9 +4,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
-#include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlDefaultAnimationControl.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActEventHandler.h"
 
 namespace MorphemeTimeActPlayerDetail {
 // Frame numbers beyond this are not times an animation reaches; a window there fires nothing

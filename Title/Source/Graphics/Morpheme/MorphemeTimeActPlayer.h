@@ -7,8 +7,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "Title/Source/Graphics/Animation/TimeActPlayer.h"
-#include "Title/Source/Graphics/Animation/TimeActTrack.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActPlayer.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActTrack.h"
 
 class TimeActData;
 class TimeActEventHandler;

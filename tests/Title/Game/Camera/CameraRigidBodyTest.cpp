@@ -12,9 +12,9 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace CameraRigidBodyTest {
 

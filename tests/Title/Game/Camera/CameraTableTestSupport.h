@@ -11,10 +11,10 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 

@@ -11,7 +11,7 @@
 #include "Fixtures/CameraSubCameraParamWriter.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Game/Camera/CameraTableTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventCameraOperatorTest {
 

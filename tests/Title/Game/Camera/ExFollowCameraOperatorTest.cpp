@@ -21,10 +21,10 @@
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 // The C++ heap's calls are counted by replacing its global forms for the whole test binary. The

@@ -18,10 +18,10 @@
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraRigidBody.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
-#include "Title/Source/Physics/PXSkeletonMapper.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
-#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
+#include "Title/Source/Physics/Data/PXSkeletonMapper.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Graphics/Animation/File/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Skeleton/SkeletonBoneMapping.h"
 
 namespace GrapplerCameraOperatorTest {
 

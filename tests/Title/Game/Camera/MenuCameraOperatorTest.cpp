@@ -12,9 +12,9 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace MenuCameraOperatorTest {
 

@@ -9,7 +9,7 @@
 
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "Title/Game/Camera/DebugCameraTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace PlayerCameraOperatorTest {
 

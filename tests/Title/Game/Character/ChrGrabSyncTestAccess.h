@@ -1,7 +1,7 @@
 // Lets tests put the grab registry into states that would take many frames (or 2^32 grabs) to reach.
 #pragma once
 
-#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabSync.h"
 
 struct ChrGrabSyncTestAccess {
     static void SetIdCounter(ChrGrabSync& sync, zk_int32 counter) { sync.m_idCounter = counter; }

@@ -1,8 +1,8 @@
 // Lets tests put a ladder control into a state its inputs would take many frames to reach.
 #pragma once
 
-#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 struct ChrLadderCtrlTestAccess {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Fixtures/MorphemeWriter.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/MRAnimSource.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
@@ -23,8 +23,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"

@@ -19,14 +19,14 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
 #include "Title/Game/Character/PlayerCalculatorFake.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Physics/PXCharacterRigidBody.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Physics/Body/PXCharacterRigidBody.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 namespace ChrMovementTestSupport {
 

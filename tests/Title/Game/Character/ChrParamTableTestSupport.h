@@ -15,7 +15,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace ChrParamTableTestSupport {

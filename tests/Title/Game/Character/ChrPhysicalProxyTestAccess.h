@@ -11,9 +11,9 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/Body/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 struct ChrPhysicalProxyTestAccess {
     static void SetGrounded(ChrPhysicalProxy& p, bool grounded) { p.m_grounded = grounded; }

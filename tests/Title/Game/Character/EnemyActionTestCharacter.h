@@ -12,11 +12,11 @@
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
-#include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyAttackCtrl.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 // A control put in must live on the character's allocator (NewGameObject): the action control
 // releases it as its own.

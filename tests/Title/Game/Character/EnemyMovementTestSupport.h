@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 
 namespace EnemyMovementTestSupport {

@@ -3,13 +3,13 @@
 // allocator (NewGameObject): the action control releases it as its own.
 #pragma once
 
-#include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
-#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrTurnCtrl.h"
+#include "Title/Source/Game/Character/Action/Player/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 // A damage reaction that lands every hit with the kind a test sets, and counts the hits.
 class PlayerActionScriptedDamage : public ChrDamageActionCtrl {

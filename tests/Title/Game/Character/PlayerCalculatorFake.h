@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameParamCalculator.h"
 
 class PlayerCalculatorFake : public PlayerGameParamCalculator {
 public:

@@ -2,7 +2,7 @@
 // without the stat tables behind them.
 #pragma once
 
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 
 class PlayerGameDataTestAccess {
 public:

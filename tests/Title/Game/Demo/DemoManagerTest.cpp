@@ -12,8 +12,8 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Game/Character/ChrGrabSyncTestAccess.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Demo/DemoExtraResource.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
@@ -31,7 +31,7 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
-#include "Title/Source/Game/World/ScreenFade.h"
+#include "Title/Source/Game/World/Manager/ScreenFade.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace DemoManagerTest {

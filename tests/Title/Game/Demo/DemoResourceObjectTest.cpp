@@ -10,7 +10,7 @@
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/MqbWriter.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
-#include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/File/DemoSkeletalAnimationContainer.h"
 
 namespace DemoResourceObjectTest {
 

@@ -18,8 +18,8 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/Demo/MqbReader.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 
 namespace DemoTimeLineEndTest {

@@ -13,7 +13,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 using namespace EnemyGeneratorBlockTestSupport;

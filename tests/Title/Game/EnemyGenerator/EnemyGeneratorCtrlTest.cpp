@@ -4,7 +4,7 @@
 #include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Title/Game/Map/MapBackreadTestSupport.h"
-#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include <cstring>
 #include <vector>
 
@@ -14,19 +14,19 @@
 #include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/Event/EventValueManager.h"
+#include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EnemyGeneratorCtrlTest {

@@ -13,7 +13,7 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
-#include "Title/Source/Game/Map/MapItemPackLink.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemPackLink.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace EnemyGeneratorDeadCounterTest {

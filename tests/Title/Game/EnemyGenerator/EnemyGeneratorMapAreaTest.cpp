@@ -8,7 +8,7 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Map/MapAreaGameProviders.h"
+#include "Title/Source/Game/Map/Area/MapAreaGameProviders.h"
 
 using namespace EnemyGeneratorBlockTestSupport;
 

@@ -18,14 +18,14 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Event/EventFlagActionCtrl.h"
-#include "Title/Source/Game/Event/EventFlagBuffer.h"
-#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/Flag/EventFlagActionCtrl.h"
+#include "Title/Source/Game/Event/Flag/EventFlagBuffer.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Event/EventValueManager.h"
+#include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventFlagsTestSupport {
 

@@ -1,7 +1,7 @@
 // The event service functions: the name swap through its table, the attack-hit registrations, the
 // probability roll, the event equipment of generated characters, the event actions' dispatch on
 // map objects, and the warp requests.
-#include "Title/Game/Map/MapObjStateActTestSupport.h"
+#include "Title/Game/Map/Object/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Event/EventServices.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +24,18 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Event/EventWarpRequest.h"
+#include "Title/Source/Game/Event/Scene/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapObjDoorComponent.h"
-#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
-#include "Title/Source/Game/Map/MapObjSupportComponents.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjWhiteDoorComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

@@ -22,7 +22,7 @@
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"

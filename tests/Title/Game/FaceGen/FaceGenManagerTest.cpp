@@ -25,7 +25,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenData.h"
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 struct FaceGenManagerTestAccess {

@@ -16,7 +16,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace FaceGenParameterTest {
 

@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemFigureCalculatorStandIn.h"

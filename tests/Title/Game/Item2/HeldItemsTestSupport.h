@@ -11,7 +11,7 @@
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 
 namespace HeldItemsTestSupport {
 

@@ -7,8 +7,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Map/MapBackreadComponent.h"
-#include "Title/Source/Game/Map/MapEntity.h"
+#include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
 
 namespace ZKTest {
 

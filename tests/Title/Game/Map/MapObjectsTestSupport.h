@@ -13,10 +13,10 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/MsbWriter.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapWorld.h"
-#include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/Area/MapWorld.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace MapObjectsTestSupport {

@@ -11,8 +11,8 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameEntryTableStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameEntryTableStandIn.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace GroundProbeTest {
 

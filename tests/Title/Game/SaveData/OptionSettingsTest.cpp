@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Input/KeyConfigEntry.h"
 #include "Title/Source/Game/Input/PadInputMapping.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
-#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 
 namespace OptionSettingsTest {

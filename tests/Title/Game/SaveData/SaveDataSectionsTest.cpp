@@ -15,7 +15,7 @@
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 
 namespace SaveDataSectionsTest {
 

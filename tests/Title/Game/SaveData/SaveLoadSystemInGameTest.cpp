@@ -24,7 +24,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"

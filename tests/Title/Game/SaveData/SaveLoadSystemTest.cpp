@@ -27,7 +27,7 @@
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/Services/AppUserRecord.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 
 namespace SaveLoadSystemTest {
 

@@ -14,14 +14,14 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace SaveWorldSectionsTest {
 

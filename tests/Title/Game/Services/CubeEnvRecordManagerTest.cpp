@@ -21,7 +21,7 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Title/Platform/D3D9/HeadlessDeviceTest.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
-#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
+#include "Title/Source/Game/World/Manager/CubeMapCaptureQueue.h"
 
 namespace CubeEnvRecordManagerTest {
 

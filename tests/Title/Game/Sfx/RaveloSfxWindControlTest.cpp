@@ -12,8 +12,8 @@
 #include "SfxFramework/Source/Wind/SfxFxWindField.h"
 #include "SfxFramework/Source/Wind/SfxWindControlList.h"
 #include "SfxFramework/System/SfxSystemTestSupport.h"
-#include "Title/Source/Game/Map/MapPointWind.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapPointWind.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 #include "Title/Source/Game/Sfx/RaveloSfxWindControl.h"
 
 namespace RaveloSfxWindControlTestLocal {

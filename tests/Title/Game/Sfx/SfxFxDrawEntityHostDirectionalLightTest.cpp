@@ -8,7 +8,7 @@
 
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Map/MapFilterManager.h"
+#include "Title/Source/Game/Map/Environment/MapFilterManager.h"
 #include "Title/Source/Game/Sfx/RaveloSfxFxHostBuilder.h"
 #include "Title/Source/Game/Sfx/SfxFxDrawEntityHostDirectionalLight.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 

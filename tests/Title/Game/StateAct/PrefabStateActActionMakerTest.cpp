@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Game/StateAct/StateActActionTestSupport.h"
-#include "Title/Source/Game/Map/MapStateActLocation.h"
+#include "Title/Source/Game/Map/Location/MapStateActLocation.h"
 #include "Title/Source/Game/StateAct/PrefabStateActActionMaker.h"
 #include "Title/Source/Game/StateAct/StateActAction.h"
 #include "Title/Source/Game/StateAct/StateActActionContext.h"

@@ -12,7 +12,7 @@
 #include "Title/Game/StateAct/StateActActionTestSupport.h"
 #include "Title/Source/Game/StateAct/StateActAction.h"
 #include "Title/Source/Game/StateAct/StateActActionContext.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 
 namespace StateActActionContextTest {
 

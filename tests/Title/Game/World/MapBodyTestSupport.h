@@ -10,9 +10,9 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXWorld.h"
 
 namespace MapBodyTestSupport {

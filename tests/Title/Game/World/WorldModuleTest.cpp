@@ -13,7 +13,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 
 namespace WorldModuleTest {
 

@@ -8,10 +8,10 @@
 #include "Fixtures/TimeActWriter.h"
 #include "Framework/Source/Resource/TimeActDataHooks.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
-#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
-#include "Title/Source/Graphics/Animation/MdlMirroredSkeletalAnimation.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/TimeActResourceData.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlDefaultAnimationControl.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlMirroredSkeletalAnimation.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActResourceData.h"
 
 TEST(AnimationModule, NamesTheRuntimeClassesAndDestroysInstancesThroughThem) {
     ZKRF::RegisterReflectionModule();

@@ -11,7 +11,7 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/Playback/MdlSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
 namespace AppFlverModelDataTest {

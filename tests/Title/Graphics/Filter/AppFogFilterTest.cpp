@@ -21,7 +21,7 @@
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Fixtures/TestCamera.h"
 
 namespace AppFogFilterTest {

@@ -7,7 +7,7 @@
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Title/Source/Graphics/Filter/AppLightFilter.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Map/MapFilterManager.h"
+#include "Title/Source/Game/Map/Environment/MapFilterManager.h"
 
 namespace AppLightFilterTest {
 

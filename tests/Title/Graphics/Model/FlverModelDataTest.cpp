@@ -12,7 +12,7 @@
 #include "Fixtures/FlverWriter.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"

@@ -15,7 +15,7 @@
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverMaterial.h"
 #include "Title/Source/Graphics/Model/FlverModelDC.h"

@@ -10,9 +10,9 @@
 #include "Fixtures/MorphemeWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
-#include "Title/Source/Graphics/Animation/MdlObj.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlObj.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSkeletonMapper.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 

@@ -10,8 +10,8 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
-#include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActData.h"
+#include "Title/Source/Graphics/Animation/TimeAct/TimeActEventHandler.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
 namespace MorphemeTimeActPlayerTests {

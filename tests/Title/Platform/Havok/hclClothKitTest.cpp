@@ -15,8 +15,8 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
-#include "Title/Source/Physics/CustomMeshShape.h"
-#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/Data/CustomMeshShape.h"
+#include "Title/Source/Physics/Data/HavokPhysicsData.h"
 #include "Title/Source/Physics/PXUserData.h"
 
 namespace hclClothKitTestSupport {

@@ -17,12 +17,12 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/Action/ChrActionRamp.h"
-#include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class CharacterCtrl;
 class GameEntity;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionUtilityServices.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 

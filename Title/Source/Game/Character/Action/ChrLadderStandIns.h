@@ -13,8 +13,8 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class CharacterCtrl;
 class GameEntity;

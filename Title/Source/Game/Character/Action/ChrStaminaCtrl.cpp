@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 
 namespace ChrStaminaCtrlDetail {
 

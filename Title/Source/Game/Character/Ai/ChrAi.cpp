@@ -31,11 +31,11 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
-#include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/Manager/GameStandIn.h"
 
 namespace ChrAiDetail {
 

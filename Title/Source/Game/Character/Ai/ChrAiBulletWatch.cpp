@@ -8,7 +8,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"

@@ -6,14 +6,14 @@
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 
 namespace ChrAiMapObjectCtrlDetail {
 

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
@@ -31,7 +31,7 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace ChrAiNavimeshCtrlDetail {
 // LogicComParam bytes that switch options on.

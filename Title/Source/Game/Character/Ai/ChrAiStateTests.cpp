@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 
 const CharacterMovementCtrl* ChrAiStateTests::GetMovementCtrl(const CharacterCtrl* character) {

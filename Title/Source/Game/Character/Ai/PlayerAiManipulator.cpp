@@ -2,12 +2,12 @@
 
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 PlayerAiManipulator::~PlayerAiManipulator() {
     Release();

@@ -24,8 +24,8 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/MapGameBrightManager.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 

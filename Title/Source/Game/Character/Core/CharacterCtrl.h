@@ -29,7 +29,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class CharacterActionCtrl;
 class CharacterHorizontalSfxSlotCtrl;

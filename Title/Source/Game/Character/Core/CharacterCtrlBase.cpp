@@ -1,9 +1,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
-#include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
-#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
+#include "Title/Source/Game/World/Entity/NaviGraphLocationComponent.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"

@@ -2,17 +2,17 @@
 // operations, its matrices and positions, the dummy-polygon cache, visibility, locks and the map
 // entity it stands on. A missing component gives the base answer.
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 
 #include "Framework/Source/Resource/CommonbndFileCap.h"
-#include "Title/Source/Game/Character/Model/ChrAsmCommonResData.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCommonResData.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -12,9 +12,9 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/Map/MapCubeEnvUpdateComponent.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/Map/Environment/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 void RegisterTitleCharacterModule() {

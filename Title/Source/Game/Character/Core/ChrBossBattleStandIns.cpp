@@ -3,7 +3,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace ChrBossBattleStandIns {
 bool g_mark = false;

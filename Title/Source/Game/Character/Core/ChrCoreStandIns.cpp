@@ -10,7 +10,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"

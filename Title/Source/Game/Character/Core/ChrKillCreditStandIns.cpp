@@ -2,7 +2,7 @@
 #include "Title/Source/Game/Character/Core/ChrKillCreditStandIns.h"
 
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace ChrKillCredit {
 

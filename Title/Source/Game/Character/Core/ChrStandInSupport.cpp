@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace ChrStandInSupport {
 

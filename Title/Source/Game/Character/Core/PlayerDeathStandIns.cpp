@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace PlayerDeathStandInsDetail {
 bool g_npcMenuClosable = false;

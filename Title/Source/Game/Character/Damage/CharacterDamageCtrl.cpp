@@ -17,8 +17,8 @@
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace CharacterDamageCtrlDetail {

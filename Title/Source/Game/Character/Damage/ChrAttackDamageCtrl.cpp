@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrBulletEmitterList.h"
 

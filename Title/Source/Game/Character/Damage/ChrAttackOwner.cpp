@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 
 zk_int32 GetChrTypeRemapped(const ChrAttributeRecord& attributes) {

@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"

@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 
-#include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
@@ -23,18 +23,18 @@
 #include "Title/Source/Game/Character/Damage/ChrParryActionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ChrDamageActionCtrlDetail {
 

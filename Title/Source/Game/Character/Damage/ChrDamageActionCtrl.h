@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Damage/ChrGuardActionCtrl.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class BulletObject;
 class CharacterCtrl;

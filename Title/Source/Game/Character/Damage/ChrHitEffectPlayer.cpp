@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ChrHitEffectPlayerDetail {
 

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/World/GameWorld.h"
 

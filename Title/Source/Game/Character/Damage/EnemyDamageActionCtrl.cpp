@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Action/EnemyFacingStep.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyFacingStep.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageTurnRule.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace EnemyDamageActionCtrlDetail {
 // EnemyMoveParam: the damage turn's rate (radians per second).

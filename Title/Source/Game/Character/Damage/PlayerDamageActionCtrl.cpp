@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Action/EnemyFacingStep.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyFacingStep.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageTurnRule.h"
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"

@@ -1,7 +1,7 @@
 // Stand-in for: events — the local player's appearance state word (MarkPlayerAppearance)
 #include "Title/Source/Game/Character/Equip/ChrAppearanceMarkStandIn.h"
 
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrAppearanceMarkStandIn {

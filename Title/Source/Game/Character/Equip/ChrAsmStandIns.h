@@ -7,9 +7,9 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-#include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
-#include "Title/Source/Game/Character/Model/ChrBodyScale.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrBodyScale.h"
 
 class CharacterCtrl;
 

@@ -5,14 +5,14 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace EquipSetDetail {
 

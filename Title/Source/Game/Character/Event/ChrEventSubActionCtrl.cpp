@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Event/ChrEventSubActionCtrl.h"
-#include "Title/Source/Game/Map/MapObjStateActComponent.h"
-#include "Title/Source/Game/Map/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
 
 #include <cmath>
 
@@ -11,13 +11,13 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ChrEventSubActionCtrlDetail {
 

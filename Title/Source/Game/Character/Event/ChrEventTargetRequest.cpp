@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrEventTargetRequest {

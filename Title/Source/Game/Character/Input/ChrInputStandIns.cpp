@@ -1,10 +1,10 @@
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
-#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+#include "Title/Source/Game/World/Manager/SeamlessAllocatorTable.h"
 
 namespace ChrInputStandInsDetail {
 

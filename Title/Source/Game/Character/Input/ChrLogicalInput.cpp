@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 
 #include "Title/Source/Game/Input/AppPadState.h"
-#include "Title/Source/Game/World/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
 
 namespace ChrLogicalInputDetail {
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 
-#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"

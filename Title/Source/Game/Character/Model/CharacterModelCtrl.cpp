@@ -6,7 +6,7 @@
 #include "Framework/Source/Draw/GX/GXTestVolume.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/World/GameWorld.h"
 

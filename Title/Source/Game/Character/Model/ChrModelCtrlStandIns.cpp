@@ -7,9 +7,9 @@
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 // ---- Model control
 

@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 // ---- Level of detail

@@ -2,13 +2,13 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
-#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterParamAccess.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
@@ -21,9 +21,9 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace EnemyPartsModelCtrlDetail {
 // BossParam: four 16-byte part records from byte 4.

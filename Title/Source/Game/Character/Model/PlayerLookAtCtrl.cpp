@@ -6,9 +6,9 @@
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -17,9 +17,9 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 
 namespace PlayerLookAtCtrlMath {
 

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrDamageMotionCtrlDetail {

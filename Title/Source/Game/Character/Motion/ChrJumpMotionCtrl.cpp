@@ -2,8 +2,8 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrJumpAttackCtrl.h"
 
 namespace ChrJumpMotionCtrlDetail {
 constexpr zk_int32 kActionJump = 4;

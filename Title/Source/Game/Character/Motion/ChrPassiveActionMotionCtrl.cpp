@@ -6,11 +6,11 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 
 namespace ChrPassiveActionMotionCtrlDetail {
 constexpr zk_int32 kCounterRagdollEvent = 85;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
-#include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyAttackCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Motion/EnemyPartialIkMotionCtrl.h"
 
-#include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrMoveIkCtrl.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyLookAtCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Motion/PlayerStartUpMotionCtrl.h"
 
-#include "Title/Source/Game/Character/Action/PlayerStartUpRequest.h"
+#include "Title/Source/Game/Character/Action/Player/PlayerStartUpRequest.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 

@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"

@@ -3,8 +3,8 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
-#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterParamAccess.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrKillCreditStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
@@ -15,7 +15,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ChrDeadPacketReceiverDetail {
 

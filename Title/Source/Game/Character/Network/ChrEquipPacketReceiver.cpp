@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
@@ -15,8 +15,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ChrEquipPacketReceiverDetail {
 

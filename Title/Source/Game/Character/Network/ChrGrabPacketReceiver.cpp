@@ -5,9 +5,9 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
-#include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrThrowMessage.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 const zk_uint8 ChrMotionPacketReceiver::kTypes[2] = {kTypeEvent, kTypeEnemyEvent};
 

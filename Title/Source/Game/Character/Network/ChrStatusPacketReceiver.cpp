@@ -1,8 +1,8 @@
 #include "Title/Source/Game/Character/Network/ChrStatusPacketReceiver.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 
 const zk_uint8 ChrStatusPacketReceiver::kTypes[1] = {kType};

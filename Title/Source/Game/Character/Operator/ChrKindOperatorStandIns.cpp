@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulatorMaking.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 ChrNullOperator::~ChrNullOperator() {
     GameCallLog::Add("ChrNullOperator", "Destroy");

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 // A manipulator of class T made on the character's allocator and attached to the character; null,
 // with nothing left behind, when there is no character or either step fails.

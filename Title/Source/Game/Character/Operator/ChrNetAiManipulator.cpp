@@ -4,15 +4,15 @@
 
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
-#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace ChrNetAiManipulatorDetail {

@@ -1,20 +1,20 @@
 #include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
-#include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Motion/Network/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetAiManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/PadOwnershipManager.h"
 
 namespace EnemyOperatorDetail {
 

@@ -2,10 +2,10 @@
 
 #include "Title/Source/Game/Character/Ai/PlayerAiManipulator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 PlayerAiOperator::PlayerAiOperator(CharacterCtrl* owner, const ChrAiInitRecord* setup, const ChrAiValues& values)
     : CharacterOperator(owner), aiValues(values), m_setup(setup) {}

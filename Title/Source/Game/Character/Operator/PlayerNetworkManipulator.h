@@ -19,7 +19,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 // One hand's attack command as the character's attack controllers read it.
 struct PlayerNetAttackCommand {

@@ -3,8 +3,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/World/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
 
 PlayerOperator::~PlayerOperator() {
     PlayerOperator::ReleaseManipulators();

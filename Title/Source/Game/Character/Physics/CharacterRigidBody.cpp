@@ -1,5 +1,5 @@
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 
 #include <cmath>
 #include <string_view>
@@ -8,8 +8,8 @@
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace CharacterRigidBodyDetail {

@@ -10,8 +10,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Physics/PXKeyframedModelRigidBody.h"
-#include "Title/Source/Physics/PXKeyframedRigidBody.h"
+#include "Title/Source/Physics/Body/PXKeyframedModelRigidBody.h"
+#include "Title/Source/Physics/Body/PXKeyframedRigidBody.h"
 
 namespace ZKKR {
 class ZKAllocator;

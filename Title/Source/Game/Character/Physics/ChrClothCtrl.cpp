@@ -4,9 +4,9 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/ChrBitMask.h"
-#include "Title/Source/Game/Map/MapClothWindReactor.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrBitMask.h"
+#include "Title/Source/Game/Map/Wind/MapClothWindReactor.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 

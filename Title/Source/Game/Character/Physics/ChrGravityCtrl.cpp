@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 
 bool ChrGravityCtrl::Initialize(CharacterCtrl* owner) {

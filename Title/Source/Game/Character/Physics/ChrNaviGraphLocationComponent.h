@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
+#include "Title/Source/Game/World/Entity/NaviGraphLocationComponent.h"
 
 class CharacterCtrl;
 

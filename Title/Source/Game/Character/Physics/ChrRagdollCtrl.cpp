@@ -1,5 +1,5 @@
 #include "Title/Source/Game/Character/Physics/ChrRagdollCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,14 +8,14 @@
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Platform/Havok/hkpPhysicsData.h"
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/Physics/HavokPhysicsData.h"
+#include "Title/Source/Physics/Data/HavokPhysicsData.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Physics/PXRagdoll.h"
+#include "Title/Source/Physics/Body/PXRagdoll.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 
 namespace ChrRagdollCtrlDetail {
 

@@ -7,9 +7,9 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/World/GameWorld.h"
 

@@ -3,19 +3,19 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionMakers.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
-#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace SpEffectVisualActionsDetail {
 

@@ -1,8 +1,8 @@
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 

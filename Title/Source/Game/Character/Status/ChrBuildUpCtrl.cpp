@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 namespace ChrBuildUpCtrlDetail {
 // Kind 5 drains with kind 0's pair.

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ChrHpCtrlDetail {
 

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Map/MapGameBrightManager.h"
+#include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
 
 // ---- Brightness
 

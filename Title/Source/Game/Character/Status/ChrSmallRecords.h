@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 // What decides whether the character may die (CharacterCtrl::IsDeathProtected reads it).
 struct ChrProtectionRecord {

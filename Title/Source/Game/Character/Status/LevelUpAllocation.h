@@ -10,7 +10,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 
 // A redistribution's target: eleven attributes and the level they stand for.
 struct LevelUpTargetSet {

@@ -4,7 +4,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 

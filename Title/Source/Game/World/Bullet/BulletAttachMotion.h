@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class GameEntity;
 

@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ZKKR {
 class ZKAllocator;

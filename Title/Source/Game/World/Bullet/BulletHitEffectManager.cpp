@@ -6,15 +6,15 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
-#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletHitEffectManagerDetail {

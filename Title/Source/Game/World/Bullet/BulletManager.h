@@ -17,7 +17,7 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/World/Bullet/BulletHitEffectManager.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
-#include "Title/Source/Game/World/CheckedParamTable.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -14,13 +14,13 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletNetPacketsDetail {

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"

@@ -11,10 +11,10 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
-#include "Title/Source/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/Body/PXBulletBase.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 namespace ZKKR {

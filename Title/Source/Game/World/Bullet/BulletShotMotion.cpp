@@ -7,10 +7,10 @@
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/Body/PXPhantom.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 

@@ -10,7 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Physics/PXBulletBase.h"
+#include "Title/Source/Physics/Body/PXBulletBase.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 
 namespace ZKKR {

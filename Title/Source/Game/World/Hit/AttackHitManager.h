@@ -20,8 +20,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Physics/PXBulletBase.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Physics/Body/PXBulletBase.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 

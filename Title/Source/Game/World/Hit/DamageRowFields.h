@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/World/ParamRowField.h"
+#include "Title/Source/Game/World/Data/ParamRowField.h"
 
 // A damage row (the damage an attack or bullet deals and how its hit behaves).
 namespace DamageParamRow {

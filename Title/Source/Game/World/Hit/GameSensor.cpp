@@ -6,8 +6,8 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace GameSensorDetail {

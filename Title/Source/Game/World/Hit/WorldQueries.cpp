@@ -1,6 +1,6 @@
 #include "Title/Source/Game/World/Hit/WorldQueries.h"
 
-#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 

@@ -8,7 +8,7 @@
 
 #include "Title/Game/Character/ChrLookTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 
 namespace ChrWetWindCtrlTest {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Game/Character/Ai/AiSoundStandInControl.h"
 #include "Title/Source/Game/Ai/AiManager.h"

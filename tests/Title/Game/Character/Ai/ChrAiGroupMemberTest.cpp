@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace ChrAiGroupMemberTest {
 

@@ -17,12 +17,12 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/Ai/AiSensorStandInControl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 
 namespace ChrAiMapObjectCtrlTest {
 

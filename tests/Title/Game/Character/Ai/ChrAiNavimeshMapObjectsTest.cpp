@@ -11,10 +11,10 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
-#include "Title/Source/Game/Map/MapObjLadderComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjLadderComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapObjDoorComponent.h"
-#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 
 namespace ChrAiNavimeshMapObjectsTest {

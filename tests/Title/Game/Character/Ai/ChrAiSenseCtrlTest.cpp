@@ -23,16 +23,16 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/Body/PXCharacterRigidBody.h"
 #include "Title/Source/Physics/PXCollisionCollector.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 namespace ChrAiSenseCtrlTest {
 

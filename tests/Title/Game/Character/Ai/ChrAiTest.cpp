@@ -27,9 +27,9 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace ChrAiTest {
 

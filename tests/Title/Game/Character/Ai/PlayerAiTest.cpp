@@ -9,8 +9,8 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
@@ -19,10 +19,10 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/RecordingPlayerAiCommandRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"

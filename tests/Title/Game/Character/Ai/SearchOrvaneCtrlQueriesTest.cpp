@@ -27,11 +27,11 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/MapGameBrightManager.h"
-#include "Title/Source/Game/Map/MapGeneralLocation.h"
-#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
+#include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
+#include "Title/Game/Map/Location/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace SearchOrvaneCtrlQueriesTest {
 

@@ -18,10 +18,10 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Map/MapGeneralLocation.h"
-#include "Title/Game/Map/MapGeneralLocationTestSupport.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
+#include "Title/Game/Map/Location/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace SearchOrvaneCtrlSearchTest {
 

@@ -18,9 +18,9 @@
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
-#include "Title/Source/Game/Map/MapGameBrightManager.h"
+#include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace SearchOrvaneCtrlTest {
 

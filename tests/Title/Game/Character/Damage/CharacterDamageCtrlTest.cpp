@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/ChrAttackTestSupport.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 
 namespace CharacterDamageCtrlTest {
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrAttackDamageCtrlTest {

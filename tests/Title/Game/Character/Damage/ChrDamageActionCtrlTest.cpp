@@ -18,15 +18,15 @@
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 
 namespace ChrDamageActionCtrlTestDetail {
 

@@ -12,7 +12,7 @@
 
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Game/Character/Damage/ChrDamagePlayServicesRecorder.h"
 #include "Title/Source/Game/Character/Damage/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 

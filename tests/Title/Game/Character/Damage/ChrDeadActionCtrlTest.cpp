@@ -10,7 +10,7 @@
 
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathHooks.h"
 #include "Title/Game/Character/Damage/ChrDeathServicesRecorder.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 
 namespace ChrDownActionCtrlTestDetail {
 

@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"

@@ -16,8 +16,8 @@
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
 #include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrSampleHitEffectTestDetail {

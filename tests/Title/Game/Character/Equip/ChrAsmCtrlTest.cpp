@@ -16,12 +16,12 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
-#include "Title/Source/Game/Character/Model/ChrAsmEffectSlots.h"
-#include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyModel.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmEffectSlots.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrAsmCtrlTest {

@@ -20,16 +20,16 @@
 #include "Title/Game/Character/RecordingEffectLink.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2BagList.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 namespace EquipDataTestDetail {
 

@@ -17,11 +17,11 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 namespace EquipSetTestDetail {
 

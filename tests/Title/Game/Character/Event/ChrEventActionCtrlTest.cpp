@@ -2,7 +2,7 @@
 // the test sets, with recording sub-actions: the choice of sub-action, the start from an
 // interaction and from an event request, the approach and its break-offs, the action phases, a hit
 // (ForceEnd), the clean-up of every raised counter, the hand targets and the remote report.
-#include "Title/Game/Map/MapObjStateActTestSupport.h"
+#include "Title/Game/Map/Object/MapObjStateActTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +16,21 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrl.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
-#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Player/PlayerActionCtrl.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Map/MapObjBonfireComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrRopeCtrl.h"
 
 namespace ChrEventActionCtrlTestDetail {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Title/Source/Game/Map/MapObjDoorComponent.h"
-#include "Title/Source/Game/Map/MapObjWhiteDoorComponent.h"
-#include "tests/Title/Game/Map/MapObjDoorServicesFake.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjWhiteDoorComponent.h"
+#include "tests/Title/Game/Map/Gimmick/MapObjDoorServicesFake.h"
 
 #include <cstring>
 #include <deque>
@@ -12,11 +12,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/Map/MapObjStateActTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Game/Map/Object/MapObjStateActTestSupport.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
@@ -25,7 +25,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -33,8 +33,8 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 namespace ChrEventSubActionsTest {
 

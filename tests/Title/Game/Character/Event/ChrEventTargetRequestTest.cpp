@@ -5,13 +5,13 @@
 #include <map>
 
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventTargetRequest.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
-#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
-#include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 

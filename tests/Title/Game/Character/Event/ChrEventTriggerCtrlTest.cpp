@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 
 namespace ChrEventTriggerCtrlTest {

@@ -8,7 +8,7 @@
 #include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Fixtures/AiManagerProbe.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Ai/AiManager.h"

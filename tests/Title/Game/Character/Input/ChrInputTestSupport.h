@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
 
 namespace ChrInputTestSupport {
 

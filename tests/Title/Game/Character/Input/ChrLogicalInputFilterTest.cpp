@@ -5,9 +5,9 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace ChrLogicalInputFilterTest {

@@ -7,7 +7,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace ChrPadRoutinesTest {
 

@@ -3,14 +3,14 @@
 // casts and the cast timer.
 #include <gtest/gtest.h>
 
-#include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 namespace PadAttackCommandResolverTest {
 

@@ -10,7 +10,7 @@
 #include "Fixtures/FlverModelLoader.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"

@@ -14,13 +14,13 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EnemyLookAtCtrlTestDetail {
 

@@ -10,7 +10,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
@@ -23,8 +23,8 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/MapEntryRequest.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/MapEntryRequest.h"
 
 namespace EnemyPartsModelCtrlTest {
 

@@ -6,7 +6,7 @@
 
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDodgeMotionCtrl.h"

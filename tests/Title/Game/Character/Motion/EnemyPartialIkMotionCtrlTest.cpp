@@ -12,8 +12,8 @@
 
 #include "Fixtures/ChrMotionNetworkWriter.h"
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
-#include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrMoveIkCtrl.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Model/EnemyLookAtCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 

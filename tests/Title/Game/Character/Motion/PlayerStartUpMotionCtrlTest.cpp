@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
-#include "Title/Source/Game/Character/Action/PlayerStartUpRequest.h"
+#include "Title/Source/Game/Character/Action/Player/PlayerStartUpRequest.h"
 
 namespace PlayerStartUpMotionCtrlTest {
 

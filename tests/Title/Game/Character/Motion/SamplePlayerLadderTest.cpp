@@ -7,7 +7,7 @@
 
 #include "Title/Game/Character/Motion/SamplePlayerNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/PlayerMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/Network/PlayerMorphemeNodeCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace SamplePlayerLadderTest {

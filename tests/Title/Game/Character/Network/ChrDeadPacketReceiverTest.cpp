@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace ChrDeadPacketReceiverTest {
 

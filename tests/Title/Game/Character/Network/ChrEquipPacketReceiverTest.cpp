@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "Title/Game/Character/Network/ChrPacketTestWorld.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"

@@ -13,11 +13,11 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrPacketWriter.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
+#include "Title/Game/Character/Action/Grab/ChrGrabRowTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Action/Grab/ChrThrowMessage.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace ChrGrabPacketReceiverTest {

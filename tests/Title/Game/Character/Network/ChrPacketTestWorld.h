@@ -11,7 +11,7 @@
 
 #include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 

@@ -5,7 +5,7 @@
 
 #include "Title/Game/Character/Network/ChrPacketTestWorld.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 
 namespace ChrStatusPacketReceiverTest {
 

@@ -14,11 +14,11 @@
 #include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 

@@ -15,7 +15,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 
 namespace ChrNetworkManipulatorTest {
 

@@ -17,8 +17,8 @@
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetAiManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/PadOwnershipManager.h"
 
 namespace EnemyOperatorTest {
 

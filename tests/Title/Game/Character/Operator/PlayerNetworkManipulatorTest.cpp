@@ -15,7 +15,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"

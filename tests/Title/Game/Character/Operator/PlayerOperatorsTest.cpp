@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Fixtures/AiManagerProbe.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "Title/Game/Character/ChrMovementTestSupport.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Game/Character/ScriptedMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
+#include "Title/Source/Game/Character/Action/Locomotion/ChrTurnCtrl.h"
 
 namespace CharacterMovementCtrlTest {
 

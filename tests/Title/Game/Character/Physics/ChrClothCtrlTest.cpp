@@ -11,9 +11,9 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrBodyTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrBitMask.h"
-#include "Title/Source/Game/Map/MapClothWindReactor.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrBitMask.h"
+#include "Title/Source/Game/Map/Wind/MapClothWindReactor.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 

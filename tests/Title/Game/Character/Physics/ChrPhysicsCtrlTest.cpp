@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrRagdollCtrl.h"
-#include "Title/Source/Physics/PXClothModelMappingData.h"
+#include "Title/Source/Physics/Cloth/PXClothModelMappingData.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 
 namespace ChrPhysicsCtrlTest {

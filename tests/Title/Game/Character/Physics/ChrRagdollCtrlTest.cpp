@@ -1,7 +1,7 @@
 // The character's ragdoll control: mode blending, filters, bone flags, key bodies, blend times,
 // the pose hand-over and the neutral answers without a ragdoll.
 #include "Title/Source/Game/Character/Physics/ChrRagdollCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Game/Character/ChrBodyTestSupport.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Physics/PXRagdoll.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Physics/Body/PXRagdoll.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 #include "tests/Fixtures/ScriptedAnimation.h"
 
 namespace ChrRagdollCtrlTest {

@@ -10,8 +10,8 @@
 #include "Fixtures/SampleTitleFolder.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Game/Character/ChrMovementTestSupport.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 

@@ -13,15 +13,15 @@
 #include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Game/Character/PlayerCalculatorFake.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerDashStateRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapObjReactionComponent.h"
-#include "Title/Source/Physics/PXCharacterRigidBody.h"
-#include "Title/Source/Physics/PXEntity.h"
-#include "Title/Source/Physics/PXKeyframedRigidBody.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
+#include "Title/Source/Physics/Body/PXCharacterRigidBody.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
+#include "Title/Source/Physics/Body/PXKeyframedRigidBody.h"
 
 namespace PlayerMovementRulesTest {
 

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"

@@ -11,7 +11,7 @@
 #include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 
 namespace OrvaneHostTestSupport {
 

@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"

@@ -19,9 +19,9 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionList.h"
-#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Model/Effect/ChrWepSfxCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 namespace SpEffectActionClassSupport {
 

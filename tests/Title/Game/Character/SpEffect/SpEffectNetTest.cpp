@@ -12,9 +12,9 @@
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
-#include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/World/AppLog.h"
 

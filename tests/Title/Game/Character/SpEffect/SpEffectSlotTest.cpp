@@ -10,7 +10,7 @@
 
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
-#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace SpEffectSlotTest {

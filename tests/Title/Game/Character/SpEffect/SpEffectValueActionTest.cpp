@@ -11,7 +11,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "SpEffectActionClassSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectBulletActions.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"

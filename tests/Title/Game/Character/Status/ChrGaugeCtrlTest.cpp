@@ -5,8 +5,8 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 

@@ -8,7 +8,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
-#include "Title/Source/Game/Map/MapGameBrightManager.h"
+#include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
 
 namespace ChrMapLocationStateTest {
 

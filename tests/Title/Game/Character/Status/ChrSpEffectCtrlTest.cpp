@@ -12,7 +12,7 @@
 #include "Title/Game/Character/SpEffect/SpEffectActionProbe.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 
 namespace ChrSpEffectCtrlTest {
 

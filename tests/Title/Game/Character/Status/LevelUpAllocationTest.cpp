@@ -10,12 +10,12 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
 #include "Title/Source/Game/Character/Status/PlayerStatusValues.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace LevelUpAllocationTest {
 

@@ -10,8 +10,8 @@
 
 #include "BulletTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Graphics/Animation/BoneTransform.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 

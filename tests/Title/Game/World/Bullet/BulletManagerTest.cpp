@@ -13,7 +13,7 @@
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 
 namespace BulletManagerTest {
 

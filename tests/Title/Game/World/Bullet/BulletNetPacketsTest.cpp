@@ -16,12 +16,12 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Map/MapBulletSlotComponent.h"
-#include "Title/Source/Game/Map/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
 
 namespace BulletNetPacketsTest {
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "BulletTestSupport.h"
-#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/Body/PXPhantom.h"
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
-#include "Title/Source/Physics/PXClothWorld.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Physics/Cloth/PXClothWorld.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Fixtures/AiManagerProbe.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 

@@ -12,8 +12,8 @@
 #include "BulletTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
-#include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Physics/Body/PXPhantom.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 

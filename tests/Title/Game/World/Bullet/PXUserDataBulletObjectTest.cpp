@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BulletTestSupport.h"
-#include "Title/Source/Physics/PXEntity.h"
+#include "Title/Source/Physics/Body/PXEntity.h"
 
 namespace PXUserDataBulletObjectTest {
 

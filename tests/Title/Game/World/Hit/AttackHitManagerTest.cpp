@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "Title/Game/World/Hit/HitTestSupport.h"
-#include "Title/Source/Physics/PXPhantom.h"
+#include "Title/Source/Physics/Body/PXPhantom.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
-#include "Title/Source/Game/Map/MapWindManager.h"
+#include "Title/Source/Game/Map/Wind/MapWindManager.h"
 
 namespace AttackHitManagerTest {
 

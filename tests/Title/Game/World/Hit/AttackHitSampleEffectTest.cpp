@@ -15,8 +15,8 @@
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace AttackHitSampleEffectTestDetail {
 

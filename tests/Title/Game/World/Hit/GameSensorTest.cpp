@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Hit/WorldQueries.h"
 
 namespace GameSensorTest {

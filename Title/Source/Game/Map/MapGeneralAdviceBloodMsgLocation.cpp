@@ -1,8 +1,0 @@
-#include "Title/Source/Game/Map/MapGeneralAdviceBloodMsgLocation.h"
-
-MapGeneralAdviceBloodMsgLocation::MapGeneralAdviceBloodMsgLocation(const MapGeneralLocationSetup& setup)
-    : MapGeneralBloodMsgLocation(setup) {}
-
-ZKRF::ZKRuntimeClass* MapGeneralAdviceBloodMsgLocation::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapGeneralAdviceBloodMsgLocation>();
-}

@@ -1,8 +1,0 @@
-#include "Title/Source/Game/Map/MapGeneralEventJudgmentLocation.h"
-
-MapGeneralEventJudgmentLocation::MapGeneralEventJudgmentLocation(const MapGeneralLocationSetup& setup)
-    : MapGeneralPhantomLocation(setup) {}
-
-ZKRF::ZKRuntimeClass* MapGeneralEventJudgmentLocation::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapGeneralEventJudgmentLocation>();
-}

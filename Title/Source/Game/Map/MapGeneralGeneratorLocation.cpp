@@ -1,8 +1,0 @@
-#include "Title/Source/Game/Map/MapGeneralGeneratorLocation.h"
-
-MapGeneralGeneratorLocation::MapGeneralGeneratorLocation(const MapGeneralLocationSetup& setup)
-    : MapGeneralPhantomLocation(setup) {}
-
-ZKRF::ZKRuntimeClass* MapGeneralGeneratorLocation::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapGeneralGeneratorLocation>();
-}

@@ -1,7 +1,0 @@
-#include "Title/Source/Game/Map/MapHitBrightnessComponent.h"
-
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-
-ZKRF::ZKRuntimeClass* MapHitBrightnessComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapHitBrightnessComponent>();
-}

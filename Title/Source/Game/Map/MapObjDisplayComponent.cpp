@@ -1,7 +1,0 @@
-#include "Title/Source/Game/Map/MapObjDisplayComponent.h"
-
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-
-ZKRF::ZKRuntimeClass* MapObjDisplayComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjDisplayComponent>();
-}

@@ -1,9 +1,0 @@
-#include "Title/Source/Game/World/GameApplication.h"
-
-namespace GameApplicationState {
-GameApplication* g_application = nullptr;
-}  // namespace GameApplicationState
-
-GameApplication* GetGameApplication() { return GameApplicationState::g_application; }
-
-void SetGameApplication(GameApplication* application) { GameApplicationState::g_application = application; }

@@ -1,4 +1,0 @@
-#include "Title/Source/Game/World/GameStandIn.h"
-
-GameStandIn::GameStandIn(const char* name) : m_name(name) { GameCallLog::Add(m_name, "Create"); }
-GameStandIn::~GameStandIn() { GameCallLog::Add(m_name, "Destroy"); }

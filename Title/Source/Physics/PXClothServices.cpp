@@ -1,9 +1,0 @@
-#include "Title/Source/Physics/PXClothServices.h"
-
-namespace PXClothServicesDetail {
-PXClothServices* g_installed = nullptr;
-}
-
-PXClothServices* GetClothServices() { return PXClothServicesDetail::g_installed; }
-
-void SetClothServices(PXClothServices* services) { PXClothServicesDetail::g_installed = services; }
