@@ -25,9 +25,9 @@ namespace HavokPhysicsDataTestSupport {
 
 using Bytes = std::vector<zk_uint8>;
 
-zk_uint32 Size(const Bytes& b) { return static_cast<zk_uint32>(b.size()); }
-
 struct HavokPhysicsDataFixture : ::testing::Test {
+    // A member, so the cases find it before a namespace-scope Size another test of the batch brings in.
+    static zk_uint32 Size(const Bytes& b) { return static_cast<zk_uint32>(b.size()); }
     void SetUp() override {
         RegisterCustomMeshShapeClasses();
         RegisterTitlePhysicsModule();

@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActTracks.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 
 struct ChrMotionStateRecord;
 struct ChrAttributeRecord;
