@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/Animation/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Map/Location/MapGeneralDamageLocation.h"
 
 #include "Title/Source/Game/Map/MapCharacterServices.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"
