@@ -26,6 +26,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # the shared module leaves no cache in the checkout
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from graph_parts import strongly_connected_parts  # noqa: E402
+
 GAME = "Title/Source/Game"
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
 
@@ -76,52 +80,10 @@ def graphs(modules, includes):
 
 
 def largest_circle(edges):
-    """The largest strongly connected part with more than one node (Tarjan's algorithm without
-    recursion), as a sorted list; empty without one. Nodes only reached, never listed, are left out."""
-    index, low, on_stack, stack, best = {}, {}, set(), [], []
-    counter = 0
-    for start in sorted(edges):
-        if start in index:
-            continue
-        index[start] = low[start] = counter
-        counter += 1
-        stack.append(start)
-        on_stack.add(start)
-        work = [(start, iter(sorted(edges[start])))]
-        while work:
-            node, successors = work[-1]
-            advanced = False
-            for succ in successors:
-                if succ not in edges:
-                    continue
-                if succ not in index:
-                    index[succ] = low[succ] = counter
-                    counter += 1
-                    stack.append(succ)
-                    on_stack.add(succ)
-                    work.append((succ, iter(sorted(edges[succ]))))
-                    advanced = True
-                    break
-                if succ in on_stack:
-                    low[node] = min(low[node], index[succ])
-            if advanced:
-                continue
-            work.pop()
-            if work:
-                parent = work[-1][0]
-                low[parent] = min(low[parent], low[node])
-            if low[node] == index[node]:
-                part = []
-                while True:
-                    member = stack.pop()
-                    on_stack.discard(member)
-                    part.append(member)
-                    if member == node:
-                        break
-                part.sort()
-                if len(part) > 1 and (len(part) > len(best) or (len(part) == len(best) and part < best)):
-                    best = part
-    return best
+    """The largest strongly connected part with more than one node, as a sorted list (of two as
+    large, the first in order); empty without one. Nodes only reached, never listed, are left out."""
+    circles = [part for part in strongly_connected_parts(edges) if len(part) > 1]
+    return min(circles, key=lambda part: (-len(part), part)) if circles else []
 
 
 def short(module):

@@ -16,6 +16,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # the shared module leaves no cache in the checkout
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from graph_parts import strongly_connected_parts  # noqa: E402
+
 CALL = re.compile(r"\b(zk_module|target_link_libraries|set)\s*\(([^()]*)\)", re.S)
 KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "RECURSE", "DEPS", "PARENT_SCOPE", "CACHE"}
 
@@ -60,50 +64,6 @@ def module_graph(root):
         if kind == "target_link_libraries" and words and words[0] in edges:
             edges[words[0]].extend(w for w in expand(words[1:], variables) if w not in KEYWORDS)
     return {name: sorted({d for d in deps if d in edges and d != name}) for name, deps in edges.items()}
-
-
-def strongly_connected_parts(graph):
-    """Tarjan's algorithm without recursion; each part as a sorted list."""
-    index, low, on_stack, stack, parts = {}, {}, set(), [], []
-    counter = 0
-    for start in sorted(graph):
-        if start in index:
-            continue
-        work = [(start, iter(graph[start]))]
-        index[start] = low[start] = counter
-        counter += 1
-        stack.append(start)
-        on_stack.add(start)
-        while work:
-            node, successors = work[-1]
-            advanced = False
-            for succ in successors:
-                if succ not in index:
-                    index[succ] = low[succ] = counter
-                    counter += 1
-                    stack.append(succ)
-                    on_stack.add(succ)
-                    work.append((succ, iter(graph[succ])))
-                    advanced = True
-                    break
-                if succ in on_stack:
-                    low[node] = min(low[node], index[succ])
-            if advanced:
-                continue
-            work.pop()
-            if work:
-                parent = work[-1][0]
-                low[parent] = min(low[parent], low[node])
-            if low[node] == index[node]:
-                part = []
-                while True:
-                    member = stack.pop()
-                    on_stack.discard(member)
-                    part.append(member)
-                    if member == node:
-                        break
-                parts.append(sorted(part))
-    return parts
 
 
 def main(argv):
