@@ -35,6 +35,8 @@ public:
     // The character as the entity and as the character base it is (null for null).
     virtual const GameEntity* AsEntity(const CharacterCtrl* character) const = 0;
     virtual const CharacterCtrlBase* AsBase(const CharacterCtrl* character) const = 0;
+    virtual GameEntity* AsEntity(CharacterCtrl* character) const = 0;
+    virtual CharacterCtrlBase* AsBase(CharacterCtrl* character) const = 0;
     // A player character (the local player, a phantom, an invader), by its registered class.
     virtual bool IsPlayer(const CharacterCtrl* character) const = 0;
 

@@ -18,6 +18,8 @@ public:
     }
     const GameEntity* AsEntity(const CharacterCtrl* character) const override { return character; }
     const CharacterCtrlBase* AsBase(const CharacterCtrl* character) const override { return character; }
+    GameEntity* AsEntity(CharacterCtrl* character) const override { return character; }
+    CharacterCtrlBase* AsBase(CharacterCtrl* character) const override { return character; }
     bool IsPlayer(const CharacterCtrl* character) const override {
         return character != nullptr && character->IsKindOf<PlayerCtrl>();
     }

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Map/Animation/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
@@ -115,7 +115,7 @@ bool MapTimeActServices::GetDummyPolyPosition(GameEntity* entity, zk_int32 dummy
 void MapTimeActServices::PostAiSound(const Vector4& position, zk_int32 type, zk_float32 value) {
     GameWorld* game = GetGameWorld();
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
-    if (ai != nullptr) ai->AddSound(LocalPlayerCharacter(), position, type, value);
+    if (ai != nullptr) ai->AddSound(GetMapCharacterServices().AsEntity(LocalPlayerCharacter()), position, type, value);
 }
 void MapTimeActServices::RequestRumble(zk_int32 rumbleId, zk_float32 duration, const Vector4& position, zk_float32 a,
                                        zk_float32 b, zk_int32 mode) {

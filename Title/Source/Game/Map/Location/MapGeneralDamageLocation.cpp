@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Map/Location/MapGeneralDamageLocation.h"
 
 #include "Title/Source/Game/Map/MapCharacterServices.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -26,7 +25,7 @@ void MapGeneralDamageLocation::SetDisabled(bool on) {
     // The switch itself is the report, so it is made whatever the new state.
     for (CharacterCtrlBase* entry : characters->GetActiveList()) {
         CharacterCtrl* chr = GetMapCharacterServices().AsCharacter(entry);
-        if (chr == nullptr || !IsCharacterInside(chr)) continue;
+        if (chr == nullptr || !IsCharacterInside(GetMapCharacterServices().AsBase(chr))) continue;
         if (on)
             ReportLeft(chr);
         else
