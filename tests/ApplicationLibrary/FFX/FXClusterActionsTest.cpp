@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionRecords.h"

@@ -12,6 +12,7 @@
 #include "SfxFramework/Source/Draw/FXCGDrawContext.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Graphics/FXCGGraphicsResourceManager.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 
 namespace SfxFxAppearanceTestSupport {
 

@@ -25,6 +25,7 @@
 #include "SfxFramework/Source/Model/SfxFlverModelRenderer.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 
 namespace SfxFxModelAppearancesTest {
 

@@ -12,6 +12,7 @@
 #include "Title/Source/App/AppEntry.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/App/RunReport.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 
 namespace RunReportTest {
 

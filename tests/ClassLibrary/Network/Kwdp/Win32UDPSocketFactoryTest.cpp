@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Network/Kwdp/KWDPSocket.h"
 #include "ClassLibrary/Network/Kwdp/KWDPSocketFactory.h"
 #include "ClassLibrary/Network/Win32UDPSocket.h"

@@ -33,6 +33,7 @@
 #include "SfxFramework/Source/Shader/FXCGShaderContextEntity.h"
 #include "tests/ApplicationLibrary/FFX/FXParamEntries.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 
 namespace SfxFxParticleAppearanceTracerTest {
 

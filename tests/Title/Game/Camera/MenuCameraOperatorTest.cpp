@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace MenuCameraOperatorTest {

@@ -14,6 +14,7 @@
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/GameInPlay.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/D3D9/D3D9Testing.h"

@@ -34,6 +34,7 @@ namespace EnemyGeneratorCtrlTest {
 using EnemyGeneratorBlockTestSupport::BlockTest;
 using EnemyGeneratorBlockTestSupport::GeneratorRow;
 using EnemyGeneratorBlockTestSupport::kEnemyParamId;
+using EnemyGeneratorBlockTestSupport::kMapId;
 using EnemyGeneratorBlockTestSupport::kSlot;
 
 constexpr zk_uint16 kValueId = 7;

@@ -11,6 +11,7 @@
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"

@@ -10,6 +10,7 @@
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Network/Loopback/RecordingCSSocket.h"
 #include "Network/Loopback/WireBuilders.h"
+#include "Belko/common/src/Communication/TCPSocketWrapper.h"
 
 namespace RequestSystemTest {
 

@@ -28,6 +28,7 @@
 #include "Network/Loopback/LoopbackLoginServer.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Platform/Steam/SteamTesting.h"
+#include "Belko/common/src/Communication/RequestConnection.h"
 
 namespace GameConnectionOverKWDPTest {
 

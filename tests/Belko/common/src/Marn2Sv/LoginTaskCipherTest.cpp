@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Fixtures/WireWriter.h"
+#include "Network/Loopback/WireBuilders.h"
 #include "Network/Loopback/LoginServerKeys.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 

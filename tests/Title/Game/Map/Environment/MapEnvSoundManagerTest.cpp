@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 
 namespace MapEnvSoundManagerTest {
 
