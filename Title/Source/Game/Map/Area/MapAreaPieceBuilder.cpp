@@ -287,7 +287,7 @@ void MapAreaPieceBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>
     if (out == nullptr) return;
     for (MapEntity* entity : m_pieces.entries) {
         const MsbPartEntry* entry = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
-        // A piece without piece data names no group.
+        // A placement without type data names no group.
         if (entry == nullptr || entry->GetPartType() != kPieceType || entry->GetTypeDataOffset() == 0) continue;
         if (entry->GetPieceGroup() == group) out->push_back(entity);
     }

@@ -1,9 +1,9 @@
-// An area's map pieces (static scenery): one map entity per piece the layout places, made by the
-// area's entity factory in one build step, and one model loader per piece model that every placed
-// piece using the model shares. A loader loads while at least one of its entities' back-read components
-// wants it and lets go a few updates after the last one stops.
+// An area's static scenery: one map entity per scenery placement of the layout, made by the area's
+// entity factory in one build step, and one model loader per scenery model, shared by every
+// placement that uses the model. A loader loads while at least one of its entities' back-read
+// components wants it and lets go a few updates after the last one stops.
 //
-// Build is O(models + placed pieces); an update is O(loaders). An allocation failure leaves that array
+// Build is O(models + placements); an update is O(loaders). An allocation failure leaves that array
 // empty and the area builds without it. Main thread only.
 #pragma once
 
@@ -24,7 +24,7 @@ class AssetConfigData;
 class MapEntity;
 class MapEntityFactory;
 
-// The shared loader of one piece model: "mapbnd:/<map>/<model>.flv.dcx" and, when the area's asset
+// The shared loader of one scenery model: "mapbnd:/<map>/<model>.flv.dcx" and, when the area's asset
 // configuration lists "<model>_s.sib", the simplified "<model>_s.flv.dcx", built into one model
 // data. One state per update; a file that fails keeps the loader waiting until nobody wants it.
 struct MapAreaPieceLoader {
@@ -85,7 +85,7 @@ private:
 
 class MapAreaPieceBuilder : public MapAreaComponent {
 public:
-    // Map pieces are the layout's placements and models of type 0.
+    // Scenery is the layout's placements and models of type 0.
     static constexpr zk_int32 kPieceType = 0;
 
     // resources: where the loaders find their files (null: the game's); factory: the one that
@@ -100,13 +100,13 @@ public:
     void Update(zk_float32 frame, zk_int32 pass) override;
     bool IsSettled() const override;
 
-    // Clears, then makes a loader per piece model and an entity per placed piece whose model has one.
+    // Clears, then makes a loader per scenery model and an entity per placement whose model has one.
     void Build();
     // The entities first (they point at the loaders), then the loaders.
     void Clear();
     // Steps every loader once.
     void Update();
-    // Appends every piece whose piece data names the group (the word at 0x08 of its type data).
+    // Appends every placement whose type data names the group (its word at 0x08).
     void CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const;
 
     zk_int32 GetPieceCount() const { return m_pieces.GetCount(); }
