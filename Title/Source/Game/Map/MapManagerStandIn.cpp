@@ -723,6 +723,12 @@ bool MapManager::AreAreaHitsSettled(zk_int32 slot) const {
 }
 
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
+    if (WorldHasAreas()) {
+        const MapAreaCtrlOwner* area = m_world->GetArea(index);
+        const MapAreaLayout* layout =
+            area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area->GetLayout() : nullptr;
+        return layout != nullptr ? &layout->GetAreaData() : nullptr;
+    }
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return index == 0 && (answers == nullptr || answers->HasArea()) ? &GetMapAreaData() : nullptr;
 }

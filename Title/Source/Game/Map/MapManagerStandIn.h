@@ -445,7 +445,9 @@ public:
         (void)event;
         LogValue("BroadcastMap", value);
     }
-    const struct MapAreaData* GetAreaData(zk_int32 index) const;
+    // The data of the area in the world slot: its built layout's (null while the area in the slot
+    // is not built or has no layout); a world without areas answers the stand-in's area for index 0.
+    const MapAreaData* GetAreaData(zk_int32 index) const;
 
     // Stand-in for: map — ground queries (material ids and the area of an entity)
     // The material id of a
