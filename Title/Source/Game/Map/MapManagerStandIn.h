@@ -344,7 +344,7 @@ public:
         (void)capture;
         LogValue("SetStartMap", mapId);
     }
-    // Stand-in for: map — area control (the one area the game manager's hooks bring up, and the load answers)
+    // Stand-in for: map — area control (the one area the game manager's hooks bring up)
     // The stand-in's one area (slot 0) comes up active with the requested map, unless a test
     // placed its own there.
     void RequestAreas(zk_int32 mapId);
@@ -360,14 +360,21 @@ public:
     void UpdateSecond(const GameFrameRecord& frame);
     void UpdateThird(const GameFrameRecord& frame);
     void UpdateFourth(const GameFrameRecord& frame);
-    // The game manager does not step the state-act graphs: while a cut-scene runs (the state-act
-    // manager's cut-scene flag), or as the stand-in's answers say.
+    // The game manager does not step the state-act graphs while a cut-scene runs (the state-act
+    // manager's cut-scene flag).
     bool IsStateActPaused() const;
     void ResetCycle() { Log("ResetCycle"); }
     void ResetCycleSecond() { Log("ResetCycleSecond"); }
     void ResetCycleSubPart() { Log("ResetCycleSubPart"); }
+    // The map's area is loaded (as IsAreaLoaded answers) and no texture is still pending; every
+    // area of the world has settled (true without a world).
     bool IsMapReady(zk_int32 mapId) const;
     bool AreAllAreasReady() const;
+    // The frames the entered world has stepped (UpdateSubSystems), and the first of them after
+    // which the world's own map was built with no texture pending (-1 until then; both start
+    // again with each world entered).
+    zk_int32 GetWorldFrames() const { return m_worldFrames; }
+    zk_int32 GetReadyFrame() const { return m_readyFrame; }
     void SetEntered() { Log("SetEntered"); }
     // The bonfire table (rows by bonfire id): the parameter container's MapObjectBonfireParam.
     ParamTable GetBonfireTable() const { return m_tables.GetBonfireTable(); }
@@ -585,6 +592,8 @@ private:
     zk_float32 m_saveCooldown = 0.0f;
     zk_int32 m_shownAreaName = -1;
     zk_int32 m_floorAreaName = -1;
+    zk_int32 m_worldFrames = 0;
+    zk_int32 m_readyFrame = -1;
     MapPlayerPlacement m_placement;
     zk_int32 m_backreadLoadBudget = kBackreadBudget;
     zk_int32 m_backreadUnloadBudget = kBackreadBudget;
@@ -635,19 +644,3 @@ public:
 };
 MapAreaServices* GetMapAreaServices();
 void SetMapAreaServices(MapAreaServices* services);
-
-// Stand-in for: map — loading answers
-// The answers a test gives in the map manager's place (none by default: areas loaded, nothing
-// unloading, the state acts running, the maps and all areas ready, the start map's area there).
-class MapManagerStandInAnswers {
-public:
-    virtual ~MapManagerStandInAnswers() = default;
-    virtual bool IsAreaLoaded() const = 0;
-    virtual bool IsUnloading() const = 0;
-    virtual bool IsStateActPaused() const = 0;
-    virtual bool IsMapReady() const = 0;
-    virtual bool AreAllAreasReady() const = 0;
-    virtual bool HasArea() const = 0;
-};
-// Not owned; null: the defaults.
-void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers);
