@@ -698,6 +698,32 @@ TEST_F(MapManagerObjectsTest, TheAreaTableAnswersTheWorldsBuiltAreasUntilOneIsPl
     EXPECT_EQ(manager.GetAreaCtrl(0), manager.GetWorld()->GetArea(0));
 }
 
+// With both areas built the table answers each by its slot; once the area no one wants any more
+// has torn down, its slot answers none while the other keeps its slot.
+TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
+    zk_int32 ownSlot = -1, otherSlot = -1;
+    ASSERT_NE(manager.GetWorld()->FindArea(kM10_02, &ownSlot), nullptr);
+    ASSERT_NE(manager.GetWorld()->FindArea(kM10_03, &otherSlot), nullptr);
+    ASSERT_NE(manager.GetAreaCtrl(otherSlot), nullptr);
+    EXPECT_EQ(manager.GetAreaCtrl(otherSlot)->mapId, kM10_03);
+    EXPECT_EQ(manager.GetAreaCtrl(ownSlot)->mapId, kM10_02);
+    EXPECT_EQ(manager.GetLoadedAreaCount(), 2);
+    // Only the world's own map stays wanted.
+    for (zk_int32 i = 0; i < 60 && manager.GetLoadedAreaCount() > 1; ++i) {
+        manager.GetWorld()->GetArea(ownSlot)->SetForceWanted(true);
+        manager.GetWorld()->GetArea(otherSlot)->SetForceWanted(false);
+        manager.UpdateSubSystems(0.0f);
+    }
+    for (zk_int32 i = 0; i < 30; ++i) manager.UpdateSubSystems(0.0f);
+    EXPECT_EQ(manager.GetLoadedAreaCount(), 1);
+    EXPECT_EQ(manager.FindLoadedArea(kM10_03), nullptr);
+    EXPECT_EQ(manager.GetAreaCtrl(otherSlot), nullptr);
+    ASSERT_NE(manager.GetAreaCtrl(ownSlot), nullptr);
+    EXPECT_EQ(manager.GetAreaCtrl(ownSlot)->mapId, kM10_02);
+    EXPECT_EQ(manager.FindAreaIndex(kM10_02), ownSlot);
+    EXPECT_EQ(manager.FindAreaIndex(kM10_03), -1);
+}
+
 // The player placement follows the player each frame; its second state word holds all its bits
 // only while the game is in game with a player whose floor lies in a loaded area, and its first
 // word only then and while the location checker holds the player's location (never here: the
