@@ -724,6 +724,27 @@ const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     return index == 0 ? &GetMapAreaData() : nullptr;
 }
 
+zk_int32 MapManager::GetBlockIndex(zk_int32 mapId) const {
+    if (WorldHasAreas()) {
+        const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+        return area != nullptr && area->GetLayout() != nullptr ? area->GetSlot() : -1;
+    }
+    for (zk_size_t i = 0; i < m_blockOrigins.size(); ++i)
+        if (m_blockOrigins[i].first == mapId) return static_cast<zk_int32>(i);
+    return -1;
+}
+
+const Vector4* MapManager::GetBlockWorldOrigin(zk_int32 blockIndex) const {
+    if (WorldHasAreas()) {
+        const MapAreaCtrlOwner* area = m_world->GetArea(blockIndex);
+        const MapAreaLayout* layout =
+            area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area->GetLayout() : nullptr;
+        return layout != nullptr ? &layout->GetOrigin() : nullptr;
+    }
+    if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
+    return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
+}
+
 void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 
 // ---- The ground as characters read it

@@ -8,7 +8,7 @@
 // queries) or below in blocks marked with their stand-in banner: the answers
 // and records the game manager, the handles, the characters, the events and the cut-scenes read
 // of the map manager itself. Hooks log to the game call log; the load and readiness answers come
-// from the test's answers when one is set, else those of a map that is loaded and ready at once.
+// from the world's areas (a world without a list has none to build and answers loaded at once).
 
 #pragma once
 
@@ -497,16 +497,11 @@ public:
     zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
 
     // The map blocks as ToWorld reads them: a map id's block index (-1 without a block) and a
-    // block's world origin (x, y, z, 0; null outside the table). Tests place blocks.
-    zk_int32 GetBlockIndex(zk_int32 mapId) const {
-        for (zk_size_t i = 0; i < m_blockOrigins.size(); ++i)
-            if (m_blockOrigins[i].first == mapId) return static_cast<zk_int32>(i);
-        return -1;
-    }
-    const Vector4* GetBlockWorldOrigin(zk_int32 blockIndex) const {
-        if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
-        return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
-    }
+    // block's world origin (x, y, z, 0; null outside the blocks). A world with areas answers its
+    // built areas: the block index is the area's slot and the origin its layout's; a world without
+    // areas answers the blocks tests place.
+    zk_int32 GetBlockIndex(zk_int32 mapId) const;
+    const Vector4* GetBlockWorldOrigin(zk_int32 blockIndex) const;
     // Stand-in for: map — cut-scene switches (what a cut-scene asks of the map)
     // ---- What a cut-scene switches on the map (tests read what was asked).
     // The map of the entity the map manager observes (the local player's); -1 while none.

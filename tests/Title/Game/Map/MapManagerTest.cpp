@@ -699,7 +699,7 @@ TEST_F(MapManagerObjectsTest, TheAreaTableAnswersTheWorldsBuiltAreasUntilOneIsPl
 }
 
 // With both areas built the table answers each by its slot; once the area no one wants any more
-// has torn down, its slot answers none while the other keeps its slot.
+// has torn down, its slot answers none (nor a block) while the other keeps its slot.
 TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
     zk_int32 ownSlot = -1, otherSlot = -1;
     ASSERT_NE(manager.GetWorld()->FindArea(kM10_02, &ownSlot), nullptr);
@@ -722,6 +722,13 @@ TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
     EXPECT_EQ(manager.GetAreaCtrl(ownSlot)->mapId, kM10_02);
     EXPECT_EQ(manager.FindAreaIndex(kM10_02), ownSlot);
     EXPECT_EQ(manager.FindAreaIndex(kM10_03), -1);
+    // The blocks are the built areas: the slot, and its layout's origin (none placed by hand).
+    manager.SetBlockWorldOrigin(kM10_03, {100.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(manager.GetBlockIndex(kM10_02), ownSlot);
+    EXPECT_EQ(manager.GetBlockWorldOrigin(ownSlot), &manager.GetWorld()->GetArea(ownSlot)->GetLayout()->GetOrigin());
+    EXPECT_EQ(manager.GetBlockIndex(kM10_03), -1);
+    EXPECT_EQ(manager.GetBlockWorldOrigin(otherSlot), nullptr);
+    EXPECT_EQ(manager.GetBlockWorldOrigin(-1), nullptr);
 }
 
 // The player placement follows the player each frame; its second state word holds all its bits
