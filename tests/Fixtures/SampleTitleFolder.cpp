@@ -507,13 +507,15 @@ Binder4File SplitBinder(const std::vector<std::pair<std::string, Bytes>>& entrie
 }
 
 // The layout of the sample area: a map piece, the bonfire, door and ladder objects, a navigation
-// mesh and the floor's collision parts, each with its model.
+// mesh and the floor's collision parts, each with its model, and the area's one start point at the
+// origin, facing +z.
 Bytes SampleAreaLayout() {
     MsbLayoutSpec layout;
     MsbPartSpec piece = MsbPart(u"m0000B0", 0, 0, 0);
     piece.typeData = MsbPieceData(0);
     MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 2);
-    layout.parts = {piece, SampleBonfirePart(0, 1), SampleDoorPart(1, 3), SampleLadderPart(2, 4), navigation};
+    const MsbPartSpec start = MsbPart(u"c0000_0000", 2, 0, 0);
+    layout.parts = {piece, SampleBonfirePart(0, 1), SampleDoorPart(1, 3), SampleLadderPart(2, 4), navigation, start};
     layout.models = {MsbModel(u"m0000B0", 0, 0), SampleBonfireModel(0), MsbModel(u"n0000B0", 4, 0),
                      SampleDoorModel(1), SampleLadderModel(2)};
     AddSampleFloorParts(layout);

@@ -214,6 +214,9 @@ done
 [ "$(report mapCollisions)" = 5 ] || fail "the start area held $(report mapCollisions) collision entities"
 [ "$(report mapNavMeshes)" = 1 ] || fail "the start area held $(report mapNavMeshes) navigation-mesh entities"
 [ "$(report mapEntities)" = 10 ] || fail "the start area held $(report mapEntities) map entities"
+[ "$(report mapStartPoints)" = 1 ] || fail "the start area's layout gave $(report mapStartPoints) start points"
+# The start area answered ready once it was built, not on the world's first frame.
+[ "$(report mapReadyFrame)" -gt 1 ] || fail "the start map answered ready after world frame $(report mapReadyFrame)"
 # The start area's light control made a light of each record of its light file (a point light
 # and an environment light).
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Area/MapAreaData.h"
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/Navigation/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
@@ -64,6 +65,11 @@ void SampleMap(RunReport::Phase phase) {
     RunReport::SetString("mapWorld", name);
     const MapWorld* world = map->GetWorld();
     RunReport::SetInt("mapAreas", world != nullptr ? world->GetAreaCount() : 0);
+    // The start points of the world's map as the game manager reads them: its built area's layout.
+    const MapAreaData* areaData = mapId != -1 ? map->GetAreaData(map->FindAreaIndex(mapId)) : nullptr;
+    // The frame of the entered world after which its map first answered ready.
+    RunReport::SetInt("mapReadyFrame", map->GetReadyFrame());
+    RunReport::SetInt("mapStartPoints", areaData != nullptr ? static_cast<zk_int32>(areaData->startPoints.size()) : 0);
     // The areas built (owner state 5) and the files their resource sets hold. "mapAreasBuilt" is
     // written again after shutdown, so the count of the running game has a field of its own.
     const zk_int32 built = world != nullptr ? world->GetLoadedCount() : 0;

@@ -347,7 +347,8 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         }
         const MsbData* layout = static_cast<MsbFileCap*>(held[0].Get())->GetMsbData();
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(layout->GetEntryCount(kMsbParts), static_cast<zk_int32>(5 + ZKTest::SampleFloorBoxes().size()));
+        // The piece, the three objects, the navigation mesh, the start point and the floor's parts.
+        EXPECT_EQ(layout->GetEntryCount(kMsbParts), static_cast<zk_int32>(6 + ZKTest::SampleFloorBoxes().size()));
         EXPECT_EQ(tables, 11u);
         for (const ResourceObjectRef& table : plain) {
             ASSERT_NE(table.Get(), nullptr);

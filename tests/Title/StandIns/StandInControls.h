@@ -7,7 +7,6 @@
 #include "Title/StandIns/FrontEndStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/StandIns/LocalPlayerStandInControl.h"
-#include "Title/StandIns/MapManagerStandInControl.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
@@ -17,7 +16,6 @@ inline void ResetStandInControls() {
     ResetFrontEndStandInControl();
     ResetGameObjectCreationControl();
     ResetLocalPlayerStandInControl();
-    ResetMapManagerStandInControl();
     ResetOnlineServicesStandInControl();
     ResetPlayerDataStandInControl();
     ResetSfxStandInControl();

@@ -52,10 +52,6 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 
 namespace MapManagerStandIn {
-const MapManagerStandInAnswers*& Answers() {
-    static const MapManagerStandInAnswers* answers = nullptr;
-    return answers;
-}
 MapAreaServices* g_areaServices = nullptr;
 
 // A sub-system on the map's allocator, or null when there is no room.
@@ -84,8 +80,6 @@ MapTextureResolutionManager* MakeResolutionManager(ZKKR::ZKAllocator* allocator)
     return manager;
 }
 }  // namespace MapManagerStandIn
-
-void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers) { MapManagerStandIn::Answers() = answers; }
 
 MapAreaServices* GetMapAreaServices() { return MapManagerStandIn::g_areaServices; }
 void SetMapAreaServices(MapAreaServices* services) { MapManagerStandIn::g_areaServices = services; }
@@ -234,6 +228,8 @@ bool MapManager::EnterWorld(zk_int32 startMapId) {
         m_world = block != nullptr ? new (block) MapWorld(heap, this) : nullptr;
     }
     if (m_world != nullptr) m_world->Enter(startMapId);
+    m_worldFrames = 0;
+    m_readyFrame = -1;
     if (m_itemPacks.IsInitialized()) m_itemPackStore.RestoreDropped(m_itemPacks);
     m_locationChecker.Prepare();
     m_floorAreaName = -1;
@@ -414,7 +410,13 @@ bool MapManager::IsTextureManagerIdle() const {
 }
 
 void MapManager::UpdateSubSystems(zk_float32 frame) {
-    if (m_world != nullptr) m_world->Update(frame);
+    if (m_world != nullptr) {
+        m_world->Update(frame);
+        ++m_worldFrames;
+        // The built area's readiness: its map loaded in the world and no texture pending.
+        if (m_readyFrame == -1 && IsMapLoaded(m_world->GetMapId()) && IsTextureManagerIdle())
+            m_readyFrame = m_worldFrames;
+    }
     m_chameleon.Update();
     if (m_eventPoints != nullptr) {
         Vector4 player;
@@ -618,36 +620,26 @@ MapEntity* MapManager::GetObserverEntity() const {
 zk_int32 MapManager::GetFloorMapId() const { return MapManagerStandIn::MapIdOf(GetFloorEntity()); }
 
 bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
-    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    if (answers != nullptr) return answers->IsAreaLoaded();
-    // A world with areas answers for itself; without a list it has none, and the stand-in's
-    // one area counts as loaded at once.
-    if (m_world != nullptr && m_world->GetSlotCount() > 0) return IsMapLoaded(mapId);
-    return true;
+    // A world with areas answers for its area of the map. Before its areas are set up, or without
+    // a list (no area to build), or before a world is entered (the game manager checks its start
+    // record then), the map counts as loaded: the game goes on while the area builds.
+    return WorldHasAreas() ? IsMapLoaded(mapId) : true;
 }
 
 bool MapManager::WorldHasAreas() const { return m_world != nullptr && m_world->GetSlotCount() > 0; }
-bool MapManager::IsUnloading() const {
-    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    return answers != nullptr && answers->IsUnloading();
-}
+// Unload leaves the world, which tears its areas down at once: no area is still unloading when the
+// game manager asks after it.
+bool MapManager::IsUnloading() const { return false; }
 bool MapManager::IsStateActPaused() const {
     // The state-act graphs wait while a cut-scene runs.
-    if (m_stateActs.IsCutsceneFlagSet()) return true;
-    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    return answers != nullptr && answers->IsStateActPaused();
+    return m_stateActs.IsCutsceneFlagSet();
 }
 
 bool MapManager::IsMapReady(zk_int32 mapId) const {
-    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     // Textures still streaming in keep the map busy.
-    return IsAreaLoaded(mapId) && IsTextureManagerIdle() && (answers == nullptr || answers->IsMapReady());
+    return IsAreaLoaded(mapId) && IsTextureManagerIdle();
 }
-bool MapManager::AreAllAreasReady() const {
-    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    if (answers != nullptr) return answers->AreAllAreasReady();
-    return IsWorldSettled();
-}
+bool MapManager::AreAllAreasReady() const { return IsWorldSettled(); }
 
 MapAreaCtrl* MapManager::GetAreaCtrl(zk_int32 slot) const {
     MapAreaCtrl* placed = slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
@@ -723,8 +715,34 @@ bool MapManager::AreAreaHitsSettled(zk_int32 slot) const {
 }
 
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
-    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    return index == 0 && (answers == nullptr || answers->HasArea()) ? &GetMapAreaData() : nullptr;
+    if (WorldHasAreas()) {
+        const MapAreaCtrlOwner* area = m_world->GetArea(index);
+        const MapAreaLayout* layout =
+            area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area->GetLayout() : nullptr;
+        return layout != nullptr ? &layout->GetAreaData() : nullptr;
+    }
+    return index == 0 ? &GetMapAreaData() : nullptr;
+}
+
+zk_int32 MapManager::GetBlockIndex(zk_int32 mapId) const {
+    if (WorldHasAreas()) {
+        const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+        return area != nullptr && area->GetLayout() != nullptr ? area->GetSlot() : -1;
+    }
+    for (zk_size_t i = 0; i < m_blockOrigins.size(); ++i)
+        if (m_blockOrigins[i].first == mapId) return static_cast<zk_int32>(i);
+    return -1;
+}
+
+const Vector4* MapManager::GetBlockWorldOrigin(zk_int32 blockIndex) const {
+    if (WorldHasAreas()) {
+        const MapAreaCtrlOwner* area = m_world->GetArea(blockIndex);
+        const MapAreaLayout* layout =
+            area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area->GetLayout() : nullptr;
+        return layout != nullptr ? &layout->GetOrigin() : nullptr;
+    }
+    if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
+    return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
 }
 
 void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }

@@ -8,7 +8,7 @@
 // queries) or below in blocks marked with their stand-in banner: the answers
 // and records the game manager, the handles, the characters, the events and the cut-scenes read
 // of the map manager itself. Hooks log to the game call log; the load and readiness answers come
-// from the test's answers when one is set, else those of a map that is loaded and ready at once.
+// from the world's areas (a world without a list has none to build and answers loaded at once).
 
 #pragma once
 
@@ -344,7 +344,7 @@ public:
         (void)capture;
         LogValue("SetStartMap", mapId);
     }
-    // Stand-in for: map — area control (the one area the game manager's hooks bring up, and the load answers)
+    // Stand-in for: map — area control (the one area the game manager's hooks bring up)
     // The stand-in's one area (slot 0) comes up active with the requested map, unless a test
     // placed its own there.
     void RequestAreas(zk_int32 mapId);
@@ -360,14 +360,21 @@ public:
     void UpdateSecond(const GameFrameRecord& frame);
     void UpdateThird(const GameFrameRecord& frame);
     void UpdateFourth(const GameFrameRecord& frame);
-    // The game manager does not step the state-act graphs: while a cut-scene runs (the state-act
-    // manager's cut-scene flag), or as the stand-in's answers say.
+    // The game manager does not step the state-act graphs while a cut-scene runs (the state-act
+    // manager's cut-scene flag).
     bool IsStateActPaused() const;
     void ResetCycle() { Log("ResetCycle"); }
     void ResetCycleSecond() { Log("ResetCycleSecond"); }
     void ResetCycleSubPart() { Log("ResetCycleSubPart"); }
+    // The map's area is loaded (as IsAreaLoaded answers) and no texture is still pending; every
+    // area of the world has settled (true without a world).
     bool IsMapReady(zk_int32 mapId) const;
     bool AreAllAreasReady() const;
+    // The frames the entered world has stepped (UpdateSubSystems), and the first of them after
+    // which the world's own map was built with no texture pending (-1 until then; both start
+    // again with each world entered).
+    zk_int32 GetWorldFrames() const { return m_worldFrames; }
+    zk_int32 GetReadyFrame() const { return m_readyFrame; }
     void SetEntered() { Log("SetEntered"); }
     // The bonfire table (rows by bonfire id): the parameter container's MapObjectBonfireParam.
     ParamTable GetBonfireTable() const { return m_tables.GetBonfireTable(); }
@@ -445,7 +452,9 @@ public:
         (void)event;
         LogValue("BroadcastMap", value);
     }
-    const struct MapAreaData* GetAreaData(zk_int32 index) const;
+    // The data of the area in the world slot: its built layout's (null while the area in the slot
+    // is not built or has no layout); a world without areas answers the stand-in's area for index 0.
+    const MapAreaData* GetAreaData(zk_int32 index) const;
 
     // Stand-in for: map — ground queries (material ids and the area of an entity)
     // The material id of a
@@ -488,16 +497,11 @@ public:
     zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
 
     // The map blocks as ToWorld reads them: a map id's block index (-1 without a block) and a
-    // block's world origin (x, y, z, 0; null outside the table). Tests place blocks.
-    zk_int32 GetBlockIndex(zk_int32 mapId) const {
-        for (zk_size_t i = 0; i < m_blockOrigins.size(); ++i)
-            if (m_blockOrigins[i].first == mapId) return static_cast<zk_int32>(i);
-        return -1;
-    }
-    const Vector4* GetBlockWorldOrigin(zk_int32 blockIndex) const {
-        if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
-        return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
-    }
+    // block's world origin (x, y, z, 0; null outside the blocks). A world with areas answers its
+    // built areas: the block index is the area's slot and the origin its layout's; a world without
+    // areas answers the blocks tests place.
+    zk_int32 GetBlockIndex(zk_int32 mapId) const;
+    const Vector4* GetBlockWorldOrigin(zk_int32 blockIndex) const;
     // Stand-in for: map — cut-scene switches (what a cut-scene asks of the map)
     // ---- What a cut-scene switches on the map (tests read what was asked).
     // The map of the entity the map manager observes (the local player's); -1 while none.
@@ -583,6 +587,8 @@ private:
     zk_float32 m_saveCooldown = 0.0f;
     zk_int32 m_shownAreaName = -1;
     zk_int32 m_floorAreaName = -1;
+    zk_int32 m_worldFrames = 0;
+    zk_int32 m_readyFrame = -1;
     MapPlayerPlacement m_placement;
     zk_int32 m_backreadLoadBudget = kBackreadBudget;
     zk_int32 m_backreadUnloadBudget = kBackreadBudget;
@@ -633,19 +639,3 @@ public:
 };
 MapAreaServices* GetMapAreaServices();
 void SetMapAreaServices(MapAreaServices* services);
-
-// Stand-in for: map — loading answers
-// The answers a test gives in the map manager's place (none by default: areas loaded, nothing
-// unloading, the state acts running, the maps and all areas ready, the start map's area there).
-class MapManagerStandInAnswers {
-public:
-    virtual ~MapManagerStandInAnswers() = default;
-    virtual bool IsAreaLoaded() const = 0;
-    virtual bool IsUnloading() const = 0;
-    virtual bool IsStateActPaused() const = 0;
-    virtual bool IsMapReady() const = 0;
-    virtual bool AreAllAreasReady() const = 0;
-    virtual bool HasArea() const = 0;
-};
-// Not owned; null: the defaults.
-void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers);

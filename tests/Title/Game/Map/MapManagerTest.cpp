@@ -5,7 +5,6 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Environment/MapRegionManager.h"
 #include "Title/Source/Game/World/Manager/CubeMapCaptureQueue.h"
-#include "Title/StandIns/MapManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -531,14 +530,6 @@ TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
 // Once the world has areas, the map answers loaded, ready and indexed only when the area is
 // built: the game waits for the build.
 TEST_F(MapManagerTest, TheWorldsAreaCountsAsLoadedOnlyOnceItIsBuilt) {
-    // The manager answers for itself here, not the answers other tests steer.
-    struct OwnAnswers {
-        OwnAnswers() {
-            GetMapManagerStandInControl();
-            SetMapManagerStandInAnswers(nullptr);
-        }
-        ~OwnAnswers() { SetMapManagerStandInAnswers(&GetMapManagerStandInControl()); }
-    } ownAnswers;
     const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_03_00_00", "m10_02_00_00"});
     ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
     ASSERT_TRUE(manager.EnterWorld(kM10_02));
@@ -558,6 +549,17 @@ TEST_F(MapManagerTest, TheWorldsAreaCountsAsLoadedOnlyOnceItIsBuilt) {
     EXPECT_GE(frames, 17);
     EXPECT_LT(frames, 60);
     EXPECT_TRUE(manager.IsMapReady(kM10_02));
+    // The four set-up frames and the build's: the built area answered ready after the last.
+    EXPECT_EQ(manager.GetReadyFrame(), 4 + frames);
+    EXPECT_EQ(manager.GetWorldFrames(), 4 + frames);
+    // The built area answers its layout's data (built without files: an empty layout, no start
+    // point); the slot whose area is not built answers none.
+    const MapAreaData* data = manager.GetAreaData(1);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->startPoints.empty());
+    EXPECT_EQ(data, &manager.GetWorld()->GetArea(1)->GetLayout()->GetAreaData());
+    EXPECT_EQ(manager.GetAreaData(0), nullptr);
+    EXPECT_EQ(manager.GetAreaData(2), nullptr);
     EXPECT_EQ(manager.FindAreaIndex(kM10_02), 1);
     EXPECT_EQ(manager.GetAreaCount(), 2);
     // Only the world's own map is wanted.
@@ -694,6 +696,39 @@ TEST_F(MapManagerObjectsTest, TheAreaTableAnswersTheWorldsBuiltAreasUntilOneIsPl
     EXPECT_EQ(manager.GetAreaCtrl(0), nullptr);
     manager.SetAreaCtrl(3, nullptr);
     EXPECT_EQ(manager.GetAreaCtrl(0), manager.GetWorld()->GetArea(0));
+}
+
+// With both areas built the table answers each by its slot; once the area no one wants any more
+// has torn down, its slot answers none (nor a block) while the other keeps its slot.
+TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
+    zk_int32 ownSlot = -1, otherSlot = -1;
+    ASSERT_NE(manager.GetWorld()->FindArea(kM10_02, &ownSlot), nullptr);
+    ASSERT_NE(manager.GetWorld()->FindArea(kM10_03, &otherSlot), nullptr);
+    ASSERT_NE(manager.GetAreaCtrl(otherSlot), nullptr);
+    EXPECT_EQ(manager.GetAreaCtrl(otherSlot)->mapId, kM10_03);
+    EXPECT_EQ(manager.GetAreaCtrl(ownSlot)->mapId, kM10_02);
+    EXPECT_EQ(manager.GetLoadedAreaCount(), 2);
+    // Only the world's own map stays wanted.
+    for (zk_int32 i = 0; i < 60 && manager.GetLoadedAreaCount() > 1; ++i) {
+        manager.GetWorld()->GetArea(ownSlot)->SetForceWanted(true);
+        manager.GetWorld()->GetArea(otherSlot)->SetForceWanted(false);
+        manager.UpdateSubSystems(0.0f);
+    }
+    for (zk_int32 i = 0; i < 30; ++i) manager.UpdateSubSystems(0.0f);
+    EXPECT_EQ(manager.GetLoadedAreaCount(), 1);
+    EXPECT_EQ(manager.FindLoadedArea(kM10_03), nullptr);
+    EXPECT_EQ(manager.GetAreaCtrl(otherSlot), nullptr);
+    ASSERT_NE(manager.GetAreaCtrl(ownSlot), nullptr);
+    EXPECT_EQ(manager.GetAreaCtrl(ownSlot)->mapId, kM10_02);
+    EXPECT_EQ(manager.FindAreaIndex(kM10_02), ownSlot);
+    EXPECT_EQ(manager.FindAreaIndex(kM10_03), -1);
+    // The blocks are the built areas: the slot, and its layout's origin (none placed by hand).
+    manager.SetBlockWorldOrigin(kM10_03, {100.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(manager.GetBlockIndex(kM10_02), ownSlot);
+    EXPECT_EQ(manager.GetBlockWorldOrigin(ownSlot), &manager.GetWorld()->GetArea(ownSlot)->GetLayout()->GetOrigin());
+    EXPECT_EQ(manager.GetBlockIndex(kM10_03), -1);
+    EXPECT_EQ(manager.GetBlockWorldOrigin(otherSlot), nullptr);
+    EXPECT_EQ(manager.GetBlockWorldOrigin(-1), nullptr);
 }
 
 // The player placement follows the player each frame; its second state word holds all its bits

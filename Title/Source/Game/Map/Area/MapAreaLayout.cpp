@@ -203,6 +203,7 @@ void MapAreaLayout::Clear() {
     FreeTables(m_pointEntries, kPointKindCount);
     m_neighbourCount = 0;
     m_origin = {0.0f, 0.0f, 0.0f, 0.0f};
+    m_areaData = MapAreaData{};
     m_msb = nullptr;
 }
 
@@ -231,6 +232,7 @@ bool MapAreaLayout::Load(MsbData* msb) {
     WriteObjectModelNumbers();
     SumOrigin();
     CollectNeighbours();
+    BuildAreaData();
     MapManager* manager = GetMapManager();
     m_cubeEnvs.Build(*this, manager != nullptr ? manager->GetRegionManager() : nullptr);
     return true;
@@ -366,6 +368,32 @@ void MapAreaLayout::CollectNeighbours() {
         bool known = false;
         for (zk_int32 n = 0; n < m_neighbourCount && !known; ++n) known = m_neighbours[n] == mapId;
         if (!known) m_neighbours[m_neighbourCount++] = mapId;
+    }
+}
+
+void MapAreaLayout::BuildAreaData() {
+    m_areaData = MapAreaData{};
+    m_areaData.origin[0] = m_origin.x;
+    m_areaData.origin[1] = m_origin.y;
+    m_areaData.origin[2] = m_origin.z;
+    const zk_int32 count = GetPartCount(kStartPointPartType);
+    for (zk_int32 i = 0; i < count; ++i) {
+        const MsbPartEntry part = GetPart(kStartPointPartType, i);
+        if (!part.IsValid()) continue;
+        MapStartPoint point;
+        const Vector4 position = part.GetPosition();
+        point.position[0] = position.x;
+        point.position[1] = position.y;
+        point.position[2] = position.z;
+        // The rotation alone: a start point's scale means nothing.
+        const Matrix44 matrix = MakeMsbPartMatrix(position, part.GetRotation(), Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+        Vector4 q{0.0f, 0.0f, 0.0f, 1.0f};
+        Matrix44::ToUnitQuaternion(&q, &matrix);
+        point.rotation[0] = q.x;
+        point.rotation[1] = q.y;
+        point.rotation[2] = q.z;
+        point.rotation[3] = q.w;
+        m_areaData.startPoints.push_back(point);
     }
 }
 

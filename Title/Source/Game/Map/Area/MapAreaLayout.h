@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/Area/MapAreaData.h"
 #include "Title/Source/Game/Map/Environment/MapEnvCtrl.h"
 #include "Title/Source/Game/Map/Environment/MapRegionManager.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
@@ -107,6 +108,9 @@ public:
     static constexpr zk_int32 kEventTypeCount = 8;
     static constexpr zk_int32 kPointKindCount = 16;
     static constexpr zk_int32 kMaxNeighbours = 6;
+    // The part type whose entries are the area's start points (they carry no type data and make
+    // no entity).
+    static constexpr zk_int32 kStartPointPartType = 2;
 
     // area gives the map id and block slot (not owned; may be null: no map, slot -1).
     MapAreaLayout(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area);
@@ -142,6 +146,10 @@ public:
     zk_int32 GetNeighbourCount() const { return m_neighbourCount; }
     zk_int32 GetNeighbour(zk_int32 i) const { return i >= 0 && i < m_neighbourCount ? m_neighbours[i] : -1; }
     const Vector4& GetOrigin() const { return m_origin; }
+    // What the game manager reads of the area: the origin (w 1) and the start points (the start
+    // point parts in their type's index order: position, and the rotation as a unit quaternion).
+    // The layout records no block links and no entry list, so those stay empty.
+    const MapAreaData& GetAreaData() const { return m_areaData; }
 
     // Every point of the layout in section order.
     zk_int32 GetPointTotal() const { return m_pointCount; }
@@ -179,6 +187,7 @@ private:
     void WriteObjectModelNumbers();
     void SumOrigin();
     void CollectNeighbours();
+    void BuildAreaData();
     static zk_uint32 EntryAt(const Table& table, zk_int32 index);
 
     ZKKR::ZKAllocator* m_allocator;
@@ -201,6 +210,7 @@ private:
     MapRoute** m_routesByStart = nullptr;
     MapLayer* m_layers = nullptr;
     zk_int32 m_layerCount = 0;
+    MapAreaData m_areaData;
     MapAreaCubeEnvSet m_cubeEnvs;
     MapEnvCtrl m_env;
 };

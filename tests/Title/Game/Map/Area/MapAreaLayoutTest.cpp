@@ -228,6 +228,55 @@ TEST_F(MapAreaLayoutTest, ObjectModelsTakeTheirNumberAndTheOriginSumsTheOffsetEv
     EXPECT_EQ(layout.GetMapId(), kOwnMap);
 }
 
+// The area data the game manager reads: the origin from the offset events (w 1), the start point
+// parts in index order with their rotation as a unit quaternion (the scale left out); a reload
+// replaces them and a clear leaves none.
+TEST_F(MapAreaLayoutTest, TheAreaDataHoldsTheOriginAndTheStartPointPartsInIndexOrder) {
+    ZKTest::MsbLayoutSpec spec;
+    ZKTest::MsbPartSpec turned = ZKTest::MsbPart(u"c0000_0001", 2, 1, 0);
+    turned.position[0] = 4.0f;
+    turned.position[2] = -2.0f;
+    turned.rotation[1] = 90.0f;
+    turned.scale[0] = 3.0f;
+    const ZKTest::MsbPartSpec plain = ZKTest::MsbPart(u"c0000_0000", 2, 0, 0);
+    spec.parts = {turned, ZKTest::MsbPart(u"o1", 1, 0, 0), plain};
+    spec.events = {ZKTest::MsbEvent(u"a", 5, 0, ZKTest::MsbOriginData(1.0f, 2.0f, 3.0f))};
+    Build(spec);
+    const MapAreaData& data = layout.GetAreaData();
+    EXPECT_EQ(data.origin[0], 1.0f);
+    EXPECT_EQ(data.origin[2], 3.0f);
+    EXPECT_EQ(data.origin[3], 1.0f);
+    ASSERT_EQ(data.startPoints.size(), 2u);
+    EXPECT_EQ(data.startPoints[0].position[0], 0.0f);
+    EXPECT_EQ(data.startPoints[0].rotation[3], 1.0f);
+    const MapStartPoint& point = data.startPoints[1];
+    EXPECT_EQ(point.position[0], 4.0f);
+    EXPECT_EQ(point.position[2], -2.0f);
+    EXPECT_EQ(point.position[3], 1.0f);
+    // The quaternion turns as the part's matrix without its scale does.
+    Vector4 q{point.rotation[0], point.rotation[1], point.rotation[2], point.rotation[3]};
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+    Matrix44 turnedBack;
+    MatrixFromQuaternion(&turnedBack, &q);
+    const Matrix44 expected =
+        MakeMsbPartMatrix(Vector4{0.0f, 0.0f, 0.0f, 1.0f}, Vector4{0.0f, 90.0f, 0.0f, 0.0f}, Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_NEAR(turnedBack.row[r].x, expected.row[r].x, 1e-5f) << r;
+        EXPECT_NEAR(turnedBack.row[r].y, expected.row[r].y, 1e-5f) << r;
+        EXPECT_NEAR(turnedBack.row[r].z, expected.row[r].z, 1e-5f) << r;
+    }
+    EXPECT_TRUE(data.blockLinks.empty());
+    EXPECT_TRUE(data.entryList.empty());
+
+    ZKTest::MsbLayoutSpec none;
+    Build(none);
+    EXPECT_TRUE(layout.GetAreaData().startPoints.empty());
+    EXPECT_EQ(layout.GetAreaData().origin[0], 0.0f);
+    Build(spec);
+    layout.Clear();
+    EXPECT_TRUE(layout.GetAreaData().startPoints.empty());
+}
+
 // A box 2 wide, 4 deep and 6 high at (10, 0, 0), turned 90 degrees about y.
 MapPoint TurnedBox(MsbData& msb, ZKTest::MsbPointSpec spec) {
     spec.position[0] = 10.0f;

@@ -624,11 +624,12 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     ASSERT_TRUE(stateActs->RegisterEntity(0x0A020000, &object));
     stateActs->UnregisterBlock(0x0A020000);
     stateActs->RecordChange(&object, 11);
-    GetMapManagerStandInControl().mapStateActPaused = true;
+    MapStateActManager* mapStateActs = GetGameWorld()->GetMapManager()->GetStateActManager();
+    mapStateActs->SetCutsceneFlag();
     EXPECT_EQ(LogOfStep(0.5f), expected);
     EXPECT_EQ(stateActs->GetGraphManager()->GetGraphCount(), 1u);
     EXPECT_EQ(stateActs->GetChangeCount(), 0u);
-    GetMapManagerStandInControl().mapStateActPaused = false;
+    mapStateActs->ClearCutsceneFlag();
     StepOnce(0.5f);
     EXPECT_EQ(stateActs->GetGraphManager()->GetGraphCount(), 0u);
 }
@@ -838,22 +839,20 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
     struct Case {
         zk_int32 kind;
         bool startPoints;
-        bool area;
         zk_float32 position[3];
         zk_float32 rotation[4];
     };
     const Case cases[] = {
-        {0, false, true, {1.0f, 2.0f, 3.0f}, {0.0f, half, 0.0f, half}},
-        {1, false, true, {101.0f, 2.0f, 203.0f}, {0.0f, half, 0.0f, half}},
-        {2, true, true, {5.0f, 6.0f, 7.0f}, {0.0f, 0.6f, 0.0f, 0.8f}},
-        {2, false, true, {100.0f, 0.0f, 200.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {2, false, false, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {3, false, true, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {4, false, true, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {9, false, true, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {0, false, {1.0f, 2.0f, 3.0f}, {0.0f, half, 0.0f, half}},
+        {1, false, {101.0f, 2.0f, 203.0f}, {0.0f, half, 0.0f, half}},
+        {2, true, {5.0f, 6.0f, 7.0f}, {0.0f, 0.6f, 0.0f, 0.8f}},
+        {2, false, {100.0f, 0.0f, 200.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {3, false, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {4, false, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {9, false, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " points " << c.startPoints << " area " << c.area);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " points " << c.startPoints);
         Restart();
         GetMapAreaData().startPoints.clear();
         if (c.startPoints) {
@@ -865,7 +864,6 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
             point.rotation[3] = 2.0f;
             GetMapAreaData().startPoints.push_back(point);
         }
-        GetMapManagerStandInControl().mapHasArea = c.area;
         GetLocalPlayerStandInControl().playerExists = false;
         MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
         record.placementKind = c.kind;

@@ -10,7 +10,9 @@
 #include "Title/Source/Game/World/Manager/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/StandIns/LocalPlayerStandInControl.h"
-#include "Title/StandIns/MapManagerStandInControl.h"
+#include "Fixtures/MapWorldListWriter.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace GameManagerTest {
 
@@ -137,6 +139,26 @@ TEST_F(GameTest, TheFadeOperationsNeedTheFadeAndStoreTheOrder) {
     EXPECT_TRUE(manager->IsFadeVisible());
 }
 
+namespace GameManagerTestMaps {
+// The game's map manager enters a world listing the map whose area is set up but not built yet
+// (the world's first four frames set its areas up; the build takes more): the map is not loaded.
+// Leaving the world afterwards makes the map count as loaded again, as without a world.
+void EnterUnbuiltWorld(const char* mapName) {
+    MapManager* map = GetGameWorld() != nullptr ? GetGameWorld()->GetMapManager() : nullptr;
+    ASSERT_NE(map, nullptr);
+    const ZKTest::Bytes list = ZKTest::WriteMapWorldList({mapName});
+    ASSERT_TRUE(map->LoadWorldList(list.data(), list.size()));
+    ASSERT_TRUE(map->EnterWorld(MapWorldHooks::ParseMapName(mapName)));
+    for (int i = 0; i < 4; ++i) map->UpdateSubSystems(0.0f);
+    ASSERT_GT(map->GetWorld()->GetSlotCount(), 0);
+}
+void LeaveUnbuiltWorld() {
+    MapManager* map = GetGameWorld()->GetMapManager();
+    map->LeaveWorld();
+    map->DestroyWorldList();
+}
+}  // namespace GameManagerTestMaps
+
 TEST_F(GameTest, TheDefaultMapEntryIsValidOnlyWhileItsAreaIsLoaded) {
     MapEntryRequest record;
     record.position[1] = 7.0f;
@@ -150,10 +172,10 @@ TEST_F(GameTest, TheDefaultMapEntryIsValidOnlyWhileItsAreaIsLoaded) {
     EXPECT_EQ(record.position[1], 7.0f);  // the fields behind are left as they are
 
     EXPECT_FALSE(record.IsValid());  // no game manager
-    GetMapManagerStandInControl().mapAreaLoaded = false;
     ASSERT_NE(Start(0xFFC01FF7), nullptr);
+    GameManagerTestMaps::EnterUnbuiltWorld("m10_02_00_00");
     EXPECT_FALSE(record.IsValid());
-    GetMapManagerStandInControl().mapAreaLoaded = true;
+    GameManagerTestMaps::LeaveUnbuiltWorld();
     EXPECT_TRUE(record.IsValid());
     record.mapId = -1;
     EXPECT_FALSE(record.IsValid());
@@ -179,8 +201,9 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     GetMapAreaData().entryList.clear();
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
     GetMapAreaData().entryList = {7};
-    GetMapManagerStandInControl().mapAreaLoaded = false;
+    GameManagerTestMaps::EnterUnbuiltWorld("m10_02_00_00");
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
+    GameManagerTestMaps::LeaveUnbuiltWorld();
     GetMapAreaData().entryList.clear();
     MaterialSystem::SetCurrent(nullptr);
 
