@@ -18,7 +18,10 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Game/Map/Hit/MapGroundTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -149,6 +152,35 @@ TEST_F(MapGround, GetMaterialIdReadsTheCollisionPartsMaterialTableAtTheKeyItsRay
     // A map entity that is no collision part has no ground material.
     MapEntity object(nullptr, MapEntity::kKindObject);
     EXPECT_EQ(maps->GetMaterialId(&object, 0), 0);
+}
+
+TEST_F(MapGround, ASlotMaterialResolvesThroughThePartsSlotsForTheMapAndTheCharacterBody) {
+    // The shape names slot 241; the part's hit-group row gives it 33, or 44 in variant 1.
+    zk_uint8 row[68] = {};
+    row[4 + 4 * 1] = 33;
+    row[4 + 4 * 1 + 1] = 44;
+    MapGroundTestSupport::MaterialFloorBody body;
+    {
+        MapEntity hit(nullptr, MapEntity::kKindCollision);
+        auto* slots = new (ZKKR::GetDefaultHeap()) MapHitMaterialSlotComponent(row, sizeof(row));
+        hit.AddComponent(slots);
+        ASSERT_TRUE(body.Attach(hit, 241));
+        ChrProxyMapParts& parts = GetChrProxyMapParts();
+        parts.Clear();
+        EXPECT_EQ(game->GetMapManager()->GetMaterialId(&hit, 0), 33);
+        EXPECT_EQ(parts.GetMaterialId(&hit, 0), 33);
+        slots->SetSlotVariant(241, 1);
+        EXPECT_EQ(MapGroundMaterialOf(&hit, -1), 44);  // a touch without a key reads key 0
+        EXPECT_EQ(parts.GetMaterialId(&hit, -1), -1);
+        // An entry a test set still answers first.
+        parts.Set(&hit).materialId = 17;
+        EXPECT_EQ(parts.GetMaterialId(&hit, 0), 17);
+        parts.Clear();
+        MapEntity object(nullptr, MapEntity::kKindObject);
+        EXPECT_EQ(parts.GetMaterialId(&object, 0), -1);
+        EXPECT_EQ(MapGroundMaterialOf(nullptr, 0), 0);
+        body.Release();
+    }
 }
 
 TEST_F(MapGround, TheLineOfSightIsBlockedAcrossAWallAndOpenOverTheFloor) {
