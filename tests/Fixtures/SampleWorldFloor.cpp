@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Fixtures/HavokMeshPackfileWriter.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
@@ -70,6 +71,7 @@ std::vector<SampleFloorBox> SampleFloorBoxes() {
                         0.5f * kSampleTopPlatformTop, 0.5f * (kSampleTopPlatformMax[1] - kSampleTopPlatformMin[1]),
                         0.5f * (kSampleTopPlatformMin[0] + kSampleTopPlatformMax[0]), 0.5f * kSampleTopPlatformTop,
                         0.5f * (kSampleTopPlatformMin[1] + kSampleTopPlatformMax[1])));
+    boxes.back().material = kSampleTopPlatformMaterial;
     return boxes;
 }
 
@@ -84,6 +86,44 @@ zk_float32 SampleFloorHeight(zk_float32 x, zk_float32 z) {
         height = std::max(
             height, kSamplePlatformTop * (z - kSampleRampStartZ) / (kSampleRampEndZ - kSampleRampStartZ));
     return height;
+}
+
+Bytes SampleFloorMaterialPackfile(const SampleFloorBox& box) {
+    // The box as a closed mesh of twelve triangles, one subpart whose parameter names the box's
+    // material, under a tree, so that the physics world reports a shape key wherever a body or a
+    // ray touches it and the key's material can be read.
+    MeshPackfile mesh;
+    MeshPackfileSubpart part;
+    for (zk_uint32 i = 0; i < 8; ++i)
+        for (zk_uint32 axis = 0; axis < 3; ++axis)
+            part.vertices.push_back((i >> axis) & 1u ? box.halfExtents[axis] : -box.halfExtents[axis]);
+    for (zk_uint32 axis = 0; axis < 3; ++axis) {
+        // (axis, u, v) turn the right way round: corners counter-clockwise in (u, v) face +axis.
+        const zk_uint32 u = (axis + 1) % 3;
+        const zk_uint32 v = (axis + 2) % 3;
+        for (zk_uint32 positive = 0; positive < 2; ++positive) {
+            const zk_uint32 base = positive << axis;
+            zk_uint32 corners[4] = {base, base | (1u << u), base | (1u << u) | (1u << v), base | (1u << v)};
+            if (positive == 0) std::swap(corners[1], corners[3]);
+            for (zk_uint32 c : {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]})
+                part.indices.push_back(c);
+        }
+    }
+    mesh.subparts.push_back(part);
+    MeshPackfileParameter parameter;
+    parameter.primitiveData = {0, box.material, 0, 0};
+    mesh.parameters.push_back(parameter);
+    mesh.materials.push_back(0);
+    // Objects: the parameter, the mesh, the tree (2), then the body over the tree, its system and
+    // the physics data.
+    PackfileRigidBody body;
+    body.shape = 2;
+    body.motion = 5;
+    body.mass = 0.0f;
+    mesh.trailing = {{"hkpRigidBody", RigidBodyPayload(body)},
+                     {"hkpPhysicsSystem", PhysicsSystemPayload({3})},
+                     {"hkpPhysicsData", PhysicsDataPayload({4})}};
+    return WriteMeshPackfile(mesh);
 }
 
 Bytes SampleFloorShapeFile(const SampleFloorBox& box) {

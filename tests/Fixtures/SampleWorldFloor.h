@@ -23,6 +23,10 @@
 
 namespace ZKTest {
 
+// The ground materials of the floor's collision shapes: the top platform's differs from the rest.
+inline constexpr zk_uint8 kSampleFloorMaterial = 1;
+inline constexpr zk_uint8 kSampleTopPlatformMaterial = 2;
+
 struct SampleFloorBox {
     // The collision part's name and its model's ("h" and four digits, then the map's "B0").
     std::u16string part;
@@ -31,6 +35,9 @@ struct SampleFloorBox {
     // The part's position (the box's centre) and its rotation about x in degrees.
     zk_float32 centre[3] = {0, 0, 0};
     zk_float32 rotationX = 0.0f;
+    // The ground material its shape names (the ground, the step, the ramp and the platform share
+    // one; the top platform has another).
+    zk_uint8 material = kSampleFloorMaterial;
 };
 
 // Where the floor's pieces lie (x, z ranges in metres).
@@ -68,6 +75,10 @@ zk_float32 SampleFloorHeight(zk_float32 x, zk_float32 z);
 // A box's shape file: one fixed rigid body of its box shape at the origin, compressed as the shape
 // archives hold them.
 Bytes SampleFloorShapeFile(const SampleFloorBox& box);
+// A shape packfile (uncompressed) of one fixed rigid body at the origin whose shape is the box as
+// a closed triangle mesh naming the box's material at its one subpart. The sample floor does not
+// use it yet: the player's body moves differently over the mesh than over the boxes.
+Bytes SampleFloorMaterialPackfile(const SampleFloorBox& box);
 // The shape archive entries of every box for the map: "<map>\\l<model from its second letter>.hkx.dcx"
 // (low detail) or "<map>\\<model>.hkx.dcx" (high detail), as the collision loaders name them.
 std::vector<std::pair<std::string, Bytes>> SampleFloorShapeEntries(const std::string& mapName,

@@ -1,7 +1,8 @@
 // The run report's character fields: where the local player stands and which way it faces, whether
-// its physical proxy stands on ground, how many updates its animation network ran (none without a
-// network), how many slots of its equipment set hold an item, read from the set its assembly keeps
-// while the player stands, and how many part models its assembled model has built from their files.
+// its physical proxy stands on ground, the ground material of the floor part it last stood on, how
+// many updates its animation network ran (none without a network), how many slots of its equipment
+// set hold an item, read from the set its assembly keeps while the player stands, and how many part
+// models its assembled model has built from their files.
 #include <cmath>
 
 #include "Title/Source/App/RunReportSamplers.h"
@@ -10,6 +11,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
@@ -32,6 +34,13 @@ void SampleCharacters(RunReport::Phase phase) {
         RunReport::SetInt("playerNetworkUpdates", network != nullptr ? network->GetUpdateCount() : 0);
         const ChrPhysicalProxy* proxy = player->GetPhysicalProxy();
         RunReport::SetInt("playerOnFloor", proxy != nullptr && proxy->IsGrounded() ? 1 : 0);
+        // The material of the floor part it last stood on, at the shape key it touched (-1 none).
+        const GameWorld* game = GetGameWorld();
+        const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+        RunReport::SetInt("playerFloorMaterial",
+                          maps != nullptr && proxy != nullptr
+                              ? maps->GetMaterialId(proxy->GetFloorPartEntity(), proxy->GetFloorPartIndex())
+                              : -1);
     }
     const ChrAsmCtrl* assembly = player != nullptr ? player->GetAppearance() : nullptr;
     if (assembly == nullptr) return;

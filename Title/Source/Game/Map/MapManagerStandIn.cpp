@@ -40,6 +40,7 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Hit/MapAreaHitBuilder.h"
+#include "Title/Source/Game/Map/Hit/MapGround.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
@@ -750,7 +751,7 @@ void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 // ---- The ground as characters read it
 zk_int32 MapManager::GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const {
     if (!entity || materialIndex < 0) return -1;
-    return materialIdBase + materialIndex;
+    return MapHitMaterialOf(entity, materialIndex);
 }
 
 zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {

@@ -456,14 +456,14 @@ public:
     // is not built or has no layout); a world without areas answers the stand-in's area for index 0.
     const MapAreaData* GetAreaData(zk_int32 index) const;
 
-    // Stand-in for: map — ground queries (material ids and the area of an entity)
-    // The material id of a
-    // material index of the entity under a character (-1 for a negative index or no entity) and
-    // the map area an entity lies in (-1 none): an initialised map entity's block slot. The stand-in
-    // answers material id = index + materialIdBase, and for other entities the areas tests list.
+    // The material id of a material index (the shape key) of the entity under a character, from
+    // its collision shape's material table (MapHitMaterialOf; -1 for a negative index or no
+    // entity).
     zk_int32 GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const;
+    // Stand-in for: map — ground queries (the area of an entity)
+    // The map area an entity lies in (-1 none): an initialised map entity's block slot; for other
+    // entities the areas tests list.
     zk_int32 FindAreaOf(const GameEntity* entity) const;
-    zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
     // Stand-in for: map — area control (the areas' map objects, the observer state, the parts' zone, the
     // current area and the block origins)

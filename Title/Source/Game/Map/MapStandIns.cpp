@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Hit/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/Area/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/Hit/MapGround.h"
 #include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
@@ -95,7 +96,12 @@ zk_uint16 ChrProxyMapParts::GetMapId(const GameEntity* entity) const {
 
 zk_int16 ChrProxyMapParts::GetMaterialId(const GameEntity* entity, zk_int32 partIndex) const {
     const ChrProxyMapPart* part = Find(entity);
-    if (part == nullptr || partIndex < 0) return -1;
+    if (partIndex < 0) return -1;
+    // A built collision part answers from its shape's material table.
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    if (part == nullptr && map != nullptr && map->GetKind() == MapEntity::kKindCollision)
+        return static_cast<zk_int16>(MapHitMaterialOf(entity, partIndex));
+    if (part == nullptr) return -1;
     // A collision's slot ids stand for the material its hit group currently gives the slot.
     return static_cast<zk_int16>(ResolveHitMaterialSlot(entity, part->materialId));
 }

@@ -98,6 +98,9 @@ public:
     zk_int32 GetParamType(const GameEntity* entity) const;
     // A map entity's map id, narrowed to the 16 bits the character body keeps; 0 for any other.
     zk_uint16 GetMapId(const GameEntity* entity) const;
+    // The material id at the part index (shape key): a built collision part without an entry
+    // answers from its shape's material table (MapHitMaterialOf); -1 for a negative index or an
+    // entity the map layer does not know.
     zk_int16 GetMaterialId(const GameEntity* entity, zk_int32 partIndex) const;
     GameEntity* FindLinkedPart(const GameEntity* hit) const;
     bool IsIgnoredBy(const GameEntity* entity, const CharacterCtrl* character) const;

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Map/Hit/MapGround.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"

@@ -1,18 +1,16 @@
 // Stand-in for: map — ground queries
-// What characters, bosses and damage reactions ask of the map's ground until the map's collision
-// parts answer: the map's standing-group tables as the cut-scene character looks up its ground
-// (the group entry of the map entity or map hit a ray met, and the entry of a key in the group
-// table of a map block; tests fill the tables, each lookup is counted), the line-of-sight test
-// and the ground material and kind. Main thread only.
+// What the cut-scene character and the event commands ask of the map's standing groups until the
+// collision and navigation-mesh parts answer: the group entry of the map entity or map hit a ray
+// met, and the entry of a key in the group table of a map block (tests fill the tables, each
+// lookup is counted). The ground's materials and line of sight are MapGround.h's. Main thread
+// only.
 #pragma once
 
 #include <map>
 #include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKVector4.h"
 
-class CharacterCtrl;
 class GameEntity;
 class MapEntity;
 
@@ -40,12 +38,3 @@ public:
 };
 
 ChrGroundGroupTables& GetChrGroundGroupTables();
-
-// The map line-of-sight test of the damage reaction controller:
-// the sphere cast from the hit position to the attacker meets no map entity (no map is loaded).
-bool MapIsLineBlocked(const Vector4& from, const Vector4& to);
-
-// The ground material and ground kind under a character, as its TimeAct sounds read them:
-// 0 and 0.
-zk_int32 MapGroundMaterialOf(CharacterCtrl* character);
-zk_int32 MapGroundKindOf(CharacterCtrl* character);

@@ -52,6 +52,12 @@ public:
     // The part's alternate layer byte: an ordinary kind's low body takes layer 13 (11 with the
     // high body) instead of 12 (10). The layout does not carry it yet; 0 at construction.
     void SetAlternateLayer(bool on) { m_alternate = on ? 1 : 0; }
+    // True the first time it is asked: a part whose shape has no material table says so once.
+    bool TakeMissingMaterialNote() {
+        const bool first = m_missingMaterialNoted == 0;
+        m_missingMaterialNoted = 1;
+        return first;
+    }
 
 private:
     zk_int32 GetCollisionKind() const;
@@ -63,4 +69,5 @@ private:
     PXRigidBody* m_highBody = nullptr;
     zk_uint8 m_enabled = 1;
     zk_uint8 m_alternate = 0;
+    zk_uint8 m_missingMaterialNoted = 0;
 };

@@ -72,6 +72,7 @@
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Game/Map/Hit/MapGroundTestSupport.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -188,6 +189,7 @@ protected:
         for (CharacterCtrl* character : m_characters) characters->UnregisterCharacter(character);
         m_characters.clear();
         m_mapArea.reset();
+        m_floorBody.Release();
         tables.reset();
         ResetChrActionRoutineLog();
         ChrEffectRoutineTestSupport::ReceivedHits().clear();
@@ -290,8 +292,10 @@ protected:
         if (!m_mapArea) {
             m_mapArea = std::make_unique<ChrProxyTestMapArea>(game->GetMapManager(), kFloorAreaSlot);
             m_floorHandle = m_mapArea->Add(m_floor);
+            ASSERT_TRUE(m_floorBody.Attach(m_floor, kGroundMaterial));
         }
-        ChrPhysicalProxyTestAccess::SetFloorPart(proxy, m_floorHandle, kGroundMaterial);
+        // The floor's shape names the material at its one key.
+        ChrPhysicalProxyTestAccess::SetFloorPart(proxy, m_floorHandle, 0);
         ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
     }
     static Lines LinesWith(const std::string& hook) {
@@ -326,7 +330,8 @@ private:
     std::deque<ZKTest::Bytes> m_images;
     std::deque<ChrPhysicalProxy> m_proxies;
     std::vector<CharacterCtrl*> m_characters;
-    MapEntity m_floor;
+    MapGroundTestSupport::MaterialFloorBody m_floorBody;
+    MapEntity m_floor{nullptr, MapEntity::kKindCollision};
     static constexpr zk_int32 kFloorAreaSlot = 3;
     std::unique_ptr<ChrProxyTestMapArea> m_mapArea;
     GameEntityHandle m_floorHandle;

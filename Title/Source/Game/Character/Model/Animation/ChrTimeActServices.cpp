@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipEffectSlotsStandIn.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Map/Hit/MapGround.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
@@ -177,11 +178,12 @@ bool ChrTimeActServices::GetStateOperation(CharacterCtrl* character) {
 zk_int32 ChrTimeActServices::GetGroundMaterial(CharacterCtrl* character) {
     const ChrPhysicalProxy* proxy = character != nullptr ? character->GetPhysicalProxy() : nullptr;
     if (proxy != nullptr && !proxy->IsGroundedOrHeld()) return -1;
-    return MapGroundMaterialOf(character);
+    return proxy != nullptr ? MapGroundMaterialOf(proxy->GetFloorPartEntity(), proxy->GetFloorPartIndex()) : 0;
 }
 
 zk_int32 ChrTimeActServices::GetGroundKind(CharacterCtrl* character) {
-    return MapGroundKindOf(character);
+    const ChrPhysicalProxy* proxy = character != nullptr ? character->GetPhysicalProxy() : nullptr;
+    return MapGroundKindOf(proxy != nullptr ? proxy->GetFloorPartEntity() : nullptr);
 }
 
 bool ChrTimeActServices::ComposeSoundId(const ChrTimeActSoundComposition& composition, AppSoundID* out,
