@@ -129,8 +129,8 @@ void MapManager::CreateSubSystems() {
     m_tables.RequestAll(m_host != nullptr ? m_host->GetMapResources() : nullptr);
     m_tables.WaitAll();
     m_subSystemsCreated = true;
-    // Sub-systems not built yet stay null; the ones kept here (wind, item packs, chameleon, state
-    // acts, brightness) are members and only their slot is noted (the item packs' pools are made
+    // Sub-systems not built yet stay null; the ones kept here (wind, item packs, chameleon,
+    // brightness) are members and only their slot is noted (the item packs' pools are made
     // in it).
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
@@ -159,7 +159,12 @@ void MapManager::CreateSubSystems() {
             m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
             if (m_filters != nullptr) m_filters->Init();
         }
-        if (slot == kMapStateActManager) m_stateActs.Start();
+        if (slot == kMapStateActManager) {
+            m_stateActs = MapManagerStandIn::MakeSubSystem<MapStateActManager>(allocator, this);
+            // Without a state-act library or a session it stays unstarted: the map keeps its
+            // block table but neither listens nor sends.
+            if (m_stateActs != nullptr) (void)m_stateActs->Start();
+        }
         if (slot == kMapChameleonManager) m_chameleon.Enable();
         if (slot == kMapPlayerLocationChecker) m_locationChecker.Reset();
         if (slot == kMapWindManager) {
@@ -271,6 +276,10 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapHitEnemyWallContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_enemyWallListener);
         if (slot == kMapHitWaterContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_waterListener);
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
+        if (slot == kMapStateActManager && m_stateActs != nullptr) {
+            m_stateActs->Stop();
+            MapManagerStandIn::DestroySubSystem(allocator, m_stateActs);
+        }
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kAreaEnvironmentSounds && m_ownedEnvSounds != nullptr) {
             if (m_envSounds == m_ownedEnvSounds) m_envSounds = nullptr;
@@ -631,9 +640,19 @@ bool MapManager::IsUnloading() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return answers != nullptr && answers->IsUnloading();
 }
+void MapManager::SetDemoPaused(bool on) {
+    if (m_stateActs == nullptr) return;
+    if (on)
+        m_stateActs->SetCutsceneFlag();
+    else
+        m_stateActs->ClearCutsceneFlag();
+}
+
+bool MapManager::IsDemoPaused() const { return m_stateActs != nullptr && m_stateActs->IsCutsceneFlagSet(); }
+
 bool MapManager::IsStateActPaused() const {
     // The state-act graphs wait while a cut-scene runs.
-    if (m_stateActs.IsCutsceneFlagSet()) return true;
+    if (IsDemoPaused()) return true;
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return answers != nullptr && answers->IsStateActPaused();
 }

@@ -316,8 +316,9 @@ public:
     // entered; no location outside one).
     MapPlayerLocationChecker* GetPlayerLocationChecker() { return &m_locationChecker; }
     const MapPlayerLocationChecker* GetPlayerLocationChecker() const { return &m_locationChecker; }
-    // Stand-in for: map — state acts (the sub-system held here until it lands)
-    MapStateActManager* GetStateActManager() { return &m_stateActs; }
+    // The map's side of the state-act library: made and started with the sub-systems, stopped
+    // and destroyed with them (null before, after, or when its allocation failed).
+    MapStateActManager* GetStateActManager() const { return m_stateActs; }
     const MapGameBrightManager* GetBrightManager() const { return &m_brightManager; }
     // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
     // owned; null leaves the map without winds).
@@ -503,9 +504,11 @@ public:
     // The map of the entity the map manager observes (the local player's); -1 while none.
     zk_int32 currentMapId = -1;
     zk_int32 GetCurrentMapId() const { return currentMapId; }
-    // The map system's pause flag.
-    bool demoPaused = false;
-    void SetDemoPaused(bool on) { demoPaused = on; }
+    // The map system's pause flag: the state-act manager's cut-scene flag, so the game manager
+    // leaves the state-act graphs alone while a cut-scene holds the world (nothing without the
+    // state-act manager).
+    void SetDemoPaused(bool on);
+    bool IsDemoPaused() const;
     // The filter set switched to at once (-1: the map's own set back); the filter manager holds
     // area switches back until the map's own set returns.
     std::vector<zk_int32> filterSetSwitches;
@@ -600,7 +603,7 @@ private:
     MapChameleonGameWorld m_chameleonWorld;
     MapChameleonManager m_chameleon{ZKKR::GetFallbackHeap(), &m_chameleonWorld};
     MapPlayerLocationChecker m_locationChecker;
-    MapStateActManager m_stateActs{this};
+    MapStateActManager* m_stateActs = nullptr;
     MapGameBrightManager m_brightManager;
     MapSnapDataManager* m_snapData = nullptr;
     MapWindManager* m_windSystem = nullptr;
