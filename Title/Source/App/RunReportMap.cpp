@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Area/MapAreaRecord.h"
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/Navigation/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
@@ -75,6 +76,13 @@ void SampleMap(RunReport::Phase phase) {
         if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->CountFilled();
     }
     RunReport::SetInt("mapAreaFiles", files);
+    // The areas that handed the event commands their record (every one built to its last step).
+    zk_int32 records = 0;
+    for (zk_int32 j = 0; j < map->GetAreaCount() && j < kMapAreaRecordCount; ++j) {
+        MapAreaCtrl* area = map->GetAreaCtrl(j);
+        if (area != nullptr && area->GetRecord() != nullptr) ++records;
+    }
+    RunReport::SetInt("mapAreaRecords", records);
     // What the built areas' builders hold: the pieces and objects their builders made (an object
     // part whose entity was not made leaves an empty slot, not counted), collisions and meshes.
     zk_int32 pieces = 0;
