@@ -152,6 +152,8 @@ void MapManager::CreateSubSystems() {
             m_ownedEnvSounds = MapManagerStandIn::MakeSubSystem<MapEnvSoundManager>(allocator);
             if (m_ownedEnvSounds != nullptr) (void)m_ownedEnvSounds->Setup();
             if (m_envSounds == nullptr) m_envSounds = m_ownedEnvSounds;
+            // The application sound manager's level music switches the map's environment sound.
+            if (m_envSounds != nullptr) m_envSounds->InstallSwitches();
         }
         if (slot == kMapSfxPointManager)
             m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
+
 #include <cmath>
 #include <map>
 
@@ -339,7 +341,15 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     ASSERT_NE(manager.GetTextureResolutionManager(), nullptr);
     EXPECT_EQ(GetMapTextureResolutionManager(), manager.GetTextureResolutionManager());
     EXPECT_TRUE(manager.IsTextureManagerIdle());
+    // The state acts and the environment sounds (which take the sound manager's switches) are
+    // sub-systems like the others.
+    ASSERT_NE(manager.GetStateActManager(), nullptr);
+    ASSERT_NE(manager.GetEnvSoundManager(), nullptr);
+    EXPECT_EQ(Sound::GetEnvironmentSoundSwitches(), manager.GetEnvSoundManager());
     manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetStateActManager(), nullptr);
+    EXPECT_EQ(manager.GetEnvSoundManager(), nullptr);
+    EXPECT_EQ(Sound::GetEnvironmentSoundSwitches(), nullptr);
     EXPECT_EQ(manager.GetTextureManager(), nullptr);
     EXPECT_EQ(manager.GetTextureResolutionManager(), nullptr);
     EXPECT_EQ(GetMapTextureResolutionManager(), nullptr);
