@@ -457,11 +457,8 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
-    // Stand-in for: map — area control (the areas' map objects, the observer state, the parts' zone, the
-    // current area and the block origins)
-    // The zone (1..16) a part of a loaded area lies in: the layout's part records name none yet,
-    // so every part lies in its area's first zone.
-    static constexpr zk_uint8 kPartZone = 1;
+    // Stand-in for: map — area control (the areas' map objects, the observer state, the current
+    // area and the block origins)
     // The map objects by map and id (tests place them): the one of the id in the map, or null.
     struct MapObjectEntry {
         zk_int32 mapId = -1;

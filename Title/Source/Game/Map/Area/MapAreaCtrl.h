@@ -345,6 +345,8 @@ struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {
     const ParamTable* generatorTable = nullptr;
     const ParamTable* characterTable = nullptr;
     const ParamTable* placementTable = nullptr;
+    // A part of the area named no zone (said once).
+    bool zoneDefaulted = false;
     // The event commands' record (tests may fill it and mark it handed).
     MapAreaRecord record;
 
