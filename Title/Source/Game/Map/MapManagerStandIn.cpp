@@ -39,6 +39,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/Hit/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
@@ -458,6 +459,43 @@ void MapManager::SwitchFilterSetNow(zk_int32 setId) {
     if (m_filters == nullptr) return;
     m_filters->SetLocked(true);
     m_filters->ApplyFilterSet(0.0f, setId, true);
+}
+
+void MapManager::SetMapLightEnabled(zk_int32 lightId, bool on) {
+    lightSwitches.push_back({-1, lightId, on});
+    for (zk_int32 j = 0; m_world != nullptr && j < m_world->GetSlotCount(); ++j) {
+        const MapAreaCtrlOwner* area = m_world->GetArea(j);
+        auto* lights = area != nullptr ? dynamic_cast<MapAreaLightCtrl*>(area->GetPart(MapAreaPart::LightCtrl)) : nullptr;
+        if (lights != nullptr) lights->SetLightOn(lightId, on);
+    }
+}
+
+void MapManager::SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]) {
+    MapGroupMask groups;
+    for (int i = 0; i < 4; ++i) {
+        savedDrawGroupMask[i] = drawGroupMask[i];
+        drawGroupMask[i] = mask[i];
+        groups.words[i] = mask[i];
+    }
+    ++drawGroupSwitches;
+    SetGroupOverride(mapId, groups);
+}
+
+void MapManager::RestoreDrawGroups() {
+    for (int i = 0; i < 4; ++i) drawGroupMask[i] = savedDrawGroupMask[i];
+    ClearGroupOverride();
+}
+
+void MapManager::SetGroupOverride(zk_int32 mapId, const MapGroupMask& mask) {
+    if (m_world == nullptr) return;
+    m_world->SetForcedArea(FindWorldListIndex(mapId), mask, mask);
+    m_world->SetPurge(true);
+}
+
+void MapManager::ClearGroupOverride() {
+    if (m_world == nullptr) return;
+    m_world->SetForcedArea(-1, MapGroupMask(), MapGroupMask());
+    m_world->SetPurge(true);
 }
 
 void MapManager::RestoreFilterSet() {

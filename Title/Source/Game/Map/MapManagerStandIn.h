@@ -522,23 +522,21 @@ public:
     void SetBlockGroupEnabled(zk_int32 mapId, zk_int32 groupId, bool on) {
         blockGroupSwitches.push_back({mapId, groupId, on});
     }
-    void SetMapLightEnabled(zk_int32 lightId, bool on) { lightSwitches.push_back({-1, lightId, on}); }
+    // Every light of the id in the built areas' light controls goes off or on at once.
+    void SetMapLightEnabled(zk_int32 lightId, bool on);
     // The 128-bit draw-group mask of the map, switched for a cut-scene and restored after it.
     zk_uint32 drawGroupMask[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     zk_uint32 savedDrawGroupMask[4] = {0, 0, 0, 0};
     zk_int32 drawGroupSwitches = 0;
     const zk_uint32* GetDrawGroupMask() const { return drawGroupMask; }
-    void SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]) {
-        (void)mapId;
-        for (int i = 0; i < 4; ++i) {
-            savedDrawGroupMask[i] = drawGroupMask[i];
-            drawGroupMask[i] = mask[i];
-        }
-        ++drawGroupSwitches;
-    }
-    void RestoreDrawGroups() {
-        for (int i = 0; i < 4; ++i) drawGroupMask[i] = savedDrawGroupMask[i];
-    }
+    // The world shows the map's area with the mask (the group override below) until restored.
+    void SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]);
+    void RestoreDrawGroups();
+    // The world gives the area of the map id (by its world-list index; none when the list lacks
+    // it) the mask as both its forced masks instead of the floor's, until cleared; either purges
+    // unused resources until the areas settle again.
+    void SetGroupOverride(zk_int32 mapId, const MapGroupMask& mask);
+    void ClearGroupOverride();
     // Map objects by name within a map block (tests place them) and their display switch 2 as the
     // cut-scene sets it.
     struct NamedObject {

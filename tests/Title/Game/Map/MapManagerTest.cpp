@@ -577,6 +577,28 @@ TEST_F(MapManagerTest, TheWorldsAreaCountsAsLoadedOnlyOnceItIsBuilt) {
     EXPECT_TRUE(manager.LeaveWorld());
 }
 
+// A cut-scene's draw groups force the map's area (by its world-list index) to show them, and the
+// restore ends the forcing; both purge unused resources until the areas settle.
+TEST_F(MapManagerTest, ACutScenesDrawGroupsForceItsMapsAreaUntilRestored) {
+    const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_03_00_00", "m10_02_00_00"});
+    ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    MapWorld* world = manager.GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetForcedArea(), -1);
+    const zk_uint32 mask[4] = {0x21u, 0, 0, 0};
+    manager.SwitchDrawGroups(kM10_02, mask);
+    EXPECT_EQ(world->GetForcedArea(), 1);
+    EXPECT_TRUE(world->IsPurging());
+    EXPECT_EQ(manager.GetDrawGroupMask()[0], 0x21u);
+    world->SetPurge(false);
+    manager.RestoreDrawGroups();
+    EXPECT_EQ(world->GetForcedArea(), -1);
+    EXPECT_TRUE(world->IsPurging());
+    EXPECT_EQ(manager.GetDrawGroupMask()[0], 0xFFFFFFFFu);
+    EXPECT_TRUE(manager.LeaveWorld());
+}
+
 // A layout of two object parts (instance ids 77 and 88), a collision part that flags the observer
 // and one that opts out (type-data byte 0x16 set), entered as a world of m10_02_00_00 and
 // m10_03_00_00 whose areas come up loaded.
