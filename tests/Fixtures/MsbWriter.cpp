@@ -170,6 +170,7 @@ Bytes MsbPartBytes(const MsbPartSpec& s) {
     PutMask(b, 0x30, s.drawGroups);
     PutMask(b, 0x40, s.floorGroups);
     PutMask(b, 0x50, s.displayGroups);
+    Put8(b, 0x69, static_cast<zk_int8>(s.zone));
     Put8(b, 0x6A, s.condition);
     Put8(b, 0x6B, static_cast<zk_int8>(s.filterId));
     if (!s.typeData.empty()) MsbWriterDetail::Put32(b, 0x6C, AppendBytes(b, s.typeData));

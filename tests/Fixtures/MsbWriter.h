@@ -31,6 +31,8 @@ struct MsbPartSpec {
     zk_uint32 displayGroups[4] = {};
     zk_int8 condition = 0;
     zk_uint8 filterId = 0;
+    // The part's zone (1..16; 0 none).
+    zk_uint8 zone = 0;
     // Written after the name; its offset goes at 0x6C unless rawTypeDataWord is set.
     Bytes typeData;
     bool hasRawTypeDataWord = false;

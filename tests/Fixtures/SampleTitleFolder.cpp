@@ -519,6 +519,8 @@ Bytes SampleAreaLayout() {
     layout.models = {MsbModel(u"m0000B0", 0, 0), SampleBonfireModel(0), MsbModel(u"n0000B0", 4, 0),
                      SampleDoorModel(1), SampleLadderModel(2)};
     AddSampleFloorParts(layout);
+    // The whole area is one zone.
+    for (MsbPartSpec& part : layout.parts) part.zone = 1;
     return WriteMsb(layout).bytes;
 }
 

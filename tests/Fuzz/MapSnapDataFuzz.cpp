@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Host host;
     MapManager maps;
     maps.SetHost(&host);
+    maps.CreateSubSystems();  // the state-act table the flushes fold into
     std::vector<zk_uint8> enemy(MapSnapDataManager::kEnemySnapshotSize + 1, 0);
     std::vector<zk_uint8> object(MapSnapDataManager::kObjectSnapshotSize + 1, 0);
     {

@@ -207,6 +207,10 @@ done
   || fail "$(report mapAreasBuiltAfterLastFrame) map areas built after the last frame"
 [ "$(report mapAreaFiles)" = 31 ] || fail "the start area's resource set held $(report mapAreaFiles) files"
 [ "$(report mapAreasBuilt)" = 0 ] || fail "$(report mapAreasBuilt) map areas still built after shutdown"
+# Every part of the start area's layout names zone 1.
+[ "$(report mapZones)" = 1 ] || fail "the start area's parts name $(report mapZones) zones"
+# The built start area handed the event commands its record.
+[ "$(report mapAreaRecords)" = 1 ] || fail "$(report mapAreaRecords) map areas handed the event commands their record"
 # Its piece, object, collision and navigation-mesh parts became map entities.
 [ "$(report mapPieces)" = 1 ] || fail "the start area held $(report mapPieces) map pieces"
 [ "$(report mapObjects)" = 3 ] || fail "the start area held $(report mapObjects) map objects"
@@ -360,6 +364,9 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
   && [ "$(report_of "$work/continue.json" enemyDead)" = true ] \
   || fail "the continued run's generators created $(report_of "$work/continue.json" generatorCreated) enemies ($(report_of "$work/continue.json" enemies) held)"
 [ "$(report_of "$work/continue.json" doorOpen)" = true ] || fail "the continued run's door is not open"
+[ "$(report_of "$work/continue.json" mapZones)" = 1 ] || fail "the continued run's area names $(report_of "$work/continue.json" mapZones) zones"
+[ "$(report_of "$work/continue.json" mapAreaRecords)" = 1 ] \
+  || fail "the continued run's areas handed $(report_of "$work/continue.json" mapAreaRecords) records"
 [ "$(report_of "$work/continue.json" playerOnFloor)" = 1 ] \
   || fail "the continued run's player stands on no ground ($(report_of "$work/continue.json" playerOnFloor))"
 [ "$(report_of "$work/continue.json" playerLocationCommitted)" = 1 ] \

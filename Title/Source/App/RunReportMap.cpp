@@ -12,6 +12,10 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Area/MapAreaData.h"
+#include "Title/Source/Game/Map/Area/MapAreaLayout.h"
+#include "Title/Source/Game/Map/Area/MapAreaRecord.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/Navigation/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
@@ -81,6 +85,25 @@ void SampleMap(RunReport::Phase phase) {
         if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->CountFilled();
     }
     RunReport::SetInt("mapAreaFiles", files);
+    // The areas that handed the event commands their record (every one built to its last step).
+    zk_int32 records = 0;
+    for (zk_int32 j = 0; j < map->GetAreaCount() && j < kMapAreaRecordCount; ++j) {
+        MapAreaCtrl* area = map->GetAreaCtrl(j);
+        if (area != nullptr && area->GetRecord() != nullptr) ++records;
+    }
+    RunReport::SetInt("mapAreaRecords", records);
+    // The zones (1..16) the built areas' layout parts name.
+    zk_uint32 zones = 0;
+    for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
+        const MapAreaCtrlOwner* area = world->GetArea(j);
+        const MapAreaLayout* layout = area != nullptr ? area->GetLayout() : nullptr;
+        const MsbData* msb = layout != nullptr ? layout->GetMsbData() : nullptr;
+        for (zk_int32 i = 0; msb != nullptr && i < msb->GetEntryCount(kMsbParts); ++i) {
+            const zk_uint8 zone = msb->GetPart(i).GetZone();
+            if (zone >= 1 && zone <= MapEntity::kZoneCount) zones |= 1u << (zone - 1);
+        }
+    }
+    RunReport::SetInt("mapZones", static_cast<zk_int32>(__builtin_popcount(zones)));
     // What the built areas' builders hold: the pieces and objects their builders made (an object
     // part whose entity was not made leaves an empty slot, not counted), collisions and meshes.
     zk_int32 pieces = 0;

@@ -39,6 +39,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/Hit/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/Hit/MapGround.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
@@ -124,8 +125,8 @@ void MapManager::CreateSubSystems() {
     m_tables.RequestAll(m_host != nullptr ? m_host->GetMapResources() : nullptr);
     m_tables.WaitAll();
     m_subSystemsCreated = true;
-    // Sub-systems not built yet stay null; the ones kept here (wind, item packs, chameleon, state
-    // acts, brightness) are members and only their slot is noted (the item packs' pools are made
+    // Sub-systems not built yet stay null; the ones kept here (wind, item packs, chameleon,
+    // brightness) are members and only their slot is noted (the item packs' pools are made
     // in it).
     ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
@@ -147,6 +148,8 @@ void MapManager::CreateSubSystems() {
             m_ownedEnvSounds = MapManagerStandIn::MakeSubSystem<MapEnvSoundManager>(allocator);
             if (m_ownedEnvSounds != nullptr) (void)m_ownedEnvSounds->Setup();
             if (m_envSounds == nullptr) m_envSounds = m_ownedEnvSounds;
+            // The application sound manager's level music switches the map's environment sound.
+            if (m_envSounds != nullptr) m_envSounds->InstallSwitches();
         }
         if (slot == kMapSfxPointManager)
             m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
@@ -154,7 +157,12 @@ void MapManager::CreateSubSystems() {
             m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
             if (m_filters != nullptr) m_filters->Init();
         }
-        if (slot == kMapStateActManager) m_stateActs.Start();
+        if (slot == kMapStateActManager) {
+            m_stateActs = MapManagerStandIn::MakeSubSystem<MapStateActManager>(allocator, this);
+            // Without a state-act library or a session it stays unstarted: the map keeps its
+            // block table but neither listens nor sends.
+            if (m_stateActs != nullptr) (void)m_stateActs->Start();
+        }
         if (slot == kMapChameleonManager) m_chameleon.Enable();
         if (slot == kMapPlayerLocationChecker) m_locationChecker.Reset();
         if (slot == kMapWindManager) {
@@ -268,6 +276,10 @@ void MapManager::DestroySubSystems() {
         if (slot == kMapHitEnemyWallContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_enemyWallListener);
         if (slot == kMapHitWaterContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_waterListener);
         if (slot == kMapSnapDataManager) MapManagerStandIn::DestroySubSystem(allocator, m_snapData);
+        if (slot == kMapStateActManager && m_stateActs != nullptr) {
+            m_stateActs->Stop();
+            MapManagerStandIn::DestroySubSystem(allocator, m_stateActs);
+        }
         if (slot == kMapSfxPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_sfxPoints);
         if (slot == kAreaEnvironmentSounds && m_ownedEnvSounds != nullptr) {
             if (m_envSounds == m_ownedEnvSounds) m_envSounds = nullptr;
@@ -452,6 +464,43 @@ void MapManager::SwitchFilterSetNow(zk_int32 setId) {
     m_filters->ApplyFilterSet(0.0f, setId, true);
 }
 
+void MapManager::SetMapLightEnabled(zk_int32 lightId, bool on) {
+    lightSwitches.push_back({-1, lightId, on});
+    for (zk_int32 j = 0; m_world != nullptr && j < m_world->GetSlotCount(); ++j) {
+        const MapAreaCtrlOwner* area = m_world->GetArea(j);
+        auto* lights = area != nullptr ? dynamic_cast<MapAreaLightCtrl*>(area->GetPart(MapAreaPart::LightCtrl)) : nullptr;
+        if (lights != nullptr) lights->SetLightOn(lightId, on);
+    }
+}
+
+void MapManager::SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]) {
+    MapGroupMask groups;
+    for (int i = 0; i < 4; ++i) {
+        savedDrawGroupMask[i] = drawGroupMask[i];
+        drawGroupMask[i] = mask[i];
+        groups.words[i] = mask[i];
+    }
+    ++drawGroupSwitches;
+    SetGroupOverride(mapId, groups);
+}
+
+void MapManager::RestoreDrawGroups() {
+    for (int i = 0; i < 4; ++i) drawGroupMask[i] = savedDrawGroupMask[i];
+    ClearGroupOverride();
+}
+
+void MapManager::SetGroupOverride(zk_int32 mapId, const MapGroupMask& mask) {
+    if (m_world == nullptr) return;
+    m_world->SetForcedArea(FindWorldListIndex(mapId), mask, mask);
+    m_world->SetPurge(true);
+}
+
+void MapManager::ClearGroupOverride() {
+    if (m_world == nullptr) return;
+    m_world->SetForcedArea(-1, MapGroupMask(), MapGroupMask());
+    m_world->SetPurge(true);
+}
+
 void MapManager::RestoreFilterSet() {
     filterSetSwitches.push_back(-1);
     if (m_filters == nullptr) return;
@@ -631,9 +680,19 @@ bool MapManager::WorldHasAreas() const { return m_world != nullptr && m_world->G
 // Unload leaves the world, which tears its areas down at once: no area is still unloading when the
 // game manager asks after it.
 bool MapManager::IsUnloading() const { return false; }
+void MapManager::SetDemoPaused(bool on) {
+    if (m_stateActs == nullptr) return;
+    if (on)
+        m_stateActs->SetCutsceneFlag();
+    else
+        m_stateActs->ClearCutsceneFlag();
+}
+
+bool MapManager::IsDemoPaused() const { return m_stateActs != nullptr && m_stateActs->IsCutsceneFlagSet(); }
+
 bool MapManager::IsStateActPaused() const {
     // The state-act graphs wait while a cut-scene runs.
-    return m_stateActs.IsCutsceneFlagSet();
+    return IsDemoPaused();
 }
 
 bool MapManager::IsMapReady(zk_int32 mapId) const {

@@ -316,8 +316,9 @@ public:
     // entered; no location outside one).
     MapPlayerLocationChecker* GetPlayerLocationChecker() { return &m_locationChecker; }
     const MapPlayerLocationChecker* GetPlayerLocationChecker() const { return &m_locationChecker; }
-    // Stand-in for: map — state acts (the sub-system held here until it lands)
-    MapStateActManager* GetStateActManager() { return &m_stateActs; }
+    // The map's side of the state-act library: made and started with the sub-systems, stopped
+    // and destroyed with them (null before, after, or when its allocation failed).
+    MapStateActManager* GetStateActManager() const { return m_stateActs; }
     const MapGameBrightManager* GetBrightManager() const { return &m_brightManager; }
     // The map's wind manager: the one made with the sub-systems, or the one set in its place (not
     // owned; null leaves the map without winds).
@@ -465,11 +466,8 @@ public:
     // entities the areas tests list.
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
-    // Stand-in for: map — area control (the areas' map objects, the observer state, the parts' zone, the
-    // current area and the block origins)
-    // The zone (1..16) a part of a loaded area lies in: the layout's part records name none yet,
-    // so every part lies in its area's first zone.
-    static constexpr zk_uint8 kPartZone = 1;
+    // Stand-in for: map — area control (the areas' map objects, the observer state, the current
+    // area and the block origins)
     // The map objects by map and id (tests place them): the one of the id in the map, or null.
     struct MapObjectEntry {
         zk_int32 mapId = -1;
@@ -507,9 +505,11 @@ public:
     // The map of the entity the map manager observes (the local player's); -1 while none.
     zk_int32 currentMapId = -1;
     zk_int32 GetCurrentMapId() const { return currentMapId; }
-    // The map system's pause flag.
-    bool demoPaused = false;
-    void SetDemoPaused(bool on) { demoPaused = on; }
+    // The map system's pause flag: the state-act manager's cut-scene flag, so the game manager
+    // leaves the state-act graphs alone while a cut-scene holds the world (nothing without the
+    // state-act manager).
+    void SetDemoPaused(bool on);
+    bool IsDemoPaused() const;
     // The filter set switched to at once (-1: the map's own set back); the filter manager holds
     // area switches back until the map's own set returns.
     std::vector<zk_int32> filterSetSwitches;
@@ -526,23 +526,21 @@ public:
     void SetBlockGroupEnabled(zk_int32 mapId, zk_int32 groupId, bool on) {
         blockGroupSwitches.push_back({mapId, groupId, on});
     }
-    void SetMapLightEnabled(zk_int32 lightId, bool on) { lightSwitches.push_back({-1, lightId, on}); }
+    // Every light of the id in the built areas' light controls goes off or on at once.
+    void SetMapLightEnabled(zk_int32 lightId, bool on);
     // The 128-bit draw-group mask of the map, switched for a cut-scene and restored after it.
     zk_uint32 drawGroupMask[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     zk_uint32 savedDrawGroupMask[4] = {0, 0, 0, 0};
     zk_int32 drawGroupSwitches = 0;
     const zk_uint32* GetDrawGroupMask() const { return drawGroupMask; }
-    void SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]) {
-        (void)mapId;
-        for (int i = 0; i < 4; ++i) {
-            savedDrawGroupMask[i] = drawGroupMask[i];
-            drawGroupMask[i] = mask[i];
-        }
-        ++drawGroupSwitches;
-    }
-    void RestoreDrawGroups() {
-        for (int i = 0; i < 4; ++i) drawGroupMask[i] = savedDrawGroupMask[i];
-    }
+    // The world shows the map's area with the mask (the group override below) until restored.
+    void SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]);
+    void RestoreDrawGroups();
+    // The world gives the area of the map id (by its world-list index; none when the list lacks
+    // it) the mask as both its forced masks instead of the floor's, until cleared; either purges
+    // unused resources until the areas settle again.
+    void SetGroupOverride(zk_int32 mapId, const MapGroupMask& mask);
+    void ClearGroupOverride();
     // Map objects by name within a map block (tests place them) and their display switch 2 as the
     // cut-scene sets it.
     struct NamedObject {
@@ -606,7 +604,7 @@ private:
     MapChameleonGameWorld m_chameleonWorld;
     MapChameleonManager m_chameleon{ZKKR::GetFallbackHeap(), &m_chameleonWorld};
     MapPlayerLocationChecker m_locationChecker;
-    MapStateActManager m_stateActs{this};
+    MapStateActManager* m_stateActs = nullptr;
     MapGameBrightManager m_brightManager;
     MapSnapDataManager* m_snapData = nullptr;
     MapWindManager* m_windSystem = nullptr;

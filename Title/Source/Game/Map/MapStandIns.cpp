@@ -17,8 +17,11 @@
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Hit/MapPhysicsComponent.h"
-#include "Title/Source/Game/Map/Area/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/Hit/MapGround.h"
+#include "Title/Source/Game/Map/Area/MapAreaRecord.h"
+#include "Title/Source/Game/Map/Hit/MapHitBrightnessComponent.h"
+#include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
 #include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
@@ -47,7 +50,7 @@ void RegisterMapComponentStandIns() {
     ZKRF::NameClass<MapDemoComponent>(ZKRF_NAMES("MapDemoComponent"));
     ZKRF::LinkBaseClass<MapDemoComponent, MapEntityComponent>();
     RegisterMapObjEventStandIns();
-    RegisterMapAreaEventStandIns();
+    RegisterMapAreaRecordClasses();
 }
 
 

@@ -7,7 +7,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ResourceRefArray.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
-#include "Title/Source/Game/Sound/EnvironmentSoundStandIn.h"
+#include "Title/Source/Game/Sound/EnvironmentSoundSwitches.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -17,9 +17,13 @@ namespace AppSoundManagerDetail {
 const char* ParameterName(zk_uint8 kind) { return kind == AppSoundManager::kParameterGimmick ? "sd_gimmick" : nullptr; }
 }  // namespace AppSoundManagerDetail
 
-EnvironmentSoundSwitchesStandIn& GetEnvironmentSoundSwitches() {
-    static EnvironmentSoundSwitchesStandIn switches;
-    return switches;
+namespace AppSoundManagerDetail {
+EnvironmentSoundSwitches* g_environmentSwitches = nullptr;
+}  // namespace AppSoundManagerDetail
+
+EnvironmentSoundSwitches* GetEnvironmentSoundSwitches() { return AppSoundManagerDetail::g_environmentSwitches; }
+void SetEnvironmentSoundSwitches(EnvironmentSoundSwitches* switches) {
+    AppSoundManagerDetail::g_environmentSwitches = switches;
 }
 
 AppSoundManager::~AppSoundManager() { FreeParameterRequests(); }
@@ -97,15 +101,17 @@ void AppSoundManager::SetMusicRequest(zk_uint32 index, bool on) {
         if (m_musicFlags[i] != 0) level = i;
     }
     if (level == m_musicLevel) return;
-    EnvironmentSoundSwitchesStandIn& switches = GetEnvironmentSoundSwitches();
+    EnvironmentSoundSwitches* switches = GetEnvironmentSoundSwitches();
     if (level == 0) {
-        switches.first = true;
-        switches.second = true;
+        if (switches != nullptr) {
+            switches->SetFirstSwitch(true);
+            switches->SetSecondSwitch(true);
+        }
         m_levelMusic.Stop();
     } else {
-        if (m_musicLevel == 0) {
-            switches.first = false;
-            switches.second = level != 3;
+        if (m_musicLevel == 0 && switches != nullptr) {
+            switches->SetFirstSwitch(false);
+            switches->SetSecondSwitch(level != 3);
         }
         m_levelMusic.Stop();
         if (level == 1) {

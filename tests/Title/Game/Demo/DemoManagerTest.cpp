@@ -170,7 +170,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_TRUE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
     EXPECT_FALSE(game->GetSaveLoadSystem()->IsPeriodicSaveEnabled());
-    EXPECT_TRUE(map->demoPaused);
+    EXPECT_TRUE(map->IsDemoPaused());
     EXPECT_TRUE(game->GetBulletManager()->IsSuspended());
     EXPECT_TRUE(game->GetBulletEmitterManager()->IsSuspended());
     EXPECT_TRUE(game->GetAttackHitManager()->IsSuspended());
@@ -213,7 +213,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_FALSE(game->GetFeManager()->demoDisplay);
     EXPECT_FALSE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetSaveLoadSystem()->IsPeriodicSaveEnabled());
-    EXPECT_FALSE(map->demoPaused);
+    EXPECT_FALSE(map->IsDemoPaused());
     EXPECT_FALSE(game->GetBulletManager()->IsSuspended());
     EXPECT_FALSE(game->GetBulletEmitterManager()->IsSuspended());
     EXPECT_FALSE(game->GetAttackHitManager()->IsSuspended());
@@ -246,6 +246,26 @@ TEST_F(DemoManagerTest, AFailedSceneEndsWithoutPlayingAndLiftsEveryOperation) {
     // fadeInAtEnd false: the screen stays black for the requester to fade in.
     EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
     EXPECT_FLOAT_EQ(game->GetFade()->current, 1.0f);
+}
+
+// The freeze of a cut-scene pauses the state acts (the game manager skips the state-act graphs
+// while the map says so) until the cut-scene ends, an aborted one too.
+TEST_F(DemoManagerTest, ACutScenePausesTheStateActsAndResumesThemAtItsEnd) {
+    LoadParam(ZKTest::DemoParamRowSpec{});
+    MapManager* map = game->GetMapManager();
+    ASSERT_NE(map->GetStateActManager(), nullptr);
+    EXPECT_FALSE(map->IsStateActPaused());
+    demo->RequestDemo(kScene, true, true);
+    ASSERT_TRUE(StepUntil(DemoState::WaitScene));
+    ASSERT_TRUE(demo->IsOperationHeld(4));
+    EXPECT_TRUE(map->GetStateActManager()->IsCutsceneFlagSet());
+    EXPECT_TRUE(map->IsStateActPaused());
+
+    Bytes junk = {1, 2, 3};
+    ZKTest::FeedResource(demo->GetSceneResource()->GetObject(), junk);
+    ASSERT_TRUE(StepUntil(DemoState::Idle, 10));
+    EXPECT_FALSE(map->GetStateActManager()->IsCutsceneFlagSet());
+    EXPECT_FALSE(map->IsStateActPaused());
 }
 
 // A local player whose operator notes each input switch it is given.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
+
 #include <cmath>
 #include <map>
 
@@ -338,7 +340,15 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     ASSERT_NE(manager.GetTextureResolutionManager(), nullptr);
     EXPECT_EQ(GetMapTextureResolutionManager(), manager.GetTextureResolutionManager());
     EXPECT_TRUE(manager.IsTextureManagerIdle());
+    // The state acts and the environment sounds (which take the sound manager's switches) are
+    // sub-systems like the others.
+    ASSERT_NE(manager.GetStateActManager(), nullptr);
+    ASSERT_NE(manager.GetEnvSoundManager(), nullptr);
+    EXPECT_EQ(Sound::GetEnvironmentSoundSwitches(), manager.GetEnvSoundManager());
     manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetStateActManager(), nullptr);
+    EXPECT_EQ(manager.GetEnvSoundManager(), nullptr);
+    EXPECT_EQ(Sound::GetEnvironmentSoundSwitches(), nullptr);
     EXPECT_EQ(manager.GetTextureManager(), nullptr);
     EXPECT_EQ(manager.GetTextureResolutionManager(), nullptr);
     EXPECT_EQ(GetMapTextureResolutionManager(), nullptr);
@@ -566,6 +576,28 @@ TEST_F(MapManagerTest, TheWorldsAreaCountsAsLoadedOnlyOnceItIsBuilt) {
     EXPECT_FALSE(manager.IsAreaLoaded(kM10_03));
     EXPECT_EQ(manager.FindAreaIndex(kM10_03), -1);
     EXPECT_EQ(manager.GetLoadedAreaCount(), 1);
+    EXPECT_TRUE(manager.LeaveWorld());
+}
+
+// A cut-scene's draw groups force the map's area (by its world-list index) to show them, and the
+// restore ends the forcing; both purge unused resources until the areas settle.
+TEST_F(MapManagerTest, ACutScenesDrawGroupsForceItsMapsAreaUntilRestored) {
+    const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_03_00_00", "m10_02_00_00"});
+    ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    MapWorld* world = manager.GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetForcedArea(), -1);
+    const zk_uint32 mask[4] = {0x21u, 0, 0, 0};
+    manager.SwitchDrawGroups(kM10_02, mask);
+    EXPECT_EQ(world->GetForcedArea(), 1);
+    EXPECT_TRUE(world->IsPurging());
+    EXPECT_EQ(manager.GetDrawGroupMask()[0], 0x21u);
+    world->SetPurge(false);
+    manager.RestoreDrawGroups();
+    EXPECT_EQ(world->GetForcedArea(), -1);
+    EXPECT_TRUE(world->IsPurging());
+    EXPECT_EQ(manager.GetDrawGroupMask()[0], 0xFFFFFFFFu);
     EXPECT_TRUE(manager.LeaveWorld());
 }
 

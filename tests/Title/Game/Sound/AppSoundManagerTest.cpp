@@ -6,7 +6,8 @@
 #include "SoundManagerTestSupport.h"
 #include "SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
-#include "Title/Source/Game/Sound/EnvironmentSoundStandIn.h"
+#include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
+#include "Title/Source/Game/Sound/EnvironmentSoundSwitches.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -37,7 +38,6 @@ class AppSoundManagerTest : public SoundManagerTestSupport::SoundManagerFixtureO
 protected:
     void SetUp() override {
         SoundManagerFixtureOf::SetUp();
-        Sound::GetEnvironmentSoundSwitches() = Sound::EnvironmentSoundSwitchesStandIn();
         Initialize();
         ASSERT_TRUE(manager.IsRunning());
         Sound::SetSoundManager(&manager);
@@ -48,15 +48,18 @@ protected:
 };
 
 TEST_F(AppSoundManagerTest, MusicLevelsFollowTheHighestRequestAndSetTheEnvironmentSwitches) {
-    Sound::EnvironmentSoundSwitchesStandIn& switches = Sound::GetEnvironmentSoundSwitches();
+    // The map's environment sounds take the switches while they are installed.
+    MapEnvSoundManager environment;
+    environment.InstallSwitches();
+    ASSERT_EQ(Sound::GetEnvironmentSoundSwitches(), &environment);
     // No bank defines the music cues: held off, the sound thread cannot release them before they
     // are read.
     Hold();
     // Level 3 from level 0: both switches off, no music.
     manager.SetMusicRequest(3, true);
     EXPECT_EQ(manager.GetMusicLevel(), 3);
-    EXPECT_FALSE(switches.first);
-    EXPECT_FALSE(switches.second);
+    EXPECT_FALSE(environment.IsFirstSwitchOn());
+    EXPECT_FALSE(environment.IsSecondSwitchOn());
     EXPECT_TRUE(manager.GetLevelMusic().IsEmpty());
     // A lower request under a higher one changes nothing.
     manager.SetMusicRequest(1, true);
@@ -66,7 +69,7 @@ TEST_F(AppSoundManagerTest, MusicLevelsFollowTheHighestRequestAndSetTheEnvironme
     manager.SetMusicRequest(3, false);
     EXPECT_EQ(manager.GetMusicLevel(), 1);
     EXPECT_EQ(NameOf(manager.GetLevelMusic()), "m000000001");
-    EXPECT_FALSE(switches.first);
+    EXPECT_FALSE(environment.IsFirstSwitchOn());
     manager.SetMusicRequest(2, true);
     EXPECT_EQ(NameOf(manager.GetLevelMusic()), "m000000010");
     manager.SetMusicRequest(2, false);
@@ -77,8 +80,8 @@ TEST_F(AppSoundManagerTest, MusicLevelsFollowTheHighestRequestAndSetTheEnvironme
     // Back to level 0: the music stops and both switches come back on.
     manager.SetMusicRequest(1, false);
     EXPECT_EQ(manager.GetMusicLevel(), 0);
-    EXPECT_TRUE(switches.first);
-    EXPECT_TRUE(switches.second);
+    EXPECT_TRUE(environment.IsFirstSwitchOn());
+    EXPECT_TRUE(environment.IsSecondSwitchOn());
     EXPECT_EQ(manager.GetEventsPlayed(), 3u);
     (void)TakeSent();
 }

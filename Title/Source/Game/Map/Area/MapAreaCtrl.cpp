@@ -120,6 +120,8 @@ bool MapAreaCtrl::BuildStep() {
             Notify(MapAreaNotice::OldTreasureBoxesReset);
             break;
         case 13:
+            // The area's parts are all there: the event commands may switch them from now on.
+            record.Collect(*this);
             Notify(MapAreaNotice::EventFinishedLoading);
             break;
         default:
@@ -154,6 +156,7 @@ bool MapAreaCtrl::TeardownStep() {
     if (buildStep < 1) return true;
     switch (buildStep) {
         case 14:
+            record.Clear();
             Notify(MapAreaNotice::EventLeaving);
             break;
         case 13:

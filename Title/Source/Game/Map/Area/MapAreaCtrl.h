@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/Stream/MapAreaResourceSet.h"
+#include "Title/Source/Game/Map/Area/MapAreaRecord.h"
 #include "Title/Source/Game/Map/Area/MapGroupMask.h"
 
 namespace ZKKR {
@@ -304,6 +305,9 @@ struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {
     // The event record of the area's files.
     MapAreaEventRecord GetEventRecord() const;
 
+    // The record the event commands switch: handed over at the end of the last build step, taken
+    // back as the teardown begins (null while the area holds none).
+    MapAreaRecord* GetRecord() { return record.handed ? &record : nullptr; }
     MapAreaComponent* GetPart(MapAreaPart part) const { return m_parts[static_cast<zk_int32>(part)]; }
     // Puts a part in its slot without the providers (an area built by hand); the caller keeps it
     // and takes it out again before destroying it.
@@ -341,6 +345,10 @@ struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {
     const ParamTable* generatorTable = nullptr;
     const ParamTable* characterTable = nullptr;
     const ParamTable* placementTable = nullptr;
+    // A part of the area named no zone (said once).
+    bool zoneDefaulted = false;
+    // The event commands' record (tests may fill it and mark it handed).
+    MapAreaRecord record;
 
 protected:
     void CreatePartFor(MapAreaPart part);

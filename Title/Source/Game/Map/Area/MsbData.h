@@ -105,6 +105,9 @@ public:
     zk_int8 GetMultiplayCondition() const { return I8(0x6A); }
     // The filter set the map's filters switch to while the observer stands on the part.
     zk_uint8 GetFilterId() const { return static_cast<zk_uint8>(I8(0x6B)); }
+    // The zone (1..16) of the area the part lies in, which the enemy generators follow; 0 names
+    // none.
+    zk_uint8 GetZone() const { return static_cast<zk_uint8>(I8(0x69)); }
     // The type data's offset in the buffer; 0 for none and for part types without type data.
     zk_uint32 GetTypeDataOffset() const;
     Matrix44 GetMatrix() const { return MakeMsbPartMatrix(GetPosition(), GetRotation(), GetScale()); }

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/Environment/GIEngineFileCaps.h"
@@ -40,6 +41,19 @@ ZKKR::ZKAllocator* HeapOf(ZKKR::ZKAllocator* allocator) {
     return allocator != nullptr ? allocator : ZKKR::GetDefaultHeap();
 }
 
+// The part's zone from its layout record; a part without one (no record, or a value outside
+// 1..16) lies in the area's first zone, said once for the area.
+zk_uint8 ZoneOf(MapAreaCtrl& area, const MsbPartEntry& part) {
+    const zk_uint8 zone = part.IsValid() ? part.GetZone() : 0;
+    if (zone >= 1 && zone <= MapEntity::kZoneCount) return zone;
+    if (!area.zoneDefaulted) {
+        area.zoneDefaulted = true;
+        ZKKR::TraceWithCategory("Map", "area %08x: a part names no zone (1-16); it lies in zone %u",
+                                static_cast<unsigned>(area.mapId), static_cast<unsigned>(MapEntity::kDefaultZone));
+    }
+    return MapEntity::kDefaultZone;
+}
+
 }  // namespace MapEntityDetail
 
 MapEntity::MapEntity(ZKKR::ZKAllocator* allocator, zk_uint8 kind, GameEntityUpdateGroups* groups)
@@ -61,7 +75,7 @@ bool MapEntity::Initialize(MapAreaCtrl* area, const MsbPartEntry& part, const Ms
     drawGroups[1] = mask.words[2] | (static_cast<zk_uint64>(mask.words[3]) << 32);
     if (area != nullptr) {
         m_mapId = area->mapId;
-        zoneByte = MapManager::kPartZone;
+        zoneByte = MapEntityDetail::ZoneOf(*area, part);
         if (area->slot >= 0) {
             m_blockSlot = static_cast<zk_uint16>(area->slot);
             SetAreaSlot(static_cast<zk_uint8>(area->slot));

@@ -191,6 +191,8 @@ public:
     // What the enemy generators read of a map part: the zone byte of its part record (1..16, 0
     // none) and its 128-bit draw-group mask (low and high 64 bits).
     zk_uint8 zoneByte = 0;
+    static constexpr zk_uint8 kZoneCount = 16;
+    static constexpr zk_uint8 kDefaultZone = 1;
     zk_uint64 drawGroups[2] = {0, 0};
     // The part's brightness component, when it has one: its data bytes (byte 2 is the enemy
     // generators' alive limit).

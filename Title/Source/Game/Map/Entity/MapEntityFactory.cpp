@@ -6,7 +6,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Map/Area/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/Area/MapAreaRecord.h"
+#include "Title/Source/Game/Map/Hit/MapHitBrightnessComponent.h"
+#include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
+#include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
 #include "Title/Source/Game/Map/Hit/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"

@@ -291,6 +291,7 @@ void MapAreaEnvSoundSet::StopGroup(zk_int32 groupId) {
 // ---- The manager
 
 MapEnvSoundManager::~MapEnvSoundManager() {
+    UninstallSwitches();
     Clear();
     FreeBlocks();
     m_output->Stop(m_music);

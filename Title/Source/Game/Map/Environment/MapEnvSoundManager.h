@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Math/ZKShapes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Sound/AppSoundSlotCtrl.h"
+#include "Title/Source/Game/Sound/EnvironmentSoundSwitches.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
 class MapAreaLayout;
@@ -134,12 +135,12 @@ private:
     bool m_ambienceSet = false;
 };
 
-class MapEnvSoundManager {
+class MapEnvSoundManager : public Sound::EnvironmentSoundSwitches {
 public:
     static constexpr zk_int32 kSlotCount = 42;
 
     explicit MapEnvSoundManager(MapEnvSoundOutput* output = &MapEnvSoundOutput::Game()) : m_output(output) {}
-    ~MapEnvSoundManager();
+    ~MapEnvSoundManager() override;
     MapEnvSoundManager(const MapEnvSoundManager&) = delete;
     MapEnvSoundManager& operator=(const MapEnvSoundManager&) = delete;
 
@@ -178,6 +179,16 @@ public:
         return slot >= 0 && slot < kSlotCount ? m_sets[slot] : nullptr;
     }
     const Sound::SoundObject& GetMusic() const { return m_music; }
+    // The two switches the application sound manager sets with the level music (both on at
+    // creation); Install makes this manager the one it sets, Uninstall lets go when it is.
+    void SetFirstSwitch(bool on) override { m_firstSwitch = on; }
+    void SetSecondSwitch(bool on) override { m_secondSwitch = on; }
+    bool IsFirstSwitchOn() const { return m_firstSwitch; }
+    bool IsSecondSwitchOn() const { return m_secondSwitch; }
+    void InstallSwitches() { Sound::SetEnvironmentSoundSwitches(this); }
+    void UninstallSwitches() {
+        if (Sound::GetEnvironmentSoundSwitches() == this) Sound::SetEnvironmentSoundSwitches(nullptr);
+    }
 
 private:
     struct BlockNode {
@@ -194,5 +205,7 @@ private:
     MapAreaEnvSoundSet* m_sets[kSlotCount] = {};
     bool m_environmentSet = false;
     bool m_enabled = false;
+    bool m_firstSwitch = true;
+    bool m_secondSwitch = true;
     Sound::SoundObject m_music;
 };

@@ -43,7 +43,11 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Scene/EventWarpRequest.h"
-#include "Title/Source/Game/Map/Area/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/Area/MapAreaRecord.h"
+#include "Title/Source/Game/Map/Hit/MapHitBrightnessComponent.h"
+#include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
+#include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
 #include "Title/Game/Map/Environment/MapLightDataFake.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
@@ -117,12 +121,17 @@ protected:
         objects.Bind(maps, kMap);
         definition = EventScriptTestSupport::ScriptTask::DefaultDefinition();
         StartTask(definition);
-        SetAreaRecord(0, &record);
+        // The task's area (slot 0) has handed its record over.
+        recordArea.buildStep = MapAreaCtrl::kBuildStepCount;
+        record.handed = true;
+        maps->SetAreaCtrl(0, &recordArea);
     }
     void TearDown() override {
         ctrl.Stop();
         script.Release();
-        SetAreaRecord(0, nullptr);
+        maps->SetAreaCtrl(0, nullptr);
+        recordArea.record.Clear();
+        recordArea.buildStep = 0;
         if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
         objects.Clear();
         maps->SetWindSystem(nullptr);
@@ -159,7 +168,8 @@ protected:
     EventScriptTestSupport::ScriptTask script;
     EventTaskCtrl::Definition definition;
     ObjectBoundCtrl ctrl;
-    MapAreaRecord record;
+    MapAreaCtrl recordArea{ZKKR::GetDefaultHeap(), nullptr};
+    MapAreaRecord& record = recordArea.record;
     MapObjectsTestSupport::TaskMapObjects objects;
     ZKTest::Bytes pointImage;
     MapAreaCtrl pointArea;
@@ -681,6 +691,46 @@ TEST_F(MapCommandTest, LightsSwitchAtOnceWithoutATimeAndFadeAtItsInverseWithOne)
     EXPECT_FLOAT_EQ(second->GetLevel(), 0.0f);
     EXPECT_FLOAT_EQ(otherId->GetLevel(), 0.0f) << "untouched: it starts dark";
     record.lights = nullptr;
+}
+
+// A built area hands its record over with its last build step and takes it back as its teardown
+// begins: a fade started before the unload keeps what it had, and the commands after it reach
+// nothing of the area's lights (no freed part is touched).
+TEST_F(MapCommandTest, AnAreaHandsItsRecordOverWhenBuiltAndTakesItBackWhenItUnloads) {
+    ZKTest::MapLightDataFake data;
+    ZKTest::MapLightDataFake::Record light;
+    light.type = MapLightCtrl::kEnvironment;
+    light.eventId = 12010004;
+    data.Add(light);
+    MapAreaLightCtrl lights{nullptr};
+    ASSERT_TRUE(lights.Create(&data, nullptr));
+    MapLightCtrl* first = lights.GetFirstLight();
+    MapAreaCtrl area(ZKKR::GetDefaultHeap(), nullptr);
+    area.SetPart(MapAreaPart::LightCtrl, &lights);
+    maps->SetAreaCtrl(0, &area);
+    area.buildStep = MapAreaCtrl::kBuildStepCount - 2;
+    area.BuildStep();
+    EXPECT_EQ(GetAreaRecord(0), nullptr) << "not before the last step";
+    Run(132101, {I(12010004), I(1), F(2.0f)});
+    EXPECT_FLOAT_EQ(first->GetFadeSpeed(), 0.0f);
+    ASSERT_TRUE(area.BuildStep());
+    ASSERT_EQ(GetAreaRecord(0), &area.record);
+    EXPECT_EQ(area.record.lights, &lights);
+    Run(132101, {I(12010004), I(1), F(2.0f)});
+    EXPECT_FLOAT_EQ(first->GetFadeSpeed(), 0.5f);
+
+    // The unload begins in the middle of the fade.
+    EXPECT_FALSE(area.TeardownStep());
+    EXPECT_EQ(GetAreaRecord(0), nullptr);
+    EXPECT_EQ(area.record.lights, nullptr);
+    Run(132101, {I(12010004), I(0), F(0.0f)});
+    Run(132101, {I(12010004), I(0), F(4.0f)});
+    EXPECT_FLOAT_EQ(first->GetFadeSpeed(), 0.5f);
+    EXPECT_EQ(GetAreaRecord(kMapAreaRecordCount), nullptr);
+    EXPECT_EQ(GetAreaRecord(-1), nullptr);
+    area.SetPart(MapAreaPart::LightCtrl, nullptr);
+    area.buildStep = 0;
+    maps->SetAreaCtrl(0, &recordArea);
 }
 
 TEST_F(MapCommandTest, GroupFlagsSetAndClearBitOneOfTheGroupsEntries) {

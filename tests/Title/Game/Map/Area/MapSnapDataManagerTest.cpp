@@ -42,7 +42,10 @@ bool IsZero(const zk_uint8* bytes, zk_size_t size) {
 
 class SnapDataTest : public ::testing::Test {
 protected:
-    void SetUp() override { maps.SetHost(&host); }
+    void SetUp() override {
+        maps.SetHost(&host);
+        maps.CreateSubSystems();  // the state-act table the flushes fold into
+    }
     void TearDown() override { SetNetManagerRegistry(nullptr); }
     std::vector<zk_int32> Ids() const {
         zk_int32 ids[MapSnapDataManager::kSlotCount];
@@ -136,6 +139,7 @@ TEST_F(SnapDataTest, AFlushHandsOnOnlyTheAreasOwnObjectSnapshotWithData) {
     for (const Case& c : cases) {
         MapManager own;
         own.SetHost(&host);
+        own.CreateSubSystems();
         MapSnapDataManager data(ZKKR::GetFallbackHeap(), &own);
         data.Touch(kM1);
         const std::vector<zk_uint8> enemy = EnemyBlock(kM1);

@@ -15,7 +15,11 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
-#include "Title/Source/Game/Map/Area/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/Area/MapAreaRecord.h"
+#include "Title/Source/Game/Map/Hit/MapHitBrightnessComponent.h"
+#include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
+#include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentClasses.h"
@@ -200,6 +204,34 @@ TEST_F(MapEntityTest, InitialisingTakesThePartsPlacementAndADrawMaskChangeCallsT
     EXPECT_EQ(model->mask, (MapGroupMask{{0x5, 0, 1, 0x80000000u}}));
     // Without a map manager the area groups are never met.
     EXPECT_FALSE(entity.IsInAreaGroups());
+}
+
+// A part lies in the zone its layout record names; one naming none (0 or above 16) or without a
+// record lies in zone 1.
+TEST_F(MapEntityTest, APartLiesInTheZoneItsLayoutRecordNamesElseInZoneOne) {
+    ZKTest::MsbLayoutSpec plan;
+    for (const zk_uint8 zone : {3, 16, 0, 17}) {
+        ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"o0100_0000", 1, static_cast<zk_int16>(plan.parts.size()), 0);
+        part.zone = zone;
+        plan.parts.push_back(part);
+    }
+    plan.models.push_back(ZKTest::MsbModelSpec{});
+    const ZKTest::MsbImage image = ZKTest::WriteMsb(plan);
+    MsbData layout(ZKKR::GetDefaultHeap());
+    ASSERT_EQ(layout.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
+    MapAreaCtrl area;
+    const zk_uint8 expected[] = {3, 16, 1, 1};
+    for (zk_int32 i = 0; i < 4; ++i) {
+        MapEntity entity(nullptr, MapEntity::kKindObject);
+        ASSERT_TRUE(entity.Initialize(&area, layout.GetPart(i), MsbModelEntry()));
+        EXPECT_EQ(entity.zoneByte, expected[i]) << i;
+        EXPECT_EQ(area.zoneDefaulted, i >= 2) << i;
+        entity.Finalize();
+    }
+    MapEntity bare(nullptr, MapEntity::kKindObject);
+    ASSERT_TRUE(bare.Initialize(&area, MsbPartEntry(), MsbModelEntry()));
+    EXPECT_EQ(bare.zoneByte, MapEntity::kDefaultZone);
+    bare.Finalize();
 }
 
 TEST_F(MapEntityTest, FinalizeNotifiesTheLoadedLevelsThenTearsDownDetachesAndDeletesLastFirst) {

@@ -615,8 +615,8 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     EXPECT_EQ(LogOfStep(0.5f), expected);
     EXPECT_EQ(Manager()->GetVisibilityTester()->GetFrameCounter(), testedBefore + 1);
 
-    // The state-act manager's pause flag skips its update (which releases the graphs no block
-    // holds any more), nothing else; the frame's changes are cleared either way.
+    // The map's pause (the state-act manager's cut-scene flag) skips its update (which releases
+    // the graphs no block holds any more), nothing else; the frame's changes are cleared either way.
     StateActManager* stateActs = Manager()->GetStateActManager();
     ASSERT_NE(stateActs, nullptr);
     StateActTest::FakeEntity object;
@@ -624,12 +624,11 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     ASSERT_TRUE(stateActs->RegisterEntity(0x0A020000, &object));
     stateActs->UnregisterBlock(0x0A020000);
     stateActs->RecordChange(&object, 11);
-    MapStateActManager* mapStateActs = GetGameWorld()->GetMapManager()->GetStateActManager();
-    mapStateActs->SetCutsceneFlag();
+    Manager()->GetMapManager()->SetDemoPaused(true);
     EXPECT_EQ(LogOfStep(0.5f), expected);
     EXPECT_EQ(stateActs->GetGraphManager()->GetGraphCount(), 1u);
     EXPECT_EQ(stateActs->GetChangeCount(), 0u);
-    mapStateActs->ClearCutsceneFlag();
+    Manager()->GetMapManager()->SetDemoPaused(false);
     StepOnce(0.5f);
     EXPECT_EQ(stateActs->GetGraphManager()->GetGraphCount(), 0u);
 }

@@ -1,22 +1,20 @@
-// Stand-in for: map — area records (hit groups, part groups, group table)
-// What the event script commands switch in a loaded map area: the map hits of each hit group with
-// their brightness, physics and material-slot components, the entities of each part group, the
-// area's light control, and the map manager's group table of the area's slot. Tests fill an area's record
-// and hand it over with SetAreaRecord; the game has none yet, so the commands find nothing. Delete
-// when the map areas land. Main thread only.
+// What the event script commands switch in a built map area: the map hits of each hit group (the
+// collision group word of their part records) with their brightness, physics and material-slot
+// components, the map objects of each part group (their object group), the area's light control,
+// and the group table of the area's slot. An area hands its record over once its last build step
+// is done and takes it back as its teardown begins, before any of its parts goes, so a command
+// never reaches the parts of an area that is going. The commands find the record through the map
+// manager's area of the map index each time they run. Main thread only.
 #pragma once
 
 #include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
-#include "Title/Source/Game/Map/Hit/MapHitBrightnessComponent.h"
-#include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
-#include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
 
 class MapAreaLightCtrl;
 class MapEntity;
+struct MapAreaCtrl;
 
 struct MapGroupTableEntry {
     zk_int32 groupId = 0;
@@ -24,7 +22,15 @@ struct MapGroupTableEntry {
 };
 
 struct MapAreaRecord {
-    // The area's lights, the map hits by hit group id and the entities by part group id (not owned).
+    // Fills the record from the built area's light control, map-hit table and entity table, and
+    // marks it handed over.
+    void Collect(const MapAreaCtrl& area);
+    // Empties the record; no command finds it until the next Collect.
+    void Clear();
+
+    bool handed = false;
+    // The area's lights, the map hits by hit group id and the map objects by part group id (not
+    // owned: the area's parts own them).
     MapAreaLightCtrl* lights = nullptr;
     std::vector<std::pair<zk_int32, MapEntity*>> hitGroups;
     std::vector<std::pair<zk_int32, MapEntity*>> partGroups;
@@ -32,9 +38,9 @@ struct MapAreaRecord {
 };
 
 inline constexpr zk_int32 kMapAreaRecordCount = 42;
-// The record of the map index 0-41 (null outside, or while none is set); not owned.
+// The record the area of the map index 0-41 handed over through the game's map manager; null
+// outside, without a map manager or area there, or while the area holds none.
 MapAreaRecord* GetAreaRecord(zk_int32 mapIndex);
-void SetAreaRecord(zk_int32 mapIndex, MapAreaRecord* record);
 
 // Mode 0 or 1 only; slot 240-255 and value 0-3 only.
 void SetHitGroupBrightness(zk_int32 mapIndex, zk_int32 group, zk_int32 mode);
@@ -51,4 +57,4 @@ void FadeAreaLightOut(MapAreaRecord* record, zk_int32 id, zk_float32 time);
 void SetMapGroupFlag(zk_int32 slot, zk_int32 groupId);
 void ClearMapGroupFlag(zk_int32 slot, zk_int32 groupId);
 
-void RegisterMapAreaEventStandIns();
+void RegisterMapAreaRecordClasses();
