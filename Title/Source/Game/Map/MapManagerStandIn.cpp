@@ -814,12 +814,7 @@ zk_int32 MapManager::GetMaterialId(const GameEntity* entity, zk_int32 materialIn
 }
 
 zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
-    if (!entity) return -1;
-    // An initialised map entity knows its area's block slot.
     const MapEntity* map = MapEntity::CastFrom(entity);
-    if (map != nullptr && map->GetArea() != nullptr) return map->GetBlockSlot();
-    for (const auto& entry : entityAreas) {
-        if (entry.first == entity) return entry.second;
-    }
-    return -1;
+    const MapAreaCtrl* area = map != nullptr ? map->GetArea() : nullptr;
+    return area != nullptr && area->slot >= 0 ? area->slot : -1;
 }

@@ -32,7 +32,6 @@
 #include "Title/Source/Game/Map/Gimmick/MapChameleonManager.h"
 #include "Title/Source/Game/Map/Gimmick/MapChameleonGameWorld.h"
 #include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
-#include "Title/Source/Game/Map/Hit/MapGroundStandIn.h"
 #include "Title/Source/Game/Map/ItemPack/MapItemPack.h"
 #include "Title/Source/Game/Map/ItemPack/MapItemPackStore.h"
 #include "Title/Source/Game/Map/ItemPack/MapObjItemStateList.h"
@@ -461,11 +460,9 @@ public:
     // its collision shape's material table (MapHitMaterialOf; -1 for a negative index or no
     // entity).
     zk_int32 GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const;
-    // Stand-in for: map — ground queries (the area of an entity)
-    // The map area an entity lies in (-1 none): an initialised map entity's block slot; for other
-    // entities the areas tests list.
+    // The slot of the area that built the entity; -1 for an entity no area built (no map entity,
+    // or one not initialised by an area).
     zk_int32 FindAreaOf(const GameEntity* entity) const;
-    std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
     // Stand-in for: map — area control (the areas' map objects, the observer state, the current
     // area and the block origins)
     // The map objects by map and id (tests place them): the one of the id in the map, or null.

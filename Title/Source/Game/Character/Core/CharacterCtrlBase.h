@@ -28,6 +28,7 @@ class ZKReferenceCountObject;
 class ChrFullBodySfxCtrl;
 class ChrCullingGroupCtrl;
 class ModelCtrl;
+class Texture;
 class MdlSkeleton;
 class ModelBonePose;
 struct ChrInterfaceBuffer;
@@ -138,8 +139,8 @@ public:
         return true;
     }
     virtual void StopAnimation() {}
-    // The map group entry the character stands in; 0 until known.
-    virtual zk_int32 GetGroundGroupEntry() const { return 0; }
+    // The light map of the map group the character stands in; null until known.
+    virtual Texture* GetGroundGroupEntry() const { return nullptr; }
     // The model's 64-bit draw-group mask (0 in the base) and the pair that sets it.
     virtual zk_uint64 GetDrawGroups() const { return 0; }
     virtual void SetDrawGroups(zk_uint32 low, zk_uint32 high) {

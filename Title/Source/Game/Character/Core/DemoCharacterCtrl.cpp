@@ -27,6 +27,8 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/Environment/MapCubeEnvLightMapBank.h"
+#include "Title/Source/Game/Map/Environment/MapStandingGroup.h"
 #include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
@@ -229,7 +231,7 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
         m_boneDrivers->Apply(m_modelCtrl->GetModel().GetPose());
     }
     if (m_fullBodySfx) m_fullBodySfx->Update(frame.frameTime);
-    if (m_groundGroupEntry == 0) ResolveGroundGroup();
+    if (m_groundGroupEntry == nullptr) ResolveGroundGroup();
     if (m_assembly) m_assembly->UpdatePose(frame.frameTime);
     if (m_cloth) m_cloth->Simulate(frame.frameTime);
 }
@@ -241,8 +243,7 @@ void DemoCharacterCtrl::ResolveGroundGroup() {
         CharacterCtrlBase* player = characters ? characters->GetPlayer(0) : nullptr;
         const MapEntity* map = player ? MapEntity::CastFrom(player->GetProxyMapEntity()) : nullptr;
         if (map)
-            m_groundGroupEntry =
-                GetChrGroundGroupTables().FindBlockEntry(map->GetBlockSlot(), m_groundGroupKey);
+            m_groundGroupEntry = FindCubeEnvLightMap(map->GetBlockSlot(), m_groundGroupKey);
         return;
     }
     PXWorld* world = game ? game->GetPhysicsWorld() : nullptr;
@@ -264,7 +265,7 @@ void DemoCharacterCtrl::ResolveGroundGroup() {
     // A handle with nothing above its low ten bits names no placed entity.
     if ((handle.GetWord() & ~0x3FFu) == 0) return;
     if (handle.GetKind() != kGameEntityHandleMapEntity && handle.GetKind() != kGameEntityHandleMapHit) return;
-    m_groundGroupEntry = GetChrGroundGroupTables().GetStandingGroupEntry(entity, 0);
+    m_groundGroupEntry = GetStandingGroupEntry(entity);
 }
 
 void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {

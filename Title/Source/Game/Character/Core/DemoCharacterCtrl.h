@@ -95,7 +95,7 @@ public:
     // As PlayAnimation, with an animation found elsewhere than in the character's own container
     // (a cut-scene's; null: looked up by the id in its own). False when nothing plays.
     bool PlayGivenAnimation(MdlSkeletalAnimation* animation, zk_int32 animationId, zk_float32 startTime);
-    zk_int32 GetGroundGroupEntry() const override { return m_groundGroupEntry; }
+    Texture* GetGroundGroupEntry() const override { return m_groundGroupEntry; }
 
     // The name is the text as it stands (never read as a format).
     void SetName(const zk_wchar* text);
@@ -131,7 +131,7 @@ private:
     ChrEquipWeaponCtrl* m_weapons = nullptr;
     ChrAsmCtrl* m_assembly = nullptr;
     DemoChrNaviGraphLocationComponent* m_navigation = nullptr;
-    zk_int32 m_groundGroupEntry = 0;
+    Texture* m_groundGroupEntry = nullptr;
     zk_uint8 m_groundGroupKey = kNoGroundKey;
     zk_uint8 m_navigationStarted = 0;
     std::u16string m_name;

@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Location/MapGeneralWindLocation.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/Environment/MapStandingGroup.h"
 #include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
@@ -169,7 +170,7 @@ void RefreshObject(MapEntity* object, const Matrix44& matrix, bool crossFade) {
     if (owner != nullptr) owner->updateMark |= 0x1;
     ItemDropFollow(object);
     if (crossFade && owner != nullptr && owner->hasModelCtrl)
-        CrossFadeEntityModel(owner, GetChrGroundGroupTables().GetStandingGroupEntry(object, 0));
+        CrossFadeEntityModel(owner, GetStandingGroupEnvironment(object));
 }
 
 Matrix44 ToMatrix(const DummyPolyMatrixQuery& point) {

@@ -79,8 +79,8 @@ void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark) {
         box->DropPack(mark != 0);
 }
 
-void CrossFadeEntityModel(MapEntityDataOwner* owner, zk_int32 groupEntry) {
-    if (owner != nullptr && owner->hasModelCtrl) owner->crossFades.push_back(groupEntry);
+void CrossFadeEntityModel(MapEntityDataOwner* owner, const IblCubeRecord* environment) {
+    if (owner != nullptr && owner->hasModelCtrl) owner->crossFades.push_back(environment);
 }
 
 MapEntityLocationRecord GetEntityLocationRecord(const MapEntity* entity) {

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class MapEntity;
+struct IblCubeRecord;
 class MapObjItemDropComponent;
 class MapObjTreasureBoxComponent;
 class SfxSlotCtrl;
@@ -39,7 +40,7 @@ public:
     zk_uint8 updateMark = 0;
     zk_uint8 partOn = 1;
     bool hasModelCtrl = false;
-    std::vector<zk_int32> crossFades;
+    std::vector<const IblCubeRecord*> crossFades;
     MapEntityHitGroupRecord hitGroup;
     zk_int32 locationNotices = 0;
 };
@@ -67,8 +68,8 @@ void SpawnEntityItemPacks(GameEntity* entity);
 void WithdrawEntityItemPacks(GameEntity* entity, zk_int32 mark);
 // The pack of the item-drop component, else of the treasure-box component, is dropped.
 void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark);
-// The model control cross-fades to the group entry (only with a model control).
-void CrossFadeEntityModel(MapEntityDataOwner* owner, zk_int32 groupEntry);
+// The model control cross-fades to the light map's environment (only with a model control).
+void CrossFadeEntityModel(MapEntityDataOwner* owner, const IblCubeRecord* environment);
 
 MapEntityLocationRecord GetEntityLocationRecord(const MapEntity* entity);
 // Stored unless unchanged; the data owner is told.

@@ -600,8 +600,13 @@ TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
 }
 
 TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacter) {
-    // Area slot 2 holds the placement entity (index 0) and the entity it links to (index 1).
+    // Area slot 2 holds the placement entity (index 0, built by the area) and the entity it links
+    // to (index 1).
+    MapAreaCtrl area;
+    area.slot = 2;
+    area.buildStep = 12;
     MapEntity placed, linked;
+    ASSERT_TRUE(placed.Initialize(&area, MsbPartEntry(), MsbModelEntry()));
     for (MapEntity* entity : {&placed, &linked}) {
         entity->SetPartType(1);
         entity->SetAreaSlot(2);
@@ -609,12 +614,9 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     linked.SetIndex(1);
     MapEntityTable table;
     table.entries = {&placed, &linked};
-    MapAreaCtrl area;
-    area.buildStep = 12;
     area.entityTable = &table;
     MapManager* maps = game->GetMapManager();
     maps->SetAreaCtrl(2, &area);
-    maps->entityAreas.push_back({&placed, 6});
     placed.linkEntity = &linked;
     placed.linkFlag = true;
     linked.passesLinkTest = true;
@@ -626,7 +628,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     EXPECT_EQ(character->GetStatusRecord()->kind, 17);
     EXPECT_EQ(character->GetStatusRecord()->linkedMapEntity, &linked);
     EXPECT_EQ(character->GetStatusRecord()->linkState, 2);
-    EXPECT_EQ(character->GetAttributeRecord()->areaValue, 6);
+    EXPECT_EQ(character->GetAttributeRecord()->areaValue, 2);
 
     // Only with kind mode 0, and only through an entity that passes the test.
     info.kindMode = 1;

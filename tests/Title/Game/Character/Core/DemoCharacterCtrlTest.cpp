@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,13 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/NgpWriter.h"
+#include "Fixtures/MsbWriter.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
+#include "Title/Source/Game/Map/Area/MsbData.h"
+#include "Title/Source/Game/Map/Environment/MapCubeEnvLightMapBank.h"
+#include "Title/Source/Game/Map/Environment/MapStandingGroup.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
@@ -81,7 +90,7 @@ TEST(DemoCharacterBare, BeforeInitialisationTheCharacterAnswersFromItsOwnState) 
     DemoCharacterCtrl character(nullptr, &entry, 3, 9);
     EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
     EXPECT_EQ(character.GetGroundGroupKey(), 255);
-    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    EXPECT_EQ(character.GetGroundGroupEntry(), nullptr);
     EXPECT_EQ(std::u16string(character.GetName()), u"");
     EXPECT_EQ(character.GetScaleFactor(), 100.0f);
     EXPECT_FALSE(character.PlayAnimation(0, 1000, 0.0f));
@@ -501,16 +510,81 @@ public:
     MapEntity* standsOn = nullptr;
 };
 
+// A cube light map that no device backs.
+class LightMap : public Texture {
+public:
+    LightMap() : Texture(kTextureKindCube, nullptr) {}
+};
+
+// An area of the map manager's table whose light-map bank the test hands in (not owned).
+class BankArea : public MapAreaCtrl {
+public:
+    void SetBank(MapCubeEnvLightMapBank* bank) { m_parts[static_cast<zk_int32>(MapAreaPart::CubeEnvLightMapBank)] = bank; }
+    ~BankArea() override { SetBank(nullptr); }
+};
+
+// A light-map bank built from a binder whose entries name the group ids.
+struct LightMapBank {
+    explicit LightMapBank(const std::vector<std::pair<zk_int32, Texture*>>& maps) {
+        for (const auto& entry : maps) {
+            char name[16];
+            std::snprintf(name, sizeof name, "m10_00__%04d", static_cast<int>(entry.first));
+            const std::u16string wide(name, name + std::strlen(name));
+            binder.AddTexture(wide.c_str(), entry.second);
+        }
+        bank.Setup(&binder);
+    }
+    ~LightMapBank() { binder.Clear(); }
+    TextureContainer binder{ZKKR::GetDefaultHeap()};
+    MapCubeEnvLightMapBank bank{ZKKR::GetDefaultHeap()};
+};
+
+// Gives map entities layout parts whose type data holds their standing group: a map piece's first
+// 16-bit value, a collision part's (type 3) 24th.
+class StandingLayouts {
+public:
+    ~StandingLayouts() {
+        for (MapEntity* entity : m_entities) entity->SetLayoutPartRecord(MsbPartEntry());
+    }
+    bool Lay(MapEntity* entity, zk_int16 group) {
+        const bool collision = entity->GetKind() == MapEntity::kKindCollision;
+        ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"p0000B0", collision ? 3 : 0, 0, 0);
+        part.typeData = ZKTest::Bytes(collision ? 0x40 : 0x0C, 0);
+        const zk_uint32 at = (collision ? kCollisionStandingGroupIndex : kPieceStandingGroupIndex) * 2;
+        part.typeData[at] = static_cast<zk_uint8>(group & 0xFF);
+        part.typeData[at + 1] = static_cast<zk_uint8>((group >> 8) & 0xFF);
+        ZKTest::MsbLayoutSpec spec;
+        spec.parts = {part};
+        m_bytes.push_back(std::make_unique<ZKTest::Bytes>(ZKTest::WriteMsb(spec).bytes));
+        m_layouts.push_back(std::make_unique<MsbData>(GetSystemHeapAllocator()));
+        const ZKTest::Bytes& bytes = *m_bytes.back();
+        if (m_layouts.back()->Load(bytes.data(), static_cast<zk_uint32>(bytes.size())) != kMsbLoaded) return false;
+        entity->SetLayoutPartRecord(m_layouts.back()->GetPart(0));
+        m_entities.push_back(entity);
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<ZKTest::Bytes>> m_bytes;
+    std::vector<std::unique_ptr<MsbData>> m_layouts;
+    std::vector<MapEntity*> m_entities;
+};
+
 TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
-    ChrGroundGroupTables& groups = GetChrGroundGroupTables();
-    groups.Clear();
+    LightMap kept, later;
+    LightMapBank without({{3, &kept}});
+    LightMapBank with({{4, &kept}});
+    LightMapBank changed({{4, &later}});
+    BankArea area;
+    maps->SetAreaCtrl(12, &area);
     CharacterResourceEntry entry;
     entry.modelData = Load(WithDummy(5));
     DemoCharacterCtrl character(nullptr, &entry, 1, 1);
     ASSERT_TRUE(character.InitializeWithGroundKey(Placement(), nullptr, 4));
     GameFrameRecord frame;
+    area.SetBank(&with.bank);
     character.UpdateEffects(frame);  // no local player: nothing to look in
-    EXPECT_EQ(groups.blockLookups, 0);
+    EXPECT_EQ(character.GetGroundGroupEntry(), nullptr);
 
     ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
     auto* player =
@@ -522,29 +596,30 @@ TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
     MapEntity ground;
     ground.SetBlockSlot(12);
     player->standsOn = &ground;
+    area.SetBank(&without.bank);
     character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), nullptr) << "the key is missing from the block's bank";
+    area.SetBank(&with.bank);
     character.UpdateEffects(frame);
-    EXPECT_EQ(groups.blockLookups, 2);  // the key is missing: asked every frame
-    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
-    groups.blocks[{12, 4}] = 77;
+    EXPECT_EQ(character.GetGroundGroupEntry(), &kept);
+    area.SetBank(&changed.bank);
     character.UpdateEffects(frame);
-    character.UpdateEffects(frame);
-    EXPECT_EQ(character.GetGroundGroupEntry(), 77);
-    EXPECT_EQ(groups.blockLookups, 3);  // never again once known
+    EXPECT_EQ(character.GetGroundGroupEntry(), &kept) << "never looked up again once known";
     player->standsOn = nullptr;
     RemoveCharacter(player);
-    groups.Clear();
+    maps->SetAreaCtrl(12, nullptr);
 }
 
-// A map entity of a loaded area and fixed spheres of it in the physics world.
+// A map entity of a loaded area and fixed spheres of it in the physics world; the area's bank
+// holds a light map for every entity's standing group.
 class DemoCharacterGround : public DemoCharacter {
 protected:
     void SetUp() override {
         DemoCharacter::SetUp();
         bodies.SetWorld(game->GetPhysicsWorld());
-        GetChrGroundGroupTables().Clear();
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &table;
+        area.SetBank(&bank.bank);
         maps->SetAreaCtrl(0, &area);
         // The area's first entity has a handle with nothing above its low ten bits; the ground is
         // its third.
@@ -561,18 +636,17 @@ protected:
         hit.SetIndex(1);
         hits.entries = {&first, &hit};
         area.mapHitTable = &hits;
-        GetChrGroundGroupTables().standing[&hit] = 55;
         unlisted.SetPartType(1);
         unlisted.SetAreaSlot(0);
         unlisted.SetIndex(5);  // beyond the area's table: no handle
-        GetChrGroundGroupTables().standing[&ground] = 33;
-        GetChrGroundGroupTables().standing[&first] = 11;
-        GetChrGroundGroupTables().standing[&unlisted] = 44;
+        ASSERT_TRUE(layouts.Lay(&hit, 55));
+        ASSERT_TRUE(layouts.Lay(&ground, 33));
+        ASSERT_TRUE(layouts.Lay(&first, 11));
+        ASSERT_TRUE(layouts.Lay(&unlisted, 44));
     }
     void TearDown() override {
         ClearBodies();
         if (maps) maps->SetAreaCtrl(0, nullptr);
-        GetChrGroundGroupTables().Clear();
         DemoCharacter::TearDown();
     }
     void AddBody(MapEntity* entity, const Vector4& centreAndRadius, bool seen = true) {
@@ -580,14 +654,17 @@ protected:
     }
     void ClearBodies() { bodies.Clear(); }
 
-    MapAreaCtrl area;
+    LightMap hitMap, groundMap, firstMap, unlistedMap;
+    LightMapBank bank{{{55, &hitMap}, {33, &groundMap}, {11, &firstMap}, {44, &unlistedMap}}};
+    BankArea area;
     MapEntityTable table;
     MapEntityTable hits;
-    MapEntity hit;
+    MapEntity hit{nullptr, MapEntity::kKindCollision};
     MapEntity first;
     MapEntity second;
     MapEntity ground;
     MapEntity unlisted;
+    StandingLayouts layouts;
     MapBodyTestSupport::MapBodies bodies;
 };
 
@@ -598,24 +675,25 @@ TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePosit
         bool seen;
         MapEntity* entity;
         Vector4 sphere;
-        zk_int32 entry;
+        const Texture* entry;
         const char* what;
     };
     // Dummy polygon 5 lies at (13, 2, 19): the ray runs from y 3.5 to 0.5 there; without it from
     // the position (10, 0, 20) to y -3.
     const Case cases[] = {
-        {true, true, &ground, {13, 2.5f, 19, 0.2f}, 33, "above the dummy, below the raised origin"},
-        {true, false, &ground, {13, 2.5f, 19, 0.2f}, 0, "on a layer the ray's filter does not see"},
-        {true, true, &ground, {13, 0.7f, 19, 0.1f}, 33, "near the ray's end"},
-        {true, true, &ground, {13, 0.2f, 19, 0.2f}, 0, "past the ray's end"},
-        {true, true, &ground, {13, 4.0f, 19, 0.2f}, 0, "above the origin"},
-        {true, true, &ground, {10, 2.5f, 20, 0.2f}, 0, "below the position, not the dummy"},
-        {true, true, &hit, {13, 2.5f, 19, 0.2f}, 55, "a map hit"},
-        {true, true, &unlisted, {13, 2.5f, 19, 0.2f}, 0, "an entity without a handle"},
-        {true, true, &first, {13, 2.5f, 19, 0.2f}, 0, "a handle with only its low ten bits"},
-        {false, true, &ground, {10, -2.0f, 20, 0.2f}, 33, "below the position"},
-        {false, true, &ground, {10, -3.5f, 20, 0.2f}, 0, "past the end below the position"},
-        {false, true, &ground, {13, -1.0f, 19, 0.2f}, 0, "off the position's line"},
+        {true, true, &ground, {13, 2.5f, 19, 0.2f}, &groundMap, "above the dummy, below the raised origin"},
+        {true, false, &ground, {13, 2.5f, 19, 0.2f}, nullptr, "on a layer the ray's filter does not see"},
+        {true, true, &ground, {13, 0.7f, 19, 0.1f}, &groundMap, "near the ray's end"},
+        {true, true, &ground, {13, 0.2f, 19, 0.2f}, nullptr, "past the ray's end"},
+        {true, true, &ground, {13, 4.0f, 19, 0.2f}, nullptr, "above the origin"},
+        {true, true, &ground, {10, 2.5f, 20, 0.2f}, nullptr, "below the position, not the dummy"},
+        {true, true, &hit, {13, 2.5f, 19, 0.2f}, &hitMap, "a map hit"},
+        {true, true, &unlisted, {13, 2.5f, 19, 0.2f}, nullptr, "an entity without a handle"},
+        {true, true, &first, {13, 2.5f, 19, 0.2f}, nullptr, "a handle with only its low ten bits"},
+        {true, true, &second, {13, 2.5f, 19, 0.2f}, nullptr, "an entity that names no standing group"},
+        {false, true, &ground, {10, -2.0f, 20, 0.2f}, &groundMap, "below the position"},
+        {false, true, &ground, {10, -3.5f, 20, 0.2f}, nullptr, "past the end below the position"},
+        {false, true, &ground, {13, -1.0f, 19, 0.2f}, nullptr, "off the position's line"},
     };
     CharacterResourceEntry withDummy;
     withDummy.modelData = Load(WithDummy(5));
@@ -631,33 +709,31 @@ TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePosit
         EXPECT_EQ(character.GetGroundGroupEntry(), c.entry) << c.what;
     }
 
-    // A miss is cast again the next frame; once resolved the ray is not cast again.
+    // A miss is cast again the next frame; once resolved the ray is not cast again, so a floor
+    // that later lies under the character changes nothing.
     ClearBodies();
     DemoCharacterCtrl character(nullptr, &withDummy, 1, 1);
     ASSERT_TRUE(character.Initialize(Placement(), nullptr));
     character.UpdateEffects(frame);
     character.UpdateEffects(frame);
-    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    EXPECT_EQ(character.GetGroundGroupEntry(), nullptr);
     AddBody(&ground, {13, 1.0f, 19, 0.2f});
-    const zk_int32 before = GetChrGroundGroupTables().standingLookups;
     character.UpdateEffects(frame);
-    EXPECT_EQ(character.GetGroundGroupEntry(), 33);
+    EXPECT_EQ(character.GetGroundGroupEntry(), &groundMap);
+    ClearBodies();
+    AddBody(&hit, {13, 1.0f, 19, 0.2f});
     character.UpdateEffects(frame);
-    EXPECT_EQ(GetChrGroundGroupTables().standingLookups, before + 1);
+    EXPECT_EQ(character.GetGroundGroupEntry(), &groundMap);
 }
 
 TEST_F(DemoCharacter, WithNothingBelowTheGroundEntryStaysUnresolved) {
-    ChrGroundGroupTables& groups = GetChrGroundGroupTables();
-    groups.Clear();
     CharacterResourceEntry entry;
     entry.modelData = Load(WithDummy(5));
     DemoCharacterCtrl character(nullptr, &entry, 1, 1);
     ASSERT_TRUE(character.Initialize(Placement(), nullptr));
     GameFrameRecord frame;
     for (int i = 0; i < 3; ++i) character.UpdateEffects(frame);
-    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
-    EXPECT_EQ(groups.standingLookups, 0);
-    EXPECT_EQ(groups.blockLookups, 0);
+    EXPECT_EQ(character.GetGroundGroupEntry(), nullptr);
 }
 
 }  // namespace DemoCharacterCtrlTest

@@ -771,7 +771,6 @@ protected:
         target->SetMapId(0x0A020100);
         target->SetBlockSlot(6);
         Give<MapEntityDataOwner>(target)->hitGroup.words[0] = 42;
-        GetChrGroundGroupTables().standing[object] = 17;
         // The target stands tilted about X and turned about Y at (4, 2, 4).
         Matrix44 yaw, tilt;
         MatrixRotationY(&yaw, 0.5f);
@@ -784,7 +783,6 @@ protected:
         ASSERT_TRUE(bodies.Add(ground, {4.0f, 1.0f, 4.0f, 0.5f}));
     }
     void TearDown() override {
-        GetChrGroundGroupTables().Clear();
         bodies.Clear();
         // The object's body leaves the physics world before the game takes the world down.
         physics->Finalize();
@@ -831,7 +829,8 @@ TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheF
     EXPECT_EQ(owner->hitGroup.words[0], 42u);
     EXPECT_EQ(owner->updateMark & 0x1, 0x1);
     EXPECT_TRUE(BodyFollows());
-    EXPECT_EQ(owner->crossFades, (std::vector<zk_int32>{17}));
+    // The object has no model to cast the standing ray from: it fades to no light map.
+    EXPECT_EQ(owner->crossFades, (std::vector<const IblCubeRecord*>{nullptr}));
 }
 
 TEST_F(PlacementTest, WithoutSnapAndUprightTheDummyPolygonKeepsItsHeightAndOnlyItsYaw) {
@@ -895,7 +894,7 @@ TEST_F(PlacementTest, OntoAGeneratorEntryTheObjectIsHalfTurnedAndTakesTheGroundI
     EXPECT_EQ(mapId, 0x0A020200);
     EXPECT_EQ(object->GetBlockSlot(), 3);
     EXPECT_EQ(owner->hitGroup.words[3], 9u);
-    EXPECT_EQ(owner->crossFades, (std::vector<zk_int32>{17, 17}));
+    EXPECT_EQ(owner->crossFades, (std::vector<const IblCubeRecord*>{nullptr, nullptr}));
     EXPECT_TRUE(BodyFollows());
     // An entry the map does not have moves nothing.
     Run(131639, {I(10), I(1002)});

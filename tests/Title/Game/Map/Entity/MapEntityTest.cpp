@@ -363,6 +363,11 @@ TEST_F(MapEntityInPlayTest, TheItemLevelIsTheGroupValuePlusThePlaythroughAtMostE
     MapManager* maps = game->GetMapManager();
     ASSERT_NE(maps, nullptr);
     EXPECT_EQ(maps->FindAreaOf(&entity), 3);
+    // Only the area that built an entity places it.
+    MapEntity unbuilt(ZKKR::GetDefaultHeap(), MapEntity::kKindObject);
+    unbuilt.SetBlockSlot(3);
+    EXPECT_EQ(maps->FindAreaOf(&unbuilt), -1);
+    EXPECT_EQ(maps->FindAreaOf(nullptr), -1);
     EXPECT_FALSE(entity.IsInAreaGroups());  // no area at the slot
     maps->SetAreaCtrl(3, &area);
     EXPECT_FALSE(entity.IsInAreaGroups());

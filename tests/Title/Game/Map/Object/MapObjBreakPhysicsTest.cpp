@@ -115,11 +115,11 @@ protected:
         modelData = std::make_unique<AppFlverModelData>(nullptr);
         ASSERT_TRUE(modelData->Load(u"o1000", factory.get(), binder.bytes.data(), binder.bytes.size()));
         area = std::make_unique<BreakArea>();
+        area->slot = kArea;
         game->GetMapManager()->SetAreaCtrl(kArea, area.get());
     }
     void TearDown() override {
         if (entity != nullptr) {
-            game->GetMapManager()->entityAreas.clear();
             reaction->Finalize();
             physics->Finalize();
             model->Finalize();
@@ -157,12 +157,11 @@ protected:
         stateAct = new (heap) MapObjStateActTest::ScriptedComponent();
         GameEntityComponent* components[] = {backread, model, physics, reaction, stateAct};
         for (GameEntityComponent* c : components) entity->AddComponent(c);
-        ASSERT_TRUE(entity->Initialize(nullptr, MsbPartEntry(), MsbModelEntry()));
+        ASSERT_TRUE(entity->Initialize(area.get(), MsbPartEntry(), MsbModelEntry()));
         ASSERT_TRUE(entity->SetComponents(components, 5));
         ASSERT_TRUE(model->Initialize());
         ASSERT_TRUE(physics->Initialize());
         ASSERT_TRUE(reaction->Initialize());
-        game->GetMapManager()->entityAreas.push_back({entity.get(), kArea});
         reaction->GetStatus().motionState = MapObjStatus::kMotionBroken;
     }
     void StreamIn() {
