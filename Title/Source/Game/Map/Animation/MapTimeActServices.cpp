@@ -1,8 +1,6 @@
-// Stand-in for: map — map objects (their TimeAct services)
-// The default services: the instance-row and model-fade layers and the sound emitters have not
-// landed, so those answer "nothing there" and do nothing; the object's sound component, the
-// gimmick, the bullet slots, the effect slots, the entity's dummy polygons, the AI manager and the
-// rumble manager are reached directly.
+// The default services reach the object's own components (sound, gimmick, bullet and effect
+// slots, reaction rows, model), the entity's dummy polygons, the AI manager and the rumble
+// manager. Only the TimeAct sound emitters are stood in for (see CreateSoundEmitter).
 #include "Title/Source/Game/Map/Animation/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -11,6 +9,11 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjGimmickComponent.h"
 #include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/Object/MapSoundComponent.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/Model/MapModelComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
+#include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/Map/MapReplaceableService.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -51,6 +54,8 @@ void MapTimeActServices::SetSoundParameter(MapSoundComponent* sound, zk_uint32, 
     if (sound != nullptr) sound->SetSoundValue(value);
 }
 bool MapTimeActServices::IsSoundLayerReady() const { return false; }
+// Stand-in for: map — map objects (their TimeAct sound emitters)
+// The sound slot control makes no emitters yet: no track gets one, and updating none does nothing.
 zk_uint32 MapTimeActServices::CreateSoundEmitter(MapSoundComponent*, zk_uint16, zk_int32, zk_int32, zk_uint8) {
     return 0;
 }
@@ -100,9 +105,35 @@ void MapTimeActServices::DeleteSlotSfx(MapSfxSlotComponent* sfx, zk_int32 slot) 
     if (sfx != nullptr) sfx->GetSlots().DeleteSlotSfx(slot);
 }
 
-const zk_uint8* MapTimeActServices::GetInstanceRow(GameEntity*) { return nullptr; }
-bool MapTimeActServices::GetModelFade(GameEntity*, zk_float32*) { return false; }
-void MapTimeActServices::SetModelFade(GameEntity*, zk_float32) {}
+// The row the entity factory resolved for the object, as its reaction component holds it; a row
+// too short for the two parameter ids the tracks read counts as none.
+const zk_uint8* MapTimeActServices::GetInstanceRow(GameEntity* entity) {
+    const MapObjReactionComponent* reaction = entity != nullptr ? GetMapObjReactionComponent(entity) : nullptr;
+    if (reaction == nullptr) return nullptr;
+    const MapParamRow& row = reaction->GetInstanceRow();
+    return row.Holds(0, kInstanceRowBytes) ? row.data : nullptr;
+}
+
+namespace MapTimeActServicesDefault {
+
+// The entity's model component while it holds a model control; null otherwise.
+MapModelComponent* ModelOf(GameEntity* entity) {
+    MapModelComponent* model = GetMapModelComponent(MapEntity::CastFrom(entity));
+    return model != nullptr && model->GetModel() != nullptr ? model : nullptr;
+}
+
+}  // namespace MapTimeActServicesDefault
+
+// The fade value is the object's own opacity on its model, the one its state actions set too.
+bool MapTimeActServices::GetModelFade(GameEntity* entity, zk_float32* out) {
+    const MapModelComponent* model = MapTimeActServicesDefault::ModelOf(entity);
+    if (model == nullptr || out == nullptr) return false;
+    *out = model->GetOpacity();
+    return true;
+}
+void MapTimeActServices::SetModelFade(GameEntity* entity, zk_float32 value) {
+    if (MapModelComponent* model = MapTimeActServicesDefault::ModelOf(entity)) model->SetOpacity(value);
+}
 bool MapTimeActServices::GetDummyPolyPosition(GameEntity* entity, zk_int32 dummyPoly, Vector4* out) {
     if (entity == nullptr) return false;
     MapTimeActServicesDefault::FirstDummyPoly first;

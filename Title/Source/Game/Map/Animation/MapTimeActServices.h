@@ -1,9 +1,9 @@
 // What the map TimeAct tracks ask of the object they play on: its sound component and sound slots,
 // its gimmick and damage control, its bullets, its model's fade value and dummy polygons, its
 // instance row, the AI noise list and the rumble manager. The tracks keep no knowledge of those
-// layers; they call through the installed services (SetMapTimeActServices),
-// whose default answers "nothing there" for what has not landed and reaches the sound component,
-// the effect slots, the AI manager's noises and the rumble manager directly. Main thread only.
+// layers; they call through the installed services (SetMapTimeActServices), whose default reaches
+// the object's components, the AI manager's noises and the rumble manager directly (it makes no
+// sound emitters yet). Main thread only.
 #pragma once
 
 #include <vector>
@@ -56,10 +56,12 @@ public:
     virtual void DeleteSlotSfx(MapSfxSlotComponent* sfx, zk_int32 slot);
 
     // ---- The object.
-    // The object's instance row (at least 12 bytes: the bullet parameter id at +4, the attack
-    // parameter id at +8); null without one.
+    // The object's instance row (at least kInstanceRowBytes: the bullet parameter id at +4, the
+    // attack parameter id at +8); null without one or for a shorter row.
+    static constexpr zk_size_t kInstanceRowBytes = 12;
     virtual const zk_uint8* GetInstanceRow(GameEntity* entity);
-    // The model control's fade value; false without a model control.
+    // The model control's fade value (the object's opacity on its model, 0..1); false without a
+    // model control.
     virtual bool GetModelFade(GameEntity* entity, zk_float32* out);
     virtual void SetModelFade(GameEntity* entity, zk_float32 value);
     // The world position of the first dummy polygon of the id on the entity's model; false (out

@@ -8,6 +8,7 @@
 
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Map/Object/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Animation/MapTimeActTracks.h"
@@ -48,6 +49,28 @@ TEST_F(MapTimeActServicesInPlayTest, AnAiNoiseEventReachesTheAiManager) {
     info.entered = 0;
     track.OnEvent(info);
     EXPECT_EQ(ai->GetSoundBoard().GetAllEvents(), nullptr);
+}
+
+// The instance row is the one the object's reaction component was built with; a row too short
+// for the two parameter ids the tracks read, or an object without a reaction, has none.
+TEST_F(MapTimeActServicesInPlayTest, TheInstanceRowComesFromTheObjectsReactionComponent) {
+    ASSERT_NE(StartInPlay(), nullptr);
+    SetMapTimeActServices(nullptr);
+    MapTimeActServices* services = GetMapTimeActServices();
+    MapObjReactionTestSupport::Rows rows;
+    MapEntity bare(nullptr, MapEntity::kKindObject);
+    EXPECT_EQ(services->GetInstanceRow(&bare), nullptr);
+    EXPECT_EQ(services->GetInstanceRow(nullptr), nullptr);
+
+    MapEntity object(nullptr, MapEntity::kKindObject);
+    MapObjReactionTestSupport::Attach(object, rows);
+    EXPECT_EQ(services->GetInstanceRow(&object), rows.instance);
+
+    MapEntity shortRow(nullptr, MapEntity::kKindObject);
+    auto* reaction = new (ZKKR::GetDefaultHeap()) MapObjReactionComponent(
+        MapParamRow{rows.instance, MapTimeActServices::kInstanceRowBytes - 1}, rows.Object(), rows.Gd(), rows.Type());
+    shortRow.AddComponent(reaction);
+    EXPECT_EQ(services->GetInstanceRow(&shortRow), nullptr);
 }
 
 }  // namespace MapTimeActServicesTest

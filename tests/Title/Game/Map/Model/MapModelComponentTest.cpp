@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/Object/MapSnapDataRecord.h"
 #include "Title/Source/Game/Map/Model/MapTextureResolutionManager.h"
+#include "Title/Source/Game/Map/Animation/MapTimeActServices.h"
 #include "Title/Source/Game/Map/Animation/MapTimeActTracks.h"
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
@@ -714,6 +715,49 @@ TEST_F(MapModelComponentTest, TheOwnersOpacityAndChannelsReachTheModelAndEveryRe
     ASSERT_NE(model->GetModel(), nullptr);
     EXPECT_FLOAT_EQ(model->GetModel()->GetOwnerOpacity(), 0.75f) << "a new instance starts with them";
     EXPECT_EQ(model->GetModel()->GetChannelAlpha(3), 4);
+}
+
+// The extra track's fade event goes through the default TimeAct services to the object's opacity
+// on its model: nothing while it has no model control, then from the value it had to the target.
+TEST_F(MapModelComponentTest, TheTimeActFadeEventFadesTheObjectsOpacity) {
+    AppFlverModelData* data = Load(ZKTest::MakeRichFlver());
+    ASSERT_NE(data, nullptr);
+    MakeEntity(MapEntity::kKindObject);
+    auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent();
+    entity->AddComponent(extra);
+    SetMapTimeActServices(nullptr);
+    TimeActTrackRecord record{MapTimeActTrackExtra::kTrackType, nullptr, 0, 0, nullptr};
+    MapTimeActTrackExtra track(&record, extra);
+    const zk_int32 fadeOut = 1;
+    TimeActEventInfo info{};
+    info.type = 503002;
+    info.parameters = reinterpret_cast<const zk_uint8*>(&fadeOut);
+    info.parameterBytes = sizeof fadeOut;
+    info.end = 2.0f;
+    info.entered = 1;
+    model->SetOpacity(0.8f);
+    zk_float32 fade = 0.0f;
+    EXPECT_FALSE(GetMapTimeActServices()->GetModelFade(entity.get(), &fade)) << "no model control";
+    info.to = 1.0f;
+    track.OnEvent(info);
+    EXPECT_FLOAT_EQ(model->GetOpacity(), 0.8f);
+
+    backread->models[0] = data;
+    backread->NotifyActivate(0, 1);
+    ASSERT_NE(model->GetModel(), nullptr);
+    info.to = 0.0f;
+    track.OnEvent(info);
+    info.entered = 0;
+    info.to = 1.0f;
+    track.OnEvent(info);
+    EXPECT_FLOAT_EQ(model->GetOpacity(), 0.4f) << "half-way from the saved 0.8 to 0";
+    EXPECT_FLOAT_EQ(model->GetModel()->colour.w, 0.4f);
+    info.to = 3.0f;
+    track.OnEvent(info);
+    EXPECT_FLOAT_EQ(model->GetOpacity(), 0.0f) << "held at the target after the end";
+    ASSERT_TRUE(GetMapTimeActServices()->GetModelFade(entity.get(), &fade));
+    EXPECT_FLOAT_EQ(fade, 0.0f);
+    entity->RemoveComponent(extra, true);
 }
 
 // A map texture that counts its users.
