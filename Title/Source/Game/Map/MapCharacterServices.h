@@ -58,6 +58,11 @@ public:
     virtual bool GetDummyPolyMatrix(CharacterCtrl* character, zk_int32 id, Matrix44* out, bool world) const = 0;
     virtual void CollectDummyPolys(CharacterCtrl* character, zk_int32 id,
                                    ModelDummyPolyCollector* collector) const = 0;
+    // The character's skeleton: the index of the bone of the name (-1 without a pose or such a
+    // bone) and the bone's model-space position in the current pose (w 1; false for an index the
+    // pose does not have).
+    virtual zk_int32 FindBone(const CharacterCtrl* character, const char* name) const = 0;
+    virtual bool GetBoneModelPosition(const CharacterCtrl* character, zk_int32 bone, Vector4* out) const = 0;
 
     // The character's state: hit points above zero, the special modes, the mode byte of its
     // attributes (0 without them), its type, whether an operator drives it and whether that

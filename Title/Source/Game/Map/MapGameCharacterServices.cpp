@@ -4,6 +4,11 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
+
+#include <cstring>
+#include <string>
 
 namespace MapGameCharacterServicesDetail {
 
@@ -56,6 +61,22 @@ public:
     }
     void CollectDummyPolys(CharacterCtrl* character, zk_int32 id, ModelDummyPolyCollector* collector) const override {
         character->CollectDummyPolys(id, collector);
+    }
+    zk_int32 FindBone(const CharacterCtrl* character, const char* name) const override {
+        const ModelBonePose* pose = character != nullptr ? character->GetBonePose() : nullptr;
+        const MdlSkeleton* skeleton = pose != nullptr ? pose->GetSkeleton() : nullptr;
+        if (skeleton == nullptr || name == nullptr) return -1;
+        // Bone names are plain ASCII.
+        const std::u16string wide(name, name + std::strlen(name));
+        return skeleton->FindBoneIndex(wide.c_str());
+    }
+    bool GetBoneModelPosition(const CharacterCtrl* character, zk_int32 bone, Vector4* out) const override {
+        ModelBonePose* pose = character != nullptr ? character->GetBonePose() : nullptr;
+        if (pose == nullptr || out == nullptr || bone < 0 || static_cast<zk_uint32>(bone) >= pose->GetBoneCount())
+            return false;
+        const Vector4& t = pose->GetWorldMatrix(bone).translation;
+        *out = Vector4{t.x, t.y, t.z, 1.0f};
+        return true;
     }
 
     bool IsVitalAboveZero(const CharacterCtrl* character) const override { return character->IsVitalAboveZero(); }

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Hit/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/Hit/MapGround.h"
+#include "Title/Source/Game/Map/Hit/MapHitContactListeners.h"
 #include "Title/Source/Game/Map/Area/MapAreaRecord.h"
 #include "Title/Source/Game/Map/Hit/MapHitBrightnessComponent.h"
 #include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
@@ -115,9 +116,13 @@ GameEntity* ChrProxyMapParts::FindLinkedPart(const GameEntity* hit) const {
 }
 
 bool ChrProxyMapParts::IsIgnoredBy(const GameEntity* entity, const CharacterCtrl* character) const {
-    (void)character;
-    const ChrProxyMapPart* part = Find(entity);
-    return part != nullptr && part->ignoredByCharacters;
+    // Only an enemy wall lets characters through, those its passage test lets pass.
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    const MsbPartEntry* part = map != nullptr && map->GetKind() == MapEntity::kKindCollision
+                                   ? map->GetLayoutPartRecord()
+                                   : nullptr;
+    return part != nullptr && part->GetCollisionKind() == MapHitEnemyWallContactListener::kEnemyWallKind &&
+           CanPassCollision(character, map);
 }
 
 bool ChrProxyMapParts::IsMovingSupport(const GameEntity* entity) const {
@@ -236,12 +241,12 @@ void ChrMapActionServices::RestoreAfterAction(CharacterCtrl*) {}
 
 void ChrMapActionServices::ClearWeaponHoldRequests(CharacterCtrl*) {}
 
-zk_int32 ChrMapActionServices::FindBone(const CharacterCtrl*, const char*) const {
-    return -1;
+zk_int32 ChrMapActionServices::FindBone(const CharacterCtrl* character, const char* name) const {
+    return GetMapCharacterServices().FindBone(character, name);
 }
 
-bool ChrMapActionServices::GetBoneModelPosition(const CharacterCtrl*, zk_int32, Vector4*) const {
-    return false;
+bool ChrMapActionServices::GetBoneModelPosition(const CharacterCtrl* character, zk_int32 bone, Vector4* out) const {
+    return GetMapCharacterServices().GetBoneModelPosition(character, bone, out);
 }
 
 void ChrMapActionServices::NotifyRope(CharacterCtrl*, const GameEntityHandle&, zk_int32, zk_int32) {}

@@ -1,25 +1,19 @@
 // Stand-in for: map — map objects
 // What the wind reactor helpers, the world's core, the bullets and the characters read of the map
-// layer beyond its entities (MapEntity.h): the map components (the
-// state-act link components). Delete
-// each when the map-object components land.
+// layer beyond its entities (MapEntity.h). Answered from the built map: the rope and event-action
+// controls' map-object questions (from the object's rope, gimmick and state-act components), the
+// character's bones (through the map's character services), and of the part data the physical
+// proxy reads the parameter types, map ids, collision materials and enemy walls. Still stood in
+// for, until the character's equipment, its network data and the map's part records land:
+//   - the weapon stow and restore of both hands and the network notices of rope and event-action
+//     changes do nothing (GetChrMapActionServices; SetChrMapActionServices installs a test's
+//     fake and null restores the default; ChrMapActionServicesFake answers from public fields
+//     and keeps what it was handed);
+//   - the event actions' acceptance tests of torches and gimmicks other than doors accept;
+//   - the proxy's linked parts, moving supports and the materials of parts other than collision
+//     parts come from the entries tests set (ChrProxyMapParts::Set).
 //
-// Recording stand-ins for the map objects as the characters use them, until the map-object and
-// event layers land:
-//   - what the rope and event-action controls ask (GetChrMapActionServices; SetChrMapActionServices
-//     installs a test's fake and null restores the default): the default answers the map-object
-//     operations from the object's rope, gimmick and state-act components, and "none" and "no" for
-//     the weapon stow and restore of both hands, the skeleton queries and the network notices of
-//     rope and event-action changes; ChrMapActionServicesFake answers from public fields and keeps
-//     what it was handed;
-//   - what the event actions ask of a map object's torch and gimmick components (the answers
-//     tests set, and what they were told);
-//   - what the ladder control asks of the ladder object beyond its gimmick (its parameter word and
-//     the floor material under it) and the gimmick's event acceptance tests;
-//   - the map layer's part and hit data the physical proxy reads (parameter types, map and
-//     material ids, linked parts, moving supports).
-//
-// Delete each when the real one lands. Main thread only.
+// Main thread only.
 
 #pragma once
 
@@ -77,8 +71,6 @@ struct ChrProxyMapPart {
     zk_int16 materialId = -1;
     // The part the hit's linked id names in the entity's map (null: none).
     GameEntity* linkedPart = nullptr;
-    // A parameter-type-30 hit that the characters are set to ignore.
-    bool ignoredByCharacters = false;
     // A moving support: its point for any sub-part, and whether it moved this frame.
     bool movingSupport = false;
     Vector4 supportPoint{0.0f, 0.0f, 0.0f, 1.0f};
@@ -103,6 +95,7 @@ public:
     // entity the map layer does not know.
     zk_int16 GetMaterialId(const GameEntity* entity, zk_int32 partIndex) const;
     GameEntity* FindLinkedPart(const GameEntity* hit) const;
+    // An enemy wall (a collision part of kind 30) that the character may pass.
     bool IsIgnoredBy(const GameEntity* entity, const CharacterCtrl* character) const;
     bool IsMovingSupport(const GameEntity* entity) const;
     // The support's current point of the sub-part; false (out untouched) when it is no support.

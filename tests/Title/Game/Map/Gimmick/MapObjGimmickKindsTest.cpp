@@ -11,6 +11,10 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/MapObjGimmickTestSupport.h"
+#include "Fixtures/ScriptedAnimation.h"
+#include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -302,6 +306,48 @@ TEST_F(ChrMapActionServicesDefaultTest, TheDefaultAnswersComeFromTheObjectsCompo
     services->ReactGimmick(handle, &character);
     services->ReactGimmick(handle, nullptr);
     EXPECT_FALSE(object.stateAct->IsFixedSpeed());
+}
+
+// A character whose pose has a hand at (0, 1, 0) and a weapon 0.25 beside it.
+class BonedCharacter : public CharacterCtrl {
+public:
+    BonedCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1), pose(ZKKR::GetDefaultHeap()) {
+        skeleton = MakeTestSkeleton({u"R_Hand", u"R_Weapon"}, {-1, 0});
+        std::vector<BoneTransform> local(2, BoneTransform::Identity());
+        local[0].translation = {0.0f, 1.0f, 0.0f, 1.0f};
+        local[1].translation = {0.25f, 0.0f, 0.0f, 1.0f};
+        if (skeleton != nullptr) posed = pose.Init(skeleton, local.data());
+    }
+    ~BonedCharacter() override {
+        pose.Release();
+        if (skeleton != nullptr) skeleton->Unref();
+    }
+    ModelBonePose* GetBonePose() const override { return posed ? const_cast<ModelBonePose*>(&pose) : nullptr; }
+    MdlSkeleton* skeleton = nullptr;
+    ModelBonePose pose;
+    bool posed = false;
+};
+
+// The default services find the character's bones in its skeleton and read them from its pose.
+TEST_F(ChrMapActionServicesDefaultTest, TheBonesComeFromTheCharactersSkeletonAndPose) {
+    SetChrMapActionServices(nullptr);
+    ChrMapActionServices* services = GetChrMapActionServices();
+    BonedCharacter character;
+    ASSERT_TRUE(character.posed);
+    const zk_int32 hand = services->FindBone(&character, "R_Hand");
+    const zk_int32 weapon = services->FindBone(&character, "R_Weapon");
+    EXPECT_EQ(hand, 0);
+    EXPECT_EQ(weapon, 1);
+    EXPECT_EQ(services->FindBone(&character, "L_Weapon"), -1);
+    Vector4 at{};
+    ASSERT_TRUE(services->GetBoneModelPosition(&character, weapon, &at));
+    EXPECT_FLOAT_EQ(at.x, 0.25f);
+    EXPECT_FLOAT_EQ(at.y, 1.0f) << "model space: the hand's height carries over";
+    EXPECT_FALSE(services->GetBoneModelPosition(&character, 2, &at));
+    EXPECT_FALSE(services->GetBoneModelPosition(&character, -1, &at));
+    StatusCharacter unposed;
+    EXPECT_EQ(services->FindBone(&unposed, "R_Hand"), -1);
+    EXPECT_FALSE(services->GetBoneModelPosition(&unposed, 0, &at));
 }
 
 }  // namespace MapObjGimmickKindsTest

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Hit/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
@@ -34,6 +35,29 @@ TEST(ChrProxyMapParts, ACollisionPartAnswersItsKindAndAMapEntityItsMapId) {
     EXPECT_EQ(parts.GetParamType(&piece), -1);
     EXPECT_EQ(parts.GetParamType(nullptr), -1);
     EXPECT_EQ(parts.GetMapId(nullptr), 0);
+}
+
+bool RefusesEveryone(const CharacterCtrl*, zk_int8, zk_int8) { return false; }
+
+// Only an enemy wall is ever ignored, and only by the characters its passage test lets through.
+TEST(ChrProxyMapParts, AnEnemyWallIsIgnoredByTheCharactersThatMayPassIt) {
+    const ZKTest::MapHitRecord wallRecord(30);
+    const ZKTest::MapHitRecord floorRecord(1);
+    MapEntity wall(nullptr, MapEntity::kKindCollision);
+    MapEntity floor(nullptr, MapEntity::kKindCollision);
+    MapEntity piece(nullptr, MapEntity::kKindMapPiece);
+    wall.SetLayoutPartRecord(wallRecord.Part());
+    floor.SetLayoutPartRecord(floorRecord.Part());
+    piece.SetLayoutPartRecord(wallRecord.Part());
+    const ChrProxyMapParts& parts = GetChrProxyMapParts();
+    EXPECT_TRUE(parts.IsIgnoredBy(&wall, nullptr));
+    EXPECT_FALSE(parts.IsIgnoredBy(&floor, nullptr));
+    EXPECT_FALSE(parts.IsIgnoredBy(&piece, nullptr)) << "not a collision part";
+    EXPECT_FALSE(parts.IsIgnoredBy(nullptr, nullptr));
+    SetChrEnemyWallTest(&RefusesEveryone);
+    EXPECT_FALSE(parts.IsIgnoredBy(&wall, nullptr));
+    SetChrEnemyWallTest(nullptr);
+    for (MapEntity* each : {&wall, &floor, &piece}) each->SetLayoutPartRecord(MsbPartEntry());
 }
 
 TEST(ChrProxyMapParts, ACollisionsSlotMaterialIdsAnswerTheSlotsCurrentMaterial) {
