@@ -139,7 +139,8 @@ public:
         return true;
     }
     virtual void StopAnimation() {}
-    // The light map of the map group the character stands in; null until known.
+    // The light map of the map group the character stands in (its area's bank owns it); null
+    // until known.
     virtual Texture* GetGroundGroupEntry() const { return nullptr; }
     // The model's 64-bit draw-group mask (0 in the base) and the pair that sets it.
     virtual zk_uint64 GetDrawGroups() const { return 0; }

@@ -131,6 +131,8 @@ private:
     ChrEquipWeaponCtrl* m_weapons = nullptr;
     ChrAsmCtrl* m_assembly = nullptr;
     DemoChrNaviGraphLocationComponent* m_navigation = nullptr;
+    // The light map of the ground's standing group: the area's light-map bank owns it, so it is
+    // only good while that area stays loaded.
     Texture* m_groundGroupEntry = nullptr;
     zk_uint8 m_groundGroupKey = kNoGroundKey;
     zk_uint8 m_navigationStarted = 0;
