@@ -1,6 +1,7 @@
 // The default services reach the object's own components (sound, gimmick, bullet and effect
 // slots, reaction rows, model), the entity's dummy polygons, the AI manager and the rumble
-// manager. Only the TimeAct sound emitters are stood in for (see CreateSoundEmitter).
+// manager. Only the TimeAct sound emitters and the ready switch are stood in for (see
+// IsSoundLayerReady).
 #include "Title/Source/Game/Map/Animation/MapTimeActServices.h"
 
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -53,9 +54,10 @@ void MapTimeActServices::StopSound(MapSoundComponent* sound, zk_uint32 handle) {
 void MapTimeActServices::SetSoundParameter(MapSoundComponent* sound, zk_uint32, zk_float32 value) {
     if (sound != nullptr) sound->SetSoundValue(value);
 }
-bool MapTimeActServices::IsSoundLayerReady() const { return false; }
-// Stand-in for: map — map objects (their TimeAct sound emitters)
+// Stand-in for: map — map objects (their TimeAct sound emitters and the sound layer's ready switch)
 // The sound slot control makes no emitters yet: no track gets one, and updating none does nothing.
+// Nothing raises the sound layer's ready switch, so a ramp's last step keeps its interpolated value.
+bool MapTimeActServices::IsSoundLayerReady() const { return false; }
 zk_uint32 MapTimeActServices::CreateSoundEmitter(MapSoundComponent*, zk_uint16, zk_int32, zk_int32, zk_uint8) {
     return 0;
 }
