@@ -1,7 +1,9 @@
 // The convex-versus-mesh agent. Per pair and step it does what the library's convex-concave agent
-// does (the same manifold, bounds and per-triangle test, in the same order), with one difference:
-// before a triangle goes to the per-triangle test, a cheap bound decides whether the shape can
-// reach it. What the per-triangle test finds is kept only within a distance (the "reach"): in a
+// does (the same manifold, bounds and per-triangle test, in the same order), with two differences:
+// the library callback's early out, which measures against the bare triangle and so loses the
+// points of a shape within the triangles' margin, is left out; and before a triangle goes to the
+// per-triangle test, a cheap bound (which counts the margin) decides whether the shape can reach
+// it. What the per-triangle test finds is kept only within a distance (the "reach"): in a
 // step, the manifold's breaking distance (the library's manifold result drops deeper points); in
 // a query, its closest-point distance (every query callback of the kit's world drops points
 // beyond the distance it asked for). A triangle provably farther than the reach, plus a safety
@@ -25,6 +27,7 @@
 #include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <atomic>
@@ -423,9 +426,25 @@ public:
     enum class Bound : uint8_t { None, Segment, Box };
     static constexpr uint32_t kNoAnswer = ~0u;
 
+    // What the per-triangle test of one pair and step works with; it lives on the agent's stack for
+    // the step (the library callback keeps its own copies private, and the agent has no room for
+    // more than a pointer to these).
+    struct Pass {
+        const btCollisionObjectWrapper* convexWrap;
+        const btCollisionObjectWrapper* meshWrap;
+        btManifoldResult* result;
+        btDispatcher* dispatcher;
+        const btDispatcherInfo* dispatchInfo;
+        btScalar triangleMargin;
+    };
+
     // The bound for this step: the convex shape's placement in the mesh's space and its reach.
-    void prepare(const btCollisionObjectWrapper* convexWrap, const btCollisionObjectWrapper* meshWrap, btScalar triangleMargin,
-                 const btManifoldResult& result) {
+    void prepare(const Pass& pass) {
+        m_pass = &pass;
+        const btCollisionObjectWrapper* convexWrap = pass.convexWrap;
+        const btCollisionObjectWrapper* meshWrap = pass.meshWrap;
+        const btScalar triangleMargin = pass.triangleMargin;
+        const btManifoldResult& result = *pass.result;
         m_bound = Bound::None;
         m_passedOver = 0;
         m_handedOn = 0;
@@ -514,18 +533,19 @@ public:
             slot.closestDistance = m_replay->closestDistance;
         }
         if (slot.record == nullptr && slot.replay == nullptr) {
-            btConvexTriangleCallback::processTriangle(triangle, partId, triangleIndex);
+            testTriangle(triangle, partId, triangleIndex);
             return;
         }
         const double largest = std::max({LargestCoordinate(triangle[0]), LargestCoordinate(triangle[1]), LargestCoordinate(triangle[2])});
         slot.allowance = Allowance(m_answerSize + largest);
         AnswerSlot* outer = t_answerSlot;
         t_answerSlot = &slot;
-        btConvexTriangleCallback::processTriangle(triangle, partId, triangleIndex);
+        testTriangle(triangle, partId, triangleIndex);
         t_answerSlot = outer;
     }
 
     void finish() {
+        m_pass = nullptr;
         if (m_passedOver != 0) g_passedOver.fetch_add(m_passedOver, std::memory_order_relaxed);
         if (m_handedOn != 0) g_handedOn.fetch_add(m_handedOn, std::memory_order_relaxed);
     }
@@ -555,6 +575,41 @@ public:
     }
 
 private:
+    // The library's per-triangle test as its triangle callback runs it (the same bounds test, the
+    // same triangle shape with the mesh's margin, the same algorithm and result bookkeeping),
+    // without the callback's early out: that one measures the shape's distance from the bare
+    // triangle's plane against the breaking distance and so drops the points of a shape that lies
+    // within the margin of the triangle, where it touches it. The reach test in front already
+    // passes over what lies beyond reach, margin included.
+    void testTriangle(btVector3* triangle, int partId, int triangleIndex) {
+        const Pass& pass = *m_pass;
+        if (!TestTriangleAgainstAabb2(triangle, getAabbMin(), getAabbMax())) return;
+        if (!pass.convexWrap->getCollisionShape()->isConvex()) return;
+        btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+        shape.setMargin(pass.triangleMargin);
+        btCollisionObjectWrapper triangleWrap(pass.meshWrap, &shape, pass.meshWrap->getCollisionObject(),
+                                              pass.meshWrap->getWorldTransform(), partId, triangleIndex);
+        btManifoldResult* result = pass.result;
+        btCollisionAlgorithm* algorithm =
+            result->m_closestPointDistanceThreshold > 0
+                ? pass.dispatcher->findAlgorithm(pass.convexWrap, &triangleWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS)
+                : pass.dispatcher->findAlgorithm(pass.convexWrap, &triangleWrap, m_manifoldPtr, BT_CONTACT_POINT_ALGORITHMS);
+        const bool meshFirst = result->getBody0Internal() == pass.meshWrap->getCollisionObject();
+        const btCollisionObjectWrapper* kept = meshFirst ? result->getBody0Wrap() : result->getBody1Wrap();
+        if (meshFirst) {
+            result->setBody0Wrap(&triangleWrap);
+            result->setShapeIdentifiersA(partId, triangleIndex);
+        } else {
+            result->setBody1Wrap(&triangleWrap);
+            result->setShapeIdentifiersB(partId, triangleIndex);
+        }
+        algorithm->processCollision(pass.convexWrap, &triangleWrap, *pass.dispatchInfo, result);
+        if (meshFirst) result->setBody0Wrap(kept);
+        else result->setBody1Wrap(kept);
+        algorithm->~btCollisionAlgorithm();
+        pass.dispatcher->freeCollisionAlgorithm(algorithm);
+    }
+
     // The query's answer for this triangle: a step meets the triangles in the query's order, fewer
     // of them (its reach is shorter), so the search goes on from the last one found.
     const TriangleAnswer* findAnswer(const btVector3* triangle, int partId, int triangleIndex) {
@@ -583,6 +638,8 @@ private:
         return SegmentTriangleDistance(m_a, m_b, t0, t1, t2) > m_limit;
     }
 
+    // The pass of the step under way (between prepare and the end of the agent's processCollision).
+    const Pass* m_pass = nullptr;
     // A segment's ends, or a box's centre and half extents.
     V m_a{}, m_b{};
     double m_radius = 0.0;
@@ -797,7 +854,8 @@ public:
         resultOut->setPersistentManifold(m_callback.m_manifoldPtr);
         m_callback.setTimeStepAndCounters(triangleMargin, dispatchInfo, convexWrap, meshWrap, resultOut);
         m_callback.m_manifoldPtr->setBodies(convexWrap->getCollisionObject(), meshWrap->getCollisionObject());
-        m_callback.prepare(convexWrap, meshWrap, triangleMargin, *resultOut);
+        const ReachTriangleCallback::Pass pass{convexWrap, meshWrap, resultOut, m_dispatcher, &dispatchInfo, triangleMargin};
+        m_callback.prepare(pass);
         // A query keeps its answers for the next step; a step takes those of a query at its pose.
         MeshAnswers* record = nullptr;
         const MeshAnswers* replay = nullptr;

@@ -199,9 +199,10 @@ struct hkpTriangleMeshShape::Bullet {
     ~Bullet() { delete shape; }
 };
 
-hkpTriangleMeshShape::hkpTriangleMeshShape(hkpShapeType type, int32_t numBitsForSubpartIndex)
+hkpTriangleMeshShape::hkpTriangleMeshShape(hkpShapeType type, int32_t numBitsForSubpartIndex, float radius)
     : hkpShapeCollection(type),
-      m_numBitsForSubpartIndex(numBitsForSubpartIndex < 1 ? 1 : (numBitsForSubpartIndex > 31 ? 31 : numBitsForSubpartIndex)) {
+      m_numBitsForSubpartIndex(numBitsForSubpartIndex < 1 ? 1 : (numBitsForSubpartIndex > 31 ? 31 : numBitsForSubpartIndex)),
+      m_radius(std::isfinite(radius) && radius > 0.0f ? radius : 0.0f) {
     hkMemorySystemInstallLibraryHooks();
 }
 
@@ -278,6 +279,9 @@ btCollisionShape* hkpTriangleMeshShape::getBulletShape() const {
         for (const TrianglesSubpart& part : m_subparts)
             fitsPacked = fitsPacked && part.m_numTriangles <= (int32_t(1) << (31 - MAX_NUM_PARTS_IN_BITS));
         m_bulletMesh->shape = new btBvhTriangleMeshShape(&m_bulletMesh->array, fitsPacked, true);
+        // The library thickens each triangle by its mesh's margin in contacts and casts (as it
+        // does a box's core), never in rays.
+        m_bulletMesh->shape->setMargin(m_radius);
     }
     m_bulletMesh->shape->setUserPointer(const_cast<hkpTriangleMeshShape*>(this));
     return m_bulletMesh->shape;

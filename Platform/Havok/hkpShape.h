@@ -1,7 +1,8 @@
 // The kit's collision shapes. Each shape owns the rigid-body library's shape that stands for it:
 // spheres, capsules between two points (two spheres' hull, so sweeps treat it as convex), boxes
 // with a 0.05 convex radius, cylinders, and triangle meshes in subparts under a bounding-volume
-// tree. A mesh shape key is subpart << (32 - bits) | triangle.
+// tree, whose triangles carry the same 0.05 radius: a body rests on a mesh of a box where it rests
+// on the box. Rays meet the bare triangles. A mesh shape key is subpart << (32 - bits) | triangle.
 #pragma once
 
 #include <cstddef>
@@ -141,9 +142,9 @@ protected:
     using hkpShape::hkpShape;
 };
 
-// Triangles in subparts over caller or stored vertex and index arrays. Shape key =
-// subpart << (32 - bits) | triangle. Adding a subpart after the library shape was built rebuilds it
-// on next use.
+// Triangles in subparts over caller or stored vertex and index arrays, each thickened by the convex
+// radius for contacts and casts. Shape key = subpart << (32 - bits) | triangle. Adding a subpart
+// after the library shape was built rebuilds it on next use.
 class hkpTriangleMeshShape : public hkpShapeCollection {
 public:
     enum IndexStridingType : int32_t { INDICES_INT16 = 0, INDICES_INT32 = 1 };
@@ -171,11 +172,13 @@ public:
     hkpShapeKey makeShapeKey(int32_t subpart, int32_t triangle) const;
     uint32_t getCollisionFilterInfo(hkpShapeKey key) const override;
     btCollisionShape* getBulletShape() const override;
+    float getRadius() const { return m_radius; }
 
 protected:
-    hkpTriangleMeshShape(hkpShapeType type, int32_t numBitsForSubpartIndex);
+    hkpTriangleMeshShape(hkpShapeType type, int32_t numBitsForSubpartIndex, float radius);
     std::vector<TrianglesSubpart> m_subparts;
     int32_t m_numBitsForSubpartIndex;
+    float m_radius;
 
 private:
     struct Bullet;
@@ -184,15 +187,15 @@ private:
 
 class hkpExtendedMeshShape : public hkpTriangleMeshShape {
 public:
-    explicit hkpExtendedMeshShape(int32_t numBitsForSubpartIndex = 11)
-        : hkpTriangleMeshShape(hkcdShapeType::EXTENDED_MESH, numBitsForSubpartIndex) {}
+    explicit hkpExtendedMeshShape(int32_t numBitsForSubpartIndex = 11, float radius = hkConvexShapeDefaultRadius)
+        : hkpTriangleMeshShape(hkcdShapeType::EXTENDED_MESH, numBitsForSubpartIndex, radius) {}
 };
 
 // Keeps its own copies of the subparts' vertices and indices.
 class hkpStorageExtendedMeshShape : public hkpExtendedMeshShape {
 public:
-    explicit hkpStorageExtendedMeshShape(int32_t numBitsForSubpartIndex = 11)
-        : hkpExtendedMeshShape(numBitsForSubpartIndex) {}
+    explicit hkpStorageExtendedMeshShape(int32_t numBitsForSubpartIndex = 11, float radius = hkConvexShapeDefaultRadius)
+        : hkpExtendedMeshShape(numBitsForSubpartIndex, radius) {}
     bool addTrianglesSubpart(const TrianglesSubpart& part) override;
 
 private:
@@ -202,13 +205,14 @@ private:
 
 class hkpMeshShape : public hkpTriangleMeshShape {
 public:
-    explicit hkpMeshShape(int32_t numBitsForSubpartIndex = 11)
-        : hkpTriangleMeshShape(hkcdShapeType::TRIANGLE_COLLECTION, numBitsForSubpartIndex) {}
+    explicit hkpMeshShape(int32_t numBitsForSubpartIndex = 11, float radius = hkConvexShapeDefaultRadius)
+        : hkpTriangleMeshShape(hkcdShapeType::TRIANGLE_COLLECTION, numBitsForSubpartIndex, radius) {}
 };
 
 class hkpStorageMeshShape : public hkpMeshShape {
 public:
-    explicit hkpStorageMeshShape(int32_t numBitsForSubpartIndex = 11) : hkpMeshShape(numBitsForSubpartIndex) {}
+    explicit hkpStorageMeshShape(int32_t numBitsForSubpartIndex = 11, float radius = hkConvexShapeDefaultRadius)
+        : hkpMeshShape(numBitsForSubpartIndex, radius) {}
     bool addTrianglesSubpart(const TrianglesSubpart& part) override;
 
 private:

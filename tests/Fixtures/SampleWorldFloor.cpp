@@ -91,7 +91,8 @@ zk_float32 SampleFloorHeight(zk_float32 x, zk_float32 z) {
 Bytes SampleFloorMaterialPackfile(const SampleFloorBox& box) {
     // The box as a closed mesh of twelve triangles, one subpart whose parameter names the box's
     // material, under a tree, so that the physics world reports a shape key wherever a body or a
-    // ray touches it and the key's material can be read.
+    // ray touches it and the key's material can be read. The triangles lie on the box's faces;
+    // bodies meet them through the mesh's convex radius, as they would meet a box shape.
     MeshPackfile mesh;
     MeshPackfileSubpart part;
     for (zk_uint32 i = 0; i < 8; ++i)
@@ -126,16 +127,7 @@ Bytes SampleFloorMaterialPackfile(const SampleFloorBox& box) {
     return WriteMeshPackfile(mesh);
 }
 
-Bytes SampleFloorShapeFile(const SampleFloorBox& box) {
-    PackfileBuilder builder;
-    PackfileRigidBody body;
-    body.name = "floor";
-    body.shape = builder.AddBox(box.halfExtents[0], box.halfExtents[1], box.halfExtents[2]);
-    body.motion = 5;
-    body.mass = 0.0f;
-    builder.AddPhysicsData({builder.AddPhysicsSystem("floor", {builder.AddRigidBody(body)})});
-    return WriteDcx(builder.Write()).bytes;
-}
+Bytes SampleFloorShapeFile(const SampleFloorBox& box) { return WriteDcx(SampleFloorMaterialPackfile(box)).bytes; }
 
 std::vector<std::pair<std::string, Bytes>> SampleFloorShapeEntries(const std::string& mapName,
                                                                    bool lowDetail) {

@@ -1,5 +1,6 @@
 // The sample area's floor: fixed boxes, each a collision part of its own with its own collision
-// model and shape files (the collision loader binds one rigid body per shape file): a flat ground
+// model and shape files (the collision loader binds one rigid body per shape file), each shape a
+// closed triangle mesh of its box that names the box's ground material: a flat ground
 // of 40 m x 40 m with its top at y = 0, a step of 0.3 m on it, a ramp rising 2 m over 8 m along +z
 // and the raised platform it leads to (top at y = 2), and the top platform behind the ladder, level
 // with the ladder's top (y = 3), which a climb steps off onto. Each shape body sits at its part's origin;
@@ -72,12 +73,10 @@ std::vector<SampleFloorBox> SampleFloorBoxes();
 // raised pieces, and 0 outside the ground too.
 zk_float32 SampleFloorHeight(zk_float32 x, zk_float32 z);
 
-// A box's shape file: one fixed rigid body of its box shape at the origin, compressed as the shape
-// archives hold them.
+// A box's shape file: its material packfile, compressed as the shape archives hold them.
 Bytes SampleFloorShapeFile(const SampleFloorBox& box);
 // A shape packfile (uncompressed) of one fixed rigid body at the origin whose shape is the box as
-// a closed triangle mesh naming the box's material at its one subpart. The sample floor does not
-// use it yet: the player's body moves differently over the mesh than over the boxes.
+// a closed triangle mesh naming the box's material at its one subpart.
 Bytes SampleFloorMaterialPackfile(const SampleFloorBox& box);
 // The shape archive entries of every box for the map: "<map>\\l<model from its second letter>.hkx.dcx"
 // (low detail) or "<map>\\<model>.hkx.dcx" (high detail), as the collision loaders name them.

@@ -263,6 +263,10 @@ done
 [ "$(report playerOnFloor)" = 1 ] || fail "the player's proxy stands on no ground ($(report playerOnFloor))"
 [ "$(report playerLocationCommitted)" = 1 ] \
   || fail "the player location checker holds no location ($(report playerLocationCommitted))"
+# The floor's shapes are meshes whose material tables name the ground's material (1) and the top
+# platform's (2): the proxy's floor part there answers the top platform's.
+[ "$(report playerFloorMaterial)" = 2 ] \
+  || fail "the player's floor answers material $(report playerFloorMaterial), not the top platform's (2)"
 python3 -c 'import json, sys
 x, y, z = (float(v) for v in json.loads(sys.argv[1]))
 sys.exit(0 if abs(x) < 0.5 and 31 < z < 35 and 2.95 < y < 3.2 else 1)' "$(report playerPosition)" \
@@ -371,6 +375,8 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
   || fail "the continued run's player stands on no ground ($(report_of "$work/continue.json" playerOnFloor))"
 [ "$(report_of "$work/continue.json" playerLocationCommitted)" = 1 ] \
   || fail "the continued run's location checker holds no location ($(report_of "$work/continue.json" playerLocationCommitted))"
+[ "$(report_of "$work/continue.json" playerFloorMaterial)" = 2 ] \
+  || fail "the continued run's floor answers material $(report_of "$work/continue.json" playerFloorMaterial), not the top platform's (2)"
 copy_save=$(ls "$work/title-copy-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/null | head -1)
 [ -n "$copy_save" ] || fail "the second run wrote no save file"
 head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"

@@ -6,6 +6,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -390,6 +391,63 @@ TEST(hkBodyKit, ContactsCarryMeshShapeKeysForBodiesThatAskForThem) {
             EXPECT_NE(*k, HK_INVALID_SHAPE_KEY);
             EXPECT_EQ(mesh->getSubPartIndex(*k), 0);
             EXPECT_EQ(mesh->getTriangleIndex(*k), 1);  // (-2, 2) lies on the triangle 0, 3, 2
+        }
+    }
+}
+
+TEST(hkBodyKit, MeshTrianglesTouchLikeABoxThroughTheirConvexRadiusButRaysMeetTheBareTriangles) {
+    // A quad at y = 0 and a box whose core tops out at y = 0, both with the default radius 0.05:
+    // a capsule whose bottom is `gap` above y = 0 touches either at gap - 0.05, so within the
+    // radius it has a point (the case that lost its points over a mesh) and beyond the breaking
+    // distance past the radius none. A ray straight down meets the box at its radius, the mesh at
+    // the bare triangle.
+    static const float vertices[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+    static const int32_t indices[] = {0, 2, 1, 0, 3, 2};
+    struct Case {
+        float gap;
+        bool touches;
+    };
+    const Case cases[] = {{0.01f, true}, {0.045f, true}, {0.06f, true}, {0.2f, false}};
+    for (bool mesh : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mesh ? "mesh" : "box") + " gap " + std::to_string(c.gap));
+            Recorder r;
+            World w;
+            if (mesh) {
+                hkpStorageExtendedMeshShape* shape = new hkpStorageExtendedMeshShape();
+                EXPECT_EQ(shape->getRadius(), hkConvexShapeDefaultRadius);
+                hkpTriangleMeshShape::TrianglesSubpart part;
+                part.m_vertexBase = vertices;
+                part.m_vertexStriding = 12;
+                part.m_numVertices = 4;
+                part.m_indexBase = indices;
+                part.m_numTriangles = 2;
+                ASSERT_TRUE(shape->addTrianglesSubpart(part));
+                w.Add(new hkpMoppBvTreeShape(shape), {0, 0, 0, 0}, hkpMotion::MOTION_FIXED);
+                shape->removeReference();
+            } else {
+                w.Add(new hkpBoxShape({5, 0.5f, 5, 0}), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+            }
+            hkpRigidBody* capsule = w.Add(new hkpCapsuleShape({0, 0.5f, 0, 0}, {0, 1.2f, 0, 0}, 0.5f), {0.3f, c.gap, 0.1f, 0},
+                                          hkpMotion::MOTION_KEYFRAMED,
+                                          hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_KEYFRAMED_REPORTING, 0);
+            r.disable = true;
+            capsule->addContactListener(&r);
+            w.world->stepDeltaTime(1.0f / 60.0f);
+            ASSERT_EQ(!r.contacts.empty(), c.touches);
+            if (c.touches) {
+                float nearest = 1e9f;
+                for (const hkContactPoint& p : r.contacts) nearest = std::min(nearest, p.getDistance());
+                EXPECT_NEAR(nearest, c.gap - hkConvexShapeDefaultRadius, 2e-3f);
+                EXPECT_NEAR(std::fabs(r.contacts[0].m_separatingNormal.y), 1.0f, 1e-3f);
+            }
+            hkpWorldRayCastInput ray;
+            ray.m_from = {-2, 3, 2, 0};
+            ray.m_to = {-2, -3, 2, 0};
+            hkpWorldRayCastOutput hit;
+            w.world->castRay(ray, hit);
+            ASSERT_TRUE(hit.hasHit());
+            EXPECT_NEAR(3.0f - 6.0f * hit.m_hitFraction, mesh ? 0.0f : hkConvexShapeDefaultRadius, 1e-3f);
         }
     }
 }
