@@ -83,10 +83,8 @@ public:
     const MapSfxSlotCtrl& GetSlots() const { return m_slots; }
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
 
-    // Bit 0 in task slot 8; bit 1 the slots' effects are on. Each effect of the slots, shown (1)
-    // or hidden (0).
+    // Bit 0 in task slot 8; bit 1 the slots' effects are on.
     zk_uint32 flags = kFlagEffectsActive;
-    std::vector<zk_uint8> slotEffectsShown;
 
 private:
     void JoinTaskSlot(bool join);
