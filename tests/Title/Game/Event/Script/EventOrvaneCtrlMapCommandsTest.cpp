@@ -814,6 +814,8 @@ protected:
 
 TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheFullRotationHalfTurned) {
     const Matrix44 m = target->GetMatrix();
+    zk_int32 changes = 0;
+    object->SetChangeCallback([](MapEntity*, void* data) { ++*static_cast<zk_int32*>(data); }, &changes);
     Run(131640, {I(10), I(20), I(-1)});
     const Matrix44& placed = object->GetMatrix();
     // Half a turn about its own up axis: up kept, the other two axes reversed.
@@ -827,8 +829,13 @@ TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheF
     EXPECT_EQ(mapId, 0x0A020100);
     EXPECT_EQ(object->GetBlockSlot(), 6);
     EXPECT_EQ(object->GetDrawMask().words[0], 42u);
+    EXPECT_EQ(changes, 2) << "the location record and the draw groups each tell the entity once";
     EXPECT_NE(owner->GetFlags() & MapModelComponent::kFlagPushMatrix, 0u);
     EXPECT_TRUE(BodyFollows());
+    // Placed there again, nothing changes.
+    Run(131640, {I(10), I(20), I(-1)});
+    EXPECT_EQ(changes, 2);
+    object->SetChangeCallback(nullptr, nullptr);
 }
 
 TEST_F(PlacementTest, WithoutSnapAndUprightTheDummyPolygonKeepsItsHeightAndOnlyItsYaw) {
