@@ -453,10 +453,7 @@ bool DemoManager::StateUnload() {
                 if (entry.kind != DemoRequirement::kMapObject) continue;
                 ZKTX::ZKWString name;
                 name.format(u"o%02d_%04d_%04d", entry.value / 10000, entry.value % 10000, entry.extra);
-                if (MapManager::NamedObject* object = map->FindObjectByName(SceneBlockId(m_sceneNumber), name.c_str())) {
-                    object->shown = true;
-                    ++object->displaySwitches;
-                }
+                map->ShowMapObject(map->FindMapObjectByName(SceneBlockId(m_sceneNumber), name.c_str()), true);
             }
         }
     }

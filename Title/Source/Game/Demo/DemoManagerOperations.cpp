@@ -220,7 +220,8 @@ void DemoManager::EnterMapOverrides() {
     if (map == nullptr) return;
     zk_uint32 mask[4];
     MakeDrawGroupMask(row.drawGroup, row.drawGroup2, mask);
-    const zk_uint32* current = map->GetDrawGroupMask();
+    zk_uint32 current[4];
+    map->GetDrawGroupMask(current);
     if (current[0] != mask[0] || current[1] != mask[1] || current[2] != mask[2] || current[3] != mask[3]) {
         map->SwitchDrawGroups(m_mapId, mask);
         m_drawGroupsChanged = 1;

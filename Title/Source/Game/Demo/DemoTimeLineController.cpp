@@ -135,17 +135,16 @@ bool DemoTimeLineController::ShowObject(zk_int32 sceneNumber, zk_int32 objectNum
     if (map == nullptr) return false;
     const zk_int32 block = DemoManager::SceneBlockId(sceneNumber);
     ZKTX::ZKWString name;
-    MapManager::NamedObject* object = nullptr;
+    MapEntity* object = nullptr;
     if (objectNumber <= 9999) {
         name.format(u"o%04d_%04d", objectNumber, static_cast<zk_int32>(subNumber));
-        object = map->FindObjectByName(block, name.c_str());
+        object = map->FindMapObjectByName(block, name.c_str());
     }
     if (object == nullptr) {
         name.format(u"o%02d_%04d_%04d", objectNumber / 10000, objectNumber % 10000, static_cast<zk_int32>(subNumber));
-        object = map->FindObjectByName(block, name.c_str());
+        object = map->FindMapObjectByName(block, name.c_str());
     }
     if (object == nullptr) return false;
-    object->shown = show;
-    ++object->displaySwitches;
+    map->ShowMapObject(object, show);
     return true;
 }

@@ -387,9 +387,8 @@ bool DemoTimeLineSkeleton::TakeMapObject(const zk_wchar* name, const zk_wchar* a
                                          zk_float32 frame) {
     GameWorld* game = GetGameWorld();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
-    MapManager::NamedObject* object =
-        map != nullptr ? map->FindObjectByName(DemoManager::SceneBlockId(m_context->sceneNumber), name) : nullptr;
-    MapEntity* entity = object != nullptr ? object->entity : nullptr;
+    MapEntity* entity =
+        map != nullptr ? map->FindMapObjectByName(DemoManager::SceneBlockId(m_context->sceneNumber), name) : nullptr;
     AppFlverModelCtrl* model = entity != nullptr ? entity->GetModel() : nullptr;
     MapDemoComponent* demo = FindMapDemoComponent(entity);
     if (model == nullptr || demo == nullptr) return false;
@@ -405,7 +404,7 @@ bool DemoTimeLineSkeleton::TakeMapObject(const zk_wchar* name, const zk_wchar* a
     entity->SetMatrix(ToWorld(m_context->mapId, matrix));
     m_savedMotionBlur = model->motionBlur;
     model->motionBlur = 0;
-    if (MapSfxSlotComponent* effects = FindMapSfxSlotComponent(entity)) effects->SwitchOn();
+    if (MapSfxSlotComponent* effects = FindMapSfxSlotComponent(entity)) effects->SetEffectsActive(true);
     m_mapObject.Assign(entity);
     return true;
 }

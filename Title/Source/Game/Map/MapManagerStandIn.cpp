@@ -1,5 +1,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
+#include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
+#include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
+#include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 
 #include <cmath>
@@ -457,15 +460,15 @@ void MapManager::UpdateSubSystems(zk_float32 frame) {
     m_itemPackGuide.Update(m_itemPacks);
 }
 
+zk_int32 MapManager::GetCurrentMapId() const { return MapManagerStandIn::MapIdOf(GetObserverEntity()); }
+
 void MapManager::SwitchFilterSetNow(zk_int32 setId) {
-    filterSetSwitches.push_back(setId);
     if (m_filters == nullptr) return;
     m_filters->SetLocked(true);
     m_filters->ApplyFilterSet(0.0f, setId, true);
 }
 
 void MapManager::SetMapLightEnabled(zk_int32 lightId, bool on) {
-    lightSwitches.push_back({-1, lightId, on});
     for (zk_int32 j = 0; m_world != nullptr && j < m_world->GetSlotCount(); ++j) {
         const MapAreaCtrlOwner* area = m_world->GetArea(j);
         auto* lights = area != nullptr ? dynamic_cast<MapAreaLightCtrl*>(area->GetPart(MapAreaPart::LightCtrl)) : nullptr;
@@ -473,20 +476,27 @@ void MapManager::SetMapLightEnabled(zk_int32 lightId, bool on) {
     }
 }
 
-void MapManager::SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]) {
-    MapGroupMask groups;
-    for (int i = 0; i < 4; ++i) {
-        savedDrawGroupMask[i] = drawGroupMask[i];
-        drawGroupMask[i] = mask[i];
-        groups.words[i] = mask[i];
-    }
-    ++drawGroupSwitches;
-    SetGroupOverride(mapId, groups);
+void MapManager::GetDrawGroupMask(zk_uint32 (&out)[4]) const {
+    const MapGroupMask mask =
+        m_world != nullptr && m_world->GetForcedArea() != -1 ? m_world->GetForcedVisible() : MapGroupMask::All();
+    for (int i = 0; i < 4; ++i) out[i] = mask.words[i];
 }
 
-void MapManager::RestoreDrawGroups() {
-    for (int i = 0; i < 4; ++i) drawGroupMask[i] = savedDrawGroupMask[i];
-    ClearGroupOverride();
+void MapManager::ShowMapObject(MapEntity* entity, bool show) const {
+    if (entity == nullptr) return;
+    MapObjExtraComponent* extra = entity->FindComponent<MapObjExtraComponent>();
+    const PrefabOwnerComponent* prefab = extra == nullptr ? entity->FindComponent<PrefabOwnerComponent>() : nullptr;
+    MapEntity* owner = prefab != nullptr ? prefab->GetOwner(0) : nullptr;
+    if (owner != nullptr) extra = owner->FindComponent<MapObjExtraComponent>();
+    if (extra != nullptr) extra->SetEnable(2, show);
+    MapSfxSlotComponent* effects = entity->FindComponent<MapSfxSlotComponent>();
+    if (effects != nullptr && effects->AreEffectsActive() != show) effects->SetEffectsActive(show);
+}
+
+void MapManager::SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]) {
+    MapGroupMask groups;
+    for (int i = 0; i < 4; ++i) groups.words[i] = mask[i];
+    SetGroupOverride(mapId, groups);
 }
 
 void MapManager::SetGroupOverride(zk_int32 mapId, const MapGroupMask& mask) {
@@ -502,7 +512,6 @@ void MapManager::ClearGroupOverride() {
 }
 
 void MapManager::RestoreFilterSet() {
-    filterSetSwitches.push_back(-1);
     if (m_filters == nullptr) return;
     m_filters->SetAllBlendTimes(0.0f);
     m_filters->SetLocked(false);

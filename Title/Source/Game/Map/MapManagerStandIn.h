@@ -497,62 +497,43 @@ public:
     // areas answers the blocks tests place.
     zk_int32 GetBlockIndex(zk_int32 mapId) const;
     const Vector4* GetBlockWorldOrigin(zk_int32 blockIndex) const;
-    // Stand-in for: map — cut-scene switches (what a cut-scene asks of the map)
-    // ---- What a cut-scene switches on the map (tests read what was asked).
-    // The map of the entity the map manager observes (the local player's); -1 while none.
-    zk_int32 currentMapId = -1;
-    zk_int32 GetCurrentMapId() const { return currentMapId; }
+    // ---- What a cut-scene asks of the map.
+    // The map of the entity the map manager observes (the collision part under the local
+    // player); -1 while there is none.
+    zk_int32 GetCurrentMapId() const;
     // The map system's pause flag: the state-act manager's cut-scene flag, so the game manager
     // leaves the state-act graphs alone while a cut-scene holds the world (nothing without the
     // state-act manager).
     void SetDemoPaused(bool on);
     bool IsDemoPaused() const;
-    // The filter set switched to at once (-1: the map's own set back); the filter manager holds
-    // area switches back until the map's own set returns.
-    std::vector<zk_int32> filterSetSwitches;
+    // The filter manager switches to the filter set at once and holds area switches back until
+    // the map's own set is restored (nothing without the filter manager).
     void SwitchFilterSetNow(zk_int32 setId);
     void RestoreFilterSet();
-    // Block groups of a map block and map lights switched off (false) or on again (true).
-    struct DemoSwitch {
-        zk_int32 mapId = -1;
-        zk_int32 id = 0;
-        bool on = false;
-    };
-    std::vector<DemoSwitch> blockGroupSwitches;
-    std::vector<DemoSwitch> lightSwitches;
+    // A map block's block groups: no block of the layout names groups of its own, so a switch
+    // reaches nothing.
     void SetBlockGroupEnabled(zk_int32 mapId, zk_int32 groupId, bool on) {
-        blockGroupSwitches.push_back({mapId, groupId, on});
+        (void)mapId;
+        (void)groupId;
+        (void)on;
     }
     // Every light of the id in the built areas' light controls goes off or on at once.
     void SetMapLightEnabled(zk_int32 lightId, bool on);
-    // The 128-bit draw-group mask of the map, switched for a cut-scene and restored after it.
-    zk_uint32 drawGroupMask[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    zk_uint32 savedDrawGroupMask[4] = {0, 0, 0, 0};
-    zk_int32 drawGroupSwitches = 0;
-    const zk_uint32* GetDrawGroupMask() const { return drawGroupMask; }
+    // The draw-group mask the map shows now: the forced area's mask while a cut-scene forces one,
+    // else every group.
+    void GetDrawGroupMask(zk_uint32 (&out)[4]) const;
     // The world shows the map's area with the mask (the group override below) until restored.
     void SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]);
-    void RestoreDrawGroups();
+    void RestoreDrawGroups() { ClearGroupOverride(); }
     // The world gives the area of the map id (by its world-list index; none when the list lacks
     // it) the mask as both its forced masks instead of the floor's, until cleared; either purges
     // unused resources until the areas settle again.
     void SetGroupOverride(zk_int32 mapId, const MapGroupMask& mask);
     void ClearGroupOverride();
-    // Map objects by name within a map block (tests place them) and their display switch 2 as the
-    // cut-scene sets it.
-    struct NamedObject {
-        zk_int32 blockId = 0;
-        std::u16string name;
-        MapEntity* entity = nullptr;
-        bool shown = true;
-        zk_int32 displaySwitches = 0;
-    };
-    std::vector<NamedObject> namedObjects;
-    NamedObject* FindObjectByName(zk_int32 blockId, const zk_wchar* name) {
-        for (NamedObject& object : namedObjects)
-            if (object.blockId == blockId && object.name == name) return &object;
-        return nullptr;
-    }
+    // A map object a cut-scene shows or hides (shown again when the scene unloads): display
+    // switch 2 of its extra component (its prefab owner's when it has none of its own), then its
+    // effect slots when their shown state differs. Nothing for null.
+    void ShowMapObject(MapEntity* entity, bool show) const;
     void SetBlockWorldOrigin(zk_int32 mapId, const Vector4& origin) {
         const zk_int32 index = GetBlockIndex(mapId);
         if (index >= 0) {

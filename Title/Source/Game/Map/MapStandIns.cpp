@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
 #include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
@@ -50,7 +50,6 @@ void RegisterMapComponentStandIns() {
     ZKRF::LinkBaseClass<MapSfxSlotComponent, MapEntityComponent>();
     ZKRF::NameClass<MapDemoComponent>(ZKRF_NAMES("MapDemoComponent"));
     ZKRF::LinkBaseClass<MapDemoComponent, MapEntityComponent>();
-    RegisterMapObjEventStandIns();
     RegisterMapAreaRecordClasses();
 }
 

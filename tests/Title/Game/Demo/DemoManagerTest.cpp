@@ -8,6 +8,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/DemoSceneFixture.h"
+#include "Title/Game/Demo/DemoSceneMap.h"
+#include "Title/Game/Map/Environment/MapLightDataFake.h"
 #include "Fixtures/GameInPlay.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -24,7 +26,12 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Input/AppPadState.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
+#include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
+#include "Title/Source/Game/Map/Environment/MapFilterManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
@@ -57,7 +64,10 @@ protected:
         RegisterTitleDemoModule();
         game = ZKTest::StartGameInPlay(&clock, memory);
         ASSERT_NE(game, nullptr);
-        game->GetMapManager()->currentMapId = kMapId;
+        lightData.Add(ZKTest::MapLightDataFake::Record());
+        sceneMap.providers.lightData = &lightData;
+        sceneMap.providers.scene = &sceneLights;
+        ASSERT_TRUE(sceneMap.Enter(game->GetMapManager()));
         resources = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
         demo = std::make_unique<ScriptedDemoManager>(ZKKR::GetDefaultHeap(), resources.get());
         ASSERT_TRUE(demo->Initialize());
@@ -66,6 +76,7 @@ protected:
         NetSetSessionManager(nullptr);
         demo.reset();
         resources.reset();
+        sceneMap.Leave();
         // After the resources: the cut-scene's bank resources live on the sound heap.
         sound.reset();
         NetSetSessionManager(nullptr);
@@ -117,8 +128,22 @@ protected:
     std::unique_ptr<AppResourceManager> resources;
     std::unique_ptr<ScriptedDemoManager> demo;
     std::unique_ptr<SoundManagerTestSupport::RunningSoundManager> sound;
+    static bool IsFilterLocked(const MapManager* map) {
+        return map->GetFilterManager() != nullptr && map->GetFilterManager()->GetTables().IsLocked();
+    }
+    static zk_uint32 DrawGroupWord(const MapManager* map, int i) {
+        zk_uint32 mask[4];
+        map->GetDrawGroupMask(mask);
+        return mask[i];
+    }
+
     Bytes paramBytes;
     Bytes binder;
+    // The scene block's built area has one light of no event (on from the start), which every
+    // cut-scene switches off.
+    GXLightManager sceneLights{ZKKR::GetDefaultHeap()};
+    ZKTest::MapLightDataFake lightData;
+    ZKTest::DemoSceneMap sceneMap;
 };
 
 TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack) {
@@ -132,6 +157,11 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     NetSetSessionManager(&session);
     ASSERT_TRUE(demo->Initialize());  // registers with the new session
     MapManager* map = game->GetMapManager();
+    ASSERT_NE(map->GetFilterManager(), nullptr);
+    ASSERT_NE(sceneMap.GetLights(), nullptr);
+    ASSERT_EQ(sceneMap.GetLights()->GetLightCount(), 1);
+    MapLightCtrl* light = sceneMap.GetLights()->GetFirstLight();
+    ASSERT_FLOAT_EQ(light->GetLevel(), 1.0f);
     sound = std::make_unique<SoundManagerTestSupport::RunningSoundManager>();
     ASSERT_TRUE(sound->manager.IsRunning());
 
@@ -174,16 +204,13 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_TRUE(game->GetBulletManager()->IsSuspended());
     EXPECT_TRUE(game->GetBulletEmitterManager()->IsSuspended());
     EXPECT_TRUE(game->GetAttackHitManager()->IsSuspended());
-    // Bit 0 and group 5; 200 sets nothing.
-    EXPECT_EQ(map->drawGroupMask[0], 0x21u);
-    EXPECT_EQ(map->drawGroupMask[1] | map->drawGroupMask[2] | map->drawGroupMask[3], 0u);
-    ASSERT_EQ(map->filterSetSwitches.size(), 1u);
-    EXPECT_EQ(map->filterSetSwitches[0], 3);
-    ASSERT_EQ(map->lightSwitches.size(), 2u);
-    EXPECT_EQ(map->lightSwitches[0].id, DemoManager::kEveryDemoId);
-    EXPECT_EQ(map->lightSwitches[1].id, (10 * 100 + 10) * 10000 + 7);
-    ASSERT_EQ(map->blockGroupSwitches.size(), 2u);
-    EXPECT_EQ(map->blockGroupSwitches[1].id, 12);
+    // Bit 0 and group 5; 200 sets nothing. The world forces the scene's area to show them.
+    EXPECT_EQ(map->GetWorld()->GetForcedArea(), 0);
+    EXPECT_EQ(DrawGroupWord(map, 0), 0x21u);
+    EXPECT_EQ(DrawGroupWord(map, 1) | DrawGroupWord(map, 2) | DrawGroupWord(map, 3), 0u);
+    EXPECT_TRUE(IsFilterLocked(map)) << "area filter switches wait for the scene's set to end";
+    EXPECT_FLOAT_EQ(light->GetLevel(), 0.0f) << "the lights of no event go off with every scene";
+    EXPECT_EQ(light->GetSceneLight()->enabled, 0);
 
     FeedScene();
     Step();
@@ -204,7 +231,8 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     ASSERT_TRUE(StepUntil(DemoState::End, 20));
     EXPECT_TRUE(demo->IsPlaying());
     EXPECT_FALSE(demo->IsOperationHeld(5));
-    EXPECT_EQ(map->drawGroupMask[0], 0xFFFFFFFFu);  // restored by LeaveDemo
+    EXPECT_EQ(DrawGroupWord(map, 0), 0xFFFFFFFFu);  // restored by LeaveDemo
+    EXPECT_EQ(map->GetWorld()->GetForcedArea(), -1);
     Step();
     EXPECT_FALSE(demo->IsPlaying());
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
@@ -217,7 +245,9 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_FALSE(game->GetBulletManager()->IsSuspended());
     EXPECT_FALSE(game->GetBulletEmitterManager()->IsSuspended());
     EXPECT_FALSE(game->GetAttackHitManager()->IsSuspended());
-    EXPECT_EQ(map->filterSetSwitches.back(), -1);
+    EXPECT_FALSE(IsFilterLocked(map));
+    EXPECT_FLOAT_EQ(light->GetLevel(), 1.0f);
+    EXPECT_EQ(light->GetSceneLight()->enabled, 1);
     EXPECT_EQ(session.cutSceneCounter, 0);
     EXPECT_FLOAT_EQ(game->GetFade()->target, 0.0f);
     EXPECT_EQ(demo->GetSceneNumber(), 0);
@@ -233,7 +263,7 @@ TEST_F(DemoManagerTest, AFailedSceneEndsWithoutPlayingAndLiftsEveryOperation) {
     demo->RequestDemo(kScene, false, true);
     ASSERT_TRUE(StepUntil(DemoState::WaitScene));
     EXPECT_TRUE(demo->IsOperationHeld(5));
-    EXPECT_EQ(game->GetMapManager()->drawGroupMask[1], 1u << 8);
+    EXPECT_EQ(DrawGroupWord(game->GetMapManager(), 1), 1u << 8);
     Bytes junk = {1, 2, 3};
     ZKTest::FeedResource(demo->GetSceneResource()->GetObject(), junk);
     Step();
@@ -241,7 +271,7 @@ TEST_F(DemoManagerTest, AFailedSceneEndsWithoutPlayingAndLiftsEveryOperation) {
     Step();
     EXPECT_EQ(demo->GetState(), DemoState::Idle);
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
-    EXPECT_EQ(game->GetMapManager()->drawGroupMask[1], 0xFFFFFFFFu);
+    EXPECT_EQ(DrawGroupWord(game->GetMapManager(), 1), 0xFFFFFFFFu);
     EXPECT_FALSE(demo->AreDrawGroupsChanged());
     // fadeInAtEnd false: the screen stays black for the requester to fade in.
     EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
@@ -311,10 +341,11 @@ TEST_F(DemoManagerTest, ASceneWithoutARowLeavesTheMapAlone) {
     const MapManager* map = game->GetMapManager();
     EXPECT_TRUE(demo->IsOperationHeld(3));
     EXPECT_TRUE(demo->IsOperationHeld(5));
-    EXPECT_TRUE(map->filterSetSwitches.empty());
-    EXPECT_TRUE(map->lightSwitches.empty());
-    EXPECT_TRUE(map->blockGroupSwitches.empty());
-    EXPECT_EQ(map->drawGroupSwitches, 0);
+    EXPECT_FALSE(IsFilterLocked(map));
+    EXPECT_EQ(map->GetWorld()->GetForcedArea(), -1);
+    EXPECT_EQ(DrawGroupWord(map, 0), 0xFFFFFFFFu);
+    ASSERT_NE(sceneMap.GetLights(), nullptr);
+    EXPECT_FLOAT_EQ(sceneMap.GetLights()->GetFirstLight()->GetLevel(), 1.0f);
     // Without a row the timeline still loads, at the plain view scale.
     FeedScene();
     Step();

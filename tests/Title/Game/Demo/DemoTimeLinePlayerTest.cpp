@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/GameInPlay.h"
+#include "Title/Game/Demo/DemoSceneMap.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
@@ -47,6 +48,7 @@ protected:
         resources.reset();
         // After the resources: a bank resource's block lives on its heap.
         sound.reset();
+        sceneMap.Leave();
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -58,13 +60,6 @@ protected:
         ZKTest::FeedResource(scene->GetObject(), binder);
         return player->Load(scene.get(), extra.get(), nullptr, nullptr, kBlock, 1, 0, divisor);
     }
-    MapManager::NamedObject& PlaceObject(const char16_t* name) {
-        MapManager::NamedObject object;
-        object.blockId = kBlock;
-        object.name = name;
-        game->GetMapManager()->namedObjects.push_back(object);
-        return game->GetMapManager()->namedObjects.back();
-    }
 
     ZKKR::ZKManualClock clock;
     AppMemoryManager memory;
@@ -75,6 +70,7 @@ protected:
     std::unique_ptr<DemoTimeLinePlayer> player;
     std::unique_ptr<SoundManagerTestSupport::RunningSoundManager> sound;
     Bytes binder;
+    ZKTest::DemoSceneMap sceneMap;
 };
 
 TEST_F(DemoPlayerTest, TheFrameAdvancesAtTheSequenceRateAndStopsAtTheLastCutsEnd) {
@@ -221,34 +217,33 @@ TEST_F(DemoPlayerTest, RequirementsNameCharactersObjectsAndStreamSounds) {
 }
 
 TEST_F(DemoPlayerTest, HoldsAreCountedAndObjectsAreFoundByTheirShortThenLongName) {
-    MapManager::NamedObject& object = PlaceObject(u"o00_1234_0005");
+    // 1234 has an object of the long name only, 4321 one of each name.
+    ASSERT_TRUE(sceneMap.Enter(game->GetMapManager(), {u"o00_1234_0005", u"o4321_0005", u"o00_4321_0005"}));
     DemoTimeLineController controller(ZKKR::GetDefaultHeap());
     controller.Initialize(kScene);
     controller.Hold(1234, 5);
     controller.Hold(1234, 5);
-    EXPECT_FALSE(game->GetMapManager()->namedObjects.back().shown);
+    EXPECT_FALSE(sceneMap.IsShown(0));
     controller.Release(1234, 5);
-    EXPECT_FALSE(game->GetMapManager()->namedObjects.back().shown);
+    EXPECT_FALSE(sceneMap.IsShown(0));
     EXPECT_EQ(controller.GetHoldCount(1234, 5), 1);
     controller.Release(1234, 5);
-    EXPECT_TRUE(game->GetMapManager()->namedObjects.back().shown);
+    EXPECT_TRUE(sceneMap.IsShown(0));
     EXPECT_EQ(controller.GetHoldCount(1234, 5), 0);
-    (void)object;
     // The short name wins when it exists.
-    PlaceObject(u"o1234_0005");
-    controller.Hold(1234, 5);
-    EXPECT_FALSE(game->GetMapManager()->namedObjects.back().shown);
-    EXPECT_TRUE(game->GetMapManager()->namedObjects.front().shown);
+    controller.Hold(4321, 5);
+    EXPECT_FALSE(sceneMap.IsShown(1));
+    EXPECT_TRUE(sceneMap.IsShown(2));
     // A byte count stays at its top instead of wrapping to "not held".
-    for (int i = 0; i < 300; ++i) controller.Hold(1234, 5);
-    EXPECT_EQ(controller.GetHoldCount(1234, 5), 255);
-    controller.Release(1234, 5);
-    EXPECT_FALSE(game->GetMapManager()->namedObjects.back().shown);
+    for (int i = 0; i < 300; ++i) controller.Hold(4321, 5);
+    EXPECT_EQ(controller.GetHoldCount(4321, 5), 255);
+    controller.Release(4321, 5);
+    EXPECT_FALSE(sceneMap.IsShown(1));
     // Clear frees every record and shows what is still held, also by the records made up front.
     for (zk_int32 n = 1; n <= 5; ++n) controller.Hold(n, 0);
     controller.Clear();
     EXPECT_EQ(controller.GetHolds(), nullptr);
-    EXPECT_TRUE(game->GetMapManager()->namedObjects.back().shown);
+    EXPECT_TRUE(sceneMap.IsShown(1));
 }
 
 TEST(DemoTimeLineController, InitializeMakesFourHoldRecordsThatAreReused) {

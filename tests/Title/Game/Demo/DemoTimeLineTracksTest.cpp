@@ -18,6 +18,8 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
+#include "Title/Game/Demo/DemoSceneMap.h"
+#include "Title/Source/Game/Demo/DemoEntityUtil.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
@@ -211,6 +213,7 @@ protected:
         ASSERT_NE(game, nullptr);
     }
     void TearDown() override {
+        sceneMap.Leave();
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -219,6 +222,7 @@ protected:
     ZKKR::ZKManualClock clock;
     AppMemoryManager memory;
     GameManagerImp* game = nullptr;
+    ZKTest::DemoSceneMap sceneMap;
 };
 
 TEST_F(DemoTrackGameTest, TheCameraTrackHoldsACutSceneRequestAndSendsItsFrame) {
@@ -257,12 +261,9 @@ TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
                 Resource("object", 4, 10, object), Resource("focus", 5, 16)},
                {Clip(0, 0, 45), Clip(1, 0, 45), Clip(2, 0, 30), Clip(3, 0, 30), Clip(4, 0, 20), focus});
     MapManager* map = game->GetMapManager();
-    MapManager::NamedObject named;
-    named.blockId = (10 << 24) | (10 << 16);
-    named.name = u"o1234_0005";
-    map->namedObjects.push_back(named);
+    ASSERT_TRUE(sceneMap.Enter(map, {u"o1234_0005"}));
     cut.controller.Hold(1234, 5);  // the scene's object table hides it
-    ASSERT_FALSE(map->namedObjects.back().shown);
+    ASSERT_FALSE(sceneMap.IsShown(0));
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 0.0f);
     // A 45-frame clip toward black: 1.5 s; the 8-byte fade payload does nothing.
@@ -273,12 +274,12 @@ TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
     EXPECT_EQ(map->environmentRequests[1].name, u"Bloom");
     EXPECT_EQ(map->environmentRequests[1].id, 7);
     EXPECT_FLOAT_EQ(map->environmentRequests[1].time, 1.0f);
-    EXPECT_TRUE(map->namedObjects.back().shown);
+    EXPECT_TRUE(sceneMap.IsShown(0));
     EXPECT_EQ(cut.controller.GetFocus().current, 0);
     cut.list.UpdateAll(cut.evaluator, 5.0f);
     EXPECT_FLOAT_EQ(cut.controller.GetFocus().blend, 0.5f);
     cut.list.UpdateAll(cut.evaluator, 25.0f);
-    EXPECT_FALSE(map->namedObjects.back().shown);  // hidden again at the clip's end
+    EXPECT_FALSE(sceneMap.IsShown(0));  // hidden again at the clip's end
     EXPECT_FLOAT_EQ(cut.controller.GetFocus().blend, 1.0f);
 }
 
@@ -294,7 +295,8 @@ struct SceneObject {
         AppFlverModelData* model = nullptr;
     };
 
-    explicit SceneObject(MapManager* map, const char16_t* name) : entity(ZKKR::GetDefaultHeap(), MapEntity::kKindObject) {
+    // The map takes the object as the one of its first name.
+    explicit SceneObject(ZKTest::DemoSceneMap& map) : entity(ZKKR::GetDefaultHeap(), MapEntity::kKindObject) {
         ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
         ZKTest::FlverDescription description;
         ZKTest::FlverBoneDesc root;
@@ -316,11 +318,9 @@ struct SceneObject {
         Matrix44 own = Matrix44::Identity();
         own.row[3] = {-5.0f, 0.0f, 0.0f, 1.0f};
         entity.SetMatrix(own);
-        MapManager::NamedObject named;
-        named.blockId = DemoManager::SceneBlockId(101000);
-        named.name = name;
-        named.entity = &entity;
-        map->namedObjects.push_back(named);
+        // Hidden with its area's groups until a cut-scene takes it.
+        effects->SetEffectsActive(false);
+        map.Adopt(entity, 0);
     }
     ZKTest::FlverModelLoader loader;
     MapEntity entity;
@@ -338,18 +338,19 @@ TEST_F(DemoTrackGameTest, AMapObjectIsTakenForItsClipsWithItsAnimationAndBlurAnd
     ZKTest::ScriptedSceneAnimations animations;
     cut.context.animations = &animations;
     RegisterTitleWorldModule();
-    SceneObject object(game->GetMapManager(), u"o10_1234_0000");
+    ASSERT_TRUE(sceneMap.Enter(game->GetMapManager(), {u"o10_1234_0000"}));
+    SceneObject object(sceneMap);
     ASSERT_NE(object.model, nullptr);
     cut.context.mapId = DemoManager::SceneBlockId(101000);
-    game->GetMapManager()->SetBlockWorldOrigin(cut.context.mapId, {100.0f, 0.0f, 0.0f, 0.0f});
+    const Vector4 origin = ToWorldPosition(cut.context.mapId, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
     object.model->motionBlur = 1;  // the map's own setting, given back at the end
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 15.0f);
     EXPECT_EQ(cut.list.GetModelKind(0), 2);
     EXPECT_EQ(cut.list.GetMapObject(0), &object.entity);
     EXPECT_EQ(cut.list.GetModelNumber(0), 101234);
-    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, 103.0f);  // in world space
-    EXPECT_TRUE(object.effects->switchedOn);
+    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, origin.x + 3.0f);  // in world space
+    EXPECT_TRUE(object.effects->AreEffectsActive());
     // The scene's animation of the clip plays on the object from the clip's frame.
     ASSERT_FALSE(animations.asked.empty());
     EXPECT_EQ(animations.asked.back(), ZKTest::kCutAnimationId);
@@ -380,13 +381,14 @@ TEST_F(DemoTrackGameTest, AMapObjectWithoutItsAnimationStaysWhereTheMapPutIt) {
     animations.id = 5;  // the scene has no animation of the clip's name
     cut.context.animations = &animations;
     RegisterTitleWorldModule();
-    SceneObject object(game->GetMapManager(), u"o10_1234_0000");
+    ASSERT_TRUE(sceneMap.Enter(game->GetMapManager(), {u"o10_1234_0000"}));
+    SceneObject object(sceneMap);
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
     EXPECT_FALSE(animations.asked.empty());
     EXPECT_EQ(cut.list.GetMapObject(0), nullptr);
     EXPECT_EQ(object.demo->GetPlayer(), nullptr);
-    EXPECT_FALSE(object.effects->switchedOn);
+    EXPECT_FALSE(object.effects->AreEffectsActive());
     EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
     EXPECT_EQ(object.entity.GetReferenceCount(), 1);
 }

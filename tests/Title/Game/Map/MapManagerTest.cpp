@@ -592,12 +592,15 @@ TEST_F(MapManagerTest, ACutScenesDrawGroupsForceItsMapsAreaUntilRestored) {
     manager.SwitchDrawGroups(kM10_02, mask);
     EXPECT_EQ(world->GetForcedArea(), 1);
     EXPECT_TRUE(world->IsPurging());
-    EXPECT_EQ(manager.GetDrawGroupMask()[0], 0x21u);
+    zk_uint32 shown[4] = {0, 0, 0, 0};
+    manager.GetDrawGroupMask(shown);
+    EXPECT_EQ(shown[0], 0x21u);
     world->SetPurge(false);
     manager.RestoreDrawGroups();
     EXPECT_EQ(world->GetForcedArea(), -1);
     EXPECT_TRUE(world->IsPurging());
-    EXPECT_EQ(manager.GetDrawGroupMask()[0], 0xFFFFFFFFu);
+    manager.GetDrawGroupMask(shown);
+    EXPECT_EQ(shown[0], 0xFFFFFFFFu);
     EXPECT_TRUE(manager.LeaveWorld());
 }
 

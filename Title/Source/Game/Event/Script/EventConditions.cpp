@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"

@@ -39,12 +39,12 @@
 #include "Title/Source/Game/Map/Location/MapGeneralWindLocation.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/Environment/MapStandingGroup.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/Model/MapModelComponent.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -166,11 +166,10 @@ void TakeLocationRecords(MapEntity* object, const MapEntity* from) {
 void RefreshObject(MapEntity* object, const Matrix44& matrix, bool crossFade) {
     object->SetMatrix(matrix);
     if (MapObjPhysicsComponent* physics = FindMapObjPhysicsComponent(object)) physics->SyncBodyToEntity();
-    MapEntityDataOwner* owner = GetEntityDataOwner(object);
-    if (owner != nullptr) owner->updateMark |= 0x1;
+    MapModelComponent* owner = GetEntityDataOwner(object);
+    if (owner != nullptr) owner->SetWorldMatrixDirty();
     ItemDropFollow(object);
-    if (crossFade && owner != nullptr && owner->hasModelCtrl)
-        CrossFadeEntityModel(owner, GetStandingGroupEnvironment(object));
+    if (crossFade) CrossFadeEntityModel(owner, object);
 }
 
 Matrix44 ToMatrix(const DummyPolyMatrixQuery& point) {

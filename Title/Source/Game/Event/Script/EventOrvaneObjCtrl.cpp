@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Scene/EventSoundManager.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"

@@ -11,9 +11,8 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
-#include "Title/Source/Game/Map/ItemPack/MapObjItemDropComponent.h"
-#include "Title/Source/Game/Map/Gimmick/MapObjTreasureBoxComponent.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
+#include "Title/Source/Game/Map/Model/MapModelComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace MapAreaRecordDetail {
@@ -96,13 +95,10 @@ void SetPartGroupOn(zk_int32 mapIndex, zk_int32 group, bool on) {
     MapAreaRecord* record = GetAreaRecord(mapIndex);
     for (zk_size_t i = 0; record != nullptr && i < record->partGroups.size(); record = GetAreaRecord(mapIndex), ++i) {
         const auto member = record->partGroups[i];
-        MapEntityDataOwner* owner = member.first == group ? GetEntityDataOwner(member.second) : nullptr;
-        if (owner == nullptr || (owner->partOn != 0) == on) continue;
-        owner->partOn = on ? 1 : 0;
-        // The group's models are shown or hidden, and the item packs with them.
-        if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(member.second)) drop->OnModelVisibility(on);
-        if (GetAreaRecord(mapIndex) != record) return;
-        if (MapObjTreasureBoxComponent* box = FindMapObjTreasureBoxComponent(member.second)) box->OnModelVisibility(on);
+        // The group's models are shown or hidden, and the item packs of their item drops and
+        // treasure boxes with them.
+        MapModelComponent* owner = member.first == group ? GetEntityDataOwner(member.second) : nullptr;
+        if (owner != nullptr) owner->SetVisible(on);
     }
 }
 

@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjTreasureBoxComponent.h"
-#include "Title/Source/Game/Map/Area/MapResetObjectSetStandIn.h"
 #include "Title/Source/Game/Map/Area/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -299,7 +298,18 @@ void MapStateActManager::Reset() {
             snaps->StoreObjectSnapshot(mapId, empty.data(), empty.size());
         }
     }
+    m_resetSets.clear();
     m_captureDisabled = true;
+}
+
+void MapStateActManager::MarkForReset(zk_int32 mapId, zk_uint32 eventId) {
+    for (ResetObjectSet& set : m_resetSets) {
+        if (set.GetMapId() != mapId) continue;
+        set.Add(eventId);
+        return;
+    }
+    m_resetSets.emplace_back(mapId);
+    m_resetSets.back().Add(eventId);
 }
 
 const zk_uint8* MapStateActManager::FindBlockRecord(zk_int32 mapId) const {
@@ -504,7 +514,7 @@ void MapStateActManager::RestoreArea(zk_int32 mapId) {
     MapAreaCtrl* area = FindArea(m_maps, mapId);
     if (area == nullptr) return;
     const std::vector<MapEntity*> objects = AreaObjects(area);
-    const ResetObjectSet resets = ResetObjectSet::Create(mapId);
+    const ResetObjectSet resets = ResetObjectSet::Create(m_resetSets, mapId);
     std::vector<bool> reset(objects.size(), false);
     for (zk_size_t i = 0; i < objects.size(); ++i) {
         const zk_uint32 eventId = EventIdOf(objects[i]);

@@ -21,8 +21,11 @@
 // Main thread only: packets arrive through the online layer's dispatch on the main thread.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Map/Area/MapResetObjectSet.h"
 #include "Title/Source/Game/Online/NetPacketReceiver.h"
 #include "Title/Source/Game/StateAct/StateActEventListener.h"
 
@@ -112,9 +115,14 @@ public:
 
     // The area's objects were released on unload: its controllers go.
     void ReleaseBlock(zk_int32 mapId);
-    // Frees every record, leaves an empty snapshot for each tracked area and disables capture
-    // until the next restore.
+    // Frees every record and every block's reset set, leaves an empty snapshot for each tracked
+    // area and disables capture until the next restore.
     void Reset();
+    // The object of the event id in the block is reset, not restored, whenever the block is built
+    // again (until Reset).
+    void MarkForReset(zk_int32 mapId, zk_uint32 eventId);
+    // The block's reset set as it stands (empty when nothing was marked in it).
+    ResetObjectSet GetResetSet(zk_int32 mapId) const { return ResetObjectSet::Create(m_resetSets, mapId); }
     // Folds an area snapshot into the record of the map id (else the first free one; none free:
     // nothing kept). A snapshot whose count exceeds 1024 is refused (false). Identified objects
     // past the record's 192 entries are dropped.
@@ -188,6 +196,7 @@ private:
     StateActManager* m_listening = nullptr;
     MapStateActPacketReceiver* m_receiver = nullptr;
     zk_uint8 m_blocks[kBlockCount][kBlockRecordSize];
+    std::vector<ResetObjectSet> m_resetSets;
 };
 
 // The transform codec of object records. Offsets are s16 in 1/32 units from the block's origin.

@@ -123,6 +123,7 @@ public:
     // A forced area (0-41) shows the given visible mask; -1 ends forcing.
     void SetForcedArea(zk_int32 index, const MapGroupMask& visible, const MapGroupMask& nearNavigation);
     zk_int32 GetForcedArea() const { return m_forcedArea; }
+    const MapGroupMask& GetForcedVisible() const { return m_forcedVisible; }
     void SetPurge(bool purge) { m_purge = purge ? 1 : 0; }
     bool IsPurging() const { return m_purge != 0; }
     // Set while the event that suppresses group connections runs; each distribution sets it again

@@ -162,6 +162,10 @@ public:
     // Sets both on the entity and, while the entity is a prefab part, on the map entity its
     // prefab owner component holds, and up that chain (a chain that comes back stops there).
     void SetChangeCallback(ChangeCallback callback, void* data);
+    // Calls the change callback (when set) once.
+    void CallChangeCallback() {
+        if (m_changeCallback != nullptr) m_changeCallback(this, m_changeData);
+    }
     // The back-read component's SetWantedLevel, IsReady and IsSettled, passed unchanged (nothing,
     // 0 and false without one).
     void SetPartState(zk_int32 value);

@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentClasses.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/Entity/NaviGraphLocationComponent.h"

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntityFactoryComponents.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Model/MapModelRumbleCtrl.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/Object/MapObjectParamQueries.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"

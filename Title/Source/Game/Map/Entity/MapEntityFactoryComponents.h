@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Map/Model/MapClothComponent.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
 #include "Title/Source/Game/Map/Hit/MapHitDamageComponent.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjRopeComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjStatueComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"

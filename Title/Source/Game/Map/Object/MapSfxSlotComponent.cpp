@@ -157,7 +157,6 @@ void MapSfxSlotComponent::OnBackreadDeactivate(MapBackreadComponent* component, 
 
 void MapSfxSlotComponent::SetEffectsActive(bool on) {
     m_slots.SetActive(on);
-    for (zk_uint8& shown : slotEffectsShown) shown = on ? 1 : 0;
     flags = on ? (flags | kFlagEffectsActive) : (flags & ~kFlagEffectsActive);
 }
 

@@ -75,20 +75,18 @@ public:
     void OnBackreadActivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
     void OnBackreadDeactivate(MapBackreadComponent* component, zk_int32 level, zk_uint8 streaming) override;
 
-    // Switches the object's map effects on (a cut-scene taking the object does).
-    void SwitchOn() { switchedOn = true; }
+    // Shows (on) or hides every effect of the slots and keeps bit 1; a cut-scene taking the
+    // object switches them on, an event command either way.
+    void SetEffectsActive(bool on);
+    bool AreEffectsActive() const { return (flags & kFlagEffectsActive) != 0; }
     MapSfxSlotCtrl& GetSlots() { return m_slots; }
     const MapSfxSlotCtrl& GetSlots() const { return m_slots; }
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
 
-    bool switchedOn = false;
-    // Bit 0 in task slot 8; bit 1 the slots' effects are on. Each effect of the slots, shown (1)
-    // or hidden (0).
+    // Bit 0 in task slot 8; bit 1 the slots' effects are on.
     zk_uint32 flags = kFlagEffectsActive;
-    std::vector<zk_uint8> slotEffectsShown;
 
 private:
-    void SetEffectsActive(bool on);
     void JoinTaskSlot(bool join);
     void LeaveBackread();
 

@@ -42,7 +42,7 @@
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Game/Map/Location/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Game/Map/Object/MapObjReactionTestSupport.h"

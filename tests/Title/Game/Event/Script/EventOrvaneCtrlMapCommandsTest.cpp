@@ -60,7 +60,7 @@
 #include "Title/Source/Game/Map/Location/MapGeneralNavimeshLocation.h"
 #include "Title/Source/Game/Map/Location/MapGeneralWindLocation.h"
 #include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Game/Map/ItemPack/MapObjLotPackTestSupport.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjTreasureBoxComponent.h"
 #include "Title/Source/Game/Map/Wind/MapWindManager.h"
@@ -180,8 +180,7 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     auto* extra = Give<MapObjExtraComponent>(object);
     auto* slots = Give<MapSfxSlotComponent>(object);
     // Effects start on; these were switched off (their area group was not drawn).
-    slots->flags = 0;
-    slots->slotEffectsShown = {0, 0};
+    slots->SetEffectsActive(false);
     auto* door = Give<MapObjWhiteDoorComponent>(object);
     static const MapObjReactionTestSupport::Rows kRows;
     MapObjReactionComponent* reaction = MapObjReactionTestSupport::Attach(*object, kRows);
@@ -198,14 +197,16 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     Run(130702, {I(10), I(1)});
     EXPECT_NE(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, 0u);
     EXPECT_EQ(slots->flags, 0x2u);
-    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{1, 1}));
-    // The slots' effects change only with the on bit.
-    slots->slotEffectsShown = {0, 1};
+    EXPECT_TRUE(slots->GetSlots().IsActive());
+    // The slots' effects change only with the on bit: on again leaves them as they are.
+    slots->GetSlots().SetActive(false);
     Run(130702, {I(10), I(7)});
-    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 1}));
+    EXPECT_FALSE(slots->GetSlots().IsActive());
+    slots->GetSlots().SetActive(true);
     Run(130702, {I(10), I(0)});
     EXPECT_EQ(extra->GetFlags() & MapObjExtraComponent::kEnableReason1, 0u);
-    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 0}));
+    EXPECT_EQ(slots->flags, 0u);
+    EXPECT_FALSE(slots->GetSlots().IsActive());
 
     Run(131622, {I(10), I(3)});
     EXPECT_TRUE(door->IsGuideBlocked());
@@ -649,16 +650,16 @@ TEST_F(MapCommandTest, HitGroupsTakeOnlyTheModesSlotsAndValuesTheyDefine) {
 
 TEST_F(MapCommandTest, PartGroupsSwitchTheirItemPacksOnAChangeOnly) {
     MapEntity part;
-    auto* owner = Give<MapEntityDataOwner>(&part);
+    auto* owner = Give<MapModelComponent>(&part);
     auto* drop = Give<MapObjItemDropComponent>(&part);
     record.partGroups = {{3, &part}};
     Run(132154, {I(3), I(0)});
-    EXPECT_EQ(owner->partOn, 0);
+    EXPECT_FALSE(owner->IsVisible());
     drop->GetPack().Show(&part);
     Run(132154, {I(3), I(0)});
     EXPECT_TRUE(drop->GetPack().IsShown()) << "no change, no switch";
     Run(132154, {I(3), I(1)});
-    EXPECT_EQ(owner->partOn, 1);
+    EXPECT_TRUE(owner->IsVisible());
     EXPECT_FALSE(drop->GetPack().IsShown()) << "the part's level is not available";
 }
 
@@ -754,8 +755,7 @@ protected:
         bodies.SetWorld(game->GetPhysicsWorld());
         ASSERT_NE(game->GetPhysicsWorld(), nullptr);
         object = Object(10);
-        owner = Give<MapEntityDataOwner>(object);
-        owner->hasModelCtrl = true;
+        owner = Give<MapModelComponent>(object);
         physics = Give<MapObjPhysicsComponent>(object);
         model.Give(physics);
         backread.levels[0] = &model.data;
@@ -770,7 +770,7 @@ protected:
         ASSERT_TRUE(objects.Place(kMap, target, 20));
         target->SetMapId(0x0A020100);
         target->SetBlockSlot(6);
-        Give<MapEntityDataOwner>(target)->hitGroup.words[0] = 42;
+        target->SetDrawMask(MapGroupMask{{42, 0, 0, 0}});
         // The target stands tilted about X and turned about Y at (4, 2, 4).
         Matrix44 yaw, tilt;
         MatrixRotationY(&yaw, 0.5f);
@@ -800,7 +800,7 @@ protected:
     MapObjPhysicsTestSupport::LevelBackread backread;
     MapBodyTestSupport::MapBodies bodies;
     MapEntity* object = nullptr;
-    MapEntityDataOwner* owner = nullptr;
+    MapModelComponent* owner = nullptr;
     MapObjPhysicsComponent* physics = nullptr;
     // The target's model dummy polygons are the test's.
     struct DummyPolyEntity : MapEntity {
@@ -814,6 +814,8 @@ protected:
 
 TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheFullRotationHalfTurned) {
     const Matrix44 m = target->GetMatrix();
+    zk_int32 changes = 0;
+    object->SetChangeCallback([](MapEntity*, void* data) { ++*static_cast<zk_int32*>(data); }, &changes);
     Run(131640, {I(10), I(20), I(-1)});
     const Matrix44& placed = object->GetMatrix();
     // Half a turn about its own up axis: up kept, the other two axes reversed.
@@ -821,16 +823,19 @@ TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheF
     EXPECT_TRUE(Near(placed.row[1], m.row[1]));
     EXPECT_TRUE(Near(placed.row[2], Vector4{-m.row[2].x, -m.row[2].y, -m.row[2].z, 0.0f}));
     EXPECT_TRUE(Near(placed.row[3], Vector4{4.0f, 1.5f, 4.0f, 1.0f}));
-    // The target's location records, the refresh and the cross-fade to what it stands on.
+    // The target's location records and the refresh (the object has no model to cross-fade).
     zk_int32 mapId = 0;
     object->GetMapId(&mapId);
     EXPECT_EQ(mapId, 0x0A020100);
     EXPECT_EQ(object->GetBlockSlot(), 6);
-    EXPECT_EQ(owner->hitGroup.words[0], 42u);
-    EXPECT_EQ(owner->updateMark & 0x1, 0x1);
+    EXPECT_EQ(object->GetDrawMask().words[0], 42u);
+    EXPECT_EQ(changes, 2) << "the location record and the draw groups each tell the entity once";
+    EXPECT_NE(owner->GetFlags() & MapModelComponent::kFlagPushMatrix, 0u);
     EXPECT_TRUE(BodyFollows());
-    // The object has no model to cast the standing ray from: it fades to no light map.
-    EXPECT_EQ(owner->crossFades, (std::vector<const IblCubeRecord*>{nullptr}));
+    // Placed there again, nothing changes.
+    Run(131640, {I(10), I(20), I(-1)});
+    EXPECT_EQ(changes, 2);
+    object->SetChangeCallback(nullptr, nullptr);
 }
 
 TEST_F(PlacementTest, WithoutSnapAndUprightTheDummyPolygonKeepsItsHeightAndOnlyItsYaw) {
@@ -885,7 +890,7 @@ TEST_F(PlacementTest, OntoAGeneratorEntryTheObjectIsHalfTurnedAndTakesTheGroundI
     MapEntity* floor = Object(40);
     floor->SetMapId(0x0A020200);
     floor->SetBlockSlot(3);
-    Give<MapEntityDataOwner>(floor)->hitGroup.words[3] = 9;
+    floor->SetDrawMask(MapGroupMask{{0, 0, 0, 9}});
     ASSERT_TRUE(bodies.Add(floor, {8.0f, m.row[3].y - 3.0f, 8.0f, 0.5f}));
     Run(131639, {I(10), I(1001)});
     EXPECT_TRUE(Near(object->GetMatrix().row[3], Vector4{8.0f, m.row[3].y - 2.5f, 8.0f, 1.0f}));
@@ -893,8 +898,7 @@ TEST_F(PlacementTest, OntoAGeneratorEntryTheObjectIsHalfTurnedAndTakesTheGroundI
     object->GetMapId(&mapId);
     EXPECT_EQ(mapId, 0x0A020200);
     EXPECT_EQ(object->GetBlockSlot(), 3);
-    EXPECT_EQ(owner->hitGroup.words[3], 9u);
-    EXPECT_EQ(owner->crossFades, (std::vector<const IblCubeRecord*>{nullptr, nullptr}));
+    EXPECT_EQ(object->GetDrawMask().words[3], 9u);
     EXPECT_TRUE(BodyFollows());
     // An entry the map does not have moves nothing.
     Run(131639, {I(10), I(1002)});
@@ -923,7 +927,6 @@ TEST_F(PlacementTest, OntoAGeneratorsLiveCharacterTheObjectTakesItsMatrixOrItsDu
     EXPECT_TRUE(Near(object->GetMatrix().row[2], expected.row[2]));
     EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
     EXPECT_TRUE(BodyFollows());
-    EXPECT_TRUE(owner->crossFades.empty()) << "no cross-fade";
     // An entry without a live character moves nothing.
     world->ForgetCharacters();
     Run(131637, {I(10), I(1001), I(-1)});

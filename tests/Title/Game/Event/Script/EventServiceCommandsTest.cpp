@@ -34,6 +34,8 @@
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/Area/MapWorld.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
@@ -127,6 +129,8 @@ protected:
     std::vector<ZKTest::Bytes> rumbleTables;
     EventScriptTestSupport::ScriptTask script;
     EventOrvaneCtrl ctrl{ZKKR::GetDefaultHeap()};
+    // The collision part the player stands on, which names the map's current map.
+    MapEntity playerFloor;
 };
 
 TEST_F(ServiceCommandTest, TheNpcScreenTakesCommonFloatSevenForADistanceOfZero) {
@@ -386,7 +390,10 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     RecordingOnlineServices services;
     InstallRecordingOnlineServices(&services);
     // Offline: nothing reaches the server.
-    maps->currentMapId = 0x0A020100;
+    ASSERT_NE(maps->GetWorld(), nullptr);
+    playerFloor.SetMapId(0x0A020100);
+    maps->GetWorld()->SetFloor(&playerFloor);
+    ASSERT_EQ(maps->GetCurrentMapId(), 0x0A020100);
     Run(130631);
     Run(130651, {I(3)});
     EXPECT_EQ(services.duelValue, 0);

@@ -30,7 +30,6 @@
 #include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjTreasureBoxComponent.h"
-#include "Title/Source/Game/Map/Area/MapResetObjectSetStandIn.h"
 #include "Title/Source/Game/Map/Area/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
@@ -562,7 +561,6 @@ protected:
         area.entityTable = &table;
     }
     void TearDown() override {
-        ResetObjectSet::ClearMarks();
         area.entityTable = nullptr;
         StateActTableTest::TearDown();
     }
@@ -688,7 +686,7 @@ TEST_F(StateActAreaTest, ASnapshotOfOneRecordPerObjectRestoresEachFromItsOwnReco
     const std::vector<zk_uint8> s = Capture();
     const Matrix44 turned = a->entity.GetMatrix();
     Disturb();
-    ResetObjectSet::Mark(kM1, 10);
+    Acts().MarkForReset(kM1, 10);
     r->Pack().Restore(500, 0x3);
     MapSnapDataManager* snaps = maps.GetSnapDataManager();
     snaps->Touch(kM1);
@@ -741,14 +739,33 @@ TEST_F(StateActAreaTest, WithoutAMatchingSnapshotTheBlockRecordRestoresStatesAnd
 TEST_F(StateActAreaTest, ABlockRecordWithNoEntriesRestoresNoStateButTheResetSetStillResetsItems) {
     Place();
     ASSERT_TRUE(Acts().StoreSnapshot(kM1, Snapshot(kM1, {}).data(), MapStateActManager::kSnapshotSize));
-    ResetObjectSet::Mark(kM1, 10);
-    ResetObjectSet::Mark(kM1, 11);
+    Acts().MarkForReset(kM1, 10);
+    Acts().MarkForReset(kM1, 11);
     Acts().RestoreArea(kM1);
     EXPECT_EQ(r->Pack().GetLotId(), 0);
     EXPECT_EQ(a->Pack().GetLotId(), 0);
     EXPECT_EQ(r->ctrl.state, 60);
     EXPECT_EQ(b->ctrl.state, 3);
     EXPECT_EQ(c->ctrl.state, 7);
+}
+
+TEST_F(StateActAreaTest, AResetSetHoldsOnlyItsBlocksMarksAndGoesWithAReset) {
+    Place();
+    r->Pack().Restore(500, 0x3);
+    Acts().MarkForReset(kM2, 10);
+    Acts().MarkForReset(kM1, 0);
+    EXPECT_TRUE(Acts().GetResetSet(kM1).IsEmpty()) << "no mark of this block; event id 0 names nothing";
+    Acts().RestoreArea(kM1);
+    EXPECT_EQ(r->Pack().GetLotId(), 500);
+
+    Acts().MarkForReset(kM1, 10);
+    Acts().MarkForReset(kM1, 10);
+    EXPECT_TRUE(Acts().GetResetSet(kM1).Contains(10));
+    Acts().Reset();
+    EXPECT_TRUE(Acts().GetResetSet(kM1).IsEmpty());
+    EXPECT_TRUE(Acts().GetResetSet(kM2).IsEmpty());
+    Acts().RestoreArea(kM1);
+    EXPECT_EQ(r->Pack().GetLotId(), 500);
 }
 
 TEST_F(StateActAreaTest, AnOpenedBoxWhoseLotWasNotTakenIsPutBackWhenRestoredFromItsBlock) {
@@ -776,7 +793,7 @@ TEST_F(StateActAreaTest, AGuestRestoresNothing) {
     Place();
     ASSERT_TRUE(Acts().StoreSnapshot(kM1, Capture().data(), MapStateActManager::kSnapshotSize));
     Disturb();
-    ResetObjectSet::Mark(kM1, 10);
+    Acts().MarkForReset(kM1, 10);
     r->Pack().Restore(500, 0x3);
     BecomeGuest();
     Acts().RestoreArea(kM1);

@@ -45,7 +45,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/Model/MapModelComponent.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentClasses.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 #include "Title/Source/Game/Map/Hit/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"

@@ -460,7 +460,6 @@ TEST(MapFilterSubSystem, TheMapManagerMakesItInItsSlotAndACutSceneLocksItUntilTh
     EXPECT_TRUE(filters->GetTables().IsLocked());
     maps.RestoreFilterSet();
     EXPECT_FALSE(filters->GetTables().IsLocked());
-    EXPECT_EQ(maps.filterSetSwitches, (std::vector<zk_int32>{3, -1}));
     maps.DestroySubSystems();
     EXPECT_EQ(maps.GetFilterManager(), nullptr);
 }

@@ -34,7 +34,6 @@ TEST_F(MapSfxSlotComponentInPlayTest, EffectsSwitchOffWhenTheAreaGroupStopsBeing
     auto* slots = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
     entity.AddComponent(slots);
     ASSERT_TRUE(slots->Initialize());
-    slots->slotEffectsShown = {1, 1};
     maps->SetAreaCtrl(3, &area);
     ASSERT_NE(slots->flags & MapSfxSlotComponent::kFlagEffectsActive, 0u) << "on at construction";
 
@@ -43,13 +42,11 @@ TEST_F(MapSfxSlotComponentInPlayTest, EffectsSwitchOffWhenTheAreaGroupStopsBeing
     slots->Update(&frame);  // the area's floor groups miss the entity's
     EXPECT_EQ(slots->flags & MapSfxSlotComponent::kFlagEffectsActive, 0u);
     EXPECT_FALSE(slots->GetSlots().IsActive());
-    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 0}));
 
     area.groupMasks[0].words[1] = 0x30;
     slots->Update(&frame);
     EXPECT_NE(slots->flags & MapSfxSlotComponent::kFlagEffectsActive, 0u);
     EXPECT_TRUE(slots->GetSlots().IsActive());
-    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{1, 1}));
 
     area.groupMasks[0].words[1] = 0;
     slots->Update(&frame);

@@ -1,24 +1,26 @@
-#include "Title/Source/Game/Map/Object/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
 
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
 #include "Title/Source/Game/Map/ItemPack/MapObjItemDropComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjTreasureBoxComponent.h"
 
-#include <new>
-
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
+#include "Title/Source/Game/Map/Environment/MapStandingGroup.h"
+#include "Title/Source/Game/Map/Model/MapFlverModelCtrl.h"
+#include "Title/Source/Game/Map/Model/MapModelComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
+#include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
 
-ZKRF::ZKRuntimeClass* MapEntityDataOwner::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapEntityDataOwner>();
-}
-
-MapEntityDataOwner* GetEntityDataOwner(const GameEntity* entity) {
-    return entity != nullptr ? entity->FindComponent<MapEntityDataOwner>() : nullptr;
+MapModelComponent* GetEntityDataOwner(const GameEntity* entity) {
+    const MapEntity* map = MapEntity::CastFrom(entity);
+    if (map == nullptr) return nullptr;
+    // An entity set up by the factory has its cache; one put together by hand is searched.
+    return map->GetComponentCache() != nullptr ? GetMapModelComponent(map) : map->FindComponent<MapModelComponent>();
 }
 MapObjPhysicsComponent* FindMapObjPhysicsComponent(const GameEntity* entity) {
     return entity != nullptr ? entity->FindComponent<MapObjPhysicsComponent>() : nullptr;
@@ -38,9 +40,7 @@ void SetExtraComponentFlag(GameEntity* entity, zk_int32 which, bool on) {
 
 void SetSfxSlotsOn(GameEntity* entity, bool on) {
     MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
-    if (slots == nullptr || ((slots->flags & 0x2u) != 0) == on) return;
-    for (zk_uint8& shown : slots->slotEffectsShown) shown = on ? 1 : 0;
-    slots->flags = on ? (slots->flags | 0x2u) : (slots->flags & ~0x2u);
+    if (slots != nullptr && slots->AreEffectsActive() != on) slots->SetEffectsActive(on);
 }
 
 void TriggerObjTouch(GameEntity* entity) {
@@ -79,8 +79,10 @@ void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark) {
         box->DropPack(mark != 0);
 }
 
-void CrossFadeEntityModel(MapEntityDataOwner* owner, const IblCubeRecord* environment) {
-    if (owner != nullptr && owner->hasModelCtrl) owner->crossFades.push_back(environment);
+void CrossFadeEntityModel(MapModelComponent* owner, const MapEntity* object) {
+    MapFlverModelCtrl* model = owner != nullptr ? owner->GetModel() : nullptr;
+    if (model == nullptr) return;
+    if (const IblCubeRecord* environment = GetStandingGroupEnvironment(object)) model->CrossFadeTo(environment);
 }
 
 MapEntityLocationRecord GetEntityLocationRecord(const MapEntity* entity) {
@@ -97,17 +99,22 @@ void SetEntityLocationRecord(MapEntity* entity, const MapEntityLocationRecord& r
     if (old.mapId == record.mapId && old.blockSlot == record.blockSlot) return;
     entity->SetMapId(record.mapId);
     entity->SetBlockSlot(record.blockSlot);
-    if (MapEntityDataOwner* owner = GetEntityDataOwner(entity)) ++owner->locationNotices;
+    if (MapModelComponent* owner = GetEntityDataOwner(entity)) owner->SetWorldMatrixDirty();
+    entity->CallChangeCallback();
 }
 
 void GetEntityHitGroupRecord(const MapEntity* entity, MapEntityHitGroupRecord* out) {
     if (out == nullptr) return;
-    const MapEntityDataOwner* owner = GetEntityDataOwner(entity);
-    *out = owner != nullptr ? owner->hitGroup : MapEntityHitGroupRecord();
+    *out = MapEntityHitGroupRecord();
+    if (entity == nullptr) return;
+    for (int i = 0; i < 4; ++i) out->words[i] = entity->GetDrawMask().words[i];
 }
 
 void SetEntityHitGroupRecord(MapEntity* entity, const MapEntityHitGroupRecord& record) {
-    if (MapEntityDataOwner* owner = GetEntityDataOwner(entity)) owner->hitGroup = record;
+    if (entity == nullptr) return;
+    MapGroupMask mask;
+    for (int i = 0; i < 4; ++i) mask.words[i] = record.words[i];
+    entity->SetDrawMask(mask);
 }
 
 bool GetObjDurability(GameEntity* entity, zk_int32* current, zk_int32* maximum) {
@@ -180,9 +187,4 @@ SfxSlotCtrl* GetMapSfxSlotCtrl(GameEntity* entity) {
 bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId) {
     const MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
     return slots != nullptr && slots->GetSlots().GetHandleId(slotId) != -1;
-}
-
-void RegisterMapObjEventStandIns() {
-    ZKRF::NameClass<MapEntityDataOwner>(ZKRF_NAMES("MapEntityDataOwner"));
-    ZKRF::LinkBaseClass<MapEntityDataOwner, MapEntityComponent>();
 }

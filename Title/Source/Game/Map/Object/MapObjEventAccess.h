@@ -1,27 +1,23 @@
-// Stand-in for: map — map-object components
-// The map-object components and operations the event script commands reach: the entity's data owner (its update and part-on marks, model
-// cross-fades and hit-group record), the object-extra and effect-slot switches and the effect-slot component's slot controller, the
-// reaction component's touch, target, placement, durability, reset and rider operations, the
-// door component's block and state, and the entity's location records. Each keeps what it was told in public fields.
-// Delete when the map-object components land. Main thread only.
+// What the event commands reach on a map object: its data owner (the model component, whose
+// push-matrix mark is the owner's update mark, whose model control cross-fades and whose visible
+// bit is the part-on mark), its location records, the object-extra and effect-slot switches and
+// the effect-slot component's slot controller, the reaction component's touch, placement,
+// durability, reset and rider operations, and the door component's block and state. Each finds
+// its component on the entity (O(components)) and does nothing without it. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "ClassLibrary/Core/Util/ZKFixedVector.h"
-#include "Title/Source/Game/Map/Entity/MapEntityComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
+class GameEntity;
 class MapEntity;
-struct IblCubeRecord;
+class MapModelComponent;
 class MapObjItemDropComponent;
 class MapObjTreasureBoxComponent;
 class SfxSlotCtrl;
 
-// The 16-byte record of the hit group an entity stands in.
+// The 16-byte record of the hit group an entity stands in: its draw-group mask.
 struct MapEntityHitGroupRecord {
     zk_uint32 words[4] = {0, 0, 0, 0};
 };
@@ -31,21 +27,8 @@ struct MapEntityLocationRecord {
     zk_uint16 blockSlot = 0;
 };
 
-// The entity's data owner: its one-byte update mark, its part-on mark, its model control (present
-// or not, with the group entries it cross-faded to), its hit-group record and how often it was
-// told of a new location.
-class MapEntityDataOwner : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    zk_uint8 updateMark = 0;
-    zk_uint8 partOn = 1;
-    bool hasModelCtrl = false;
-    std::vector<const IblCubeRecord*> crossFades;
-    MapEntityHitGroupRecord hitGroup;
-    zk_int32 locationNotices = 0;
-};
-
-MapEntityDataOwner* GetEntityDataOwner(const GameEntity* entity);
+// The entity's data owner: its model component (null for null or an entity without one).
+MapModelComponent* GetEntityDataOwner(const GameEntity* entity);
 MapObjPhysicsComponent* FindMapObjPhysicsComponent(const GameEntity* entity);
 // The entity's item-drop or treasure-box component (a server-event box is a treasure box).
 MapObjItemDropComponent* FindMapObjItemDropComponent(const GameEntity* entity);
@@ -55,8 +38,9 @@ MapObjTreasureBoxComponent* FindMapObjTreasureBoxComponent(const GameEntity* ent
 void SetExtraComponentFlag(GameEntity* entity, zk_int32 which, bool on);
 // The effect-slot component's on bit (bit 1); a change shows or hides every effect of its slots.
 void SetSfxSlotsOn(GameEntity* entity, bool on);
-// The reaction component's touch control reacts, its target request byte is raised, or the object
-// goes back to its initial placement; nothing without the part they need.
+// The reaction component's touch control reacts, or the object goes back to its initial placement;
+// nothing without the part they need. The reaction component holds no reaction target, so the
+// target request reaches nothing.
 void TriggerObjTouch(GameEntity* entity);
 void RequestObjReactionTarget(GameEntity* entity);
 void ResetObjPlacement(GameEntity* entity);
@@ -68,19 +52,22 @@ void SpawnEntityItemPacks(GameEntity* entity);
 void WithdrawEntityItemPacks(GameEntity* entity, zk_int32 mark);
 // The pack of the item-drop component, else of the treasure-box component, is dropped.
 void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark);
-// The model control cross-fades to the light map's environment (only with a model control).
-void CrossFadeEntityModel(MapEntityDataOwner* owner, const IblCubeRecord* environment);
+// The owner's model control cross-fades to the light map of what the object stands on (only with
+// a model control and a cube light map there).
+void CrossFadeEntityModel(MapModelComponent* owner, const MapEntity* object);
 
 MapEntityLocationRecord GetEntityLocationRecord(const MapEntity* entity);
-// Stored unless unchanged; the data owner is told.
+// Stored unless unchanged; the data owner pushes the matrix again and the entity's change callback
+// is called.
 void SetEntityLocationRecord(MapEntity* entity, const MapEntityLocationRecord& record);
-// Zero without a data owner; the set does nothing without one.
+// The entity's draw-group mask (zero for null); the set gives it to the entity, which hands it to
+// its model component and calls its change callback when it differs.
 void GetEntityHitGroupRecord(const MapEntity* entity, MapEntityHitGroupRecord* out);
 void SetEntityHitGroupRecord(MapEntity* entity, const MapEntityHitGroupRecord& record);
 
 // The reaction component's durability: its current and maximum values (false, nothing written,
-// without the component); a value stored as it is; a damage request of an amount; a break
-// request. The requests are kept for the reaction to act on.
+// without the component); a value stored as it is; a damage of an amount (the whole durability or
+// more breaks the object); a break.
 bool GetObjDurability(GameEntity* entity, zk_int32* current, zk_int32* maximum);
 void SetObjDurability(GameEntity* entity, zk_int32 value);
 void RequestObjDamage(GameEntity* entity, zk_int32 amount);
@@ -98,6 +85,3 @@ zk_int32 GetObjDoorState(const GameEntity* entity);
 SfxSlotCtrl* GetMapSfxSlotCtrl(GameEntity* entity);
 // Whether the effect-slot component holds effects of the slot id (false before any was made).
 bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId);
-
-// Names the components' runtime classes; called with the map components' registration.
-void RegisterMapObjEventStandIns();
