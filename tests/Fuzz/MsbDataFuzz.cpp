@@ -36,6 +36,7 @@ void ReadEverything(const MsbData& data) {
         (void)part.GetInstanceParamId();
         (void)part.GetObjectGroup();
         (void)part.GetPieceGroup();
+        (void)part.GetZone();
         (void)part.GetMatrix();
         (void)part.NameEqualsNoCase(u"h0000B0");
         (void)part.CopyName(name, 16);
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MsbDataFuzzDetail::ReadEverything(layout);
     MapAreaLayout area(&allocator, nullptr);
     area.Load(&layout);
+    // The area data the game manager reads names only start points the layout holds.
+    if (area.GetAreaData().startPoints.size() > static_cast<std::size_t>(layout.GetEntryCount(kMsbParts))) std::abort();
     for (zk_int32 kind = 0; kind < MapAreaLayout::kPointKindCount; ++kind)
         for (zk_int32 i = 0; i < area.GetPointCount(kind); ++i)
             if (MapPoint* point = area.GetPoint(kind, i)) (void)point->GetOrientedBox(true);
