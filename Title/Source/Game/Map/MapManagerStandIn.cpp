@@ -702,31 +702,15 @@ bool MapManager::IsMapReady(zk_int32 mapId) const {
 bool MapManager::AreAllAreasReady() const { return IsWorldSettled(); }
 
 MapAreaCtrl* MapManager::GetAreaCtrl(zk_int32 slot) const {
-    MapAreaCtrl* placed = slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
-    // A table with areas placed by hand answers for itself alone.
-    for (const MapAreaCtrl* area : m_areas)
-        if (area != nullptr && area != &m_requestedArea) return placed;
-    // The world's own area carries its files' tables, its entity table and its builders, which the
-    // requested area only stands for.
-    MapAreaCtrlOwner* built = m_world != nullptr ? m_world->GetArea(slot) : nullptr;
-    if (built != nullptr && built->buildStep > 0) return built;
-    return placed;
-}
-
-void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
-    if (slot < 0) return;
-    if (slot >= static_cast<zk_int32>(m_areas.size())) m_areas.resize(static_cast<zk_size_t>(slot) + 1, nullptr);
-    m_areas[slot] = area;
-    if (area != nullptr) area->slot = slot;
+    if (m_areaTable != nullptr) return m_areaTable->GetAreaCtrl(slot);
+    // An owner whose build has not begun, or that has torn its area down again, holds no area.
+    MapAreaCtrlOwner* area = m_world != nullptr ? m_world->GetArea(slot) : nullptr;
+    return area != nullptr && area->buildStep > 0 ? area : nullptr;
 }
 
 void MapManager::RequestAreas(zk_int32 mapId) {
     LogValue("RequestAreas", mapId);
     EnterWorld(mapId);
-    if (GetAreaCtrl(0) != nullptr && GetAreaCtrl(0) != &m_requestedArea) return;
-    m_requestedArea.mapId = mapId;
-    m_requestedArea.active = true;
-    SetAreaCtrl(0, &m_requestedArea);
 }
 
 zk_int32 MapManager::GetAreaCount() const {
@@ -755,11 +739,9 @@ const MapAreaHitBuilder* HitBuilderOf(const MapAreaCtrl* area) {
     return area != nullptr ? dynamic_cast<const MapAreaHitBuilder*>(area->GetPart(MapAreaPart::HitBuilder)) : nullptr;
 }
 
-// The collision builder of the world's area in the slot, else of the area table's.
+// The collision builder of the area in the slot.
 const MapAreaHitBuilder* HitBuilderOfSlot(const MapManager& maps, zk_int32 slot) {
-    const MapWorld* world = maps.GetWorld();
-    const MapAreaHitBuilder* hits = HitBuilderOf(world != nullptr ? world->GetArea(slot) : nullptr);
-    return hits != nullptr ? hits : HitBuilderOf(maps.GetAreaCtrl(slot));
+    return HitBuilderOf(maps.GetAreaCtrl(slot));
 }
 
 }  // namespace MapManagerAreaHits

@@ -28,6 +28,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Area/MapAreaDataStandIn.h"
+#include "Title/Source/Game/Map/Area/MapAreaTable.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Map/Gimmick/MapChameleonManager.h"
 #include "Title/Source/Game/Map/Gimmick/MapChameleonGameWorld.h"
@@ -288,13 +289,13 @@ public:
         std::memcpy(r2, &b, 4);
         return true;
     }
-    // Stand-in for: map — area control (the area table by slot)
-    // The area table by slot (not owned; tests place areas): while any area is placed, the table's
-    // entry; else the world's area of the slot once its build has begun, else the requested area
-    // the table holds; null outside both.
+    // The area of the world slot: the world's area there once its build has begun (null without a
+    // world, outside its slots, in an empty one or before and after its build), or, while a table
+    // is set in the world's place, the table's.
     MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const;
-    // Places the area in the slot, growing the table to hold it.
-    void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
+    // A table that answers the areas by slot in the world's place (not owned; null: the world's).
+    void SetAreaTable(const MapAreaTable* table) { m_areaTable = table; }
+    const MapAreaTable* GetAreaTable() const { return m_areaTable; }
     // What the world's areas build with (not owned; null: every builder and set absent).
     MapAreaProviders* GetAreaProviders() const override { return m_areaProviders; }
     void SetAreaProviders(MapAreaProviders* providers) { m_areaProviders = providers; }
@@ -345,9 +346,7 @@ public:
         (void)capture;
         LogValue("SetStartMap", mapId);
     }
-    // Stand-in for: map — area control (the one area the game manager's hooks bring up)
-    // The stand-in's one area (slot 0) comes up active with the requested map, unless a test
-    // placed its own there.
+    // Enters the world with the map: its areas are set up and built as the world steps.
     void RequestAreas(zk_int32 mapId);
     bool IsAreaLoaded(zk_int32 mapId) const;
     bool IsUnloading() const;
@@ -389,8 +388,8 @@ public:
     // others); else the slot of the world's built area of the map (-1 when it is not built), or,
     // for a world without areas, 0 while the map answers loaded.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
-    // Whether the collision of the area in the slot (the world's area there, else the area table's)
-    // is all loaded, or has all settled; false without that area or its collision builder.
+    // Whether the collision of the area in the slot is all loaded, or has all settled; false without
+    // that area or its collision builder.
     bool AreAreaHitsLoaded(zk_int32 slot) const;
     bool AreAreaHitsSettled(zk_int32 slot) const;
     // Lets the collision's connect component add the groups of the areas it joins into the masks
@@ -593,9 +592,8 @@ private:
     bool m_subSystemsCreated = false;
     std::vector<zk_int32> m_creationLog;
     std::vector<zk_int32> m_destructionLog;
-    std::vector<MapAreaCtrl*> m_areas;
+    const MapAreaTable* m_areaTable = nullptr;
     std::vector<std::pair<zk_int32, Vector4>> m_blockOrigins;
-    MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapItemPackGuide m_itemPackGuide;
     MapItemPackStore m_itemPackStore;

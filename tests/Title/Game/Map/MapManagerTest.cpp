@@ -41,6 +41,7 @@
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXWorld.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapManagerTest {
 
@@ -723,10 +724,10 @@ TEST_F(MapManagerObjectsTest, TheAreaTableAnswersTheWorldsBuiltAreasUntilOneIsPl
         EXPECT_EQ(manager.GetAreaCtrl(slot), manager.GetWorld()->GetArea(slot)) << slot;
     EXPECT_EQ(manager.GetAreaCtrl(slots), nullptr);
     MapAreaCtrl placed;
-    manager.SetAreaCtrl(3, &placed);
+    ZKTest::SetMapAreaCtrl(&manager, 3, &placed);
     EXPECT_EQ(manager.GetAreaCtrl(3), &placed);
     EXPECT_EQ(manager.GetAreaCtrl(0), nullptr);
-    manager.SetAreaCtrl(3, nullptr);
+    ZKTest::SetMapAreaCtrl(&manager, 3, nullptr);
     EXPECT_EQ(manager.GetAreaCtrl(0), manager.GetWorld()->GetArea(0));
 }
 

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace SaveWorldSectionsTest {
 
@@ -65,7 +66,7 @@ protected:
         maps->loadedMapIds = {kMap};
         area.mapId = kMap;
         area.buildStep = 12;
-        maps->SetAreaCtrl(kAreaSlot, &area);
+        ZKTest::SetMapAreaCtrl(maps, kAreaSlot, &area);
         events->Initialize();
         events->OnMapEnter();
         events->OnAreaLoaded(kMap);
@@ -74,7 +75,7 @@ protected:
         for (zk_uint32 flag : {kGlobalFlag, kAreaFlag, kLoadedMapFlag}) ASSERT_TRUE(SetFlag(flag, true)) << flag;
     }
     void TearDown() override {
-        if (maps != nullptr) maps->SetAreaCtrl(kAreaSlot, nullptr);
+        if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, kAreaSlot, nullptr);
         GameTest::TearDown();
     }
 

@@ -63,6 +63,7 @@
 #include "Fixtures/ChrAsmLoggingCtrl.h"
 #include "Fixtures/DummyPolyTestModel.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrWepSfxCtrl.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace CharacterCtrlTest {
 
@@ -613,7 +614,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     area.buildStep = 12;
     area.entityTable = &table;
     MapManager* maps = game->GetMapManager();
-    maps->SetAreaCtrl(2, &area);
+    ZKTest::SetMapAreaCtrl(maps, 2, &area);
     maps->entityAreas.push_back({&placed, 6});
     placed.linkEntity = &linked;
     placed.linkFlag = true;
@@ -647,7 +648,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     EXPECT_EQ(Build(byLink, 7)->GetStatusRecord()->linkedMapEntity, nullptr);
     for (CharacterCtrl* made : built) Destroy(made);
     built.clear();
-    maps->SetAreaCtrl(2, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 2, nullptr);
 }
 
 TEST_F(CharacterTest, TheNavigationSearchFlagsAreTheSizeClassIndexOfTheCommonRowPlus0x28) {

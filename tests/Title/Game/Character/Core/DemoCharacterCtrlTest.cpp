@@ -41,6 +41,7 @@
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace DemoCharacterCtrlTest {
 
@@ -545,7 +546,7 @@ protected:
         GetChrGroundGroupTables().Clear();
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &table;
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         // The area's first entity has a handle with nothing above its low ten bits; the ground is
         // its third.
         MapEntity* entities[3] = {&first, &second, &ground};
@@ -571,7 +572,7 @@ protected:
     }
     void TearDown() override {
         ClearBodies();
-        if (maps) maps->SetAreaCtrl(0, nullptr);
+        if (maps) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         GetChrGroundGroupTables().Clear();
         DemoCharacter::TearDown();
     }

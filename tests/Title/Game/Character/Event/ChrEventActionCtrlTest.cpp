@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Action/Locomotion/ChrRopeCtrl.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace ChrEventActionCtrlTestDetail {
 
@@ -182,7 +183,7 @@ protected:
         entities.entries = {nullptr, nullptr, &object};
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entities;
-        maps->SetAreaCtrl(2, &area);
+        ZKTest::SetMapAreaCtrl(maps, 2, &area);
         ASSERT_EQ(kDoor.GetEntity(), &object);
         SetChrMapActionServices(&services);
         ASSERT_TRUE(ctrl.Initialize(&chr));
@@ -190,7 +191,7 @@ protected:
     void TearDown() override {
         ctrl.Finalize();
         SetChrMapActionServices(nullptr);
-        if (maps != nullptr) maps->SetAreaCtrl(2, nullptr);
+        if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, 2, nullptr);
         GameTest::TearDown();
     }
     void Interact(zk_int32 kind) {

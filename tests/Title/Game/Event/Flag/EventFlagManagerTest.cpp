@@ -12,6 +12,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 using namespace EventFlagsTestSupport;
 
@@ -436,7 +437,7 @@ TEST_F(FlagTest, TheBossRoomForgetsItsDeadAndTheRestMapRaisesItsValue) {
     MapAreaCtrl area;
     area.mapId = kMap10_18;
     area.buildStep = 12;
-    maps->SetAreaCtrl(1, &area);
+    ZKTest::SetMapAreaCtrl(maps, 1, &area);
     EnemyGeneratorDeadCounter* counter = game->GetEnemyGeneratorManager()->GetDeadCounter();
     ASSERT_NE(counter, nullptr);
     counter->Reset();
@@ -453,7 +454,7 @@ TEST_F(FlagTest, TheBossRoomForgetsItsDeadAndTheRestMapRaisesItsValue) {
     flags->OnMapUnloaded(kMap10_18);
     flags->OnAreaLoaded(kMap10_18);
     EXPECT_EQ(counter->GetCount(1, 844), 1);
-    maps->SetAreaCtrl(1, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 1, nullptr);
 
     // The rest map: with its flag set, global value 28 rises past the bonfire's rest level (0
     // while no bonfire table is built), once.

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapModelLightMapTest {
 
@@ -107,7 +108,7 @@ protected:
         ASSERT_NE(game, nullptr);
         maps = game->GetMapManager();
         ASSERT_NE(maps, nullptr);
-        maps->SetAreaCtrl(kSlot, &area);
+        ZKTest::SetMapAreaCtrl(maps, kSlot, &area);
         red = std::make_unique<CubeLightMap>(device, 0xFFFF0000u);
         green = std::make_unique<CubeLightMap>(device, 0xFF00FF00u);
         blue = std::make_unique<CubeLightMap>(device, 0xFF0000FFu);
@@ -118,7 +119,7 @@ protected:
     }
     void TearDown() override {
         if (maps != nullptr) {
-            maps->SetAreaCtrl(kSlot, nullptr);
+            ZKTest::SetMapAreaCtrl(maps, kSlot, nullptr);
             maps->mapTable.clear();
         }
         // The bank holds references of the light maps: it goes first, the cubes before the device.
