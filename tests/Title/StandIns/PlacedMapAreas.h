@@ -1,13 +1,16 @@
 // Areas built by hand in a map manager's area table by slot, in the place of its world's: a test
 // places an area (its slot field takes the slot) and takes it out again with null. While any area
 // is placed on a manager, the manager answers the placed areas alone; once the last one is taken
-// out it answers its world's again.
+// out it answers its world's again. Beside them: the map table as a world list of the given maps,
+// and built areas of given maps, which the manager's loaded-map records answer.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Fixtures/MapWorldListWriter.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/Area/MapAreaTable.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -49,5 +52,56 @@ inline void SetMapAreaCtrl(MapManager* maps, zk_int32 slot, MapAreaCtrl* area) {
     }
     maps->SetAreaTable(table.get());
 }
+
+// The manager's world list holds the maps in order (a -1 holds its index with a map of its own,
+// m99_99_99_<index>); an empty list drops the world list.
+inline void SetMapTable(MapManager* maps, const std::vector<zk_int32>& mapIds) {
+    if (maps == nullptr) return;
+    if (mapIds.empty()) {
+        maps->DestroyWorldList();
+        return;
+    }
+    std::vector<std::string> lines;
+    for (zk_size_t i = 0; i < mapIds.size(); ++i)
+        lines.push_back(mapIds[i] != -1 ? MapWorldListName(mapIds[i])
+                                        : MapWorldListName((99 << 24) | (99 << 16) | (99 << 8) | static_cast<zk_int32>(i)));
+    const Bytes list = WriteMapWorldList(lines);
+    maps->LoadWorldList(list.data(), list.size());
+}
+
+// Built areas of the maps (all their build steps done), placed for the object's life: each in the
+// slot of its world-list index, or, for a map the list does not hold, in the first free slot.
+class LoadedMapAreas {
+public:
+    LoadedMapAreas() = default;
+    LoadedMapAreas(MapManager* maps, const std::vector<zk_int32>& mapIds) { Set(maps, mapIds); }
+    LoadedMapAreas(const LoadedMapAreas&) = delete;
+    LoadedMapAreas& operator=(const LoadedMapAreas&) = delete;
+    ~LoadedMapAreas() { Clear(); }
+    void Set(MapManager* maps, const std::vector<zk_int32>& mapIds) {
+        Clear();
+        m_maps = maps;
+        if (maps == nullptr) return;
+        for (zk_int32 mapId : mapIds) {
+            zk_int32 slot = maps->GetWorldList() != nullptr ? maps->FindWorldListIndex(mapId) : -1;
+            for (zk_int32 free = 0; slot < 0; ++free)
+                if (maps->GetAreaCtrl(free) == nullptr || maps->GetAreaTable() == nullptr) slot = free;
+            if (maps->GetAreaTable() != nullptr && maps->GetAreaCtrl(slot) != nullptr) continue;
+            m_areas.push_back(std::make_unique<MapAreaCtrl>());
+            m_areas.back()->mapId = mapId;
+            m_areas.back()->buildStep = MapAreaCtrl::kBuildStepCount;
+            SetMapAreaCtrl(maps, slot, m_areas.back().get());
+        }
+    }
+    void Clear() {
+        for (auto& area : m_areas)
+            if (m_maps != nullptr && m_maps->GetAreaCtrl(area->slot) == area.get()) SetMapAreaCtrl(m_maps, area->slot, nullptr);
+        m_areas.clear();
+    }
+
+private:
+    MapManager* m_maps = nullptr;
+    std::vector<std::unique_ptr<MapAreaCtrl>> m_areas;
+};
 
 }  // namespace ZKTest

@@ -714,7 +714,22 @@ void MapManager::RequestAreas(zk_int32 mapId) {
 }
 
 zk_int32 MapManager::GetAreaCount() const {
-    return WorldHasAreas() ? m_world->GetSlotCount() : 1;
+    if (WorldHasAreas()) return m_world->GetSlotCount();
+    if (m_worldList == nullptr) return 1;
+    const zk_int32 count = m_worldList->GetCount();
+    return count < MapWorld::kMaxAreas ? count : MapWorld::kMaxAreas;
+}
+
+zk_int32 MapManager::GetAreaMapId(zk_int32 index) const { return GetWorldListMapId(index); }
+
+zk_int32 MapManager::GetLoadedMapId(zk_int32 k) const {
+    if (k < 0 || k >= kLoadedMapCount) return -1;
+    for (zk_int32 slot = 0, found = 0; slot < MapWorld::kMaxAreas; ++slot) {
+        const MapAreaCtrl* area = GetAreaCtrl(slot);
+        if (area == nullptr || area->buildStep < MapAreaCtrl::kBuildStepCount) continue;
+        if (found++ == k) return area->mapId;
+    }
+    return -1;
 }
 
 void MapManager::ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const {
@@ -724,14 +739,14 @@ void MapManager::ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks
 }
 
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const {
-    if (mapTable.empty() && WorldHasAreas()) {
+    if (WorldHasAreas()) {
         const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
         return area != nullptr ? area->GetSlot() : -1;
     }
-    if (mapTable.empty()) return IsAreaLoaded(mapId) ? 0 : -1;
-    for (zk_size_t index = 0; index < mapTable.size(); ++index)
-        if (mapTable[index] == mapId) return static_cast<zk_int32>(index);
-    return -1;
+    // Before the world sets its areas up every map answers loaded: a listed map's area will take
+    // its list position.
+    if (m_worldList != nullptr) return FindWorldListIndex(mapId);
+    return IsAreaLoaded(mapId) ? 0 : -1;
 }
 namespace MapManagerAreaHits {
 

@@ -384,9 +384,10 @@ public:
     void OnBonfireRest() { Log("BonfireRest"); }
     void OnBonfireUsed(zk_int32 bonfireId) { LogValue("BonfireUsed", bonfireId); }
     std::vector<zk_int32> clearedMapIndices;
-    // The area index of the map id: with a map table set, the map index of a map it lists (-1 for
-    // others); else the slot of the world's built area of the map (-1 when it is not built), or,
-    // for a world without areas, 0 while the map answers loaded.
+    // The area index of the map id: the slot of the world's built area of the map (-1 while it is
+    // not built); before the world has set its areas up, the map's world-list position (-1 for a
+    // map the list does not hold), and without a list (no world to build, as in tests of the game
+    // manager) 0 while the map answers loaded.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
     // Whether the collision of the area in the slot is all loaded, or has all settled; false without
     // that area or its collision builder.
@@ -395,21 +396,12 @@ public:
     // Lets the collision's connect component add the groups of the areas it joins into the masks
     // (one per area slot, GetAreaCount() of them), unless the world's event flag holds them shut.
     void ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const;
-    // Stand-in for: map — area control (the map table and the loaded-map records)
-    // The map table: the map id of each map index 0-41 (tests fill it; empty: the one area above).
-    std::vector<zk_int32> mapTable;
-    // The map id of the map index, -1 outside the table.
-    zk_int32 GetAreaMapId(zk_int32 index) const {
-        return index >= 0 && index < static_cast<zk_int32>(mapTable.size()) ? mapTable[index] : -1;
-    }
-    // The loaded-map records: the map ids of at most three loaded maps (tests set them).
+    // The map id at a world-list index (-1 outside the list, or without one).
+    zk_int32 GetAreaMapId(zk_int32 index) const;
+    // The loaded-map records: the map ids of the first three areas of the area table (in slot
+    // order) whose build is done; -1 for a record past them.
     static constexpr zk_int32 kLoadedMapCount = 3;
-    std::vector<zk_int32> loadedMapIds;
-    // The map id of loaded-map record k, -1 where there is none.
-    zk_int32 GetLoadedMapId(zk_int32 k) const {
-        return k >= 0 && k < kLoadedMapCount && k < static_cast<zk_int32>(loadedMapIds.size()) ? loadedMapIds[k]
-                                                                                              : -1;
-    }
+    zk_int32 GetLoadedMapId(zk_int32 k) const;
     // Stand-in for: map — area environment (its parameter requests)
     // The environment parameter set of the loaded maps: a named parameter applied with an id over a
     // time, and reverted over a time (the stand-in keeps each request in order).
@@ -443,7 +435,8 @@ public:
         bossVictorySteps.push_back({mapIndex, battleId, value});
         LogValue("BossVictoryStep", battleId);
     }
-    // The slots of the world's areas (1 for a world without areas: the game manager's first area).
+    // The slots of the world's areas; before the world has set them up the maps of the world list
+    // (at most the world's 42), and 1 without a list (the game manager's one area).
     zk_int32 GetAreaCount() const;
     void OnBroadcast(zk_int32 context, zk_int32 mapId) {
         LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);

@@ -62,10 +62,9 @@ protected:
         lists->context.events = events;
         lists->context.generators = generators;
 
-        maps->mapTable = {kMap};
-        maps->loadedMapIds = {kMap};
+        ZKTest::SetMapTable(maps, {kMap});
         area.mapId = kMap;
-        area.buildStep = 12;
+        area.buildStep = MapAreaCtrl::kBuildStepCount;
         ZKTest::SetMapAreaCtrl(maps, kAreaSlot, &area);
         events->Initialize();
         events->OnMapEnter();

@@ -220,7 +220,7 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     // object's state-act entity the actor; no sub-action starts.
     EventBonfireManager* bonfires = game->GetEventManager()->GetBonfireManager();
     ASSERT_NE(bonfires, nullptr);
-    maps->mapTable = {0x0A020000};
+    ZKTest::SetMapTable(maps, {0x0A020000});
     const ZKTest::Bytes table = ZKTest::WriteBonfireTable({{kRestBonfireId, 10020000}});
     ASSERT_TRUE(ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, table));
     bonfires->Initialize();
@@ -240,7 +240,7 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     game->TakePlayer(nullptr);
     chr.SetAttributeRecordForTest(nullptr);
     ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, {});
-    maps->mapTable.clear();
+    ZKTest::SetMapTable(maps, {});
 }
 
 TEST_F(EventActionTest, AnAcceptedInteractionStartsTheApproach) {

@@ -298,7 +298,7 @@ TEST_F(FlagTest, ANewPlaythroughLeavesKeptAreaFlagsWithTheirMap) {
     // Another map loaded into the next world does not share the kept bytes.
     flags->OnMapLeave();
     flags->OnMapEnter();
-    maps->loadedMapIds = {kMap20_21, kMap10_18, kMap10_02};
+    loadedMaps.Set(maps, {kMap20_21, kMap10_18, kMap10_02});
     flags->OnAreaLoaded(kMap20_21);
     EXPECT_FALSE(flags->GetFlag(221010001));
     EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[1], kMap20_21);
@@ -337,7 +337,7 @@ TEST_F(FlagTest, SlotsOfMapsNoLongerLoadedAreReleasedWithTheirBlocks) {
     ASSERT_TRUE(flags->SetFlagRaw(102010001, true));
     // m10_02 left without its unload; m20_21 takes its slot, and the blocks of m10_02 that
     // pointed there go with it.
-    maps->loadedMapIds = {kMap20_21, kMap10_18, kMap10_10};
+    loadedMaps.Set(maps, {kMap20_21, kMap10_18, kMap10_10});
     flags->OnAreaLoaded(kMap20_21);
     EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[0], kMap20_21);
     EXPECT_EQ(flags->FindBlock(10201), nullptr);

@@ -464,7 +464,7 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
 
     // Navigation faces of the point's sphere (the two faces of cell (1, 1) of the map's graph):
     // kind 0 gives the mark 0, which does nothing; marks go in and out; costs set the face type.
-    if (maps->FindAreaIndex(kMap) < 0) maps->mapTable = {kMap};
+    if (maps->FindAreaIndex(kMap) < 0) ZKTest::SetMapTable(maps, {kMap});
     ZKTest::NgpGridOptions options;
     options.area = maps->FindAreaIndex(kMap);
     options.cellsX = 4;

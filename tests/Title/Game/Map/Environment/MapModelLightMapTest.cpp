@@ -35,7 +35,7 @@ using MapCubeLightMapTestSupport::CubeLightMap;
 using MapCubeLightMapTestSupport::LightMapArea;
 
 constexpr zk_uint16 kSlot = 3;
-constexpr zk_int32 kMapId = 10020000;
+constexpr zk_int32 kMapId = 0x0A020000;  // m10_02_00_00
 
 // The one level of the model data the test chooses.
 class OneLevel : public MapBackreadComponent {
@@ -120,7 +120,7 @@ protected:
     void TearDown() override {
         if (maps != nullptr) {
             ZKTest::SetMapAreaCtrl(maps, kSlot, nullptr);
-            maps->mapTable.clear();
+            ZKTest::SetMapTable(maps, {});
         }
         // The bank holds references of the light maps: it goes first, the cubes before the device.
         area.SetBank(nullptr);
@@ -238,10 +238,10 @@ TEST_F(MapModelLightMapTest, APieceWithNoneComingSettlesWithoutOne) {
     piece.Build(model);
     EXPECT_FALSE(piece.Settled());
     // The entity's map is not the area's in the map table yet: its collision is not known to be in.
-    maps->mapTable = {-1, -1, -1, -1, kMapId};
+    ZKTest::SetMapTable(maps, {-1, -1, -1, -1, kMapId});
     piece.Step();
     EXPECT_FALSE(piece.Settled());
-    maps->mapTable = {-1, -1, -1, kMapId};
+    ZKTest::SetMapTable(maps, {-1, -1, -1, kMapId});
     piece.Step();
     EXPECT_TRUE(piece.Settled());
     EXPECT_EQ(piece.Environment(), nullptr);

@@ -68,7 +68,7 @@ protected:
         HandleWorldTest::SetUp();
         if (HasFatalFailure()) return;
         RegisterMapGeneralLocationClasses();
-        maps->mapTable = {kMap};
+        ZKTest::SetMapTable(maps, {kMap});
     }
     void TearDown() override {
         if (graph != nullptr) {
