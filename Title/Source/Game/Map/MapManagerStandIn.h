@@ -418,7 +418,7 @@ public:
     void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
         environmentRequests.push_back({name, 0, time, true});
     }
-    // Stand-in for: map — area control (multiplay permission, victory steps, the area data)
+    // Stand-in for: map — area control (multiplay permission and victory steps)
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
     bool IsMultiplayArea() const { return multiplayArea; }
@@ -435,6 +435,7 @@ public:
         bossVictorySteps.push_back({mapIndex, battleId, value});
         LogValue("BossVictoryStep", battleId);
     }
+    // ---- The world's areas: their count, the broadcasts they hear and their data.
     // The slots of the world's areas; before the world has set them up the maps of the world list
     // (at most the world's 42), and 1 without a list (the game manager's one area).
     zk_int32 GetAreaCount() const;
