@@ -2,7 +2,8 @@
 // places an area (its slot field takes the slot) and takes it out again with null. While any area
 // is placed on a manager, the manager answers the placed areas alone; once the last one is taken
 // out it answers its world's again. Beside them: the map table as a world list of the given maps,
-// and built areas of given maps, which the manager's loaded-map records answer.
+// built areas of given maps, which the manager's loaded-map records answer, and a world entered
+// so that its current area is a given slot.
 #pragma once
 
 #include <map>
@@ -102,6 +103,30 @@ public:
 private:
     MapManager* m_maps = nullptr;
     std::vector<std::unique_ptr<MapAreaCtrl>> m_areas;
+};
+
+// For the object's life the manager's world is entered at the map of a list of slot + 1 maps, so
+// that the world's current area (its own map's, no floor) is the slot; its areas are set up, not
+// built. The world and the list go with the object.
+class WorldWithCurrentArea {
+public:
+    WorldWithCurrentArea(MapManager* maps, zk_int32 slot) : m_maps(maps) {
+        const Bytes list = WriteMapWorldList(NumberedMapWorldListLines(slot + 1));
+        if (maps == nullptr || !maps->LoadWorldList(list.data(), list.size())) return;
+        maps->EnterWorld(maps->GetWorldListMapId(slot));
+        // The set-up's four states, then the update that finds the current area.
+        for (zk_int32 i = 0; i < 8 && maps->GetCurrentAreaNumber() != slot; ++i) maps->GetWorld()->Update(0.0f);
+    }
+    WorldWithCurrentArea(const WorldWithCurrentArea&) = delete;
+    WorldWithCurrentArea& operator=(const WorldWithCurrentArea&) = delete;
+    ~WorldWithCurrentArea() {
+        if (m_maps == nullptr) return;
+        m_maps->LeaveWorld();
+        m_maps->DestroyWorldList();
+    }
+
+private:
+    MapManager* m_maps;
 };
 
 }  // namespace ZKTest

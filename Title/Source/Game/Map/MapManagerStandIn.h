@@ -483,9 +483,9 @@ public:
         return observerState != 0 ? observerState : (GetObserverEntity() != nullptr ? 2 : 0);
     }
     zk_uint8 observerState = 0;
-    // The number of the area the game is in (the navigation graph is looked up by it).
-    zk_int32 currentAreaNumber = 0;
-    zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
+    // The number of the area the game is in (the navigation graph is looked up by it): the slot of
+    // the world's current area, -1 without a world or while it has none.
+    zk_int32 GetCurrentAreaNumber() const { return m_world != nullptr ? m_world->GetCurrentArea() : -1; }
 
     // The map blocks as ToWorld reads them: a map id's block index (-1 without a block) and a
     // block's world origin (x, y, z, 0; null outside the blocks). A world with areas answers its

@@ -748,6 +748,14 @@ TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
         EXPECT_EQ(manager.GetAreaMapId(k), mapId) << k;
     }
     EXPECT_EQ(manager.GetAreaMapId(-1), -1);
+    // The current area is the world's own map's without a floor, then the floor's.
+    EXPECT_EQ(manager.GetCurrentAreaNumber(), ownSlot);
+    optOutHit.SetAreaSlot(static_cast<zk_uint8>(otherSlot));
+    manager.GetWorld()->SetFloor(&optOutHit);
+    manager.UpdateSubSystems(0.0f);
+    EXPECT_EQ(manager.GetCurrentAreaNumber(), otherSlot);
+    floorHit.SetAreaSlot(static_cast<zk_uint8>(ownSlot));
+    manager.GetWorld()->SetFloor(&floorHit);
     // Only the world's own map stays wanted.
     for (zk_int32 i = 0; i < 60 && manager.GetLoadedAreaCount() > 1; ++i) {
         manager.GetWorld()->GetArea(ownSlot)->SetForceWanted(true);

@@ -391,7 +391,7 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
     ASSERT_TRUE(character.Initialize(Placement(), nullptr));
     DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
     ASSERT_NE(navigation, nullptr);
-    maps->currentAreaNumber = 9;
+    const ZKTest::WorldWithCurrentArea current(maps, 9);
     EXPECT_EQ(navigation->GetAreaKey(), NvAreaKey(9));
     // A graph of area 9 under the character's place, (10, 0, 20).
     ZKTest::NgpGridOptions options;
@@ -427,7 +427,7 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
 TEST_F(DemoCharacter, TheNavigationComponentElsewhereReportsTheOriginAndNoArea) {
     CharacterCtrlBase* other = AddCharacter(60);
     ASSERT_NE(other, nullptr);
-    maps->currentAreaNumber = 9;
+    const ZKTest::WorldWithCurrentArea current(maps, 9);
     DemoChrNaviGraphLocationComponent location;
     other->AddComponent(&location);
     Vector4 position = {5.0f, 5.0f, 5.0f, 5.0f};
