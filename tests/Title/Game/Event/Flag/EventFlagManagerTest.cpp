@@ -135,7 +135,9 @@ TEST_F(FlagTest, ListenersOutliveTheEventManagerQuietly) {
     listener->Listen(100000);
     ASSERT_EQ(listener->GetFlagId(), 100000u);
     flags->ReleaseTable();
+    loadedMaps.Clear();
     DestroyGameManager(GetGlobalHeapAllocator());
+    maps = nullptr;
     flags = nullptr;
     values = nullptr;
     events = nullptr;
