@@ -32,7 +32,8 @@ EventManager* Get() {
         ZKTest::SetMapTable(maps, mapIds);
         const std::vector<zk_int32> loaded = {MapOfIndex(0), MapOfIndex(5), MapOfIndex(41)};
         // Kept for the whole run, as the game is.
-        new ZKTest::LoadedMapAreas(maps, loaded);
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(maps, loaded);
+        (void)kept;
         EventManager* manager = game->GetEventManager();
         manager->Initialize();
         manager->OnMapEnter();

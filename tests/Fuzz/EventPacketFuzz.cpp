@@ -46,7 +46,8 @@ World& Get() {
         ZKTest::SetMapTable(maps, mapIds);
         const std::vector<zk_int32> loaded = {MapOfIndex(0), MapOfIndex(1), MapOfIndex(2)};
         // Kept for the whole run, as the game is.
-        new ZKTest::LoadedMapAreas(maps, loaded);
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(maps, loaded);
+        (void)kept;
         w->registry.summons = &w->summons;
         w->summons.watchedMapId = MapOfIndex(1);
         SetNetManagerRegistry(&w->registry);

@@ -44,7 +44,8 @@ World& Get() {
         for (zk_int32 i = 4; i < EventFlagManager::kMapIndexCount; ++i) w.mapTable.push_back((10 << 24) | ((20 + i) << 16));
         ZKTest::SetMapTable(w.maps, w.mapTable);
         // Kept for the whole run, as the game is.
-        new ZKTest::LoadedMapAreas(w.maps, {0x0A020000, 0x0A120000, 0x0A0A0000});
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(w.maps, {0x0A020000, 0x0A120000, 0x0A0A0000});
+        (void)kept;
         return w;
     }();
     return world;

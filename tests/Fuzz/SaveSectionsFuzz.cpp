@@ -28,7 +28,8 @@ GameManagerImp* Game() {
         constexpr zk_int32 kMap = 0x0A020000;
         ZKTest::SetMapTable(manager->GetMapManager(), {kMap});
         // Kept for the whole run, as the game is.
-        new ZKTest::LoadedMapAreas(manager->GetMapManager(), {kMap});
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(manager->GetMapManager(), {kMap});
+        (void)kept;
         EventManager* events = manager->GetEventManager();
         if (events == nullptr || manager->GetEnemyGeneratorManager() == nullptr) std::abort();
         events->Initialize();
