@@ -11,6 +11,7 @@
 #include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace AttackHitUpdateBench {
 
@@ -41,7 +42,7 @@ void BM_AttackHitUpdate64x8(benchmark::State& state) {
         MapEntityTable entityTable;
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entityTable;
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         std::vector<std::unique_ptr<Target>> targets;
         for (zk_int32 i = 0; i < 8; ++i) {
             targets.push_back(std::make_unique<Target>());
@@ -80,7 +81,7 @@ void BM_AttackHitUpdate64x8(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations() * 512);
         hits->Clear();
         tables.Shutdown();
-        maps->SetAreaCtrl(0, nullptr);
+        ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
     });
 }
 BENCHMARK(BM_AttackHitUpdate64x8)->Unit(benchmark::kMicrosecond);

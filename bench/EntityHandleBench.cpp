@@ -25,6 +25,7 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EntityHandleBench {
 
@@ -68,7 +69,7 @@ struct World {
         }
         area.buildStep = 12;
         area.entityTable = &entities;
-        maps->SetAreaCtrl(3, &area);
+        ZKTest::SetMapAreaCtrl(maps, 3, &area);
         for (zk_int16 i = 0; i < 64; ++i) {
             mapEntities.push_back(std::make_unique<MapEntity>());
             mapEntities.back()->SetPartType(1);
@@ -101,7 +102,7 @@ struct World {
     void Release(GameWorld* game) {
         CharacterManager* chr = game->GetCharacterManager();
         for (const auto& character : characters) chr->UnregisterCharacter(character.get());
-        game->GetMapManager()->SetAreaCtrl(3, nullptr);
+        ZKTest::SetMapAreaCtrl(game->GetMapManager(), 3, nullptr);
         generatorCtrls.clear();
         generatorWorld.reset();
         game->GetBulletManager()->Clear();

@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EnemyGeneratorConditionFuzzDetail {
 
@@ -68,7 +69,7 @@ World& Get() {
             w->entities.entries.push_back(part);
         }
         MapManager* maps = w->game->GetMapManager();
-        maps->SetAreaCtrl(kSlot, &w->area);
+        ZKTest::SetMapAreaCtrl(maps, kSlot, &w->area);
         // Placement rows naming entity 1 or 2 find a part in the area's loaded map.
         w->objects.Bind(maps);
         if (!w->objects.Place(w->area.mapId, &w->part, 1) || !w->objects.Place(w->area.mapId, &w->otherPart, 2))

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EnemyGeneratorStoredFuzzDetail {
 
@@ -35,7 +36,7 @@ World& Get() {
         w->game = FuzzGameInPlay::Start();
         w->area.mapId = 0x0A0B0000;
         w->area.buildStep = 12;
-        w->game->GetMapManager()->SetAreaCtrl(3, &w->area);
+        ZKTest::SetMapAreaCtrl(w->game->GetMapManager(), 3, &w->area);
         std::vector<ZKTest::ChrParamRow> generators, placements;
         for (const zk_uint32 id : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
             generators.push_back(ZKTest::ChrParamRow(id, EnemyGeneratorParamRow::kRowSize).I32(8, 50));

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventBonfireImageFuzzDetail {
 
@@ -30,7 +31,7 @@ World& Get() {
         World* w = new World();
         GameManagerImp* game = FuzzGameInPlay::Start();
         MapManager* maps = game->GetMapManager();
-        maps->mapTable = {MapWorldHooks::MakeMapId(10, 2, 0, 0), MapWorldHooks::MakeMapId(10, 18, 0, 0)};
+        ZKTest::SetMapTable(maps, {MapWorldHooks::MakeMapId(10, 2, 0, 0), MapWorldHooks::MakeMapId(10, 18, 0, 0)});
         std::vector<ZKTest::BonfireRowSpec> rows;
         for (zk_uint32 id = 10; id <= 80; id += 10) rows.push_back({id, id < 50 ? 10020000 : 10180000});
         w->table = ZKTest::WriteBonfireTable(rows);

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventLoadFuzzDetail {
 
@@ -26,13 +27,17 @@ EventManager* Get() {
     static EventManager* events = [] {
         GameManagerImp* game = FuzzGameInPlay::Start();
         MapManager* maps = game->GetMapManager();
-        maps->mapTable.clear();
-        for (zk_int32 i = 0; i < EventManager::kMapBlockCount; ++i) maps->mapTable.push_back(MapOfIndex(i));
-        maps->loadedMapIds = {MapOfIndex(0), MapOfIndex(5), MapOfIndex(41)};
+        std::vector<zk_int32> mapIds;
+        for (zk_int32 i = 0; i < EventManager::kMapBlockCount; ++i) mapIds.push_back(MapOfIndex(i));
+        ZKTest::SetMapTable(maps, mapIds);
+        const std::vector<zk_int32> loaded = {MapOfIndex(0), MapOfIndex(5), MapOfIndex(41)};
+        // Kept for the whole run, as the game is.
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(maps, loaded);
+        (void)kept;
         EventManager* manager = game->GetEventManager();
         manager->Initialize();
         manager->OnMapEnter();
-        for (zk_int32 map : maps->loadedMapIds) manager->OnAreaLoaded(map);
+        for (zk_int32 map : loaded) manager->OnAreaLoaded(map);
         return manager;
     }();
     return events;

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventPacketFuzzDetail {
 
@@ -40,9 +41,13 @@ World& Get() {
         World* w = new World();
         GameManagerImp* game = FuzzGameInPlay::Start();
         MapManager* maps = game->GetMapManager();
-        maps->mapTable.clear();
-        for (zk_int32 i = 0; i < EventManager::kMapBlockCount; ++i) maps->mapTable.push_back(MapOfIndex(i));
-        maps->loadedMapIds = {MapOfIndex(0), MapOfIndex(1), MapOfIndex(2)};
+        std::vector<zk_int32> mapIds;
+        for (zk_int32 i = 0; i < EventManager::kMapBlockCount; ++i) mapIds.push_back(MapOfIndex(i));
+        ZKTest::SetMapTable(maps, mapIds);
+        const std::vector<zk_int32> loaded = {MapOfIndex(0), MapOfIndex(1), MapOfIndex(2)};
+        // Kept for the whole run, as the game is.
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(maps, loaded);
+        (void)kept;
         w->registry.summons = &w->summons;
         w->summons.watchedMapId = MapOfIndex(1);
         SetNetManagerRegistry(&w->registry);
@@ -57,7 +62,7 @@ World& Get() {
         w->events = game->GetEventManager();
         w->events->Initialize();
         w->events->OnMapEnter();
-        for (zk_int32 map : maps->loadedMapIds) w->events->OnAreaLoaded(map);
+        for (zk_int32 map : loaded) w->events->OnAreaLoaded(map);
         return w;
     }();
     return *world;

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventSaveAndImageFuzzDetail {
 
@@ -28,6 +29,7 @@ constexpr zk_size_t kBlockSize = EventTimerManager::kSaveBytes;
 struct World {
     GameManagerImp* game = nullptr;
     MapManager* maps = nullptr;
+    std::vector<zk_int32> mapTable;
 };
 
 World& Get() {
@@ -38,16 +40,19 @@ World& Get() {
         w.maps = w.game->GetMapManager();
         if (w.maps == nullptr) std::abort();
         // m10_02, m10_18 and m10_10 (the maps with special cases), m20_21, then m10_24 onwards.
-        w.maps->mapTable = {0x0A020000, 0x0A120000, 0x0A0A0000, 0x14150000};
-        for (zk_int32 i = 4; i < EventFlagManager::kMapIndexCount; ++i) w.maps->mapTable.push_back((10 << 24) | ((20 + i) << 16));
-        w.maps->loadedMapIds = {0x0A020000, 0x0A120000, 0x0A0A0000};
+        w.mapTable = {0x0A020000, 0x0A120000, 0x0A0A0000, 0x14150000};
+        for (zk_int32 i = 4; i < EventFlagManager::kMapIndexCount; ++i) w.mapTable.push_back((10 << 24) | ((20 + i) << 16));
+        ZKTest::SetMapTable(w.maps, w.mapTable);
+        // Kept for the whole run, as the game is.
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(w.maps, {0x0A020000, 0x0A120000, 0x0A0A0000});
+        (void)kept;
         return w;
     }();
     return world;
 }
 
 bool Known(const World& w, zk_int32 mapId) {
-    for (zk_int32 id : w.maps->mapTable)
+    for (zk_int32 id : w.mapTable)
         if (id == mapId) return true;
     return false;
 }
@@ -132,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     flags.OnMapEnter();
     values.OnMapEnter();
     timers.OnMapEnter();
-    for (zk_int32 mapId : {mapIds[0], mapIds[1], mapIds[2], w.maps->mapTable[3]}) {
+    for (zk_int32 mapId : {mapIds[0], mapIds[1], mapIds[2], w.mapTable[3]}) {
         flags.OnAreaLoaded(mapId);
         values.OnAreaLoaded(mapId);
         timers.OnAreaActivated(mapId);

@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MapStateActManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapStateActFuzzDetail {
 
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapEntityTable table;
     table.entries = {&first.entity, nullptr, &second.entity};
     area.entityTable = &table;
-    maps.SetAreaCtrl(0, &area);
+    ZKTest::SetMapAreaCtrl(&maps, 0, &area);
     MapStateActManager& acts = *maps.GetStateActManager();
     if (path == 0) {
         ZKIO::ZKMemoryInputStream in(data, static_cast<zk_uint32>(size));
@@ -184,6 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFinite(first);
     CheckFinite(second);
     area.entityTable = nullptr;
-    maps.SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(&maps, 0, nullptr);
     return 0;
 }

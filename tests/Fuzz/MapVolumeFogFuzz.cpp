@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapVolumeFogFuzzDetail {
 
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layout.Load(&msb);
     area.layout = &layout;
     MapManager maps;
-    maps.SetAreaCtrl(5, &area);
+    ZKTest::SetMapAreaCtrl(&maps, 5, &area);
     {
         MapFilterManager filters(&allocator, &maps, &renderer);
         filters.AddArea(&area);
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         filters.RemoveArea(5);
         if (bank.GetVolumeCount() != 0) std::abort();
     }
-    maps.SetAreaCtrl(5, nullptr);
+    ZKTest::SetMapAreaCtrl(&maps, 5, nullptr);
     area.layout = nullptr;
     return 0;
 }

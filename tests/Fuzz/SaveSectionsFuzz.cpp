@@ -15,6 +15,7 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace SaveSectionsFuzzDetail {
 
@@ -25,8 +26,10 @@ GameManagerImp* Game() {
         // A refused section's line would come once per input.
         AppLog::SetEnabled(false);
         constexpr zk_int32 kMap = 0x0A020000;
-        manager->GetMapManager()->mapTable = {kMap};
-        manager->GetMapManager()->loadedMapIds = {kMap};
+        ZKTest::SetMapTable(manager->GetMapManager(), {kMap});
+        // Kept for the whole run, as the game is.
+        static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(manager->GetMapManager(), {kMap});
+        (void)kept;
         EventManager* events = manager->GetEventManager();
         if (events == nullptr || manager->GetEnemyGeneratorManager() == nullptr) std::abort();
         events->Initialize();

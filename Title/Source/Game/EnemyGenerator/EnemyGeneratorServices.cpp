@@ -332,9 +332,15 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     MapManager* maps = Maps();
     CharacterManager* characters = Characters();
     if (game == nullptr || maps == nullptr || characters == nullptr) return nullptr;
+    // The start map's area must be active for the generators. While the entered world has not set
+    // its areas up the map answers the start map loaded with no area in its slot: the player is
+    // placed at once then, and the area builds around it.
     const zk_int32 area = maps->FindAreaIndex(m_startMapId);
     const MapAreaCtrl* areaCtrl = area >= 0 ? maps->GetAreaCtrl(area) : nullptr;
-    if (areaCtrl == nullptr || !areaCtrl->active) return nullptr;
+    const MapWorld* world = maps->GetWorld();
+    const bool beforeTheArea = area >= 0 && areaCtrl == nullptr && world != nullptr && world->GetSlotCount() == 0 &&
+                               maps->IsAreaLoaded(m_startMapId);
+    if (!beforeTheArea && (areaCtrl == nullptr || !areaCtrl->active)) return nullptr;
 
     const zk_int32 startKind = game->GetStartKind();
     if (startKind != 0 && startKind != 4) ProbeGround(&m_startPosition, m_startPosition);

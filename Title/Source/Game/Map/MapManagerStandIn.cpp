@@ -711,35 +711,34 @@ bool MapManager::IsMapReady(zk_int32 mapId) const {
 bool MapManager::AreAllAreasReady() const { return IsWorldSettled(); }
 
 MapAreaCtrl* MapManager::GetAreaCtrl(zk_int32 slot) const {
-    MapAreaCtrl* placed = slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
-    // A table with areas placed by hand answers for itself alone.
-    for (const MapAreaCtrl* area : m_areas)
-        if (area != nullptr && area != &m_requestedArea) return placed;
-    // The world's own area carries its files' tables, its entity table and its builders, which the
-    // requested area only stands for.
-    MapAreaCtrlOwner* built = m_world != nullptr ? m_world->GetArea(slot) : nullptr;
-    if (built != nullptr && built->buildStep > 0) return built;
-    return placed;
-}
-
-void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
-    if (slot < 0) return;
-    if (slot >= static_cast<zk_int32>(m_areas.size())) m_areas.resize(static_cast<zk_size_t>(slot) + 1, nullptr);
-    m_areas[slot] = area;
-    if (area != nullptr) area->slot = slot;
+    if (m_areaTable != nullptr) return m_areaTable->GetAreaCtrl(slot);
+    // An owner whose build has not begun, or that has torn its area down again, holds no area.
+    MapAreaCtrlOwner* area = m_world != nullptr ? m_world->GetArea(slot) : nullptr;
+    return area != nullptr && area->buildStep > 0 ? area : nullptr;
 }
 
 void MapManager::RequestAreas(zk_int32 mapId) {
     LogValue("RequestAreas", mapId);
     EnterWorld(mapId);
-    if (GetAreaCtrl(0) != nullptr && GetAreaCtrl(0) != &m_requestedArea) return;
-    m_requestedArea.mapId = mapId;
-    m_requestedArea.active = true;
-    SetAreaCtrl(0, &m_requestedArea);
 }
 
 zk_int32 MapManager::GetAreaCount() const {
-    return WorldHasAreas() ? m_world->GetSlotCount() : 1;
+    if (WorldHasAreas()) return m_world->GetSlotCount();
+    if (m_worldList == nullptr) return 1;
+    const zk_int32 count = m_worldList->GetCount();
+    return count < MapWorld::kMaxAreas ? count : MapWorld::kMaxAreas;
+}
+
+zk_int32 MapManager::GetAreaMapId(zk_int32 index) const { return GetWorldListMapId(index); }
+
+zk_int32 MapManager::GetLoadedMapId(zk_int32 k) const {
+    if (k < 0 || k >= kLoadedMapCount) return -1;
+    for (zk_int32 slot = 0, found = 0; slot < MapWorld::kMaxAreas; ++slot) {
+        const MapAreaCtrl* area = GetAreaCtrl(slot);
+        if (area == nullptr || area->buildStep < MapAreaCtrl::kBuildStepCount) continue;
+        if (found++ == k) return area->mapId;
+    }
+    return -1;
 }
 
 void MapManager::ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const {
@@ -749,14 +748,14 @@ void MapManager::ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks
 }
 
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const {
-    if (mapTable.empty() && WorldHasAreas()) {
+    if (WorldHasAreas()) {
         const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
         return area != nullptr ? area->GetSlot() : -1;
     }
-    if (mapTable.empty()) return IsAreaLoaded(mapId) ? 0 : -1;
-    for (zk_size_t index = 0; index < mapTable.size(); ++index)
-        if (mapTable[index] == mapId) return static_cast<zk_int32>(index);
-    return -1;
+    // Before the world sets its areas up every map answers loaded: a listed map's area will take
+    // its list position.
+    if (m_worldList != nullptr) return FindWorldListIndex(mapId);
+    return IsAreaLoaded(mapId) ? 0 : -1;
 }
 namespace MapManagerAreaHits {
 
@@ -764,11 +763,9 @@ const MapAreaHitBuilder* HitBuilderOf(const MapAreaCtrl* area) {
     return area != nullptr ? dynamic_cast<const MapAreaHitBuilder*>(area->GetPart(MapAreaPart::HitBuilder)) : nullptr;
 }
 
-// The collision builder of the world's area in the slot, else of the area table's.
+// The collision builder of the area in the slot.
 const MapAreaHitBuilder* HitBuilderOfSlot(const MapManager& maps, zk_int32 slot) {
-    const MapWorld* world = maps.GetWorld();
-    const MapAreaHitBuilder* hits = HitBuilderOf(world != nullptr ? world->GetArea(slot) : nullptr);
-    return hits != nullptr ? hits : HitBuilderOf(maps.GetAreaCtrl(slot));
+    return HitBuilderOf(maps.GetAreaCtrl(slot));
 }
 
 }  // namespace MapManagerAreaHits

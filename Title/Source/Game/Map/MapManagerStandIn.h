@@ -28,6 +28,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Area/MapAreaDataStandIn.h"
+#include "Title/Source/Game/Map/Area/MapAreaTable.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Map/Gimmick/MapChameleonManager.h"
 #include "Title/Source/Game/Map/Gimmick/MapChameleonGameWorld.h"
@@ -287,13 +288,13 @@ public:
         std::memcpy(r2, &b, 4);
         return true;
     }
-    // Stand-in for: map — area control (the area table by slot)
-    // The area table by slot (not owned; tests place areas): while any area is placed, the table's
-    // entry; else the world's area of the slot once its build has begun, else the requested area
-    // the table holds; null outside both.
+    // The area of the world slot: the world's area there once its build has begun (null without a
+    // world, outside its slots, in an empty one or before and after its build), or, while a table
+    // is set in the world's place, the table's.
     MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const;
-    // Places the area in the slot, growing the table to hold it.
-    void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
+    // A table that answers the areas by slot in the world's place (not owned; null: the world's).
+    void SetAreaTable(const MapAreaTable* table) { m_areaTable = table; }
+    const MapAreaTable* GetAreaTable() const { return m_areaTable; }
     // What the world's areas build with (not owned; null: every builder and set absent).
     MapAreaProviders* GetAreaProviders() const override { return m_areaProviders; }
     void SetAreaProviders(MapAreaProviders* providers) { m_areaProviders = providers; }
@@ -344,9 +345,7 @@ public:
         (void)capture;
         LogValue("SetStartMap", mapId);
     }
-    // Stand-in for: map — area control (the one area the game manager's hooks bring up)
-    // The stand-in's one area (slot 0) comes up active with the requested map, unless a test
-    // placed its own there.
+    // Enters the world with the map: its areas are set up and built as the world steps.
     void RequestAreas(zk_int32 mapId);
     bool IsAreaLoaded(zk_int32 mapId) const;
     bool IsUnloading() const;
@@ -384,32 +383,24 @@ public:
     void OnBonfireRest() { Log("BonfireRest"); }
     void OnBonfireUsed(zk_int32 bonfireId) { LogValue("BonfireUsed", bonfireId); }
     std::vector<zk_int32> clearedMapIndices;
-    // The area index of the map id: with a map table set, the map index of a map it lists (-1 for
-    // others); else the slot of the world's built area of the map (-1 when it is not built), or,
-    // for a world without areas, 0 while the map answers loaded.
+    // The area index of the map id: the slot of the world's built area of the map (-1 while it is
+    // not built); before the world has set its areas up, the map's world-list position (-1 for a
+    // map the list does not hold), and without a list (no world to build, as in tests of the game
+    // manager) 0 while the map answers loaded.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
-    // Whether the collision of the area in the slot (the world's area there, else the area table's)
-    // is all loaded, or has all settled; false without that area or its collision builder.
+    // Whether the collision of the area in the slot is all loaded, or has all settled; false without
+    // that area or its collision builder.
     bool AreAreaHitsLoaded(zk_int32 slot) const;
     bool AreAreaHitsSettled(zk_int32 slot) const;
     // Lets the collision's connect component add the groups of the areas it joins into the masks
     // (one per area slot, GetAreaCount() of them), unless the world's event flag holds them shut.
     void ConnectFloorGroups(const MapEntity* entity, MapGroupMask* masks) const;
-    // Stand-in for: map — area control (the map table and the loaded-map records)
-    // The map table: the map id of each map index 0-41 (tests fill it; empty: the one area above).
-    std::vector<zk_int32> mapTable;
-    // The map id of the map index, -1 outside the table.
-    zk_int32 GetAreaMapId(zk_int32 index) const {
-        return index >= 0 && index < static_cast<zk_int32>(mapTable.size()) ? mapTable[index] : -1;
-    }
-    // The loaded-map records: the map ids of at most three loaded maps (tests set them).
+    // The map id at a world-list index (-1 outside the list, or without one).
+    zk_int32 GetAreaMapId(zk_int32 index) const;
+    // The loaded-map records: the map ids of the first three areas of the area table (in slot
+    // order) whose build is done; -1 for a record past them.
     static constexpr zk_int32 kLoadedMapCount = 3;
-    std::vector<zk_int32> loadedMapIds;
-    // The map id of loaded-map record k, -1 where there is none.
-    zk_int32 GetLoadedMapId(zk_int32 k) const {
-        return k >= 0 && k < kLoadedMapCount && k < static_cast<zk_int32>(loadedMapIds.size()) ? loadedMapIds[k]
-                                                                                              : -1;
-    }
+    zk_int32 GetLoadedMapId(zk_int32 k) const;
     // Stand-in for: map — area environment (its parameter requests)
     // The environment parameter set of the loaded maps: a named parameter applied with an id over a
     // time, and reverted over a time (the stand-in keeps each request in order).
@@ -426,7 +417,7 @@ public:
     void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
         environmentRequests.push_back({name, 0, time, true});
     }
-    // Stand-in for: map — area control (multiplay permission, victory steps, the area data)
+    // Stand-in for: map — area control (multiplay permission and victory steps)
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
     bool IsMultiplayArea() const { return multiplayArea; }
@@ -443,7 +434,9 @@ public:
         bossVictorySteps.push_back({mapIndex, battleId, value});
         LogValue("BossVictoryStep", battleId);
     }
-    // The slots of the world's areas (1 for a world without areas: the game manager's first area).
+    // ---- The world's areas: their count, the broadcasts they hear and their data.
+    // The slots of the world's areas; before the world has set them up the maps of the world list
+    // (at most the world's 42), and 1 without a list (the game manager's one area).
     zk_int32 GetAreaCount() const;
     void OnBroadcast(zk_int32 context, zk_int32 mapId) {
         LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
@@ -487,9 +480,9 @@ public:
         return observerState != 0 ? observerState : (GetObserverEntity() != nullptr ? 2 : 0);
     }
     zk_uint8 observerState = 0;
-    // The number of the area the game is in (the navigation graph is looked up by it).
-    zk_int32 currentAreaNumber = 0;
-    zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
+    // The number of the area the game is in (the navigation graph is looked up by it): the slot of
+    // the world's current area, -1 without a world or while it has none.
+    zk_int32 GetCurrentAreaNumber() const { return m_world != nullptr ? m_world->GetCurrentArea() : -1; }
 
     // The map blocks as ToWorld reads them: a map id's block index (-1 without a block) and a
     // block's world origin (x, y, z, 0; null outside the blocks). A world with areas answers its
@@ -571,9 +564,8 @@ private:
     bool m_subSystemsCreated = false;
     std::vector<zk_int32> m_creationLog;
     std::vector<zk_int32> m_destructionLog;
-    std::vector<MapAreaCtrl*> m_areas;
+    const MapAreaTable* m_areaTable = nullptr;
     std::vector<std::pair<zk_int32, Vector4>> m_blockOrigins;
-    MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapItemPackGuide m_itemPackGuide;
     MapItemPackStore m_itemPackStore;

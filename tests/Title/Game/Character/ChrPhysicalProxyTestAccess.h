@@ -14,6 +14,7 @@
 #include "Title/Source/Physics/Body/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 struct ChrPhysicalProxyTestAccess {
     static void SetGrounded(ChrPhysicalProxy& p, bool grounded) { p.m_grounded = grounded; }
@@ -60,10 +61,10 @@ public:
         m_area.buildStep = GameEntityHandle::kAreaLoadedState;
         m_area.entityTable = &m_entities;
         m_area.mapHitTable = &m_hits;
-        if (m_maps != nullptr) m_maps->SetAreaCtrl(m_slot, &m_area);
+        if (m_maps != nullptr) ZKTest::SetMapAreaCtrl(m_maps, m_slot, &m_area);
     }
     ~ChrProxyTestMapArea() {
-        if (m_maps != nullptr) m_maps->SetAreaCtrl(m_slot, nullptr);
+        if (m_maps != nullptr) ZKTest::SetMapAreaCtrl(m_maps, m_slot, nullptr);
     }
     ChrProxyTestMapArea(const ChrProxyTestMapArea&) = delete;
     ChrProxyTestMapArea& operator=(const ChrProxyTestMapArea&) = delete;

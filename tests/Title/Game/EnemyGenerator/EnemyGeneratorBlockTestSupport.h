@@ -22,6 +22,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EnemyGeneratorBlockTestSupport {
 
@@ -42,7 +43,7 @@ protected:
         HandleWorldTest::SetUp();
         area.mapId = kMapId;
         area.buildStep = 12;
-        maps->SetAreaCtrl(kSlot, &area);
+        ZKTest::SetMapAreaCtrl(maps, kSlot, &area);
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize)
                               .I32(40, kCycleOneHitPoints)
@@ -54,7 +55,7 @@ protected:
     void TearDown() override {
         DestroyBlock();
         SetNetManagerRegistry(nullptr);
-        maps->SetAreaCtrl(kSlot, nullptr);
+        ZKTest::SetMapAreaCtrl(maps, kSlot, nullptr);
         chrParams.reset();
         HandleWorldTest::TearDown();
     }

@@ -646,9 +646,9 @@ TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
     SetEventValue(1, 71);
     SetEventValue(2, 72);
     // The area values of the generator's map: its slot in the map table, its values bound there.
-    maps->mapTable.assign(EventManager::kMapBlockCount, -1);
-    maps->mapTable[kSlot] = area.mapId;
-    maps->loadedMapIds = {area.mapId};
+    std::vector<zk_int32> mapTable(EventManager::kMapBlockCount, -1);
+    mapTable[kSlot] = area.mapId;
+    ZKTest::SetMapTable(maps, mapTable);
     events->OnAreaLoaded(area.mapId);
     for (zk_int32 slot = 1; slot < 4; ++slot) events->GetValueManager()->SetAreaValue(kSlot, slot, 80 + slot);
     EXPECT_EQ(generator->GetGlobalValue(1), 71);

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Map/ItemPack/MapItemPackLink.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EnemyGeneratorDeadCounterTest {
 
@@ -254,7 +255,7 @@ TEST_F(DeadCounterTest, AResetNamesTheBlocksAfterTheWorldList) {
         zk_int32 withBlock;
     };
     const zk_int32 before = maps->GetWorldListCount();
-    maps->SetAreaCtrl(kSlot, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, kSlot, nullptr);
     for (const Case& c : {Case{3, 3}, Case{42, 42}, Case{50, 42}}) {
         SCOPED_TRACE(c.listed);
         const ZKTest::Bytes list = ZKTest::WriteMapWorldList(ZKTest::NumberedMapWorldListLines(c.listed));
@@ -272,7 +273,7 @@ TEST_F(DeadCounterTest, AResetNamesTheBlocksAfterTheWorldList) {
     }
     ASSERT_EQ(before, 0);
     // Without a list the blocks follow the areas placed in their slots.
-    maps->SetAreaCtrl(kSlot, &area);
+    ZKTest::SetMapAreaCtrl(maps, kSlot, &area);
     counter->Reset();
     EXPECT_EQ(counter->GetBlock(kSlot)->mapId, kMapId);
     EXPECT_EQ(counter->GetBlock(0)->mapId, -1);

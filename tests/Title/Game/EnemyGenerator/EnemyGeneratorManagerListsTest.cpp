@@ -12,6 +12,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EnemyGeneratorManagerListsTest {
 
@@ -108,7 +109,7 @@ class PendingTest : public ListsTest {
 protected:
     MapAreaCtrl* Area(zk_int32 slot) {
         areas.push_back(std::make_unique<MapAreaCtrl>());
-        game->GetMapManager()->SetAreaCtrl(slot, areas.back().get());
+        ZKTest::SetMapAreaCtrl(game->GetMapManager(), slot, areas.back().get());
         return areas.back().get();
     }
     std::vector<std::unique_ptr<MapAreaCtrl>> areas;

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EnemyGeneratorTestWorld {
 
@@ -83,7 +84,7 @@ public:
         // them while the tables are still there.
         m_characters->FinalizeAll();
         m_characters->ClearLists();
-        for (auto& area : m_areas) m_maps->SetAreaCtrl(area->area.slot, nullptr);
+        for (auto& area : m_areas) ZKTest::SetMapAreaCtrl(m_maps, area->area.slot, nullptr);
         m_objects.Clear();
     }
     World(const World&) = delete;
@@ -150,7 +151,7 @@ public:
         a.area.generatorTable = &a.generatorTable;
         a.area.characterTable = &a.characterTable;
         a.area.placementTable = &a.placementTable;
-        m_maps->SetAreaCtrl(slot, &a.area);
+        ZKTest::SetMapAreaCtrl(m_maps, slot, &a.area);
         m_objects.Bind(m_maps);
         m_objects.Place(mapId, &a.floor, 1);
         m_generators->RequestBlockCreate(&a.area, &a.generatorTable);

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventFlagsTestSupport {
 
@@ -71,6 +72,7 @@ protected:
     void TearDown() override {
         // The flag list table goes back to its resource manager before that goes.
         if (flags != nullptr) flags->ReleaseTable();
+        loadedMaps.Clear();
         resources.reset();
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
@@ -88,9 +90,10 @@ protected:
         maps = game->GetMapManager();
         events = game->GetEventManager();
         ASSERT_TRUE(maps != nullptr && events != nullptr);
-        maps->mapTable.clear();
-        for (zk_int32 i = 0; i < EventFlagManager::kMapIndexCount; ++i) maps->mapTable.push_back(MapOfIndex(i));
-        maps->loadedMapIds = {kMap10_02, kMap10_18, kMap10_10};
+        std::vector<zk_int32> mapIds;
+        for (zk_int32 i = 0; i < EventFlagManager::kMapIndexCount; ++i) mapIds.push_back(MapOfIndex(i));
+        ZKTest::SetMapTable(maps, mapIds);
+        loadedMaps.Set(maps, {kMap10_02, kMap10_18, kMap10_10});
         flags = events->GetFlagManager();
         values = events->GetValueManager();
         ASSERT_TRUE(flags != nullptr && values != nullptr);
@@ -156,6 +159,8 @@ protected:
 
     GameManagerImp* game = nullptr;
     MapManager* maps = nullptr;
+    // The loaded maps' built areas (cleared before the game goes).
+    ZKTest::LoadedMapAreas loadedMaps;
     EventManager* events = nullptr;
     // The event manager's own.
     EventFlagManager* flags = nullptr;

@@ -55,6 +55,7 @@
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventManagerTest {
 
@@ -364,7 +365,7 @@ TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
         EXPECT_EQ(request.GetPointId(), 1234);
     }
     // A map the map manager does not know, or a mode of no meaning, leaves the request alone.
-    maps->mapTable = {kMap10_02};
+    ZKTest::SetMapTable(maps, {kMap10_02});
     events->SetMapEntry(kMap10_18, 1, 5);
     request = Unplaced();
     events->GetMapEntryRequest(request);
@@ -435,7 +436,7 @@ TEST_F(EventManagerPointsTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhe
 TEST_F(EventManagerGameTest, AnUnloadedAreaDropsOnlyItsOwnPassingHitRegistrations) {
     AttackHitManager* hits = game->GetAttackHitManager();
     ASSERT_NE(hits, nullptr);
-    maps->mapTable = {kMap10_02, kMap10_18};
+    ZKTest::SetMapTable(maps, {kMap10_02, kMap10_18});
     ASSERT_TRUE(AddAreaHitRegistration(1, 7, 100));
     ASSERT_TRUE(AddAreaHitRegistration(1, 7, 101));
     ASSERT_TRUE(AddPersistentHitRegistration(1, 7, 100));
@@ -529,8 +530,8 @@ TEST_F(EventManagerGameTest, SaveLocksCountAndThePositionSaveBlockStaysWithinIts
 zk_int32 Word(const zk_uint8* block, zk_size_t at) { return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(block + at)); }
 
 TEST_F(EventManagerGameTest, TheSaveBlockCarriesTheLoadedMapsAndTheMapEntryAndReadsBackTheSame) {
-    maps->mapTable = {kMap10_02, kMap10_18};
-    maps->loadedMapIds = {kMap10_18};
+    ZKTest::SetMapTable(maps, {kMap10_02, kMap10_18});
+    const ZKTest::LoadedMapAreas loaded(maps, {kMap10_18});
     events->OnAreaLoaded(kMap10_18);
     ASSERT_TRUE(SetEventFlag(100100, true));
     ASSERT_TRUE(SetEventFlag(118000081, true));

@@ -41,6 +41,7 @@
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXWorld.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapManagerTest {
 
@@ -726,15 +727,16 @@ TEST_F(MapManagerObjectsTest, TheAreaTableAnswersTheWorldsBuiltAreasUntilOneIsPl
         EXPECT_EQ(manager.GetAreaCtrl(slot), manager.GetWorld()->GetArea(slot)) << slot;
     EXPECT_EQ(manager.GetAreaCtrl(slots), nullptr);
     MapAreaCtrl placed;
-    manager.SetAreaCtrl(3, &placed);
+    ZKTest::SetMapAreaCtrl(&manager, 3, &placed);
     EXPECT_EQ(manager.GetAreaCtrl(3), &placed);
     EXPECT_EQ(manager.GetAreaCtrl(0), nullptr);
-    manager.SetAreaCtrl(3, nullptr);
+    ZKTest::SetMapAreaCtrl(&manager, 3, nullptr);
     EXPECT_EQ(manager.GetAreaCtrl(0), manager.GetWorld()->GetArea(0));
 }
 
-// With both areas built the table answers each by its slot; once the area no one wants any more
-// has torn down, its slot answers none (nor a block) while the other keeps its slot.
+// With both areas built the table answers each by its slot and the loaded-map records name both
+// in slot order; once the area no one wants any more has torn down, its slot answers none (nor a
+// block, nor a record) while the other keeps its slot. The map ids by index stay the list's.
 TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
     zk_int32 ownSlot = -1, otherSlot = -1;
     ASSERT_NE(manager.GetWorld()->FindArea(kM10_02, &ownSlot), nullptr);
@@ -743,6 +745,20 @@ TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
     EXPECT_EQ(manager.GetAreaCtrl(otherSlot)->mapId, kM10_03);
     EXPECT_EQ(manager.GetAreaCtrl(ownSlot)->mapId, kM10_02);
     EXPECT_EQ(manager.GetLoadedAreaCount(), 2);
+    EXPECT_EQ(manager.GetAreaCount(), 2);
+    for (const auto& [k, mapId] : {std::pair{0, kM10_02}, std::pair{1, kM10_03}, std::pair{2, -1}, std::pair{3, -1}}) {
+        EXPECT_EQ(manager.GetLoadedMapId(k), mapId) << k;
+        EXPECT_EQ(manager.GetAreaMapId(k), mapId) << k;
+    }
+    EXPECT_EQ(manager.GetAreaMapId(-1), -1);
+    // The current area is the world's own map's without a floor, then the floor's.
+    EXPECT_EQ(manager.GetCurrentAreaNumber(), ownSlot);
+    optOutHit.SetAreaSlot(static_cast<zk_uint8>(otherSlot));
+    manager.GetWorld()->SetFloor(&optOutHit);
+    manager.UpdateSubSystems(0.0f);
+    EXPECT_EQ(manager.GetCurrentAreaNumber(), otherSlot);
+    floorHit.SetAreaSlot(static_cast<zk_uint8>(ownSlot));
+    manager.GetWorld()->SetFloor(&floorHit);
     // Only the world's own map stays wanted.
     for (zk_int32 i = 0; i < 60 && manager.GetLoadedAreaCount() > 1; ++i) {
         manager.GetWorld()->GetArea(ownSlot)->SetForceWanted(true);
@@ -757,6 +773,9 @@ TEST_F(MapManagerObjectsTest, TheAreaTableBySlotDropsTheAreaThatWasUnloaded) {
     EXPECT_EQ(manager.GetAreaCtrl(ownSlot)->mapId, kM10_02);
     EXPECT_EQ(manager.FindAreaIndex(kM10_02), ownSlot);
     EXPECT_EQ(manager.FindAreaIndex(kM10_03), -1);
+    EXPECT_EQ(manager.GetLoadedMapId(0), kM10_02);
+    EXPECT_EQ(manager.GetLoadedMapId(1), -1);
+    EXPECT_EQ(manager.GetAreaMapId(otherSlot), kM10_03);
     // The blocks are the built areas: the slot, and its layout's origin (none placed by hand).
     manager.SetBlockWorldOrigin(kM10_03, {100.0f, 0.0f, 0.0f, 0.0f});
     EXPECT_EQ(manager.GetBlockIndex(kM10_02), ownSlot);

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace SaveWorldSectionsTest {
 
@@ -61,11 +62,10 @@ protected:
         lists->context.events = events;
         lists->context.generators = generators;
 
-        maps->mapTable = {kMap};
-        maps->loadedMapIds = {kMap};
+        ZKTest::SetMapTable(maps, {kMap});
         area.mapId = kMap;
-        area.buildStep = 12;
-        maps->SetAreaCtrl(kAreaSlot, &area);
+        area.buildStep = MapAreaCtrl::kBuildStepCount;
+        ZKTest::SetMapAreaCtrl(maps, kAreaSlot, &area);
         events->Initialize();
         events->OnMapEnter();
         events->OnAreaLoaded(kMap);
@@ -74,7 +74,7 @@ protected:
         for (zk_uint32 flag : {kGlobalFlag, kAreaFlag, kLoadedMapFlag}) ASSERT_TRUE(SetFlag(flag, true)) << flag;
     }
     void TearDown() override {
-        if (maps != nullptr) maps->SetAreaCtrl(kAreaSlot, nullptr);
+        if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, kAreaSlot, nullptr);
         GameTest::TearDown();
     }
 

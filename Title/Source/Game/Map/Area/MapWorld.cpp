@@ -148,6 +148,7 @@ void MapWorld::DestroyAreas() {
     m_lastFloor = nullptr;
     m_floor = nullptr;
     m_floorArea = 0;
+    m_currentArea = -1;
     m_areaCount = 0;
     m_slotCount = 0;
 }
@@ -353,7 +354,9 @@ void MapWorld::Update(zk_float32 frame) {
         currentMap = floorOwner != nullptr ? floorOwner->GetMapId() : -1;
     }
     zk_int32 index = 0;
-    if (MapAreaCtrlOwner* current = FirstOwnerOf(currentMap, &index)) current->ApplyEnvironment();
+    MapAreaCtrlOwner* current = FirstOwnerOf(currentMap, &index);
+    m_currentArea = current != nullptr ? index : -1;
+    if (current != nullptr) current->ApplyEnvironment();
 
     zk_int16 loaded = 0;
     zk_int16 idle = 0;

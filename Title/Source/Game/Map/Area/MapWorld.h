@@ -137,6 +137,9 @@ public:
     zk_int16 GetLoadedCount() const { return m_loadedCount; }
     zk_int16 GetIdleCount() const { return m_idleCount; }
     zk_int32 GetFloorArea() const { return m_floorArea; }
+    // The slot of the current area as the last update found it: the last floor's area, or the
+    // world's own map's without a floor; -1 before the first update and while there is none.
+    zk_int32 GetCurrentArea() const { return m_currentArea; }
     MapEntity* GetLastFloor() const { return m_lastFloor; }
     MapEntity* GetFloor() const { return m_floor; }
     zk_uint8 GetPlayerFlag() const { return m_playerFlag; }
@@ -162,6 +165,7 @@ private:
     MapEntity* m_lastFloor = nullptr;
     MapEntity* m_floor = nullptr;
     zk_int32 m_floorArea = 0;
+    zk_int32 m_currentArea = -1;
     MapAreaCtrlOwner* m_areas[kMaxAreas] = {};
     zk_int16 m_loadedCount = 0;
     zk_int16 m_idleCount = 0;

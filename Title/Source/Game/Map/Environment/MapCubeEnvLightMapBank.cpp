@@ -136,10 +136,7 @@ const MapCubeEnvLightMapBank* FindAreaCubeEnvLightMapBank(zk_int32 areaIndex) {
     const GameWorld* game = GetGameWorld();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return nullptr;
-    // The world's area of the slot, else the area the map manager's own table holds there.
-    const MapWorld* world = maps->GetWorld();
-    const MapCubeEnvLightMapBank* bank = BankOf(world != nullptr ? world->GetArea(areaIndex) : nullptr);
-    return bank != nullptr ? bank : BankOf(maps->GetAreaCtrl(areaIndex));
+    return BankOf(maps->GetAreaCtrl(areaIndex));
 }
 
 Texture* FindCubeEnvLightMap(zk_int32 areaIndex, zk_uint8 id) {

@@ -26,30 +26,21 @@ MapManager* GetMapManager() {
     return game ? game->GetMapManager() : nullptr;
 }
 
-// The two areas a slot may name: the map manager's area table's (where tests place areas; in play
-// it holds only the requested area's placeholder) and the map world's, where the running game
-// builds its areas.
-void AreasInSlot(zk_int32 slot, const MapAreaCtrl* (&areas)[2]) {
+// The area of a slot as the map manager's area table answers it (the world's, where the running
+// game builds its areas).
+const MapAreaCtrl* AreaInSlot(zk_int32 slot) {
     MapManager* maps = GetMapManager();
-    const MapWorld* world = maps ? maps->GetWorld() : nullptr;
-    areas[0] = maps ? maps->GetAreaCtrl(slot) : nullptr;
-    areas[1] = world ? world->GetArea(slot) : nullptr;
+    return maps ? maps->GetAreaCtrl(slot) : nullptr;
 }
 
-// The slot's loaded entity table and its hit table: the first of its two areas that has one.
+// The slot's loaded entity table and its hit table.
 const MapEntityTable* EntityTableOfSlot(zk_int32 slot) {
-    const MapAreaCtrl* areas[2];
-    AreasInSlot(slot, areas);
-    for (const MapAreaCtrl* area : areas)
-        if (const MapEntityTable* table = area ? GetLoadedAreaEntityTable(area) : nullptr) return table;
-    return nullptr;
+    const MapAreaCtrl* area = AreaInSlot(slot);
+    return area ? GetLoadedAreaEntityTable(area) : nullptr;
 }
 const MapEntityTable* HitTableOfSlot(zk_int32 slot) {
-    const MapAreaCtrl* areas[2];
-    AreasInSlot(slot, areas);
-    for (const MapAreaCtrl* area : areas)
-        if (area && area->mapHitTable) return area->mapHitTable;
-    return nullptr;
+    const MapAreaCtrl* area = AreaInSlot(slot);
+    return area ? area->mapHitTable : nullptr;
 }
 
 zk_uint32 Pack(zk_uint32 payload, zk_uint32 kind) { return (payload << 4) | kind; }

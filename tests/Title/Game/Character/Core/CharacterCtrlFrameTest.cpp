@@ -56,6 +56,7 @@
 #include "Fixtures/ChrAsmScriptedPart.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
 #include "Fixtures/DummyPolyTestModel.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -812,7 +813,7 @@ protected:
         HandleWorldTest::SetUp();
         area.buildStep = 12;
         area.entityTable = &table;
-        maps->SetAreaCtrl(2, &area);
+        ZKTest::SetMapAreaCtrl(maps, 2, &area);
         for (zk_int16 i = 0; i < 2; ++i) {
             ground[i].SetPartType(1);
             ground[i].SetAreaSlot(2);

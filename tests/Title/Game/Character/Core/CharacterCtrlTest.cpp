@@ -63,6 +63,7 @@
 #include "Fixtures/ChrAsmLoggingCtrl.h"
 #include "Fixtures/DummyPolyTestModel.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrWepSfxCtrl.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace CharacterCtrlTest {
 
@@ -616,7 +617,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     table.entries = {&placed, &linked};
     area.entityTable = &table;
     MapManager* maps = game->GetMapManager();
-    maps->SetAreaCtrl(2, &area);
+    ZKTest::SetMapAreaCtrl(maps, 2, &area);
     placed.linkEntity = &linked;
     placed.linkFlag = true;
     linked.passesLinkTest = true;
@@ -649,7 +650,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     EXPECT_EQ(Build(byLink, 7)->GetStatusRecord()->linkedMapEntity, nullptr);
     for (CharacterCtrl* made : built) Destroy(made);
     built.clear();
-    maps->SetAreaCtrl(2, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 2, nullptr);
 }
 
 TEST_F(CharacterTest, TheNavigationSearchFlagsAreTheSizeClassIndexOfTheCommonRowPlus0x28) {

@@ -50,6 +50,7 @@
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace DemoCharacterCtrlTest {
 
@@ -399,7 +400,7 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
     ASSERT_TRUE(character.Initialize(Placement(), nullptr));
     DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
     ASSERT_NE(navigation, nullptr);
-    maps->currentAreaNumber = 9;
+    const ZKTest::WorldWithCurrentArea current(maps, 9);
     EXPECT_EQ(navigation->GetAreaKey(), NvAreaKey(9));
     // A graph of area 9 under the character's place, (10, 0, 20).
     ZKTest::NgpGridOptions options;
@@ -435,7 +436,7 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
 TEST_F(DemoCharacter, TheNavigationComponentElsewhereReportsTheOriginAndNoArea) {
     CharacterCtrlBase* other = AddCharacter(60);
     ASSERT_NE(other, nullptr);
-    maps->currentAreaNumber = 9;
+    const ZKTest::WorldWithCurrentArea current(maps, 9);
     DemoChrNaviGraphLocationComponent location;
     other->AddComponent(&location);
     Vector4 position = {5.0f, 5.0f, 5.0f, 5.0f};
@@ -576,7 +577,7 @@ TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
     LightMapBank with({{4, &kept}});
     LightMapBank changed({{4, &later}});
     BankArea area;
-    maps->SetAreaCtrl(12, &area);
+    ZKTest::SetMapAreaCtrl(maps, 12, &area);
     CharacterResourceEntry entry;
     entry.modelData = Load(WithDummy(5));
     DemoCharacterCtrl character(nullptr, &entry, 1, 1);
@@ -607,7 +608,7 @@ TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
     EXPECT_EQ(character.GetGroundGroupEntry(), &kept) << "never looked up again once known";
     player->standsOn = nullptr;
     RemoveCharacter(player);
-    maps->SetAreaCtrl(12, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 12, nullptr);
 }
 
 // A map entity of a loaded area and fixed spheres of it in the physics world; the area's bank
@@ -620,7 +621,7 @@ protected:
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &table;
         area.SetBank(&bank.bank);
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         // The area's first entity has a handle with nothing above its low ten bits; the ground is
         // its third.
         MapEntity* entities[3] = {&first, &second, &ground};
@@ -646,7 +647,7 @@ protected:
     }
     void TearDown() override {
         ClearBodies();
-        if (maps) maps->SetAreaCtrl(0, nullptr);
+        if (maps) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         DemoCharacter::TearDown();
     }
     void AddBody(MapEntity* entity, const Vector4& centreAndRadius, bool seen = true) {

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Action/Locomotion/ChrRopeCtrl.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace ChrEventActionCtrlTestDetail {
 
@@ -182,7 +183,7 @@ protected:
         entities.entries = {nullptr, nullptr, &object};
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entities;
-        maps->SetAreaCtrl(2, &area);
+        ZKTest::SetMapAreaCtrl(maps, 2, &area);
         ASSERT_EQ(kDoor.GetEntity(), &object);
         SetChrMapActionServices(&services);
         ASSERT_TRUE(ctrl.Initialize(&chr));
@@ -190,7 +191,7 @@ protected:
     void TearDown() override {
         ctrl.Finalize();
         SetChrMapActionServices(nullptr);
-        if (maps != nullptr) maps->SetAreaCtrl(2, nullptr);
+        if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, 2, nullptr);
         GameTest::TearDown();
     }
     void Interact(zk_int32 kind) {
@@ -219,7 +220,7 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     // object's state-act entity the actor; no sub-action starts.
     EventBonfireManager* bonfires = game->GetEventManager()->GetBonfireManager();
     ASSERT_NE(bonfires, nullptr);
-    maps->mapTable = {0x0A020000};
+    ZKTest::SetMapTable(maps, {0x0A020000});
     const ZKTest::Bytes table = ZKTest::WriteBonfireTable({{kRestBonfireId, 10020000}});
     ASSERT_TRUE(ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, table));
     bonfires->Initialize();
@@ -239,7 +240,7 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     game->TakePlayer(nullptr);
     chr.SetAttributeRecordForTest(nullptr);
     ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, {});
-    maps->mapTable.clear();
+    ZKTest::SetMapTable(maps, {});
 }
 
 TEST_F(EventActionTest, AnAcceptedInteractionStartsTheApproach) {

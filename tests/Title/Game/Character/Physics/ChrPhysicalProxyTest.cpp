@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace ChrPhysicalProxyTest {
 
@@ -593,7 +594,7 @@ TEST_F(ProxyTest, TheNavigationLocationAnswersFromTheOwnerAndWhatItStandsOn) {
     EXPECT_EQ(location.GetAreaKey(), (7 << 24) | 0xFFFFFF);
 
     // No graph is registered for the current area.
-    maps->currentAreaNumber = 9;
+    const ZKTest::WorldWithCurrentArea current(maps, 9);
     EXPECT_EQ(location.FindNearestPart(), -1);
     character->RemoveComponent(&location, false);
 }
@@ -616,7 +617,8 @@ TEST_F(ProxyTest, AreaKeysKeepTheLowSixBitsOfAnyNumber) {
     ChrPhysicalProxyTestAccess::SetContact(character->proxy, floor.handle, 0, -1);
     EXPECT_EQ(location.GetAreaKey(), (6 << 24) | 0xFFFFFF);
 
-    maps->currentAreaNumber = 265;
+    // Without a world the current area number is -1, which names area 63: no graph there.
+    ASSERT_EQ(maps->GetCurrentAreaNumber(), -1);
     EXPECT_EQ(location.FindNearestPart(), -1);
     character->RemoveComponent(&location, false);
 }
@@ -638,7 +640,8 @@ TEST_F(ProxyTest, TheNearestPartIsATriangleOfTheCurrentAreasGraph) {
     character->Place({1.2f, 2.0f, 3.4f, 1.0f});
     ChrNaviGraphLocationComponent location(character);
     character->AddComponent(&location);
-    maps->currentAreaNumber = 265;
+    std::optional<ZKTest::WorldWithCurrentArea> current;
+    current.emplace(maps, 9);
     const zk_int32 found = location.FindNearestPart();
     EXPECT_EQ(found, NvFindNearestPart(area, Vector4{1.2f, 2.0f, 3.4f, 1.0f}, 20.0f, 0x28, nullptr));
     EXPECT_NE(found, -1);
@@ -646,7 +649,9 @@ TEST_F(ProxyTest, TheNearestPartIsATriangleOfTheCurrentAreasGraph) {
     // Far from every triangle of the area: nothing within 20.
     character->Place({100.0f, 2.0f, 3.0f, 1.0f});
     EXPECT_EQ(location.FindNearestPart(), -1);
-    maps->currentAreaNumber = 8;
+    // Another current area: none of its graph.
+    current.reset();
+    current.emplace(maps, 8);
     character->Place({1.2f, 2.0f, 3.4f, 1.0f});
     EXPECT_EQ(location.FindNearestPart(), -1);
     character->RemoveComponent(&location, false);

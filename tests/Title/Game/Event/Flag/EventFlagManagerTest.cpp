@@ -12,6 +12,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 using namespace EventFlagsTestSupport;
 
@@ -134,7 +135,9 @@ TEST_F(FlagTest, ListenersOutliveTheEventManagerQuietly) {
     listener->Listen(100000);
     ASSERT_EQ(listener->GetFlagId(), 100000u);
     flags->ReleaseTable();
+    loadedMaps.Clear();
     DestroyGameManager(GetGlobalHeapAllocator());
+    maps = nullptr;
     flags = nullptr;
     values = nullptr;
     events = nullptr;
@@ -297,7 +300,7 @@ TEST_F(FlagTest, ANewPlaythroughLeavesKeptAreaFlagsWithTheirMap) {
     // Another map loaded into the next world does not share the kept bytes.
     flags->OnMapLeave();
     flags->OnMapEnter();
-    maps->loadedMapIds = {kMap20_21, kMap10_18, kMap10_02};
+    loadedMaps.Set(maps, {kMap20_21, kMap10_18, kMap10_02});
     flags->OnAreaLoaded(kMap20_21);
     EXPECT_FALSE(flags->GetFlag(221010001));
     EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[1], kMap20_21);
@@ -336,7 +339,7 @@ TEST_F(FlagTest, SlotsOfMapsNoLongerLoadedAreReleasedWithTheirBlocks) {
     ASSERT_TRUE(flags->SetFlagRaw(102010001, true));
     // m10_02 left without its unload; m20_21 takes its slot, and the blocks of m10_02 that
     // pointed there go with it.
-    maps->loadedMapIds = {kMap20_21, kMap10_18, kMap10_10};
+    loadedMaps.Set(maps, {kMap20_21, kMap10_18, kMap10_10});
     flags->OnAreaLoaded(kMap20_21);
     EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[0], kMap20_21);
     EXPECT_EQ(flags->FindBlock(10201), nullptr);
@@ -436,7 +439,7 @@ TEST_F(FlagTest, TheBossRoomForgetsItsDeadAndTheRestMapRaisesItsValue) {
     MapAreaCtrl area;
     area.mapId = kMap10_18;
     area.buildStep = 12;
-    maps->SetAreaCtrl(1, &area);
+    ZKTest::SetMapAreaCtrl(maps, 1, &area);
     EnemyGeneratorDeadCounter* counter = game->GetEnemyGeneratorManager()->GetDeadCounter();
     ASSERT_NE(counter, nullptr);
     counter->Reset();
@@ -453,7 +456,7 @@ TEST_F(FlagTest, TheBossRoomForgetsItsDeadAndTheRestMapRaisesItsValue) {
     flags->OnMapUnloaded(kMap10_18);
     flags->OnAreaLoaded(kMap10_18);
     EXPECT_EQ(counter->GetCount(1, 844), 1);
-    maps->SetAreaCtrl(1, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 1, nullptr);
 
     // The rest map: with its flag set, global value 28 rises past the bonfire's rest level (0
     // while no bonfire table is built), once.

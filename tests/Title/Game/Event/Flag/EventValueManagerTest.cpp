@@ -110,7 +110,7 @@ TEST_F(ValueTest, SlotsFollowTheLoadedMapsAndAFullSetBindsNothing) {
     EXPECT_FALSE(values->SetAreaValue(3, 5, 1));
     EXPECT_EQ(values->GetAreaValue(0, 5), 50);
     // m10_02 left without its unload: its slot is released, its binding with it.
-    maps->loadedMapIds = {kMap20_21, kMap10_18, kMap10_10};
+    loadedMaps.Set(maps, {kMap20_21, kMap10_18, kMap10_10});
     values->OnAreaLoaded(kMap20_21);
     EXPECT_EQ(values->GetBuffer()->ownSlotMapIds[0], kMap20_21);
     EXPECT_EQ(values->GetAreaValue(0, 5), 0);

@@ -16,6 +16,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventDeathSpotListTest {
 
@@ -60,7 +61,7 @@ protected:
         table.entries.clear();
         objects.Forget();
         objects.Bind(maps, kMap10_18);
-        maps->SetAreaCtrl(1, &area);
+        ZKTest::SetMapAreaCtrl(maps, 1, &area);
         Place(first, 0, 500, At(0.0f, 0.0f, 0.0f));
         Place(second, 1, 501, At(10.0f, 0.0f, 0.0f));
         Place(pointed, 2, 502, At(0.0f, 0.0f, 20.0f));
@@ -69,7 +70,7 @@ protected:
         if (spots != nullptr) spots->ClearDeathSpots();
         if (maps != nullptr) {
             objects.Clear();
-            maps->SetAreaCtrl(1, nullptr);
+            ZKTest::SetMapAreaCtrl(maps, 1, nullptr);
         }
         EventFlagsTest::TearDown();
     }

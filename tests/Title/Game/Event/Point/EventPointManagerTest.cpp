@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Physics/PXUserData.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventPointManagerTest {
 
@@ -176,7 +177,7 @@ TEST_F(EventPointTest, StatuesSnapToTheGroundOneAFrameAndAdviceFlipsOnlyWhenTheM
     ground.SetAreaSlot(0);
     ground.SetIndex(0);
     hits.entries = {&ground};
-    maps->SetAreaCtrl(0, &hitArea);
+    ZKTest::SetMapAreaCtrl(maps, 0, &hitArea);
     MapBodyTestSupport::MapBodies floors(game->GetPhysicsWorld());
     ASSERT_TRUE(floors.AddBox(std::make_unique<PXUserDataMapEntity>(&ground), {1.0f, -1.0f, 0.0f, 1.0f},
                               {3.0f, 0.5f, 3.0f, 0.0f}));
@@ -202,7 +203,7 @@ TEST_F(EventPointTest, StatuesSnapToTheGroundOneAFrameAndAdviceFlipsOnlyWhenTheM
         MapGeneralLocationCast<MapGeneralBloodMsgLocation>(ctrl.FindLocation(4))->IsMessageEnabled());
     EXPECT_FALSE(ctrl.IsAdviceVisible());
     EXPECT_FALSE(EventPointManager::ReadAdviceMark()) << "no local player";
-    maps->SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 
 TEST_F(EventPointTest, SpawnPointsFollowTheSessionKind) {

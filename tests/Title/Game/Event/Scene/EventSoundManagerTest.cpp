@@ -26,6 +26,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventSoundManagerTest {
 
@@ -69,7 +70,7 @@ protected:
         ASSERT_NE(maps, nullptr);
         area.buildStep = 12;
         area.entityTable = &entities;
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         object.SetPartType(1);
         object.SetMatrix(At(5.0f, 1.0f, -2.0f));
         entities.entries = {&object};
@@ -87,7 +88,7 @@ protected:
         sound.Stop();
         running.reset();
         maps->SetEnvSoundManager(nullptr);
-        maps->SetAreaCtrl(0, nullptr);
+        ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         GameTest::TearDown();
     }
 

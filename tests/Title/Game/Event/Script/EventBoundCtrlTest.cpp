@@ -49,6 +49,7 @@
 #include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventBoundCtrlTest {
 
@@ -548,7 +549,7 @@ protected:
         table.entries = {&entity};
         entity.SetAreaSlot(0);
         entity.SetIndex(0);
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         objects.Bind(maps, EventFlagsTestSupport::kMap10_02);
         reaction = MapObjReactionTestSupport::Attach<MapObjReactionTestSupport::RiderReaction>(entity, rows);
         // Durability 900, worn down to 600.
@@ -561,7 +562,7 @@ protected:
     }
     void TearDown() override {
         objects.Clear();
-        maps->SetAreaCtrl(0, nullptr);
+        ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         entity.SetKeptReactionComponent(nullptr);
         BoundCtrlTest::TearDown();
     }

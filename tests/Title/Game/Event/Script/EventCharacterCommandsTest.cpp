@@ -38,6 +38,7 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventCharacterCommandsTest {
 
@@ -252,14 +253,14 @@ TEST_F(CharacterCommandsTest, PlayerRequestsRaiseTheirBitsAndTheEventActionsAlso
     MapAreaCtrl area;
     area.buildStep = 12;
     area.entityTable = &table;
-    maps->SetAreaCtrl(0, &area);
+    ZKTest::SetMapAreaCtrl(maps, 0, &area);
     const zk_int32 handle = static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord());
     ASSERT_NE(handle, 0);
     target = ChrTargetRecord();
     Run(132305, {I(55), I(3), I(9)});
     EXPECT_EQ(target.eventPairA[0], handle);
     EXPECT_EQ(target.eventPairA[1], 3);
-    maps->SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
     objects.Clear();
 
     // Without a player nothing is asked, not even the step.

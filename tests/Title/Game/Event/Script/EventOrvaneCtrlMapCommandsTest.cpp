@@ -85,6 +85,7 @@
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjTouchCtrl.h"
 #include "Title/Game/Map/Object/MapObjReactionTestSupport.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventOrvaneCtrlMapCommandsTest {
 
@@ -124,12 +125,12 @@ protected:
         // The task's area (slot 0) has handed its record over.
         recordArea.buildStep = MapAreaCtrl::kBuildStepCount;
         record.handed = true;
-        maps->SetAreaCtrl(0, &recordArea);
+        ZKTest::SetMapAreaCtrl(maps, 0, &recordArea);
     }
     void TearDown() override {
         ctrl.Stop();
         script.Release();
-        maps->SetAreaCtrl(0, nullptr);
+        ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         recordArea.record.Clear();
         recordArea.buildStep = 0;
         if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
@@ -346,7 +347,7 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
     MapEntityTable table;
     MapAreaCtrl area;
     area.entityTable = &table;
-    maps->SetAreaCtrl(0, &area);
+    ZKTest::SetMapAreaCtrl(maps, 0, &area);
     struct Member {
         MapEntity* entity;
         MapObjReactionComponent* reaction;
@@ -378,7 +379,7 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
     // Another kind is kind 0.
     Run(131613, {I(98), I(98), I(5)});
     EXPECT_EQ(members[0].reaction->GetRequests()[0].kind, 0);
-    maps->SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 
 // Answers the owner for a prefab's owner entry.
@@ -399,7 +400,7 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
     MapAreaCtrl area;
     area.buildStep = 12;
     area.entityTable = &table;
-    maps->SetAreaCtrl(0, &area);
+    ZKTest::SetMapAreaCtrl(maps, 0, &area);
     // The owner lies outside the range; the part (kind 4) and a part of kind 1 inside it.
     MapEntity* owner = Object(5);
     auto* ownerReaction = Give<MapObjReactionComponent>(owner);
@@ -428,7 +429,7 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
     table.entries.push_back(orphan);
     Run(131613, {I(102), I(102)});
     EXPECT_EQ(orphanReaction->GetRequests().size(), 1u);
-    maps->SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 
 TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
@@ -464,7 +465,7 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
 
     // Navigation faces of the point's sphere (the two faces of cell (1, 1) of the map's graph):
     // kind 0 gives the mark 0, which does nothing; marks go in and out; costs set the face type.
-    if (maps->FindAreaIndex(kMap) < 0) maps->mapTable = {kMap};
+    if (maps->FindAreaIndex(kMap) < 0) ZKTest::SetMapTable(maps, {kMap});
     ZKTest::NgpGridOptions options;
     options.area = maps->FindAreaIndex(kMap);
     options.cellsX = 4;
@@ -708,7 +709,7 @@ TEST_F(MapCommandTest, AnAreaHandsItsRecordOverWhenBuiltAndTakesItBackWhenItUnlo
     MapLightCtrl* first = lights.GetFirstLight();
     MapAreaCtrl area(ZKKR::GetDefaultHeap(), nullptr);
     area.SetPart(MapAreaPart::LightCtrl, &lights);
-    maps->SetAreaCtrl(0, &area);
+    ZKTest::SetMapAreaCtrl(maps, 0, &area);
     area.buildStep = MapAreaCtrl::kBuildStepCount - 2;
     area.BuildStep();
     EXPECT_EQ(GetAreaRecord(0), nullptr) << "not before the last step";
@@ -731,7 +732,7 @@ TEST_F(MapCommandTest, AnAreaHandsItsRecordOverWhenBuiltAndTakesItBackWhenItUnlo
     EXPECT_EQ(GetAreaRecord(-1), nullptr);
     area.SetPart(MapAreaPart::LightCtrl, nullptr);
     area.buildStep = 0;
-    maps->SetAreaCtrl(0, &recordArea);
+    ZKTest::SetMapAreaCtrl(maps, 0, &recordArea);
 }
 
 TEST_F(MapCommandTest, GroupFlagsSetAndClearBitOneOfTheGroupsEntries) {
@@ -1072,13 +1073,13 @@ TEST_F(MapCommandTest, TheMapEntryFogDeathSpotsAndBulletsReachTheirManagers) {
     MapAreaCtrl area;
     area.buildStep = 12;
     area.entityTable = &table;
-    maps->SetAreaCtrl(0, &area);
+    ZKTest::SetMapAreaCtrl(maps, 0, &area);
     const zk_size_t before = spots->GetCount();
     Run(132213, {I(10), F(2.0f), I(1000), I(1)});
     EXPECT_EQ(spots->GetCount(), before + 1);
     Run(132213, {I(10), F(2.0f), I(1000), I(0)});
     EXPECT_EQ(spots->GetCount(), before);
-    maps->SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 
 }  // namespace EventOrvaneCtrlMapCommandsTest

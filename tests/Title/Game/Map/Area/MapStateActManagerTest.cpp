@@ -37,6 +37,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapStateActManagerTest {
 
@@ -90,10 +91,10 @@ protected:
         maps.CreateSubSystems();
         ASSERT_NE(maps.GetSnapDataManager(), nullptr);
         area.buildStep = 12;
-        maps.SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(&maps, 0, &area);
     }
     void TearDown() override {
-        maps.SetAreaCtrl(0, nullptr);
+        ZKTest::SetMapAreaCtrl(&maps, 0, nullptr);
         SetNetManagerRegistry(nullptr);
         NetSetSessionManager(nullptr);
     }
@@ -371,8 +372,7 @@ protected:
         entity.AddComponent(component);
         entity.SetKeptStateActComponent(component);
         component->SetCtrl(&ctrl);
-        previous = maps->GetAreaCtrl(0);
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         session.localPeer = 1;
         session.hostPeer = 1;
         session.members = {2};
@@ -380,7 +380,7 @@ protected:
     }
     void TearDown() override {
         NetSetSessionManager(nullptr);
-        if (maps != nullptr) maps->SetAreaCtrl(0, previous);
+        if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         entity.SetKeptStateActComponent(nullptr);
         GameTest::TearDown();
     }
@@ -394,7 +394,6 @@ protected:
 
     GameManagerImp* game = nullptr;
     MapManager* maps = nullptr;
-    MapAreaCtrl* previous = nullptr;
     RecordingCtrl ctrl;
     MapAreaCtrl area{ZKKR::GetDefaultHeap(), nullptr};
     MapEntityTable table;

@@ -33,6 +33,7 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapEntityTest {
 
@@ -369,11 +370,11 @@ TEST_F(MapEntityInPlayTest, TheItemLevelIsTheGroupValuePlusThePlaythroughAtMostE
     EXPECT_EQ(maps->FindAreaOf(&unbuilt), -1);
     EXPECT_EQ(maps->FindAreaOf(nullptr), -1);
     EXPECT_FALSE(entity.IsInAreaGroups());  // no area at the slot
-    maps->SetAreaCtrl(3, &area);
+    ZKTest::SetMapAreaCtrl(maps, 3, &area);
     EXPECT_FALSE(entity.IsInAreaGroups());
     area.groupMasks[0].words[1] = 0x30;
     EXPECT_TRUE(entity.IsInAreaGroups());
-    maps->SetAreaCtrl(3, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 3, nullptr);
 }
 
 }  // namespace MapEntityTest

@@ -11,6 +11,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapCubeEnvLightMapBankTest {
 
@@ -83,7 +84,7 @@ TEST_F(MapCubeEnvLightMapLookupTest, TheAreasLookUpFindsOnlyEightBitIds) {
     bank.Setup(&binder);
     BankArea area;
     EXPECT_EQ(FindCubeEnvLightMap(kSlot, 255), nullptr) << "no area";
-    maps->SetAreaCtrl(kSlot, &area);
+    ZKTest::SetMapAreaCtrl(maps, kSlot, &area);
     EXPECT_EQ(FindCubeEnvLightMap(kSlot, 255), nullptr) << "no bank";
     area.SetBank(&bank);
     EXPECT_EQ(FindCubeEnvLightMap(kSlot, 255), &low);
@@ -91,7 +92,7 @@ TEST_F(MapCubeEnvLightMapLookupTest, TheAreasLookUpFindsOnlyEightBitIds) {
     // 300 as an 8-bit id is 44: the look-up never reaches the light map of 300.
     EXPECT_EQ(FindCubeEnvLightMap(kSlot, static_cast<zk_uint8>(300)), nullptr);
     EXPECT_EQ(FindCubeEnvLightMap(kSlot + 1, 255), nullptr);
-    maps->SetAreaCtrl(kSlot, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, kSlot, nullptr);
 }
 
 }  // namespace MapCubeEnvLightMapBankTest

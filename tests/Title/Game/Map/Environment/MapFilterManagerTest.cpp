@@ -23,6 +23,7 @@
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Graphics/Filter/FilterParamFileData.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamResourceObject.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapFilterManagerTest {
 
@@ -426,7 +427,7 @@ TEST_F(MapVolumeFogTest, ASecondAddForAnAreaNumberDoesNothingAndRemovalTakesTheF
 
 TEST_F(MapVolumeFogTest, ScreenAndSettingsChangesRegisterTheFogsAgain) {
     Layout area(MapId(10, 2), 3, {1}, {FogRegion(0, MsbPointEntry::kBox, FogRegionData(5, 1))});
-    maps.SetAreaCtrl(3, &area.area);
+    ZKTest::SetMapAreaCtrl(&maps, 3, &area.area);
     manager->AddArea(&area.area);
     struct Case {
         bool screen;
@@ -443,7 +444,7 @@ TEST_F(MapVolumeFogTest, ScreenAndSettingsChangesRegisterTheFogsAgain) {
             manager->OnSettingsChanged(c.mask);
         EXPECT_EQ(bank->GetVolumeCount(), c.count) << c.mask;
     }
-    maps.SetAreaCtrl(3, nullptr);
+    ZKTest::SetMapAreaCtrl(&maps, 3, nullptr);
 }
 
 }  // namespace MapFilterManagerTest

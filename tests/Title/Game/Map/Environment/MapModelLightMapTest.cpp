@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapModelLightMapTest {
 
@@ -34,7 +35,7 @@ using MapCubeLightMapTestSupport::CubeLightMap;
 using MapCubeLightMapTestSupport::LightMapArea;
 
 constexpr zk_uint16 kSlot = 3;
-constexpr zk_int32 kMapId = 10020000;
+constexpr zk_int32 kMapId = 0x0A020000;  // m10_02_00_00
 
 // The one level of the model data the test chooses.
 class OneLevel : public MapBackreadComponent {
@@ -107,7 +108,7 @@ protected:
         ASSERT_NE(game, nullptr);
         maps = game->GetMapManager();
         ASSERT_NE(maps, nullptr);
-        maps->SetAreaCtrl(kSlot, &area);
+        ZKTest::SetMapAreaCtrl(maps, kSlot, &area);
         red = std::make_unique<CubeLightMap>(device, 0xFFFF0000u);
         green = std::make_unique<CubeLightMap>(device, 0xFF00FF00u);
         blue = std::make_unique<CubeLightMap>(device, 0xFF0000FFu);
@@ -118,8 +119,8 @@ protected:
     }
     void TearDown() override {
         if (maps != nullptr) {
-            maps->SetAreaCtrl(kSlot, nullptr);
-            maps->mapTable.clear();
+            ZKTest::SetMapAreaCtrl(maps, kSlot, nullptr);
+            ZKTest::SetMapTable(maps, {});
         }
         // The bank holds references of the light maps: it goes first, the cubes before the device.
         area.SetBank(nullptr);
@@ -237,10 +238,10 @@ TEST_F(MapModelLightMapTest, APieceWithNoneComingSettlesWithoutOne) {
     piece.Build(model);
     EXPECT_FALSE(piece.Settled());
     // The entity's map is not the area's in the map table yet: its collision is not known to be in.
-    maps->mapTable = {-1, -1, -1, -1, kMapId};
+    ZKTest::SetMapTable(maps, {-1, -1, -1, -1, kMapId});
     piece.Step();
     EXPECT_FALSE(piece.Settled());
-    maps->mapTable = {-1, -1, -1, kMapId};
+    ZKTest::SetMapTable(maps, {-1, -1, -1, kMapId});
     piece.Step();
     EXPECT_TRUE(piece.Settled());
     EXPECT_EQ(piece.Environment(), nullptr);

@@ -28,6 +28,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapStandingGroupTest {
 
@@ -202,7 +203,7 @@ TEST_F(MapStandingGroupEntryTest, TheGroupPicksTheLightMapOfTheEntitysAreaBank) 
     MapCubeEnvLightMapBank bank(ZKKR::GetDefaultHeap());
     bank.Setup(&binder);
     BankArea area;
-    maps->SetAreaCtrl(kSlot, &area);
+    ZKTest::SetMapAreaCtrl(maps, kSlot, &area);
     EXPECT_EQ(GetStandingGroupEntry(&piece.entity), nullptr) << "no bank";
     area.SetBank(&bank);
     EXPECT_EQ(GetStandingGroupEntry(&piece.entity), &low);
@@ -210,7 +211,7 @@ TEST_F(MapStandingGroupEntryTest, TheGroupPicksTheLightMapOfTheEntitysAreaBank) 
     EXPECT_EQ(GetStandingGroupEntry(&negative.entity), nullptr);
     piece.entity.SetBlockSlot(kSlot + 1);
     EXPECT_EQ(GetStandingGroupEntry(&piece.entity), nullptr) << "another area";
-    maps->SetAreaCtrl(kSlot, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, kSlot, nullptr);
     binder.Clear();
 }
 

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapAreaStatueCtrlTest {
 
@@ -91,7 +92,7 @@ TEST_F(AreaStatueTest, SignsTakeTheNearestFreeLocationInViewWithinTheEventDistan
     ground.SetIndex(0);
     ground.SetDrawMask(MapGroupMask::Bit(3));
     hits.entries = {&ground};
-    maps->SetAreaCtrl(0, &hitArea);
+    ZKTest::SetMapAreaCtrl(maps, 0, &hitArea);
     MapBodyTestSupport::MapBodies floors(game->GetPhysicsWorld());
     ASSERT_TRUE(floors.AddBox(std::make_unique<PXUserDataMapEntity>(&ground), {5.0f, -1.0f, 0.0f, 1.0f},
                               {8.0f, 0.5f, 3.0f, 0.0f}));
@@ -140,7 +141,7 @@ TEST_F(AreaStatueTest, SignsTakeTheNearestFreeLocationInViewWithinTheEventDistan
     statues.Update(&outOfView, &inView);
     EXPECT_EQ(set->records.size(), 4u);
     for (MapObjStatueComponent* statue : {&a, &b, &c, &d}) statues.Leave(statue);
-    maps->SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 
 TEST_F(AreaStatueTest, WithoutTheEventDistanceOrAFloorNoSignGetsAStatue) {

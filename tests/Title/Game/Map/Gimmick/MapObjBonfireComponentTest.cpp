@@ -37,6 +37,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapObjBonfireComponentTest {
 
@@ -160,7 +161,7 @@ protected:
         area.slot = kAreaSlot;
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entities;
-        maps->SetAreaCtrl(kAreaSlot, &area);
+        ZKTest::SetMapAreaCtrl(maps, kAreaSlot, &area);
 
         object = std::make_unique<BonfireObject>(MapParamRow{bonfires->GetRow(kBonfireId), 48});
         ASSERT_TRUE(object->Initialize(&area, MsbPartEntry(), MsbModelEntry()));
@@ -185,7 +186,7 @@ protected:
             if (game->GetNetBasicManager() != nullptr) game->GetNetBasicManager()->netContext = nullptr;
         }
         object.reset();
-        if (maps != nullptr) maps->SetAreaCtrl(kAreaSlot, nullptr);
+        if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, kAreaSlot, nullptr);
         if (bonfires != nullptr) bonfires->Clear();
         if (maps != nullptr)
             ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, {});

@@ -178,18 +178,19 @@ TEST_F(MapHitConnectTest, NoConnectPartOrNoMapManagerLeavesNothingToCollect) {
 }
 
 TEST_F(MapHitConnectTest, TheMapManagerLetsAFloorsConnectionsAddTheirAreasGroups) {
-    // One connection to m10_02 (map index 0, inside this world's one area slot), one to m10_18
-    // (index 1, beyond it).
+    // One connection to m10_02 (map index 0), one to m10_18 (index 1), both within the world
+    // list's areas; none reaches the areas past them.
     Load({{0, 10, 2, 0, 0, 5}, {0, 10, 18, 0, 0, 6}});
     MapEntity floor, plain;
     floor.AddComponent(new (ZKKR::GetDefaultHeap())
                            MapHitConnectComponent(nullptr, &layout, layout.GetPart(3, 0), maps));
-    ASSERT_EQ(maps->GetAreaCount(), 1);
+    ASSERT_EQ(maps->GetAreaCount(), EventFlagManager::kMapIndexCount);
     MapGroupMask masks[42];
     masks[0] = MapGroupMask::Bit(9);
     maps->ConnectFloorGroups(&floor, masks);
     EXPECT_EQ(masks[0], MapGroupMask::Bit(9) | MapGroupMask::Bit(5));
-    EXPECT_TRUE(masks[1].IsZero());
+    EXPECT_EQ(masks[1], MapGroupMask::Bit(6));
+    EXPECT_TRUE(masks[2].IsZero());
     // A floor without connections, no floor and no array change nothing.
     maps->ConnectFloorGroups(&plain, masks);
     maps->ConnectFloorGroups(nullptr, masks);

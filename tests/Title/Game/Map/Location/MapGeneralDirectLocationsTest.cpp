@@ -35,6 +35,7 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapGeneralDirectLocationsTest {
 
@@ -67,7 +68,7 @@ protected:
         HandleWorldTest::SetUp();
         if (HasFatalFailure()) return;
         RegisterMapGeneralLocationClasses();
-        maps->mapTable = {kMap};
+        ZKTest::SetMapTable(maps, {kMap});
     }
     void TearDown() override {
         if (graph != nullptr) {
@@ -304,7 +305,7 @@ TEST_F(DirectLocationTest, AStatueLocationSnapsToTheGroundAndPlacesAStatueInItsG
     MapEntityTable hits;
     area.buildStep = 12;
     area.mapHitTable = &hits;
-    maps->SetAreaCtrl(0, &area);
+    ZKTest::SetMapAreaCtrl(maps, 0, &area);
     MapEntity ground;
     ground.SetPartType(2);
     ground.SetAreaSlot(0);
@@ -356,7 +357,7 @@ TEST_F(DirectLocationTest, AStatueLocationSnapsToTheGroundAndPlacesAStatueInItsG
     location.PlaceStatue(statue, SignStatueRequest{});
     EXPECT_TRUE(statueObject.GetDrawMask().IsZero());
     signs->SetStatueSet(set);
-    maps->SetAreaCtrl(0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 
 }  // namespace MapGeneralDirectLocationsTest

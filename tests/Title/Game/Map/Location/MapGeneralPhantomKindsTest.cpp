@@ -40,6 +40,7 @@
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapGeneralPhantomKindsTest {
 
@@ -291,7 +292,7 @@ TEST_F(PhantomKindsTest, ABrightRegionFollowsItsTorchAndKeepsItsLastStateWhenThe
     object.entity.SetPartType(1);
     table.entries = {&object.entity};
     ASSERT_TRUE(objects.Place(kMap, &object.entity, kTorchEventId));
-    maps->SetAreaCtrl(kTorchSlot, &area);
+    ZKTest::SetMapAreaCtrl(maps, kTorchSlot, &area);
     ASSERT_TRUE(object.torch->Initialize());
 
     auto region = LocationRow(700, 18)
@@ -334,7 +335,7 @@ TEST_F(PhantomKindsTest, ABrightRegionFollowsItsTorchAndKeepsItsLastStateWhenThe
     unlinked->OnStay(character);
     EXPECT_EQ(state->GetBrightOverride(), MapGeneralBrightLocation::kInLight);
 
-    maps->SetAreaCtrl(kTorchSlot, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, kTorchSlot, nullptr);
     objects.Clear();
 }
 

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapStateActLocationTest {
 
@@ -57,14 +58,14 @@ protected:
         entity.SetKeptStateActComponent(component);
         component->SetCtrl(&ctrl);
         previous = maps->GetAreaCtrl(0);
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         registry.players = &players;
         SetNetManagerRegistry(&registry);
     }
     void TearDown() override {
         locations.clear();
         SetNetManagerRegistry(nullptr);
-        if (maps != nullptr) maps->SetAreaCtrl(0, previous);
+        if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, 0, previous);
         entity.SetKeptStateActComponent(nullptr);
         for (auto& character : characters) game->GetCharacterManager()->UnregisterCharacter(character.get());
         game->TakePlayer(nullptr);

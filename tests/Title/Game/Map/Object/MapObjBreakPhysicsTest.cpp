@@ -37,6 +37,7 @@
 #include "Title/Source/Physics/Body/PXModelRigidBody.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapObjBreakPhysicsTest {
 
@@ -116,7 +117,7 @@ protected:
         ASSERT_TRUE(modelData->Load(u"o1000", factory.get(), binder.bytes.data(), binder.bytes.size()));
         area = std::make_unique<BreakArea>();
         area->slot = kArea;
-        game->GetMapManager()->SetAreaCtrl(kArea, area.get());
+        ZKTest::SetMapAreaCtrl(game->GetMapManager(), kArea, area.get());
     }
     void TearDown() override {
         if (entity != nullptr) {
@@ -126,7 +127,7 @@ protected:
         }
         entity.reset();
         bodies.reset();
-        game->GetMapManager()->SetAreaCtrl(kArea, nullptr);
+        ZKTest::SetMapAreaCtrl(game->GetMapManager(), kArea, nullptr);
         area.reset();
         modelData->Release();
         modelData.reset();

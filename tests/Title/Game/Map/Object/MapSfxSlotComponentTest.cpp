@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Model/MapModelComponent.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapSfxSlotComponentTest {
 
@@ -34,7 +35,7 @@ TEST_F(MapSfxSlotComponentInPlayTest, EffectsSwitchOffWhenTheAreaGroupStopsBeing
     auto* slots = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
     entity.AddComponent(slots);
     ASSERT_TRUE(slots->Initialize());
-    maps->SetAreaCtrl(3, &area);
+    ZKTest::SetMapAreaCtrl(maps, 3, &area);
     ASSERT_NE(slots->flags & MapSfxSlotComponent::kFlagEffectsActive, 0u) << "on at construction";
 
     GameFrameRecord frame;
@@ -51,7 +52,7 @@ TEST_F(MapSfxSlotComponentInPlayTest, EffectsSwitchOffWhenTheAreaGroupStopsBeing
     area.groupMasks[0].words[1] = 0;
     slots->Update(&frame);
     EXPECT_FALSE(slots->GetSlots().IsActive());
-    maps->SetAreaCtrl(3, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 3, nullptr);
 }
 
 TEST(MapSfxSlotComponentTest, StreamingMovesTheTaskSlotAndPlacementsFallBackToTheObjectMatrix) {

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjPhysicsComponent.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace BulletNetPacketsTest {
 
@@ -43,7 +44,7 @@ protected:
         maps = game->GetMapManager();
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entityTable;
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         Bullets({BulletRow(10).U8(46, 1).U8(47, 1).F32(72, -1.0f), BulletRow(11).U8(6, 4).F32(72, -1.0f)});
         owner = AddCharacter();
         target = AddCharacter();
@@ -56,7 +57,7 @@ protected:
         ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
         emitters->Clear();
         bullets->Clear();
-        if (maps) maps->SetAreaCtrl(0, nullptr);
+        if (maps) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         BulletWorldTest::TearDown();

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace GameEntityHandleTest {
 
@@ -124,7 +125,7 @@ protected:
         area.buildStep = 12;
         area.entityTable = &entities;
         area.mapHitTable = &mapHits;
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         Place(mapEntity, 1, 0, 0);
         Place(mapHit, 2, 0, 0);
         entities.entries = {&mapEntity};
@@ -228,10 +229,9 @@ TEST_F(FilledWorldTest, MapHitsResolveAtAnyLoadStateButNeedPartType2AndTheirTabl
     EXPECT_TRUE(GameEntityHandle::FromMapHit(&mapHit).IsEmpty());
 }
 
-// The areas the running game builds are the map world's, while the map manager's area table holds
-// only a placeholder without tables in their slot: a handle names the entity of whichever of the
-// slot's two areas has the table, the table's area first.
-TEST_F(FilledWorldTest, MapHandlesResolveThroughTheWorldsAreaWhenTheTablesAreaHasNoTable) {
+// The areas the running game builds are the map world's: with no area placed by hand a handle
+// names the entities of the world's area in its slot, both ways.
+TEST_F(FilledWorldTest, MapHandlesResolveThroughTheWorldsAreaWithNoAreaPlacedByHand) {
     MapWorld* world = maps->GetWorld();
     MapAreaCtrlOwner* built = world != nullptr ? world->GetArea(0) : nullptr;
     ASSERT_NE(built, nullptr);
@@ -245,17 +245,17 @@ TEST_F(FilledWorldTest, MapHandlesResolveThroughTheWorldsAreaWhenTheTablesAreaHa
     built->buildStep = 12;
     built->entityTable = &worldEntities;
     built->mapHitTable = &worldHits;
-    // The table's area has its tables: it answers.
+    // The area placed by hand answers in the world's place.
     EXPECT_EQ(GameEntityHandle::MakeMapHit(0, 0).GetMapHit(), &mapHit);
     EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 0).GetMapEntity(), &mapEntity);
-    // A placeholder without tables: the world's area answers, both ways.
-    area.entityTable = nullptr;
-    area.mapHitTable = nullptr;
+    // Taken out with the generator block's area: the world's areas answer again.
+    ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
+    ZKTest::SetMapAreaCtrl(maps, 1, nullptr);
     EXPECT_EQ(GameEntityHandle::FromEntity(&worldHit).GetEntity(), &worldHit);
     EXPECT_EQ(GameEntityHandle::FromEntity(&worldEntity).GetEntity(), &worldEntity);
     EXPECT_EQ(GameEntityHandle::MakeMapHit(0, 0).GetMapHit(), &worldHit);
     EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 0).GetMapEntity(), &worldEntity);
-    // Neither has a table (or the world's area is not loaded): nothing resolves.
+    // The world's area not built (or without its tables): nothing resolves.
     built->buildStep = 0;
     built->mapHitTable = nullptr;
     EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 0).GetMapEntity(), nullptr);

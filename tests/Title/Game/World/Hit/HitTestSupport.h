@@ -28,6 +28,7 @@
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/StandIns/HitStandInRecords.h"
+#include "Title/StandIns/PlacedMapAreas.h"
 
 namespace HitTestSupport {
 
@@ -130,7 +131,7 @@ protected:
         area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entityTable;
         area.mapHitTable = &mapHitTable;
-        maps->SetAreaCtrl(0, &area);
+        ZKTest::SetMapAreaCtrl(maps, 0, &area);
         tables.Attach(hits);
     }
     void TearDown() override {
@@ -144,7 +145,7 @@ protected:
         }
         tables.Shutdown();
         for (auto& c : m_characters) characters->UnregisterCharacter(c.get());
-        maps->SetAreaCtrl(0, nullptr);
+        ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         m_bodies.clear();
         m_characters.clear();
         m_mapEntities.clear();
