@@ -787,7 +787,10 @@ const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
             area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area->GetLayout() : nullptr;
         return layout != nullptr ? &layout->GetAreaData() : nullptr;
     }
-    return index == 0 ? &GetMapAreaData() : nullptr;
+    const MapAreaCtrl* area = GetAreaCtrl(index);
+    const MapAreaLayout* layout =
+        area != nullptr && area->buildStep >= MapAreaCtrl::kBuildStepCount ? area->GetLayout() : nullptr;
+    return layout != nullptr ? &layout->GetAreaData() : nullptr;
 }
 
 zk_int32 MapManager::GetBlockIndex(zk_int32 mapId) const {

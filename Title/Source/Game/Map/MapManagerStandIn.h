@@ -27,7 +27,7 @@
 #include "Title/Source/Game/World/Manager/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
-#include "Title/Source/Game/Map/Area/MapAreaDataStandIn.h"
+#include "Title/Source/Game/Map/Area/MapAreaData.h"
 #include "Title/Source/Game/Map/Area/MapAreaTable.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Map/Gimmick/MapChameleonManager.h"
@@ -446,7 +446,7 @@ public:
         LogValue("BroadcastMap", value);
     }
     // The data of the area in the world slot: its built layout's (null while the area in the slot
-    // is not built or has no layout); a world without areas answers the stand-in's area for index 0.
+    // is not built or has no layout); a world without areas answers the area its area table gives.
     const MapAreaData* GetAreaData(zk_int32 index) const;
 
     // The material id of a material index (the shape key) of the entity under a character, from

@@ -4,6 +4,7 @@
 // turn and the fade quad.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -39,6 +40,7 @@
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Fixtures/PlayerTestCharacter.h"
+#include "Title/StandIns/PlacedAreaLayout.h"
 
 namespace GameManagerStepTest {
 
@@ -138,16 +140,16 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         GetLocalPlayerStandInControl().playerExists = false;
-        GetMapAreaData() = MapAreaData();
         Restart();
     }
     void TearDown() override {
-        GetMapAreaData() = MapAreaData();
+        m_area.reset();
         GameTest::TearDown();
     }
 
-    // A new game manager in place of the current one.
+    // A new game manager in place of the current one (the placed area goes with the old one).
     void Restart() {
+        m_area.reset();
         DestroyGameManager(GetGlobalHeapAllocator());
         m_manager = Start(kFirstSceneFlags);
         ASSERT_NE(m_manager, nullptr);
@@ -166,9 +168,17 @@ protected:
         StepOnce(frameTime);
         return GameCallLog::Lines();
     }
+    // A built area laid out from the described layout in area slot 0 of the manager's map manager,
+    // for the rest of the test or until the next restart.
+    ZKTest::PlacedAreaLayout& PlaceArea(const ZKTest::MsbLayoutSpec& spec = {}) {
+        m_area = std::make_unique<ZKTest::PlacedAreaLayout>(GetGameWorld()->GetMapManager(), 0, spec);
+        EXPECT_TRUE(m_area->IsLoaded());
+        return *m_area;
+    }
 
 private:
     GameManagerImp* m_manager = nullptr;
+    std::unique_ptr<ZKTest::PlacedAreaLayout> m_area;
 };
 
 // The application with its first scene: its close request and its file loader reach the game
@@ -707,7 +717,8 @@ TEST_F(GameStepTest, AMapEventsBlockLinkRequestsTheLinksOffsetAsAnOriginShift) {
     link.id = 2;
     link.offset[0] = 10.0f;
     link.offset[2] = -4.0f;
-    GetMapAreaData().blockLinks = {MapBlockLink{}, link};
+    // No layout file holds block links: the test writes them into the placed area's data.
+    PlaceArea().AreaData().blockLinks = {MapBlockLink{}, link};
     GameMapEvent event;
     event.mapId = Manager()->GetCurrentMapId();
     event.blockLink = -2;
@@ -831,8 +842,14 @@ TEST_F(GameStepTest, PhysicsMemoryIsCollectedOnStepsDivisibleBy15) {
 
 TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
     const zk_float32 half = std::sqrt(0.5f);
-    GetMapAreaData().origin[0] = 100.0f;
-    GetMapAreaData().origin[2] = 200.0f;
+    // The area's origin comes from its layout's offset event, its start point from a start point
+    // part.
+    ZKTest::MsbLayoutSpec area;
+    area.events = {ZKTest::MsbEvent(u"origin", 5, 0, ZKTest::MsbOriginData(100.0f, 0.0f, 200.0f))};
+    ZKTest::MsbPartSpec start = ZKTest::MsbPart(u"c0000_0000", MapAreaLayout::kStartPointPartType, 0, 0);
+    start.position[0] = 5.0f;
+    start.position[1] = 6.0f;
+    start.position[2] = 7.0f;
     // The event manager knows no event point and no phantom location yet: kinds 3 and 4 keep the
     // placement the start had.
     struct Case {
@@ -853,15 +870,14 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " points " << c.startPoints);
         Restart();
-        GetMapAreaData().startPoints.clear();
+        if (c.startPoints) area.parts = {start};
+        else area.parts.clear();
+        ZKTest::PlacedAreaLayout& placed = PlaceArea(area);
         if (c.startPoints) {
-            MapStartPoint point;
-            point.position[0] = 5.0f;
-            point.position[1] = 6.0f;
-            point.position[2] = 7.0f;
-            point.rotation[1] = 1.5f;  // normalised to (0, 0.6, 0, 0.8)
-            point.rotation[3] = 2.0f;
-            GetMapAreaData().startPoints.push_back(point);
+            ASSERT_EQ(placed.AreaData().startPoints.size(), 1u);
+            // A rotation that is not a unit quaternion is normalised before the player takes it.
+            placed.AreaData().startPoints[0].rotation[1] = 1.5f;
+            placed.AreaData().startPoints[0].rotation[3] = 2.0f;
         }
         GetLocalPlayerStandInControl().playerExists = false;
         MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();

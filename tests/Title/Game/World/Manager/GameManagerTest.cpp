@@ -12,6 +12,7 @@
 #include "Title/StandIns/LocalPlayerStandInControl.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/StandIns/PlacedAreaLayout.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace GameManagerTest {
@@ -185,7 +186,10 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     GameManagerImp* manager = StartInPlay();
     ASSERT_NE(manager, nullptr);
     GetLocalPlayerStandInControl().playerExists = true;
-    GetMapAreaData().entryList = {7, 9};
+    // No layout file holds an entry list: the test writes it into the placed area's data.
+    ZKTest::PlacedAreaLayout area(GetGameWorld()->GetMapManager(), 0);
+    ASSERT_TRUE(area.IsLoaded());
+    area.AreaData().entryList = {7, 9};
     EXPECT_EQ(manager->Broadcast(2, 0x0A020000), 0);  // no material system to take it
     MaterialSystem materials;
     MaterialSystem::SetCurrent(&materials);
@@ -198,13 +202,12 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
                      "MapManager.Broadcast " + both, "EventManager.Broadcast " + both,
                      "CameraManager.OnMapEntered " + std::to_string(0x0A020000)}));
     // No entry, or no loaded area: the value 0, which the material system keeps as 50.
-    GetMapAreaData().entryList.clear();
+    area.AreaData().entryList.clear();
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
-    GetMapAreaData().entryList = {7};
+    area.AreaData().entryList = {7};
     GameManagerTestMaps::EnterUnbuiltWorld("m10_02_00_00");
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
     GameManagerTestMaps::LeaveUnbuiltWorld();
-    GetMapAreaData().entryList.clear();
     MaterialSystem::SetCurrent(nullptr);
 
     GameCallLog::Clear();
