@@ -456,8 +456,8 @@ public:
     // The slot of the area that built the entity; -1 for an entity no area built (no map entity,
     // or one not initialised by an area).
     zk_int32 FindAreaOf(const GameEntity* entity) const;
-    // Stand-in for: map — area control (the areas' map objects, the observer state, the current
-    // area and the block origins)
+    // Stand-in for: map — area control (the areas' map objects, the observer state, and the block
+    // origins of a world without areas)
     // The map objects by map and id (tests place them): the one of the id in the map, or null.
     struct MapObjectEntry {
         zk_int32 mapId = -1;
