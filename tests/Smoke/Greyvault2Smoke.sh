@@ -181,11 +181,11 @@ done
 [ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
-# The navigation system stepped each frame; no map loads an area graph yet.
+# The navigation system stepped each frame, with the area's graph registered while the area stood.
 # Its three entities: the cost updater, the local player's location finder and the map world's
 # backread search (the dead enemy's location finder, route planner and navigator are gone).
 [ "$(report navigationUpdates)" -gt 0 ] || fail "the navigation system never updated"
-[ "$(report navigationGraphData)" = 0 ] || fail "$(report navigationGraphData) area graphs registered"
+[ "$(report navigationGraphData)" = 1 ] || fail "$(report navigationGraphData) area graphs registered, the area's one expected"
 [ "$(report navigationEntities)" = 3 ] || fail "the navigation system holds $(report navigationEntities) entities"
 [ "$(report regulationVersion)" = '"30.45"' ] || fail "the regulation version is $(report regulationVersion)"
 [ "$(report wordFilterWords)" -gt 0 ] || fail "the word filter has no words"
@@ -351,6 +351,8 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
 [ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
+[ "$(report_of "$work/continue.json" navigationGraphData)" = 1 ] \
+  || fail "the continued run registered $(report_of "$work/continue.json" navigationGraphData) area graphs, the area's one expected"
 # The story's save followed its rest: the save places the player at the oldest of the positions it
 # last sampled, each 0.3 m apart, so on the top platform a little before where it rested, inside
 # the bonfire's guide region, whose prompt offers the rest again.

@@ -1,6 +1,7 @@
 // The run report's AI fields: how often the AI manager stepped, the AIs it thinks, those whose
 // scripts have loaded and the targets the target table holds (at the frame limit); the navigation
-// system's updates, registered area graphs and entities; read while the play's managers stand.
+// system's updates and entities, read while the play's managers stand, and its registered area
+// graphs at the frame limit (the areas take theirs out as they unload).
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -33,7 +34,7 @@ void SampleAi(RunReport::Phase phase) {
     if (const NvNavigationSystem* navigation = game->GetNavigationSystem()) {
         RunReport::SetInt("navigationUpdates", navigation->GetUpdateCount());
         RunReport::SetInt("navigationEntities", navigation->GetEntityCount());
-        if (const NvNaviGraphWorld* world = navigation->GetGraphWorld())
+        if (const NvNaviGraphWorld* world = inPlay ? navigation->GetGraphWorld() : nullptr)
             RunReport::SetInt("navigationGraphData", world->GetGraphDataCount());
     }
 }
