@@ -634,7 +634,9 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
         } else if (bullet != nullptr && ChrAiStandInCalls::IsMapEntity(bulletOwner)) {
             record.withoutAttacker += hit.amount;
         }
-        if (attacker != nullptr && hit.source == attacker && hit.damageId == ChrAiStandInCalls::CurrentAttackId(attacker) &&
+        // A character that runs no attack (-1) has none that a hit without damage id could be.
+        if (attacker != nullptr && hit.source == attacker && hit.damageId >= 0 &&
+            hit.damageId == ChrAiStateTests::CurrentAttackId(attacker) &&
             hit.damageParamRow != nullptr && hit.damageParamRowSize > 27) {
             for (zk_size_t i = 25; i <= 27; ++i)
                 if (hit.damageParamRow[i] == 3) {
@@ -897,7 +899,7 @@ bool ChrAi::IsLockedOn() const {
 }
 
 bool ChrAi::IsBusy() const {
-    return (requestFlags & ChrAiRequestFlags::kFirstAction) != 0 || ChrAiStandInCalls::IsCharacterInAction(character);
+    return ChrAiStateTests::IsActionHeld(*this);
 }
 
 bool ChrAi::IsActionLocked() const {

@@ -215,7 +215,7 @@ public:
     bool IsLockedOn() const;
 
     // ---- What the AI answers its scripts and parts.
-    // Request bit 0, or the character in an action.
+    // Request bit 0, or the character holds an action (ChrAiStateTests::IsActionHeld).
     bool IsBusy() const;
     // Request bit 24, the state flags' action lock, or the character's lock-release state (bit 1
     // of B2a or B2b).

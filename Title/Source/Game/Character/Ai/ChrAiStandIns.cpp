@@ -113,16 +113,6 @@ zk_uint8 Rank(const CharacterCtrl* character) {
     return facts != nullptr ? facts->rank : 0;
 }
 
-zk_int32 CurrentAttackId(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    return facts != nullptr ? facts->currentAttackId : -1;
-}
-
-bool IsCharacterInAction(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    return facts != nullptr && facts->inAction;
-}
-
 zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index) {
     const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
     if (facts == nullptr || index < 0 || static_cast<zk_size_t>(index) >= facts->stateTable.size()) return 0;
@@ -162,11 +152,6 @@ zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback) {
 zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) { return bullet != nullptr ? static_cast<zk_int32>(bullet->GetWord()) : 0; }
 
 bool IsMapEntity(const GameEntity* entity) { return MapEntity::CastFrom(entity) != nullptr; }
-
-zk_uint8 LightLevel(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    return facts != nullptr ? facts->lightLevel : 0;
-}
 
 bool StateFlagA(const CharacterCtrl* character) {
     const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);

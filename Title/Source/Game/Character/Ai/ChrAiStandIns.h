@@ -8,9 +8,9 @@
 //     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
 //   - what the AI script's queries about the AI itself read: the AI's range bands, and
 //     the few per-character facts the character does not publish (its hostile-to-all byte,
-//     whether the camera has its bounds in view, its rank, current attack, action state and state
-//     table, the state and body words S9, S20, S22 and B10, its light level, its flags A and
-//     B, and which of its two held items has a special attribute);
+//     whether the camera has its bounds in view, its rank and state table, the state and body
+//     words S9, S20, S22 and B10, its flags A and B, and which of its two held items has a
+//     special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
@@ -82,11 +82,8 @@ struct ChrAiRangeBands {
 // entry answers as one not hostile to all and out of view.
 struct ChrAiCharacterFacts {
     zk_uint8 hostileToAll = 0;
-    // The character's rank byte, its current attack, whether it is in an action and its state
-    // table.
+    // The character's rank byte and its state table.
     zk_uint8 rank = 0;
-    zk_int32 currentAttackId = -1;
-    bool inAction = false;
     std::vector<zk_uint8> stateTable;
     // The state and body values the think step reads: the side-request byte (S1), the counter
     // word (B3), the two lock-release bytes (B2a, B2b; bit 1 read), the two hold words that keep
@@ -108,8 +105,6 @@ struct ChrAiCharacterFacts {
     zk_uint32 stateFlagsS9 = 0;
     zk_uint32 bodyWordB10 = 0;
     zk_uint8 heldSpecialItems = 0;
-    // The light level of its state record: 0 none, 1 to 3 lit.
-    zk_uint8 lightLevel = 0;
     // The two flag bytes of its second state record (flags A and B).
     zk_uint8 stateFlagA = 0;
     zk_uint8 stateFlagB = 0;
@@ -173,8 +168,6 @@ namespace ChrAiStandInCalls {
 void Part(const void* ai, ChrAiPartCall call);
 void OnDestroyed(const ChrAi* ai);
 zk_uint8 Rank(const CharacterCtrl* character);
-zk_int32 CurrentAttackId(const CharacterCtrl* character);
-bool IsCharacterInAction(const CharacterCtrl* character);
 // 0 without a table or beyond its end.
 zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index);
 // The think step's values (0 without facts) and the AI's raise of S23 (nothing without facts).
@@ -187,8 +180,6 @@ void CountMapObjectFrame(const CharacterCtrl* character);
 zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback);
 zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet);
 bool IsMapEntity(const GameEntity* entity);
-// 0 without facts.
-zk_uint8 LightLevel(const CharacterCtrl* character);
 // False without facts.
 bool StateFlagA(const CharacterCtrl* character);
 bool StateFlagB(const CharacterCtrl* character);

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -366,7 +367,7 @@ void SearchOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& result, const Orvane::
                 const CharacterCtrl* character = c.target.GetCharacter();
                 return character != nullptr && character->GetStatusRecord() != nullptr &&
                        Distance(p, TargetPosition(*c.target.GetTarget())) <=
-                           MapGameBrightManager::GetCharacterLightRadius(ChrAiStandInCalls::LightLevel(character));
+                           MapGameBrightManager::GetCharacterLightRadius(ChrAiStateTests::LightLevel(character));
             }));
             break;
         case 7110: result.SetInt(candidateCount); break;

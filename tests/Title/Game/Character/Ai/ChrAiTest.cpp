@@ -16,6 +16,7 @@
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/RecordingSearchOrvaneCtrl.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
@@ -686,6 +687,56 @@ TEST_F(ChrAiTest, HitsFromAHostileAttackerCountTheAmountAndOneForTypeFour) {
     ai->flags = ChrAi::kFlagActive;
     ai->OnDamaged(hit);
     EXPECT_EQ(ai->GetDamageRecord().relationTotals[0], 31);
+}
+
+// An attacker whose enemy action control runs the attack the test names.
+class AttackingAction : public EnemyActionCtrlBase {
+public:
+    using EnemyActionCtrlBase::EnemyActionCtrlBase;
+    void SetAttackId(zk_int32 id) override { attackId = id; }
+    zk_int32 GetAttackId() const override { return attackId; }
+    zk_int32 attackId = -1;
+};
+
+class AttackingCharacter : public ZKTest::ChrAiTestCharacter {
+public:
+    AttackingCharacter() : enemyAction(this) { m_actionCtrl = &enemyAction; }
+    ~AttackingCharacter() override { m_actionCtrl = nullptr; }
+    AttackingAction enemyAction;
+};
+
+TEST_F(ChrAiTest, SpecialHitsAreTheAttackersOwnCurrentAttackWithAMarkedRow) {
+    Ready();
+    zk_uint8 row[28] = {};
+    row[26] = 3;
+    AttackingCharacter attacker;
+    attacker.enemyAction.SetAttackId(7);
+    ZKTest::ChrAiTestCharacter plain;
+    struct Case {
+        CharacterCtrl* source;
+        zk_int32 damageId;
+        bool marked;
+        zk_int32 expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {&attacker, 7, true, 20},   // the attack its action control runs
+             {&attacker, 8, true, 0},    // another attack
+             {&attacker, 7, false, 0},   // a row without the mark
+             {&plain, 7, true, 0},       // no enemy action control: no current attack
+             {&plain, -1, true, 0},      // a hit without damage id is no attack of its source
+         }) {
+        ai->ResetHitTotals();
+        ChrAiHit hit;
+        hit.source = c.source;
+        hit.amount = 20;
+        hit.damageType = 1;
+        hit.damageId = c.damageId;
+        row[26] = c.marked ? 3 : 0;
+        hit.damageParamRow = row;
+        hit.damageParamRowSize = sizeof(row);
+        ai->OnDamaged(hit);
+        EXPECT_EQ(ai->GetSpecialHitTotal(), c.expected) << c.damageId << " " << c.marked;
+    }
 }
 
 TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {

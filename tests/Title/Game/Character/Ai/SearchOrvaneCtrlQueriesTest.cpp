@@ -331,20 +331,17 @@ TEST_F(QueriesTest, CandidateQueriesLookAtEntriesPassingTheKindsFilter) {
     EXPECT_EQ(AskInt(7100, {I(4)}), 1) << "carries light";
     EXPECT_EQ(AskInt(7110), 2);
     // Light reach: only with the map's brightness manager; lit levels reach 27 m.
-    ChrAiCharacterFacts lit;
+    ChrStatusRecord& lit = *friendly.character.GetStatusRecord();
     lit.lightLevel = 2;
-    ChrAiCharacterFacts::Set(&friendly.character, lit);
     EXPECT_EQ(AskInt(7101, {I(4)}), 0) << "no brightness manager";
     MapGameBrightManager map;
     SearchOrvaneStandIns::SetMapBrightManager(&map);
     EXPECT_EQ(AskInt(7101, {I(4)}), 1);
     EXPECT_EQ(AskInt(7101, {I(0)}), 0) << "the hostile one carries no light";
     lit.lightLevel = 4;
-    ChrAiCharacterFacts::Set(&friendly.character, lit);
     EXPECT_EQ(AskInt(7101, {I(4)}), 0) << "level 4 has no radius";
     friendly.At(0.0f, 0.0f, -28.0f);
     lit.lightLevel = 1;
-    ChrAiCharacterFacts::Set(&friendly.character, lit);
     EXPECT_EQ(AskInt(7101, {I(4)}), 0) << "beyond 27 m";
 }
 
