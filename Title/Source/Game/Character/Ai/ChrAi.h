@@ -33,7 +33,6 @@ class ChrAiGroupMember;
 class ChrAiTargetAttention;
 struct ChrAiRangeBands;
 struct ChrAiSearchParam;
-struct ChrRegistryRecord;
 struct GameFrameRecord;
 namespace ZKKR {
 class ZKAllocator;
@@ -380,8 +379,6 @@ public:
     const ChrAiDamageRecord& GetDamageRecord() const { return *damageRecord; }
     ChrAiRangeBands& GetRangeBands() { return *rangeBands; }
     const ChrAiRangeBands& GetRangeBands() const { return *rangeBands; }
-    // The registry record (null for none; not owned).
-    ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
     // The script hosts (null until made).
     ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index == 0 ? machine1 : index == 1 ? machine2 : nullptr; }
     bool IsPathPending() const { return pathPending; }
@@ -468,7 +465,6 @@ public:
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kScriptFlagCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
-    ChrRegistryRecord* registryRecord = nullptr;
     zk_uint8 scriptFlags[kScriptFlagCount] = {};
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;

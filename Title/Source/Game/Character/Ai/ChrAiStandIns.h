@@ -4,8 +4,6 @@
 //   - the calls the AI makes on its navigation reset (ChrAiPartCall), and the event system's AI
 //     target and the map's brightness manager its search controller asks for
 //     (SearchOrvaneStandIns);
-//   - the small registry record its character keeps, as the AI script's queries read it (the
-//     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
 //   - what the AI script's queries about the AI itself read: the AI's range bands, and
 //     the few per-character facts the character does not publish (its hostile-to-all byte,
 //     whether the camera has its bounds in view, its rank and state table, the state and body
@@ -57,12 +55,6 @@ class BulletObject;
 class MapGameBrightManager;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
-
-// The small six-entry registry record that a character creates with itself; its second counter
-// byte stays between 0 and 6.
-struct ChrRegistryRecord {
-    zk_uint8 counters[2] = {0, 0};
-};
 
 // At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
 struct ChrAiRangeBands {
