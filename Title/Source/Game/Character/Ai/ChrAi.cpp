@@ -916,7 +916,9 @@ zk_int32 ChrAi::GetCategoryHitTotal(zk_int32 index) const {
 }
 
 zk_uint8 ChrAi::GetStateTableByte(zk_int32 index) const {
-    return ChrAiStandInCalls::StateTableByte(character, index);
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    constexpr zk_int32 kCount = static_cast<zk_int32>(sizeof(ChrStatusRecord::bytesC));
+    return status != nullptr && index >= 0 && index < kCount ? status->bytesC[index] : 0;
 }
 
 zk_int32 ChrAi::GetHp() const {

@@ -224,7 +224,8 @@ public:
     zk_int32 GetTeamType() const;
     // categoryHitTotal[index - 1] for 1 to 3, else 0.
     zk_int32 GetCategoryHitTotal(zk_int32 index) const;
-    // Byte i of the character's state table; 0 without one or beyond its end.
+    // Byte i of the six-byte table of the character's status record; 0 without the record or
+    // beyond the table (the scripts pass the index).
     zk_uint8 GetStateTableByte(zk_int32 index) const;
     // The character's hit points, and as a percentage of its maximum (0 without hit points or
     // with a maximum of 0).

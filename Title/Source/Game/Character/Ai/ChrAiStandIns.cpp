@@ -113,12 +113,6 @@ zk_uint8 Rank(const CharacterCtrl* character) {
     return facts != nullptr ? facts->rank : 0;
 }
 
-zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    if (facts == nullptr || index < 0 || static_cast<zk_size_t>(index) >= facts->stateTable.size()) return 0;
-    return facts->stateTable[static_cast<zk_size_t>(index)];
-}
-
 zk_uint8 SideRequestState(const CharacterCtrl* character) {
     const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
     return facts != nullptr ? facts->sideRequestState : 0;

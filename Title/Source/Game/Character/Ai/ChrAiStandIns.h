@@ -6,7 +6,7 @@
 //     (SearchOrvaneStandIns);
 //   - what the AI script's queries about the AI itself read: the AI's range bands, and
 //     the few per-character facts the character does not publish (its hostile-to-all byte,
-//     whether the camera has its bounds in view, its rank and state table, the state and body
+//     whether the camera has its bounds in view, its rank, the state and body
 //     words S9, S20, S22 and B10, its flags A and B, and which of its two held items has a
 //     special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
@@ -74,9 +74,8 @@ struct ChrAiRangeBands {
 // entry answers as one not hostile to all and out of view.
 struct ChrAiCharacterFacts {
     zk_uint8 hostileToAll = 0;
-    // The character's rank byte and its state table.
+    // The character's rank byte.
     zk_uint8 rank = 0;
-    std::vector<zk_uint8> stateTable;
     // The state and body values the think step reads: the side-request byte (S1), the counter
     // word (B3), the two lock-release bytes (B2a, B2b; bit 1 read), the two hold words that keep
     // a team change waiting (B15, B16), and the counter the AI raises while its map object is in
@@ -160,8 +159,6 @@ namespace ChrAiStandInCalls {
 void Part(const void* ai, ChrAiPartCall call);
 void OnDestroyed(const ChrAi* ai);
 zk_uint8 Rank(const CharacterCtrl* character);
-// 0 without a table or beyond its end.
-zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index);
 // The think step's values (0 without facts) and the AI's raise of S23 (nothing without facts).
 zk_uint8 SideRequestState(const CharacterCtrl* character);
 bool AdvancesStateCounter(const CharacterCtrl* character);

@@ -473,15 +473,15 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     EXPECT_EQ(search.candidateTimer, 0.0f) << "the search controller resumed: its next update scans";
 }
 
-TEST_F(ChrAiTest, StateTableBytesBeyondTheTableAnswerZero) {
-    ChrAiCharacterFacts facts;
-    facts.stateTable = {7, 8};
-    ChrAiCharacterFacts::Set(&character, facts);
+TEST_F(ChrAiTest, StateTableBytesAreTheStatusRecordsSixAndZeroBeyondThemOrWithoutTheRecord) {
+    character.status.bytesC[1] = 8;
+    character.status.bytesC[5] = 9;
     EXPECT_EQ(ai->GetStateTableByte(1), 8);
-    EXPECT_EQ(ai->GetStateTableByte(2), 0);
+    EXPECT_EQ(ai->GetStateTableByte(5), 9);
+    EXPECT_EQ(ai->GetStateTableByte(6), 0);
     EXPECT_EQ(ai->GetStateTableByte(-1), 0);
-    ChrAiCharacterFacts::Clear();
-    EXPECT_EQ(ai->GetStateTableByte(0), 0);
+    character.DropStatusRecord();
+    EXPECT_EQ(ai->GetStateTableByte(1), 0);
 }
 
 TEST_F(ChrAiTest, ABattleMachineRequestRestartsTheSecondMachineInThatStateAtTheFramesEnd) {
