@@ -534,12 +534,6 @@ void ChrAi::ApplyLockAndMove() {
         lockOn = 0;
     }
     if (mapObjectCtrl.IsState6()) ChrAiStandInCalls::CountMapObjectFrame(character);
-    if (!ChrType::IsPlayerClass(ChrType::FromCharacter(character))) {
-        move.moveVector = moveVector;
-        move.pointB = pointB;
-        move.pointC = pointC;
-        move.moveAmount = moveAmount;
-    }
 }
 
 void ChrAi::FillCommand() {

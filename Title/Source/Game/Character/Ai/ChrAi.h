@@ -191,7 +191,9 @@ public:
     virtual void UpdateRepeatTimers(zk_float32 dt);
     // The character's control requests from the request words.
     virtual void ApplyControl();
-    // The character's lock record and move request.
+    // The character's lock record. The frame's move request reaches the character's input
+    // through its enemy operator, which mirrors the order record's vectors (not for types of the
+    // player class).
     virtual void ApplyLockAndMove();
     // The order record from the request words.
     virtual void FillCommand();
@@ -277,16 +279,6 @@ public:
     // The extra machines the LogicComParam row asks for (at most 8), made on the machines' heap.
     zk_int32 extraCount = 0;
     ChrOrvaneCtrl* extraMachines[kMaxExtraMachines] = {};
-    // What the frame's move request hands the character's input (characters of the player class
-    // take none). The character's input has no such move record yet (it takes a single move
-    // vector), so the AI keeps this one and nothing outside the AI reads it.
-    struct MoveRecord {
-        Vector4 moveVector = {0.0f, 0.0f, 0.0f, 0.0f};
-        Vector4 pointB = {0.0f, 0.0f, 0.0f, 0.0f};
-        Vector4 pointC = {0.0f, 0.0f, 0.0f, 0.0f};
-        zk_float32 moveAmount = 0.0f;
-    };
-    MoveRecord move;
     // The generator link (without entry: the character's own home) and the AI's own search
     // controller, which searchCtrl names unless a test puts another in its place.
     std::unique_ptr<ChrAiGeneratorLink> generatorLink;

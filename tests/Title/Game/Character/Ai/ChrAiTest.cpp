@@ -262,7 +262,6 @@ TEST_F(ChrAiTest, TheOutputRemovesNaNMoveVectorsButKeepsInfinities) {
     ai->Output(0.1f);
     EXPECT_EQ(ai->orders.vectors[0].x, inf);
     EXPECT_EQ(ai->orders.vectors[1].y, -inf);
-    EXPECT_EQ(ai->move.moveVector.x, inf) << "the move request carries the same vectors";
 }
 
 TEST_F(ChrAiTest, ATeamChangeReportsThePreviousTypeForFourTenthsOfASecond) {
@@ -783,23 +782,6 @@ TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
     ai->DestroyScriptHosts();
     EXPECT_EQ(ai->extraCount, 0);
     EXPECT_EQ(ai->GetScriptHost(0), nullptr);
-}
-
-TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
-    Ready();
-    ai->moveVector = {1.0f, 0.0f, 0.0f, 0.0f};
-    ai->moveAmount = 2.0f;
-    ai->Output(0.1f);
-    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
-    EXPECT_EQ(ai->move.moveAmount, 2.0f);
-    zk_int8 player = 0;
-    while (player < ChrType::kCount && !ChrType::IsPlayerClass(player)) ++player;
-    ASSERT_LT(player, ChrType::kCount);
-    character.SetChrType(player);
-    ai->moveVector = {5.0f, 0.0f, 0.0f, 0.0f};
-    ai->Output(0.1f);
-    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
-    EXPECT_EQ(ai->orders.vectors[0].x, 5.0f) << "the order record still has it";
 }
 
 TEST_F(ChrAiTest, TheAllRoundStateIsFlag65Or66OrAnActiveLadderNode) {
