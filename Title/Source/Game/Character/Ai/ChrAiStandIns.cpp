@@ -200,19 +200,9 @@ TargetCtrl*& EventTarget() {
     return target;
 }
 
-const MapGameBrightManager*& BrightManager() {
-    static const MapGameBrightManager* manager = nullptr;
-    return manager;
-}
-
 }  // namespace SearchOrvaneStandInsDetail
 
 TargetCtrl* SearchOrvaneStandIns::EventAiTarget() { return SearchOrvaneStandInsDetail::EventTarget(); }
 
 void SearchOrvaneStandIns::SetEventAiTarget(TargetCtrl* target) { SearchOrvaneStandInsDetail::EventTarget() = target; }
 
-const MapGameBrightManager* SearchOrvaneStandIns::MapBrightManager() { return SearchOrvaneStandInsDetail::BrightManager(); }
-
-void SearchOrvaneStandIns::SetMapBrightManager(const MapGameBrightManager* manager) {
-    SearchOrvaneStandInsDetail::BrightManager() = manager;
-}

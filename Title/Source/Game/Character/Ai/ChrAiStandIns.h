@@ -2,8 +2,7 @@
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
 //   - the calls the AI makes on its navigation reset (ChrAiPartCall), and the event system's AI
-//     target and the map's brightness manager its search controller asks for
-//     (SearchOrvaneStandIns);
+//     target its search controller asks for (SearchOrvaneStandIns);
 //   - what the AI script's queries about the AI itself read: the AI's range bands, and
 //     the few per-character facts the character does not publish (its hostile-to-all byte,
 //     whether the camera has its bounds in view, its rank, the state and body
@@ -52,7 +51,6 @@ class TargetRef;
 class TargetCtrl;
 class TargetBulletCtrl;
 class BulletObject;
-class MapGameBrightManager;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
 
@@ -177,12 +175,9 @@ bool StateFlagB(const CharacterCtrl* character);
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
-// What the AI's target memory asks of the event system and the game manager's map record, which
-// have not landed: the event system's AI target and the map's brightness manager are what a test
-// installs (none by default).
+// What the AI's target memory asks of the event system, which has not landed: the event system's
+// AI target is what a test installs (none by default).
 namespace SearchOrvaneStandIns {
 TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
-const MapGameBrightManager* MapBrightManager();
-void SetMapBrightManager(const MapGameBrightManager* manager);
 }  // namespace SearchOrvaneStandIns
