@@ -799,6 +799,8 @@ zk_uint32 ChrAi::DrawRandom() {
     return randomWord;
 }
 
+void ChrAi::DrawStateRandom() { DrawRandom(); }
+
 zk_int32 ChrAi::GetHitTotal(zk_int32 mode) const {
     const zk_int32* t = damageRecord->relationTotals;
     const auto sum = [](std::initializer_list<zk_int32> values) {

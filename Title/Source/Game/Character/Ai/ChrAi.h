@@ -303,7 +303,8 @@ public:
 
     // The behaviour mode; in mode 4 the script hosts draw a mode-4 random at each state entry.
     zk_int32 GetBehaviourMode() const { return behaviourMode; }
-    // The AI's own draw of a per-state random number at a script host's state entry; recorded.
+    // The AI's own draw of a per-state random number at a script host's state entry: the world's
+    // next word, kept in randomWord (DrawRandom).
     virtual void DrawStateRandom();
 
     // Sets request flag bit 0 and keeps the id; the accepted-request byte says whether the id was

@@ -159,9 +159,6 @@ bool StateFlagB(const CharacterCtrl* character) {
 
 }  // namespace ChrAiStandInCalls
 
-void ChrAi::DrawStateRandom() {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnStateRandomDraw(this);
-}
 
 
 

@@ -139,7 +139,6 @@ enum class ChrAiPartCall {
 // starts afresh.
 class ChrAiStandInRecorder {
 public:
-    virtual void OnStateRandomDraw(const ChrAi* ai) = 0;
     virtual void OnPartCall(const void* ai, ChrAiPartCall call) = 0;
     virtual void OnDestroyed(const ChrAi* ai) = 0;
 
