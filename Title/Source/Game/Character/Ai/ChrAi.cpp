@@ -534,12 +534,6 @@ void ChrAi::ApplyLockAndMove() {
         lockOn = 0;
     }
     if (mapObjectCtrl.IsState6()) ChrAiStandInCalls::CountMapObjectFrame(character);
-    if (!ChrType::IsPlayerClass(ChrType::FromCharacter(character))) {
-        move.moveVector = moveVector;
-        move.pointB = pointB;
-        move.pointC = pointC;
-        move.moveAmount = moveAmount;
-    }
 }
 
 void ChrAi::FillCommand() {
@@ -634,7 +628,9 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
         } else if (bullet != nullptr && ChrAiStandInCalls::IsMapEntity(bulletOwner)) {
             record.withoutAttacker += hit.amount;
         }
-        if (attacker != nullptr && hit.source == attacker && hit.damageId == ChrAiStandInCalls::CurrentAttackId(attacker) &&
+        // A character that runs no attack (-1) has none that a hit without damage id could be.
+        if (attacker != nullptr && hit.source == attacker && hit.damageId >= 0 &&
+            hit.damageId == ChrAiStateTests::CurrentAttackId(attacker) &&
             hit.damageParamRow != nullptr && hit.damageParamRowSize > 27) {
             for (zk_size_t i = 25; i <= 27; ++i)
                 if (hit.damageParamRow[i] == 3) {
@@ -803,6 +799,8 @@ zk_uint32 ChrAi::DrawRandom() {
     return randomWord;
 }
 
+void ChrAi::DrawStateRandom() { DrawRandom(); }
+
 zk_int32 ChrAi::GetHitTotal(zk_int32 mode) const {
     const zk_int32* t = damageRecord->relationTotals;
     const auto sum = [](std::initializer_list<zk_int32> values) {
@@ -897,7 +895,7 @@ bool ChrAi::IsLockedOn() const {
 }
 
 bool ChrAi::IsBusy() const {
-    return (requestFlags & ChrAiRequestFlags::kFirstAction) != 0 || ChrAiStandInCalls::IsCharacterInAction(character);
+    return ChrAiStateTests::IsActionHeld(*this);
 }
 
 bool ChrAi::IsActionLocked() const {
@@ -914,7 +912,9 @@ zk_int32 ChrAi::GetCategoryHitTotal(zk_int32 index) const {
 }
 
 zk_uint8 ChrAi::GetStateTableByte(zk_int32 index) const {
-    return ChrAiStandInCalls::StateTableByte(character, index);
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    constexpr zk_int32 kCount = static_cast<zk_int32>(sizeof(ChrStatusRecord::bytesC));
+    return status != nullptr && index >= 0 && index < kCount ? status->bytesC[index] : 0;
 }
 
 zk_int32 ChrAi::GetHp() const {

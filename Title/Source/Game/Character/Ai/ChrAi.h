@@ -33,7 +33,6 @@ class ChrAiGroupMember;
 class ChrAiTargetAttention;
 struct ChrAiRangeBands;
 struct ChrAiSearchParam;
-struct ChrRegistryRecord;
 struct GameFrameRecord;
 namespace ZKKR {
 class ZKAllocator;
@@ -192,7 +191,9 @@ public:
     virtual void UpdateRepeatTimers(zk_float32 dt);
     // The character's control requests from the request words.
     virtual void ApplyControl();
-    // The character's lock record and move request.
+    // The character's lock record. The frame's move request reaches the character's input
+    // through its enemy operator, which mirrors the order record's vectors (not for types of the
+    // player class).
     virtual void ApplyLockAndMove();
     // The order record from the request words.
     virtual void FillCommand();
@@ -215,7 +216,7 @@ public:
     bool IsLockedOn() const;
 
     // ---- What the AI answers its scripts and parts.
-    // Request bit 0, or the character in an action.
+    // Request bit 0, or the character holds an action (ChrAiStateTests::IsActionHeld).
     bool IsBusy() const;
     // Request bit 24, the state flags' action lock, or the character's lock-release state (bit 1
     // of B2a or B2b).
@@ -225,7 +226,8 @@ public:
     zk_int32 GetTeamType() const;
     // categoryHitTotal[index - 1] for 1 to 3, else 0.
     zk_int32 GetCategoryHitTotal(zk_int32 index) const;
-    // Byte i of the character's state table; 0 without one or beyond its end.
+    // Byte i of the six-byte table of the character's status record; 0 without the record or
+    // beyond the table (the scripts pass the index).
     zk_uint8 GetStateTableByte(zk_int32 index) const;
     // The character's hit points, and as a percentage of its maximum (0 without hit points or
     // with a maximum of 0).
@@ -277,16 +279,6 @@ public:
     // The extra machines the LogicComParam row asks for (at most 8), made on the machines' heap.
     zk_int32 extraCount = 0;
     ChrOrvaneCtrl* extraMachines[kMaxExtraMachines] = {};
-    // What the frame's move request hands the character's input (characters of the player class
-    // take none). The character's input has no such move record yet (it takes a single move
-    // vector), so the AI keeps this one and nothing outside the AI reads it.
-    struct MoveRecord {
-        Vector4 moveVector = {0.0f, 0.0f, 0.0f, 0.0f};
-        Vector4 pointB = {0.0f, 0.0f, 0.0f, 0.0f};
-        Vector4 pointC = {0.0f, 0.0f, 0.0f, 0.0f};
-        zk_float32 moveAmount = 0.0f;
-    };
-    MoveRecord move;
     // The generator link (without entry: the character's own home) and the AI's own search
     // controller, which searchCtrl names unless a test puts another in its place.
     std::unique_ptr<ChrAiGeneratorLink> generatorLink;
@@ -311,7 +303,8 @@ public:
 
     // The behaviour mode; in mode 4 the script hosts draw a mode-4 random at each state entry.
     zk_int32 GetBehaviourMode() const { return behaviourMode; }
-    // The AI's own draw of a per-state random number at a script host's state entry; recorded.
+    // The AI's own draw of a per-state random number at a script host's state entry: the world's
+    // next word, kept in randomWord (DrawRandom).
     virtual void DrawStateRandom();
 
     // Sets request flag bit 0 and keeps the id; the accepted-request byte says whether the id was
@@ -380,8 +373,6 @@ public:
     const ChrAiDamageRecord& GetDamageRecord() const { return *damageRecord; }
     ChrAiRangeBands& GetRangeBands() { return *rangeBands; }
     const ChrAiRangeBands& GetRangeBands() const { return *rangeBands; }
-    // The registry record (null for none; not owned).
-    ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
     // The script hosts (null until made).
     ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index == 0 ? machine1 : index == 1 ? machine2 : nullptr; }
     bool IsPathPending() const { return pathPending; }
@@ -468,7 +459,6 @@ public:
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kScriptFlagCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
-    ChrRegistryRecord* registryRecord = nullptr;
     zk_uint8 scriptFlags[kScriptFlagCount] = {};
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;

@@ -113,22 +113,6 @@ zk_uint8 Rank(const CharacterCtrl* character) {
     return facts != nullptr ? facts->rank : 0;
 }
 
-zk_int32 CurrentAttackId(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    return facts != nullptr ? facts->currentAttackId : -1;
-}
-
-bool IsCharacterInAction(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    return facts != nullptr && facts->inAction;
-}
-
-zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    if (facts == nullptr || index < 0 || static_cast<zk_size_t>(index) >= facts->stateTable.size()) return 0;
-    return facts->stateTable[static_cast<zk_size_t>(index)];
-}
-
 zk_uint8 SideRequestState(const CharacterCtrl* character) {
     const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
     return facts != nullptr ? facts->sideRequestState : 0;
@@ -163,11 +147,6 @@ zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) { return bullet 
 
 bool IsMapEntity(const GameEntity* entity) { return MapEntity::CastFrom(entity) != nullptr; }
 
-zk_uint8 LightLevel(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    return facts != nullptr ? facts->lightLevel : 0;
-}
-
 bool StateFlagA(const CharacterCtrl* character) {
     const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
     return facts != nullptr && facts->stateFlagA != 0;
@@ -180,9 +159,6 @@ bool StateFlagB(const CharacterCtrl* character) {
 
 }  // namespace ChrAiStandInCalls
 
-void ChrAi::DrawStateRandom() {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnStateRandomDraw(this);
-}
 
 
 
@@ -221,19 +197,9 @@ TargetCtrl*& EventTarget() {
     return target;
 }
 
-const MapGameBrightManager*& BrightManager() {
-    static const MapGameBrightManager* manager = nullptr;
-    return manager;
-}
-
 }  // namespace SearchOrvaneStandInsDetail
 
 TargetCtrl* SearchOrvaneStandIns::EventAiTarget() { return SearchOrvaneStandInsDetail::EventTarget(); }
 
 void SearchOrvaneStandIns::SetEventAiTarget(TargetCtrl* target) { SearchOrvaneStandInsDetail::EventTarget() = target; }
 
-const MapGameBrightManager* SearchOrvaneStandIns::MapBrightManager() { return SearchOrvaneStandInsDetail::BrightManager(); }
-
-void SearchOrvaneStandIns::SetMapBrightManager(const MapGameBrightManager* manager) {
-    SearchOrvaneStandInsDetail::BrightManager() = manager;
-}

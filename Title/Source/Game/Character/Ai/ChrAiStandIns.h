@@ -2,15 +2,12 @@
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
 //   - the calls the AI makes on its navigation reset (ChrAiPartCall), and the event system's AI
-//     target and the map's brightness manager its search controller asks for
-//     (SearchOrvaneStandIns);
-//   - the small registry record its character keeps, as the AI script's queries read it (the
-//     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
+//     target its search controller asks for (SearchOrvaneStandIns);
 //   - what the AI script's queries about the AI itself read: the AI's range bands, and
 //     the few per-character facts the character does not publish (its hostile-to-all byte,
-//     whether the camera has its bounds in view, its rank, current attack, action state and state
-//     table, the state and body words S9, S20, S22 and B10, its light level, its flags A and
-//     B, and which of its two held items has a special attribute);
+//     whether the camera has its bounds in view, its rank, the state and body
+//     words S9, S20, S22 and B10, its flags A and B, and which of its two held items has a
+//     special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
@@ -54,15 +51,8 @@ class TargetRef;
 class TargetCtrl;
 class TargetBulletCtrl;
 class BulletObject;
-class MapGameBrightManager;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
-
-// The small six-entry registry record that a character creates with itself; its second counter
-// byte stays between 0 and 6.
-struct ChrRegistryRecord {
-    zk_uint8 counters[2] = {0, 0};
-};
 
 // At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
 struct ChrAiRangeBands {
@@ -82,12 +72,8 @@ struct ChrAiRangeBands {
 // entry answers as one not hostile to all and out of view.
 struct ChrAiCharacterFacts {
     zk_uint8 hostileToAll = 0;
-    // The character's rank byte, its current attack, whether it is in an action and its state
-    // table.
+    // The character's rank byte.
     zk_uint8 rank = 0;
-    zk_int32 currentAttackId = -1;
-    bool inAction = false;
-    std::vector<zk_uint8> stateTable;
     // The state and body values the think step reads: the side-request byte (S1), the counter
     // word (B3), the two lock-release bytes (B2a, B2b; bit 1 read), the two hold words that keep
     // a team change waiting (B15, B16), and the counter the AI raises while its map object is in
@@ -108,8 +94,6 @@ struct ChrAiCharacterFacts {
     zk_uint32 stateFlagsS9 = 0;
     zk_uint32 bodyWordB10 = 0;
     zk_uint8 heldSpecialItems = 0;
-    // The light level of its state record: 0 none, 1 to 3 lit.
-    zk_uint8 lightLevel = 0;
     // The two flag bytes of its second state record (flags A and B).
     zk_uint8 stateFlagA = 0;
     zk_uint8 stateFlagB = 0;
@@ -155,7 +139,6 @@ enum class ChrAiPartCall {
 // starts afresh.
 class ChrAiStandInRecorder {
 public:
-    virtual void OnStateRandomDraw(const ChrAi* ai) = 0;
     virtual void OnPartCall(const void* ai, ChrAiPartCall call) = 0;
     virtual void OnDestroyed(const ChrAi* ai) = 0;
 
@@ -173,10 +156,6 @@ namespace ChrAiStandInCalls {
 void Part(const void* ai, ChrAiPartCall call);
 void OnDestroyed(const ChrAi* ai);
 zk_uint8 Rank(const CharacterCtrl* character);
-zk_int32 CurrentAttackId(const CharacterCtrl* character);
-bool IsCharacterInAction(const CharacterCtrl* character);
-// 0 without a table or beyond its end.
-zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index);
 // The think step's values (0 without facts) and the AI's raise of S23 (nothing without facts).
 zk_uint8 SideRequestState(const CharacterCtrl* character);
 bool AdvancesStateCounter(const CharacterCtrl* character);
@@ -187,8 +166,6 @@ void CountMapObjectFrame(const CharacterCtrl* character);
 zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback);
 zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet);
 bool IsMapEntity(const GameEntity* entity);
-// 0 without facts.
-zk_uint8 LightLevel(const CharacterCtrl* character);
 // False without facts.
 bool StateFlagA(const CharacterCtrl* character);
 bool StateFlagB(const CharacterCtrl* character);
@@ -197,12 +174,9 @@ bool StateFlagB(const CharacterCtrl* character);
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
-// What the AI's target memory asks of the event system and the game manager's map record, which
-// have not landed: the event system's AI target and the map's brightness manager are what a test
-// installs (none by default).
+// What the AI's target memory asks of the event system, which has not landed: the event system's
+// AI target is what a test installs (none by default).
 namespace SearchOrvaneStandIns {
 TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
-const MapGameBrightManager* MapBrightManager();
-void SetMapBrightManager(const MapGameBrightManager* manager);
 }  // namespace SearchOrvaneStandIns

@@ -91,3 +91,13 @@ bool ChrAiStateTests::IsActionAccepted(const ChrAi& ai) {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     return ai.GetAcceptedRequest() != 0 && status != nullptr && status->statusByteE120 != 0;
 }
+
+zk_uint8 ChrAiStateTests::LightLevel(const CharacterCtrl* character) {
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr ? status->lightLevel : 0;
+}
+
+zk_int32 ChrAiStateTests::CurrentAttackId(const CharacterCtrl* character) {
+    const EnemyActionCtrlBase* action = EnemyActionCtrlBase::Of(character);
+    return action != nullptr ? action->GetAttackId() : -1;
+}

@@ -1,7 +1,8 @@
 // The AI's tests of a character's state over the character's records: the twenty-one state kinds
 // a script asks of the AI's own character or of its target, whether the character is moving, and
-// whether the AI's character is free to act, holds an action or had its action accepted. They
-// only read. Main thread only.
+// whether the AI's character is free to act, holds an action or had its action accepted, and the
+// few values the AI reads straight off a character (the light it carries, the attack it runs).
+// They only read. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -41,4 +42,10 @@ struct ChrAiStateTests {
     static bool IsFreeToAct(const ChrAi& ai);
     // The accepted-request byte and status byte E120 are both set.
     static bool IsActionAccepted(const ChrAi& ai);
+
+    // The light level of the character's status record (0 none, 1 to 3 lit; what the map's
+    // brightness gives a reach); 0 without a character or status record.
+    static zk_uint8 LightLevel(const CharacterCtrl* character);
+    // The attack the character's enemy action control runs; -1 for a character without one.
+    static zk_int32 CurrentAttackId(const CharacterCtrl* character);
 };

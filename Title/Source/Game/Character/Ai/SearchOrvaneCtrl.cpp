@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -181,7 +182,7 @@ bool SearchOrvaneCtrl::Perceives(bool invert, const TargetCtrl* target) const {
         zk_float32 range = (mode == 0 && !bright) || (mode == 1 && bright) ? RowFloat(row, kRowSecondSightRange)
                                                                            : RowFloat(row, kRowSightRange);
         const CharacterCtrl* lit = CharacterCtrl::CastFrom(target->GetEntity());
-        if (range < kLitTargetRange && !bright && lit != nullptr && ChrAiStandInCalls::LightLevel(lit) != 0)
+        if (range < kLitTargetRange && !bright && lit != nullptr && ChrAiStateTests::LightLevel(lit) != 0)
             range = kLitTargetRange;
         if (distance <= range) {
             const bool allRound = owner->mapObjectCtrl.IsAllRoundState();

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -25,6 +26,8 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -106,6 +109,13 @@ bool Watches(const CharacterCtrl* watcher, const CharacterCtrl* watched) {
     if (lock == nullptr || watched == nullptr || lock->GetLockedEntry() == nullptr) return false;
     const TargetCtrl* locked = lock->GetLockedTarget();
     return locked != nullptr && locked->GetEntity() == static_cast<const GameEntity*>(watched);
+}
+
+// The brightness manager of the world's map manager; null without a world or a map manager.
+const MapGameBrightManager* MapBrightManager() {
+    GameWorld* game = GetGameWorld();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    return maps != nullptr ? maps->GetBrightManager() : nullptr;
 }
 
 }  // namespace SearchOrvaneCtrlQueriesDetail
@@ -361,12 +371,12 @@ void SearchOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& result, const Orvane::
                                  [](const SearchCandidate& c) { return (c.flags & SearchCandidate::kFlagLight) != 0; }));
             break;
         case 7101:
-            if (SearchOrvaneStandIns::MapBrightManager() == nullptr) break;
+            if (SearchOrvaneCtrlQueriesDetail::MapBrightManager() == nullptr) break;
             setBool(anyCandidate(Int(query, 1), [&](const SearchCandidate& c) {
                 const CharacterCtrl* character = c.target.GetCharacter();
                 return character != nullptr && character->GetStatusRecord() != nullptr &&
                        Distance(p, TargetPosition(*c.target.GetTarget())) <=
-                           MapGameBrightManager::GetCharacterLightRadius(ChrAiStandInCalls::LightLevel(character));
+                           MapGameBrightManager::GetCharacterLightRadius(ChrAiStateTests::LightLevel(character));
             }));
             break;
         case 7110: result.SetInt(candidateCount); break;

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
@@ -229,7 +230,7 @@ void SearchOrvaneCtrl::RefreshCandidate(SearchCandidate& entry, zk_float32 dt) {
     };
     entry.teamSubByte = attributes->byteA;
     setBit(SearchCandidate::kFlagLocalPlayer, character == LocalPlayerCharacter());
-    setBit(SearchCandidate::kFlagLight, ChrAiStandInCalls::LightLevel(character) != 0);
+    setBit(SearchCandidate::kFlagLight, ChrAiStateTests::LightLevel(character) != 0);
     setBit(SearchCandidate::kFlagPerceived, Perceives(false, target));
     if (entry.IsPerceived()) {
         Vector4 ahead;

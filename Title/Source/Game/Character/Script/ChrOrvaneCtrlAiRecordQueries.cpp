@@ -216,9 +216,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         case 5102: {
             // The script's index is checked: the table has six bytes.
-            const zk_int32 index = ArgumentInt(query, 1);
-            result = OrvaneValue::FromInt(status != nullptr && index >= 0 && index < 6 ? status->bytesC[index]
-                                                                                       : 0);
+            result = OrvaneValue::FromInt(ai.GetStateTableByte(ArgumentInt(query, 1)));
             return true;
         }
         case 5103:

@@ -229,7 +229,8 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5630:
-            truth(ai.GetRegistryRecord() != nullptr && ai.GetRegistryRecord()->counters[1] != 0);
+            // The no-entry count of the character's map-location record (0 to 6).
+            truth(character != nullptr && character->GetMapLocationState()->IsInNoEntry());
             return true;
         case 5640: {
             const zk_int32 kind = ArgumentInt(query, 1);

@@ -1,5 +1,4 @@
-// What the character AI's stand-in calls recorded of each AI: its state-random draws, the
-// numbered questions it was asked about its character and the calls on its later parts, in
+// What the character AI's stand-in calls recorded of each AI: the calls on its later parts, in
 // order. The first GetChrAiStandInControl installs the control as the
 // recorder (a test calls it before the AI acts); an AI's record goes with it.
 #pragma once
@@ -11,7 +10,6 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 struct ChrAiStandInRecord {
-    zk_int32 stateRandomDraws = 0;
     std::vector<ChrAiPartCall> partCalls;
     zk_int32 Count(ChrAiPartCall call) const {
         zk_int32 n = 0;
@@ -23,7 +21,6 @@ struct ChrAiStandInRecord {
 struct ChrAiStandInControl final : ChrAiStandInRecorder {
     std::map<const void*, ChrAiStandInRecord> records;
 
-    void OnStateRandomDraw(const ChrAi* ai) override { ++records[ai].stateRandomDraws; }
     void OnPartCall(const void* ai, ChrAiPartCall call) override { records[ai].partCalls.push_back(call); }
     void OnDestroyed(const ChrAi* ai) override {
         records.erase(ai);

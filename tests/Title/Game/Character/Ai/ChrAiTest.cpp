@@ -16,6 +16,7 @@
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/RecordingSearchOrvaneCtrl.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
@@ -261,7 +262,6 @@ TEST_F(ChrAiTest, TheOutputRemovesNaNMoveVectorsButKeepsInfinities) {
     ai->Output(0.1f);
     EXPECT_EQ(ai->orders.vectors[0].x, inf);
     EXPECT_EQ(ai->orders.vectors[1].y, -inf);
-    EXPECT_EQ(ai->move.moveVector.x, inf) << "the move request carries the same vectors";
 }
 
 TEST_F(ChrAiTest, ATeamChangeReportsThePreviousTypeForFourTenthsOfASecond) {
@@ -472,15 +472,15 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     EXPECT_EQ(search.candidateTimer, 0.0f) << "the search controller resumed: its next update scans";
 }
 
-TEST_F(ChrAiTest, StateTableBytesBeyondTheTableAnswerZero) {
-    ChrAiCharacterFacts facts;
-    facts.stateTable = {7, 8};
-    ChrAiCharacterFacts::Set(&character, facts);
+TEST_F(ChrAiTest, StateTableBytesAreTheStatusRecordsSixAndZeroBeyondThemOrWithoutTheRecord) {
+    character.status.bytesC[1] = 8;
+    character.status.bytesC[5] = 9;
     EXPECT_EQ(ai->GetStateTableByte(1), 8);
-    EXPECT_EQ(ai->GetStateTableByte(2), 0);
+    EXPECT_EQ(ai->GetStateTableByte(5), 9);
+    EXPECT_EQ(ai->GetStateTableByte(6), 0);
     EXPECT_EQ(ai->GetStateTableByte(-1), 0);
-    ChrAiCharacterFacts::Clear();
-    EXPECT_EQ(ai->GetStateTableByte(0), 0);
+    character.DropStatusRecord();
+    EXPECT_EQ(ai->GetStateTableByte(1), 0);
 }
 
 TEST_F(ChrAiTest, ABattleMachineRequestRestartsTheSecondMachineInThatStateAtTheFramesEnd) {
@@ -688,6 +688,56 @@ TEST_F(ChrAiTest, HitsFromAHostileAttackerCountTheAmountAndOneForTypeFour) {
     EXPECT_EQ(ai->GetDamageRecord().relationTotals[0], 31);
 }
 
+// An attacker whose enemy action control runs the attack the test names.
+class AttackingAction : public EnemyActionCtrlBase {
+public:
+    using EnemyActionCtrlBase::EnemyActionCtrlBase;
+    void SetAttackId(zk_int32 id) override { attackId = id; }
+    zk_int32 GetAttackId() const override { return attackId; }
+    zk_int32 attackId = -1;
+};
+
+class AttackingCharacter : public ZKTest::ChrAiTestCharacter {
+public:
+    AttackingCharacter() : enemyAction(this) { m_actionCtrl = &enemyAction; }
+    ~AttackingCharacter() override { m_actionCtrl = nullptr; }
+    AttackingAction enemyAction;
+};
+
+TEST_F(ChrAiTest, SpecialHitsAreTheAttackersOwnCurrentAttackWithAMarkedRow) {
+    Ready();
+    zk_uint8 row[28] = {};
+    row[26] = 3;
+    AttackingCharacter attacker;
+    attacker.enemyAction.SetAttackId(7);
+    ZKTest::ChrAiTestCharacter plain;
+    struct Case {
+        CharacterCtrl* source;
+        zk_int32 damageId;
+        bool marked;
+        zk_int32 expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {&attacker, 7, true, 20},   // the attack its action control runs
+             {&attacker, 8, true, 0},    // another attack
+             {&attacker, 7, false, 0},   // a row without the mark
+             {&plain, 7, true, 0},       // no enemy action control: no current attack
+             {&plain, -1, true, 0},      // a hit without damage id is no attack of its source
+         }) {
+        ai->ResetHitTotals();
+        ChrAiHit hit;
+        hit.source = c.source;
+        hit.amount = 20;
+        hit.damageType = 1;
+        hit.damageId = c.damageId;
+        row[26] = c.marked ? 3 : 0;
+        hit.damageParamRow = row;
+        hit.damageParamRowSize = sizeof(row);
+        ai->OnDamaged(hit);
+        EXPECT_EQ(ai->GetSpecialHitTotal(), c.expected) << c.damageId << " " << c.marked;
+    }
+}
+
 TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     ai->comParam = row.data();
@@ -732,23 +782,6 @@ TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
     ai->DestroyScriptHosts();
     EXPECT_EQ(ai->extraCount, 0);
     EXPECT_EQ(ai->GetScriptHost(0), nullptr);
-}
-
-TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
-    Ready();
-    ai->moveVector = {1.0f, 0.0f, 0.0f, 0.0f};
-    ai->moveAmount = 2.0f;
-    ai->Output(0.1f);
-    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
-    EXPECT_EQ(ai->move.moveAmount, 2.0f);
-    zk_int8 player = 0;
-    while (player < ChrType::kCount && !ChrType::IsPlayerClass(player)) ++player;
-    ASSERT_LT(player, ChrType::kCount);
-    character.SetChrType(player);
-    ai->moveVector = {5.0f, 0.0f, 0.0f, 0.0f};
-    ai->Output(0.1f);
-    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
-    EXPECT_EQ(ai->orders.vectors[0].x, 5.0f) << "the order record still has it";
 }
 
 TEST_F(ChrAiTest, TheAllRoundStateIsFlag65Or66OrAnActiveLadderNode) {

@@ -424,7 +424,6 @@ TEST_F(PlayerAiTest, TheOrdersLeaveTheCharactersLockControlAndMoveAlone) {
     EXPECT_EQ(ai.lockOn, 0);
     EXPECT_EQ(ai.control.flagWord, 0u);
     EXPECT_EQ(ai.control.changeMask, 0u);
-    EXPECT_EQ(ai.move.moveVector.x, 0.0f);
 }
 
 TEST_F(PlayerAiTest, ResetAlsoClearsTheCommandRecordAndTheAiKeepsNoThinkTimers) {

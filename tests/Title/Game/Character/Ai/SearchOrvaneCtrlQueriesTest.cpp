@@ -27,7 +27,6 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Game/Map/Location/MapGeneralLocationTestSupport.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -112,10 +111,11 @@ struct Watcher {
 // A search controller bound to an AI at the origin facing +z, in a world with a target table.
 class QueriesTest : public GameTestSupport::GameTest {
 protected:
+    virtual zk_uint32 Flags() const { return kGameFlagCharacters | kGameFlagTargets; }
     void SetUp() override {
         GameTest::SetUp();
         if (HasFatalFailure()) return;
-        game = Start(kGameFlagCharacters | kGameFlagTargets);
+        game = Start(Flags());
         ASSERT_NE(game, nullptr);
         game->CreatePlay(GameTestSupport::Frame(0.0f));
         ASSERT_NE(game->GetTargetManager(), nullptr);
@@ -125,7 +125,6 @@ protected:
     }
     void TearDown() override {
         ChrAiCharacterFacts::Clear();
-        SearchOrvaneStandIns::SetMapBrightManager(nullptr);
         if (ai.generatorLink) ai.generatorLink->settings = nullptr;
         search.Stop();
         for (TargetRef& watch : search.watchTargets) watch.Set(nullptr);
@@ -330,21 +329,34 @@ TEST_F(QueriesTest, CandidateQueriesLookAtEntriesPassingTheKindsFilter) {
     EXPECT_EQ(AskInt(7100, {I(0)}), 0);
     EXPECT_EQ(AskInt(7100, {I(4)}), 1) << "carries light";
     EXPECT_EQ(AskInt(7110), 2);
-    // Light reach: only with the map's brightness manager; lit levels reach 27 m.
-    ChrAiCharacterFacts lit;
-    lit.lightLevel = 2;
-    ChrAiCharacterFacts::Set(&friendly.character, lit);
+    // Light reach needs the map's brightness manager: this game has no map manager.
+    friendly.character.GetStatusRecord()->lightLevel = 2;
     EXPECT_EQ(AskInt(7101, {I(4)}), 0) << "no brightness manager";
-    MapGameBrightManager map;
-    SearchOrvaneStandIns::SetMapBrightManager(&map);
+}
+
+// The same queries in a game whose play has its map manager, and with it the map's brightness
+// manager.
+class QueriesInMapTest : public QueriesTest {
+protected:
+    zk_uint32 Flags() const override { return QueriesTest::Flags() | kGameFlagMap; }
+};
+
+TEST_F(QueriesInMapTest, LightReachIsTheLitLevelsRadiusOfTheMapsBrightness) {
+    ASSERT_NE(game->GetMapManager(), nullptr);
+    Placed& hostile = NewCharacter(0.0f, 0.0f, 5.0f);
+    Placed& friendly = NewCharacter(0.0f, 0.0f, -12.0f);
+    Candidate(0, &hostile.target, SearchCandidate::kFlagRelation01 | SearchCandidate::kFlagRelation1);
+    Candidate(2, &friendly.target, SearchCandidate::kFlagRelation01 | SearchCandidate::kFlagLight);
+    search.candidateCount = 2;
+    // Lit levels 1 to 3 reach 27 m.
+    ChrStatusRecord& lit = *friendly.character.GetStatusRecord();
+    lit.lightLevel = 2;
     EXPECT_EQ(AskInt(7101, {I(4)}), 1);
     EXPECT_EQ(AskInt(7101, {I(0)}), 0) << "the hostile one carries no light";
     lit.lightLevel = 4;
-    ChrAiCharacterFacts::Set(&friendly.character, lit);
     EXPECT_EQ(AskInt(7101, {I(4)}), 0) << "level 4 has no radius";
     friendly.At(0.0f, 0.0f, -28.0f);
     lit.lightLevel = 1;
-    ChrAiCharacterFacts::Set(&friendly.character, lit);
     EXPECT_EQ(AskInt(7101, {I(4)}), 0) << "beyond 27 m";
 }
 

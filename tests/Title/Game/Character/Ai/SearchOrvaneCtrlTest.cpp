@@ -301,9 +301,7 @@ TEST_F(SearchOrvaneCtrlTest, PerceptionSeesAllRoundWithinTheNearRangeAndWithinTh
     EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 15.0f)));
     // A target character that carries light is seen from 27 m, by an AI that is not lit itself.
     row[SearchOrvaneCtrl::kRowSightMode] = 2;
-    ChrAiCharacterFacts facts;
-    facts.lightLevel = 1;
-    ChrAiCharacterFacts::Set(&other, facts);
+    other.GetStatusRecord()->lightLevel = 1;
     EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 26.5f))) << "the AI is lit";
     // The brightness test runs again once its interval is over.
     map.lit = false;

@@ -511,14 +511,15 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
     EXPECT_EQ(AskFloat(5663), -1.25f);
     EXPECT_EQ(AskInt(5664), 201);
 
-    // The registry record's second counter.
+    // The character's no-entry count; its lock-off count is not it.
+    ChrMapLocationState& locations = *self.character.GetMapLocationState();
     EXPECT_EQ(AskInt(5630), 0);
-    ChrRegistryRecord registry;
-    self.ai.registryRecord = &registry;
-    registry.counters[0] = 3;
+    locations.EnterLockOff();
     EXPECT_EQ(AskInt(5630), 0);
-    registry.counters[1] = 1;
+    locations.EnterNoEntry();
     EXPECT_EQ(AskInt(5630), 1);
+    locations.LeaveNoEntry();
+    EXPECT_EQ(AskInt(5630), 0);
 
     // Status flags 105 and 106.
     EXPECT_EQ(AskInt(5647), 0);

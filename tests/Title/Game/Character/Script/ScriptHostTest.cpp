@@ -338,27 +338,31 @@ TEST_F(ScriptHostTest, TheAiHostCountsDownAndDrawsAtEachStateEntry) {
         EXPECT_EQ(countdown, -0.75f) << "countdowns go below zero freely";
     EXPECT_EQ(host.GetTimer(3), 0.75f);
 
-    // Outside behaviour mode 4 the generator is drawn only for the state random.
+    // Outside behaviour mode 4 the generator is drawn for the state random, then for the AI's own
+    // word.
     XorShiftRandom before = game->GetRandom();
     EnterState(host);
     before.Next();
+    const zk_uint32 aiWord = before.Next();
     EXPECT_EQ(game->GetRandom().state.w, before.state.w);
     EXPECT_EQ(host.GetMode4Random(), 1);
-    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 1);
+    EXPECT_EQ(ai.randomWord, aiWord);
 
     ai.behaviourMode = 4;
     for (zk_int32 entry = 0; entry < 3; ++entry) {
-        // The state random draws first, then the mode-4 random its own word.
+        // The state random draws first, then the mode-4 random its own word, then the AI.
         XorShiftRandom& random = game->GetRandom();
         XorShiftRandom expected = random;
         expected.Next();
         const zk_uint32 mode4Word = expected.Next();
+        const zk_uint32 entryWord = expected.Next();
         EnterState(host);
         EXPECT_EQ(host.GetMode4Random(), static_cast<zk_int32>(mode4Word & 3u)) << entry;
         EXPECT_GE(host.GetMode4Random(), 0);
         EXPECT_LE(host.GetMode4Random(), 3);
+        EXPECT_EQ(ai.randomWord, entryWord) << entry;
+        EXPECT_EQ(random.state.w, expected.state.w) << entry;
     }
-    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 4);
     EXPECT_EQ(host.GetStateCounter(), 0);
 }
 
@@ -435,11 +439,14 @@ TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesRe
     EXPECT_FALSE(host.IsTimerRunning(1));
     EXPECT_EQ(host.GetTimer(0), 0.25f);
     host.AddTime(0.25f);
-    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 0);
+    EXPECT_EQ(ai.randomWord, 0u) << "no state entered yet";
     // Timer 0 is 0.5: the transition fires, the entry issues the command, the while events
-    // continue it in the same step.
+    // continue it in the same step. The entry draws the state random, then the AI's word.
+    XorShiftRandom expected = game->GetRandom();
+    expected.Next();
+    const zk_uint32 entryWord = expected.Next();
     host.AddTime(0.25f);
-    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 1);
+    EXPECT_EQ(ai.randomWord, entryWord);
     EXPECT_EQ(host.GetStateTime(), 0.25f) << "restarted at the entry, then the frame's time";
     ASSERT_EQ(host.GetCommandNodeCount(), 1);
     EXPECT_NE(host.GetCommandNodes()->flags & OrvaneCommandNode::kEndsAtStateEntry, 0);
