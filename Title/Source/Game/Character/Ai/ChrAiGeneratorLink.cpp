@@ -148,10 +148,14 @@ bool ChrAiGeneratorLink::Initialize(ChrAi* owner) {
 }
 
 void ChrAiGeneratorLink::Update() {
+    // A generated character's entry is looked up again every step: its map block may have gone
+    // (and the record and row with it) while the character lives on.
+    const CharacterCtrl* character = ai != nullptr ? ai->GetCharacter() : nullptr;
+    if (character != nullptr && character->generatorOrigin != -1 && ChrAiGeneratorLinkDetail::Generators() != nullptr) {
+        entry = FindEntry(character);
+        settings = SettingsOf(entry);
+    }
     if (initialised == 0) {
-        if (ai != nullptr) {
-            if (EnemyGeneratorChrRecord* found = FindEntry(ai->GetCharacter())) entry = found;
-        }
         if (entry != nullptr) settings = SettingsOf(entry);
         initialised = 1;
         LoadScriptFlags();

@@ -14,7 +14,8 @@
 //   machine controls; bit 1 home stored; bits 2-5 the assist count);
 // - the four 6-bit group values in bytes 0-2 of words3 and the flag byte in its byte 3.
 // The link finds its entry from the character's generator reference at Initialize and again at
-// the first Update. Main thread only.
+// every Update, so a map block that goes takes the entry and its settings from the link. Main
+// thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -62,8 +63,9 @@ public:
 
     // Binds the AI and takes the home; whether settings are known.
     bool Initialize(ChrAi* owner);
-    // First call: the settings, initialised, flags and home loaded; then the block's active bit
-    // switches the link off and on (on reloads and resets the AI).
+    // A generated character's entry and settings looked up again; first call: initialised,
+    // flags and home loaded; then the block's active bit switches the link off and on (on
+    // reloads and resets the AI).
     void Update();
     bool IsReady() const { return entry != nullptr && settings != nullptr; }
     bool IsInitialised() const { return initialised != 0; }

@@ -242,6 +242,13 @@ TEST_F(GeneratorBlockLinkTest, TheLinkFindsItsEntryFromTheCharactersGeneratorRef
     RecordOf(0)->scriptCounters[3] = 9;
     EXPECT_EQ(link.GetGeneratorByte(3), 9);
     EXPECT_EQ(link.GetGeneratorByte(4), 0);
+    // The block goes while the character lives: the next step lets go of the entry and its row.
+    generators->DestroyBlock(EnemyGeneratorBlockTestSupport::kSlot);
+    link.Update();
+    EXPECT_EQ(link.entry, nullptr);
+    EXPECT_EQ(link.settings, nullptr);
+    EXPECT_EQ(link.GetHomeRadius(), 60.0f);
+    EXPECT_EQ(link.GetMapBlock(), -1);
     // A character no generator made keeps its own position as its home.
     ZKTest::ChrAiTestCharacter loose;
     ChrAi looseAi{nullptr};
