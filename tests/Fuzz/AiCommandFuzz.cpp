@@ -104,8 +104,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         std::unique_ptr<ZKTest::ChrAiTestGeneratorEntry> generated;
         if ((shape & 2) != 0) {
             generated = std::make_unique<ZKTest::ChrAiTestGeneratorEntry>(ai);
-            generated->block.flagByte = static_cast<zk_uint8>(seed);
-            generated->settings.linkLocationIds2[0] = static_cast<zk_int32>(seed);
+            generated->SetFlagByte(static_cast<zk_uint8>(seed));
+            generated->settings.SetLinkLocationId2(0, static_cast<zk_int32>(seed));
         }
         // The attention member's coordination record, whose slots the orbit commands claim.
         AiCoordinationRecord record;

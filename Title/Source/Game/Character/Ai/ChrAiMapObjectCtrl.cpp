@@ -9,7 +9,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSensorSearch.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
@@ -27,6 +27,9 @@ constexpr zk_uint8 kLiftSubType = 6;
 bool IsMapObject(const TargetCtrl* target) {
     return target != nullptr && target->GetKind() == kTargetKindMap;
 }
+
+// A reaction the character is in keeps it from using a map object.
+bool IsInReaction(const ChrStatusRecord& status) { return status.reactionByte != 0; }
 
 // False without character or status record.
 bool HasStatusFlag(CharacterCtrl* character, ChrStatusFlag flag) {
@@ -180,8 +183,9 @@ void ChrAiMapObjectCtrl::ProbeWatchedArea() {
         request.radius = param->radius;
         request.limit = kWatchSearchLimit;
         request.kindFlag = 1;
-        for (const SensorHit* hit : SearchAiSensor(request)) {
-            if (hit->TestCharacterState(character) < 0) m_flags |= kFlagBlocked;
+        request.searcher = character;
+        for (const SensorHit& hit : SearchAiSensor(request)) {
+            if (hit.TestCharacterState(character) < 0) m_flags |= kFlagBlocked;
         }
     }
 }
@@ -200,7 +204,7 @@ bool ChrAiMapObjectCtrl::IsBlocked() const {
     CharacterCtrl* character = GetCharacter();
     if (character != nullptr) {
         if (const ChrStatusRecord* status = character->GetStatusRecord()) {
-            if (status->holdByte != 0 || TestStatusReaction(*status)) return true;
+            if (status->holdByte != 0 || ChrAiMapObjectCtrlDetail::IsInReaction(*status)) return true;
         }
         if (const ChrMotionStateRecord* motion = character->GetMotionStateRecord()) {
             for (zk_int32 slot = kFirstLadderSlot; slot <= kLastLadderSlot; ++slot) {
@@ -231,9 +235,12 @@ bool ChrAiMapObjectCtrl::TargetStandsOnLift() const {
 bool ChrAiMapObjectCtrl::IsAreaClear(zk_int32 kind) const {
     AiSensorSearchRequest request;
     request.kind = kind;
-    if (CharacterCtrl* character = GetCharacter()) character->GetPosition(&request.origin);
-    const std::vector<const SensorHit*> hits = SearchAiSensor(request);
-    return hits.empty() || !hits.front()->IsAccepting();
+    if (CharacterCtrl* character = GetCharacter()) {
+        character->GetPosition(&request.origin);
+        request.searcher = character;
+    }
+    const std::vector<SensorHit> hits = SearchAiSensor(request);
+    return hits.empty() || !hits.front().IsAccepting();
 }
 
 bool ChrAiMapObjectCtrl::IsStatusFlag105Set() const {

@@ -2,28 +2,34 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/Character/Ai/ChrAiGeneratorEntryStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 
 ChrAiSyncResult ChrAiSyncReceiver::Apply(zk_uint8 type, const zk_uint8* body, zk_size_t size) {
+    return Apply(type, body, size, &ChrAiGeneratorLink::FindEntryById);
+}
+
+ChrAiSyncResult ChrAiSyncReceiver::Apply(zk_uint8 type, const zk_uint8* body, zk_size_t size, EntryFinder find) {
     if (body == nullptr || size < ChrAiGeneratorLink::kMessageSize) return ChrAiSyncResult::kTooShort;
     if (type != ChrAiGeneratorLink::kPacketAiFlag && type != ChrAiGeneratorLink::kPacketAiData)
         return ChrAiSyncResult::kUnknownType;
     const zk_uint32 id = static_cast<zk_uint32>(body[8]) | (static_cast<zk_uint32>(body[9]) << 8) |
                          (static_cast<zk_uint32>(body[10]) << 16) | (static_cast<zk_uint32>(body[11]) << 24);
-    ChrAiGeneratorEntry* entry = ChrAiGeneratorEntries::Find(id);
-    if (entry == nullptr || entry->block == nullptr) return ChrAiSyncResult::kUnknownEntry;
-    ChrAiGeneratorBlock& block = *entry->block;
+    EnemyGeneratorChrRecord* entry = find != nullptr ? find(id) : nullptr;
+    if (entry == nullptr) return ChrAiSyncResult::kUnknownEntry;
     if (type == ChrAiGeneratorLink::kPacketAiFlag) {
-        std::memcpy(block.packedFlags, body, sizeof block.packedFlags);
-        ChrAiGeneratorLink::UnpackFlags(block.packedFlags, block.flags);
+        zk_uint8 packed[6];
+        std::memcpy(packed, body, sizeof packed);
+        ChrAiGeneratorLink::StoreScriptFlags(*entry, packed);
     } else {
-        std::memcpy(block.home, body, sizeof block.home);
+        zk_uint8 home[8];
+        std::memcpy(home, body, sizeof home);
+        ChrAiGeneratorLink::WriteHomeRecord(*entry, home);
     }
     return ChrAiSyncResult::kApplied;
 }
 
 void ChrAiSyncReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
     (void)sender;
-    lastResult = Apply(type, body, size);
+    lastResult = Apply(type, body, size, findEntry != nullptr ? findEntry : &ChrAiGeneratorLink::FindEntryById);
 }

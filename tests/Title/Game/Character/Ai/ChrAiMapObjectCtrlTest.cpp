@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
-#include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSensorSearch.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -20,7 +20,8 @@
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Game/Character/Ai/AiSensorStandInControl.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 
@@ -35,18 +36,34 @@ public:
     void SetStatusRecord(ChrStatusRecord* record) { m_statusRecord = record; }
 };
 
-class MapObjectTest : public ::testing::Test {
+// In a world whose target table the watch window's and the area test's sensor searches walk.
+class MapObjectTest : public GameTestSupport::GameTest {
 protected:
     static void SetUpTestSuite() { RegisterTitleWorldModule(); }
     void SetUp() override {
-        ResetAiSensorStandIns();
+        GameTest::SetUp();
+        game = Start(0x20 | 0x100);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        ASSERT_NE(game->GetTargetManager(), nullptr);
         object.AddComponent(&reaction);
         ai.character = &chr;
         ai.searchCtrl->currentTarget.Set(&target);
     }
     void TearDown() override {
+        ai.searchCtrl->currentTarget.Set(nullptr);
+        for (TargetCtrl* t : registered) ZKTest::UnregisterTarget(game->GetTargetManager(), t);
+        registered.clear();
         object.RemoveComponent(&reaction, false);
-        ResetAiSensorStandIns();
+        GameTest::TearDown();
+    }
+    // Enters character target i of the fixture in the world's table at the point.
+    ZKTest::FakeCharacterTarget& Register(zk_int32 i, const Vector4& at) {
+        ZKTest::FakeCharacterTarget& t = others[i];
+        t.PlaceAt(at);
+        ZKTest::RegisterTarget(game->GetTargetManager(), &t);
+        registered.push_back(&t);
+        return t;
     }
     void SetReaction(zk_uint8 type, zk_uint8 subType = 0, bool approach = false) {
         reaction.GetData().reactionType = type;
@@ -73,6 +90,10 @@ protected:
     MapObjReactionComponent reaction;
     ZKTest::FakeMapTarget target{&object};
     ChrAi ai{nullptr};
+    GameManagerImp* game = nullptr;
+    // Other characters' targets (without entities) the sensor searches may find.
+    ZKTest::FakeCharacterTarget others[2];
+    std::vector<TargetCtrl*> registered;
 };
 
 TEST_F(MapObjectTest, ReactionTypesAndSubTypesGiveTheKinds) {
@@ -328,29 +349,22 @@ TEST_F(MapObjectTest, TheWatchWindowClosesAfterTenSecondsOrWhenAProbeHitRefusesT
     EXPECT_NE(ctrl().GetFlags() & Ctrl::kFlagWatching, 0);
     Step(0.5f);
     EXPECT_EQ(ctrl().GetFlags() & Ctrl::kFlagWatching, 0);
-    EXPECT_TRUE(GetAiSensorStandInControl().searches.empty());
 
-    const ChrAiSearchParam second{1, 3.5f}, third{17, 6.0f};
+    // The probes search around the character for parameters 2 and 3: a live character within a
+    // parameter's radius blocks the use.
+    const ChrAiSearchParam second{AiSensorSearchRequest::kKindCharactersNearestFirst, 3.5f},
+        third{AiSensorSearchRequest::kKindCharacters, 6.0f};
     ai.searchParams[2] = &second;
     ai.searchParams[3] = &third;
-    SensorHit fine, refusing;
-    refusing.stateTest = -1;
-    GetAiSensorStandInControl().hitsByKind[17] = {&fine, &refusing};
+    ZKTest::FakeCharacterTarget& stranger = Register(0, {0.0f, 0.0f, 8.0f, 1.0f});
     ctrl().OpenWatchWindow();
     Step(0.1f);
+    EXPECT_NE(ctrl().GetFlags() & Ctrl::kFlagWatching, 0) << "nobody within either radius";
+    EXPECT_EQ(ctrl().GetFlags() & Ctrl::kFlagBlocked, 0);
+    stranger.PlaceAt({0.0f, 0.0f, 5.0f, 1.0f});
+    Step(0.1f);
     EXPECT_EQ(ctrl().GetFlags() & Ctrl::kFlagWatching, 0);
-    EXPECT_NE(ctrl().GetFlags() & Ctrl::kFlagBlocked, 0);
-    EXPECT_EQ(refusing.testedCharacter, &chr);
-    const std::vector<AiSensorSearchRequest>& searches = GetAiSensorStandInControl().searches;
-    ASSERT_EQ(searches.size(), 2u);
-    EXPECT_EQ(searches[0].kind, 1);
-    EXPECT_FLOAT_EQ(searches[0].radius, 3.5f);
-    EXPECT_EQ(searches[1].kind, 17);
-    EXPECT_FLOAT_EQ(searches[1].radius, 6.0f);
-    for (const AiSensorSearchRequest& s : searches) {
-        EXPECT_EQ(s.limit, 10);
-        EXPECT_EQ(s.kindFlag, 1);
-    }
+    EXPECT_NE(ctrl().GetFlags() & Ctrl::kFlagBlocked, 0) << "a character within parameter 3's radius";
     // A blocked controller starts action 23 without a watch window.
     ctrl().End(false);
     ctrl().Begin(Ctrl::kSourceSearchTarget);
@@ -406,14 +420,15 @@ TEST_F(MapObjectTest, TheSearchTargetTests) {
 }
 
 TEST_F(MapObjectTest, TheAreaIsClearWithoutHitsOrWhenTheFirstHitDoesNotAccept) {
-    EXPECT_TRUE(ctrl().IsAreaClear(19));
-    SensorHit accepting, refusing;
-    refusing.accepting = false;
-    GetAiSensorStandInControl().hitsByKind[19] = {&refusing, &accepting};
-    EXPECT_TRUE(ctrl().IsAreaClear(19));
-    GetAiSensorStandInControl().hitsByKind[19] = {&accepting, &refusing};
-    EXPECT_FALSE(ctrl().IsAreaClear(19));
-    EXPECT_EQ(GetAiSensorStandInControl().searches.back().kind, 19);
+    // Kind 1 finds the nearest character first.
+    EXPECT_TRUE(ctrl().IsAreaClear(AiSensorSearchRequest::kKindCharactersNearestFirst));
+    Register(0, {0.0f, 0.0f, 4.0f, 1.0f});
+    ZKTest::FakeCharacterTarget& nearer = Register(1, {0.0f, 0.0f, 2.0f, 1.0f});
+    nearer.alive = false;
+    EXPECT_TRUE(ctrl().IsAreaClear(AiSensorSearchRequest::kKindCharactersNearestFirst)) << "the first hit is dead";
+    nearer.alive = true;
+    EXPECT_FALSE(ctrl().IsAreaClear(AiSensorSearchRequest::kKindCharactersNearestFirst));
+    EXPECT_TRUE(ctrl().IsAreaClear(2)) << "a kind the sensor does not search";
 }
 
 TEST_F(MapObjectTest, TheKindTestsPairStatusFlags105And106WithModes0And1) {

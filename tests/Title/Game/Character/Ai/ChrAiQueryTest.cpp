@@ -600,9 +600,9 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
     EXPECT_EQ(AskInt(5071), 0);
     {
         ZKTest::ChrAiTestGeneratorEntry generated(ai);
-        generated.block.flagByte = 0x4;
+        generated.SetFlagByte(0x4);
         EXPECT_EQ(AskInt(5071), 1);
-        generated.block.flagByte = 0x3;
+        generated.SetFlagByte(0x3);
         EXPECT_EQ(AskInt(5071), 0);
     }
 

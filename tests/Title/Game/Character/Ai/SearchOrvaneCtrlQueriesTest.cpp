@@ -17,7 +17,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
-#include "Title/Source/Game/Character/Ai/ChrAiGeneratorEntryStandIns.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -297,13 +297,13 @@ TEST_F(QueriesTest, TheHomeQueriesMeasureAgainstTheHomeRange) {
     EXPECT_FLOAT_EQ(AskFloat(7010), 30.0f);
     EXPECT_EQ(AskInt(7011), 0) << "within the 60 m without settings";
     EXPECT_FLOAT_EQ(AskFloat(7015), 50.0f);
-    ChrAiGeneratorSettings settings;
-    settings.homeRadius = 20.0f;
-    ai.generatorLink->settings = &settings;
+    ZKTest::ChrAiTestGeneratorSettings settings;
+    settings.SetHomeRadius(20.0f);
+    ai.generatorLink->settings = settings.Data();
     EXPECT_EQ(AskInt(7011), 1);
     EXPECT_FLOAT_EQ(AskFloat(7015), 150.0f);
     for (zk_float32 radius : {0.0f, 0.0001f, -3.0f}) {
-        settings.homeRadius = radius;
+        settings.SetHomeRadius(radius);
         EXPECT_FLOAT_EQ(AskFloat(7015), 999.0f) << radius;
     }
 }
@@ -383,10 +383,10 @@ TEST_F(QueriesTest, WatchedLocationsAndLocationLookUpsAnswerByDistance) {
     EXPECT_EQ(AskInt(7075, {I(50), F(1.0f)}), 1) << "2 m from the target";
     EXPECT_EQ(AskInt(7075, {I(50), F(3.0f)}), 0);
     // Link location ids from the generator's settings.
-    ChrAiGeneratorSettings settings;
-    settings.linkLocationIds[1] = 50;
-    settings.linkLocationIds2[1] = 51;
-    ai.generatorLink->settings = &settings;
+    ZKTest::ChrAiTestGeneratorSettings settings;
+    settings.SetLinkLocationId(1, 50);
+    settings.SetLinkLocationId2(1, 51);
+    ai.generatorLink->settings = settings.Data();
     EXPECT_EQ(AskInt(7092, {I(1)}), 1);
     EXPECT_EQ(AskInt(7092, {I(0)}), 0);
     EXPECT_EQ(AskInt(7090, {I(1), F(9.0f)}), 0);

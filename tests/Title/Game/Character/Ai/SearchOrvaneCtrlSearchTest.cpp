@@ -12,7 +12,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
-#include "Title/Source/Game/Character/Ai/ChrAiGeneratorEntryStandIns.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -196,10 +196,10 @@ TEST_F(SearchTest, RefreshIntervalsGrowWithDistanceAndShrinkForAHiddenCandidateC
 }
 
 TEST_F(SearchTest, WatchesLookUpTheirCategory11LocationsEveryThreeSeconds) {
-    ChrAiGeneratorSettings settings;
-    settings.watchIds[0] = 40;
-    settings.watchIds[2] = 42;
-    ai.generatorLink->settings = &settings;
+    ZKTest::ChrAiTestGeneratorSettings settings;
+    settings.SetWatchId(0, 40);
+    settings.SetWatchId(2, 42);
+    ai.generatorLink->settings = settings.Data();
     NewLocation(40, 2, 0, 5.0f);
     Location& first = NewLocation(40, 11, 0, 6.0f);
     search.Update(0.1f);
@@ -372,11 +372,11 @@ TEST_F(SearchTest, TheLocationLookUpKeepsItsCacheForTheSameIdCategoryAndWord) {
 }
 
 TEST_F(SearchTest, LinkLocationCommandsTargetTheirIdAndAnIdOfMinusOneStillStartsTheCooldown) {
-    ChrAiGeneratorSettings settings;
-    settings.linkLocationIds[0] = -1;
-    settings.linkLocationIds[2] = 70;
-    settings.linkLocationIds2[1] = 71;
-    ai.generatorLink->settings = &settings;
+    ZKTest::ChrAiTestGeneratorSettings settings;
+    settings.SetLinkLocationId(0, -1);
+    settings.SetLinkLocationId(2, 70);
+    settings.SetLinkLocationId2(1, 71);
+    ai.generatorLink->settings = settings.Data();
     Location& link = NewLocation(70, 2, 0, 30.0f);
     Location& link2 = NewLocation(71, 5, 0, 40.0f);
     Location& range = NewLocation(72, 2, 0, 3.0f);

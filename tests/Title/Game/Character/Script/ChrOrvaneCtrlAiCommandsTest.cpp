@@ -423,10 +423,10 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     ZKTest::ChrAiTestGeneratorEntry generated(Ai());
     Command(5300, {I(3), I(0x1AB)});
     EXPECT_EQ(Ai().scriptFlags[3], 0xAB);
-    EXPECT_EQ(generated.block.flags[3], 0x2B) << "published, six bits";
-    generated.block.flags[3] = 0;
+    EXPECT_EQ(generated.Flags()[3], 0x2B) << "published, six bits";
+    generated.Flags()[3] = 0;
     Command(5300, {I(3), I(0xAB)});
-    EXPECT_EQ(generated.block.flags[3], 0) << "the same value publishes nothing";
+    EXPECT_EQ(generated.Flags()[3], 0) << "the same value publishes nothing";
     Command(5265, {I(3), I(1)});
     Command(5265, {I(0), I(0)});
     EXPECT_EQ(Ai().controlBits[3], 1);
@@ -449,7 +449,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
         EXPECT_EQ(Ai().GetTargetAttention().GetMemberByte(i), memberBytes[i]) << i;
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;
-    EXPECT_EQ(generated.block.flags[3], 0);
+    EXPECT_EQ(generated.Flags()[3], 0);
 }
 
 TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
@@ -468,9 +468,9 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
 
     Command(5272) /* without an entry: nothing */;
     ZKTest::ChrAiTestGeneratorEntry generated(Ai());
-    generated.block.flagByte = 0x7;
+    generated.SetFlagByte(0x7);
     Command(5272);
-    EXPECT_EQ(generated.block.flagByte, 0x3u);
+    EXPECT_EQ(generated.FlagByte(), 0x3u);
     self.character.Place(4.0f, 0.0f, 5.0f);
     generated.link.homeTriangleKnown = 1;
     Command(5805);
@@ -628,8 +628,8 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheFollowersRequests) {
     target.PlaceAt({1.0f, 0.0f, 9.0f, 1.0f});
     Ai().searchCtrl->currentTarget.Set(&target);
     ZKTest::ChrAiTestGeneratorEntry generated(Ai());
-    generated.settings.linkLocationIds2[0] = 11;
-    generated.settings.linkLocationIds2[1] = 12;
+    generated.settings.SetLinkLocationId2(0, 11);
+    generated.settings.SetLinkLocationId2(1, 12);
     generated.link.homePosition = {5.0f, 0.0f, 5.0f, 1.0f};
     Ai().waypoint = {0.5f, 0.0f, 2.5f, 1.0f};
     for (zk_int32 id : {5800, 5801, 5810}) EXPECT_TRUE(asks(id, {})) << id;

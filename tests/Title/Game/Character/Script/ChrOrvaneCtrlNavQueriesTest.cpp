@@ -370,49 +370,27 @@ TEST_F(NavQueryTest, GeneratorAndEventQueriesReadTheSettingsTheEntriesTheFlagsAn
     EXPECT_EQ(AskInt(5913, {I(0)}), 0);
     EXPECT_EQ(AskInt(5903, {I(2)}), 0) << "without settings flag 0 is asked, which is never set";
 
-    // The AI's entry among its generator's: a mate of its group, one whose block is out (flag bit
-    // 0), one of another group, one of another generator and one with another flag value.
-    ZKTest::ChrAiTestGeneratorEntry own(self.ai);
-    const int generator = 0;
-    own.entry.generator = &generator;
-    own.entry.generatorBytes[1] = 9;
-    own.entry.mapBlock = 41;
-    own.settings.groupId = 200;
-    own.settings.homeRadius = 1.5f;
-    own.settings.extraValue = -2.5f;
-    own.settings.extraIds[0] = 201000;
-    own.settings.extraIds[3] = 201003;
-    own.settings.eventObjects[3] = 77;  // the second global index
-    own.settings.eventObjects[0] = 88;  // the first of the map block
-    own.block.flags[1] = 9;
-    struct Other {
-        ChrAiGeneratorSettings settings;
-        ChrAiGeneratorBlock block;
-        ChrAiGeneratorEntry entry;
-    };
-    Other others[5];
-    for (Other& other : others) {
-        other.settings.groupId = 200;
-        other.block.flags[1] = 9;
-        other.entry.generator = &generator;
-        other.entry.settings = &other.settings;
-        other.entry.block = &other.block;
-    }
-    others[1].block.flagByte = 0x1;
-    others[2].settings.groupId = 5;
-    others[3].entry.generator = nullptr;
-    others[4].block.flags[1] = 8;
-    ChrAiGeneratorEntries::Register(&own.entry);
-    for (Other& other : others) ChrAiGeneratorEntries::Register(&other.entry);
+    // The AI's entry, of a generator in map block 41 (how the flag count takes the other entries
+    // of the block is the generator link's test).
+    ZKTest::ChrAiTestGeneratorEntry own(self.ai, 1, 41);
+    own.record.scriptCounters[1] = 9;
+    own.settings.SetGroupId(200);
+    own.settings.SetHomeRadius(1.5f);
+    own.settings.SetExtraValue(-2.5f);
+    own.settings.SetExtraId(0, 201000);
+    own.settings.SetExtraId(3, 201003);
+    own.settings.SetEventObject(3, 77);  // the second global index
+    own.settings.SetEventObject(0, 88);  // the first of the map block
+    own.Flags()[1] = 9;
 
     EXPECT_EQ(AskFloat(5660), 1.5f);
     EXPECT_EQ(AskInt(5661), 200);
     EXPECT_EQ(AskFloat(5908), -2.5f);
     EXPECT_EQ(AskInt(5907, {I(1)}), 9);
     EXPECT_EQ(AskInt(5907, {I(4)}), 0);
-    EXPECT_EQ(AskInt(5706, {I(1), I(9), I(0)}), 1) << "the mate only";
-    EXPECT_EQ(AskInt(5706, {I(1), I(9), I(1)}), 2) << "with self";
-    EXPECT_EQ(AskInt(5706, {I(1), I(8), I(1)}), 1);
+    EXPECT_EQ(AskInt(5706, {I(1), I(9), I(0)}), 0) << "not counting itself";
+    EXPECT_EQ(AskInt(5706, {I(1), I(9), I(1)}), 1) << "with self";
+    EXPECT_EQ(AskInt(5706, {I(1), I(8), I(1)}), 0);
     EXPECT_EQ(AskInt(5706, {I(1), I(9 + 256), I(1)}), 0) << "no flag holds a value above 255";
     EXPECT_EQ(AskInt(5706, {I(8), I(0), I(1)}), 0);
 
@@ -447,12 +425,12 @@ TEST_F(NavQueryTest, GeneratorAndEventQueriesReadTheSettingsTheEntriesTheFlagsAn
     EXPECT_EQ(own.link.GetEventObject(4), nullptr);
     EXPECT_EQ(own.link.GetEventObject(-1), nullptr);
     globalTable.objects.clear();
-    own.entry.mapBlock = 40;
-    EXPECT_EQ(AskInt(5913, {I(2)}), 0) << "another block's table";
-    own.entry.mapBlock = 42;
-    EXPECT_EQ(own.link.GetEventObject(2), nullptr) << "no block slot 42";
+    for (zk_int32 slot : {40, 42}) {
+        ZKTest::ChrAiTestGeneratorEntry elsewhere(self.ai, 1, slot);
+        elsewhere.settings.SetEventObject(0, 88);
+        EXPECT_EQ(elsewhere.link.GetEventObject(2), nullptr) << "another block's table, or no block slot 42";
+    }
     blockTable.objects.clear();
-    ChrAiGeneratorEntries::Clear();
 
     EXPECT_EQ(AskInt(5905), 0);
     EXPECT_EQ(AskInt(5910), 0);
