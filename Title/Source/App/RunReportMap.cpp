@@ -117,7 +117,7 @@ void SampleMap(RunReport::Phase phase) {
         const MapAreaCtrlOwner* area = world->GetArea(j);
         if (area == nullptr) continue;
         if (const auto* piece = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
-            pieces += piece->GetPieceCount();
+            pieces += piece->GetSceneryCount();
         if (const auto* object = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))) {
             objects += object->GetCreatedCount();
             for (zk_int32 i = 0; i < object->GetObjectCount(); ++i) {

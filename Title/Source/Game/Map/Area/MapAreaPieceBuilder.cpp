@@ -213,7 +213,7 @@ void MapAreaPieceBuilder::Build() {
     const MapAreaLayout* layout = m_area != nullptr ? m_area->GetLayout() : nullptr;
     const MsbData* msb = layout != nullptr ? layout->GetMsbData() : nullptr;
     if (msb != nullptr) {
-        m_loaderSlots = layout->GetModelCount(MapAreaPieceBuilder::kPieceType);
+        m_loaderSlots = layout->GetModelCount(MapAreaPieceBuilder::kSceneryType);
         if (m_loaderSlots > 0) {
             void* block = m_allocator->AllocateAligned(sizeof(MapAreaPieceLoader) * static_cast<zk_size_t>(m_loaderSlots), 16);
             m_loaders = static_cast<MapAreaPieceLoader*>(block);
@@ -226,15 +226,15 @@ void MapAreaPieceBuilder::Build() {
         const zk_int32 models = msb->GetEntryCount(kMsbModels);
         for (zk_int32 i = 0; i < models && m_loaderCount < m_loaderSlots; ++i) {
             const MsbModelEntry model = msb->GetModel(i);
-            if (model.GetModelType() != MapAreaPieceBuilder::kPieceType) continue;
+            if (model.GetModelType() != MapAreaPieceBuilder::kSceneryType) continue;
             if (m_loaders[m_loaderCount].Setup(m_allocator, m_area, m_resources, i, model, config)) ++m_loaderCount;
         }
 
-        const zk_int32 placed = layout->GetPartCount(MapAreaPieceBuilder::kPieceType);
+        const zk_int32 placed = layout->GetPartCount(MapAreaPieceBuilder::kSceneryType);
         MapEntityFactory* factory = GetFactory();
-        m_pieces.entries.reserve(static_cast<zk_size_t>(placed > 0 ? placed : 0));
+        m_scenery.entries.reserve(static_cast<zk_size_t>(placed > 0 ? placed : 0));
         for (zk_int32 i = 0; i < placed && factory != nullptr; ++i) {
-            const MsbPartEntry entry = layout->GetPart(MapAreaPieceBuilder::kPieceType, i);
+            const MsbPartEntry entry = layout->GetPart(MapAreaPieceBuilder::kSceneryType, i);
             if (!entry.IsValid()) continue;
             MapAreaPieceLoader* loader = nullptr;
             for (zk_int32 j = 0; j < m_loaderCount && loader == nullptr; ++j)
@@ -242,7 +242,7 @@ void MapAreaPieceBuilder::Build() {
             if (loader == nullptr) continue;
             MapEntity* entity = factory->CreateMapPiece(loader, entry);
             if (entity == nullptr) continue;
-            m_pieces.Add(entity);
+            m_scenery.Add(entity);
             entity->SetChangeCallback(&MapAreaPieceBuilder::OnEntityChanged, this);
         }
     }
@@ -252,9 +252,9 @@ void MapAreaPieceBuilder::Build() {
 
 void MapAreaPieceBuilder::Clear() {
     // The entities point at the loaders: they go first.
-    for (MapEntity* entity : m_pieces.entries)
+    for (MapEntity* entity : m_scenery.entries)
         if (entity != nullptr) entity->SetChangeCallback(nullptr, nullptr);
-    m_pieces.Clear();
+    m_scenery.Clear();
     if (m_loaders != nullptr) {
         for (zk_int32 i = 0; i < m_loaderSlots; ++i) m_loaders[i].~MapAreaPieceLoader();
         m_allocator->Free(m_loaders);
@@ -275,7 +275,7 @@ void MapAreaPieceBuilder::Update() {
 }
 
 bool MapAreaPieceBuilder::IsSettled() const {
-    for (const MapEntity* entity : m_pieces.entries) {
+    for (const MapEntity* entity : m_scenery.entries) {
         if (entity == nullptr) continue;
         const MapBackreadComponent* backread = entity->GetBackreadComponent();
         if (backread == nullptr || !backread->IsSettled()) return false;
@@ -285,15 +285,15 @@ bool MapAreaPieceBuilder::IsSettled() const {
 
 void MapAreaPieceBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const {
     if (out == nullptr) return;
-    for (MapEntity* entity : m_pieces.entries) {
+    for (MapEntity* entity : m_scenery.entries) {
         const MsbPartEntry* entry = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
         // A placement without type data names no group.
-        if (entry == nullptr || entry->GetPartType() != kPieceType || entry->GetTypeDataOffset() == 0) continue;
+        if (entry == nullptr || entry->GetPartType() != kSceneryType || entry->GetTypeDataOffset() == 0) continue;
         if (entry->GetPieceGroup() == group) out->push_back(entity);
     }
 }
 
 bool MapAreaPieceBuilder::ApplyGroups() {
     if (m_area == nullptr) return true;
-    return m_pieces.ApplyDisplayGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
+    return m_scenery.ApplyDisplayGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
 }

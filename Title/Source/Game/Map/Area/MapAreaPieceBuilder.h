@@ -86,7 +86,7 @@ private:
 class MapAreaPieceBuilder : public MapAreaComponent {
 public:
     // Scenery is the layout's placements and models of type 0.
-    static constexpr zk_int32 kPieceType = 0;
+    static constexpr zk_int32 kSceneryType = 0;
 
     // resources: where the loaders find their files (null: the game's); factory: the one that
     // makes the entities (null: the area's own).
@@ -109,8 +109,8 @@ public:
     // Appends every placement whose type data names the group (its word at 0x08).
     void CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const;
 
-    zk_int32 GetPieceCount() const { return m_pieces.GetCount(); }
-    MapEntity* GetPiece(zk_int32 i) const { return i >= 0 && i < m_pieces.GetCount() ? m_pieces.entries[i] : nullptr; }
+    zk_int32 GetSceneryCount() const { return m_scenery.GetCount(); }
+    MapEntity* GetScenery(zk_int32 i) const { return i >= 0 && i < m_scenery.GetCount() ? m_scenery.entries[i] : nullptr; }
     zk_int32 GetLoaderCount() const { return m_loaderCount; }
     MapAreaPieceLoader* GetLoader(zk_int32 i) const { return i >= 0 && i < m_loaderCount ? &m_loaders[i] : nullptr; }
     // The area's visible groups reach the entities (MapEntityTable::ApplyDisplayGroups); the
@@ -134,7 +134,7 @@ private:
     MapAreaCtrl* m_area;
     AppResourceManager* m_resources;
     MapEntityFactory* m_factory;
-    MapEntityTable m_pieces;
+    MapEntityTable m_scenery;
     MapAreaPieceLoader* m_loaders = nullptr;
     zk_int32 m_loaderCount = 0;
     zk_int32 m_loaderSlots = 0;

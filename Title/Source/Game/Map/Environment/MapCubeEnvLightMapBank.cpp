@@ -116,7 +116,7 @@ void MapCubeEnvLightMapBank::DropFromWorldModels() const {
         const MapAreaCtrl* area = world->GetArea(a);
         if (area == nullptr) continue;
         if (const auto* pieces = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
-            for (zk_int32 i = 0; i < pieces->GetPieceCount(); ++i) DropFromEntity(*this, pieces->GetPiece(i));
+            for (zk_int32 i = 0; i < pieces->GetSceneryCount(); ++i) DropFromEntity(*this, pieces->GetScenery(i));
         if (const auto* objects = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder)))
             for (zk_int32 i = 0; i < objects->GetObjectCount(); ++i) DropFromEntity(*this, objects->GetObject(i));
     }

@@ -239,25 +239,25 @@ TEST_F(BuildersTest, PiecesGetOneEntityPerPartWithALoaderAndAreFoundByTheirGroup
     ASSERT_EQ(pieces->GetLoaderCount(), 2);
     EXPECT_EQ(pieces->GetLoader(0)->GetModelPosition(), 0);
     EXPECT_EQ(pieces->GetLoader(1)->GetModelPosition(), 3);
-    ASSERT_EQ(pieces->GetPieceCount(), 3);
+    ASSERT_EQ(pieces->GetSceneryCount(), 3);
     EXPECT_TRUE(pieces->NeedsReapply());
     std::vector<MapEntity*> group5;
     pieces->CollectByGroup(5, &group5);
-    EXPECT_EQ(group5, (std::vector<MapEntity*>{pieces->GetPiece(0), pieces->GetPiece(2)}));
+    EXPECT_EQ(group5, (std::vector<MapEntity*>{pieces->GetScenery(0), pieces->GetScenery(2)}));
     pieces->ClearReapply();
     pieces->Clear();
-    EXPECT_EQ(pieces->GetPieceCount(), 0);
+    EXPECT_EQ(pieces->GetSceneryCount(), 0);
     EXPECT_EQ(pieces->GetLoader(0), nullptr);
 }
 
 TEST_F(BuildersTest, PiecesShowOnTheVisibleGroupsAndTheFirstApplicationAfterABuildAlwaysRuns) {
     Build(0);
     pieces->Start();
-    ASSERT_EQ(pieces->GetPieceCount(), 3);
+    ASSERT_EQ(pieces->GetSceneryCount(), 3);
     const auto wanted = [this] {
         std::vector<zk_uint8> states;
-        for (zk_int32 i = 0; i < pieces->GetPieceCount(); ++i)
-            states.push_back(pieces->GetPiece(i)->GetBackreadComponent()->GetWantedState());
+        for (zk_int32 i = 0; i < pieces->GetSceneryCount(); ++i)
+            states.push_back(pieces->GetScenery(i)->GetBackreadComponent()->GetWantedState());
         return states;
     };
     // The visible groups equal the mask a build starts from, yet the first application runs.
@@ -272,7 +272,7 @@ TEST_F(BuildersTest, PiecesShowOnTheVisibleGroupsAndTheFirstApplicationAfterABui
     EXPECT_EQ(pieces->GetAppliedMask(), MapGroupMask::Bit(1));
     // Unchanged groups with nothing due: nothing is touched.
     pieces->ClearReapply();
-    pieces->GetPiece(0)->GetBackreadComponent()->SetWantedLevel(2);
+    pieces->GetScenery(0)->GetBackreadComponent()->SetWantedLevel(2);
     EXPECT_TRUE(pieces->ApplyGroups());
     EXPECT_EQ(wanted(), (std::vector<zk_uint8>{3, 3, 0}));
     // Nothing shown: every shown piece is ready.
