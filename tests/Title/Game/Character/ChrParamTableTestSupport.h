@@ -12,10 +12,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace ChrParamTableTestSupport {
@@ -121,5 +123,18 @@ inline const std::vector<ChrParamFirstRowAccessor>& FirstRowAccessors() {
 #undef CHR_PARAM_SUPPORT_FIRST_FirstRow
 #undef CHR_PARAM_SUPPORT_FIRST_Special
 #undef CHR_PARAM_SUPPORT_FIRST_None
+
+// The resident character (the local player) made ready to create: its row of 400 hit points goes
+// into the installer's table and its resources are marked loaded. False when either step fails.
+inline bool MakeResidentCharacterReady(ChrParamTableInstaller* tables, CharacterManager* characters) {
+    const zk_int32 id = characters->GetResidentCharacterId();
+    ZKTest::ChrParamRow row(static_cast<zk_uint32>(id), ZKTest::kChrMainRowSize);
+    row.I32(0, 1).I32(8, 100).I32(16, 2).I32(32, 4).F32(44, 400.0f);
+    if (!tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({row}))) return false;
+    CharacterResourceEntry* entry = characters->GetResourceList()->AddEntry(id, 1, 1, 0, nullptr, 0, 0, false);
+    if (entry == nullptr) return false;
+    entry->SetState(CharacterResourceEntry::kReady);
+    return true;
+}
 
 }  // namespace ChrParamTableTestSupport

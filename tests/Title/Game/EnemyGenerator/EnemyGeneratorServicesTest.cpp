@@ -474,13 +474,7 @@ protected:
         characters = world->Characters();
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         // The local player is the resident character.
-        const zk_int32 id = characters->GetResidentCharacterId();
-        ZKTest::ChrParamRow row(static_cast<zk_uint32>(id), ZKTest::kChrMainRowSize);
-        row.I32(0, 1).I32(8, 100).I32(16, 2).I32(32, 4).F32(44, 400.0f);
-        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({row})));
-        CharacterResourceEntry* entry = characters->GetResourceList()->AddEntry(id, 1, 1, 0, nullptr, 0, 0, false);
-        ASSERT_NE(entry, nullptr);
-        entry->SetState(CharacterResourceEntry::kReady);
+        ASSERT_TRUE(ChrParamTableTestSupport::MakeResidentCharacterReady(tables.get(), characters));
         world->AddArea(0, kMap, {});
         // A floor whose top lies at -3 below the start, within reach of a probe of size 10.
         ASSERT_NE(game->GetPhysicsWorld(), nullptr);

@@ -37,13 +37,7 @@ protected:
         EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
         ASSERT_TRUE(characters && generators && game->GetMapManager() && game->GetTargetManager());
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        const zk_int32 id = characters->GetResidentCharacterId();
-        ZKTest::ChrParamRow row(static_cast<zk_uint32>(id), ZKTest::kChrMainRowSize);
-        row.I32(0, 1).I32(8, 100).I32(16, 2).I32(32, 4).F32(44, 400.0f);
-        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({row})));
-        CharacterResourceEntry* entry = characters->GetResourceList()->AddEntry(id, 1, 1, 0, nullptr, 0, 0, false);
-        ASSERT_NE(entry, nullptr);
-        entry->SetState(CharacterResourceEntry::kReady);
+        ASSERT_TRUE(ChrParamTableTestSupport::MakeResidentCharacterReady(tables.get(), characters));
         game->GetMapManager()->RequestAreas(kMap);
         generators->SetPlayerStart(kMap, 1, Vector4{4.0f, 0.0f, -2.0f, 1.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
         generators->SetStartPending(true);
