@@ -18,9 +18,10 @@
 # (a folder where the file should be) says so in one line each, the report counts them and the
 # exit status stays 0. A run off the world's far edge falls, silent, until the fall kills the
 # player, and a play continued from its save starts on a floor, as one does after a rest just past
-# the ladder's top. On the bare folder the game still plays with every load but the key
-# configuration's failed and listed; a start-up that fails (a missing folder, an input file it
-# cannot read) exits non-zero with one line that says why.
+# the ladder's top. A new game where the player stands still ends at its frame limit with exit
+# status 0, nothing failed, and the fight's fields in its report. On the bare folder the game
+# still plays with every load but the key configuration's failed and listed; a start-up that fails
+# (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
 # the bare one. README's list of run report fields is the list of fields these runs write.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
@@ -181,6 +182,9 @@ done
 [ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
+# The enemy's AI was ready while it stood, the one AI of the play; the player never died.
+[ "$(report aiReadyMax)" = 1 ] || fail "at most $(report aiReadyMax) AIs were ready at once, the enemy's one expected"
+[ "$(report playerDeaths)" = 0 ] || fail "the player died $(report playerDeaths) times in the story"
 # The navigation system stepped each frame, with the area's graph registered while the area stood.
 # Its three entities: the cost updater, the local player's location finder and the map world's
 # backread search (the dead enemy's location finder, route planner and navigator are gone).
@@ -495,6 +499,28 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
   "$work/fall-continue.json" \
   || fail "after the fall the continued play starts the player at $(report_of "$work/fall-continue.json" playerPosition), on no floor"
 
+# The player stands still from the start (an input file with no line after frame 0) for 600 frames
+# of a new game: whatever the enemy then does, the run ends at its frame limit with exit status 0,
+# nothing fails to load, and the report holds the fight's fields.
+still_frames=600
+printf '0\n' >"$work/still.input"
+user="$work/title-still-user"
+mkdir -p "$user/home" "$user/config" "$user/runtime"
+chmod 700 "$user/runtime"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 120 "$game" --frames "$still_frames" --clock virtual --frame-step 0.016 --title-dir "$work/title" --input "$work/still.input" \
+  --report "$work/still.json" >"$work/still.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || { cat "$work/still.txt" >&2; fail "exit status $status of the standing run"; }
+[ "$(report_of "$work/still.json" exitCode)" = 0 ] || fail "the standing run's report gives exit code $(report_of "$work/still.json" exitCode)"
+[ "$(report_of "$work/still.json" resources.failed)" = 0 ] \
+  && ! grep -q "failed to load" "$work/still.txt" \
+  || { cat "$work/still.txt" >&2; fail "resources failed in the standing run: $(report_of "$work/still.json" resources.failedPaths)"; }
+for field in enemyAttacks enemyAttackHits playerHitPoints playerHitPointsLowest playerDeaths aiReadyMax enemyMoved \
+             enemyDead generatorDeaths playerRested save.saves; do
+  [ "$(report_of "$work/still.json" "$field")" != missing ] || fail "the standing run's report has no $field"
+done
+
 # A rest just past the ladder's top saves the position the player stood at four 0.3 m moves
 # before (standing adds no sample, and no sample is taken on the ladder or in its exit): a play
 # continued from it starts on the ground before the ladder, standing.
@@ -557,7 +583,7 @@ grep -q -x "Greyvault2: input file \"$work/bad.input\" line 2: frame 3 is not af
 # row, and every row names a field one of them wrote. A row's <id> or <kind> stands for one
 # part of a dotted name.
 readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
-python3 - "$readme" "$work"/out.json "$work"/continue.json "$work"/damaged.json "$work"/turn.json "$work"/bare.json <<'CHECK' \
+python3 - "$readme" "$work"/out.json "$work"/continue.json "$work"/damaged.json "$work"/turn.json "$work"/bare.json "$work"/still.json <<'CHECK' \
   || fail "README's run report fields and the fields the runs wrote differ"
 import json, re, sys
 lines = open(sys.argv[1]).read().split("\n")

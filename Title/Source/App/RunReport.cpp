@@ -107,6 +107,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleAi,
     &RunReportSamplers::SampleEnemies,
     &RunReportSamplers::SampleCombat,
+    &RunReportSamplers::SampleFight,
     &RunReportSamplers::SampleAttackFeedback,
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
@@ -144,6 +145,7 @@ void OnFrameStart(int32_t frame) {
     // Past the frame limit the game shuts down: nothing more is watched.
     if (AfterLastFrameWritten()) return;
     RunReportSamplers::ObserveCombat();
+    RunReportSamplers::ObserveFight();
 }
 
 void OnStateChange(const GameManagerImp& manager) {

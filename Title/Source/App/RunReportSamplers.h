@@ -42,6 +42,12 @@ void SampleCombat(RunReport::Phase phase);
 // Run as each frame starts: notes the characters the local player locks on to, which a lock's end
 // (the target's death, a release) would otherwise hide from the frame limit's sample.
 void ObserveCombat();
+// The fight as watched frame by frame: the enemies' started attacks and their hits on the local
+// player, its lowest hit points and deaths, the most AIs ready at once and whether the first enemy
+// moved (RunReportFight.cpp); written at the frame limit.
+void SampleFight(RunReport::Phase phase);
+// Run as each frame starts: feeds what SampleFight writes.
+void ObserveFight();
 // The effects the hits' reactions created and the attacks' swing cues played
 // (RunReportAttackFeedback.cpp).
 void SampleAttackFeedback(RunReport::Phase phase);

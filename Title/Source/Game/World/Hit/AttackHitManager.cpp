@@ -473,7 +473,7 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
     if (attacker != nullptr) applied = attacker->ApplyHit(&info, target.GetEntity(), &result);
 
     if (result.kind != 0) {
-        CountLandedHit(owner);
+        CountLandedHit(owner, target);
         // The receivers may have ended either side: resolve them again.
         attacker = owner.GetEntity();
         struck = target.GetEntity();
@@ -705,19 +705,26 @@ bool AttackHitManager::IsFinished(zk_uint32 hitId) const {
     return std::find(m_finished.begin(), m_finished.end(), hitId) != m_finished.end();
 }
 
-void AttackHitManager::CountLandedHit(GameEntityHandle owner) {
-    for (auto& entry : m_landedHits) {
-        if (entry.first == owner) {
-            ++entry.second;
+void AttackHitManager::CountLandedHit(GameEntityHandle owner, GameEntityHandle target) {
+    for (LandedHits& entry : m_landedHits) {
+        if (entry.owner == owner && entry.target == target) {
+            ++entry.count;
             return;
         }
     }
-    m_landedHits.emplace_back(owner, 1);
+    m_landedHits.push_back(LandedHits{owner, target, 1});
 }
 
 zk_int32 AttackHitManager::GetLandedHitCount(GameEntityHandle owner) const {
-    for (const auto& entry : m_landedHits)
-        if (entry.first == owner) return entry.second;
+    zk_int32 count = 0;
+    for (const LandedHits& entry : m_landedHits)
+        if (entry.owner == owner) count += entry.count;
+    return count;
+}
+
+zk_int32 AttackHitManager::GetLandedHitCount(GameEntityHandle owner, GameEntityHandle target) const {
+    for (const LandedHits& entry : m_landedHits)
+        if (entry.owner == owner && entry.target == target) return entry.count;
     return 0;
 }
 

@@ -222,6 +222,8 @@ public:
     // The hits of the owner's attacks that took effect on what they struck (a damage result of
     // any kind), over the manager's life; 0 for an owner whose hits never landed.
     zk_int32 GetLandedHitCount(GameEntityHandle owner) const;
+    // Those of them that struck the target.
+    zk_int32 GetLandedHitCount(GameEntityHandle owner, GameEntityHandle target) const;
     // The effects the struck characters' hit reactions created, over the manager's life.
     void CountHitEffects(zk_int32 created) { m_hitEffects += created > 0 ? created : 0; }
     zk_int32 GetHitEffectCount() const { return m_hitEffects; }
@@ -294,7 +296,7 @@ private:
                            const HitDamageResult& result) const;
 
     GroupCount* FindGroupCount(GameEntityHandle groupOwner, zk_int32 groupId);
-    void CountLandedHit(GameEntityHandle owner);
+    void CountLandedHit(GameEntityHandle owner, GameEntityHandle target);
     GroupLockout* FindGroupLockoutEntry(GameEntityHandle groupOwner, GameEntityHandle target,
                                         zk_int32 groupId);
     HitTargetEntry* FindHitTargetEntry(GameEntityHandle groupOwner, GameEntityHandle target, zk_uint32 hitId);
@@ -325,7 +327,13 @@ private:
     std::vector<PendingHitDamage> m_pending;
     std::vector<zk_uint32> m_finished;
     std::vector<zk_uint32> m_frameLinked;
-    // The landed hits by attack owner, in order of the first landing (a handful of attackers).
-    std::vector<std::pair<GameEntityHandle, zk_int32>> m_landedHits;
+    // The landed hits by attack owner and struck target, in order of the first landing (a handful
+    // of pairs).
+    struct LandedHits {
+        GameEntityHandle owner;
+        GameEntityHandle target;
+        zk_int32 count = 0;
+    };
+    std::vector<LandedHits> m_landedHits;
     zk_int32 m_hitEffects = 0;
 };

@@ -494,8 +494,12 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     Frame(0.1f);
     EXPECT_EQ(shrugs->script.received.size(), 2u);
     EXPECT_EQ(notices->GetHitCount(), 2u);
-    // The attacker's landed hits count only those that took effect; the struck landed none.
-    EXPECT_EQ(hits->GetLandedHitCount(GameEntityHandle::FromEntity(attacker)), 2);
+    // The attacker's landed hits count only those that took effect, each on what it struck; the
+    // struck landed none.
+    const GameEntityHandle by = GameEntityHandle::FromEntity(attacker);
+    EXPECT_EQ(hits->GetLandedHitCount(by), 2);
+    EXPECT_EQ(hits->GetLandedHitCount(by, GameEntityHandle::FromEntity(target)), 2);
+    EXPECT_EQ(hits->GetLandedHitCount(by, GameEntityHandle::FromEntity(shrugs)), 0);
     EXPECT_EQ(hits->GetLandedHitCount(GameEntityHandle::FromEntity(target)), 0);
     // Suspended: contacts are gathered but nothing is dispatched.
     hits->SetSuspended(1);

@@ -267,6 +267,7 @@ bool EnemyAttackCtrl::StartAttack(zk_int32 index) {
     ApplyShotEffect(m_params.GetShotEffectId(index));
     m_pending = 1;
     m_pendingTime = 0.0f;
+    ++m_startedAttacks;
     return true;
 }
 
@@ -312,6 +313,7 @@ bool EnemyAttackCtrl::StartCombo(zk_int32 index) {
     m_specialCheck = 0;
     m_pending = 1;
     m_pendingTime = 0.0f;
+    ++m_startedAttacks;
     return true;
 }
 
@@ -345,6 +347,7 @@ bool EnemyAttackCtrl::StartSpecialAttack(zk_int32 type) {
     status->attackPosition = PositionOf(m_character);
     m_attackCategory = type;
     status->SetStatusFlag(ChrStatusFlag::SingleAttack, false);
+    ++m_startedAttacks;
     return true;
 }
 

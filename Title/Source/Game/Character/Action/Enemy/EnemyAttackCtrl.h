@@ -118,6 +118,9 @@ public:
         return index >= 0 && index < kComboCooldownCount ? m_comboCooldowns[index] : 0.0f;
     }
     zk_int32 GetSerialCount() const { return m_serialCount; }
+    // The attacks, combos and special attacks started over the controller's life (a refused start
+    // counts none).
+    zk_uint32 GetStartedAttackCount() const { return m_startedAttacks; }
     const EnemyBehaviourSet& GetBehaviourSet() const { return m_params; }
     CharacterCtrl* GetCharacter() const { return m_character; }
 
@@ -177,4 +180,5 @@ private:
     zk_float32 m_comboCooldowns[kComboCooldownCount + 1] = {};
     const void* m_cachedParamRow = nullptr;
     zk_int32 m_cachedParamId = -1;
+    zk_uint32 m_startedAttacks = 0;
 };

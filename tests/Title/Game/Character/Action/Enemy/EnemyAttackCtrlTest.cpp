@@ -299,6 +299,7 @@ TEST_F(EnemyAttackTest, AnAttackRequestStartsTheAttackFromItsEntry) {
     enemy->Request(0, false);
     ctrl->Update(kFrame);
     EXPECT_EQ(enemy->status.attackRequestKind, 0);
+    EXPECT_EQ(ctrl->GetStartedAttackCount(), 2u);
 }
 
 TEST_F(EnemyAttackTest, ACoolingAttackIsRefusedAndItsAvailabilityBitReturnsWhenTheCooldownEnds) {
@@ -316,6 +317,8 @@ TEST_F(EnemyAttackTest, ACoolingAttackIsRefusedAndItsAvailabilityBitReturnsWhenT
     ctrl->Update(0.25f);
     EXPECT_EQ(enemy->status.attackRequestKind, 0);
     EXPECT_EQ(enemy->status.availableAttackMask & (1u << 5), 0u);
+    // The refused request while it cools down starts no second attack.
+    EXPECT_EQ(ctrl->GetStartedAttackCount(), 1u);
     enemy->Request(0, false);
     ctrl->Update(0.25f);
     EXPECT_EQ(ctrl->GetAttackCooldown(5), 0.0f);
@@ -339,6 +342,7 @@ TEST_F(EnemyAttackTest, ARefusedStartWritesNoRequest) {
     enemy->status.stanceBlockByte = 1;
     ctrl->Update(kFrame);
     EXPECT_EQ(enemy->status.attackRequestKind, 0);
+    EXPECT_EQ(ctrl->GetStartedAttackCount(), 0u);
 }
 
 TEST_F(EnemyAttackTest, ADashAttackWhoseTargetIsInRangeBecomesPlain) {
@@ -396,6 +400,8 @@ TEST_F(EnemyAttackTest, AttacksThirtyAndThirtyOneRunOnlyAsTheSpecialAttack) {
             }
         }
     }
+    // Each special attack that ran counts as started, by either request bit.
+    EXPECT_EQ(ctrl->GetStartedAttackCount(), 4u);
 }
 
 TEST_F(EnemyAttackTest, ACombosRefusalsAndItsPeerStart) {
@@ -429,6 +435,7 @@ TEST_F(EnemyAttackTest, ACombosRefusalsAndItsPeerStart) {
     ctrl->Update(kFrame);
     EXPECT_EQ(enemy->status.attackRequestKind, 0);
     EXPECT_FALSE(ctrl->StartCombo(0));
+    EXPECT_EQ(ctrl->GetStartedAttackCount(), 1u);
 }
 
 TEST_F(EnemyAttackTest, DamageValuesAreScaledAndRoundedHalfAwayFromZero) {
