@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/ChrSettingsBlock.h"
-#include "Title/Source/Game/Character/Core/Player/ChrControlData.h"
+#include "Title/Source/Game/Character/Status/ChrControlData.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 // What the online handles ask of the player character: whether it exists and whether it may

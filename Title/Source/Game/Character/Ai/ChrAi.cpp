@@ -60,7 +60,8 @@ constexpr zk_size_t kRowFirstLevel = 56;
 constexpr zk_size_t kRowBulletWithOwner = 102;
 constexpr zk_size_t kRowBulletWithoutOwner = 103;
 constexpr zk_size_t kRowControlFlag6 = 104;
-// The control record's bit that the row sets, and the one that mirrors the map object's bit 5.
+// The character's control-record bit that the row sets, and the one that mirrors the map
+// object's bit 5.
 constexpr zk_uint32 kControlFlag6 = 0x40;
 constexpr zk_uint32 kControlMapObject = 0x80;
 // The lock record's bit set with the lock target, and the one request bit 15 sets.
@@ -211,7 +212,8 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
     bulletWatch->character = owner;
     targetAttention->Initialize(this);
     attackRecord.Setup();
-    if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
+    if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0)
+        owner->GetControlRecord()->flags |= kControlFlag6;
     return true;
 }
 
@@ -362,8 +364,11 @@ void ChrAi::Think(const GameFrameRecord& frame) {
 
     groupMember->Update(frame.frameTime);
     mapObjectCtrl.Update(frame.frameTime);
-    control.flagWord = mapObjectCtrl.IsMirrored() ? (control.flagWord | ChrAiDetail::kControlMapObject)
-                                                  : (control.flagWord & ~ChrAiDetail::kControlMapObject);
+    if (character != nullptr) {
+        zk_uint32& word = character->GetControlRecord()->flags;
+        word = mapObjectCtrl.IsMirrored() ? (word | ChrAiDetail::kControlMapObject)
+                                          : (word & ~ChrAiDetail::kControlMapObject);
+    }
     if (searchCtrl != nullptr) searchCtrl->Update(frame.frameTime);
     attackRecord.Update(frame.frameTime);
     bulletWatch->Step(frame.frameTime);
@@ -452,43 +457,46 @@ void ChrAi::UpdateRepeatTimers(zk_float32 dt) {
 
 void ChrAi::ApplyControl() {
     using namespace ChrAiDetail;
-    ControlRecord& c = control;
+    // Without a character the requests still move the AI's own latches; what they would write
+    // goes to a record nobody keeps.
+    ChrControlData characterless;
+    ChrControlData& c = character != nullptr ? *character->GetControlRecord() : characterless;
     const zk_uint32 first = requestFlags;
     const zk_uint32 second = requestFlags2;
     constexpr zk_uint32 kFlag0 = 0x1, kFlag1 = 0x2, kFlag2 = 0x4, kFlags3To5 = 0x38;
     if ((first & Bit(13)) != 0) {
-        c.flagWord |= kFlag0;
+        c.flags |= kFlag0;
         // So that flag 0 clears in the first frame without bit 13.
         requestFlags |= Bit(14);
     } else {
-        if ((first & Bit(14)) != 0) c.flagWord &= ~kFlag0;
-        if ((first & Bit(11)) != 0) c.flagWord &= ~kFlag0;
-        if ((first & Bit(12)) != 0) c.flagWord |= kFlag0;
+        if ((first & Bit(14)) != 0) c.flags &= ~kFlag0;
+        if ((first & Bit(11)) != 0) c.flags &= ~kFlag0;
+        if ((first & Bit(12)) != 0) c.flags |= kFlag0;
     }
     if ((first & kFirstAttribute) != 0) {
         c.teamType = teamTypeRequested;
         c.changeMask |= Bit(0);
     }
     if ((first & kFirstLatchA) != 0 && (stateFlags & kStateLatchFlag1) == 0) {
-        c.flagWord |= kFlag1;
+        c.flags |= kFlag1;
         stateFlags |= kStateLatchFlag1;
     }
     if ((first & kFirstLatchB) != 0 && (stateFlags & kStateLatchFlag2) == 0) {
-        c.flagWord |= kFlag2;
+        c.flags |= kFlag2;
         stateFlags |= kStateLatchFlag2;
     }
     if ((first & kFirstRelease) != 0) {
-        if ((stateFlags & kStateLatchFlag1) != 0) c.flagWord &= ~kFlag1;
-        if ((stateFlags & kStateLatchFlag2) != 0) c.flagWord &= ~kFlag2;
+        if ((stateFlags & kStateLatchFlag1) != 0) c.flags &= ~kFlag1;
+        if ((stateFlags & kStateLatchFlag2) != 0) c.flags &= ~kFlag2;
         stateFlags &= static_cast<zk_uint8>(~(kStateLatchFlag1 | kStateLatchFlag2));
     }
     const zk_uint32 mode = second & kSecondWordSettingMask;
     if (mode != 0) {
-        c.modeByte = static_cast<zk_int32>(mode) - 1;
+        c.mode = static_cast<zk_int32>(mode) - 1;
         c.changeMask |= Bit(1);
     }
-    if ((second & kSecondSetFlags) != 0) c.flagWord |= kFlags3To5;
-    if ((second & kSecondClearFlags) != 0) c.flagWord &= ~kFlags3To5;
+    if ((second & kSecondSetFlags) != 0) c.flags |= kFlags3To5;
+    if ((second & kSecondClearFlags) != 0) c.flags &= ~kFlags3To5;
     if ((second & (kSecondSetFlags | kSecondClearFlags)) != 0) c.changeMask |= Bit(3);
     for (zk_int32 i = 0; i < kControlBitCount; ++i) {
         const zk_uint8 request = controlBits[i];
@@ -691,9 +699,10 @@ void ChrAi::Reset() {
     if (searchCtrl != nullptr) searchCtrl->Resume();
     targetAttention->Reset();
     stateFlags = static_cast<zk_uint8>(stateFlags & 0xE0);
+    const zk_uint32 controlWord = character != nullptr ? character->GetControlRecord()->flags : 0;
     stateFlags = static_cast<zk_uint8>((stateFlags & ~(kStateLatchFlag1 | kStateLatchFlag2)) |
-                                       ((control.flagWord & 0x2) != 0 ? kStateLatchFlag1 : 0) |
-                                       ((control.flagWord & 0x4) != 0 ? kStateLatchFlag2 : 0));
+                                       ((controlWord & 0x2) != 0 ? kStateLatchFlag1 : 0) |
+                                       ((controlWord & 0x4) != 0 ? kStateLatchFlag2 : 0));
     resetMark = 1;
     const zk_int32 team = ChrAiDetail::CharacterTeamType(character);
     teamTypePrevious = teamTypeRequested = team;

@@ -189,7 +189,8 @@ public:
     // The order record clears; NaN move vectors are removed.
     virtual void ClearCommand();
     virtual void UpdateRepeatTimers(zk_float32 dt);
-    // The character's control requests from the request words.
+    // The character's control record from the request words: flags 0 to 5, the team type, the
+    // mode, the bit byte and the pose (a character-less AI keeps only its own latches).
     virtual void ApplyControl();
     // The character's lock record. The frame's move request reaches the character's input
     // through its enemy operator, which mirrors the order record's vectors (not for types of the
@@ -247,20 +248,6 @@ public:
     static constexpr zk_uint8 kStateLatchFlag1 = 0x20;
     static constexpr zk_uint8 kStateLatchFlag2 = 0x40;
 
-    // The character's control requests that ApplyControl writes: the flag word (flags 0 to 5 in
-    // bits 0 to 5, bit 6 set at Initialize by the LogicComParam row, bit 7 the map object's),
-    // the change mask, the team type, the mode byte, the bit byte and the pose byte. The
-    // character has no control record yet, so the AI keeps this one and nothing outside the AI
-    // reads it: the character does not act on these requests until it holds the record.
-    struct ControlRecord {
-        zk_uint32 flagWord = 0;
-        zk_uint32 changeMask = 0;
-        zk_int32 teamType = 0;
-        zk_int32 modeByte = -1;
-        zk_uint8 bitByte = 0;
-        zk_int32 poseByte = -1;
-    };
-    ControlRecord control;
     // Byte 2 at construction.
     zk_uint8 startDelay = kStartDelay;
     // Bit 0 and the counter in bits 1 to 3 (the side requests), the action lock, two latched

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrControlData.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Model/ChrPhantomAppearanceCtrl.h"
@@ -429,6 +430,9 @@ public:
     ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }
     ChrGaugeRecord* GetGaugeRecord() { return &m_gauge; }
     const ChrGaugeRecord* GetGaugeRecord() const { return &m_gauge; }
+    // The control record: what the game manager and the character's AI ask of it.
+    ChrControlData* GetControlRecord() { return &m_control; }
+    const ChrControlData* GetControlRecord() const { return &m_control; }
     // The four counted gauge slots that follow the hit points.
     FourSlotTable* GetGaugeSlots() { return &m_gaugeSlots; }
     const FourSlotTable* GetGaugeSlots() const { return &m_gaugeSlots; }
@@ -586,6 +590,7 @@ protected:
     ChrHpCtrl m_hpCtrl;
     bool m_hpChecks = false;
     ChrProtectionRecord m_protection;
+    ChrControlData m_control;
     ChrAttackDamageCtrl* m_attackDamageCtrl = nullptr;
     ChrFootEffectCtrl* m_footEffectCtrl = nullptr;
     ChrCullingGroupCtrl* m_cullingGroupCtrl = nullptr;

@@ -41,8 +41,8 @@
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
-#include "Title/Source/Game/Character/Core/Player/ChrControlData.h"
-#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrControlData.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
@@ -755,7 +755,7 @@ const char* GameManagerImp::GetPlayerSourceName() const {
 }
 
 ChrControlData* GameManagerImp::GetPlayerControl() const {
-    if (PlayerCtrl* player = m_player != nullptr ? PlayerCtrl::CastFrom(m_player) : nullptr) return &player->control;
+    if (m_player != nullptr) return m_player->GetControlRecord();
     PlayerCharacter* standIn = GetPlayerCharacter();
     return standIn ? &standIn->control : nullptr;
 }

@@ -358,13 +358,17 @@ TEST_F(MapObjectTest, TheWatchWindowClosesAfterTenSecondsOrWhenAProbeHitRefusesT
     ai.searchParams[3] = &third;
     ZKTest::FakeCharacterTarget& stranger = Register(0, {0.0f, 0.0f, 8.0f, 1.0f});
     ctrl().OpenWatchWindow();
+    // The AI's think step mirrors the blocked flag into bit 7 of the character's control word.
+    chr.GetControlRecord()->flags = 0x80u | 0x1u;
     Step(0.1f);
     EXPECT_NE(ctrl().GetFlags() & Ctrl::kFlagWatching, 0) << "nobody within either radius";
     EXPECT_EQ(ctrl().GetFlags() & Ctrl::kFlagBlocked, 0);
+    EXPECT_EQ(chr.GetControlRecord()->flags, 0x1u) << "bit 7 cleared, the other flags kept";
     stranger.PlaceAt({0.0f, 0.0f, 5.0f, 1.0f});
     Step(0.1f);
     EXPECT_EQ(ctrl().GetFlags() & Ctrl::kFlagWatching, 0);
     EXPECT_NE(ctrl().GetFlags() & Ctrl::kFlagBlocked, 0) << "a character within parameter 3's radius";
+    EXPECT_EQ(chr.GetControlRecord()->flags, 0x81u);
     // A blocked controller starts action 23 without a watch window.
     ctrl().End(false);
     ctrl().Begin(Ctrl::kSourceSearchTarget);

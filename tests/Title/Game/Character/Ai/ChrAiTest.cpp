@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -275,8 +276,8 @@ TEST_F(ChrAiTest, ATeamChangeReportsThePreviousTypeForFourTenthsOfASecond) {
     ai->RequestTeamType(5);
     EXPECT_EQ(ai->requestFlags & 0x10u, 0x10u);
     ai->Output(0.1f);
-    EXPECT_EQ(ai->control.teamType, 5) << "the control record takes the new type at once";
-    EXPECT_EQ(ai->control.changeMask & 0x1u, 0x1u);
+    EXPECT_EQ(character.GetControlRecord()->teamType, 5) << "the control record takes the new type at once";
+    EXPECT_EQ(character.GetControlRecord()->changeMask & 0x1u, 0x1u);
     character.attributes.attributeByte = 5;
     zk_float32 elapsed = 0.0f;
     for (int frame = 0; frame < 3; ++frame) {
@@ -325,20 +326,20 @@ TEST_F(ChrAiTest, FlagZeroAndTheLatchesFollowTheirRequestsAcrossFrames) {
     Ready();
     // True: bit 11 clears flag 0. False: bits 12 and 13 set flag 0 and raise bit 14; bit 12
     // outlives the frame with bit 13, so the next frame sets flag 0 again after bit 14 cleared it.
-    ai->control.flagWord = 0x1;
+    character.GetControlRecord()->flags = 0x1;
     ai->SetControlFlag0Request(true);
     ai->Output(0.1f);
-    EXPECT_EQ(ai->control.flagWord & 0x1u, 0u);
+    EXPECT_EQ(character.GetControlRecord()->flags & 0x1u, 0u);
     Think();
     ai->SetControlFlag0Request(false);
     ai->Output(0.1f);
-    EXPECT_EQ(ai->control.flagWord & 0x1u, 0x1u);
+    EXPECT_EQ(character.GetControlRecord()->flags & 0x1u, 0x1u);
     Think();
     EXPECT_EQ(ai->requestFlags & 0x7800u, (1u << 12) | (1u << 14)) << "only bit 13 went";
-    ai->control.flagWord = 0;
+    character.GetControlRecord()->flags = 0;
     ai->requestFlags &= ~(1u << 12);
     ai->Output(0.1f);
-    EXPECT_EQ(ai->control.flagWord & 0x1u, 0u) << "bit 14 alone clears it";
+    EXPECT_EQ(character.GetControlRecord()->flags & 0x1u, 0u) << "bit 14 alone clears it";
     ai->requestFlags |= 1u << 12;
     Think();
     EXPECT_EQ(ai->requestFlags & 0x7800u, 0u);
@@ -346,15 +347,25 @@ TEST_F(ChrAiTest, FlagZeroAndTheLatchesFollowTheirRequestsAcrossFrames) {
     // Pose requests 19-21: the highest wins.
     ai->requestFlags = (1u << 19) | (1u << 21);
     ai->Output(0.1f);
-    EXPECT_EQ(ai->control.poseByte, 2);
+    EXPECT_EQ(character.GetControlRecord()->poseByte, 2);
     // Control bits: 1 sets, other values clear, each marks change mask bit 2.
-    ai->control.changeMask = 0;
+    character.GetControlRecord()->changeMask = 0;
     ai->controlBits[0] = 1;
     ai->controlBits[3] = 2;
-    ai->control.bitByte = 0x8;
+    character.GetControlRecord()->bitByte = 0x8;
     ai->Output(0.1f);
-    EXPECT_EQ(ai->control.bitByte, 0x1);
-    EXPECT_EQ(ai->control.changeMask, 0x4u);
+    EXPECT_EQ(character.GetControlRecord()->bitByte, 0x1);
+    EXPECT_EQ(character.GetControlRecord()->changeMask, 0x4u);
+}
+
+TEST(ChrAiWithoutCharacter, ItsControlRequestsStillMoveItsOwnLatches) {
+    // Nothing is written, but the AI's own latches and its bit 14 still follow the requests.
+    ChrAi ai(nullptr);
+    ai.requestFlags = ChrAiRequestFlags::kFirstLatchA | ChrAiRequestFlags::kFirstLatchB | (1u << 13);
+    ai.WriteOrders();
+    EXPECT_EQ(ai.stateFlags & (ChrAi::kStateLatchFlag1 | ChrAi::kStateLatchFlag2),
+              ChrAi::kStateLatchFlag1 | ChrAi::kStateLatchFlag2);
+    EXPECT_NE(ai.requestFlags & (1u << 14), 0u);
 }
 
 TEST_F(ChrAiTest, TheLockRequestTakesTheSearchTargetUnlessItIsALocationOrAGenerator) {
@@ -458,7 +469,7 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     ai->GetDamageRecord().hitFlags = 0xF;
     ai->SetReactFlags(false, 6);
     ai->stateFlags = 0xFF;
-    ai->control.flagWord = 0x4;
+    character.GetControlRecord()->flags = 0x4;
     search.candidateTimer = 5.0f;
     ai->Reset();
     EXPECT_EQ(ai->GetTeamType(), 2);
@@ -574,21 +585,23 @@ TEST_F(ChrAiTest, InitializeTakesTheLevelFromTheRankAndControlBitSixFromTheRow) 
     for (const auto& c : cases) {
         facts.rank = c.rank;
         ChrAiCharacterFacts::Set(&character, facts);
+        character.GetControlRecord()->flags = 0;
         ChrAi fresh(nullptr);
         ASSERT_TRUE(fresh.Initialize(&character, 31, -1, 0));
         EXPECT_EQ(fresh.GetLevel(), c.level) << +c.rank;
         EXPECT_EQ(fresh.GetTier(), c.level);
         EXPECT_EQ(fresh.GetScriptId2(), 31) << "the second id defaults to the first";
-        EXPECT_EQ(fresh.control.flagWord & 0x40u, 0x40u);
+        EXPECT_EQ(character.GetControlRecord()->flags & 0x40u, 0x40u) << "the character's record";
     }
     {
+        character.GetControlRecord()->flags = 0;
         ChrAi fresh(nullptr);
         ASSERT_TRUE(fresh.Initialize(&character, 32, 33, 0));
-        EXPECT_EQ(fresh.control.flagWord & 0x40u, 0u);
+        EXPECT_EQ(character.GetControlRecord()->flags & 0x40u, 0u);
         ChrAi rowless(nullptr);
         ASSERT_TRUE(rowless.Initialize(&character, 99, 99, 0));
         EXPECT_EQ(rowless.GetLevel(), 0);
-        EXPECT_EQ(rowless.control.flagWord, 0u);
+        EXPECT_EQ(character.GetControlRecord()->flags, 0u);
     }
     ChrAiCharacterFacts::Clear();
     tables.Shutdown();

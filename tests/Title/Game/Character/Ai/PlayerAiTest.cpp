@@ -422,8 +422,8 @@ TEST_F(PlayerAiTest, TheOrdersLeaveTheCharactersLockControlAndMoveAlone) {
     ai.WriteOrders();
     EXPECT_EQ(body.target.requestFlags, 0x100u);
     EXPECT_EQ(ai.lockOn, 0);
-    EXPECT_EQ(ai.control.flagWord, 0u);
-    EXPECT_EQ(ai.control.changeMask, 0u);
+    EXPECT_EQ(body.GetControlRecord()->flags, 0u);
+    EXPECT_EQ(body.GetControlRecord()->changeMask, 0u);
 }
 
 TEST_F(PlayerAiTest, ResetAlsoClearsTheCommandRecordAndTheAiKeepsNoThinkTimers) {

@@ -132,22 +132,22 @@ TEST_F(AiCommandTest, ActionIdsFiftyToFiftySixGoOutAsInputFourAndSixtyTwoTakesTh
 }
 
 TEST_F(AiCommandTest, FlagsOneAndTwoAreSetOnceUntilReleasedAndTheSettingComesBackAsWritten) {
-    ChrAi::ControlRecord& out = Ai().control;
+    ChrControlData& out = *self.character.GetControlRecord();
     Ai().requestFlags = 0x4000000 | 0x8000000;
     Ai().WriteOrders();
-    EXPECT_EQ(out.flagWord & 0x6u, 0x6u);
+    EXPECT_EQ(out.flags & 0x6u, 0x6u);
     EXPECT_EQ(Ai().stateFlags & 0x60, 0x60) << "both latched";
-    out.flagWord = 0;
+    out.flags = 0;
     Ai().WriteOrders();
-    EXPECT_EQ(out.flagWord & 0x6u, 0u) << "latched flags are not set again";
-    out.flagWord = 0x6u;
+    EXPECT_EQ(out.flags & 0x6u, 0u) << "latched flags are not set again";
+    out.flags = 0x6u;
     Ai().requestFlags = 0x10000000;
     Ai().WriteOrders();
-    EXPECT_EQ(out.flagWord & 0x6u, 0u);
+    EXPECT_EQ(out.flags & 0x6u, 0u);
     EXPECT_EQ(Ai().stateFlags & 0x60, 0);
     Ai().requestFlags = 0x4000000;
     Ai().WriteOrders();
-    EXPECT_EQ(out.flagWord & 0x6u, 0x2u) << "released, it is set again";
+    EXPECT_EQ(out.flags & 0x6u, 0x2u) << "released, it is set again";
 
     for (zk_int32 setting : {0, 6}) {
         Ai().requestFlags = 0;
@@ -156,7 +156,7 @@ TEST_F(AiCommandTest, FlagsOneAndTwoAreSetOnceUntilReleasedAndTheSettingComesBac
         Command(5234, {I(setting)});
         EXPECT_EQ(Ai().requestFlags2 & 0x7u, static_cast<zk_uint32>(setting + 1));
         Ai().WriteOrders();
-        EXPECT_EQ(out.modeByte, setting);
+        EXPECT_EQ(out.mode, setting);
         EXPECT_EQ(out.changeMask, 0x2u);
     }
     out.changeMask = 0;
@@ -168,7 +168,7 @@ TEST_F(AiCommandTest, FlagsOneAndTwoAreSetOnceUntilReleasedAndTheSettingComesBac
 
 TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionPoseAndTeamRequests) {
     ChrTargetRecord& target = self.character.target;
-    ChrAi::ControlRecord& out = Ai().control;
+    ChrControlData& out = *self.character.GetControlRecord();
     Ai().requestFlags = 0x8000 | 0x100000 | 0x10 | 0x1000000 | 0x2000000;
     Ai().teamTypeRequested = 4;
     Ai().aimValue = 0.5f;
@@ -185,7 +185,7 @@ TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionPoseAndTeam
     EXPECT_TRUE(Ai().orders.TestBit(15));
     EXPECT_EQ(Ai().orders.extraValue, 0.5f);
     EXPECT_EQ(Ai().orders.extraFlag, 1);
-    EXPECT_EQ(out.flagWord & 0x38u, 0x38u);
+    EXPECT_EQ(out.flags & 0x38u, 0x38u);
 }
 
 TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {

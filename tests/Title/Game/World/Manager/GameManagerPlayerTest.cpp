@@ -147,16 +147,16 @@ TEST_F(CreatedPlayerTest, ALeaveBlocksItsInputMarksItLeavingAndTheUnloadDeletesI
     player->SetVitalValue(1);
     game->SetState(kGameStateInGame);
     ASSERT_TRUE(game->RequestReturnToTitle(false));
-    EXPECT_EQ(player->control.counter, 1);
-    EXPECT_EQ(player->control.eventCommand, 18);
-    EXPECT_EQ(player->control.eventArgument, 1);
+    EXPECT_EQ(player->GetControlRecord()->counter, 1);
+    EXPECT_EQ(player->GetControlRecord()->eventCommand, 18);
+    EXPECT_EQ(player->GetControlRecord()->eventArgument, 1);
     // Leaving ends with the player marked as leaving.
     game->SetState(kGameStateLeaving);
     for (int i = 0; i < 20 && game->GetState() == kGameStateLeaving; ++i)
         game->Leaving(GameTestSupport::Frame(0.5f));
     ASSERT_NE(game->GetState(), kGameStateLeaving);
-    EXPECT_EQ(player->control.flags & ChrControlData::kFlagLeaving, ChrControlData::kFlagLeaving);
-    EXPECT_EQ(player->control.mode, ChrControlData::kModeLeaving);
+    EXPECT_EQ(player->GetControlRecord()->flags & ChrControlData::kFlagLeaving, ChrControlData::kFlagLeaving);
+    EXPECT_EQ(player->GetControlRecord()->mode, ChrControlData::kModeLeaving);
 
     // The unloaded area takes it: the character manager deletes it, the report keeps where it
     // came from.

@@ -11,7 +11,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/Player/ChrControlData.h"
 
 class GameEntity;
 class PlayerActionCtrl;
@@ -159,8 +158,6 @@ public:
 
     ChrPlayerRecord playerRecord;
     PlayerNetRecord netRecord;
-    // The control record the game manager writes (leave requests and marking) and reads.
-    ChrControlData control;
 
 protected:
     // Frees what Initialize made; safe to run twice.
