@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiBulletWatch.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRangeBands.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"

@@ -41,12 +41,6 @@ std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {
 
 }  // namespace ChrAiStandInsQueryDetail
 
-bool ChrAiRangeBands::Add(zk_float32 lower, zk_float32 upper) {
-    if (count >= kMaxBands) return false;
-    bands[count++] = Band{lower, upper};
-    return true;
-}
-
 const ChrAiCharacterFacts* ChrAiCharacterFacts::Find(const CharacterCtrl* character) {
     auto& facts = ChrAiStandInsQueryDetail::Facts();
     const auto found = facts.find(character);

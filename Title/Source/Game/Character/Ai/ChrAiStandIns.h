@@ -3,11 +3,10 @@
 // hosts, records and the noise board ask of the AI side:
 //   - the calls the AI makes on its navigation reset (ChrAiPartCall), and the event system's AI
 //     target its search controller asks for (SearchOrvaneStandIns);
-//   - what the AI script's queries about the AI itself read: the AI's range bands, and
-//     the few per-character facts the character does not publish (its hostile-to-all byte,
-//     whether the camera has its bounds in view, its rank, the state and body
-//     words S9, S20, S22 and B10, its flags A and B, and which of its two held items has a
-//     special attribute);
+//   - what the AI script's queries about the AI itself read: the few per-character facts the
+//     character does not publish (its hostile-to-all byte, whether the camera has its bounds in
+//     view, its rank, the state and body words S9, S20, S22 and B10, its flags A and B, and which
+//     of its two held items has a special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
@@ -53,20 +52,6 @@ class TargetBulletCtrl;
 class BulletObject;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
-
-// At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
-struct ChrAiRangeBands {
-    static constexpr zk_int32 kMaxBands = 32;
-    struct Band {
-        zk_float32 lower = 0.0f;
-        zk_float32 upper = 0.0f;
-    };
-    // False once 32 are held.
-    bool Add(zk_float32 lower, zk_float32 upper);
-    Band bands[kMaxBands] = {};
-    zk_int32 count = 0;
-    bool targetValid = true;
-};
 
 // What the AI queries ask of a character that it does not publish yet. A character without an
 // entry answers as one not hostile to all and out of view.
