@@ -43,6 +43,9 @@ public:
     void Update(zk_float32 dt);
     // Hands the planner and navigator back to the navigation system and releases the profile.
     void Finalize();
+    // Forgets the goal: the last request's goal point and triangle, the goal of the route
+    // followed and the last move target go back to their construction values.
+    void ResetGoal();
     // The class index plus the bits of the options set.
     zk_uint32 GetCapabilityBits() const { return CapabilityBits(classIndex, options); }
     static zk_uint32 CapabilityBits(zk_uint32 classIndex, const zk_uint8* optionBytes);
