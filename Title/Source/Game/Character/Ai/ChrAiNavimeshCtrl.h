@@ -1,6 +1,5 @@
 // The path follower of a character AI on the navigation mesh, and its tests of the mesh around
-// the character. One flag (marked below) still stands in for what no navigation operation
-// answers. Main thread only.
+// the character. Main thread only.
 #pragma once
 
 #include <vector>
@@ -193,7 +192,7 @@ public:
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
 
-    // Stand-in for: navigation — the route flag the scripts set, which nothing reads.
+    // The route flag the scripts set (their route-flag command); no route operation reads it.
     bool routeFlag = false;
 
     virtual ~ChrAiNavimeshCtrl();
