@@ -9,8 +9,8 @@
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/SampleWorldAttack.h"
+#include "Fixtures/SampleWorldEnemyAi.h"
 #include "Fixtures/MorphemeWriter.h"
-#include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/TimeActWriter.h"
@@ -123,17 +123,15 @@ bool SampleEnemyCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) {
         enemy = EnemyMainRow(size);
     else if (slot == static_cast<zk_int32>(ChrParamSlot::EnemyCommonParam))
         enemy = EnemyCommonRow(size);
-    else if (slot != static_cast<zk_int32>(ChrParamSlot::EnemyMoveParam))
+    else if (slot == static_cast<zk_int32>(ChrParamSlot::EnemyMoveParam))
+        SetSampleEnemyMoveRow(enemy);
+    else
         return false;
     *image = WriteChrParamTable({ChrParamRow(0, size), enemy});
     return true;
 }
 
-std::vector<AiComParamRowData> SampleEnemyAiComRows() {
-    AiComParamRowData row;
-    row.id = static_cast<zk_uint32>(kSampleEnemyAiScriptId);
-    return {row};
-}
+std::vector<AiComParamRowData> SampleEnemyAiComRows() { return {SampleEnemyAiComRow()}; }
 
 std::vector<std::pair<std::string, Bytes>> SampleEnemyCharacterFiles() {
     using namespace SampleWorldEnemyParts;
@@ -173,13 +171,9 @@ std::vector<std::pair<std::string, Bytes>> SampleEnemyCharacterFiles() {
     sounds.AddEntry(bank + ".fsb", SoundBankWriter::WriteFsb({SoundBankWriter::FsbSound{"s"}}),
                     kBinder4EntryPresent, 1);
     files.push_back({"chr:/sound/" + bank + ".bnd", WriteDcx(sounds.Build().bytes).bytes});
-    // The AI script: map 10 of one state, where the AI idles.
-    OrvaneScriptWriter script;
     char scriptName[16];
     std::snprintf(scriptName, sizeof scriptName, "ai%06d", static_cast<int>(kSampleEnemyAiScriptId));
-    script.name = std::u16string(scriptName, scriptName + std::char_traits<char>::length(scriptName));
-    script.AddMap(kSampleEnemyAiFirstMap, 1);
-    files.push_back({"orvane:/orvane/" + std::string(scriptName) + ".ovd", script.Build()});
+    files.push_back({"orvane:/orvane/" + std::string(scriptName) + ".ovd", SampleEnemyAiScript()});
     return files;
 }
 

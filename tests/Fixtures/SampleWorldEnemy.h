@@ -41,12 +41,12 @@ bool SampleEnemyGeneratorTable(const std::string& table, Bytes* image);
 // (at least the enemy's fields); false for another slot.
 bool SampleEnemyCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image);
 
-// The enemy's rows of the AI manager's "LogicComParam" table: its AI's row (all zero).
+// The enemy's rows of the AI manager's "LogicComParam" table: its AI's row.
 std::vector<AiComParamRowData> SampleEnemyAiComRows();
 
 // The enemy type's files by game path: its model and texture binders, its Morpheme binder and the
 // animation binder it lends the resident character, its three TimeAct files, its sound bank and
-// its AI script (one map, 10, of one idle state).
+// its AI script (SampleWorldEnemyAi.h).
 std::vector<std::pair<std::string, Bytes>> SampleEnemyCharacterFiles();
 
 }  // namespace ZKTest

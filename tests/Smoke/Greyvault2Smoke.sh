@@ -459,11 +459,11 @@ sys.exit(0 if x > 2.0 and y < 0.2 and report["playerOnFloor"] == 1 and 1.0 < rep
   || fail "D held left the player at $(report_of "$work/turn.json" playerPosition) facing $(report_of "$work/turn.json" playerHeading)"
 
 # A fall off the far edge ends: the player runs off the top platform and past the ground's end,
-# where nothing is below. At frame 760 it falls, alive, below the ground's lowest point (1 m below
-# its top); by frame 1000 its movement row's longest fall (2 s) has killed it. No footstep sounds
+# where nothing is below. At frame 800 it falls, alive, below the ground's lowest point (1 m below
+# its top); by frame 1040 its movement row's longest fall (2 s) has killed it. No footstep sounds
 # while it falls, and the save of its death puts a continued play back on a floor where it ran.
 fall_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldFall.input"
-for fall_frames in 760 1000; do
+for fall_frames in 800 1040; do
   user="$work/title-fall-$fall_frames-user"
   mkdir -p "$user/home" "$user/config" "$user/runtime"
   chmod 700 "$user/runtime"
@@ -477,16 +477,16 @@ python3 -c 'import json, sys
 falling, dead = (json.load(open(path)) for path in sys.argv[1:3])
 y = float(falling["playerPosition"][1])
 sys.exit(0 if falling["playerOnFloor"] == 0 and y < -1.0 and falling["playerHitPoints"][0] > 0 else 1)' \
-  "$work/fall-760.json" "$work/fall-1000.json" \
-  || fail "at frame 760 the falling player is at $(report_of "$work/fall-760.json" playerPosition) with $(report_of "$work/fall-760.json" playerHitPoints) hit points, not falling alive below the ground"
+  "$work/fall-800.json" "$work/fall-1040.json" \
+  || fail "at frame 800 the falling player is at $(report_of "$work/fall-800.json" playerPosition) with $(report_of "$work/fall-800.json" playerHitPoints) hit points, not falling alive below the ground"
 python3 -c 'import json, sys
 dead = json.load(open(sys.argv[1]))
-sys.exit(0 if dead["playerHitPoints"][0] == 0 and float(dead["playerPosition"][1]) < -1.0 else 1)' "$work/fall-1000.json" \
-  || fail "the fall did not kill the player: $(report_of "$work/fall-1000.json" playerHitPoints) hit points at $(report_of "$work/fall-1000.json" playerPosition)"
-[ "$(report_of "$work/fall-1000.json" footstepCues)" = "$(report_of "$work/fall-760.json" footstepCues)" ] \
-  || fail "$(report_of "$work/fall-1000.json" footstepCues) footsteps by frame 1000, $(report_of "$work/fall-760.json" footstepCues) when the fall had begun: steps sounded in the air"
-[ "$(report_of "$work/fall-760.json" footstepCues)" -gt 0 ] || fail "the run to the edge played no footstep"
-user="$work/title-fall-1000-user"
+sys.exit(0 if dead["playerHitPoints"][0] == 0 and float(dead["playerPosition"][1]) < -1.0 else 1)' "$work/fall-1040.json" \
+  || fail "the fall did not kill the player: $(report_of "$work/fall-1040.json" playerHitPoints) hit points at $(report_of "$work/fall-1040.json" playerPosition)"
+[ "$(report_of "$work/fall-1040.json" footstepCues)" = "$(report_of "$work/fall-800.json" footstepCues)" ] \
+  || fail "$(report_of "$work/fall-1040.json" footstepCues) footsteps by frame 1040, $(report_of "$work/fall-800.json" footstepCues) when the fall had begun: steps sounded in the air"
+[ "$(report_of "$work/fall-800.json" footstepCues)" -gt 0 ] || fail "the run to the edge played no footstep"
+user="$work/title-fall-1040-user"
 HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
   timeout 120 "$game" --frames 120 --clock virtual --title-dir "$work/title" --continue \
   --report "$work/fall-continue.json" >"$work/fall-continue.txt" 2>&1

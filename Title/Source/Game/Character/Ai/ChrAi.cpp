@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiBulletWatch.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRangeBands.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
@@ -185,7 +186,6 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
 }
 
 ChrAi::~ChrAi() {
-    ChrAiStandInCalls::OnDestroyed(this);
     // An AI that goes without Finalize must not stay linked in its group's member list.
     if (groupMember->group != nullptr) groupMember->Leave();
     targetAttention->Stop();
@@ -256,7 +256,7 @@ void ChrAi::GetNavigationPosition(Vector4* out) const {
     if (out != nullptr && navimeshCtrl != nullptr) *out = navimeshCtrl->position;
 }
 
-void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationReset); }
+void ChrAi::ResetNavigation() { navimeshCtrl->ResetGoal(); }
 
 bool ChrAi::OnScriptsLoaded() {
     if (!ChrAiBase::OnScriptsLoaded()) return false;

@@ -500,6 +500,14 @@ bool ChrAiNavimeshCtrl::Escape() {
     return true;
 }
 
+void ChrAiNavimeshCtrl::ResetGoal() {
+    goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    routeGoalPoint = {0.0f, 0.0f, 0.0f, 0.0f};
+    lastMoveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
+    moveTargetValid = 0;
+    lastGoal = -1;
+}
+
 Vector4 ChrAiNavimeshCtrl::GetMoveTarget() {
     Vector4 out = moveTargetValid != 0 ? goalPoint : lastMoveTarget;
     if (planner == nullptr || navigator == nullptr) return out;

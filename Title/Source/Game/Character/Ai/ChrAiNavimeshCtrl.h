@@ -1,6 +1,5 @@
 // The path follower of a character AI on the navigation mesh, and its tests of the mesh around
-// the character. One flag (marked below) still stands in for what no navigation operation
-// answers. Main thread only.
+// the character. Main thread only.
 #pragma once
 
 #include <vector>
@@ -43,6 +42,9 @@ public:
     void Update(zk_float32 dt);
     // Hands the planner and navigator back to the navigation system and releases the profile.
     void Finalize();
+    // Forgets the goal: the last request's goal point and triangle, the goal of the route
+    // followed and the last move target go back to their construction values.
+    void ResetGoal();
     // The class index plus the bits of the options set.
     zk_uint32 GetCapabilityBits() const { return CapabilityBits(classIndex, options); }
     static zk_uint32 CapabilityBits(zk_uint32 classIndex, const zk_uint8* optionBytes);
@@ -190,7 +192,7 @@ public:
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
 
-    // Stand-in for: navigation — the route flag the scripts set, which nothing reads.
+    // The route flag the scripts set (their route-flag command); no route operation reads it.
     bool routeFlag = false;
 
     virtual ~ChrAiNavimeshCtrl();

@@ -41,12 +41,6 @@ std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {
 
 }  // namespace ChrAiStandInsQueryDetail
 
-bool ChrAiRangeBands::Add(zk_float32 lower, zk_float32 upper) {
-    if (count >= kMaxBands) return false;
-    bands[count++] = Band{lower, upper};
-    return true;
-}
-
 const ChrAiCharacterFacts* ChrAiCharacterFacts::Find(const CharacterCtrl* character) {
     auto& facts = ChrAiStandInsQueryDetail::Facts();
     const auto found = facts.find(character);
@@ -87,26 +81,7 @@ bool PassesRelation(const GameEntity* source, const GameEntity* listener) {
 
 void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers) { AiSoundSources::Answers() = answers; }
 
-namespace ChrAiStandInsDetail {
-
-ChrAiStandInRecorder*& Recorder() {
-    static ChrAiStandInRecorder* recorder = nullptr;
-    return recorder;
-}
-
-}  // namespace ChrAiStandInsDetail
-
-void SetChrAiStandInRecorder(ChrAiStandInRecorder* recorder) { ChrAiStandInsDetail::Recorder() = recorder; }
-
 namespace ChrAiStandInCalls {
-
-void Part(const void* ai, ChrAiPartCall call) {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnPartCall(ai, call);
-}
-
-void OnDestroyed(const ChrAi* ai) {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnDestroyed(ai);
-}
 
 zk_uint8 Rank(const CharacterCtrl* character) {
     const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);

@@ -1,18 +1,15 @@
 // Stand-in for: AI — AI parts
-// Recording stand-ins for the parts of the character AI that come later and what its script
-// hosts, records and the noise board ask of the AI side:
-//   - the calls the AI makes on its navigation reset (ChrAiPartCall), and the event system's AI
-//     target its search controller asks for (SearchOrvaneStandIns);
-//   - what the AI script's queries about the AI itself read: the AI's range bands, and
-//     the few per-character facts the character does not publish (its hostile-to-all byte,
-//     whether the camera has its bounds in view, its rank, the state and body
-//     words S9, S20, S22 and B10, its flags A and B, and which of its two held items has a
-//     special attribute);
+// Stand-ins for what the character AI's script hosts, records and the noise board ask of the
+// world that has not landed:
+//   - the event system's AI target its search controller asks for (SearchOrvaneStandIns);
+//   - what the AI script's queries about the AI itself read: the few per-character facts the
+//     character does not publish (its hostile-to-all byte, whether the camera has its bounds in
+//     view, its rank, the state and body words S9, S20, S22 and B10, its flags A and B, and which
+//     of its two held items has a special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
-// Each answers from public fields that tests set; what the AI and its parts are asked goes to the
-// recorder a test installs (ChrAiStandInRecorder).
+// Each answers from public fields that tests set.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -53,20 +50,6 @@ class TargetBulletCtrl;
 class BulletObject;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
-
-// At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
-struct ChrAiRangeBands {
-    static constexpr zk_int32 kMaxBands = 32;
-    struct Band {
-        zk_float32 lower = 0.0f;
-        zk_float32 upper = 0.0f;
-    };
-    // False once 32 are held.
-    bool Add(zk_float32 lower, zk_float32 upper);
-    Band bands[kMaxBands] = {};
-    zk_int32 count = 0;
-    bool targetValid = true;
-};
 
 // What the AI queries ask of a character that it does not publish yet. A character without an
 // entry answers as one not hostile to all and out of view.
@@ -129,32 +112,10 @@ zk_int32 GetGroup(const GameEntity* source);
 bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 }  // namespace AiSoundSources
 
-// The calls the AI makes on its parts that come later (the navigation reset).
-enum class ChrAiPartCall {
-    kNavigationReset,
-};
-
-// Where the character AI's calls that have no real work yet go: a test's control records them by
-// AI; without one they go nowhere. An AI reports its destruction, so a later one at its address
-// starts afresh.
-class ChrAiStandInRecorder {
-public:
-    virtual void OnPartCall(const void* ai, ChrAiPartCall call) = 0;
-    virtual void OnDestroyed(const ChrAi* ai) = 0;
-
-protected:
-    ~ChrAiStandInRecorder() = default;
-};
-
-// Installs the recorder (not owned; null: none).
-void SetChrAiStandInRecorder(ChrAiStandInRecorder* recorder);
-
 // What the AI reads of the world that has not landed: the character's facts (ChrAiCharacterFacts),
 // a bullet's kind from its parameter type and its target's construction word, whether an entity
-// is a map entity; and where its calls on the later parts go.
+// is a map entity.
 namespace ChrAiStandInCalls {
-void Part(const void* ai, ChrAiPartCall call);
-void OnDestroyed(const ChrAi* ai);
 zk_uint8 Rank(const CharacterCtrl* character);
 // The think step's values (0 without facts) and the AI's raise of S23 (nothing without facts).
 zk_uint8 SideRequestState(const CharacterCtrl* character);

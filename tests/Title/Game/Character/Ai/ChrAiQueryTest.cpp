@@ -18,6 +18,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiGroup.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRangeBands.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"

@@ -13,7 +13,6 @@
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/RecordingSearchOrvaneCtrl.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
@@ -60,7 +59,6 @@ protected:
         if (HasFatalFailure()) return;
         game = CreateGameManager(GetGlobalHeapAllocator());
         ASSERT_NE(game, nullptr);
-        GetChrAiStandInControl();
         ai = std::make_unique<ChrAi>(nullptr);
         ai->searchCtrl = &search;
         ASSERT_TRUE(ai->Initialize(&character, -1, -1, 0));
@@ -85,7 +83,6 @@ protected:
         ai->Output(dt);
     }
     const ZKTest::RecordingSearchOrvaneCtrl& SearchCalls() { return search; }
-    const ChrAiStandInRecord& PartCalls() { return ChrAiStandInRecordOf(ai.get()); }
 
     GameManager* game = nullptr;
     ZKTest::ChrAiTestCharacter character;
@@ -131,6 +128,25 @@ TEST(ChrAiRandom, WithoutAWorldDrawRandomIsZero) {
     ai.randomWord = 5;
     EXPECT_EQ(ai.DrawRandom(), 0u);
     EXPECT_EQ(ai.randomWord, 0u);
+}
+
+TEST(ChrAiNavigation, ResetNavigationForgetsTheGoalButNotTheRouteOptions) {
+    ChrAi ai(nullptr);
+    ChrAiNavimeshCtrl& nav = ai.GetNavimeshCtrl();
+    nav.goalPoint = {1.0f, 2.0f, 3.0f, 1.0f};
+    nav.routeGoalPoint = {4.0f, 5.0f, 6.0f, 1.0f};
+    nav.lastMoveTarget = {7.0f, 8.0f, 9.0f, 1.0f};
+    nav.moveTargetValid = 1;
+    nav.lastGoal = 12;
+    nav.options[ChrAiNavimeshCtrl::kOptionDoors] = 1;
+    ai.ResetNavigation();
+    EXPECT_EQ(nav.goalPoint.x, 0.0f);
+    EXPECT_EQ(nav.goalPoint.w, 1.0f);
+    EXPECT_EQ(nav.routeGoalPoint.z, 0.0f);
+    EXPECT_EQ(nav.lastMoveTarget.y, 0.0f);
+    EXPECT_EQ(nav.moveTargetValid, 0);
+    EXPECT_EQ(nav.lastGoal, -1);
+    EXPECT_EQ(nav.options[ChrAiNavimeshCtrl::kOptionDoors], 1);
 }
 
 TEST_F(ChrAiTest, DrawRandomTakesTheWorldsNextWordAndKeepsIt) {
@@ -646,7 +662,6 @@ TEST_F(ChrAiTest, FinalizeEndsAttentionGroupAndNavigationThenDropsTheScripts) {
     ai->scriptId1 = ai->scriptId2 = 4;
     Ready(false);
     ai->Finalize();
-    EXPECT_TRUE(PartCalls().partCalls.empty());
     EXPECT_EQ(ai->GetNavimeshCtrl().planner, nullptr);
     EXPECT_EQ(ai->GetNavimeshCtrl().navigator, nullptr);
     EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kFinalize), 1);

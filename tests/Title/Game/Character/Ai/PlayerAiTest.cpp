@@ -23,7 +23,6 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/RecordingPlayerAiCommandRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
@@ -53,7 +52,6 @@ public:
 class PlayerAiTest : public ::testing::Test {
 protected:
     PlayerAiTest() : ai(nullptr, nullptr, &orders) {
-        GetChrAiStandInControl();
         ai.character = &body;
     }
     ChrStatusRecord& Status() { return body.status; }

@@ -11,7 +11,6 @@
 #include "Fixtures/FakeTargets.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -43,7 +42,6 @@ protected:
         ASSERT_NE(game, nullptr);
         game->CreatePlay(GameTestSupport::Frame(0.0f));
         ASSERT_NE(game->GetTargetManager(), nullptr);
-        GetChrAiStandInControl();
         std::memcpy(row.data() + SearchOrvaneCtrl::kRowKeepCount, &kKeepInit, sizeof kKeepInit);
         ai.character = &own;
         ai.comParam = row.data();

@@ -12,7 +12,6 @@
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 
 namespace ChrAiManipulatorTest {
 
@@ -23,7 +22,6 @@ using ChrInputTestSupport::InputCharacter;
 class AiRequestTest : public testing::Test {
 protected:
     void SetUp() override {
-        GetChrAiStandInControl();
         ResetChrInputStandInControl();
         GetChrInputStandInControl().aiHeap = &aiHeap;
         ASSERT_TRUE(manipulator.CreateAi(&character, nullptr, 1, 2, 3));

@@ -7,7 +7,6 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
@@ -44,7 +43,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         RegisterTitleCharacterModule();
-        GetChrAiStandInControl();
         ResetChrInputStandInControl();
         GetChrInputStandInControl().aiHeap = &aiHeap;
         generator.id = kGeneratorId;

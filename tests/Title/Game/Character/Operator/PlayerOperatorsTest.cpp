@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
@@ -97,7 +96,6 @@ TEST_F(PlayerOperatorsTest, ARemoteOperatorWithoutItsManipulatorFails) {
 }
 
 TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnStandby) {
-    GetChrAiStandInControl();
     const AiManager* ais = game->GetAiManager();
     CountingAllocator heap;
     {

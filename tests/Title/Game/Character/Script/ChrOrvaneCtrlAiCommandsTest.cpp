@@ -30,7 +30,6 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 

@@ -33,7 +33,6 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 
@@ -94,7 +93,6 @@ class ScriptHostTest : public OrvaneHostTestSupport::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        GetChrAiStandInControl();
         if (HasFatalFailure()) return;
     }
     void TearDown() override {

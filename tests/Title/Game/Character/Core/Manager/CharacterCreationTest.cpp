@@ -51,7 +51,6 @@
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
-#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
@@ -313,7 +312,6 @@ TEST_F(CreationTest, TheLocalPlayersPadManipulatorHoldsTheResolverAndThePressGat
 // makes it move or lock on.
 TEST_F(CreationTest, AnEnemyInPlayRunsItsOwnControlsEveryFrame) {
     Install({}, {Row(2002, 0, 2)});
-    GetChrAiStandInControl();
     CharacterCreateRequest request;
     request.characterId = 2002;
     request.position = {3.0f, 0.0f, -4.0f, 1.0f};
