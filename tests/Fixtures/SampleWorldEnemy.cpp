@@ -230,9 +230,8 @@ bool SampleEnemyCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) {
 
 MorphemeNetworkSpec SampleEnemyNetwork() {
     using namespace SampleWorldEnemyParts;
-    // The scripted test network the enemy played before it walked and attacked: its idle state 0
-    // and its locomotion state 1 (a blend of two walking sources, which the enemy enters by its
-    // forward speed rather than by a request).
+    // The scripted test network: its idle state 0 and its locomotion state 1 (a blend of two
+    // walking sources, which the enemy enters by its forward speed rather than by a request).
     MorphemeNetworkSpec network = MakeMorphemeTestNetwork();
     network.nodes[kLocomotionNode].name = EnemyWalkMotionCtrl::kNodePaths[EnemyWalkMotionCtrl::kNodeMove];
     // Its sources' own event tracks name no TimeAct entry or event of this character.
