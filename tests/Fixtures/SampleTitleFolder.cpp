@@ -374,7 +374,11 @@ bool PlaceResidentCharacter(TitleFolderOptions& options) {
     Binder4Writer textures;
     textures.AddEntry("c0001_a.tpf", WriteSingleTextureContainer("c0001_a", 0xFF8080FFu), kBinder4EntryPresent, 0);
     placed &= Place(options, "chr:/model/chr/c0001.texbnd", textures.Build().bytes);
-    placed &= Place(options, "chr:/model/chr/c0001.bnd", PartModelBinder("c0001"));
+    // The enemy's model and skeleton: the bodies that take hits follow the spine and head of the
+    // player's rig, so the enemy's attacks can reach the player.
+    Binder4Writer model;
+    model.AddEntry("c0001.flv", SampleEnemyModelFlver(), kBinder4EntryPresent, 0);
+    placed &= Place(options, "chr:/model/chr/c0001.bnd", model.Build().bytes);
     placed &=
         Place(options, "chr:/morpheme4/chr/c0001.anibnd.dcx", WriteDcx(SamplePlayerMorphemeBinder()).bytes);
     placed &= Place(options, "chr:/morpheme4/chr/c0001/c0001_c0001.extanibnd.dcx",

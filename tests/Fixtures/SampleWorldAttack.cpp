@@ -167,27 +167,41 @@ Bytes SamplePlayerTimeAct() {
     return WriteTimeAct(MakeTimeActTracks(kSamplePunchTimeActId, {tracks}, frames));
 }
 
+namespace SampleWorldAttackParts {
+
+// A damage row of direct damage in a sphere about the attacker's own place, with the sample hit
+// effect, that takes characters other than the attacker whichever their team relation (0, 1 or 3).
+ChrParamRow DirectDamageRow(zk_int32 id, zk_uint32 size, zk_int32 damage, float reach) {
+    ChrParamRow row(static_cast<zk_uint32>(id), size);
+    row.Set(DamageParamRow::kControlId, kSamplePunchDamageCtrlId);
+    row.I32(DamageParamRow::kAddedValues.At(0).offset, damage);
+    row.U8(DamageParamRow::kAddedValueKinds.At(0).offset, kDirectDamageKind);
+    row.U8(DamageParamRow::kAddedValueKinds.At(1).offset, kNoDamageKind);
+    row.U8(DamageParamRow::kAddedValueKinds.At(2).offset, kNoDamageKind);
+    row.U8(kFirstSourceAt, kOwnModel).U8(kFirstDummyPolyAt, kNoDummyPoly).U8(kFirstShapeAt, kSphere);
+    row.F32(kFirstRadiusAt, reach);
+    SetSampleHitEffectRow(row);
+    row.Set(DamageParamRow::kHitFlags,
+            static_cast<zk_uint8>(DamageParamRow::kHitFlagHostile | DamageParamRow::kHitFlagAllied));
+    return row;
+}
+
+}  // namespace SampleWorldAttackParts
+
 bool SampleAttackDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
     using namespace SampleWorldAttackParts;
     if (image == nullptr) return false;
     const auto size = static_cast<zk_uint32>(rowSize);
     switch (table) {
-        case DamageParamContainer::kPlayerDamageParam: {
-            ChrParamRow row(static_cast<zk_uint32>(kSamplePunchDamageId), size);
-            row.Set(DamageParamRow::kControlId, kSamplePunchDamageCtrlId);
-            row.I32(DamageParamRow::kAddedValues.At(0).offset, kSamplePunchDamage);
-            row.U8(DamageParamRow::kAddedValueKinds.At(0).offset, kDirectDamageKind);
-            row.U8(DamageParamRow::kAddedValueKinds.At(1).offset, kNoDamageKind);
-            row.U8(DamageParamRow::kAddedValueKinds.At(2).offset, kNoDamageKind);
-            row.U8(kFirstSourceAt, kOwnModel).U8(kFirstDummyPolyAt, kNoDummyPoly).U8(kFirstShapeAt, kSphere);
-            row.F32(kFirstRadiusAt, kSamplePunchReach);
-            SetSampleHitEffectRow(row);
-            // It takes characters other than the attacker whichever their team relation (0, 1 or 3).
-            row.Set(DamageParamRow::kHitFlags,
-                    static_cast<zk_uint8>(DamageParamRow::kHitFlagHostile | DamageParamRow::kHitFlagAllied));
-            *image = WriteChrParamTable({ChrParamRow(0, size), row});
+        case DamageParamContainer::kPlayerDamageParam:
+            *image = WriteChrParamTable(
+                {ChrParamRow(0, size), DirectDamageRow(kSamplePunchDamageId, size, kSamplePunchDamage, kSamplePunchReach)});
             return true;
-        }
+        case DamageParamContainer::kEnemyDamageParam:
+            *image = WriteChrParamTable({ChrParamRow(0, size), DirectDamageRow(kSampleEnemyAttackDamageId, size,
+                                                                               kSampleEnemyAttackDamage,
+                                                                               kSampleEnemyAttackReach)});
+            return true;
         case DamageParamContainer::kDamageAdjustParam: {
             // The one adjustment row: every attack factor and defence divisor 1.
             ChrParamRow row(0, size);

@@ -34,6 +34,13 @@ inline constexpr zk_int32 kSamplePunchDamageId = 3000;
 inline constexpr zk_int32 kSamplePunchDamageCtrlId = 1;
 inline constexpr float kSamplePunchReach = 3.0f;
 inline constexpr zk_int32 kSamplePunchDamage = 100;
+// The enemy's attack's damage row (EnemyDamageParam, the punch's control row): a sphere of
+// kSampleEnemyAttackReach metres about the enemy's own position (the sample model has no hand
+// dummy polygon), so the enemy must come close, that takes kSampleEnemyAttackDamage hit points as
+// direct damage: three hits kill the 400-point player.
+inline constexpr zk_int32 kSampleEnemyAttackDamageId = 122000000;
+inline constexpr float kSampleEnemyAttackReach = 1.5f;
+inline constexpr zk_int32 kSampleEnemyAttackDamage = 150;
 
 // The enemy's model: the plain sample model with a skeleton of a root, a spine 1 m above it and
 // a head 0.5 m above that (the bones of its animation rig), so that the bodies that take hits
@@ -48,7 +55,8 @@ MorphemeClipSpec SamplePunchClip();
 // The player's "pl" TimeAct file: the punch entry with its damage track.
 Bytes SamplePlayerTimeAct();
 // The image of damage table `table` (a DamageParamContainer table) when the fight has rows there:
-// the punch's damage row and its control row beside the zero-filled row 0, and the adjustment
+// the punch's damage row and its control row beside the zero-filled row 0, the enemy's attack's
+// damage row (EnemyDamageParam) beside its row 0, and the adjustment
 // row whose attack factors and defence divisors are all 1. False for another table.
 bool SampleAttackDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image);
 

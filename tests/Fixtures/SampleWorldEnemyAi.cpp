@@ -16,15 +16,18 @@ namespace SampleWorldEnemyAiParts {
 constexpr zk_uint8 kQueryOpcode = 132;  // + the argument count
 constexpr zk_uint8 kLess = 145;
 constexpr zk_uint8 kGreater = 146;
+constexpr zk_uint8 kLessEqual = 147;
 constexpr zk_uint8 kGreaterEqual = 148;
 constexpr zk_uint8 kEqual = 149;
 constexpr zk_uint8 kAnd = 152;
+constexpr zk_uint8 kOr = 153;
 
 // Queries and commands the script uses.
 constexpr zk_int32 kQueryStateTime = 3;
 constexpr zk_int32 kQueryTargetDistance = 7001;
 constexpr zk_int32 kQueryHasTarget = 7300;
 constexpr zk_int32 kQueryPerceives = 7310;
+constexpr zk_int32 kQueryTargetHitPoints = 7008;
 constexpr zk_int32 kCommandRequestAction = 5204;
 constexpr zk_int32 kCommandFollowPath = 5506;
 constexpr zk_int32 kCommandFaceTarget = 5901;
@@ -51,14 +54,36 @@ OrvaneScriptEvent Command(zk_int32 id, std::vector<OrvaneByteCode> arguments = {
     return event;
 }
 
-// The target is perceived (the target's perception test, not inverted).
-OrvaneByteCode Perceived() {
-    return OrvaneByteCode().Int(kQueryPerceives).Small(0).Small(0).Op(kQueryOpcode + 2).End();
+// A living target is perceived (the target's perception test, not inverted): a dead one is left
+// alone.
+OrvaneByteCode PerceivedAlive() {
+    return OrvaneByteCode()
+        .Int(kQueryPerceives)
+        .Small(0)
+        .Small(0)
+        .Op(kQueryOpcode + 2)
+        .Int(kQueryTargetHitPoints)
+        .Op(kQueryOpcode)
+        .Small(0)
+        .Op(kGreater)
+        .Op(kAnd)
+        .End();
 }
 
-OrvaneByteCode NoTarget() { return Query(kQueryHasTarget).Small(0).Op(kEqual).End(); }
+// No target, or a dead one.
+OrvaneByteCode NoLivingTarget() {
+    return Query(kQueryHasTarget)
+        .Small(0)
+        .Op(kEqual)
+        .Int(kQueryTargetHitPoints)
+        .Op(kQueryOpcode)
+        .Small(0)
+        .Op(kLessEqual)
+        .Op(kOr)
+        .End();
+}
 
-OrvaneByteCode InReach() { return Query(kQueryTargetDistance).Float(kSampleEnemyAttackReach).Op(kLess).End(); }
+OrvaneByteCode InReach() { return Query(kQueryTargetDistance).Float(kSampleEnemyAttackDistance).Op(kLess).End(); }
 
 OrvaneByteCode StateTimeOver(zk_float32 seconds) {
     return Query(kQueryStateTime).Float(seconds).Op(kGreater).End();
@@ -71,7 +96,7 @@ OrvaneByteCode CooledDownOutOfReach() {
         .Op(kGreater)
         .Int(kQueryTargetDistance)
         .Op(kQueryOpcode)
-        .Float(kSampleEnemyAttackReach)
+        .Float(kSampleEnemyAttackDistance)
         .Op(kGreaterEqual)
         .Op(kAnd)
         .End();
@@ -104,12 +129,12 @@ Bytes SampleEnemyAiScript() {
 
     OrvaneScriptState& idleState = script.states[idle];
     idleState.whileEvents = {Command(kCommandTargetLocalPlayer)};
-    idleState.conditions = {condition(approach, Perceived())};
+    idleState.conditions = {condition(approach, PerceivedAlive())};
 
     // Approach: the route is planned at entry and again every few seconds (the state re-enters
     // itself), and walked every step.
     const zk_int32 toAttack = condition(attack, InReach());
-    const zk_int32 toIdle = condition(idle, NoTarget());
+    const zk_int32 toIdle = condition(idle, NoLivingTarget());
     const zk_int32 replan = condition(approach, StateTimeOver(kSampleEnemyReplanSeconds));
     OrvaneScriptState& approachState = script.states[approach];
     approachState.entryEvents = {Command(kCommandRouteToTarget)};
@@ -142,11 +167,11 @@ AiComParamRowData SampleEnemyAiComRow() {
 
 void SetSampleEnemyMoveRow(ChrParamRow& row) {
     using namespace ChrMoveParamRow;
-    row.Set(kEnemyWalkAcceleration, 6.0f).Set(kEnemyWalkSpeed, kSampleEnemyWalkSpeed).Set(kEnemyWalkBraking, 8.0f);
+    row.Set(kEnemyWalkAcceleration, 6.0f).Set(kEnemyWalkSpeed, kSampleEnemyMoveRowSpeed).Set(kEnemyWalkBraking, 8.0f);
     row.Set(kEnemyWalkTurnStart, 6.0f).Set(kEnemyWalkTurnEnd, 6.0f);
-    row.Set(kEnemyRunAcceleration, 6.0f).Set(kEnemyRunSpeed, kSampleEnemyWalkSpeed).Set(kEnemyRunBraking, 8.0f);
+    row.Set(kEnemyRunAcceleration, 6.0f).Set(kEnemyRunSpeed, kSampleEnemyMoveRowSpeed).Set(kEnemyRunBraking, 8.0f);
     row.Set(kEnemyRunTurnStart, 6.0f).Set(kEnemyRunTurnEnd, 6.0f);
-    row.Set(kSecondWalkAcceleration, 6.0f).Set(kSecondWalkSpeed, kSampleEnemyWalkSpeed).Set(kSecondWalkBraking, 8.0f);
+    row.Set(kSecondWalkAcceleration, 6.0f).Set(kSecondWalkSpeed, kSampleEnemyMoveRowSpeed).Set(kSecondWalkBraking, 8.0f);
     row.Set(kSecondTurnSpeed, 6.0f);
 }
 
