@@ -227,7 +227,7 @@ TEST_F(SampleEnemyAiTest, ItIdlesUntilItPerceivesThePlayerThenWalksItsRouteToItE
         {"in range but facing away", 10.0f, false, false},
         {"just within its sight range", ZKTest::kSampleEnemySightRange - 0.5f, true, true},
         {"in range, facing it", 10.0f, true, true},
-        {"just out of reach", ZKTest::kSampleEnemyAttackReach + 0.2f, true, true},
+        {"just out of reach", ZKTest::kSampleEnemyAttackDistance + 0.2f, true, true},
         {"within the near range, facing away", ZKTest::kSampleEnemyNearRange - 0.5f, false, true},
     };
     for (const Placement& p : placements) {
