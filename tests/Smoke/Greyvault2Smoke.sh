@@ -18,8 +18,8 @@
 # (a folder where the file should be) says so in one line each, the report counts them and the
 # exit status stays 0. A run off the world's far edge falls, silent, until the fall kills the
 # player, and a play continued from its save starts on a floor, as one does after a rest just past
-# the ladder's top. A new game where the player stands still ends at its frame limit with exit
-# status 0, nothing failed, and the fight's fields in its report. On the bare folder the game
+# the ladder's top. A new game where the player stands still is walked to and killed by the enemy
+# and ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
 # still plays with every load but the key configuration's failed and listed; a start-up that fails
 # (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
@@ -168,7 +168,9 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
 # The sample area's enemy generator created its enemy (EnemyParam row 220000, 200 hit points) on
-# the platform beside the walk line; the input locks on to it and punches twice: both punches land,
+# the platform beside the walk line; it saw the player, left its place and walked down to meet it,
+# attacked and hit it once (150 of its 400 hit points), and the player never died. The input locks
+# on to it and punches twice: both punches land,
 # each shows its hit effect, each swing plays its cue, the second takes its last hit points, and
 # its generator counts the death. The dead enemy has left the character manager, its AI the AI
 # manager, and the lock ended with it.
@@ -182,8 +184,12 @@ done
 [ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
-# The enemy's AI was ready while it stood, the one AI of the play; the player never died.
+# The enemy's AI was ready while it stood, the one AI of the play.
 [ "$(report aiReadyMax)" = 1 ] || fail "at most $(report aiReadyMax) AIs were ready at once, the enemy's one expected"
+[ "$(report enemyMoved)" = true ] || fail "the enemy never left its place"
+[ "$(report enemyAttacks)" -ge 1 ] || fail "the enemy started $(report enemyAttacks) attacks"
+[ "$(report enemyAttackHits)" = 1 ] || fail "the enemy's attacks hit the player $(report enemyAttackHits) times, once expected"
+[ "$(report playerHitPointsLowest)" = 250 ] || fail "the player's hit points fell to $(report playerHitPointsLowest), 250 expected"
 [ "$(report playerDeaths)" = 0 ] || fail "the player died $(report playerDeaths) times in the story"
 # The navigation system stepped each frame, with the area's graph registered while the area stood.
 # Its three entities: the cost updater, the local player's location finder and the map world's
@@ -355,6 +361,8 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
 [ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
+[ "$(report_of "$work/continue.json" enemyAttackHits)" = 0 ] \
+  || fail "the continued run's enemies hit the player $(report_of "$work/continue.json" enemyAttackHits) times"
 [ "$(report_of "$work/continue.json" navigationGraphData)" = 1 ] \
   || fail "the continued run registered $(report_of "$work/continue.json" navigationGraphData) area graphs, the area's one expected"
 # The story's save followed its rest: the save places the player at the oldest of the positions it
@@ -499,10 +507,12 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
   "$work/fall-continue.json" \
   || fail "after the fall the continued play starts the player at $(report_of "$work/fall-continue.json" playerPosition), on no floor"
 
-# The player stands still from the start (an input file with no line after frame 0) for 600 frames
-# of a new game: whatever the enemy then does, the run ends at its frame limit with exit status 0,
-# nothing fails to load, and the report holds the fight's fields.
-still_frames=600
+# The player stands still from the start (an input file with no line after frame 0) for 720 frames
+# of a new game: the enemy comes down the ramp to it and hits it three times, 150 hit points each,
+# which kills it (its hit points go below 0, as the minimum lies far below) and makes its death
+# save; the enemy lives on, nobody rests, and the run ends at its frame limit with exit status 0
+# and nothing failed to load. The third hit lands about 60 frames before the limit.
+still_frames=720
 printf '0\n' >"$work/still.input"
 user="$work/title-still-user"
 mkdir -p "$user/home" "$user/config" "$user/runtime"
@@ -516,9 +526,11 @@ status=$?
 [ "$(report_of "$work/still.json" resources.failed)" = 0 ] \
   && ! grep -q "failed to load" "$work/still.txt" \
   || { cat "$work/still.txt" >&2; fail "resources failed in the standing run: $(report_of "$work/still.json" resources.failedPaths)"; }
-for field in enemyAttacks enemyAttackHits playerHitPoints playerHitPointsLowest playerDeaths aiReadyMax enemyMoved \
-             enemyDead generatorDeaths playerRested save.saves; do
-  [ "$(report_of "$work/still.json" "$field")" != missing ] || fail "the standing run's report has no $field"
+for check in "enemyAttackHits 3" "playerHitPoints [-50, 400]" "playerDeaths 1" "enemyMoved true" "enemyDead false" \
+             "generatorDeaths 0" "playerRested 0" "save.saves 1"; do
+  field="${check%% *}"
+  [ "$(report_of "$work/still.json" "$field")" = "${check#* }" ] \
+    || fail "the standing run's $field is $(report_of "$work/still.json" "$field"), ${check#* } expected"
 done
 
 # A rest just past the ladder's top saves the position the player stood at four 0.3 m moves
