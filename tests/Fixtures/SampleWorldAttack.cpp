@@ -142,29 +142,39 @@ void AddSamplePunchState(MorphemeNetworkSpec* network, uint16_t fromState) {
     network->transitions.push_back({state, fromState, kAtEnd, 0xFFFFFFFFu, 0xFFFF, 0.0f, 0.0f});
 }
 
-MorphemeClipSpec SamplePunchClip() {
+MorphemeClipSpec SampleStandingClip(float seconds) {
     MorphemeClipSpec clip = MakeChrLocomotionClip(0.0f);
-    clip.duration = kSamplePunchSeconds;
-    clip.sampleRate = 1.0f / kSamplePunchSeconds;
+    clip.duration = seconds;
+    clip.sampleRate = 1.0f / seconds;
     return clip;
 }
 
-Bytes SamplePlayerTimeAct() {
+MorphemeClipSpec SamplePunchClip() { return SampleStandingClip(kSamplePunchSeconds); }
+
+TimeActTrackPlan SampleDamageTrack(float start, float end, zk_int32 damageId) {
     using namespace SampleWorldAttackParts;
     TimeActTrackPlan damage;
     damage.type = ChrMorphemeTimeActEventHandler::kDamageTrack;
     TimeActEventDescription hit;
-    hit.start = kSamplePunchHitStart;
-    hit.end = kSamplePunchHitEnd;
+    hit.start = start;
+    hit.end = end;
     hit.type = kStartDamageRowEvent;
+    // The row id, then its condition (0: always), padded to 8 bytes.
     hit.parameters.assign(8, 0);
-    for (int i = 0; i < 4; ++i) hit.parameters[i] = static_cast<zk_uint8>(kSamplePunchDamageId >> (8 * i));
+    for (int i = 0; i < 4; ++i) hit.parameters[i] = static_cast<zk_uint8>(static_cast<zk_uint32>(damageId) >> (8 * i));
     damage.events.push_back(hit);
-    std::vector<TimeActTrackPlan> tracks = {damage};
+    return damage;
+}
+
+zk_int32 SampleTimeActFrames(float seconds) {
+    return static_cast<zk_int32>(seconds * SampleWorldAttackParts::kTimeActFramesPerSecond + 0.5f);
+}
+
+Bytes SamplePlayerTimeAct() {
+    std::vector<TimeActTrackPlan> tracks = {SampleDamageTrack(kSamplePunchHitStart, kSamplePunchHitEnd, kSamplePunchDamageId)};
     // The swing's sound plays as the punch starts.
     AddSamplePlayerAttackCue(tracks);
-    const auto frames = static_cast<zk_int32>(kSamplePunchSeconds * kTimeActFramesPerSecond + 0.5f);
-    return WriteTimeAct(MakeTimeActTracks(kSamplePunchTimeActId, {tracks}, frames));
+    return WriteTimeAct(MakeTimeActTracks(kSamplePunchTimeActId, {tracks}, SampleTimeActFrames(kSamplePunchSeconds)));
 }
 
 namespace SampleWorldAttackParts {

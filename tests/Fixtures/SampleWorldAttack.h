@@ -6,6 +6,7 @@
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/MorphemeWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Fixtures/TimeActWriter.h"
 
 namespace ZKTest {
 
@@ -52,8 +53,14 @@ Bytes SampleEnemyModelFlver();
 // the state fromState, and the way back there once the punch has played out.
 void AddSamplePunchState(MorphemeNetworkSpec* network, uint16_t fromState);
 MorphemeClipSpec SamplePunchClip();
+// A clip of the rig's bind pose that stands still for the seconds and does not move its root.
+MorphemeClipSpec SampleStandingClip(float seconds);
 // The player's "pl" TimeAct file: the punch entry with its damage track.
 Bytes SamplePlayerTimeAct();
+// A TimeAct damage track of one event from start to end (seconds in) that starts the damage row
+// damageId, and the TimeAct frames (30 a second) of a clip of the seconds.
+TimeActTrackPlan SampleDamageTrack(float start, float end, zk_int32 damageId);
+zk_int32 SampleTimeActFrames(float seconds);
 // The image of damage table `table` (a DamageParamContainer table) when the fight has rows there:
 // the punch's damage row and its control row beside the zero-filled row 0, the enemy's attack's
 // damage row (EnemyDamageParam) beside its row 0, and the adjustment

@@ -161,17 +161,6 @@ constexpr size_t kAttackStatePath = 3;
 constexpr uint8_t kDurationTrack = 1;
 constexpr uint32_t kTimeActEventTrack = 1000;
 constexpr uint32_t kAttackTrackId = 3;
-// The damage track's event that starts a damage row; TimeAct frames run at 30 a second.
-constexpr zk_int32 kStartDamageRowEvent = 2202;
-constexpr zk_int32 kTimeActFramesPerSecond = 30;
-
-// A clip of the rig's bind pose that stands still for the given seconds (the attack's).
-MorphemeClipSpec StandingClip(float seconds) {
-    MorphemeClipSpec clip = MakeChrLocomotionClip(0.0f);
-    clip.duration = seconds;
-    clip.sampleRate = 1.0f / seconds;
-    return clip;
-}
 
 std::string ModelName() {
     char name[16];
@@ -265,20 +254,10 @@ MorphemeNetworkSpec SampleEnemyNetwork() {
 }
 
 Bytes SampleEnemyTimeAct() {
-    using namespace SampleWorldEnemyParts;
-    TimeActTrackPlan damage;
-    damage.type = ChrMorphemeTimeActEventHandler::kDamageTrack;
-    TimeActEventDescription hit;
-    hit.start = kSampleEnemyAttackHitStart;
-    hit.end = kSampleEnemyAttackHitEnd;
-    hit.type = kStartDamageRowEvent;
-    // The row id, then its condition (0: always), padded to 8 bytes.
-    hit.parameters.assign(8, 0);
-    for (int i = 0; i < 4; ++i)
-        hit.parameters[i] = static_cast<zk_uint8>(static_cast<zk_uint32>(kSampleEnemyAttackDamageId) >> (8 * i));
-    damage.events.push_back(hit);
-    const auto frames = static_cast<zk_int32>(kSampleEnemyAttackSeconds * kTimeActFramesPerSecond + 0.5f);
-    return WriteTimeAct(MakeTimeActTracks(kSampleEnemyAttackTimeActId, {{damage}}, frames));
+    return WriteTimeAct(MakeTimeActTracks(
+        kSampleEnemyAttackTimeActId,
+        {{SampleDamageTrack(kSampleEnemyAttackHitStart, kSampleEnemyAttackHitEnd, kSampleEnemyAttackDamageId)}},
+        SampleTimeActFrames(kSampleEnemyAttackSeconds)));
 }
 
 std::vector<AiComParamRowData> SampleEnemyAiComRows() { return {SampleEnemyAiComRow()}; }
@@ -306,7 +285,7 @@ std::vector<std::pair<std::string, Bytes>> SampleEnemyCharacterFiles() {
                              {"a\\anim_3.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, -turn))},
                              {"a\\anim_4.nsa", WriteMorphemeClip(MakeChrLocomotionClip(0.0f, turn))},
                              {"a\\anim_5.nsa", WriteMorphemeClip(MakeChrLocomotionClip(speed, turn))},
-                             {"a\\anim_6.nsa", WriteMorphemeClip(StandingClip(kSampleEnemyAttackSeconds))}});
+                             {"a\\anim_6.nsa", WriteMorphemeClip(SampleStandingClip(kSampleEnemyAttackSeconds))}});
     files.push_back({"chr:/morpheme4/chr/" + name + ".anibnd.dcx", WriteDcx(binder).bytes});
     // The animation binder the resident character (c0001) borrows from this type.
     files.push_back({"chr:/morpheme4/chr/c0001/c0001_" + name + ".extanibnd.dcx",
