@@ -17,6 +17,10 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -135,6 +139,21 @@ inline bool MakeResidentCharacterReady(ChrParamTableInstaller* tables, Character
     if (entry == nullptr) return false;
     entry->SetState(CharacterResourceEntry::kReady);
     return true;
+}
+
+// In a world in play: the resident character made ready, the map's areas requested and the local
+// player created by the enemy generators at start (facing +z). The player, or null when a step
+// fails.
+inline PlayerCtrl* SpawnLocalPlayer(GameManagerImp* game, ChrParamTableInstaller* tables, zk_int32 map,
+                                    const Vector4& start) {
+    CharacterManager* characters = game->GetCharacterManager();
+    EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
+    if (characters == nullptr || generators == nullptr || game->GetMapManager() == nullptr) return nullptr;
+    if (!MakeResidentCharacterReady(tables, characters)) return nullptr;
+    game->GetMapManager()->RequestAreas(map);
+    generators->SetPlayerStart(map, 1, start, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    generators->SetStartPending(true);
+    return PlayerCtrl::CastFrom(generators->SpawnPlayer());
 }
 
 }  // namespace ChrParamTableTestSupport

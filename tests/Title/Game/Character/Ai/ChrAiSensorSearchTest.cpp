@@ -37,11 +37,7 @@ protected:
         EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
         ASSERT_TRUE(characters && generators && game->GetMapManager() && game->GetTargetManager());
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        ASSERT_TRUE(ChrParamTableTestSupport::MakeResidentCharacterReady(tables.get(), characters));
-        game->GetMapManager()->RequestAreas(kMap);
-        generators->SetPlayerStart(kMap, 1, Vector4{4.0f, 0.0f, -2.0f, 1.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        generators->SetStartPending(true);
-        player = PlayerCtrl::CastFrom(generators->SpawnPlayer());
+        player = ChrParamTableTestSupport::SpawnLocalPlayer(game, tables.get(), kMap, Vector4{4.0f, 0.0f, -2.0f, 1.0f});
         ASSERT_NE(player, nullptr);
         game->GetTargetManager()->Update();
     }

@@ -84,11 +84,7 @@ protected:
         ASSERT_TRUE(characters && generators && game->GetMapManager() && game->GetTargetManager() &&
                     game->GetAiManager() && game->GetNavigationSystem());
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        ASSERT_TRUE(ChrParamTableTestSupport::MakeResidentCharacterReady(tables.get(), characters));
-        game->GetMapManager()->RequestAreas(kMap);
-        generators->SetPlayerStart(kMap, 1, kPlayerStart, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        generators->SetStartPending(true);
-        player = PlayerCtrl::CastFrom(generators->SpawnPlayer());
+        player = ChrParamTableTestSupport::SpawnLocalPlayer(game, tables.get(), kMap, kPlayerStart);
         ASSERT_NE(player, nullptr);
         ASSERT_EQ(game->GetLocalPlayerCharacter(), player);
         game->GetTargetManager()->Update();
