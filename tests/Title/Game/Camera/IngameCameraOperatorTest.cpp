@@ -1,7 +1,8 @@
 // The in-game camera: its ten sub-cameras with the follow camera current, requests chosen by kind
 // priority (the newest of a kind), the wanted sub-camera of each kind, request ids and removal,
 // return transitions, refused transitions, the cut back after a reset, the blend that turns into a
-// cut when the camera body falls behind, and the subjective weight in the active view record.
+// cut when the camera body falls behind, the subjective weight in the active view record, and the
+// camera's mode 6 (the fall-dead camera) as the map manager sees it.
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "Title/Source/Game/Camera/CameraMessage.h"
 #include "Title/Source/Game/Camera/CameraRigidBody.h"
+#include "Title/Source/Game/World/Manager/GameManagerMapHost.h"
 
 namespace IngameCameraOperatorTest {
 
@@ -247,6 +250,34 @@ TEST_F(IngameCameraTest, TheSubjectiveWeightFallsLinearlyOverTheBlendAwayIntoThe
     Step(0.05f);
     EXPECT_EQ(camera->GetCurrentIndex(), IngameCameraOperator::kFollowIndex);
     EXPECT_FLOAT_EQ(camera->GetSubjectiveWeight(), 0.0f);
+}
+
+// The map manager stops following the player's floor while the game's camera is in mode 6: its
+// in-game camera shows the fall-dead camera, from the fall-dead message until the message takes
+// it back.
+TEST_F(IngameCameraTest, TheGamesCameraIsInMode6WhileItsInGameCameraShowsTheFallDeadCamera) {
+    GameManagerMapHost* host = game->GetMapHost();
+    ASSERT_NE(host, nullptr);
+    // No in-game camera in the manager yet: not in mode 6.
+    EXPECT_FALSE(host->IsCameraInMode6());
+    ASSERT_TRUE(cameras->CreateOperator(CameraManager::kIngameSlot));
+    cameras->Initialize();
+    cameras->SetActiveOperator(CameraManager::kIngameSlot);
+    cameras->GetIngameCamera()->SetTarget(character);
+    auto settle = [this] {
+        for (int i = 0; i < 60; ++i) cameras->Update(GameFrameRecord{kDt});
+    };
+    settle();
+    EXPECT_FALSE(host->IsCameraInMode6());
+    cameras->HandleRequest(CameraMessage::FallDead(true));
+    settle();
+    ASSERT_EQ(cameras->GetIngameSubCameraIndex(), IngameCameraOperator::kFallDeadIndex);
+    EXPECT_TRUE(host->IsCameraInMode6());
+    cameras->HandleRequest(CameraMessage::FallDead(false));
+    settle();
+    EXPECT_EQ(cameras->GetIngameSubCameraIndex(), IngameCameraOperator::kFollowIndex);
+    EXPECT_FALSE(host->IsCameraInMode6());
+    cameras->Finalize();
 }
 
 }  // namespace IngameCameraOperatorTest

@@ -2,6 +2,7 @@
 
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/ResourceHooks.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
@@ -20,7 +21,10 @@
 AppResourceManagerBase* GameManagerMapHost::GetMapResources() { return m_game->GetResourceManager(); }
 bool GameManagerMapHost::IsInGame() const { return m_game->IsInGame(); }
 zk_int32 GameManagerMapHost::GetPhase() const { return m_game->GetPhase(); }
-bool GameManagerMapHost::IsCameraInMode6() const { return cameraInMode6; }
+bool GameManagerMapHost::IsCameraInMode6() const {
+    const CameraManager* cameras = m_game->GetCameraManager();
+    return cameras != nullptr && cameras->IsFallDeadView();
+}
 
 MapEntity* GameManagerMapHost::GetPlayerFloor() {
     CharacterCtrl* player = m_game->GetLocalPlayerCharacter();

@@ -18,6 +18,8 @@ public:
     AppResourceManagerBase* GetMapResources() override;
     bool IsInGame() const override;
     zk_int32 GetPhase() const override;
+    // The in-game camera shows its fall-dead camera (sub-camera 6): the player's floor then stays
+    // what it was while the player falls out of the world.
     bool IsCameraInMode6() const override;
     MapEntity* GetPlayerFloor() override;
     bool GetPlayerPosition(Vector4* out) const override;
@@ -49,8 +51,6 @@ public:
     // their defaults.
     static void InstallQueries(bool on);
 
-    // Stand-in for: camera — whether the current camera is in mode 6. False until set.
-    bool cameraInMode6 = false;
     // The player states that hide area names: a settable hook with no owner yet (false).
     bool areaNameSuppressed = false;
 
