@@ -89,7 +89,18 @@ ChrParamRow EnemyMainRow(zk_uint32 size) {
         .I32(kFirstCycleHitPointsAt, kSampleEnemyHitPoints)
         .F32(kBaseVitalsAt, static_cast<zk_float32>(kSampleEnemyHitPoints))
         // Its one weapon, in weapon category 0 (the slot it starts in).
-        .Set(::ChrParamRow::kEquipWeaponIds, kSampleEnemyWeaponId);
+        .Set(::ChrParamRow::kEquipWeaponIds, kSampleEnemyWeaponId)
+        .Set(::ChrParamRow::kLockOnCameraOffsetId, kSampleEnemyLockOnCameraOffsetId);
+    return row;
+}
+
+// The lock-on camera offset row: its blend time at 0 and the field-of-view override at 4 (0
+// leaves a field alone).
+constexpr zk_uint32 kOffsetBlendTimeAt = 0;
+constexpr zk_uint32 kOffsetFovAt = 4;
+ChrParamRow CameraOffsetRow(zk_uint32 size) {
+    ChrParamRow row(static_cast<zk_uint32>(kSampleEnemyLockOnCameraOffsetId), size);
+    row.F32(kOffsetBlendTimeAt, kSampleEnemyLockOnBlendSeconds).F32(kOffsetFovAt, kSampleEnemyLockOnFov);
     return row;
 }
 
@@ -201,6 +212,9 @@ bool SampleEnemyCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) {
             break;
         case ChrParamSlot::EnemyEquipWeaponParam:
             enemy = WeaponRow(size);
+            break;
+        case ChrParamSlot::LockOnCameraOffsetParam:
+            enemy = CameraOffsetRow(size);
             break;
         case ChrParamSlot::EnemyBehaviorParam:
             enemy = BehaviourRow(static_cast<zk_uint32>(std::max(rowSize, zk_size_t{kAttackEntries * kAttackEntrySize})));

@@ -32,6 +32,12 @@ inline constexpr zk_int32 kSampleEnemyHitPoints = 200;
 inline constexpr zk_float32 kSampleEnemyPosition[3] = {2.5f, 2.0f, 16.0f};
 // The height of its body's capsule: the point others lock on to is half way up.
 inline constexpr zk_float32 kSampleEnemyHeight = 1.8f;
+// The lock-on camera offset row its EnemyParam row names: while the follow camera frames the
+// enemy it narrows its field of view to kSampleEnemyLockOnFov, blending in over
+// kSampleEnemyLockOnBlendSeconds.
+inline constexpr zk_int32 kSampleEnemyLockOnCameraOffsetId = 22000;
+inline constexpr zk_float32 kSampleEnemyLockOnFov = 0.8f;
+inline constexpr zk_float32 kSampleEnemyLockOnBlendSeconds = 0.5f;
 
 // The enemy's attack: its one weapon (the EnemyEquipWeaponParam row its EnemyParam row lists for
 // weapon category 0) names the behaviour rows whose attack index kSampleEnemyAttackIndex is a
@@ -62,9 +68,9 @@ inline constexpr float kSampleEnemyFullTurn = 360.0f;
 bool SampleEnemyGeneratorTable(const std::string& table, Bytes* image);
 
 // The image of the character table of the slot (a ChrParamSlot) when the enemy has a row there
-// (EnemyParam, EnemyCommonParam, EnemyMoveParam, its weapon's EnemyEquipWeaponParam and its
-// behaviour's EnemyBehaviorParam): row 0 and the enemy's row, each rowSize bytes (at least the
-// enemy's fields); false for another slot.
+// (EnemyParam, EnemyCommonParam, EnemyMoveParam, its weapon's EnemyEquipWeaponParam, its
+// behaviour's EnemyBehaviorParam and the LockOnCameraOffsetParam row its EnemyParam row names): row
+// 0 and the enemy's row, each rowSize bytes (at least the enemy's fields); false for another slot.
 bool SampleEnemyCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image);
 
 // The enemy's network: state 0 is the locomotion (see kSampleEnemyFullSpeed), and the attack

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/ChrLockOnCameraOffsetStandIn.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
@@ -15,6 +16,7 @@
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
@@ -306,18 +308,17 @@ void ExFollowCameraOperator::StepLockOn(Frame& frame) {
             locked = static_cast<TargetCharacterCtrl*>(resolved)->GetCharacter();
     }
     if (locked != nullptr) {
-        const zk_int32 id = GetLockOnCameraOffsetId(locked);
-        if (!blender.offsetPresent || id != blender.offsetId) {
-            GameWorld* game = GetGameWorld();
-            const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
-            const void* data = characters != nullptr ? characters->GetLockOnCameraOffsetParam(id) : nullptr;
-            LockOnCameraOffsetRow offsets;
-            if (data != nullptr && LockOnCameraOffsetRow::Read(data, &offsets)) blender.StartOffsetBlend(offsets, id);
+        // The target's own parameter row names its offsets; a character without one names none.
+        const void* main = locked->GetMainRow();
+        if (main != nullptr) {
+            const zk_int32 id = ReadRow(main, ChrParamRow::kLockOnCameraOffsetId);
+            if (!blender.offsetPresent || id != blender.offsetId) TakeLockOnOffsets(id);
         }
         if (locked != lockTarget) lockActive = false;
         lockTarget = locked;
-    } else if (blender.offsetPresent) {
-        blender.EndOffsets();
+    } else {
+        offsetMissingReported = false;
+        if (blender.offsetPresent) blender.EndOffsets();
     }
     pivotOffset = {row.pivotOffsetX(), row.pivotOffsetY(), row.pivotOffsetZ(), 1.0f};
     goalDistance = row.distance();
@@ -330,6 +331,26 @@ void ExFollowCameraOperator::StepLockOn(Frame& frame) {
     lockElapsed += frame.dt;
     turnRate = lockElapsed < row.lockTurnRampTime() ? row.lockTurnRate() * lockElapsed / row.lockTurnRampTime()
                                                     : row.lockTurnRate();
+}
+
+void ExFollowCameraOperator::TakeLockOnOffsets(zk_int32 id) {
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* data = characters != nullptr ? characters->GetLockOnCameraOffsetParam(id) : nullptr;
+    LockOnCameraOffsetRow offsets;
+    if (data != nullptr && LockOnCameraOffsetRow::Read(data, &offsets)) {
+        blender.StartOffsetBlend(offsets, id);
+        offsetMissingReported = false;
+        return;
+    }
+    // Id 0 is what a row that names no offsets holds.
+    if (id == 0 || (offsetMissingReported && offsetMissingId == id)) return;
+    offsetMissingReported = true;
+    offsetMissingId = id;
+    char line[96];
+    std::snprintf(line, sizeof line, "ExFollowCameraOperator: no lock-on camera offset row %d; the offsets stay",
+                  static_cast<int>(id));
+    AppLog::Line(line);
 }
 
 void ExFollowCameraOperator::StepPlatformMove(Frame& frame) {

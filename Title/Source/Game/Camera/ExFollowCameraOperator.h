@@ -131,6 +131,10 @@ public:
     zk_float32 lockFreeLookYaw = 0.0f;
     zk_float32 lockElapsed = 0.0f;
     zk_float32 turnRate = 0.0f;
+    // The lock-on camera offset id whose missing row this lock-on has already reported (one line
+    // per lock-on and id, not one per frame); cleared when the lock-on ends.
+    bool offsetMissingReported = false;
+    zk_int32 offsetMissingId = 0;
     bool wallAvoidMode = false;
     bool avoidSuppressed = true;
     bool avoidLeft = false;
@@ -159,6 +163,9 @@ public:
 
 private:
     void StepLockOn(Frame& frame);
+    // Blends in the lock-on camera offset row of the id when the character manager holds it;
+    // otherwise the offsets stay as they are, and a non-zero id's missing row is reported once.
+    void TakeLockOnOffsets(zk_int32 id);
     void StepPlatformMove(Frame& frame);
     void StepInput(Frame& frame);
     void StepPivots(Frame& frame);

@@ -1,8 +1,9 @@
 // The follow camera over "CameraExFollowParam" rows, a scripted pad and mouse and a small physics
 // scene (a wall, and a see-through map object): following behind the character, skipped updates,
-// reset turns with and without keeping the pitch, the lock-on dead zone, mouse turning with and
-// without impulse turning, casts that never report less than 0.1, see-through objects, the
-// floor-surface rule, rows whose values overflow, and updates that ask no heap for memory.
+// reset turns with and without keeping the pitch, the lock-on dead zone, the lock-on target's
+// camera offset row (blended in and out, or missing), mouse turning with and without impulse
+// turning, casts that never report less than 0.1, see-through objects, the floor-surface rule,
+// rows whose values overflow, and updates that ask no heap for memory.
 #include "Title/Source/Game/Camera/ExFollowCameraOperator.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,19 @@
 
 #include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "Fixtures/CameraExFollowParamWriter.h"
+#include "Fixtures/FakeTargets.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Game/Camera/CameraTableTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
@@ -191,6 +198,131 @@ TEST_F(ExFollowCameraTest, ALockOnTargetInsideTheDeadZoneLeavesPitchAndYaw) {
     }
     EXPECT_NEAR(camera->pitch, pitch, 1e-4f);
     EXPECT_NEAR(camera->yaw, yaw, 1e-4f);
+}
+
+// A follower with a lock-on control locked on to a second character, whose parameter row names a
+// lock-on camera offset row; the character manager holds the offset rows a test installs.
+class ExFollowLockOnOffsetTest : public ExFollowCameraTest {
+protected:
+    class Follower : public ZKTest::DamageTestCharacter {
+    public:
+        Follower(zk_uint32 slot, zk_uint32 serial) : DamageTestCharacter(slot, serial), lock(ZKKR::GetDefaultHeap()) {
+            m_lockTargetCtrl = &lock;
+            lock.SetOwner(this);
+        }
+        ~Follower() override { m_lockTargetCtrl = nullptr; }
+        CharacterLockTargetCtrl lock;
+    };
+
+    void SetUp() override {
+        ExFollowCameraTest::SetUp();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        follower = new Follower(52, characters->GetNextSerial());
+        follower->SetChrType(14);
+        follower->AddReference();
+        characters->RegisterCharacter(follower);
+        Matrix44 world;
+        const Vector4 at{10.0f, 0.0f, 20.0f, 1.0f};
+        Matrix44::FromPositionYaw(&world, &at, 0.0f);
+        follower->SetWorldMatrix(world);
+        locked = ZKTest::MakeDamageTestCharacter(characters, 53, 14, false);
+        lockedTarget = std::make_unique<ZKTest::FakeCharacterTarget>(locked);
+        lockedTarget->PlaceAt(kTargetPoint);
+        ZKTest::RegisterTarget(game->GetTargetManager(), lockedTarget.get());
+        // Row 7 narrows the field of view to 0.6 over half a second.
+        ASSERT_TRUE(tables->Install(
+            ChrParamSlot::LockOnCameraOffsetParam,
+            ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, GetChrParamRequiredRowSize(ChrParamSlot::LockOnCameraOffsetParam))
+                                            .F32(0, 0.5f)
+                                            .F32(4, 0.6f)})));
+        ASSERT_TRUE(camera->Setup(follower, 0));
+    }
+    void TearDown() override {
+        AppLog::SetEnabled(false);
+        follower->lock.LockOn(nullptr, 0);
+        ZKTest::UnregisterTarget(game->GetTargetManager(), lockedTarget.get());
+        lockedTarget.reset();
+        camera.reset();
+        characters->ClearLists();
+        delete follower;
+        delete locked;
+        tables.reset();
+        ExFollowCameraTest::TearDown();
+    }
+    // The locked character's row names the offset row; the follower locks on to it.
+    void LockOnNaming(zk_int32 offsetId) {
+        locked->main.Set(ChrParamRow::kLockOnCameraOffsetId, offsetId);
+        follower->lock.LockOn(locked, 0);
+        ASSERT_NE(follower->lock.GetLockedEntry(), nullptr);
+    }
+    // Frames of the in-game camera's lock-on request (or, without it, of a camera that is not
+    // locked on).
+    void RunLocked(zk_int32 frames, bool requested = true) {
+        for (zk_int32 i = 0; i < frames; ++i) {
+            if (requested) camera->RequestLockOn(kTargetPoint);
+            camera->Update(kDt);
+        }
+    }
+
+    static constexpr Vector4 kTargetPoint{10.0f, 1.0f, 26.0f, 1.0f};
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    Follower* follower = nullptr;
+    ZKTest::DamageTestCharacter* locked = nullptr;
+    std::unique_ptr<ZKTest::FakeCharacterTarget> lockedTarget;
+};
+
+TEST_F(ExFollowLockOnOffsetTest, TheTargetsOffsetRowBlendsInWhileLockedOnAndOutOverThreeSecondsAfter) {
+    LockOnNaming(7);
+    RunLocked(1);
+    EXPECT_TRUE(camera->blender.offsetPresent);
+    EXPECT_EQ(camera->blender.offsetId, 7);
+    // Half way through the blend the field of view lies between the row's and the offset's.
+    RunLocked(6);
+    EXPECT_LT(camera->m_fieldOfView, 0.9f);
+    EXPECT_GT(camera->m_fieldOfView, 0.6f);
+    RunLocked(15);
+    EXPECT_NEAR(camera->m_fieldOfView, 0.6f, 1e-5f);
+    // The lock-on ends: the offsets go back to zero over 3 s, and the row's own value returns.
+    follower->lock.LockOn(nullptr, 0);
+    RunLocked(30, false);
+    EXPECT_FALSE(camera->blender.offsetPresent);
+    EXPECT_GT(camera->m_fieldOfView, 0.6f);
+    EXPECT_LT(camera->m_fieldOfView, 0.9f);
+    RunLocked(65, false);
+    EXPECT_NEAR(camera->m_fieldOfView, 0.9f, 1e-5f);
+}
+
+TEST_F(ExFollowLockOnOffsetTest, AMissingOffsetRowLeavesTheOffsetsAndIsReportedOncePerLockOn) {
+    AppLog::SetEnabled(true);
+    struct Case {
+        zk_int32 id;
+        int lines;
+    };
+    // Row 8 is missing; id 0 names no row (and the table has no row 0).
+    for (const Case c : {Case{8, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.id);
+        ::testing::internal::CaptureStdout();
+        for (int lockOn = 0; lockOn < 2; ++lockOn) {
+            LockOnNaming(c.id);
+            RunLocked(30);
+            EXPECT_FALSE(camera->blender.offsetPresent);
+            EXPECT_NEAR(camera->m_fieldOfView, 0.9f, 1e-5f);
+            follower->lock.LockOn(nullptr, 0);
+            RunLocked(1, false);
+        }
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        int lines = 0;
+        for (zk_size_t at = output.find("no lock-on camera offset row"); at != std::string::npos;
+             at = output.find("no lock-on camera offset row", at + 1))
+            ++lines;
+        // One line for each of the two lock-ons.
+        EXPECT_EQ(lines, 2 * c.lines) << output;
+        if (c.lines > 0) EXPECT_NE(output.find("row 8"), std::string::npos) << output;
+    }
+    // A row that is there afterwards is taken at once.
+    LockOnNaming(7);
+    RunLocked(1);
+    EXPECT_EQ(camera->blender.offsetId, 7);
 }
 
 TEST_F(ExFollowCameraTest, TheMouseTurnsOnlyWithImpulseTurningBySensitivity) {

@@ -85,6 +85,9 @@ inline constexpr ParamRowField<zk_float32> kDamageMultiplier{100};
 inline constexpr ParamRowField<zk_int32> kWeaponIndex{72};
 inline constexpr ParamRowField<zk_int8> kBasePartMaskBits{100};
 inline constexpr zk_uint32 kBasePartMaskBitCount = 5;
+// The "LockOnCameraOffsetParam" row the follow camera lays over its own row while it frames the
+// character as a lock-on target.
+inline constexpr ParamRowField<zk_int32> kLockOnCameraOffsetId{860};
 }  // namespace ChrParamRow
 
 // The common row (ChrCommonParam, EnemyCommonParam).
