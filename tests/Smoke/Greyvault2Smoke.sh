@@ -178,6 +178,10 @@ done
 [ "$(report enemies)" = 0 ] || fail "the character manager held $(report enemies) enemies at the frame limit"
 [ "$(report lockOnTarget)" = -1 ] || fail "the player is still locked on to $(report lockOnTarget)"
 [ "$(report lockOnTargets)" = "[220000]" ] || fail "the player locked on to $(report lockOnTargets), the enemy (220000) alone expected"
+# While locked on, the follow camera laid the lock-on camera offset row the enemy's row names
+# (22000) over its own row.
+[ "$(report lockOnCameraOffsetId)" = 22000 ] \
+  || fail "the follow camera laid lock-on camera offset row $(report lockOnCameraOffsetId) over its row, 22000 expected"
 [ "$(report attackHits)" = 2 ] || fail "the player's punches landed $(report attackHits) hits"
 [ "$(report enemyDead)" = true ] || fail "the enemy survived the fight"
 [ "$(report generatorDeaths)" = 1 ] || fail "the generators counted $(report generatorDeaths) deaths"
@@ -363,6 +367,11 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
 [ "$(report_of "$work/continue.json" enemyAttackHits)" = 0 ] \
   || fail "the continued run's enemies hit the player $(report_of "$work/continue.json" enemyAttackHits) times"
+# Nothing is left to lock on to: no lock-on, and no lock-on camera offset row.
+[ "$(report_of "$work/continue.json" lockOnTargets)" = "[]" ] \
+  || fail "the continued run locked on to $(report_of "$work/continue.json" lockOnTargets)"
+[ "$(report_of "$work/continue.json" lockOnCameraOffsetId)" = -1 ] \
+  || fail "the continued run's follow camera laid lock-on camera offset row $(report_of "$work/continue.json" lockOnCameraOffsetId) over its row"
 [ "$(report_of "$work/continue.json" navigationGraphData)" = 1 ] \
   || fail "the continued run registered $(report_of "$work/continue.json" navigationGraphData) area graphs, the area's one expected"
 # The story's save followed its rest: the save places the player at the oldest of the positions it

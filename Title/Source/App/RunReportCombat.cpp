@@ -3,12 +3,15 @@
 // as each frame starts), its hit points and stamina now and their maximums (0 until its
 // equipment is ready and its maximum values are filled) and the hits its attacks landed, the deaths the enemy
 // generators' dead counter holds and whether the first enemy has died; read at the frame limit,
-// while play goes on.
+// while play goes on. The lock-on camera offset row the follow camera last laid over its row is
+// watched as each frame starts too, as a lock may end long before the frame limit.
 #include "Title/Source/App/RunReportSamplers.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
@@ -32,6 +35,13 @@ std::vector<long long>& LockTargets() {
     return targets;
 }
 
+// The id of the lock-on camera offset row the follow camera last took during the play, -1 while
+// it took none.
+zk_int32& LastLockOnCameraOffsetId() {
+    static zk_int32 id = -1;
+    return id;
+}
+
 // The parameter id of the character the local player is locked on to, -1 without a lock.
 zk_int32 LockedParamId(const CharacterCtrl* player) {
     const CharacterLockTargetCtrl* lock = player != nullptr ? player->GetLockTargetCtrl() : nullptr;
@@ -45,6 +55,12 @@ zk_int32 LockedParamId(const CharacterCtrl* player) {
 namespace RunReportSamplers {
 
 void ObserveCombat() {
+    GameWorld* game = GetGameWorld();
+    const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+    if (const IngameCameraOperator* ingame = cameras != nullptr ? cameras->GetIngameCamera() : nullptr) {
+        if (ingame->follow.blender.offsetPresent)
+            RunReportCombatDetail::LastLockOnCameraOffsetId() = ingame->follow.blender.offsetId;
+    }
     const zk_int32 id = RunReportCombatDetail::LockedParamId(LocalPlayerCharacter());
     std::vector<long long>& targets = RunReportCombatDetail::LockTargets();
     if (id < 0 || targets.size() >= RunReportCombatDetail::kMaxLockTargets) return;
@@ -59,6 +75,7 @@ void SampleCombat(RunReport::Phase phase) {
     if (const CharacterCtrl* player = LocalPlayerCharacter()) {
         RunReport::SetInt("lockOnTarget", RunReportCombatDetail::LockedParamId(player));
         RunReport::SetInts("lockOnTargets", RunReportCombatDetail::LockTargets());
+        RunReport::SetInt("lockOnCameraOffsetId", RunReportCombatDetail::LastLockOnCameraOffsetId());
         const ChrGaugeRecord* gauges = player->GetGaugeRecord();
         RunReport::SetInts("playerHitPoints",
                            {static_cast<long long>(gauges->hitPoints), static_cast<long long>(gauges->maxHitPoints)});
