@@ -259,6 +259,10 @@ public:
     bool WasOverkill() const { return overkill != 0; }
     bool WasAttackerColumn3() const { return m_attackerColumn3; }
     ChrGuardActionCtrl* GetGuardCtrl() { return &m_guard; }
+    // A blocked hit for the guard: its hit record takes the record's control row (a grab's own
+    // row as well as a local hit's), then the guard takes the push-back and reacts.
+    void TakeGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase, zk_float32 delay,
+                      zk_float32 deceleration, const Vector4& faceDirection);
     ChrParryActionCtrl* GetParryCtrl() { return m_parry.get(); }
     ChrKeptHitEffects* GetHitEffects() { return &m_hitEffects; }
     // The damage effect resolver of the hit effects (null: the game world's).
