@@ -372,6 +372,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     if (flags.flag[kFlagNetwork] && ShouldNotifyNetwork(request))
         NotifyNetwork(source, context, request, values, power);
 
+    if (decision.guardResult == kGuardResultGuarded) ++m_guardedHits;
     result->totalDamage = values.totalDamage;
     result->played = decision.actionKind == 4 ? 1 : 0;
     result->guardResult = decision.guardResult;
@@ -431,6 +432,7 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     if (request.guardResult != kGuardResultGuarded) SetHitStop(source.controlRow);
     ForwardParried(source, context, decision);
 
+    if (decision.guardResult == kGuardResultGuarded) ++m_guardedHits;
     result->totalDamage = values.totalDamage;
     result->guardResult = decision.guardResult;
     result->kill = decision.killByte;

@@ -599,8 +599,9 @@ TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
     DamageResult result;
     ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultGuarded);
-    // The guard this controller owns took the blocked hit.
+    // The guard this controller owns took the blocked hit, and only it counts as guarded.
     EXPECT_TRUE(defender->status.GetStatusFlag(ChrStatusFlag::WeaponStyleRequest));
+    EXPECT_EQ(ctrl.GetGuardedHitCount(), 1);
 
     defender->GetGaugeRecord()->stamina.value = 0.0f;
     ctrl.reactions.clear();
@@ -610,6 +611,7 @@ TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
     ASSERT_EQ(ctrl.reactions.size(), 1u);
     EXPECT_EQ(ctrl.reactions[0].staminaBreakByte, 1);
     EXPECT_EQ(ctrl.reactions[0].actionKind, 2);
+    EXPECT_EQ(ctrl.GetGuardedHitCount(), 1);
 }
 
 TEST_F(DamageActionTest, AGuardHitWithoutAHitReactsWithItsOwnControlRow) {
