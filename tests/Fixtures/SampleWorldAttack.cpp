@@ -32,9 +32,14 @@ constexpr zk_int32 kActionCategoryEntries = 64;
 constexpr zk_int32 kNoAttackMotion = 1;
 constexpr zk_int32 kFirstStyle = 2;
 constexpr zk_int32 kLastStyle = 6;
-// An attack-motion row: its animation id at 0 and its sub-type at 4 (1: a weapon attack).
+// An attack-motion row: its animation id at 0, its sub-type at 4 (1: a weapon attack, 13: a guard)
+// and, for a guard, its guard rate at 8.
 constexpr zk_uint32 kMotionSubTypeAt = 4;
 constexpr zk_uint8 kWeaponAttackSubType = 1;
+constexpr zk_uint8 kGuardSubType = 13;
+constexpr zk_uint32 kMotionGuardRateAt = 8;
+// The attack style of a left hand held plainly.
+constexpr zk_int32 kLeftHandStyle = 6;
 
 ChrParamRow BareHandWeaponRow(zk_uint32 size) {
     ChrParamRow row(static_cast<zk_uint32>(kEquipBareHandWeaponId), size);
@@ -46,14 +51,22 @@ ChrParamRow BareHandActionCategoryRow(zk_uint32 size) {
     ChrParamRow row(static_cast<zk_uint32>(kSampleBareHandActionCategoryId), size);
     for (zk_int32 i = 0; i < kActionCategoryEntries; ++i)
         row.I32(static_cast<zk_uint32>(4 * i), kNoAttackMotion);
-    for (zk_int32 style = kFirstStyle; style <= kLastStyle; ++style)
-        row.I32(static_cast<zk_uint32>(40 * (style - kFirstStyle)), kSamplePunchMotionId);
+    for (zk_int32 style = kFirstStyle; style <= kLastStyle; ++style) {
+        const zk_int32 motion = style == kLeftHandStyle ? kSampleBareHandGuardMotionId : kSamplePunchMotionId;
+        row.I32(static_cast<zk_uint32>(40 * (style - kFirstStyle)), motion);
+    }
     return row;
 }
 
 ChrParamRow PunchMotionRow(zk_uint32 size) {
     ChrParamRow row(static_cast<zk_uint32>(kSamplePunchMotionId), size);
     row.I32(0, kSamplePunchMotionId).U8(kMotionSubTypeAt, kWeaponAttackSubType);
+    return row;
+}
+
+ChrParamRow BareHandGuardMotionRow(zk_uint32 size) {
+    ChrParamRow row(static_cast<zk_uint32>(kSampleBareHandGuardMotionId), size);
+    row.I32(0, kSampleBareHandGuardMotionId).U8(kMotionSubTypeAt, kGuardSubType).F32(kMotionGuardRateAt, 1.0f);
     return row;
 }
 
@@ -256,7 +269,7 @@ bool SampleAttackCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) 
             *image = WriteChrParamTable({ChrParamRow(0, size), BareHandActionCategoryRow(size)});
             return true;
         case ChrParamSlot::WeaponAttackMotionParam:
-            *image = WriteChrParamTable({ChrParamRow(0, size), PunchMotionRow(size)});
+            *image = WriteChrParamTable({ChrParamRow(0, size), PunchMotionRow(size), BareHandGuardMotionRow(size)});
             return true;
         default:
             return false;

@@ -13,9 +13,12 @@ namespace ZKTest {
 struct ChrParamRow;
 
 // The bare hand's action category and the one attack it offers: a punch, the first attack of
-// every attack style (its attack-motion row and animation id).
+// every attack style but the left hand's (its attack-motion row and animation id). The left hand's
+// first attack (style 6, which a hand 0 in the plain holding style takes, and so the pad's LB) is
+// the bare hand's guard: an attack-motion row of the guard sub-type with a guard rate of 1.
 inline constexpr zk_int32 kSampleBareHandActionCategoryId = 100;
 inline constexpr zk_int32 kSamplePunchMotionId = 3000;
+inline constexpr zk_int32 kSampleBareHandGuardMotionId = 3001;
 
 // The punch as the player's network plays it: a clip of kSamplePunchSeconds that stands still and
 // does not loop, whose TimeAct entry (kSamplePunchTimeActId, in the player's "pl" TimeAct file)

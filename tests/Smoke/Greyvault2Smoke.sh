@@ -195,6 +195,9 @@ done
 [ "$(report enemyAttackHits)" = 1 ] || fail "the enemy's attacks hit the player $(report enemyAttackHits) times, once expected"
 [ "$(report playerHitPointsLowest)" = 250 ] || fail "the player's hit points fell to $(report playerHitPointsLowest), 250 expected"
 [ "$(report playerDeaths)" = 0 ] || fail "the player died $(report playerDeaths) times in the story"
+[ "$(report guardedHits)" -ge 0 ] || fail "the story reports no guarded hits"
+[ "$(report playerStaminaLowest)" -ge 0 ] && [ "$(report playerStaminaLowest)" -le 400 ] \
+  || fail "the player's lowest stamina is $(report playerStaminaLowest), not within its 400"
 # The navigation system stepped each frame, with the area's graph registered while the area stood.
 # Its three entities: the cost updater, the local player's location finder and the map world's
 # backread search (the dead enemy's location finder, route planner and navigator are gone).
@@ -372,6 +375,8 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
   || fail "the continued run locked on to $(report_of "$work/continue.json" lockOnTargets)"
 [ "$(report_of "$work/continue.json" lockOnCameraOffsetId)" = -1 ] \
   || fail "the continued run's follow camera laid lock-on camera offset row $(report_of "$work/continue.json" lockOnCameraOffsetId) over its row"
+[ "$(report_of "$work/continue.json" guardedHits)" = 0 ] \
+  || fail "the continued run's player guarded $(report_of "$work/continue.json" guardedHits) hits"
 [ "$(report_of "$work/continue.json" navigationGraphData)" = 1 ] \
   || fail "the continued run registered $(report_of "$work/continue.json" navigationGraphData) area graphs, the area's one expected"
 # The story's save followed its rest: the save places the player at the oldest of the positions it

@@ -1,7 +1,8 @@
 // The run report's fight fields, watched as each frame starts (and once more at the frame limit)
 // and written at the frame limit: the attacks the enemies' action controllers started and their
 // hits that took effect on the local player, summed over every enemy seen (one that died or left
-// keeps what it counted), the local player's lowest hit points and how often they fell to 0, the
+// keeps what it counted), the hits the local player guarded, the local player's lowest hit points
+// and how often they fell to 0, its lowest stamina, the
 // most AIs ready at once, and whether the first enemy left its placement (its generator's
 // position, else where it was first seen) by more than a metre while it lived.
 #include "Title/Source/App/RunReportSamplers.h"
@@ -10,7 +11,9 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Action/Enemy/EnemyAttackCtrl.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -64,6 +67,11 @@ void ObserveFight() {
     if (player != nullptr) {
         const ChrGaugeRecord* gauges = player->GetGaugeRecord();
         watch.SeePlayerHitPoints(gauges->hitPoints, gauges->maxHitPoints);
+        watch.SeePlayerStamina(static_cast<zk_int32>(gauges->stamina.value),
+                               static_cast<zk_int32>(gauges->stamina.maximum));
+        const CharacterActionCtrl* action = player->GetActionCtrl();
+        if (const ChrDamageActionCtrl* damage = action != nullptr ? action->GetDamageActionCtrl() : nullptr)
+            watch.SeePlayerGuardedHits(GameEntityHandle::FromEntity(player).GetWord(), damage->GetGuardedHitCount());
     }
     if (const AiManager* ais = game->GetAiManager()) {
         zk_int64 ready = 0;
@@ -92,11 +100,13 @@ void SampleFight(RunReport::Phase phase) {
     const RunReportFightWatch& watch = RunReportFightDetail::Watch();
     RunReport::SetInt("enemyAttacks", watch.GetEnemyAttacks());
     RunReport::SetInt("enemyAttackHits", watch.GetEnemyAttackHits());
+    RunReport::SetInt("guardedHits", watch.GetPlayerGuardedHits());
     RunReport::SetBool("enemyMoved", watch.HasEnemyMoved());
     if (watch.HasAiReady()) RunReport::SetInt("aiReadyMax", watch.GetAiReadyMax());
     if (LocalPlayerCharacter() != nullptr || watch.HasPlayerHitPoints())
         RunReport::SetInt("playerDeaths", watch.GetPlayerDeaths());
     if (watch.HasPlayerHitPoints()) RunReport::SetInt("playerHitPointsLowest", watch.GetPlayerHitPointsLowest());
+    if (watch.HasPlayerStamina()) RunReport::SetInt("playerStaminaLowest", watch.GetPlayerStaminaLowest());
 }
 
 }  // namespace RunReportSamplers

@@ -20,6 +20,16 @@ void RunReportFightWatch::SeeEnemyAttackHits(zk_uint32 enemy, zk_int64 landedOnP
     m_attackHits.See(enemy, landedOnPlayer);
 }
 
+void RunReportFightWatch::SeePlayerGuardedHits(zk_uint32 player, zk_int64 guarded) {
+    m_guardedHits.See(player, guarded);
+}
+
+void RunReportFightWatch::SeePlayerStamina(zk_int32 stamina, zk_int32 maxStamina) {
+    if (maxStamina <= 0) return;
+    m_lowestStamina = m_staminaSeen ? std::min(m_lowestStamina, stamina) : stamina;
+    m_staminaSeen = true;
+}
+
 void RunReportFightWatch::SeePlayerHitPoints(zk_int32 hitPoints, zk_int32 maxHitPoints) {
     if (maxHitPoints <= 0) return;
     if (!m_playerSeen) {

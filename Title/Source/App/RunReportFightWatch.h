@@ -23,10 +23,14 @@ public:
     // reused key, and all of it is added.
     void SeeEnemyAttacks(zk_uint32 enemy, zk_int64 started);
     void SeeEnemyAttackHits(zk_uint32 enemy, zk_int64 landedOnPlayer);
+    // The local player's count of guarded hits (key: its handle word), tallied as the enemies'.
+    void SeePlayerGuardedHits(zk_uint32 player, zk_int64 guarded);
     // The local player's hit points and their maximum; frames whose maximum is 0 or less (its
     // equipment not ready) are skipped. A death is a fall of the hit points from above 0 to 0 or
     // below between two ready frames.
     void SeePlayerHitPoints(zk_int32 hitPoints, zk_int32 maxHitPoints);
+    // The local player's stamina and its maximum; frames whose maximum is 0 or less are skipped.
+    void SeePlayerStamina(zk_int32 stamina, zk_int32 maxStamina);
     void SeeAiReady(zk_int64 ready);
     // The first enemy of the frame. The first one ever seen is followed, with the placement given
     // when it is first seen; any other is ignored. While it lives, a position further than
@@ -35,6 +39,10 @@ public:
 
     zk_int64 GetEnemyAttacks() const { return m_attacks.total; }
     zk_int64 GetEnemyAttackHits() const { return m_attackHits.total; }
+    zk_int64 GetPlayerGuardedHits() const { return m_guardedHits.total; }
+    // False until a frame showed the player with its maximum stamina above 0.
+    bool HasPlayerStamina() const { return m_staminaSeen; }
+    zk_int32 GetPlayerStaminaLowest() const { return m_lowestStamina; }
     // False until a frame showed the player with its maximum above 0.
     bool HasPlayerHitPoints() const { return m_playerSeen; }
     zk_int32 GetPlayerHitPointsLowest() const { return m_lowestHitPoints; }
@@ -53,6 +61,9 @@ private:
 
     Tally m_attacks;
     Tally m_attackHits;
+    Tally m_guardedHits;
+    bool m_staminaSeen = false;
+    zk_int32 m_lowestStamina = 0;
     bool m_playerSeen = false;
     zk_int32 m_lowestHitPoints = 0;
     zk_int32 m_lastHitPoints = 0;

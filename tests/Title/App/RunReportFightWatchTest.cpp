@@ -65,6 +65,28 @@ TEST(RunReportFightWatch, PlayerHitPointsGiveTheLowestAndEachFallToZero) {
     }
 }
 
+// The player's guarded hits are tallied as the enemies' counters are, and its lowest stamina comes
+// from frames with a stamina maximum only.
+TEST(RunReportFightWatch, GuardedHitsTallyAndTheLowestStaminaOfReadyFrames) {
+    RunReportFightWatch watch;
+    EXPECT_FALSE(watch.HasPlayerStamina());
+    watch.SeePlayerStamina(0, 0);
+    EXPECT_FALSE(watch.HasPlayerStamina());
+    for (zk_int32 stamina : {400, 350, 380}) watch.SeePlayerStamina(stamina, 400);
+    watch.SeePlayerStamina(0, 0);
+    EXPECT_TRUE(watch.HasPlayerStamina());
+    EXPECT_EQ(watch.GetPlayerStaminaLowest(), 350);
+
+    watch.SeePlayerGuardedHits(0x7, 0);
+    watch.SeePlayerGuardedHits(0x7, 1);
+    watch.SeePlayerGuardedHits(0x7, 1);
+    EXPECT_EQ(watch.GetPlayerGuardedHits(), 1);
+    // A player made again under a new handle counts on.
+    watch.SeePlayerGuardedHits(0x9, 2);
+    EXPECT_EQ(watch.GetPlayerGuardedHits(), 3);
+    EXPECT_EQ(watch.GetEnemyAttackHits(), 0);
+}
+
 TEST(RunReportFightWatch, TheMostAisReadyInAnyFrame) {
     RunReportFightWatch watch;
     EXPECT_FALSE(watch.HasAiReady());

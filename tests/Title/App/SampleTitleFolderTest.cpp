@@ -192,7 +192,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         EXPECT_GT(ReadRow(move, ChrMoveParamRow::kLockedWalkDeceleration), 0.0f);
         EXPECT_GT(ReadRow(move, ChrMoveParamRow::kLockedWalkSpeedMax), 0.0f);
         // An empty hand holds the bare-hand weapon, whose action category offers a punch (a weapon
-        // attack) as every attack style's first attack.
+        // attack) as every attack style's first attack but the left hand's (style 6), a guard.
         const auto* bareHand =
             static_cast<const zk_uint8*>(characters.GetWeaponParam(kEquipBareHandWeaponId));
         ASSERT_NE(bareHand, nullptr);
@@ -206,7 +206,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
             const auto* motion =
                 static_cast<const zk_uint8*>(characters.GetWeaponAttackMotionParam(motionId));
             ASSERT_NE(motion, nullptr) << style;
-            EXPECT_EQ(motion[4], 1) << style;
+            EXPECT_EQ(motion[4], style == 6 ? 13 : 1) << style;
         }
         DamageParamContainer damage(ZKKR::GetFallbackHeap());
         damage.Load(&resources);

@@ -19,7 +19,6 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
-#include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrParryActionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
@@ -206,13 +205,16 @@ ChrDamageInputs HitInputs(const DamageSource& source, const HitContext& context,
 
 // What the guard reads of a blocked hit, from its control row: the row id names the guard level
 // motion row, word 12 the reaction motion and float 32 the turn rate.
-ChrGuardHitRecord GuardHitOf(const DamageSource& source) {
+ChrGuardHitRecord GuardHitOf(zk_int32 controlRowId, const void* controlRow) {
     ChrGuardHitRecord hit;
-    if (source.controlRow == nullptr) return hit;
-    hit.guardMotionId = source.controlRowId;
-    hit.reactionWord = ReadRow(source.controlRow, DamageCtrlParamRow::kReactionWord);
-    hit.turnRate = ReadRow(source.controlRow, DamageCtrlParamRow::kTurnRate);
+    if (controlRow == nullptr) return hit;
+    hit.guardMotionId = controlRowId;
+    hit.reactionWord = ReadRow(controlRow, DamageCtrlParamRow::kReactionWord);
+    hit.turnRate = ReadRow(controlRow, DamageCtrlParamRow::kTurnRate);
     return hit;
+}
+ChrGuardHitRecord GuardHitOf(const DamageSource& source) {
+    return GuardHitOf(source.controlRowId, source.controlRow);
 }
 
 }  // namespace ChrDamageActionCtrlDetail
@@ -370,6 +372,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     if (flags.flag[kFlagNetwork] && ShouldNotifyNetwork(request))
         NotifyNetwork(source, context, request, values, power);
 
+    if (decision.guardResult == kGuardResultGuarded) ++m_guardedHits;
     result->totalDamage = values.totalDamage;
     result->played = decision.actionKind == 4 ? 1 : 0;
     result->guardResult = decision.guardResult;
@@ -429,6 +432,7 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     if (request.guardResult != kGuardResultGuarded) SetHitStop(source.controlRow);
     ForwardParried(source, context, decision);
 
+    if (decision.guardResult == kGuardResultGuarded) ++m_guardedHits;
     result->totalDamage = values.totalDamage;
     result->guardResult = decision.guardResult;
     result->kill = decision.killByte;
@@ -1158,6 +1162,16 @@ ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const 
 void ChrDamageActionCtrl::HandGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase,
                                        zk_float32 delay, zk_float32 deceleration,
                                        const Vector4& faceDirection) {
+    TakeGuardHit(record, pushBase, delay, deceleration, faceDirection);
+}
+
+void ChrDamageActionCtrl::TakeGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase,
+                                       zk_float32 delay, zk_float32 deceleration,
+                                       const Vector4& faceDirection) {
+    // A grab's guard hit comes with no hit being processed: without this the guard would read the
+    // last local hit's row.
+    if (record.controlRow != nullptr)
+        m_guardHit = ChrDamageActionCtrlDetail::GuardHitOf(record.controlRowId, record.controlRow);
     m_guard.SetPushBack(pushBase, delay, deceleration);
     m_guard.SetFaceDirection(faceDirection);
     m_guard.ApplyGuardReaction(record.guardKind, record.attackerIsColumn3 != 0);

@@ -258,7 +258,13 @@ public:
     zk_int32 GetLastControlRowId() const { return lastControlRowId; }
     bool WasOverkill() const { return overkill != 0; }
     bool WasAttackerColumn3() const { return m_attackerColumn3; }
+    // The hits this controller decided were guarded, local and resolved ones, since it was made.
+    zk_int32 GetGuardedHitCount() const { return m_guardedHits; }
     ChrGuardActionCtrl* GetGuardCtrl() { return &m_guard; }
+    // A blocked hit for the guard: its hit record takes the record's control row (a grab's own
+    // row as well as a local hit's), then the guard takes the push-back and reacts.
+    void TakeGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase, zk_float32 delay,
+                      zk_float32 deceleration, const Vector4& faceDirection);
     ChrParryActionCtrl* GetParryCtrl() { return m_parry.get(); }
     ChrKeptHitEffects* GetHitEffects() { return &m_hitEffects; }
     // The damage effect resolver of the hit effects (null: the game world's).
@@ -327,6 +333,7 @@ protected:
     void RefreshModelTransform(const HitContext& context);
 
     bool m_attackerColumn3 = false;
+    zk_int32 m_guardedHits = 0;
     // The character's guard and parry, set up and finalised with this controller, and the effects
     // of recent hits that follow the character (released by Finalise and the destructor).
     ChrGuardActionCtrl m_guard;

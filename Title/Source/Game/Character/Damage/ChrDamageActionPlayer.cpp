@@ -6,7 +6,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDownActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrParryActionCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -21,21 +23,32 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
 namespace ChrDamageActionPlayerServices {
+// The damage reaction controller that holds the character's guard and parry.
+ChrDamageActionCtrl* DamageCtrlOf(CharacterCtrl* character) {
+    CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr;
+    return action != nullptr ? action->GetDamageActionCtrl() : nullptr;
+}
 // Each call to its controller or manager.
 class GameDamagePlayServices final : public ChrDamagePlayServices {
 public:
     void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRequest& record, const Vector4& pushBase,
                        zk_float32 delay, zk_float32 deceleration, const Vector4& faceDirection) override {
-        ChrGuardApplyHit(character, record, pushBase, delay, deceleration, faceDirection);
+        if (ChrDamageActionCtrl* damage = DamageCtrlOf(character))
+            damage->TakeGuardHit(record, pushBase, delay, deceleration, faceDirection);
     }
-    void ZeroGuardPushBack(CharacterCtrl* character) override { ChrGuardZeroPushBack(character); }
+    void ZeroGuardPushBack(CharacterCtrl* character) override {
+        if (ChrDamageActionCtrl* damage = DamageCtrlOf(character))
+            damage->GetGuardCtrl()->SetPushBackVelocity(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    }
     void UpdateGuardAndParry(CharacterCtrl* character, zk_float32 dt) override {
-        ChrGuardUpdateWithParry(character, dt);
+        if (ChrDamageActionCtrl* damage = DamageCtrlOf(character)) {
+            damage->GetGuardCtrl()->Update(dt);
+            damage->GetParryCtrl()->Update(dt);
+        }
     }
     void StartKnockBack(CharacterCtrl* character, const Vector4& vector) override {
         if (CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr)
@@ -268,6 +281,7 @@ void ChrDamageActionPlayer::ApplyReaction(const ChrReactionToApply& r) {
             guard.faceVector = {-r.direction.x, -r.direction.y, -r.direction.z, 0.0f};
             guard.pushVector = r.direction;
             guard.controlRow = r.controlRow;
+            guard.controlRowId = r.controlRowId;
             guard.attacker = r.attacker;
             guard.guardKind = r.guardKind;
             guard.attackerIsColumn3 = r.attackerIsColumn3;
@@ -475,6 +489,7 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
             guard.faceVector = {std::sin(yawA), 0.0f, std::cos(yawA), 0.0f};
             guard.pushVector = {-guard.faceVector.x, 0.0f, -guard.faceVector.z, 0.0f};
             guard.controlRow = controlRow;
+            guard.controlRowId = controlId;
             guard.guardKind = grab.guardKind;
             guard.attackerIsColumn3 = grab.attackerFlag;
             ApplyGuardHit(guard);

@@ -36,6 +36,8 @@ struct ChrGuardHitRequest {
     Vector4 faceVector = {0.0f, 0.0f, 1.0f, 0.0f};
     Vector4 pushVector = {0.0f, 0.0f, -1.0f, 0.0f};
     const void* controlRow = nullptr;
+    // The control row's id: it names the guard level motion row of the blocked hit.
+    zk_int32 controlRowId = 0;
     GameEntityHandle attacker;
     zk_uint8 guardKind = 0;
     zk_uint8 attackerIsColumn3 = 0;
@@ -97,7 +99,9 @@ struct ChrRemoteStatusData {
     zk_int32 words[2] = {0, 0};
 };
 
-// The calls into the guard, parry and action controllers and the sound manager.
+// The calls into the guard, parry and action controllers and the sound manager. The game's own
+// reach the guard and the parry of the character's damage reaction controller (nothing for a
+// character without one).
 class ChrDamagePlayServices {
 public:
     virtual ~ChrDamagePlayServices() = default;

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace ChrDamageActionCtrlTestDetail {
 
@@ -598,8 +599,9 @@ TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
     DamageResult result;
     ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultGuarded);
-    // The guard this controller owns took the blocked hit.
+    // The guard this controller owns took the blocked hit, and only it counts as guarded.
     EXPECT_TRUE(defender->status.GetStatusFlag(ChrStatusFlag::WeaponStyleRequest));
+    EXPECT_EQ(ctrl.GetGuardedHitCount(), 1);
 
     defender->GetGaugeRecord()->stamina.value = 0.0f;
     ctrl.reactions.clear();
@@ -609,6 +611,29 @@ TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
     ASSERT_EQ(ctrl.reactions.size(), 1u);
     EXPECT_EQ(ctrl.reactions[0].staminaBreakByte, 1);
     EXPECT_EQ(ctrl.reactions[0].actionKind, 2);
+    EXPECT_EQ(ctrl.GetGuardedHitCount(), 1);
+}
+
+TEST_F(DamageActionTest, AGuardHitWithoutAHitReactsWithItsOwnControlRow) {
+    // A grab's guard hit arrives with no hit being processed: the guard must read the grab's row,
+    // not the one of the hit blocked before it.
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits)},
+           {ControlRow(kControlId).I32(48, 11), ControlRow(78).I32(48, 4321)});
+    defender->status.requestCounters[31] = 1;
+    Matrix44 world = attacker->GetWorldMatrix();
+    world.row[3] = {0.0f, 0.0f, 2.0f, 1.0f};
+    attacker->SetWorldMatrix(world);
+    DamageResult result;
+    ctrl.ReceiveHit(&result, Hit(attacker));
+    ASSERT_EQ(result.guardResult, kGuardResultGuarded);
+    EXPECT_EQ(defender->status.guardReactionMotion, 11);
+
+    ChrGuardHitRequest grab;
+    grab.controlRow = FindDamageSubParamRow(78);
+    grab.controlRowId = 78;
+    grab.pushVector = {1.0f, 0.0f, 0.0f, 0.0f};
+    ctrl.ApplyGuardHit(grab);
+    EXPECT_EQ(defender->status.guardReactionMotion, 4321);
 }
 
 TEST_F(DamageActionTest, DeadCharacterGetsOneDeathRequest) {

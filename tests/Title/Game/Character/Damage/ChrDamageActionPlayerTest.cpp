@@ -365,6 +365,18 @@ TEST_F(DamagePlayTest, AGuardBreakRequestPlaysRow5010FromBehindTheFacing) {
     EXPECT_FLOAT_EQ(chr->status.damageDistance, 3.0f);
 }
 
+// The game's own services find the guard through the character's damage reaction controller; a
+// character without one guards nothing and is not harmed by being asked.
+TEST_F(DamagePlayTest, TheGamesOwnGuardCallsWithoutADamageReactionDoNothing) {
+    SetChrDamagePlayServices(nullptr);
+    ChrReactionToApply r = Taken(3);
+    r.guardResult = 2;
+    player.ApplyReaction(r);
+    player.UpdatePlaying(0.1f);
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::WeaponStyleRequest));
+    EXPECT_TRUE(services.guardHits.empty());
+}
+
 TEST_F(DamagePlayTest, ABeingGrabbedRequestTurnsTheTargetAndHandsTheGuardItsHit) {
     // Control row, yaw A (face +x), yaw B, id word, guard kind, attacker flag, partner, side 0.
     chr->manipulator.grabData = {kPlainControl, 1.5707964f, 0.0f, 808, 3, 1, 1, 0};
