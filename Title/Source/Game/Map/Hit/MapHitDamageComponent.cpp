@@ -89,6 +89,16 @@ bool MapHitDamageServices::FindBullet(GameEntityHandle attacker, MapHitBullet* o
     return true;
 }
 
+bool MapHitDamageServices::BulletIgnoresHit(GameEntityHandle bullet, bool special) {
+    const BulletObject* object = bullet.GetKind() == kGameEntityHandleBullet ? bullet.GetBullet() : nullptr;
+    return special ? BulletObject::IgnoresSpecialHit(object) : BulletObject::IgnoresMapHit(object);
+}
+
+bool MapHitDamageServices::AsksForEffects(const HitDamageInfo& hit) {
+    // A secondary damage (from a linked hit, or a marked one) repeats no effect of the hit's own.
+    return hit.primary != 0;
+}
+
 bool MapHitDamageServices::FindCharacterPosition(GameEntityHandle attacker, Vector4* out) {
     const CharacterCtrlBase* character = attacker.GetCharacter();
     if (character == nullptr) return false;

@@ -421,8 +421,12 @@ TEST(MapHitDamageDefaults, WithoutAGameNoRowExistsAndTheMissingServicesAnswerNeu
     EXPECT_EQ(services.GetHitHeightLimit(), 0.0f);
     MapHitMaterialValues values;
     EXPECT_FALSE(services.GetMaterialHitValues(3, &values));
+    // A hit asks for its effects unless it is a secondary damage.
     HitDamageInfo hit;
+    EXPECT_TRUE(services.AsksForEffects(hit));
+    hit.primary = 0;
     EXPECT_FALSE(services.AsksForEffects(hit));
+    hit.primary = 1;
     zk_int32 material = -1;
     EXPECT_FALSE(services.ReadHitMaterial(hit, &material));
     EXPECT_FALSE(services.CastRay({0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f, 0.0f}).hit);
