@@ -735,6 +735,7 @@ std::vector<SampleParamTable> SampleParamTables() {
                                               : PlainTable(rowSize);
         SampleEnemyCharacterTable(slot, rowSize, &image);
         SampleAttackCharacterTable(slot, rowSize, &image);
+        SampleHitEffectCharacterTable(slot, rowSize, &image);
         add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/SfxBinderWriter.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 
@@ -88,6 +91,21 @@ bool SampleHitEffectDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image)
         default:
             return false;
     }
+}
+
+bool SampleHitEffectCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) {
+    if (image == nullptr || slot != static_cast<zk_int32>(ChrParamSlot::MaterialParam)) return false;
+    const auto size = static_cast<zk_uint32>(std::max<zk_size_t>(rowSize, MaterialParamRow::kHitFlag.End()));
+    std::vector<ChrParamRow> rows{ChrParamRow(0, size)};
+    for (const auto& [material, type] : {std::pair<zk_uint8, zk_int32>{kSampleFloorMaterial, kSampleGroundHitMaterial},
+                                         std::pair<zk_uint8, zk_int32>{kSampleTopPlatformMaterial, kSamplePlatformHitMaterial}}) {
+        ChrParamRow row(material, size);
+        row.Set(MaterialParamRow::kFlags, zk_uint8{0x02});
+        row.Set(MaterialParamRow::kHitSoundKind, kSampleMaterialHitSoundKind).Set(MaterialParamRow::kHitMaterial, type);
+        rows.push_back(row);
+    }
+    *image = WriteChrParamTable(rows);
+    return true;
 }
 
 void AddSampleHitEffect(SfxBinderWriter& writer) {

@@ -39,6 +39,18 @@ void SetSampleHitEffectRow(ChrParamRow& damageRow);
 // False for another table.
 bool SampleHitEffectDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image);
 
+// The sample floors' materials (the ground's and the top platform's) with their hit values in the
+// character material table: each strikes as sound kind kSampleMaterialHitSoundKind and its own
+// material type; bullets may leave hit effects on them as on a material without a row.
+inline constexpr zk_int32 kSampleMaterialHitSoundKind = 2;
+inline constexpr zk_int32 kSampleGroundHitMaterial = 3;
+inline constexpr zk_int32 kSamplePlatformHitMaterial = 4;
+
+// The image of the character table (a ChrParamSlot) when the hit values have rows there: the
+// material table's row 0 and the two floor materials' rows, each of at least rowSize bytes.
+// False for another table.
+bool SampleHitEffectCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image);
+
 // Adds the sample hit effect to an effect binder (a whole effect file of its id).
 void AddSampleHitEffect(SfxBinderWriter& writer);
 
