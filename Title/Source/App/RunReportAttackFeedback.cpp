@@ -1,7 +1,7 @@
 // The run report's attack feedback fields: the effects the struck characters' hit reactions
-// created and the hit sound cues they started, read at the frame limit while the world stands, and the plain motion sounds (the
-// attacks' swings) that characters' TimeAct sound tracks played, as the last state change left
-// them.
+// created and the hit sound cues they started, read at the frame limit while the world stands, and
+// the plain motion sounds (the attacks' swings) that characters' TimeAct sound tracks played, as
+// the last state change left them.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/World/GameWorld.h"

@@ -17,9 +17,9 @@ Matrix44 EffectMatrix(const ChrHitEffectPlace& place) {
     return HitEffectOrientation(place.centre, place.hitPosition, place.hitDirection);
 }
 
-ChrHitEffectsPlayed PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const ChrHitEffectPlace& place,
-                  const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                  Sound::SoundPlayback* sounds) {
+ChrHitEffectsPlayed PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
+                             const ChrHitEffectPlace& place, const ChrDamageEffectResolver& resolver,
+                             RaveloSfxSystem* effects, Sound::SoundPlayback* sounds) {
     const HitReactionSet set = resolver.Resolve(request);
     ChrHitEffectsPlayed played;
     zk_int32& created = played.effects;
