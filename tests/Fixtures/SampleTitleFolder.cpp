@@ -735,6 +735,7 @@ std::vector<SampleParamTable> SampleParamTables() {
                                               : PlainTable(rowSize);
         SampleEnemyCharacterTable(slot, rowSize, &image);
         SampleAttackCharacterTable(slot, rowSize, &image);
+        SampleHitEffectCharacterTable(slot, rowSize, &image);
         add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
@@ -914,11 +915,13 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     for (zk_uint32 i = 0; i < Sound::SoundManager::kMainBankCount; ++i) {
         const std::string path = Narrow(Sound::SoundManager::GetMainBankPath(i));
         const std::string name = path.substr(path.find_last_of('/') + 1, path.find_last_of('.') - path.find_last_of('/') - 1);
-        // The first holds the player's own cues.
-        placed &= Place(options, path,
-                        MainSoundBinder(name, Sound::SoundManager::GetMainBankType(i) != 1,
-                                        i == 0 ? SamplePlayerSoundEvents(100)
-                                               : std::vector<SoundBankWriter::FevEvent>{}));
+        // The first holds the player's own cues and the hits' cue.
+        std::vector<SoundBankWriter::FevEvent> cues;
+        if (i == 0) {
+            cues = SamplePlayerSoundEvents(100);
+            for (const SoundBankWriter::FevEvent& hit : SampleHitSoundEvents()) cues.push_back(hit);
+        }
+        placed &= Place(options, path, MainSoundBinder(name, Sound::SoundManager::GetMainBankType(i) != 1, cues));
     }
 
     // The folder: the sealed regulation, the shader binders and programs, the sealed lexicon.

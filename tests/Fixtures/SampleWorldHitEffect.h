@@ -2,11 +2,18 @@
 // attack's damage row names a row of the hit effect material table, whose entry for every
 // defender material (types 1 to 34, and the first group's variants) names one hit effect row;
 // that row names the sample's hit effect at every strength level and attack kind, and the common
-// effect binder holds the effect. Written with the project's fixture writers.
+// effect binder holds the effect. The hit sound table names one cue for that material row struck
+// by an unguarded attack of kind 0 on any material and one for such a hit that kills, and the main
+// sound bank holds both.
+// Written with the project's fixture writers.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/SoundBankWriter.h"
 
 namespace ZKTest {
 
@@ -17,6 +24,10 @@ class SfxBinderWriter;
 inline constexpr zk_int32 kSampleHitMaterialRowId = 10;
 inline constexpr zk_int32 kSampleHitSfxRowId = 50;
 inline constexpr zk_int32 kSampleHitEffectId = 2100;
+// The hit sound table's bytes for that material row: the row under the first table's row (a byte
+// above 1) and the cue number every struck material has there (a byte above 1).
+inline constexpr zk_uint8 kSampleHitSoundRow = 2;
+inline constexpr zk_uint8 kSampleHitSoundNumber = 2;
 
 // Makes a damage row show the sample hit effect: its effect row (word 80) names the sample's
 // material row. Its strength level (byte 79) stays as the row has it.
@@ -24,10 +35,28 @@ void SetSampleHitEffectRow(ChrParamRow& damageRow);
 
 // The image of the damage table (a DamageParamContainer::Table) when the hit effect has rows
 // there: the material table's row 0 and the sample's material row, and the hit effect table's row
-// 0 and the sample's effect row, each of at least rowSize bytes. False for another table.
+// 0 and the sample's effect row, and the hit sound table's rows, each of at least rowSize bytes.
+// False for another table.
 bool SampleHitEffectDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image);
+
+// The sample floors' materials (the ground's and the top platform's) with their hit values in the
+// character material table: each strikes as sound kind kSampleMaterialHitSoundKind and its own
+// material type; bullets may leave hit effects on them as on a material without a row.
+inline constexpr zk_int32 kSampleMaterialHitSoundKind = 2;
+inline constexpr zk_int32 kSampleGroundHitMaterial = 3;
+inline constexpr zk_int32 kSamplePlatformHitMaterial = 4;
+
+// The image of the character table (a ChrParamSlot) when the hit values have rows there: the
+// material table's row 0 and the two floor materials' rows, each of at least rowSize bytes.
+// False for another table.
+bool SampleHitEffectCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image);
 
 // Adds the sample hit effect to an effect binder (a whole effect file of its id).
 void AddSampleHitEffect(SfxBinderWriter& writer);
+
+// The cue name the sample's hits (killing ones or the others) compose from the hit sound table,
+// and short silent events of both names for a bank's event project.
+std::string SampleHitSoundCue(bool kill = false);
+std::vector<SoundBankWriter::FevEvent> SampleHitSoundEvents();
 
 }  // namespace ZKTest

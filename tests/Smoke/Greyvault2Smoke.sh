@@ -186,6 +186,9 @@ done
 [ "$(report enemyDead)" = true ] || fail "the enemy survived the fight"
 [ "$(report generatorDeaths)" = 1 ] || fail "the generators counted $(report generatorDeaths) deaths"
 [ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
+# Each of the three hits (two punches, the enemy's one) started the hit cue the sample's hit sound
+# table names for it.
+[ "$(report hitSounds)" = 3 ] || fail "the fight's hits started $(report hitSounds) hit cues, 3 expected"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 # The enemy's AI was ready while it stood, the one AI of the play.
@@ -377,6 +380,8 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
   || fail "the continued run's follow camera laid lock-on camera offset row $(report_of "$work/continue.json" lockOnCameraOffsetId) over its row"
 [ "$(report_of "$work/continue.json" guardedHits)" = 0 ] \
   || fail "the continued run's player guarded $(report_of "$work/continue.json" guardedHits) hits"
+[ "$(report_of "$work/continue.json" hitSounds)" = 0 ] \
+  || fail "the continued run's hits started $(report_of "$work/continue.json" hitSounds) hit cues"
 [ "$(report_of "$work/continue.json" navigationGraphData)" = 1 ] \
   || fail "the continued run registered $(report_of "$work/continue.json" navigationGraphData) area graphs, the area's one expected"
 # The story's save followed its rest: the save places the player at the oldest of the positions it

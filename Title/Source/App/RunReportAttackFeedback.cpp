@@ -1,7 +1,7 @@
 // The run report's attack feedback fields: the effects the struck characters' hit reactions
-// created, read at the frame limit while the world stands, and the plain motion sounds (the
-// attacks' swings) that characters' TimeAct sound tracks played, as the last state change left
-// them.
+// created and the hit sound cues they started, read at the frame limit while the world stands, and
+// the plain motion sounds (the attacks' swings) that characters' TimeAct sound tracks played, as
+// the last state change left them.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -15,8 +15,10 @@ void SampleAttackFeedback(RunReport::Phase phase) {
     RunReport::SetInt("attackCues", GetChrTimeActServices()->GetPlainSoundCount());
     if (phase != RunReport::Phase::AfterLastFrame) return;
     GameWorld* game = GetGameWorld();
-    if (const AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr)
+    if (const AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr) {
         RunReport::SetInt("hitEffects", hits->GetHitEffectCount());
+        RunReport::SetInt("hitSounds", hits->GetHitSoundCount());
+    }
 }
 
 }  // namespace RunReportSamplers

@@ -1353,11 +1353,13 @@ void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitCo
     GetEffectPlace(&place, context);
     const ChrDamageEffectResolver base;
     GameWorld* game = GetGameWorld();
-    const zk_int32 created = ChrHitEffects::PlayHitEffects(
+    const ChrHitEffectsPlayed played = ChrHitEffects::PlayHitEffects(
         m_hitEffects, effect, place, power, m_effectResolver != nullptr ? *m_effectResolver : base,
         game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundPlayback());
-    if (AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr)
-        hits->CountHitEffects(created);
+    if (AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr) {
+        hits->CountHitEffects(played.effects);
+        hits->CountHitSounds(played.sounds);
+    }
 }
 
 void ChrDamageActionCtrl::SpawnHitBullet(const ChrDamageHitRecord& hit, const HitContext& context,

@@ -17,12 +17,12 @@ Matrix44 EffectMatrix(const ChrHitEffectPlace& place) {
     return HitEffectOrientation(place.centre, place.hitPosition, place.hitDirection);
 }
 
-// The effects it created.
-zk_int32 PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const ChrHitEffectPlace& place,
-                  const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                  Sound::SoundPlayback* sounds) {
+ChrHitEffectsPlayed PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
+                             const ChrHitEffectPlace& place, const ChrDamageEffectResolver& resolver,
+                             RaveloSfxSystem* effects, Sound::SoundPlayback* sounds) {
     const HitReactionSet set = resolver.Resolve(request);
-    zk_int32 created = 0;
+    ChrHitEffectsPlayed played;
+    zk_int32& created = played.effects;
     if (effects && effects->IsReady()) {
         const Matrix44 matrix = EffectMatrix(place);
         Matrix44 inverse;
@@ -47,10 +47,11 @@ zk_int32 PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, c
     if (sounds) {
         // The sound objects are dropped at once: each sound runs on by itself.
         for (const HitReactionSet::SoundEntry& entry : set.sounds) {
-            if (entry.valid) (void)sounds->PlaySoundAt(entry.sound, place.hitPosition, Sound::kGroupGame);
+            if (entry.valid && !sounds->PlaySoundAt(entry.sound, place.hitPosition, Sound::kGroupGame).IsEmpty())
+                ++played.sounds;
         }
     }
-    return created;
+    return played;
 }
 
 }  // namespace ChrHitEffectPlayerDetail
@@ -76,19 +77,21 @@ HitReactionSet ChrDamageEffectResolver::Resolve(const ChrHitEffectRequest& reque
     return set;
 }
 
-zk_int32 ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
-                                       const ChrHitEffectPlace& place, const ChrAttackPower& power,
-                                       const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                                       Sound::SoundPlayback* sounds) {
-    const zk_int32 created =
-        ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
-    if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return created;
+ChrHitEffectsPlayed ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
+                                                  const ChrHitEffectPlace& place, const ChrAttackPower& power,
+                                                  const ChrDamageEffectResolver& resolver,
+                                                  RaveloSfxSystem* effects, Sound::SoundPlayback* sounds) {
+    ChrHitEffectsPlayed played = ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
+    if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return played;
     const zk_int32 code = PickExtraEffectCode(power, request.effectRow);
-    if (code < 0) return created;
+    if (code < 0) return played;
     ChrHitEffectRequest extra = request;
     extra.effectRow = code;
     extra.secondMaterial = 1;
-    return created + ChrHitEffectPlayerDetail::PlayOnce(kept, extra, place, resolver, effects, sounds);
+    const ChrHitEffectsPlayed more = ChrHitEffectPlayerDetail::PlayOnce(kept, extra, place, resolver, effects, sounds);
+    played.effects += more.effects;
+    played.sounds += more.sounds;
+    return played;
 }
 
 void ChrHitEffects::PlayBlockEffect(zk_int32 effectId, const ChrHitEffectPlace& place,

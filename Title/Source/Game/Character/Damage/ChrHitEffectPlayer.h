@@ -57,14 +57,20 @@ struct ChrHitBulletSource {
     Vector4 followUpDirection = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
+// What one hit showed: the effects created (an effect id no binder holds makes none) and the hit
+// sounds started (a cue no loaded bank defines starts none).
+struct ChrHitEffectsPlayed {
+    zk_int32 effects = 0;
+    zk_int32 sounds = 0;
+};
+
 namespace ChrHitEffects {
 // Resolves and plays the request's effects and sounds; then, unless its first word is 1, for a
-// player-class root owner once more with the code of the strongest further attack kind. Answers
-// the effects created (an effect id no binder holds makes none).
-zk_int32 PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
-                        const ChrHitEffectPlace& place, const ChrAttackPower& power,
-                        const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                        Sound::SoundPlayback* sounds);
+// player-class root owner once more with the code of the strongest further attack kind.
+ChrHitEffectsPlayed PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
+                                   const ChrHitEffectPlace& place, const ChrAttackPower& power,
+                                   const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
+                                   Sound::SoundPlayback* sounds);
 // One effect at the character's centre turned toward the hit, its handle released.
 void PlayBlockEffect(zk_int32 effectId, const ChrHitEffectPlace& place, RaveloSfxSystem* effects);
 // Only for a bullet with its follow-up link set; false when nothing was asked.

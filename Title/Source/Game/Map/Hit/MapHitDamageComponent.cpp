@@ -6,6 +6,8 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -86,6 +88,32 @@ bool MapHitDamageServices::FindBullet(GameEntityHandle attacker, MapHitBullet* o
         Matrix44::ToUnitQuaternion(&out->rotation, &transform);
         out->hasTransform = true;
     }
+    return true;
+}
+
+bool MapHitDamageServices::BulletIgnoresHit(GameEntityHandle bullet, bool special) {
+    const BulletObject* object = bullet.GetKind() == kGameEntityHandleBullet ? bullet.GetBullet() : nullptr;
+    return special ? BulletObject::IgnoresSpecialHit(object) : BulletObject::IgnoresMapHit(object);
+}
+
+bool MapHitDamageServices::AsksForEffects(const HitDamageInfo& hit) {
+    // A secondary damage (from a linked hit, or a marked one) repeats no effect of the hit's own.
+    return hit.primary != 0;
+}
+
+bool MapHitDamageServices::GetMaterialHitValues(zk_int32 material, MapHitMaterialValues* out) {
+    const GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* row = characters != nullptr ? characters->GetMaterialParam(material) : nullptr;
+    if (row == nullptr || out == nullptr ||
+        characters->GetParamTable(ChrParamSlot::MaterialParam).GetRowBytes(row) < MaterialParamRow::kHitFlag.End())
+        return false;
+    const zk_int32 first = ReadRow(row, MaterialParamRow::kHitSoundKind);
+    const zk_int32 second = ReadRow(row, MaterialParamRow::kHitMaterial);
+    if (first == 0 && second == 0) return false;
+    out->first = first;
+    out->second = second;
+    out->flag = ReadRow(row, MaterialParamRow::kHitFlag);
     return true;
 }
 

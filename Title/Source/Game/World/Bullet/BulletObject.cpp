@@ -421,6 +421,13 @@ bool BulletObject::IsClass1And5PassMode2(const BulletObject* bullet) {
 bool BulletObject::IsPassingObjectMode2(const BulletObject* bullet) {
     return bullet && bullet->m_row && BulletRow::Byte(bullet->m_row, BulletRow::kPassObject) == 2;
 }
+bool BulletObject::IgnoresSpecialHit(const BulletObject* bullet) {
+    return bullet && bullet->m_row && BulletRow::Byte(bullet->m_row, BulletRow::kPassObject) != 0;
+}
+bool BulletObject::IgnoresMapHit(const BulletObject* bullet) {
+    return bullet && bullet->m_row && BulletRow::Byte(bullet->m_row, BulletRow::kPassClass2) != 0 &&
+           BulletRow::Byte(bullet->m_row, BulletRow::kPassClass1And5) != 0;
+}
 
 void BulletObject::MakeCreateInfo(BulletCreateInfo* out, zk_float32* remainingLife) const {
     if (!out) return;

@@ -89,6 +89,11 @@ public:
     static bool IsClass2PassMode2(const BulletObject* bullet);
     static bool IsClass1And5PassMode2(const BulletObject* bullet);
     static bool IsPassingObjectMode2(const BulletObject* bullet);
+    // The bullet's collision filter: it does not react to a special collision (hit kind 40) when
+    // its row passes objects (byte 179), nor to an ordinary one when it passes both collision
+    // classes its row names (bytes 177 and 178). False without a row.
+    static bool IgnoresSpecialHit(const BulletObject* bullet);
+    static bool IgnoresMapHit(const BulletObject* bullet);
 
     // The create info of the bullet as it is now (transform, ids, motion values, owner, modifiers)
     // and its remaining life as a fraction of the row's life time (0 when none remains).

@@ -227,6 +227,9 @@ public:
     // The effects the struck characters' hit reactions created, over the manager's life.
     void CountHitEffects(zk_int32 created) { m_hitEffects += created > 0 ? created : 0; }
     zk_int32 GetHitEffectCount() const { return m_hitEffects; }
+    // The hit sound cues those reactions started, over the manager's life.
+    void CountHitSounds(zk_int32 started) { m_hitSounds += started > 0 ? started : 0; }
+    zk_int32 GetHitSoundCount() const { return m_hitSounds; }
     // The live count of the group, or -1 when it is not counted.
     zk_int32 GetGroupLiveCount(GameEntityHandle groupOwner, zk_int32 groupId) const;
     // The lockout of the target by the group: its timer, or false when there is none.
@@ -336,4 +339,5 @@ private:
     };
     std::vector<LandedHits> m_landedHits;
     zk_int32 m_hitEffects = 0;
+    zk_int32 m_hitSounds = 0;
 };

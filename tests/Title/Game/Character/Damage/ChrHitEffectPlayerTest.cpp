@@ -66,7 +66,9 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ChrAttackPower power;
     power[ChrAttackPower::kAttack + 3] = 10.0f;
 
-    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, sounds);
+    const ChrHitEffectsPlayed first = ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, sounds);
+    EXPECT_EQ(first.effects, 2);
+    EXPECT_EQ(first.sounds, 1);
     ASSERT_EQ(resolver.requests.size(), 1u);
     // Newest first: the passing effect plays on by itself after the kept one.
     ASSERT_EQ(LiveEffects(&effects).size(), 2u);
@@ -100,10 +102,15 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     // While the effect system is not ready only the sounds play.
     GetSfxStandInControl().effectsReady = false;
     const size_t made = LiveEffects(&effects).size();
-    ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, sounds);
+    const ChrHitEffectsPlayed soundsOnly =
+        ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, sounds);
+    EXPECT_EQ(soundsOnly.effects, 0);
+    EXPECT_EQ(soundsOnly.sounds, 1);
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     EXPECT_EQ(LiveEffects(&effects).size(), made);
     EXPECT_EQ(library.LiveCues().size(), 6u);
+    // Without the sound manager no hit sound starts.
+    EXPECT_EQ(ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, nullptr).sounds, 0);
     GetSfxStandInControl().effectsReady = true;
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     ASSERT_EQ(LiveEffects(&effects).size(), made + 1);

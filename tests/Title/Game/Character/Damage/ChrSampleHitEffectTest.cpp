@@ -2,6 +2,8 @@
 // sample's material row, taken by a character in a running game whose hit effect tables are the
 // sample regulation's own, creates the sample hit effect at the hit and is counted as a hit
 // effect; a damage row that names no material row, or an effect no binder holds, creates none.
+// The sample's hit sound table gives such a hit one cue (a killing one its own), which the sample's
+// sound bank holds.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +18,8 @@
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
 #include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -40,7 +44,8 @@ protected:
         // The sample regulation's hit effect tables, as the folder holds them.
         for (const ZKTest::SampleParamTable& table : ZKTest::SampleParamTables()) {
             for (zk_int32 i : {DamageParamContainer::kDamageEffectMaterialParam,
-                               DamageParamContainer::kDamageEffectSfxParam})
+                               DamageParamContainer::kDamageEffectSfxParam,
+                               DamageParamContainer::kDamageEffectSeParam})
                 if (table.name == std::string(DamageParamContainer::GetTableName(i)) + ".param")
                     ASSERT_TRUE(damageTables.DeliverImage(i, table.image)) << table.name;
         }
@@ -123,4 +128,28 @@ TEST_F(SampleHitEffect, APlainDamageRowOrAnEffectNoBinderHoldsCreatesNone) {
     EXPECT_EQ(Receive(kNamedDamageId).guardResult, kGuardResultTaken);
     EXPECT_EQ(EffectsOf(ZKTest::kSampleHitEffectId), 0);
     EXPECT_EQ(hits->GetHitEffectCount(), 0);
+}
+
+TEST_F(SampleHitEffect, TheSampleRowSelectsOneHitCueOrTheKillingOneUnlessTheHitIsGuarded) {
+    // An unguarded hit of attack kind 0 on a character of the default materials (1, so that the
+    // second candidate equals the first and drops out).
+    ChrHitEffectRequest request;
+    request.effectRow = ZKTest::kSampleHitMaterialRowId;
+    request.material = 1;
+    request.secondMaterial = 1;
+    const ChrDamageEffectResolver resolver;
+    HitReactionSet set = resolver.Resolve(request);
+    ASSERT_EQ(set.sounds[0].valid, 1);
+    EXPECT_EQ(std::string(set.sounds[0].sound.GetName()), ZKTest::SampleHitSoundCue());
+    EXPECT_EQ(set.sounds[1].valid, 0);
+    // A killing hit takes the killing cue.
+    request.kill = 1;
+    set = resolver.Resolve(request);
+    ASSERT_EQ(set.sounds[0].valid, 1);
+    EXPECT_EQ(std::string(set.sounds[0].sound.GetName()), ZKTest::SampleHitSoundCue(true));
+    request.kill = 0;
+    // A guarded hit (sound kind 1) finds no row of its own in the sample: no hit cue.
+    request.guardFlag = 1;
+    set = resolver.Resolve(request);
+    EXPECT_EQ(set.sounds[0].valid, 0);
 }

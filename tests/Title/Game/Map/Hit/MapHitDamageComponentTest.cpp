@@ -16,6 +16,8 @@
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Source/Physics/Data/CustomMeshShape.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/Bullet/BulletTestSupport.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
@@ -421,8 +423,13 @@ TEST(MapHitDamageDefaults, WithoutAGameNoRowExistsAndTheMissingServicesAnswerNeu
     EXPECT_EQ(services.GetHitHeightLimit(), 0.0f);
     MapHitMaterialValues values;
     EXPECT_FALSE(services.GetMaterialHitValues(3, &values));
+    EXPECT_EQ(values.first, 1);
+    // A hit asks for its effects unless it is a secondary damage.
     HitDamageInfo hit;
+    EXPECT_TRUE(services.AsksForEffects(hit));
+    hit.primary = 0;
     EXPECT_FALSE(services.AsksForEffects(hit));
+    hit.primary = 1;
     zk_int32 material = -1;
     EXPECT_FALSE(services.ReadHitMaterial(hit, &material));
     EXPECT_FALSE(services.CastRay({0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f, 0.0f}).hit);
@@ -493,6 +500,36 @@ TEST(MapHitDamageDefaults, TheHitMaterialIsByteOneOfTheStruckMeshPiecesRecord) {
     floor.ReleaseBody();
     tree->removeReference();
     mesh->removeReference();
+}
+
+// The material hit values come from the character manager's material table.
+class MapHitMaterialValuesTest : public BulletTestSupport::BulletWorldTest {};
+
+TEST_F(MapHitMaterialValuesTest, AMaterialRowHoldingHitValuesGivesThemAndOthersGiveNone) {
+    using ZKTest::ChrParamRow;
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    ASSERT_TRUE(tables.Install(ChrParamSlot::MaterialParam,
+                               ZKTest::WriteChrParamTable({ChrParamRow(1, 16).I32(4, 7).I32(8, 12).U8(12, 1),
+                                                           ChrParamRow(2, 16), ChrParamRow(3, 12).I32(4, 7),
+                                                           ChrParamRow(4, 16).I32(8, 5)})));
+    SetMapHitDamageServices(nullptr);
+    MapHitDamageServices& services = GetMapHitDamageServices();
+    struct Case {
+        zk_int32 material;
+        bool found;
+        MapHitMaterialValues values;
+    };
+    // Row 2 holds no values, row 3 is too short for them, material 9 has no row; row 4's first
+    // value may be 0.
+    for (const Case& c : {Case{1, true, {7, 12, 1}}, Case{2, false, {}}, Case{3, false, {}}, Case{9, false, {}},
+                          Case{4, true, {0, 5, 0}}}) {
+        SCOPED_TRACE(c.material);
+        MapHitMaterialValues values;
+        EXPECT_EQ(services.GetMaterialHitValues(c.material, &values), c.found);
+        EXPECT_EQ(values.first, c.values.first);
+        EXPECT_EQ(values.second, c.values.second);
+        EXPECT_EQ(values.flag, c.values.flag);
+    }
 }
 
 // Through the attack-hit manager and the game's damage tables: the component's answer is what the

@@ -11,6 +11,7 @@
 
 #include "BulletTestSupport.h"
 #include "Title/Source/Physics/Body/PXPhantom.h"
+#include "Title/Source/Game/Map/Hit/MapHitDamageComponent.h"
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -261,6 +262,32 @@ TEST_F(BulletTest, APassingBulletFliesOnThroughWhatItsRowLetsItPass) {
     EXPECT_FALSE(BulletObject::IsCharacterPassMode2(second));
     EXPECT_FALSE(BulletObject::IsPassingObjectMode2(second));
     EXPECT_FALSE(BulletObject::IsClass1And5PassMode2(nullptr));
+}
+
+TEST_F(BulletTest, TheCollisionFilterDeclinesSpecialCollisionsByItsObjectByteAndOthersByBothClassBytes) {
+    Bullets({BulletRow(10).F32(72, -1.0f).U8(179, 1), BulletRow(11).F32(72, -1.0f).U8(177, 1).U8(178, 2),
+             BulletRow(12).F32(72, -1.0f).U8(177, 1), BulletRow(13).F32(72, -1.0f).U8(176, 1)});
+    struct Case {
+        zk_int32 row;
+        bool special;
+        bool ordinary;
+    };
+    // The collisions' damage component asks the default services, which ask the bullet.
+    SetMapHitDamageServices(nullptr);
+    MapHitDamageServices& services = GetMapHitDamageServices();
+    for (const Case& c : {Case{10, true, false}, Case{11, false, true}, Case{12, false, false},
+                          Case{13, false, false}}) {
+        SCOPED_TRACE(c.row);
+        BulletObject* bullet = Make(Info(c.row));
+        EXPECT_EQ(BulletObject::IgnoresSpecialHit(bullet), c.special);
+        EXPECT_EQ(BulletObject::IgnoresMapHit(bullet), c.ordinary);
+        const GameEntityHandle handle = GameEntityHandle::FromBullet(bullet);
+        ASSERT_EQ(handle.GetBullet(), bullet);
+        EXPECT_EQ(services.BulletIgnoresHit(handle, true), c.special);
+        EXPECT_EQ(services.BulletIgnoresHit(handle, false), c.ordinary);
+    }
+    EXPECT_FALSE(BulletObject::IgnoresSpecialHit(nullptr));
+    EXPECT_FALSE(BulletObject::IgnoresMapHit(nullptr));
 }
 
 TEST_F(BulletTest, ACharacterPassingBulletStillEndsAtTheFirstWall) {

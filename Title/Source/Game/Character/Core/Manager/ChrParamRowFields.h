@@ -412,8 +412,14 @@ inline constexpr ParamRowField<zk_int32> kValue{48};
 
 // A material row (MaterialParam).
 namespace MaterialParamRow {
-// Bit 0: a silent landing still sounds.
+// Bit 0: a silent landing still sounds; bit 1: bullets may leave hit effects on it.
 inline constexpr ParamRowField<zk_uint8> kFlags{0};
+// The material's hit values, which collision hit sounds and bullet map hits take: the sound kind,
+// the first material type and a flag. Rows too short to hold them have none, and so do rows whose
+// two values are 0.
+inline constexpr ParamRowField<zk_int32> kHitSoundKind{4};
+inline constexpr ParamRowField<zk_int32> kHitMaterial{8};
+inline constexpr ParamRowField<zk_uint8> kHitFlag{12};
 }  // namespace MaterialParamRow
 
 // A foot effect row (FootEffectSfxParam): one effect id per ground material 1 to 32.
