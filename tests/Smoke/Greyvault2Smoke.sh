@@ -182,6 +182,8 @@ done
 [ "$(report enemyDead)" = true ] || fail "the enemy survived the fight"
 [ "$(report generatorDeaths)" = 1 ] || fail "the generators counted $(report generatorDeaths) deaths"
 [ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
+# The player's running steps show the ground's foot effect (a resident effect) at each footstep.
+[ "$(report footEffects)" -ge 1 ] || fail "the player's steps showed $(report footEffects) foot effects"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 # The enemy's AI was ready while it stood, the one AI of the play.
