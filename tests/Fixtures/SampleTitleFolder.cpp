@@ -548,7 +548,11 @@ bool FillSfxBinder(const std::string& name, SfxBinderWriter& writer) {
     };
     for (const Contents& binder : kBinders) {
         if (name != binder.name) continue;
-        writer.AddEffect(binder.effect);
+        // The common binder's resident effect is the foot effect, which ends by itself.
+        if (binder.effect == kSampleFootEffectId)
+            writer.AddEffect(binder.effect, SampleFootEffectFile());
+        else
+            writer.AddEffect(binder.effect);
         if (name == "sfxcommon") AddSampleHitEffect(writer);
         if (binder.texture != nullptr) writer.AddTexture(binder.texture, 0xFF808080u);
         return true;

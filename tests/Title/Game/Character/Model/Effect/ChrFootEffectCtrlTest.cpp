@@ -434,7 +434,7 @@ TEST_F(FootEffectTest, InWaterTheStepStandsOnTheSurfaceAndDeepWaterAtTheCharacte
         EXPECT_TRUE(inWater);
         foot.EmitFootEffect(kLeftFoot, kParamId, false, true);
         ASSERT_EQ(Log().createdEffects.size(), 1u);
-        const Vector4& at = Log().createdEffects[0].matrix.row[3];
+        const Vector4 at = Log().createdEffects[0].matrix.row[3];
         EXPECT_EQ(Log().createdEffects[0].effectId, c.effect);
         EXPECT_FLOAT_EQ(at.x, c.x);
         EXPECT_FLOAT_EQ(at.y, c.surface);
