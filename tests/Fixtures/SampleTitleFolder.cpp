@@ -52,6 +52,7 @@
 #include "Fixtures/SampleWorldSound.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
+#include "Fixtures/SampleWorldFootEffect.h"
 #include "Fixtures/ShaderBinderWriter.h"
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/Binder4Writer.h"
@@ -260,7 +261,10 @@ Bytes PlayerRowTable(zk_int32 slot, zk_size_t rowSize) {
     const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
     ChrParamRow player(static_cast<zk_uint32>(CharacterManager::kResidentCharacterId), size);
     if (slot == static_cast<zk_int32>(ChrParamSlot::ChrMoveParam)) SetSampleMoveRow(player);
-    if (slot == static_cast<zk_int32>(ChrParamSlot::ChrCommonParam)) FillSamplePlayerCommonRow(player);
+    if (slot == static_cast<zk_int32>(ChrParamSlot::ChrCommonParam)) {
+        FillSamplePlayerCommonRow(player);
+        SetSampleFootEffectRow(player);
+    }
     if (slot == static_cast<zk_int32>(ChrParamSlot::ChrParam)) FillSamplePlayerParamRow(player);
     return WriteChrParamTable({ChrParamRow(0, size), player});
 }
@@ -544,7 +548,11 @@ bool FillSfxBinder(const std::string& name, SfxBinderWriter& writer) {
     };
     for (const Contents& binder : kBinders) {
         if (name != binder.name) continue;
-        writer.AddEffect(binder.effect);
+        // The common binder's resident effect is the foot effect, which ends by itself.
+        if (binder.effect == kSampleFootEffectId)
+            writer.AddEffect(binder.effect, SampleFootEffectFile());
+        else
+            writer.AddEffect(binder.effect);
         if (name == "sfxcommon") AddSampleHitEffect(writer);
         if (binder.texture != nullptr) writer.AddTexture(binder.texture, 0xFF808080u);
         return true;
@@ -736,6 +744,7 @@ std::vector<SampleParamTable> SampleParamTables() {
         SampleEnemyCharacterTable(slot, rowSize, &image);
         SampleAttackCharacterTable(slot, rowSize, &image);
         SampleHitEffectCharacterTable(slot, rowSize, &image);
+        SampleFootEffectCharacterTable(slot, rowSize, &image);
         add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/SampleWorldFootEffect.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActEventHandler.h"
 
@@ -63,15 +64,19 @@ Bytes SamplePlayerSoundTimeAct() {
     TimeActTrackPlan sound;
     sound.type = ChrMorphemeTimeActEventHandler::kSoundTrack;
     const float step = 1.0f / static_cast<float>(kSamplePlayerStepsPerLoop);
+    std::vector<float> stepTimes;
     for (uint32_t i = 0; i < kSamplePlayerStepsPerLoop; ++i) {
         TimeActEventDescription footstep;
         footstep.start = step * static_cast<float>(i) + step / 2.0f;
+        stepTimes.push_back(footstep.start);
         footstep.end = footstep.start + 1.0f / 30.0f;
         footstep.type = kMaterialSoundEvent;
         footstep.parameters = MaterialSoundArguments(kSamplePlayerFootstepSoundId);
         sound.events.push_back(footstep);
     }
-    return WriteTimeAct(MakeTimeActTracks(kSamplePlayerRunTimeActId, {{sound}}, 30));
+    // Each footstep also shows the ground's foot effect.
+    return WriteTimeAct(
+        MakeTimeActTracks(kSamplePlayerRunTimeActId, {{sound, SamplePlayerFootEffectTrack(stepTimes)}}, 30));
 }
 
 void AddSamplePlayerAttackCue(std::vector<TimeActTrackPlan>& tracks) {

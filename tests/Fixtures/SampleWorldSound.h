@@ -28,7 +28,7 @@ constexpr float kSamplePlayerAttackCueTime = 0.1f;
 // The running clip's TimeAct track: one duration event over the whole loop naming its entry.
 MorphemeTrackSpec SamplePlayerRunTimeActTrack();
 // The player's sound TimeAct file: the running entry, whose sound track has a material footstep
-// at each step.
+// at each step and whose FootEffect track shows the ground's foot effect there.
 Bytes SamplePlayerSoundTimeAct();
 // Adds the attack's swing to the tracks of an attack's TimeAct entry: a plain motion sound at
 // kSamplePlayerAttackCueTime in the entry's sound track, which is added when the entry has none.

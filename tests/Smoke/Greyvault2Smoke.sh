@@ -189,6 +189,8 @@ done
 # Each of the three hits (two punches, the enemy's one) started the hit cue the sample's hit sound
 # table names for it.
 [ "$(report hitSounds)" = 3 ] || fail "the fight's hits started $(report hitSounds) hit cues, 3 expected"
+# The player's running steps show the ground's foot effect (a resident effect) at each footstep.
+[ "$(report footEffects)" -ge 1 ] || fail "the player's steps showed $(report footEffects) foot effects"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 # The enemy's AI was ready while it stood, the one AI of the play.

@@ -2,6 +2,7 @@
 // its manager holds, the sampler states the Sfx system holds, its set-up state, ready byte and binders (requested, ended
 // loaded, ended failed), the effects loaded with them and the shader manager's bound programs and
 // declarations, the default appearance kinds registered and the free wind slots; read while the play's effect system stands.
+// Besides, at the frame limit, the ground effects the characters' footsteps made.
 #include "Title/Source/App/RunReportSamplers.h"
 #include <algorithm>
 #include <vector>
@@ -16,14 +17,18 @@
 #include "SfxFramework/Source/Shader/SfxFxShaderManager.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Wind/SfxWindControlList.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
 
 void SampleEffects(RunReport::Phase phase) {
-    (void)phase;
     GameWorld* game = GetGameWorld();
+    if (phase == RunReport::Phase::AfterLastFrame) {
+        if (const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
+            RunReport::SetInt("footEffects", characters->GetFootEffectCount());
+    }
     const RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (effects == nullptr) return;
     RunReport::SetBool("effectLibraryStarted", effects->IsEffectLibraryStarted());

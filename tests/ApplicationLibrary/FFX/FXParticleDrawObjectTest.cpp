@@ -69,13 +69,20 @@ struct FakeClusterAppearance final : FFX::FXClusterAppearance {
     }
     FXBounds Update(FXClusterDrawData* d, const zk_float32*, zk_int32) override {
         seenBounds = d->bounds;
+        seenRate = -1.0f;
+        seenHasRate = FFX::FXFindClusterEmitterRate(d, &seenRate);
         return kAppearanceBounds;
     }
     void Draw(void*, FXClusterDrawData*, const zk_float32*) override { calls.push_back("draw"); }
     void Relocate(FXClusterDrawData*, const Matrix34&) override { calls.push_back("appearance relocate"); }
     static FXBounds seenBounds;
+    // What the emitter's rate answered during the update.
+    static bool seenHasRate;
+    static zk_float32 seenRate;
 };
 FXBounds FakeClusterAppearance::seenBounds{};
+bool FakeClusterAppearance::seenHasRate = false;
+zk_float32 FakeClusterAppearance::seenRate = 0.0f;
 struct FakeParticleAppearance final : FFX::FXParticleAppearance {
     FakeParticleAppearance() : FXParticleAppearance(nullptr) {}
     FXBounds Update(FFX::FXParticleDrawData* d, const zk_float32* values) override {
@@ -391,6 +398,53 @@ TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKey
     EXPECT_EQ(FFX::FXGetValueInput(nullptr, 0), 0.0f);
     instance->root->keyValues = nullptr;
     instance->root->keyValueCount = 0;
+}
+
+TEST_F(FXDrawObjects, TheAppearanceReadsTheEmittersRateParameterOfTheUpdate) {
+    // An emitter block with two runtime records, keys 0 and 76 (the rate): constant curves 4 and
+    // 3.5, evaluated on every update.
+    struct alignas(16) RateBlock {
+        FFX::FXParamBlock header;
+        zk_uint32 keys[2];
+        FFX::FXParamRecord records[2];
+        zk_float32 data[2];
+    } block{};
+    block.header.type = 901;
+    block.header.size = static_cast<zk_int32>(sizeof(block));
+    block.header.runtimeCount = 2;
+    block.header.runtimeKeys = offsetof(RateBlock, keys);
+    block.header.runtimeRecords = offsetof(RateBlock, records);
+    block.keys[0] = 0;
+    block.keys[1] = FFX::kEmitterRateKey;
+    zk_float32* cursor = block.data;
+    ASSERT_TRUE(FFX::FXParameterUtility::WriteConstant(&block.records[0], &cursor, 4.0f));
+    ASSERT_TRUE(FFX::FXParameterUtility::WriteConstant(&block.records[1], &cursor, 3.5f));
+    ZKKR::TemporaryAllocator temporary;
+    temporary.FreeBack(temporary.AllocateAlignedBack(16, 16));
+    blocksBefore = heap->GetAllocatedBlockCount();
+    const FFX::FXClusterParamRecord params{-1.0f, 1.0f, 0.0f, 0};
+    struct Case {
+        zk_uint32 rateKey;
+        bool hasRate;
+        zk_float32 rate;
+    };
+    // Without key 76 the emitter has no rate, and the value is left as it was.
+    for (const Case& c : {Case{FFX::kEmitterRateKey, true, 3.5f}, Case{75, false, -1.0f}}) {
+        block.keys[1] = c.rateKey;
+        FXClusterDrawObject* cluster = FXClusterDrawObject::Create(instance, &params, 4, 0.0f, heap);
+        ASSERT_NE(cluster, nullptr);
+        ASSERT_TRUE(cluster->SetEmitter(&block));
+        ASSERT_TRUE(cluster->SetMovement(&movementBlock));
+        ASSERT_TRUE(cluster->SetAppearance(&appearanceBlock, nullptr));
+        cluster->Update(At(0.5f, 1));
+        EXPECT_EQ(FakeClusterAppearance::seenHasRate, c.hasRate) << c.rateKey;
+        EXPECT_EQ(FakeClusterAppearance::seenRate, c.rate) << c.rateKey;
+        zk_float32 after = -1.0f;
+        EXPECT_EQ(FFX::FXFindClusterEmitterRate(cluster->GetData(), &after), c.hasRate);
+        EXPECT_EQ(after, c.rate);
+        cluster->Release();
+    }
+    EXPECT_FALSE(FFX::FXFindClusterEmitterRate(nullptr, nullptr));
 }
 
 // The bases keep the block they were made from, answer no query or command of their own and

@@ -39,28 +39,6 @@ bool RaveloSfxSystem::IsReady() const {
     return SfxSystem::IsReady() && (answers == nullptr || answers->IsReady());
 }
 
-namespace SfxStandIn {
-SfxFootEffectAnswers*& FootEffectAnswers() {
-    static SfxFootEffectAnswers* answers = nullptr;
-    return answers;
-}
-}  // namespace SfxStandIn
-
-void SetSfxFootEffectAnswers(SfxFootEffectAnswers* answers) {
-    SfxStandIn::FootEffectAnswers() = answers;
-}
-
-zk_int32 ChrFootEffectWaterLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) {
-    const SfxFootEffectAnswers* answers = SfxStandIn::FootEffectAnswers();
-    return answers != nullptr ? answers->FindWaterEffect(waterId, movementKind, depthClass) : 0;
-}
-
-void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
-                         zk_int32 mode) {
-    if (SfxFootEffectAnswers* answers = SfxStandIn::FootEffectAnswers())
-        answers->RecordFootEffect(character, effectId, matrix, mode);
-}
-
 namespace SfxDeaths {
 void PlayKillerEffects(CharacterCtrl*, zk_int32, zk_int32) {}
 }  // namespace SfxDeaths

@@ -1,9 +1,9 @@
 // Stand-in for: effects — what the game reaches of the effect system
 // What the game still reaches of the effect system through stand-ins: the point and spot lights,
-// the switch byte, the readiness a test's answers can hold back, the foot effects, the killer
-// effects and the slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.
+// the switch byte, the readiness a test's answers can hold back, the killer effects and the
+// slot-effect bookkeeping of the characters. RaveloSfxSystem.h declares the system's part of it.
 //
-// Delete this file when the effect system's lights, foot and killer effects land. Main thread only.
+// Delete this file when the effect system's lights and killer effects land. Main thread only.
 
 #pragma once
 
@@ -79,23 +79,7 @@ public:
 // Not owned; null: the defaults.
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers);
 
-// ---- The foot effects a character's foot-effect control asks for, until the effect system lands:
-// the water effect table's effect of (water id, movement kind, depth class), 0 when the table has
-// none, and the ground effect the foot-effect routine creates at a matrix in a mode (none is made).
-// A test's answers take both while set.
 class CharacterCtrl;
-class SfxFootEffectAnswers {
-public:
-    virtual ~SfxFootEffectAnswers() = default;
-    virtual zk_int32 FindWaterEffect(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) const = 0;
-    virtual void RecordFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
-                                  zk_int32 mode) = 0;
-};
-// Not owned; null: the defaults.
-void SetSfxFootEffectAnswers(SfxFootEffectAnswers* answers);
-zk_int32 ChrFootEffectWaterLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass);
-void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
-                         zk_int32 mode);
 
 // ---- The effects of a dying character's killer, until the effect system lands; none is made.
 namespace SfxDeaths {

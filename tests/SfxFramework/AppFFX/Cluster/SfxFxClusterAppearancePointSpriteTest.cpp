@@ -197,6 +197,34 @@ TEST_F(PointSprite, EverySlotDrawsItsCellFirstThenItsAngleAndAFreedSlotDrawsBoth
     EXPECT_EQ(m.appearance->GetAngles()[4], Appearance::AngleOf(replay.Next()));
 }
 
+TEST_F(PointSprite, TheLivingParticlesDissolveAtTheEmittersRateAndNewbornOnesStartAtZero) {
+    Entries e(14, 3, 4, 6);
+    e.Own(13, FloatEntry(1.0f));
+    ZKTest::FXClusterTestRecord cluster(8);
+    Made m(e.Read(common), cluster.Get());
+    ASSERT_NE(m.appearance, nullptr);
+    ASSERT_NE(m.appearance->GetAccumulator(), nullptr);
+    // Four particles live, two born in this update, 0.5 s after the last one.
+    cluster->count = 4;
+    cluster->previousLocalTime = 1.0f;
+    cluster->localTime = 1.5f;
+    struct Case {
+        bool hasRate;
+        zk_float32 rate;
+        zk_float32 grown;
+    };
+    // Without a rate parameter nothing dissolves; a rate of 2 adds 0.5 x 2 per update.
+    zk_float32 expected = 0.0f;
+    for (const Case& c : {Case{false, 2.0f, 0.0f}, Case{true, 2.0f, 1.0f}, Case{true, 2.0f, 1.0f}}) {
+        cluster->hasEmitterRate = c.hasRate;
+        cluster->emitterRate = c.rate;
+        m.appearance->Update(cluster.Get(), nullptr, 2);
+        expected += c.grown;
+        for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(m.appearance->GetAccumulator()[i], expected) << i;
+        for (zk_int32 i = 4; i < 6; ++i) EXPECT_EQ(m.appearance->GetAccumulator()[i], 0.0f) << i;
+    }
+}
+
 TEST_F(PointSprite, CreatorNeedsTheTextureAndTheAccumulatorOnlyWithARateFactor) {
     ZKTest::FXClusterTestRecord cluster(4);
     Entries e(13, 3);

@@ -65,6 +65,9 @@ class InventoryManagerTest : public CatalogueTest {
 protected:
     void SetUp() override {
         CatalogueTest::SetUp();
+        // The countdown's bound is kept for the process: an earlier test's PlayerCommonParam row
+        // (a sample world's zero-filled one) must not clamp this test's values.
+        InventoryCountdown::ResetBoundForTesting();
         // Usage 9 may be discarded and dropped, usage 8 only discarded.
         ASSERT_TRUE(itemTables.Install(
             T::kItemUsageParam,

@@ -77,6 +77,21 @@ private:
     bool m_ready = true;
 };
 
+// The emitter's rate among its block's runtime values (the first of key kEmitterRateKey).
+void TakeEmitterRate(FXClusterDrawData* d, const void* block, const zk_float32* values) {
+    d->hasEmitterRate = false;
+    d->emitterRate = 0.0f;
+    const FXParamBlock* b = static_cast<const FXParamBlock*>(block);
+    if (b == nullptr || values == nullptr) return;
+    const zk_uint32* keys = b->RuntimeKeys();
+    for (zk_uint32 i = 0; i < b->runtimeCount; ++i) {
+        if (keys[i] != kEmitterRateKey) continue;
+        d->emitterRate = values[i];
+        d->hasEmitterRate = true;
+        return;
+    }
+}
+
 // A copy of the seed through one 32-bit xorshift step, as a float in [0, 1).
 zk_float32 SeedFraction(zk_uint32 seed) {
     zk_uint32 x = seed;
@@ -347,6 +362,7 @@ void FXClusterDrawObject::Update(const FXDrawUpdateRecord& record) {
     ScopedValues movementValues(m_movementBlock, d.instance);
     ScopedValues appearanceValues(m_appearanceBlock, d.instance);
     if (!emitterValues.Ready() || !movementValues.Ready() || !appearanceValues.Ready()) return;
+    TakeEmitterRate(&d, m_emitterBlock, emitterValues.Get());
     m_movement->Prepare(&d, movementValues.Get());
 
     const zk_int32 free = d.capacity - d.count;
@@ -414,6 +430,12 @@ FXParticleDrawObject* CreateParticleDrawObject(FXEffectInstance* instance, const
 FXClusterDrawObject* CreateClusterDrawObject(FXEffectInstance* instance, const FXClusterParamRecord* params,
                                              zk_int32 capacity, zk_float32 startTick, ZKKR::ZKAllocator* allocator) {
     return FXClusterDrawObject::Create(instance, params, capacity, startTick, allocator);
+}
+
+bool FXFindClusterEmitterRate(const FXClusterDrawData* data, zk_float32* value) {
+    if (data == nullptr || !data->hasEmitterRate) return false;
+    if (value != nullptr) *value = data->emitterRate;
+    return true;
 }
 
 }  // namespace FFX

@@ -69,7 +69,14 @@ struct alignas(16) FXClusterDrawData {
     zk_float32 scale[3];
     zk_float32* arrays[kArrayCount];
     zk_uint32* seeds;
+    // The emitter's rate this update: its block's runtime value of key kEmitterRateKey, evaluated
+    // at the instance's value of that key; hasEmitterRate is false while the block has none.
+    zk_float32 emitterRate;
+    bool hasEmitterRate;
 };
+
+// The runtime key of an emitter's rate parameter.
+inline constexpr zk_uint32 kEmitterRateKey = 76;
 
 class FXParticleDrawObject {
 public:
@@ -135,6 +142,10 @@ private:
 // manager its effect root names (unset entries and ids past the table find nothing), else the
 // value word of the root's first key/value pair with that key read as a float, else 0.
 zk_float32 FXGetValueInput(const FXEffectInstance* instance, zk_int32 id);
+
+// The cluster's emitter rate of its last update into value; false, value untouched, when its
+// emitter's block has no rate parameter (or for a null cluster).
+bool FXFindClusterEmitterRate(const FXClusterDrawData* data, zk_float32* value);
 
 // The framework's creation calls.
 FXParticleDrawObject* CreateParticleDrawObject(FXEffectInstance* instance, const void* params, zk_float32 startTick,

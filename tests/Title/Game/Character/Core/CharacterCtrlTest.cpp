@@ -7,6 +7,11 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/ChrFootEffectCtrl.h"
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 
 #include <algorithm>
@@ -245,6 +250,38 @@ TEST_F(CharacterTest, TypesWithoutBodyEffectsGetNoFootEffectsAndNoFullBodyEffect
         Destroy(character);
         built.pop_back();
     }
+}
+
+TEST_F(CharacterTest, ACharacterDeletedWithLiveHitAndFootEffectsReleasesThemAndTheyPlayOut) {
+    // The foot-effect row the common row names (its word at 0x348 is 0) shows effect 7003 on material 1.
+    ASSERT_TRUE(SetTable(ChrParamSlot::FootEffectSfxParam, {ChrParamRow(0, 128).I32(0, 7003)}));
+    RaveloSfxSystem* sfx = game->GetSfxSystem();
+    ASSERT_NE(sfx, nullptr);
+    CharacterCtrl* character = Build(Info(1));
+    ChrFootEffectCtrl* foot = character->GetFootEffectCtrl();
+    ChrDamageActionCtrl* damage =
+        character->GetActionCtrl() != nullptr ? character->GetActionCtrl()->GetDamageActionCtrl() : nullptr;
+    ASSERT_NE(foot, nullptr);
+    ASSERT_NE(damage, nullptr);
+    character->GetAttributeRecord()->groundMaterialWords[0] = 1;
+    foot->EmitFootEffect(0xFF, 0, true, false);
+    ASSERT_NE(SfxEffectTestSupport::LastLiveEffectOf(sfx, 7003), nullptr);
+    EXPECT_EQ(characters->GetFootEffectCount(), 1);
+    // A hit effect the character keeps (it follows the character while it emits).
+    FX4CG::FXCGSfxCtrl kept;
+    ASSERT_TRUE(sfx->CreateSfxAtMatrix(&kept, 7004, Matrix44::Identity(), 2, 4, false));
+    damage->GetHitEffects()->Add(static_cast<FX4CG::FXCGSfxCtrl&&>(kept), {0.0f, 1.0f, 0.0f, 1.0f});
+    ASSERT_EQ(damage->GetHitEffects()->GetCount(), 1);
+    FFX::FXEffectInstance* hit = SfxEffectTestSupport::LastLiveEffectOf(sfx, 7004);
+    ASSERT_NE(hit, nullptr);
+    Destroy(character);
+    built.pop_back();
+    // Both play on by themselves; nothing of the character is left linked to them, so they end
+    // and are freed without touching it (the sanitizer build sees any such write).
+    EXPECT_EQ(SfxEffectTestSupport::LiveEffectsOf(sfx, 7003), 1);
+    EXPECT_EQ(SfxEffectTestSupport::LiveEffectsOf(sfx, 7004), 1);
+    SfxEffectTestSupport::DeleteEveryEffect(sfx);
+    EXPECT_EQ(SfxEffectTestSupport::LiveEffectsOf(sfx, 7003), 0);
 }
 
 TEST_F(CharacterTest, TargetsFollowTheRoleTheModeAndTheModelsLockPoints) {

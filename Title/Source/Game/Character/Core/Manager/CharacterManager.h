@@ -189,6 +189,10 @@ public:
     zk_uint8 GetPlayerCount() const { return m_playerCount; }
     bool IsInUpdate() const { return m_inUpdate; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+    // The ground effects its characters' footsteps made, counted by their foot-effect controls
+    // for the manager's life.
+    zk_int32 GetFootEffectCount() const { return m_footEffectCount; }
+    void CountFootEffect() { ++m_footEffectCount; }
 
     // ---- Settings and shared values
     zk_uint32 GetReservedWord() const { return m_reservedWord; }
@@ -416,6 +420,7 @@ private:
     CharacterCtrlBase* m_players[kPlayerSlotCount] = {};
     zk_uint8 m_registeredCount = 0;
     zk_uint8 m_playerCount = 0;
+    zk_int32 m_footEffectCount = 0;
     bool m_inUpdate = false;
     // Five settings without a reader in the manager itself.
     zk_uint8 m_settings[kSettingCount] = {3, 3, 4, 3, 3};

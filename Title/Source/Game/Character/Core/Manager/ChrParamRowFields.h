@@ -428,6 +428,15 @@ inline constexpr ParamRowField<zk_int32> kEffectByMaterial{0};
 inline constexpr zk_int32 kMaterialCount = 32;
 }  // namespace FootEffectSfxParamRow
 
+// A foot effect row in water (FootEffectWaterSfxParam): the effect id of each movement kind 0 to
+// 5 (still, walking, moving, dashing, unused, dodging), three depth classes each (shallow, middle,
+// deep) in that order.
+namespace FootEffectWaterSfxParamRow {
+inline constexpr ParamRowField<zk_int32> kEffectByKindAndDepth{0};
+inline constexpr zk_int32 kMovementKinds = 6;
+inline constexpr zk_int32 kDepthClasses = 3;
+}  // namespace FootEffectWaterSfxParamRow
+
 // A hit-back matrix row (HitBackMatrixParam): the hit-back level for each kind 0 to 5.
 namespace HitBackMatrixParamRow {
 inline constexpr ParamRowField<zk_int32> kLevelByKind{0};

@@ -152,6 +152,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // first byte.
         case ChrParamSlot::FootEffectSfxParam:
             return 128;
+        // The foot effects in water: one effect id per movement kind 0 to 5 and depth class 0 to 2.
+        case ChrParamSlot::FootEffectWaterSfxParam:
+            return 72;
         case ChrParamSlot::MaterialParam:
             return 1;
         // The player's equipment synchronisation: the weapon's reach words to 64, the armour's

@@ -15,7 +15,10 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -98,6 +101,26 @@ void CreateSfx(zk_int32 effectId, const Matrix44& matrix, zk_float32 scale) {
     made.SetScale(scale);
 }
 
+// The material's ground effect at the foot: an effect of the game's effect system that no one
+// owns (it plays out by itself, so it outlives the character), counted by the character manager.
+void CreateGroundEffect(zk_int32 effectId, const Matrix44& matrix) {
+    if (!SpawnSfxAtMatrix(nullptr, effectId, matrix, kGroundEffectMode)) return;
+    GameWorld* game = GetGameWorld();
+    if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
+        characters->CountFootEffect();
+}
+
+// A character whose foot-effect row the loaded table lacks shows no ground effect at its steps;
+// one line says so when its control is set up.
+void ReportMissingRow(zk_int32 paramId) {
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr || !characters->GetParamTable(ChrParamSlot::FootEffectSfxParam).IsLoaded()) return;
+    if (characters->GetFootEffectSfxParam(paramId) != nullptr) return;
+    ZKKR::Trace("Foot effects: no foot-effect row %d; the character's steps show no ground effect\n",
+                static_cast<int>(paramId));
+}
+
 // The footstep sound of the material at the position.
 void PlayFootstepSound(const ChrAttributeRecord& attributes, zk_int32 material, bool running,
                        const Vector4& position) {
@@ -142,6 +165,7 @@ bool ChrFootEffectCtrl::Initialize(CharacterCtrl* character) {
         if (entry.dummyPolyId != 0 && GetDummyMatrix(entry.dummyPolyId, &dummy))
             entry.referenceHeight = dummy.row[3].y - height;
     }
+    ReportMissingRow(RowI32(common, kCommonParamId));
     return true;
 }
 
@@ -285,8 +309,8 @@ void ChrFootEffectCtrl::EmitFootEffect(zk_int32 dummyPolyId, zk_int32 paramId, b
             const void* common = m_character->GetCommonRow();
             const zk_int32 offset =
                 common != nullptr ? static_cast<const zk_uint8*>(common)[kCommonWaterOffset] : 0;
-            effectId = ChrFootEffectWaterLookup(attributes->waterEffectBaseId + offset, GetMovementKind(),
-                                                depthClass);
+            effectId = ChrFootEffectWaterTableLookup(attributes->waterEffectBaseId + offset, GetMovementKind(),
+                                                     depthClass);
         } else if (forced) {
             effectId = 0;
         }
@@ -314,8 +338,7 @@ void ChrFootEffectCtrl::EmitFootEffect(zk_int32 dummyPolyId, zk_int32 paramId, b
     }
 
     // 5.-6. The effects.
-    if (effectId > 0 && !quiet && !silent)
-        ChrCreateFootEffect(m_character, effectId, transform, kGroundEffectMode);
+    if (effectId > 0 && !quiet && !silent) CreateGroundEffect(effectId, transform);
     if (!silent) {
         if (material == kMaterialSecondA) CreateSfx(kEffectSecondA, transform, 1.0f);
         if (material == kMaterialSecondB) CreateSfx(kEffectSecondB, transform, 1.0f);
@@ -381,4 +404,15 @@ zk_int32 ChrFootEffectTableLookup(zk_int32 paramId, zk_int32 material) {
     // The table keeps only rows of all 32 ids (its required row size).
     return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) +
                                                           static_cast<zk_uint32>(material - 1) * 4));
+}
+
+zk_int32 ChrFootEffectWaterTableLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) {
+    using namespace FootEffectWaterSfxParamRow;
+    if (movementKind < 0 || movementKind >= kMovementKinds || depthClass < 0 || depthClass >= kDepthClasses)
+        return 0;
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* row = characters != nullptr ? characters->GetFootEffectWaterSfxParam(waterId) : nullptr;
+    if (row == nullptr) return 0;
+    return ReadRow(row, kEffectByKindAndDepth.At(static_cast<zk_uint32>(movementKind * kDepthClasses + depthClass)));
 }

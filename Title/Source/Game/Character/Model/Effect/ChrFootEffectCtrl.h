@@ -105,3 +105,6 @@ private:
 // id per material 1 to 32 (the layout the landing effect also reads); 0 for another material or
 // a missing row.
 zk_int32 ChrFootEffectTableLookup(zk_int32 paramId, zk_int32 material);
+// The water effect of the movement kind (0 to 5) and depth class (0 to 2) in the water foot-effect
+// row of the id; 0 for a kind or class outside those or a missing row.
+zk_int32 ChrFootEffectWaterTableLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass);

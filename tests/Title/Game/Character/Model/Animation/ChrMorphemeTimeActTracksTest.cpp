@@ -15,7 +15,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
-#include "Title/Game/Character/Model/Effect/ChrFootEffectStandInLog.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
@@ -697,7 +697,12 @@ TEST_F(TimeActWorldTrackTest, ForcedFootstepsTakeTheCommonRowsRowOrTheirOwnInWat
     ASSERT_TRUE(tables.Install(ChrParamSlot::FootEffectSfxParam,
                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(42, 128).I32(2 * 4, 7003),
                                                            ZKTest::ChrParamRow(43, 128).I32(2 * 4, 8003)})));
-    ResetChrFootEffectStandInLog();
+    // The effect system set up as the play's load does, so the steps' effects are made.
+    RaveloSfxSystem* sfx = game->GetSfxSystem();
+    ASSERT_NE(sfx, nullptr);
+    sfx->BeginLoad();
+    sfx->Tick();
+    GetSfxStandInControl().createdSfx.clear();
     SoundPlaybackTestSupport::HeardSounds heard;
     ASSERT_TRUE(heard.IsHeld());
     character->attributes.groundMaterialWords[0] = 3;
@@ -706,7 +711,7 @@ TEST_F(TimeActWorldTrackTest, ForcedFootstepsTakeTheCommonRowsRowOrTheirOwnInWat
     MorphemeTimeActTrack* track = Make(2200);
     auto effects = [] {
         std::vector<zk_int32> ids;
-        for (const auto& e : GetChrFootEffectStandInLog().createdEffects) ids.push_back(e.effectId);
+        for (const MadeSfx& e : GetSfxStandInControl().createdSfx.List()) ids.push_back(e.effectId);
         return ids;
     };
     Send(track, {2401, Block().U8(0, 3).bytes, true, false, true});
@@ -720,7 +725,6 @@ TEST_F(TimeActWorldTrackTest, ForcedFootstepsTakeTheCommonRowsRowOrTheirOwnInWat
     Send(track, {2402, Block().U8(0, 4).U8(1, 43).bytes, true, false, true});
     EXPECT_EQ(effects(), (std::vector<zk_int32>{7003, 8003}));
     handler->DestroyTrack(track);
-    ResetChrFootEffectStandInLog();
 }
 
 }  // namespace ChrMorphemeTimeActTracksTests

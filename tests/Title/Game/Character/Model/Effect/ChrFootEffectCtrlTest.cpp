@@ -23,7 +23,6 @@
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Game/Character/Model/Effect/ChrFootEffectStandInLog.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
@@ -98,7 +97,6 @@ class FootEffectTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        ResetChrFootEffectStandInLog();
         Install(
             ChrParamSlot::FootEffectSfxParam,
             ChrParamRow(kParamId, 128).I32(2 * 4, 7003).I32(5 * 4, 7006).I32(24 * 4, 7025).I32(28 * 4, 7029));
@@ -117,7 +115,6 @@ protected:
         ground.reset();
         chr.reset();
         tables.reset();
-        ResetChrFootEffectStandInLog();
         HandleWorldTest::TearDown();
     }
     void Install(ChrParamSlot slot, const ChrParamRow& row) {
@@ -154,7 +151,17 @@ protected:
         Frame(0.3f);
         Frame(0.02f);
     }
-    const ChrFootEffectStandInLog& Log() const { return GetChrFootEffectStandInLog(); }
+    // The ground effects made since the last ResetLogs (the secondary and puddle effects, ids
+    // 900000 and up, are not theirs).
+    struct GroundEffects {
+        std::vector<MadeSfx> createdEffects;
+    };
+    static GroundEffects Log() {
+        GroundEffects ground;
+        for (const MadeSfx& made : GetSfxStandInControl().createdSfx.List())
+            if (made.effectId < 900000) ground.createdEffects.push_back(made);
+        return ground;
+    }
     // The footstep sounds the running sound library heard since the last ResetLogs.
     std::vector<std::string> Steps() const {
         std::vector<std::string> names;
@@ -162,12 +169,14 @@ protected:
         return names;
     }
     void ResetLogs() {
-        ResetChrFootEffectStandInLog();
+        GetSfxStandInControl().createdSfx.clear();
         heard->Clear();
     }
+    // The secondary and puddle effects made since the last clear.
     std::vector<zk_int32> SfxIds() const {
         std::vector<zk_int32> ids;
-        for (const auto& created : GetSfxStandInControl().createdSfx.List()) ids.push_back(created.effectId);
+        for (const auto& created : GetSfxStandInControl().createdSfx.List())
+            if (created.effectId >= 900000) ids.push_back(created.effectId);
         return ids;
     }
     void SetSlot(zk_int32 slot, zk_uint8 state) { chr->motionState.nodeStates[slot] = state; }
@@ -209,7 +218,8 @@ TEST_F(FootEffectTest, ALiftThenAFallOntoTheGroundEmitsExactlyOnceUntilTheNextLi
     EXPECT_EQ(foot.GetEntry(0).grounded, 1);
     ASSERT_EQ(Log().createdEffects.size(), 1u);
     EXPECT_EQ(Log().createdEffects[0].effectId, 7003);
-    EXPECT_EQ(Log().createdEffects[0].mode, 2);
+    EXPECT_EQ(Log().createdEffects[0].category, 2u);
+    EXPECT_EQ(characters->GetFootEffectCount(), 1);
     // Ahead of the foot by the forward offset along its forward axis.
     EXPECT_FLOAT_EQ(Log().createdEffects[0].matrix.row[3].x, -0.2f);
     EXPECT_FLOAT_EQ(Log().createdEffects[0].matrix.row[3].z, kForwardOffset);
@@ -389,10 +399,10 @@ TEST_F(FootEffectTest, SilentStepsKeepTheGroundEffectAndSoundUnlessTheMaterialSo
     EXPECT_EQ(Log().createdEffects.size(), 1u);
     EXPECT_EQ(Steps().size(), 1u);
     chr->status.noFootstepByte = 1;
-    GetSfxStandInControl().createdSfx.clear();
+    ResetLogs();
     foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
-    EXPECT_EQ(Log().createdEffects.size(), 1u);
-    EXPECT_EQ(Steps().size(), 1u);
+    EXPECT_TRUE(Log().createdEffects.empty());
+    EXPECT_TRUE(Steps().empty());
     EXPECT_TRUE(SfxIds().empty());
 }
 
@@ -403,7 +413,8 @@ TEST_F(FootEffectTest, InWaterTheStepStandsOnTheSurfaceAndDeepWaterAtTheCharacte
     chr->model.Place(kLeftFoot, {2.8f, 0.02f, 4.0f, 1.0f});
     chr->attributes.groundMaterialWords[1] = 6;
     chr->attributes.waterEffectBaseId = 40;
-    GetChrFootEffectStandInLog().waterEffects = {{42, 0, 1, 8101}, {42, 0, 2, 8102}};
+    // Water row 42: still (kind 0) at depth classes 1 and 2.
+    Install(ChrParamSlot::FootEffectWaterSfxParam, ChrParamRow(42, 72).I32(1 * 4, 8101).I32(2 * 4, 8102));
     struct Case {
         zk_float32 surface;
         zk_int32 depthClass;
@@ -417,14 +428,13 @@ TEST_F(FootEffectTest, InWaterTheStepStandsOnTheSurfaceAndDeepWaterAtTheCharacte
     for (const Case& c : cases) {
         SCOPED_TRACE(c.surface);
         ResetLogs();
-        GetChrFootEffectStandInLog().waterEffects = {{42, 0, 1, 8101}, {42, 0, 2, 8102}};
         chr->status.waterSurfacePoint = {0.0f, c.surface, 0.0f, 1.0f};
         bool inWater = false;
         EXPECT_EQ(foot.GetWaterDepthClass(&inWater), c.depthClass);
         EXPECT_TRUE(inWater);
         foot.EmitFootEffect(kLeftFoot, kParamId, false, true);
         ASSERT_EQ(Log().createdEffects.size(), 1u);
-        const Vector4& at = Log().createdEffects[0].matrix.row[3];
+        const Vector4 at = Log().createdEffects[0].matrix.row[3];
         EXPECT_EQ(Log().createdEffects[0].effectId, c.effect);
         EXPECT_FLOAT_EQ(at.x, c.x);
         EXPECT_FLOAT_EQ(at.y, c.surface);
