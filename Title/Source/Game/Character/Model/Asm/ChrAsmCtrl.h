@@ -178,6 +178,16 @@ public:
     void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
     void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
 
+    // ---- The hands' hold states (on or off; off at first) and the grip mode that the character's
+    // event tracks switch. Each controller keeps its own, a copy too. Hands other than 0 and 1 read
+    // off and take nothing.
+    bool GetHoldState(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_holdStates[hand]; }
+    void SetHoldState(zk_int32 hand, bool on) {
+        if (hand >= 0 && hand <= 1) m_holdStates[hand] = on;
+    }
+    zk_int32 GetGripMode() const { return m_gripMode; }
+    void SetGripMode(zk_int32 mode) { m_gripMode = mode; }
+
     // ---- Sharing: a sharer (a copy) answers with another controller's body scale, set, state,
     // model and effect slots, and destroys none of them. Should the source go first, be
     // finalised or be initialised again, each sharer takes a copy of what the source wore then
@@ -348,4 +358,6 @@ private:
 
     ChrAsmCtrl* m_shareSource = nullptr;
     std::vector<ChrAsmCtrl*> m_sharers;
+    bool m_holdStates[2] = {false, false};
+    zk_int32 m_gripMode = 0;
 };

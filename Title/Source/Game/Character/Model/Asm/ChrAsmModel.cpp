@@ -1063,3 +1063,16 @@ void ChrAsmModel::BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 t
     ++hand.blends;
     hand.lastBlend = ++blendCount;
 }
+
+bool ChrAsmModel::IsDummyPolyPartHidden(zk_int32 dummyPoly) const {
+    if (IsHidden()) return true;
+    if (dummyPoly < 0) return false;
+    for (zk_int32 hand : {1, 0}) {
+        const ChrAsmModelBase* part = GetHandPartModel(hand == 1 ? -1 : -2);
+        if (part == nullptr) continue;
+        DummyPolyMatrixQuery query;
+        if (part->QueryDummyPoly(dummyPoly, query) && !query.IsEmpty())
+            return !(IsHandShown(hand) && IsHandShownAlt(hand));
+    }
+    return false;
+}

@@ -306,6 +306,10 @@ public:
     void SetHandShownAlt(zk_int32 hand, bool value) { SetShownFlag(hand, 1, value); }
     bool IsHandShown(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_handShown[hand][0]; }
     bool IsHandShownAlt(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_handShown[hand][1]; }
+    // Whether the part that carries the dummy polygon is hidden: every part while the model is
+    // hidden; a hand's weapon part (the right hand's asked first) while either shown flag of that
+    // hand is clear; a dummy polygon no weapon part has belongs to the body, which shows.
+    bool IsDummyPolyPartHidden(zk_int32 dummyPoly) const;
     void SetHandHiddenGroups(zk_int32 hand, zk_uint64 groups) {
         if (hand >= 0 && hand <= 1) m_handHidden[hand] = groups;
     }
