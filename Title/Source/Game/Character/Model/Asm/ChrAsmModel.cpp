@@ -1054,14 +1054,18 @@ void ChrAsmModel::SetShownFlag(zk_int32 hand, zk_int32 which, bool value) {
     ApplyPartMask(kLeftHandSlot + hand);
 }
 
-void ChrAsmModel::BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
-    if (side < 0 || side > 1 || !hands[side].hasWeaponModel) return;
-    HandAppearance& hand = hands[side];
-    hand.fromId = fromId;
-    hand.toId = toId;
-    hand.weight = weight;
-    ++hand.blends;
-    hand.lastBlend = ++blendCount;
+void ChrAsmModel::SetHandEffect(zk_int32 hand, zk_int32 type, zk_int32 secondType, zk_float32 intensity) {
+    if (hand < 0 || hand > 1) return;
+    ChrAsmModelBase* part = GetPart(hand == 0 ? kLeftHandSlot : kRightHandSlot);
+    if (part == nullptr) return;
+    m_handEffects[hand] = HandEffect{type, secondType, intensity};
+    part->SetEffectType(type);
+    part->SetEffectType2(secondType, intensity);
+}
+
+zk_int32 ChrAsmModel::GetHandEffectValue(zk_int32 hand) const {
+    if (hand < 0 || hand > 1 || GetPart(hand == 0 ? kLeftHandSlot : kRightHandSlot) == nullptr) return 0;
+    return m_handEffects[hand].secondType;
 }
 
 bool ChrAsmModel::IsDummyPolyPartHidden(zk_int32 dummyPoly) const {
