@@ -65,6 +65,8 @@ class InventoryManagerTest : public CatalogueTest {
 protected:
     void SetUp() override {
         CatalogueTest::SetUp();
+        // The countdown's bound is found once per process: an earlier test's tables must not set it.
+        InventoryCountdown::ResetBoundForTesting();
         // Usage 9 may be discarded and dropped, usage 8 only discarded.
         ASSERT_TRUE(itemTables.Install(
             T::kItemUsageParam,
