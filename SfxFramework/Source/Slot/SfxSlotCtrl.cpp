@@ -379,6 +379,21 @@ void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 id) { ApplyById(id, Form::Delete,
 void SfxSlotCtrl::ForceDeleteSfxByHandleId(zk_int32 id) { ApplyById(id, Form::ForceDelete, 0.0f); }
 void SfxSlotCtrl::UnbindSfxByHandleId(zk_int32 id) { ApplyById(id, Form::Unbind, 0.0f); }
 
+void SfxSlotCtrl::ShowSfxByHandleId(zk_int32 id, bool shown) {
+    if (id == -1) return;
+    const zk_uint32 colour = shown ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    for (AttachedNode* node = m_attached; node != nullptr; node = node->next) {
+        if (node->handleId != id) continue;
+        if (!node->handle.IsEmpty()) node->handle.SetColourMultiplier(colour);
+        return;
+    }
+    for (WorldNode* node = m_world; node != nullptr; node = node->next) {
+        if (node->handleId != id) continue;
+        if (!node->handle.IsEmpty()) node->handle.SetColourMultiplier(colour);
+        return;
+    }
+}
+
 zk_int32 SfxSlotCtrl::GetHandleId(zk_int32 slot) const {
     slot = SfxSlotCtrlDetail::Slot16(slot);
     if (slot == kNoSlot) return -1;

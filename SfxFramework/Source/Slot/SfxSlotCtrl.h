@@ -125,6 +125,8 @@ public:
     void DeleteSfxByHandleId(zk_int32 id);
     void ForceDeleteSfxByHandleId(zk_int32 id);
     void UnbindSfxByHandleId(zk_int32 id);
+    // Shows or hides the effect (its colour multiplier's alpha 1 or 0); the effect runs on.
+    void ShowSfxByHandleId(zk_int32 id, bool shown);
 
     // While inactive, ends and deletes are immediate; every effect's status flag 0 follows.
     void SetActive(bool active);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrEffectLink.h"
 
 namespace ZKTest {
 

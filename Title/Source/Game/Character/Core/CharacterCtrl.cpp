@@ -42,12 +42,14 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
 #include "Title/Source/Game/Sound/EffectRequestList.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -153,8 +155,16 @@ CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntr
     m_name.assign(ChrInitInfo::GetPlaceholderName());
 }
 
+void CharacterCtrl::EquipEffectLink::SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) {
+    ChrSpEffectCtrl* component = m_character->GetSpEffectCtrl();
+    SpEffectCtrl* effects = component != nullptr ? component->GetEngine() : nullptr;
+    if (effects != nullptr) effects->ApplyEquipment(slot, itemId > 0 ? itemId : 0);
+}
+
 CharacterCtrl::~CharacterCtrl() {
     if (IsPreDestroyed()) Finalize();
+    // An assembly that outlives its character (as a creation record's may) keeps no link to it.
+    if (m_equipData != nullptr && m_equipData->GetEffectLink() == &m_effectLink) m_equipData->SetEffectLink(nullptr);
     if (m_resourceEntry && m_resourceEntry->usageCount > 0) --m_resourceEntry->usageCount;
     if (m_statusAbnormalities) {
         m_statusAbnormalities->Unref();
@@ -372,8 +382,14 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
                                            : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(
                                                  heap, "CharacterLockTargetCtrl", heap);
     if (info.appearance) m_appearance = info.appearance;
-    // An equipped character's state is its assembly's.
-    if (m_appearance && m_appearance->HasComponents()) m_equipData = &m_appearance->GetEquipData();
+    // An equipped character's state is its assembly's; the equipment effects of its items follow
+    // them, unless the assembly shows another character's equipment (a copy changes none of its
+    // source's effects).
+    if (m_appearance && m_appearance->HasComponents()) {
+        m_equipData = &m_appearance->GetEquipData();
+        if (!m_appearance->IsShared() && m_equipData->GetEffectLink() == nullptr)
+            m_equipData->SetEffectLink(&m_effectLink);
+    }
     return true;
 }
 
@@ -749,8 +765,10 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_gameParamCalculator) m_gameParamCalculator->Finalize();
     if (m_lockTargetCtrl) m_lockTargetCtrl->Finalize();
     // The equipped state was the appearance's, which finalising destroys.
-    if (m_appearance && m_appearance->HasComponents() && m_equipData == &m_appearance->GetEquipData())
+    if (m_appearance && m_appearance->HasComponents() && m_equipData == &m_appearance->GetEquipData()) {
+        if (m_equipData->GetEffectLink() == &m_effectLink) m_equipData->SetEffectLink(nullptr);
         m_equipData = nullptr;
+    }
     if (m_appearance) m_appearance->Finalize();
     if (m_stepRecord) m_stepRecord->Finalize();
     if (m_furtherRecord) m_furtherRecord->Finalize();

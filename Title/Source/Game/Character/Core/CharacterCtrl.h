@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/ChrEffectLink.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSmallRecords.h"
@@ -474,6 +475,8 @@ public:
     ChrStatusAbnormalities* GetStatusAbnormalities() const { return m_statusAbnormalities; }
     ChrSpEffectSlotWatcher* GetSpEffectSlotWatcher() const { return m_spEffectSlotWatcher; }
     SpEffectOwner* GetSpEffectOwner() { return &m_spEffectOwner; }
+    // The link its own equipped state reaches its special effects through.
+    ChrEffectLink* GetEffectLink() { return &m_effectLink; }
     // The status build-up, bound to the character from its construction; stepped with the
     // effects, after the status abnormalities.
     ChrBuildUpCtrl* GetBuildUpCtrl() { return &m_buildUpCtrl; }
@@ -618,6 +621,20 @@ protected:
     ChrCollideReactionCtrl* m_collideReaction = nullptr;
     ChrNaviGraphLocationComponent* m_naviLocation = nullptr;
     SpEffectOwner m_spEffectOwner;
+    // The link through which its own equipped state's items apply their equipment effects to its
+    // special-effect control (the same item twice applies it once; another item, or item 0, ends
+    // the first item's effects). The weapon effect groups keep nothing of their own, and no
+    // bare-hand replacement, owner value, weapon bonus or guard addition has a source in the
+    // character's records yet: those answer as the base does.
+    class EquipEffectLink final : public ChrEffectLink {
+    public:
+        explicit EquipEffectLink(CharacterCtrl* character) : m_character(character) {}
+        void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) override;
+
+    private:
+        CharacterCtrl* m_character;
+    };
+    EquipEffectLink m_effectLink{this};
     ChrBuildUpCtrl m_buildUpCtrl;
     // Counted.
     ChrStatusAbnormalities* m_statusAbnormalities = nullptr;

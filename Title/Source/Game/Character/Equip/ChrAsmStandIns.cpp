@@ -7,23 +7,18 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
-bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl*, zk_int32) {
-    return false;
+bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly) {
+    const ChrAsmModel* model = ChrEquipAssembly::ModelOf(character);
+    return model != nullptr && model->IsDummyPolyPartHidden(dummyPoly);
 }
 
 namespace ChrEquipAssembly {
 namespace Detail {
-struct State {
-    bool holdStates[2] = {false, false};
-    zk_int32 weaponSlots[2] = {0, 0};
-    zk_int32 gripMode = 0;
-};
-inline State& Current() {
-    static State state;
-    return state;
-}
 inline bool ValidHand(zk_int32 hand) {
     return hand == 0 || hand == 1;
+}
+inline const ChrAsmCtrl* AssemblyOf(const CharacterCtrl* character) {
+    return character != nullptr ? character->GetAppearance() : nullptr;
 }
 }  // namespace Detail
 
@@ -34,11 +29,14 @@ ChrAsmModel* ModelOf(CharacterCtrl* character) {
 bool Has(const CharacterCtrl* character) {
     return character != nullptr && character->GetAppearance() != nullptr;
 }
-bool GetHoldState(const CharacterCtrl*, zk_int32 hand) {
-    return Detail::ValidHand(hand) && Detail::Current().holdStates[hand];
+// Each character's assembly keeps its own hold states; without one every hand reads off.
+bool GetHoldState(const CharacterCtrl* character, zk_int32 hand) {
+    const ChrAsmCtrl* assembly = Detail::AssemblyOf(character);
+    return assembly != nullptr && assembly->GetHoldState(hand);
 }
-void SetHoldState(CharacterCtrl*, zk_int32 hand, bool on) {
-    if (Detail::ValidHand(hand)) Detail::Current().holdStates[hand] = on;
+void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->SetHoldState(hand, on);
 }
 // The hand's weapon plays its animations through the assembled model.
 void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand) {
@@ -56,9 +54,8 @@ void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_floa
 // A character with an equipped state keeps its hands' weapon slots there.
 zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) {
     if (!Detail::ValidHand(hand)) return 0;
-    if (const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr)
-        return equip->GetCurrentWeaponIndex(hand);
-    return Detail::Current().weaponSlots[hand];
+    const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr;
+    return equip != nullptr ? equip->GetCurrentWeaponIndex(hand) : 0;
 }
 bool IsWeaponSlotLocked(const CharacterCtrl*, zk_int32, zk_int32) {
     return false;
@@ -68,12 +65,9 @@ bool WeaponAsksChangeReset(const CharacterCtrl*, zk_int32) {
 }
 void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot) {
     if (!Detail::ValidHand(hand)) return;
-    if (EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr) {
-        // The track names the slot itself: no bare hand is skipped.
+    // The track names the slot itself: no bare hand is skipped.
+    if (EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr)
         equip->SetCurrentWeapon(hand, slot, true);
-        return;
-    }
-    Detail::Current().weaponSlots[hand] = slot;
 }
 void ReportSlotChange(CharacterCtrl*, zk_int32, zk_int32) {}
 bool IsFrozen(const CharacterCtrl*) {
@@ -81,11 +75,13 @@ bool IsFrozen(const CharacterCtrl*) {
 }
 void ChangeEquipment(CharacterCtrl*, zk_int32) {}
 void RefreshAppearance(CharacterCtrl*) {}
-zk_int32 GetGripMode(const CharacterCtrl*) {
-    return Detail::Current().gripMode;
+zk_int32 GetGripMode(const CharacterCtrl* character) {
+    const ChrAsmCtrl* assembly = Detail::AssemblyOf(character);
+    return assembly != nullptr ? assembly->GetGripMode() : 0;
 }
-void SetGripMode(CharacterCtrl*, zk_int32 mode) {
-    Detail::Current().gripMode = mode;
+void SetGripMode(CharacterCtrl* character, zk_int32 mode) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->SetGripMode(mode);
 }
 void MarkAppearanceForRebuild(CharacterCtrl*) {}
 }  // namespace ChrEquipAssembly

@@ -13,19 +13,18 @@
 
 class CharacterCtrl;
 
-// Stand-in for: combat — the character assembly's part hiding
-// ---- What a character's TimeAct tracks ask of the assembled model, until it lands: whether the
-// part of a dummy polygon is hidden (none is).
+// Whether the part of the character's assembled model that carries the dummy polygon is hidden
+// (ChrAsmModel::IsDummyPolyPartHidden); false without an assembled model.
 bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly);
 
 // Stand-in for: combat — the character assembly's event-track answers
 // ---- The equipment assembly as the character's event-track actions reach it, until it lands: a
 // character with an appearance has one; the weapon slots of hands 0 and 1 are the current weapon
-// indexes of the character's equipped state (set without skipping a bare hand), or, without one,
-// of one process-wide record that also keeps the hold states and the grip mode (no slot is locked,
-// no weapon asks for the change reset, the data is not frozen); weapon animations go to the hand's
-// weapon part through the assembled model (started once, from the given share of their length);
-// slot reports, equipment changes and appearance refreshes change nothing.
+// indexes of the character's equipped state (set without skipping a bare hand; slot 0 without
+// one); the hold states and the grip mode are the assembly's own (off and 0 without one); no slot
+// is locked, no weapon asks for the change reset, the data is not frozen; weapon animations go to
+// the hand's weapon part through the assembled model (started once, from the given share of their
+// length); slot reports, equipment changes and appearance refreshes change nothing.
 namespace ChrEquipAssembly {
 // The character's assembled model (null: none).
 ChrAsmModel* ModelOf(CharacterCtrl* character);

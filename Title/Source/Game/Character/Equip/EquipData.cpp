@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
-#include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrEffectLink.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrEffectLink.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"

@@ -311,6 +311,23 @@ TEST(ChrAsmCtrlLife, AFailedComponentLeavesInitialiseFalseAndFinaliseFreesWhatWa
 // A copy shares the four equipment components and the effect slots, not the model or a preview
 // target: finalising it leaves them to the source, and the source going first leaves the copy with
 // its own copy of what it wore (and no model).
+TEST(ChrAsmCtrlLife, EachControllerKeepsItsOwnHoldStatesAndGripMode) {
+    ChrAsmCtrl first;
+    ChrAsmCtrl second;
+    for (zk_int32 hand : {0, 1}) EXPECT_FALSE(first.GetHoldState(hand)) << "off at first";
+    first.SetHoldState(1, true);
+    first.SetGripMode(2);
+    EXPECT_TRUE(first.GetHoldState(1));
+    EXPECT_FALSE(first.GetHoldState(0));
+    EXPECT_FALSE(second.GetHoldState(1)) << "another character's hands are its own";
+    EXPECT_EQ(second.GetGripMode(), 0);
+    EXPECT_EQ(first.GetGripMode(), 2);
+    for (zk_int32 hand : {-1, 2}) {
+        first.SetHoldState(hand, true);
+        EXPECT_FALSE(first.GetHoldState(hand)) << hand;
+    }
+}
+
 TEST(ChrAsmCtrlLife, ASharerDestroysNothingAndOutlivesItsSource) {
     Owner owner;
     Owner sourceOwner;

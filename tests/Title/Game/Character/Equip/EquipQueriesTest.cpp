@@ -1,5 +1,6 @@
 // The equipment queries' predicates and arithmetic, over rows installed into a game manager's
 // character manager and a player whose attributes the tests set.
+#include "Title/Source/Game/Character/Core/ChrEffectLink.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 
 #include <cstring>
@@ -208,6 +209,11 @@ protected:
     ChrAsmTestCtrl appearance;
     PlayerCtrl* player = nullptr;
 };
+
+TEST_F(EquipQueriesGameTest, AnEquippedCharactersItemsReachItsOwnSpecialEffects) {
+    PlayerCtrl* made = MakePlayer(10, 10, 10, 10);
+    EXPECT_EQ(appearance.GetEquipData().GetEffectLink(), made->GetEffectLink());
+}
 
 TEST_F(EquipQueriesGameTest, LackOfStatsFactorInterpolatesTheRowsPercentages) {
     Install(ChrParamSlot::PlayerLackOfStatsParam, {LackRow(4, 10.0f, 50.0f)});

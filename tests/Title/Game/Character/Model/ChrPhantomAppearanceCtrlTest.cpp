@@ -5,13 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "Title/Game/Character/ChrLookTestSupport.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModelParts.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Graphics/AppModel/AppearancePresets.h"
 
 namespace ChrPhantomAppearanceCtrlTest {
 
 using ChrLookTestSupport::LookCharacter;
+
+// A hand's weapon part that notes, in one order for both hands, each blend it is given.
+class BlendRecordingPart final : public ChrAsmModelBase {
+public:
+    BlendRecordingPart(zk_int32 side, std::vector<zk_int32>* order) : m_side(side), m_order(order) {}
+    void SetEffectType2(zk_int32 type, zk_float32 intensity) override {
+        (void)type;
+        (void)intensity;
+        ++blends;
+        m_order->push_back(m_side);
+    }
+    zk_int32 blends = 0;
+
+private:
+    zk_int32 m_side;
+    std::vector<zk_int32>* m_order;
+};
 
 class PhantomTest : public ChrLookTestSupport::LookTest {
 protected:
@@ -28,6 +50,15 @@ protected:
         AppearancePresets::Clear();
         LookTest::TearDown();
     }
+    // Gives both hands a weapon part that records its blends.
+    void GiveHandParts() {
+        for (zk_int32 side : {0, 1}) {
+            auto part = std::make_unique<BlendRecordingPart>(side, &blendOrder);
+            handParts[side] = part.get();
+            chr.assembly.GetModel()->SetPart(side == 0 ? ChrAsmModel::kLeftHandSlot : ChrAsmModel::kRightHandSlot,
+                                             std::move(part));
+        }
+    }
     // Puts the character that far from the reference point.
     void At(zk_float32 distance) { chr.SetPosition({distance, 0.0f, 0.0f, 1.0f}); }
     zk_int32 Variant(zk_int32 id) { return phantom.SelectVariant(id, chr.GetMode(), nullptr); }
@@ -36,6 +67,8 @@ protected:
     NetReference reference;
     LookCharacter chr;
     ChrPhantomAppearanceCtrl phantom;
+    BlendRecordingPart* handParts[2] = {nullptr, nullptr};
+    std::vector<zk_int32> blendOrder;
 };
 
 // Mode 0 has no mode-table row, so the distance is measured (near 10, far 20 without a row).
@@ -95,7 +128,7 @@ TEST_F(PhantomTest, AnEffectIdWinsAndFadesForTwoSeconds) {
     EXPECT_TRUE(phantom.IsForced());
     EXPECT_FLOAT_EQ(phantom.GetFade(), 2.0f);
     EXPECT_NEAR(chr.attributes.appearanceBlend, 1.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(chr.assembly.appearanceWeight, 1.0f);  // still all the previous id
+    EXPECT_FLOAT_EQ(chr.assembly.GetModel()->GetEffectIntensity(), 1.0f);  // still all the previous id
     const struct {
         zk_float32 fade;
         zk_float32 blend;
@@ -105,10 +138,10 @@ TEST_F(PhantomTest, AnEffectIdWinsAndFadesForTwoSeconds) {
         phantom.Update(0.5f);
         EXPECT_FLOAT_EQ(phantom.GetFade(), s.fade);
         EXPECT_NEAR(chr.attributes.appearanceBlend, s.blend, 1e-5f) << s.fade;
-        EXPECT_NEAR(chr.assembly.appearanceWeight, s.weight, 1e-5f) << s.fade;
+        EXPECT_NEAR(chr.assembly.GetModel()->GetEffectIntensity(), s.weight, 1e-5f) << s.fade;
     }
     EXPECT_FALSE(phantom.IsFading());
-    EXPECT_EQ(chr.assembly.appearanceTo, 1);
+    EXPECT_EQ(chr.assembly.GetModel()->GetEffectType(), 1) << "the model's material effect shows the id";
     EXPECT_EQ(chr.model.appearanceIds[0], 1);
     EXPECT_EQ(chr.model.appearanceIds[1], 202);
     EXPECT_EQ(chr.model.appearanceOpacity, 0);
@@ -149,7 +182,8 @@ TEST_F(PhantomTest, PresetsGiveTheColourAndTheRenderersKind) {
 // blends it to the category over 1 s; when the category goes it blends back over 1 s and a
 // progress of 0 resets it. The right hand is stepped before the left.
 TEST_F(PhantomTest, TheGuardCategoryBlendsEachHandsWeaponModelRightHandFirst) {
-    ChrAsmModel::HandAppearance& right = chr.assembly.GetModel()->hands[1];
+    GiveHandParts();
+    ChrAsmModel* model = chr.assembly.GetModel();
     chr.effects.guardCategories[1] = 22;
     const struct {
         zk_float32 elapsed;
@@ -160,35 +194,43 @@ TEST_F(PhantomTest, TheGuardCategoryBlendsEachHandsWeaponModelRightHandFirst) {
         const zk_float32 step = s.elapsed - elapsed;
         elapsed = s.elapsed;
         phantom.Update(step);
-        EXPECT_EQ(right.toId, 22) << s.elapsed;
-        EXPECT_NEAR(right.weight, s.weight, 1e-5f) << s.elapsed;
+        EXPECT_EQ(model->GetHandEffect(1).secondType, 22) << s.elapsed;
+        EXPECT_NEAR(model->GetHandEffect(1).intensity, s.weight, 1e-5f) << s.elapsed;
     }
+    EXPECT_EQ(model->GetHandAppearance(1), 22);
     EXPECT_EQ(phantom.GetHandBlend(1).category, 22);
-    EXPECT_EQ(chr.assembly.GetModel()->hands[0].blends, 0);  // the left hand has no category
+    EXPECT_EQ(handParts[0]->blends, 0);  // the left hand has no category
 
     chr.effects.guardCategories[1] = 0;
     phantom.Update(0.5f);
-    EXPECT_NEAR(right.weight, 0.5f, 1e-5f);  // back over 1 s, no delay
-    EXPECT_EQ(right.toId, 22);
+    EXPECT_NEAR(model->GetHandEffect(1).intensity, 0.5f, 1e-5f);  // back over 1 s, no delay
+    EXPECT_EQ(model->GetHandEffect(1).secondType, 22);
     phantom.Update(0.5f);
-    EXPECT_EQ(right.toId, 0);  // reset to the current id
-    EXPECT_FLOAT_EQ(right.weight, 1.0f);
+    EXPECT_EQ(model->GetHandEffect(1).secondType, 0);  // reset to the current id
+    EXPECT_FLOAT_EQ(model->GetHandEffect(1).intensity, 1.0f);
     EXPECT_EQ(phantom.GetHandBlend(1).category, 0);
     EXPECT_FALSE(phantom.GetHandBlend(1).dirty);
 
     chr.effects.guardCategories[0] = 20;
     chr.effects.guardCategories[1] = 21;
-    const zk_int32 before = chr.assembly.GetModel()->blendCount;
+    blendOrder.clear();
     phantom.Update(0.1f);
-    EXPECT_EQ(right.lastBlend, before + 1);
-    EXPECT_EQ(chr.assembly.GetModel()->hands[0].lastBlend, before + 2);
+    const std::vector<zk_int32> rightFirst = {1, 0};
+    EXPECT_EQ(blendOrder, rightFirst);
+
+    // A hand without a weapon part takes no blend and shows 0.
+    model->SetPart(ChrAsmModel::kRightHandSlot, nullptr);
+    EXPECT_EQ(model->GetHandAppearance(1), 0);
+    model->BlendHandAppearance(1, 3, 4, 0.5f);
+    EXPECT_EQ(model->GetHandAppearance(1), 0);
 }
 
 TEST_F(PhantomTest, WithoutAnAssemblyOrEffectsTheHandsAreLeftAlone) {
+    GiveHandParts();
     chr.effects.guardCategories[1] = 22;
     chr.DropSpEffectCtrl();
     phantom.Update(0.5f);
-    EXPECT_EQ(chr.assembly.GetModel()->hands[1].blends, 0);
+    EXPECT_EQ(handParts[1]->blends, 0);
     chr.DropAppearance();
     phantom.Apply(5, true);
     EXPECT_EQ(chr.model.appearanceIds[0], 5);

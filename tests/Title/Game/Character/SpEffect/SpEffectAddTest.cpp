@@ -1,6 +1,7 @@
 // Adding effects: valid ids and their files, counts and serials, the lists of a player's state
 // record, how a new application replaces, yields to or joins an existing one, sequences, nested
 // applications, the equipment and the removals.
+#include "Title/Source/Game/Character/Core/ChrEffectLink.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,33 @@ TEST_F(AddTest, EquipmentAppliesAnItemOnceAndEndsTheLastItemsSequenceForAnother)
     EXPECT_TRUE(slots[1]->IsEnded());
     EXPECT_EQ(ctrl->GetEquipSlots()->effectIds[-4 + 12], 1000002);
     EXPECT_EQ(ctrl->GetEquipSlots()->sequences[-4 + 12], slots[0]->sequence);
+}
+
+TEST_F(AddTest, ACharactersEffectLinkAppliesTheEquippedItemsEffectAndItem0EndsIt) {
+    Install({{"SpEffectWeapon.emevd", {SpEffectEvent(1000001, {StatusTime(1.0f)})}}});
+    PlayerGameData data;
+    // Armour slot 6 (state type -9) holding item 7.
+    data.equipEffects = {{6, 7, 1000001}};
+    Player* player = AddPlayer();
+    player->SetGameData(&data);
+    SpEffectCtrl* ctrl = player->Ctrl();
+    ChrEffectLink& link = *player->GetEffectLink();
+    link.SetEquipSlotItem(6, 7);
+    link.SetEquipSlotItem(6, 7);
+    auto slots = Slots(ctrl->GetGroups()->status);
+    ASSERT_EQ(slots.size(), 1u) << "the same item applies once";
+    EXPECT_EQ(slots[0]->effectId, 1000001);
+    EXPECT_EQ(ctrl->GetEquipSlots()->effectIds[-9 + 12], 1000001);
+    link.SetEquipSlotItem(6, 0);
+    slots = Slots(ctrl->GetGroups()->status);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_TRUE(slots[0]->IsEnded()) << "item 0 ends the slot's effect";
+    EXPECT_EQ(ctrl->GetEquipSlots()->effectIds[-9 + 12], 0);
+
+    ChrEffectLink preview;
+    preview.SetEquipSlotItem(6, 7);
+    EXPECT_EQ(ctrl->GetEquipSlots()->effectIds[-9 + 12], 0) << "the base link changes nothing";
+    EXPECT_EQ(link.GetBareHandWeaponId(), kEquipBareHandWeaponId);
 }
 
 TEST_F(AddTest, EquipmentSlotsMapToTheirStateTypes) {

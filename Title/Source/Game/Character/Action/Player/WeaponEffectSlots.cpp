@@ -3,7 +3,11 @@
 #include "Title/Source/Game/Character/Action/Player/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Equip/WeaponEffectHostStandIn.h"
+#include "Title/Source/Game/Character/Equip/WeaponEffectHost.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmEffectSlots.h"
+#include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/Effect/ChrEquipSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 
 namespace WeaponEffectSlotsDetail {
@@ -162,4 +166,74 @@ void WeaponEffectSlots::StopAll() {
     Stop(m_slots[0]);
     Stop(m_slots[1]);
     m_character = nullptr;
+}
+
+// ---- The running game's host
+
+namespace WeaponEffectHostDetail {
+
+// The group number the weapon actions' effects carry on the character's and the hands' slots: a
+// negative number, so a second effect does not replace the first, and one no other owner of those
+// slots uses; the effects are only ever reached by their handle ids.
+constexpr zk_int32 kEffectGroup = -16300;
+
+SfxSlotCtrl* CharacterSlots(CharacterCtrl* character) {
+    return character != nullptr ? character->GetSfxSlotCtrl() : nullptr;
+}
+
+ChrEquipSfxSlotCtrl* HandSlots(CharacterCtrl* character, zk_int32 hand) {
+    if (character == nullptr || (hand != 0 && hand != 1)) return nullptr;
+    ChrAsmCtrl* assembly = character->GetAppearance();
+    ChrAsmEffectSlots* slots = assembly != nullptr ? assembly->GetEffectSlots() : nullptr;
+    return slots != nullptr ? slots->GetEntry(ChrAsmEffectSlots::kHandEntries[hand]) : nullptr;
+}
+
+class GameHost final : public WeaponEffectHost {
+public:
+    zk_int32 CreateCharacterEffect(CharacterCtrl* character, zk_int32 effectId, zk_int32 dummyPoly) override {
+        SfxSlotCtrl* slots = CharacterSlots(character);
+        if (slots == nullptr || effectId <= 0) return -1;
+        const zk_int32 dummy = dummyPoly < 0 ? SfxSlotCtrl::kOwnerDummyA : dummyPoly;
+        return slots->CreateSlotSfx(kEffectGroup, effectId, dummy, false, 0.0f, 0);
+    }
+    void EndCharacterEffect(CharacterCtrl* character, zk_int32 handle, EndMode mode, zk_float32 fadeTime) override {
+        SfxSlotCtrl* slots = CharacterSlots(character);
+        if (slots == nullptr || handle == -1) return;
+        switch (mode) {
+            case EndMode::Fade:
+                slots->EndSfxByHandleId(handle, fadeTime);
+                break;
+            case EndMode::Cut:
+                slots->ForceDeleteSfxByHandleId(handle);
+                break;
+            case EndMode::Release:
+                slots->DeleteSfxByHandleId(handle);
+                break;
+        }
+    }
+    zk_int32 CreateWeaponEffect(CharacterCtrl* character, zk_int32 hand, zk_int32 effectId,
+                                zk_int32 dummyPoly) override {
+        ChrEquipSfxSlotCtrl* slots = HandSlots(character, hand);
+        if (slots == nullptr || effectId <= 0) return -1;
+        return slots->CreateSfx(effectId, dummyPoly, kEffectGroup, 0);
+    }
+    void EndWeaponEffect(CharacterCtrl* character, zk_int32 hand, zk_int32 handle, bool fade,
+                         zk_float32 fadeTime) override {
+        ChrEquipSfxSlotCtrl* slots = HandSlots(character, hand);
+        if (slots == nullptr || handle == -1) return;
+        if (fade)
+            slots->EndSfxByHandleId(handle, fadeTime);
+        else
+            slots->ForceDeleteSfxByHandleId(handle);
+    }
+    void ShowWeaponEffect(CharacterCtrl* character, zk_int32 hand, zk_int32 handle, bool shown) override {
+        if (ChrEquipSfxSlotCtrl* slots = HandSlots(character, hand)) slots->ShowSfxByHandleId(handle, shown);
+    }
+};
+
+}  // namespace WeaponEffectHostDetail
+
+WeaponEffectHost* GetGameWeaponEffectHost() {
+    static WeaponEffectHostDetail::GameHost host;
+    return &host;
 }

@@ -485,8 +485,8 @@ void ChrMorphemeTimeActTrackSfxCtrl::UpdateEnchant(const MorphemeTimeActEventInf
         if (m_cachedEffect == 0)
             (void)services->CreateSlotSfx(m_slots, -1, kEnchantEffect, dummyPoly, false, true);
     } else if (m_cachedEffect != 0) {
-        if (services->IsEquipEffectValid(m_cachedEffect))
-            services->RefreshEquipEffect(m_cachedEffect);
+        if (services->IsEquipEffectValid(m_character, m_cachedEffect))
+            services->RefreshEquipEffect(m_character, m_cachedEffect);
         else
             m_cachedEffect = 0;
     }
@@ -532,8 +532,8 @@ void ChrMorphemeTimeActTrackSfxCtrl::OnEvent(const MorphemeTimeActEventInfo& inf
             break;
         case 2104:
             if (!params.Has(15)) return;
-            if (m_cachedEffect != 0 && services->IsEquipEffectValid(m_cachedEffect)) {
-                services->RefreshEquipEffect(m_cachedEffect);
+            if (m_cachedEffect != 0 && services->IsEquipEffectValid(m_character, m_cachedEffect)) {
+                services->RefreshEquipEffect(m_character, m_cachedEffect);
             } else if (!m_started && !services->IsDummyPolyPartHidden(m_character, params.U16(8))) {
                 m_cachedEffect =
                     services->AcquireEquipEffect(m_character, params.U16(0), params.I32(4), params.U16(8));

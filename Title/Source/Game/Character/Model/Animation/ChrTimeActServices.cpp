@@ -11,7 +11,8 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipEffectSlotsStandIn.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmEffectSlots.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/Hit/MapGround.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -153,17 +154,28 @@ bool ChrTimeActServices::IsDummyPolyPartHidden(CharacterCtrl* character, zk_int3
     return ChrEquipIsDummyPolyPartHidden(character, dummyPoly);
 }
 
+// The equipment-effect cache is the character's assembly's: characters without one keep no
+// equipment effects.
+namespace ChrTimeActServicesDetail {
+ChrAsmEffectSlots* EquipEffectsOf(CharacterCtrl* character) {
+    ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr;
+    return assembly != nullptr ? assembly->GetEffectSlots() : nullptr;
+}
+}  // namespace ChrTimeActServicesDetail
+
 zk_int32 ChrTimeActServices::AcquireEquipEffect(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId,
                                                 zk_int32 dummyPoly) {
-    return ChrEquipEffectCache::Acquire(character, slotId, effectId, dummyPoly);
+    ChrAsmEffectSlots* effects = ChrTimeActServicesDetail::EquipEffectsOf(character);
+    return effects != nullptr ? effects->AcquireCachedSfx(slotId, effectId, dummyPoly) : 0;
 }
 
-bool ChrTimeActServices::IsEquipEffectValid(zk_int32 handle) {
-    return ChrEquipEffectCache::IsValid(handle);
+bool ChrTimeActServices::IsEquipEffectValid(CharacterCtrl* character, zk_int32 handle) {
+    const ChrAsmEffectSlots* effects = ChrTimeActServicesDetail::EquipEffectsOf(character);
+    return effects != nullptr && effects->IsCachedSfxValid(handle);
 }
 
-void ChrTimeActServices::RefreshEquipEffect(zk_int32 handle) {
-    ChrEquipEffectCache::Refresh(handle);
+void ChrTimeActServices::RefreshEquipEffect(CharacterCtrl* character, zk_int32 handle) {
+    if (ChrAsmEffectSlots* effects = ChrTimeActServicesDetail::EquipEffectsOf(character)) effects->RefreshCachedSfx(handle);
 }
 
 bool ChrTimeActServices::IsSoundSystemUp() {

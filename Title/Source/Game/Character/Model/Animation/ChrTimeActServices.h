@@ -74,8 +74,8 @@ public:
     virtual bool IsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly);
     virtual zk_int32 AcquireEquipEffect(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId,
                                         zk_int32 dummyPoly);
-    virtual bool IsEquipEffectValid(zk_int32 handle);
-    virtual void RefreshEquipEffect(zk_int32 handle);
+    virtual bool IsEquipEffectValid(CharacterCtrl* character, zk_int32 handle);
+    virtual void RefreshEquipEffect(CharacterCtrl* character, zk_int32 handle);
 
     // ---- Sound.
     virtual bool IsSoundSystemUp();

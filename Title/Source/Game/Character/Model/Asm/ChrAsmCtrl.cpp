@@ -165,6 +165,14 @@ void ChrAsmCtrl::UpdatePose(zk_float32 frameTime) {
     if (m_model != nullptr) m_model->UpdatePose(frameTime);
 }
 
+void ChrAsmCtrl::SetAppearance(zk_int32 id) {
+    if (m_model != nullptr) m_model->SetMaterialEffectType(id);
+}
+
+void ChrAsmCtrl::BlendAppearance(zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
+    if (m_model != nullptr) m_model->SetMaterialEffect(fromId, toId, weight);
+}
+
 void ChrAsmCtrl::UpdateEffectSlots(zk_float32 value) {
     if (m_effectSlots != nullptr) m_effectSlots->Update(value);
 }

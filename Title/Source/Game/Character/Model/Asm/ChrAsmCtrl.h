@@ -178,6 +178,22 @@ public:
     void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
     void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
 
+    // ---- The appearance the phantom look gives the part models: SetAppearance shows one id (the
+    // model's material effect type), BlendAppearance blends two, the weight being the first's
+    // (the model's material effect). Nothing without a model.
+    void SetAppearance(zk_int32 id);
+    void BlendAppearance(zk_int32 fromId, zk_int32 toId, zk_float32 weight);
+
+    // ---- The hands' hold states (on or off; off at first) and the grip mode that the character's
+    // event tracks switch. Each controller keeps its own, a copy too. Hands other than 0 and 1 read
+    // off and take nothing.
+    bool GetHoldState(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_holdStates[hand]; }
+    void SetHoldState(zk_int32 hand, bool on) {
+        if (hand >= 0 && hand <= 1) m_holdStates[hand] = on;
+    }
+    zk_int32 GetGripMode() const { return m_gripMode; }
+    void SetGripMode(zk_int32 mode) { m_gripMode = mode; }
+
     // ---- Sharing: a sharer (a copy) answers with another controller's body scale, set, state,
     // model and effect slots, and destroys none of them. Should the source go first, be
     // finalised or be initialised again, each sharer takes a copy of what the source wore then
@@ -202,8 +218,8 @@ public:
     // flag; the weapon-state and weapon-lock flags and what the character shows (each weapon
     // display, the camera value, the two proxy values); the draw data of the models of equipment
     // slots 6 to 9; the player controller's save record, change word, part switches,
-    // re-applied appearance and applied equipment; the appearance id its part models show; each
-    // hand's switch test and the refreshes asked for.
+    // re-applied appearance and applied equipment; each hand's switch test and the refreshes
+    // asked for.
     void Notify(zk_int32 value) {
         lastNotice = value;
         ++notices;
@@ -278,19 +294,6 @@ public:
     ChrAsmRecord record;
     void ApplyEquipment(zk_int32 slot, const ChrEquipId& id) { appliedEquipment.emplace_back(slot, id); }
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
-    // SetAppearance shows one id on the part models, BlendAppearance blends two (weight of the
-    // first).
-    void SetAppearance(zk_int32 id) { BlendAppearance(id, id, id != 0 ? 1.0f : 0.0f); }
-    void BlendAppearance(zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
-        appearanceFrom = fromId;
-        appearanceTo = toId;
-        appearanceWeight = weight;
-        ++appearanceWrites;
-    }
-    zk_int32 appearanceFrom = 0;
-    zk_int32 appearanceTo = 0;
-    zk_float32 appearanceWeight = 1.0f;
-    zk_int32 appearanceWrites = 0;
     bool handSwitchTest[2] = {true, true};
     zk_int32 refreshCount = 0;
 
@@ -348,4 +351,6 @@ private:
 
     ChrAsmCtrl* m_shareSource = nullptr;
     std::vector<ChrAsmCtrl*> m_sharers;
+    bool m_holdStates[2] = {false, false};
+    zk_int32 m_gripMode = 0;
 };

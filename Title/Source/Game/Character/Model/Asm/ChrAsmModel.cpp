@@ -1054,12 +1054,29 @@ void ChrAsmModel::SetShownFlag(zk_int32 hand, zk_int32 which, bool value) {
     ApplyPartMask(kLeftHandSlot + hand);
 }
 
-void ChrAsmModel::BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
-    if (side < 0 || side > 1 || !hands[side].hasWeaponModel) return;
-    HandAppearance& hand = hands[side];
-    hand.fromId = fromId;
-    hand.toId = toId;
-    hand.weight = weight;
-    ++hand.blends;
-    hand.lastBlend = ++blendCount;
+void ChrAsmModel::SetHandEffect(zk_int32 hand, zk_int32 type, zk_int32 secondType, zk_float32 intensity) {
+    if (hand < 0 || hand > 1) return;
+    ChrAsmModelBase* part = GetPart(hand == 0 ? kLeftHandSlot : kRightHandSlot);
+    if (part == nullptr) return;
+    m_handEffects[hand] = HandEffect{type, secondType, intensity};
+    part->SetEffectType(type);
+    part->SetEffectType2(secondType, intensity);
+}
+
+zk_int32 ChrAsmModel::GetHandEffectValue(zk_int32 hand) const {
+    if (hand < 0 || hand > 1 || GetPart(hand == 0 ? kLeftHandSlot : kRightHandSlot) == nullptr) return 0;
+    return m_handEffects[hand].secondType;
+}
+
+bool ChrAsmModel::IsDummyPolyPartHidden(zk_int32 dummyPoly) const {
+    if (IsHidden()) return true;
+    if (dummyPoly < 0) return false;
+    for (zk_int32 hand : {1, 0}) {
+        const ChrAsmModelBase* part = GetHandPartModel(hand == 1 ? -1 : -2);
+        if (part == nullptr) continue;
+        DummyPolyMatrixQuery query;
+        if (part->QueryDummyPoly(dummyPoly, query) && !query.IsEmpty())
+            return !(IsHandShown(hand) && IsHandShownAlt(hand));
+    }
+    return false;
 }

@@ -306,6 +306,10 @@ public:
     void SetHandShownAlt(zk_int32 hand, bool value) { SetShownFlag(hand, 1, value); }
     bool IsHandShown(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_handShown[hand][0]; }
     bool IsHandShownAlt(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_handShown[hand][1]; }
+    // Whether the part that carries the dummy polygon is hidden: every part while the model is
+    // hidden; a hand's weapon part (the right hand's asked first) while either shown flag of that
+    // hand is clear; a dummy polygon no weapon part has belongs to the body, which shows.
+    bool IsDummyPolyPartHidden(zk_int32 dummyPoly) const;
     void SetHandHiddenGroups(zk_int32 hand, zk_uint64 groups) {
         if (hand >= 0 && hand <= 1) m_handHidden[hand] = groups;
     }
@@ -313,23 +317,26 @@ public:
     void SetSexSwap() { m_flags |= kFlagSexSwap; }
     bool IsSexSwapped() const { return (m_flags & kFlagSexSwap) != 0; }
 
-    // Stand-in for: combat — weapon hand models
-    // Each hand's weapon appearance as the phantom appearance blends it (side 0 left, 1 right):
-    // the ids and weight last handed; a hand without a weapon model takes no blend and shows 0.
-    struct HandAppearance {
-        bool hasWeaponModel = true;
-        zk_int32 fromId = 0;
-        zk_int32 toId = 0;
-        zk_float32 weight = 1.0f;
-        zk_int32 blends = 0;
-        zk_int32 lastBlend = 0;
+    // ---- A hand's weapon material effect: the part in slot 5 (hand 0) or 6 (hand 1) takes the
+    // effect type, the second type and its intensity; a hand without a part takes nothing. The
+    // phantom appearance blends each hand's weapon model this way (side 0 left, 1 right).
+    struct HandEffect {
+        zk_int32 type = 0;
+        zk_int32 secondType = 0;
+        zk_float32 intensity = 0.0f;
     };
-    void BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight);
-    zk_int32 GetHandAppearance(zk_int32 side) const {
-        return side >= 0 && side <= 1 && hands[side].hasWeaponModel ? hands[side].toId : 0;
+    void SetHandEffect(zk_int32 hand, zk_int32 type, zk_int32 secondType, zk_float32 intensity);
+    // The second type the hand's weapon part shows; 0 without a part.
+    zk_int32 GetHandEffectValue(zk_int32 hand) const;
+    HandEffect GetHandEffect(zk_int32 hand) const {
+        return hand >= 0 && hand <= 1 ? m_handEffects[hand] : HandEffect{};
     }
-    HandAppearance hands[2];
-    zk_int32 blendCount = 0;
+    // The phantom appearance's names: the weapon model blends between the two ids, the weight
+    // being the first's; the id it shows is the second.
+    void BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
+        SetHandEffect(side, fromId, toId, weight);
+    }
+    zk_int32 GetHandAppearance(zk_int32 side) const { return GetHandEffectValue(side); }
 
 protected:
     // The loading slot of a resource index (tests put their own in place).
@@ -405,6 +412,7 @@ private:
     zk_uint8 m_flags = kFlagHeadMasks;
     bool m_handShown[2][2] = {{true, true}, {true, true}};
     zk_uint64 m_handHidden[2] = {0, 0};
+    HandEffect m_handEffects[2];
     zk_int32 m_effectType = 0;
     zk_int32 m_effectType2 = 0;
     zk_float32 m_effectIntensity = 0.0f;

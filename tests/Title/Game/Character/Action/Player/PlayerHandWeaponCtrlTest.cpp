@@ -19,12 +19,15 @@
 #include "Title/Source/Game/Character/Action/Player/WeaponEffectSlots.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Equip/WeaponEffectHostStandIn.h"
+#include "Title/Source/Game/Character/Equip/WeaponEffectHost.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
+#include "Fixtures/SfxSlotTestSystem.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmEffectSlots.h"
+#include "Title/Source/Game/Character/Model/Effect/ChrEquipSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
@@ -665,6 +668,59 @@ TEST_F(HandWeaponTest, EffectSlotsFromAnEffectRowFollowTheWeaponEffectWord) {
     unbound.Init();
     body.SetAssembly(nullptr);
     EXPECT_FALSE(unbound.Bind(&body, &host)) << "no assembly";
+    body.SetAssembly(&body.assembly);
+}
+
+// The game's host: character effects go to the character's effect slots (at its root for no
+// dummy polygon), weapon effects to the hand's slots of the assembly, and each ends the way the
+// slot asks.
+TEST_F(HandWeaponTest, TheGameHostPutsCharacterEffectsOnTheCharacterAndWeaponEffectsOnTheHand) {
+    ZKTest::SfxSlotTestSystem effects;
+    ASSERT_TRUE(effects.IsRunning());
+    struct Carrier : Body {
+        Carrier() {
+            slots.Initialize(this);
+            m_sfxSlotCtrl = &slots;
+        }
+        ~Carrier() override { m_sfxSlotCtrl = nullptr; }
+        ZKTest::TestCharacterSfxSlotCtrl slots;
+    } body;
+    body.slots.dummies.counts[9] = 0;
+    WeaponEffectHost* host = GetGameWeaponEffectHost();
+    ChrAsmEffectSlots* handSlots = body.assembly.GetEffectSlots();
+    ASSERT_NE(handSlots, nullptr);
+    ChrEquipSfxSlotCtrl* right = handSlots->GetEntry(6);
+    ASSERT_NE(right, nullptr);
+
+    const zk_int32 atRoot = host->CreateCharacterEffect(&body, 31, -1);
+    const zk_int32 atDummy = host->CreateCharacterEffect(&body, 32, 5);
+    ASSERT_NE(atRoot, -1);
+    ASSERT_NE(atDummy, -1);
+    EXPECT_NE(atRoot, atDummy) << "a second effect does not replace the first";
+    EXPECT_EQ(host->CreateCharacterEffect(&body, 33, 9), -1) << "no such dummy polygon";
+    EXPECT_EQ(host->CreateCharacterEffect(&body, 0, -1), -1);
+    EXPECT_EQ(ZKTest::LiveSlots(body.slots).size(), 2u);
+    host->EndCharacterEffect(&body, atRoot, WeaponEffectHost::EndMode::Cut, 0.0f);
+    host->EndCharacterEffect(&body, atDummy, WeaponEffectHost::EndMode::Fade, 0.5f);
+    EXPECT_TRUE(ZKTest::LiveSlots(body.slots).empty());
+
+    const zk_int32 weapon = host->CreateWeaponEffect(&body, 1, 40, -1);
+    ASSERT_NE(weapon, -1);
+    ASSERT_EQ(ZKTest::LiveSlots(*right).size(), 1u);
+    EXPECT_EQ(ZKTest::LiveSlots(*right)[0].effectId, 40);
+    EXPECT_TRUE(ZKTest::LiveSlots(*handSlots->GetEntry(5)).empty()) << "the other hand holds none";
+    host->ShowWeaponEffect(&body, 1, weapon, false);
+    host->ShowWeaponEffect(&body, 1, weapon, true);
+    EXPECT_EQ(ZKTest::LiveSlots(*right).size(), 1u) << "hiding keeps the effect";
+    host->EndWeaponEffect(&body, 1, weapon, false, 0.0f);
+    EXPECT_TRUE(ZKTest::LiveSlots(*right).empty());
+    for (zk_int32 hand : {-1, 2}) EXPECT_EQ(host->CreateWeaponEffect(&body, hand, 40, -1), -1) << hand;
+
+    // The hand's weapon changed in the set and the model has not caught up: nothing starts.
+    body.assembly.GetEquipSet().SetSlotItemById(1, 3400000, 1);
+    EXPECT_EQ(host->CreateWeaponEffect(&body, 1, 41, -1), -1);
+    body.SetAssembly(nullptr);
+    EXPECT_EQ(host->CreateWeaponEffect(&body, 1, 41, -1), -1) << "no assembly";
     body.SetAssembly(&body.assembly);
 }
 

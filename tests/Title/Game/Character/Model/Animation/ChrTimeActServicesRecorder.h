@@ -60,8 +60,8 @@ public:
     bool IsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly) override;
     zk_int32 AcquireEquipEffect(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId,
                                 zk_int32 dummyPoly) override;
-    bool IsEquipEffectValid(zk_int32 handle) override;
-    void RefreshEquipEffect(zk_int32 handle) override;
+    bool IsEquipEffectValid(CharacterCtrl* character, zk_int32 handle) override;
+    void RefreshEquipEffect(CharacterCtrl* character, zk_int32 handle) override;
 
     // ---- Sound.
     bool IsSoundSystemUp() override;
@@ -242,11 +242,11 @@ inline zk_int32 RecordingChrTimeActServices::AcquireEquipEffect(CharacterCtrl* c
     return handle;
 }
 
-inline bool RecordingChrTimeActServices::IsEquipEffectValid(zk_int32 handle) {
+inline bool RecordingChrTimeActServices::IsEquipEffectValid(CharacterCtrl*, zk_int32 handle) {
     return handle != 0 && ChrTimeActServicesRecorderDetail::Contains(validEquipHandles, handle);
 }
 
-inline void RecordingChrTimeActServices::RefreshEquipEffect(zk_int32 handle) {
+inline void RecordingChrTimeActServices::RefreshEquipEffect(CharacterCtrl*, zk_int32 handle) {
     refreshedEquipHandles.push_back(handle);
 }
 

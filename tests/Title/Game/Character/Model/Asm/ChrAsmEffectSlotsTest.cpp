@@ -1,6 +1,7 @@
 // The assembled model's effect slots: the two hand entries on the assembly, hand effects refused
 // while the model has not caught up with a change of the hand's weapon (never with an override),
-// forwarding by hand, and the identity placements of a hand without a part model.
+// forwarding by hand, the identity placements of a hand without a part model, and the
+// equipment-effect cache that keeps a track's effect on the weapon while it is asked for.
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmEffectSlots.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,10 @@ public:
         if (id == 7) out.Set(&m_dummy, ModelMatrixMath::FromRowMatrix(m_model.GetWorldMatrix()), 0);
         return true;
     }
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const override {
+        DummyPolyMatrixQuery query;
+        if (id == 7 && QueryDummyPoly(id, query)) collector->Add(query);
+    }
 
 private:
     mutable AppFlverModelCtrl m_model;
@@ -171,6 +176,60 @@ TEST_F(AsmEffectSlots, AHandsPlacementIsItsPartModelsWorldWithTheDummyPolygonOnT
     EXPECT_EQ(atDummy.position.x, 1.0f);
     EXPECT_EQ(atDummy.position.z, 5.0f);
     EXPECT_TRUE(PlacementIsIdentity(slots->GetEntry(5)->GetDummyPolyTransform(7))) << "the left hand shows no part";
+    assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), nullptr);
+}
+
+TEST_F(AsmEffectSlots, AWeaponsDummyPolygonIsHiddenWhileItsHandIs) {
+    ChrAsmModel* model = assembly.GetModel();
+    model->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), std::make_unique<PlacedPart>());
+    EXPECT_FALSE(model->IsDummyPolyPartHidden(7));
+    model->SetHandShown(0, false);
+    EXPECT_FALSE(model->IsDummyPolyPartHidden(7)) << "the left hand carries no such polygon";
+    model->SetHandShownAlt(1, false);
+    EXPECT_TRUE(model->IsDummyPolyPartHidden(7));
+    EXPECT_FALSE(model->IsDummyPolyPartHidden(8)) << "a body polygon shows";
+    EXPECT_FALSE(model->IsDummyPolyPartHidden(-1));
+    model->SetHandShownAlt(1, true);
+    EXPECT_FALSE(model->IsDummyPolyPartHidden(7));
+    model->SetHidden(true);
+    EXPECT_TRUE(model->IsDummyPolyPartHidden(8)) << "a hidden model hides every part";
+    model->SetHidden(false);
+    model->SetHandShown(0, true);
+    model->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), nullptr);
+}
+
+TEST_F(AsmEffectSlots, TheCacheKeepsAWeaponEffectWhileItIsAskedForEachFrame) {
+    ChrEquipSfxSlotCtrl* right = slots->GetEntry(6);
+    ASSERT_NE(right, nullptr);
+    for (zk_int32 dummy : {7, -1}) EXPECT_EQ(slots->AcquireCachedSfx(3, 50, dummy), 0) << "no weapon part yet";
+    assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), std::make_unique<PlacedPart>());
+
+    const zk_int32 kept = slots->AcquireCachedSfx(3, 50, 7);
+    ASSERT_GT(kept, 0);
+    EXPECT_EQ(slots->FindHandSfx(1, 3), right->GetHandleId(3)) << "made on the right hand's slots";
+    EXPECT_EQ(slots->FindHandSfx(0, 3), -1);
+    EXPECT_EQ(slots->AcquireCachedSfx(3, 50, 7), kept) << "asked again: the same effect";
+    EXPECT_EQ(slots->AcquireCachedSfx(3, 50, 8), 0) << "a dummy polygon neither weapon has";
+    EXPECT_EQ(slots->AcquireCachedSfx(3, 50, -1), 0);
+    EXPECT_TRUE(slots->IsCachedSfxValid(kept));
+    EXPECT_FALSE(slots->IsCachedSfxValid(0));
+    EXPECT_FALSE(slots->IsCachedSfxValid(kept + 1));
+
+    // Refreshed each frame it stays; a frame nobody asks ends it.
+    for (zk_int32 frame = 0; frame < 3; ++frame) {
+        slots->Update(1.0f / 60.0f);
+        ASSERT_TRUE(slots->IsCachedSfxValid(kept)) << frame;
+        slots->RefreshCachedSfx(kept);
+    }
+    slots->Update(1.0f / 60.0f);
+    slots->Update(1.0f / 60.0f);
+    EXPECT_FALSE(slots->IsCachedSfxValid(kept));
+    EXPECT_EQ(slots->GetCachedSfxCount(), 0);
+    EXPECT_EQ(slots->FindHandSfx(1, 3), -1) << "its effect was ended";
+
+    // A change of the hand's weapon the model has not caught up with: nothing is kept.
+    assembly.GetEquipSet().SetSlotItemById(1, kBareHand, 1);
+    EXPECT_EQ(slots->AcquireCachedSfx(3, 50, 7), 0);
     assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), nullptr);
 }
 

@@ -1,10 +1,10 @@
-// Stand-in for: combat — character effect link
-// A character's effect link as its equipped state reaches it: the equipment effect of an
-// equipment slot (item 0 removes it), the refresh of a hand's weapon effect group (26 left, 27
-// right), the bare-hand replacement its status flags, the value its owner answers first, and the
-// weapon bonus and ten guard additions its effects give a hand kind (5 left, 6 right). The
-// stand-in changes no effect: no replacement, the bare hand 3400000, value 0, no bonus and no
-// additions. Tests derive a recording fake.
+// A character's effect link: how its equipped state reaches its special effects (the equipment
+// effect of an equipment slot, the refresh of a hand's weapon effect group, 26 left and 27 right,
+// the bare-hand replacement its status flags, the value its owner answers first, and the weapon
+// bonus and ten guard additions its effects give a hand kind, 5 left and 6 right). This base
+// changes no effect and answers no replacement (the bare hand 3400000), value 0, no bonus and no
+// additions, as the equipment menu's preview wants; a character's own link (CharacterCtrl) applies
+// the items' equipment effects. Tests derive a recording link. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -13,6 +13,7 @@
 class ChrEffectLink {
 public:
     virtual ~ChrEffectLink() = default;
+    // The equipment effect of the slot follows its item (0 removes it).
     virtual void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) {
         (void)slot;
         (void)itemId;
