@@ -269,6 +269,18 @@ Bytes PlayerRowTable(zk_int32 slot, zk_size_t rowSize) {
     return WriteChrParamTable({ChrParamRow(0, size), player});
 }
 
+// The player status a new game's local player starts from (row 1, the start value of a new
+// game): its eleven attributes, whose first nine make its level (their sum less 53).
+constexpr zk_int16 kSamplePlayerAttributes[11] = {8, 8, 8, 7, 7, 7, 7, 7, 6, 0, 0};
+constexpr zk_uint32 kPlayerStatusAttributesAt = 12;
+Bytes SamplePlayerStatusTable(zk_size_t rowSize) {
+    const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
+    ChrParamRow status(1, size);
+    for (zk_uint32 i = 0; i < 11; ++i)
+        status.U16(kPlayerStatusAttributesAt + 2 * i, static_cast<zk_uint16>(kSamplePlayerAttributes[i]));
+    return WriteChrParamTable({ChrParamRow(0, size), status});
+}
+
 // The level-of-detail rows the models look up: row 0 and the row of each name-prefix class, each
 // with the model defaults (distances 20, 40, 80, 160, draw and shadow computed, velocity 10).
 Bytes LodTable() {
@@ -738,7 +750,9 @@ std::vector<SampleParamTable> SampleParamTables() {
         GameDataPath::CharacterParam(slot, path);
         const zk_size_t rowSize = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
         const bool armour = slot == static_cast<zk_int32>(ChrParamSlot::ArmorParam);
+        const bool status = slot == static_cast<zk_int32>(ChrParamSlot::PlayerStatusParam);
         Bytes image = armour                  ? SampleArmourTable(rowSize)
+                      : status                ? SamplePlayerStatusTable(rowSize)
                       : IsPlayerRowSlot(slot) ? PlayerRowTable(slot, rowSize)
                                               : PlainTable(rowSize);
         SampleEnemyCharacterTable(slot, rowSize, &image);

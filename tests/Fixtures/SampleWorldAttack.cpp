@@ -96,6 +96,9 @@ constexpr zk_uint8 kDirectDamageKind = 5;
 // The adjustment row's attack factors (the first also at 0x150 for stronger characters) and
 // defence divisors (0x14C, 0x154, and the same four shared floats).
 constexpr zk_uint32 kAdjustFactorsAt[8] = {0x114, 0x118, 0x11C, 0x120, 0x124, 0x14C, 0x150, 0x154};
+// The bounds of the random damage draw: a player's two (added to its game data's, which the
+// sample's stat rows leave 0) and every other character's two.
+constexpr zk_uint32 kAdjustRandomBoundsAt[4] = {24, 28, 0xAC, 0xB0};
 // The other two added values go to no damage kind.
 constexpr zk_uint8 kNoDamageKind = 0xFF;
 
@@ -226,9 +229,11 @@ bool SampleAttackDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
                                                                                kSampleEnemyAttackReach)});
             return true;
         case DamageParamContainer::kDamageAdjustParam: {
-            // The one adjustment row: every attack factor and defence divisor 1.
+            // The one adjustment row: every attack factor and defence divisor 1, and every random
+            // draw 1.
             ChrParamRow row(0, size);
             for (const zk_uint32 at : kAdjustFactorsAt) row.F32(at, 1.0f);
+            for (const zk_uint32 at : kAdjustRandomBoundsAt) row.F32(at, 1.0f);
             *image = WriteChrParamTable({row});
             return true;
         }

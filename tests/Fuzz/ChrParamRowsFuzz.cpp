@@ -1,6 +1,6 @@
 // Offers arbitrary bytes to the character manager as every character parameter table the
-// character reads at fixed offsets (main, enemy, common, move and ground-material rows through the
-// manager's parameter files; the mode and landing-effect rows of the stand-in tables) and to the
+// character reads at fixed offsets (main, enemy, common, move, ground-material and foot-effect rows
+// through the manager's parameter files; the mode rows of the stand-in tables) and to the
 // attack-hit manager as every damage table, then builds characters from the ids the table holds (and a few
 // it may not), of several types and modes, steps each through one frame and hands it a hit of
 // every result type with the id as its attack before releasing it. A kept table's rows must hold
@@ -51,9 +51,9 @@ const ChrParamSlot kSlots[] = {
     ChrParamSlot::ChrMoveParam,
     ChrParamSlot::EnemyMoveParam,
     ChrParamSlot::GroundMaterialParam,
+    ChrParamSlot::FootEffectSfxParam,
 };
-const ChrStandInTables::Kind kStandInKinds[] = {ChrStandInTables::kChrModeParam,
-                                                ChrStandInTables::kChrLandingEffectParam};
+const ChrStandInTables::Kind kStandInKinds[] = {ChrStandInTables::kChrModeParam};
 
 // Aborts unless a row found is inside the image with the bytes its table's readers take.
 void CheckRow(const void* found, const std::vector<std::uint8_t>& image, zk_size_t need) {

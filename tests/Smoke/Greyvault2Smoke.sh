@@ -203,6 +203,8 @@ done
 [ "$(report guardedHits)" -ge 0 ] || fail "the story reports no guarded hits"
 [ "$(report playerStaminaLowest)" -ge 0 ] && [ "$(report playerStaminaLowest)" -le 400 ] \
   || fail "the player's lowest stamina is $(report playerStaminaLowest), not within its 400"
+# The sample player status's nine level attributes sum to 65: level 12.
+[ "$(report playerLevel)" = 12 ] || fail "the player's level is $(report playerLevel), the sample status's 12 expected"
 # The navigation system stepped each frame, with the area's graph registered while the area stood.
 # Its three entities: the cost updater, the local player's location finder and the map world's
 # backread search (the dead enemy's location finder, route planner and navigator are gone).
@@ -372,6 +374,8 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
 [ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
+[ "$(report_of "$work/continue.json" playerLevel)" = "$(report_of "$work/out.json" playerLevel)" ] \
+  || fail "the continued run's level $(report_of "$work/continue.json" playerLevel) is not the saved $(report_of "$work/out.json" playerLevel)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
 [ "$(report_of "$work/continue.json" enemyAttackHits)" = 0 ] \
   || fail "the continued run's enemies hit the player $(report_of "$work/continue.json" enemyAttackHits) times"

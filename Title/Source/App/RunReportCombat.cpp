@@ -1,7 +1,7 @@
 // The run report's combat fields: what the local player is locked on to (the locked character's
 // parameter id, -1 without a lock) and every character it locked on to during the play (watched
 // as each frame starts), its hit points and stamina now and their maximums (0 until its
-// equipment is ready and its maximum values are filled) and the hits its attacks landed, the deaths the enemy
+// equipment is ready and its maximum values are filled), its level and the hits its attacks landed, the deaths the enemy
 // generators' dead counter holds and whether the first enemy has died; read at the frame limit,
 // while play goes on. The lock-on camera offset row the follow camera last laid over its row is
 // watched as each frame starts too, as a lock may end long before the frame limit.
@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
@@ -81,6 +83,9 @@ void SampleCombat(RunReport::Phase phase) {
                            {static_cast<long long>(gauges->hitPoints), static_cast<long long>(gauges->maxHitPoints)});
         const ChrGaugeMeter& stamina = gauges->stamina;
         RunReport::SetInts("playerStamina", {static_cast<long long>(stamina.value), static_cast<long long>(stamina.maximum)});
+        const PlayerCtrl* playerCtrl = PlayerCtrl::CastFrom(const_cast<CharacterCtrl*>(player));
+        if (const PlayerGameData* data = playerCtrl != nullptr ? playerCtrl->GetGameData() : nullptr)
+            RunReport::SetInt("playerLevel", data->GetLevel());
         if (const AttackHitManager* hits = game->GetAttackHitManager())
             RunReport::SetInt("attackHits", hits->GetLandedHitCount(GameEntityHandle::FromEntity(player)));
     }

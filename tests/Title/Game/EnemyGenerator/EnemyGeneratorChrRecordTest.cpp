@@ -344,9 +344,9 @@ TEST_F(ChrRecordTest, PeriodicDamageOnAnAbsentCharacterKillsItAtZero) {
     }
     GameCallLog::SetEnabled(false);
     EXPECT_EQ(hitPoints, (std::vector<zk_int32>{50, 20, 20, 0, 0, 0, 0, 0}));
-    // The dead receipt's absent-character path runs once: the pack drops and the player is credited.
-    EXPECT_EQ(GameCallLog::Lines(), (std::vector<std::string>{"CharacterManager.SpawnGeneratorItemPack 9",
-                                                              "PlayerCtrl.CreditGeneratorKill 9"}));
+    // The dead receipt's absent-character path runs once: the pack drops (no local player here to
+    // credit).
+    EXPECT_EQ(GameCallLog::Lines(), (std::vector<std::string>{"CharacterManager.SpawnGeneratorItemPack 9"}));
     EXPECT_EQ(record->PeekStatusAbnormalities(), nullptr);
     damageTables.Shutdown();
 }

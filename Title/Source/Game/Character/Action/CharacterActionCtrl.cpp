@@ -112,6 +112,15 @@ bool FacesWithin(const CharacterCtrl* character, const Vector4& offset, zk_float
 GameWorld* Game() {
     return GetGameWorld();
 }
+// The landing effect of a ground kind: entry kind of the character manager's foot-effect row of
+// the id (kinds 1 to 32); 0 for another kind or without the row.
+zk_int32 LandingEffectId(zk_int32 rowId, zk_int32 groundKind) {
+    if (groundKind < 1 || groundKind > FootEffectSfxParamRow::kMaterialCount) return 0;
+    GameWorld* game = Game();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    const void* row = characters ? characters->GetFootEffectSfxParam(rowId) : nullptr;
+    return row ? ReadRow(row, FootEffectSfxParamRow::kEffectByMaterial.At(static_cast<zk_uint32>(groundKind - 1))) : 0;
+}
 // The attack of the floor or of a condition: the damage row as its own sub-attack on source
 // slot -2, every scale 1.0.
 AttackRequest BodyAttack(zk_int32 attackId, const HitDamageModifiers& modifiers) {
@@ -516,7 +525,7 @@ void CharacterActionCtrl::UpdateLandingImpact() {
                 const zk_int32 kind = words[1] == ChrAttributeRecord::kNoGroundMaterial ? words[0] : words[1];
                 const void* move = m_character->GetMoveRow();
                 const zk_int32 table = move ? ReadRow(move, ChrMoveParamRow::kLandingTable) : 0;
-                const zk_int32 effectId = ChrLandingEffectLookup(table, kind);
+                const zk_int32 effectId = CharacterActionCtrlParts::LandingEffectId(table, kind);
                 if (effectId > 0) {
                     Matrix44 matrix = m_character->GetWorldMatrix();
                     if (proxy) {

@@ -1,8 +1,8 @@
-// Stand-in for: combat — the ladder control's action-start test and weapon stow and restore
-// Recording stand-ins for what the ladder control asks of modules that come later: the action-start
-// test and the weapon stow and restore of the equipment's hand states. The action services ask the
-// answers a test installs (ChrLadderActionAnswers). The ladder object itself is real: its gimmick
-// and the questions the ladder control asks of it are in MapObjGimmickComponent.h.
+// Stand-in for: combat — the ladder control's weapon stow and restore
+// Recording stand-ins for what the ladder control asks of a module that comes later: the weapon
+// stow and restore of the equipment's hand states. They tell the answers a test installs
+// (ChrLadderActionAnswers). The ladder object itself is real: its gimmick and the questions the
+// ladder control asks of it are in MapObjGimmickComponent.h.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

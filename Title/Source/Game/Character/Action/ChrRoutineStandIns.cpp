@@ -5,7 +5,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
@@ -42,16 +41,6 @@ bool ChrCanStartThrow(zk_uint8 throwByte) {
     (void)throwByte;
     ChrActionRoutineAnswers* answers = ChrActionStandIns::RoutineAnswers();
     return answers == nullptr || answers->IsThrowAllowed();
-}
-
-zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind) {
-    if (groundKind < 1 || groundKind > 32) return 0;
-    const void* row = GetChrStandInTables().FindRow(ChrStandInTables::kChrLandingEffectParam, rowId);
-    if (!row) return 0;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(row) + 4 * (groundKind - 1);
-    return static_cast<zk_int32>(static_cast<zk_uint32>(bytes[0]) | static_cast<zk_uint32>(bytes[1]) << 8 |
-                                 static_cast<zk_uint32>(bytes[2]) << 16 |
-                                 static_cast<zk_uint32>(bytes[3]) << 24);
 }
 
 ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {

@@ -1,9 +1,8 @@
 // Stand-in for: character controls — character controller routines
 // Stand-ins for the free routines of the character controllers that the action control and its
-// neighbours call, whose own modules come later: the throw test, the landing effect of a ground
-// kind, the bullet ids of a character's bullet rows and the action controller's equipment damage
-// record. The answers a test installs (ChrActionRoutineAnswers) answer the throw test and the
-// bullet rows.
+// neighbours call, whose own modules come later: the throw test, the bullet ids of a character's
+// bullet rows and the action controller's equipment damage record. The answers a test installs
+// (ChrActionRoutineAnswers) answer the throw test and the bullet rows.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -45,10 +44,6 @@ zk_int32 ChrParamReferencedBulletId(const void* chrParamRow, zk_int32 which);
 
 // Whether a throw may start for the hit result's throw byte.
 bool ChrCanStartThrow(zk_uint8 throwByte);
-
-// The landing effect id of the ground kind in the character manager's landing table row: kinds 1
-// to 32 give the row's 32-bit values in order; another kind or a missing row gives 0.
-zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind);
 
 // The action controller's equipment record of a character, which takes the equipment damage of a
 // hit (players only): none until the action controls give it one.

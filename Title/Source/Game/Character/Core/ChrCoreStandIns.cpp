@@ -103,15 +103,13 @@ zk_size_t ChrStandInTables::GetRequiredRowSize(Kind kind) {
     switch (kind) {
         case kChrModeParam:
             return 12;
-        case kChrLandingEffectParam:
-            return 128;
         default:
             return 0;
     }
 }
 
 const char* ChrStandInTables::GetName(Kind kind) {
-    static const char* const kNames[kKindCount] = {"ChrModeParam", "ChrKeyParam", "ChrLandingEffectParam"};
+    static const char* const kNames[kKindCount] = {"ChrModeParam", "ChrKeyParam"};
     return kind >= 0 && kind < kKindCount ? kNames[kind] : "?";
 }
 

@@ -74,15 +74,14 @@ void ClearChrQueuedDamage();
 // The display name of a character parameter row (empty text in the stand-in).
 const zk_wchar* ChrParamDisplayName(const void* row);
 
-// Three tables the characters read that are not among the manager's 82: the character-mode table
-// (modes 1 to 17: team value, full-body effect id, second effect id), the further table keyed by
-// a character's param id, and the landing effects by ground kind (32 words a row, the row named by
-// the move row). Tests give images (kept, not copied); the rows are read at fixed offsets, so a
-// table whose rows are shorter than GetRequiredRowSize is refused with a log line and its slot
-// stays empty. Delete each when its real table lands.
+// Two tables the characters read that are not among the manager's 82: the character-mode table
+// (modes 1 to 17: team value, full-body effect id, second effect id) and the further table keyed
+// by a character's param id. Tests give images (kept, not copied); the rows are read at fixed
+// offsets, so a table whose rows are shorter than GetRequiredRowSize is refused with a log line
+// and its slot stays empty. Delete each when its real table lands.
 class ChrStandInTables {
 public:
-    enum Kind : zk_int32 { kChrModeParam = 0, kChrKeyParam, kChrLandingEffectParam, kKindCount };
+    enum Kind : zk_int32 { kChrModeParam = 0, kChrKeyParam, kKindCount };
 
     static zk_size_t GetRequiredRowSize(Kind kind);
     static const char* GetName(Kind kind);

@@ -1,7 +1,8 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -37,15 +38,26 @@ public:
     const ChrRateRecord* GetRateRecord(const CharacterCtrl* character) const override {
         return ChrRateRecordOf(character);
     }
+    // The attacker's break factor: its calculator's switch rate (a player's game-data rate while
+    // its switch record 2 is set; 1 otherwise and for other characters).
     zk_float32 GetBreakFactor(const CharacterCtrl* attacker) const override {
-        return ChrBreakFactor(attacker);
+        const ChrGameParamCalculator* calculator = attacker != nullptr ? attacker->GetGameParamCalculator() : nullptr;
+        return calculator != nullptr ? calculator->GetPlayerRateA() : 1.0f;
     }
+    // The product of the attacker's calculator factors against the defender, as its action
+    // controller multiplies them.
     zk_float32 GetActionFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender) const override {
-        return ChrActionFactor(attacker, defender);
+        const CharacterActionCtrl* action = attacker != nullptr ? attacker->GetActionCtrl() : nullptr;
+        return action != nullptr ? action->GetSpeedFactor(const_cast<CharacterCtrl*>(defender)) : 1.0f;
     }
+    // The rate of the weapon in the attacker's hand against the defender's kind.
     zk_float32 GetPoiseFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender,
                               zk_int32 hand) const override {
-        return ChrPoiseFactor(attacker, defender, hand);
+        const ChrGameParamCalculator* calculator = attacker != nullptr ? attacker->GetGameParamCalculator() : nullptr;
+        if (calculator == nullptr || (hand != EquipData::kSelectorLeft && hand != EquipData::kSelectorRight))
+            return 1.0f;
+        return calculator->GetEquipTypeRate(const_cast<CharacterCtrl*>(defender),
+                                            hand == EquipData::kSelectorRight ? 1 : 0);
     }
     ChrEquipDamageRecord* GetEquipDamageRecord(CharacterCtrl* character) const override {
         return ChrEquipDamageRecordOf(character);

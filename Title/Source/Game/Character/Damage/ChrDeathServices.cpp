@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
@@ -95,7 +95,12 @@ public:
     zk_int32 GetModeDeadTypeId(const CharacterCtrl* character) const override {
         return ChrModeDeadTypeId(character);
     }
-    zk_int32 GetLevel(const CharacterCtrl* character) const override { return ChrPlayerLevel(character); }
+    // The level of the player's status; 1 for a character without player game data.
+    zk_int32 GetLevel(const CharacterCtrl* character) const override {
+        const PlayerCtrl* player = PlayerCtrl::CastFrom(const_cast<CharacterCtrl*>(character));
+        const PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
+        return data != nullptr ? data->GetLevel() : 1;
+    }
     zk_int32 TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const override {
         return ChrTeamRelation(a, b);
     }

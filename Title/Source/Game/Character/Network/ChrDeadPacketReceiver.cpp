@@ -7,6 +7,10 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrKillCreditStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
@@ -26,6 +30,17 @@ constexpr zk_uint8 kTypes[] = {ChrDeadPacketReceiver::kTypeSpecial, ChrDeadPacke
 // repeat of the notice.
 zk_uint8 DeathKindOfSelector(zk_uint8 selector) {
     return selector == 2 ? 2 : 1;
+}
+
+// The reward of the generated character's row: the character row its generator's character
+// table row names (0 without either or without the character manager).
+zk_int32 KillReward(const EnemyGeneratorChrRecord& record) {
+    const void* chrRow = record.GetCharacterRow();
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (chrRow == nullptr || characters == nullptr) return 0;
+    const void* row = characters->GetChrParam(ReadRow(chrRow, EnemyGeneratorChrRow::kChrParamId));
+    return row != nullptr ? ReadRow(row, ChrParamRow::kKillReward) : 0;
 }
 
 }  // namespace ChrDeadPacketReceiverDetail
@@ -69,11 +84,9 @@ void ApplyDeathToAbsentGenerator(const ChrAbsentGeneratorDeathNotice& notice) {
     record->MarkDead(IsDeadTypeRowNonNegative(FindDeadTypeParam(notice.deadTypeParamId)),
                      ChrDeadPacketReceiverDetail::DeathKindOfSelector(selector), false);
     ChrKillCredit::SpawnGeneratorItemPack(*record, false);
-    if (ChrKillCredit::MayCreditKill() &&
-        KillerLeavesCredit(*record, notice.killer)) {
-        const Vector4 position = {record->position[0], record->position[1], record->position[2], 1.0f};
-        ChrKillCredit::CreditGeneratorKill(*record, selector, position, record->yaw);
-    }
+    PlayerCtrl* player = PlayerCtrl::CastFrom(LocalPlayerCharacter());
+    if (player != nullptr && player->MayCreditKill() && KillerLeavesCredit(*record, notice.killer))
+        player->CreditGeneratorKill(ChrDeadPacketReceiverDetail::KillReward(*record));
     if (notice.killer != nullptr) ChrKillCredit::NotifyKill(notice.killer);
 }
 

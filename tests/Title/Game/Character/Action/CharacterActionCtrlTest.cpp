@@ -204,9 +204,7 @@ protected:
         Table(ChrParamSlot::EnemyCommonParam, {common});
         Table(ChrParamSlot::EnemyMoveParam, {move});
         Table(ChrParamSlot::GroundMaterialParam, {ground});
-        const ZKTest::Bytes& image = Image({landing});
-        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(),
-                                                   image.size()));
+        Table(ChrParamSlot::FootEffectSfxParam, {landing});
         damageTables.Attach(game->GetAttackHitManager());
         ASSERT_TRUE(DamageTable(DamageParamContainer::kPlayerDamageParam, playerDamage));
         ASSERT_TRUE(DamageTable(DamageParamContainer::kEnemyDamageParam, enemyDamage));

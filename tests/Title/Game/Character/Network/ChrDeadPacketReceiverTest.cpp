@@ -97,8 +97,8 @@ TEST_F(DeadPacketTest, A54ForAnAbsentCharacterMarksItsGeneratorsRecordDeadOnce) 
     Receive(54, ChrPacketWriter::Dead(kGeneratorId, 0, 0, 0x08));
     EXPECT_EQ(record.GetDeathKind(), 1);
     EXPECT_NE(record.stateFlags & EnemyGeneratorChrRecord::kRemoteDeath, 0);
-    EXPECT_EQ(GameCallLog::Lines(), (std::vector<std::string>{"CharacterManager.SpawnGeneratorItemPack 9",
-                                                              "PlayerCtrl.CreditGeneratorKill 9"}));
+    // No local player here to credit.
+    EXPECT_EQ(GameCallLog::Lines(), (std::vector<std::string>{"CharacterManager.SpawnGeneratorItemPack 9"}));
     GameCallLog::Clear();
     Receive(54, ChrPacketWriter::Dead(kGeneratorId, 0, 0, 0x10));
     EXPECT_EQ(record.GetDeathKind(), 1);
@@ -122,9 +122,9 @@ TEST_F(DeadPacketTest, APeriodicKillOfAnAbsentRecordLeavesItDead) {
     notice.record = &record;
     ApplyDeathToAbsentGenerator(notice);
     EXPECT_TRUE(record.IsDead());
-    EXPECT_EQ(GameCallLog::Lines().size(), 2u);
+    EXPECT_EQ(GameCallLog::Lines().size(), 1u);
     ApplyDeathToAbsentGenerator(notice);
-    EXPECT_EQ(GameCallLog::Lines().size(), 2u);
+    EXPECT_EQ(GameCallLog::Lines().size(), 1u);
 }
 
 TEST_F(DeadPacketTest, A53ForAnAbsentCharacterOrADeathOfAnEnemyOwnedHereChangesNothing) {
@@ -168,7 +168,7 @@ TEST_F(DeadPacketTest, AKillerLeavesTheCreditUnlessItsFlagOrModeTwelveOrFifteenK
     EnemyGeneratorChrRecord phantom;
     phantom.InitFromGenerator(&phantoms);
     EXPECT_TRUE(KillerLeavesCredit(phantom, &killer));
-    // The receipt asks it: the killer's flag keeps the credit from the local player.
+    // The receipt: the pack drops and the killer hears of its kill last.
     world.AddOnlineId(&killer, -4);
     GameCallLog::Clear();
     Receive(54, ChrPacketWriter::Dead(kGeneratorId, -4, 0, 0x08));

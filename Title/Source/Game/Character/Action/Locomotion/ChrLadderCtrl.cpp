@@ -482,7 +482,7 @@ void ChrLadderCtrl::StepApproach() {
         SetState(kStateOff);
         return;
     }
-    if (!MayStartAction(m_owner)) return;
+    if (!MayStartSpecialAction(m_owner)) return;
     if (status != nullptr) {
         // The exit position and direction are the controller position and orientation the motion
         // control sets the character to; the orientation is a quaternion, the one that faces the

@@ -24,6 +24,8 @@ inline constexpr ParamRowField<zk_int32> kTypeWord{24};
 // The first of the three values the attribute record keeps (the others at 112 and 192).
 inline constexpr ParamRowField<zk_int32> kAttributeValueA{28};
 inline constexpr ParamRowField<zk_int32> kTeamValue{32};
+// The reward a kill of the character gives.
+inline constexpr ParamRowField<zk_int32> kKillReward{52};
 // Copied into status flag MainRowByte38Set.
 inline constexpr ParamRowField<zk_uint8> kByte38{38};
 // Set: a fall longer than the move row allows does not kill.

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Action/Player/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Damage/ChrDeathHooks.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
@@ -109,6 +110,14 @@ void PlayerCtrl::SetShown(bool shown) {
 ChrSwitchRecord* PlayerCtrl::GetSwitchRecord(zk_int32 index) {
     if (m_switchRecords == nullptr || index < 0 || index >= kSwitchRecordCount) return nullptr;
     return &m_switchRecords->records[index];
+}
+
+bool PlayerCtrl::MayCreditKill() const {
+    return IsVitalAboveZero();
+}
+
+void PlayerCtrl::CreditGeneratorKill(zk_int32 reward) {
+    (void)GrantReward(this, reward, 0, nullptr);
 }
 
 void PlayerCtrl::ApplyPlayerStatus(const SpEffectView* view) {

@@ -126,6 +126,12 @@ public:
     void RequestEquipmentResync();
     // The game data's currency total B and counter sum go to 0, each unless locked.
     void ClearUnlockedCounters();
+    // Whether this player may be credited with the kill of a generated character it did not see
+    // die (an absent one): while it lives.
+    bool MayCreditKill() const;
+    // Credits this player with such a kill: the reward goes to it by the rule a seen kill's
+    // reward follows (the death hooks' reward, kind 0, no dead character).
+    void CreditGeneratorKill(zk_int32 reward);
     // Once the action control has synchronised: its equipment-load, holding-style and
     // weapon-value steps, forced.
     void RefreshEquipment();

@@ -156,6 +156,13 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     chr.Ladder().Update(0.1f);
     EXPECT_EQ(ladder.GetState(), ChrLadderCtrl::kStateApproach);
     chr.motion.actionBlockWords[0] = 0;
+    // A hand's stance change (status flag 5 or 6) holds it as well.
+    for (ChrStatusFlag flag : {ChrStatusFlag::StanceChangeLeft, ChrStatusFlag::StanceChangeRight}) {
+        chr.status.SetStatusFlag(flag, true);
+        chr.Ladder().Update(0.1f);
+        EXPECT_EQ(ladder.GetState(), ChrLadderCtrl::kStateApproach);
+        chr.status.SetStatusFlag(flag, false);
+    }
     chr.Ladder().Update(0.1f);
     ASSERT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOnLadder);
     EXPECT_TRUE(ladder.HasEnteredOnLadder());
