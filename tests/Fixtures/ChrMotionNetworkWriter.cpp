@@ -12,12 +12,13 @@ void AddOnce(std::vector<std::string>* seen, const std::string& name, bool* adde
     if (*added) seen->push_back(name);
 }
 
-// The rig every character network here drives: root, spine and head.
+// The rig every character network here drives: root, spine and head, in the network's Z-up
+// frame, so that posed on a model the spine stands 1 m above the root and the head 0.5 m above it.
 MorphemeRigSpec ThreeBoneRig() {
     MorphemeRigSpec rig;
     rig.bones = {{"Root", -1, {}},
-                 {"Spine", 0, {{0.0f, 1.0f, 0.0f}, {0, 0, 0, 1}}},
-                 {"Head", 1, {{0.0f, 0.5f, 0.0f}, {0, 0, 0, 1}}}};
+                 {"Spine", 0, {{0.0f, 0.0f, 1.0f}, {0, 0, 0, 1}}},
+                 {"Head", 1, {{0.0f, 0.0f, 0.5f}, {0, 0, 0, 1}}}};
     return rig;
 }
 
@@ -163,7 +164,8 @@ MorphemeClipSpec MakeChrLocomotionClip(float speed, float turn) {
     const uint32_t keys = turn != 0.0f ? 31u : 2u;
     spec.sampleRate = float(keys - 1);
     spec.duration = 1.0f;
-    const float bind[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 0.0f}};
+    // The rig's bind pose (Z-up).
+    const float bind[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.5f}};
     for (const auto& position : bind) {
         MorphemeKey key;
         for (int i = 0; i < 3; ++i) key.pos[i] = position[i];

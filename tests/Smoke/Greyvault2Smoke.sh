@@ -184,6 +184,10 @@ done
   || fail "the follow camera laid lock-on camera offset row $(report lockOnCameraOffsetId) over its row, 22000 expected"
 [ "$(report attackHits)" = 2 ] || fail "the player's punches landed $(report attackHits) hits"
 [ "$(report enemyDead)" = true ] || fail "the enemy survived the fight"
+# The player's and the enemy's models loaded and stood in play together; the network posed every
+# bone of each one's skeleton (root, spine and head) in the last frame that posed it.
+[ "$(report characterModelsLoaded)" = 2 ] || fail "$(report characterModelsLoaded) character models were loaded at once"
+[ "$(report characterModelBones)" = '[3, 3]' ] || fail "the networks posed $(report characterModelBones) bones of the models"
 [ "$(report generatorDeaths)" = 1 ] || fail "the generators counted $(report generatorDeaths) deaths"
 [ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
 # Each of the three hits (two punches, the enemy's one) started the hit cue the sample's hit sound
@@ -377,6 +381,9 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
 [ "$(report_of "$work/continue.json" playerLevel)" = "$(report_of "$work/out.json" playerLevel)" ] \
   || fail "the continued run's level $(report_of "$work/continue.json" playerLevel) is not the saved $(report_of "$work/out.json" playerLevel)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
+# The enemy stays dead: the player's model alone is loaded.
+[ "$(report_of "$work/continue.json" characterModelsLoaded)" = 1 ] \
+  || fail "the continued run loaded $(report_of "$work/continue.json" characterModelsLoaded) character models"
 [ "$(report_of "$work/continue.json" enemyAttackHits)" = 0 ] \
   || fail "the continued run's enemies hit the player $(report_of "$work/continue.json" enemyAttackHits) times"
 # Nothing is left to lock on to: no lock-on, and no lock-on camera offset row.

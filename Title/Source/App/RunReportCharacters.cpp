@@ -2,11 +2,15 @@
 // its physical proxy stands on ground, the ground material of the floor part it last stood on, how
 // many updates its animation network ran (none without a network), how many slots of its equipment
 // set hold an item, read from the set its assembly keeps while the player stands, and how many part
-// models its assembled model has built from their files.
+// models its assembled model has built from their files; the most characters whose models were
+// loaded at once and, per character in the order its model was first posed, the bones the network
+// posed in the last frame that posed it.
 #include <cmath>
+#include <vector>
 
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
@@ -19,6 +23,14 @@ namespace RunReportSamplers {
 
 void SampleCharacters(RunReport::Phase phase) {
     (void)phase;
+    const GameWorld* world = GetGameWorld();
+    if (const CharacterManager* characters = world != nullptr ? world->GetCharacterManager() : nullptr) {
+        RunReport::SetInt("characterModelsLoaded", characters->GetMostModelsLoaded());
+        std::vector<long long> bones;
+        for (zk_int32 i = 0; i < characters->GetPosedBoneRecordCount(); ++i)
+            bones.push_back(characters->GetPosedBoneRecord(i).bones);
+        RunReport::SetInts("characterModelBones", bones);
+    }
     const CharacterCtrl* player = LocalPlayerCharacter();
     if (player != nullptr) {
         Vector4 position{};

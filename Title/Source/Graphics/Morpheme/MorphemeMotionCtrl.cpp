@@ -243,9 +243,18 @@ void MorphemeMotionCtrl::SetMotionFlag(zk_uint32 value) {
     if (m_chrCtrl != nullptr) m_chrCtrl->SetMotionFlag(static_cast<zk_uint8>(value & 0xFFu));
 }
 
-void MorphemeMotionCtrl::ApplyToBonePose(ModelBonePose* pose) const {
-    if (m_network == nullptr || m_mapper == nullptr || pose == nullptr) return;
-    m_mapper->ApplyToBonePose(*pose, *m_network);
+void MorphemeMotionCtrl::ApplyToBonePose(ModelBonePose* pose) {
+    if (pose == nullptr) return;
+    m_posedBoneCount = m_network != nullptr && m_mapper != nullptr ? m_mapper->ApplyToBonePose(*pose, *m_network) : 0;
+}
+
+bool MorphemeMotionCtrl::TakeCharacterSkeleton(MdlSkeleton* characterSkeleton) {
+    if (m_mapper != nullptr) return true;
+    MR::NetworkDef* definition = GetNetworkDef();
+    MorphemeSkeletonMapperCache* cache = m_system != nullptr ? m_system->GetMapperCache() : nullptr;
+    if (characterSkeleton == nullptr || definition == nullptr || cache == nullptr) return false;
+    m_mapper = cache->Acquire(characterSkeleton, definition);
+    return m_mapper != nullptr;
 }
 
 void MorphemeMotionCtrl::SetEventTrackHandler(MorphemeEventTrackHandler* handler, bool owned) {

@@ -94,8 +94,15 @@ public:
     Vector4 GetOrientation() const;
     void SetMotionFlag(zk_uint32 value);
 
-    // Writes the network's output into the pose through the skeleton mapper.
-    void ApplyToBonePose(ModelBonePose* pose) const;
+    // Writes the network's output into the pose through the skeleton mapper, and keeps the number
+    // of bones it posed (GetPosedBoneCount). Runs on the motion task's worker.
+    void ApplyToBonePose(ModelBonePose* pose);
+    // Bones the last ApplyToBonePose with a pose posed (0 before, and without a mapper).
+    zk_uint32 GetPosedBoneCount() const { return m_posedBoneCount; }
+    // A character whose model arrived after Initialize: acquires the mapper between that skeleton
+    // and the network, when none is held yet. Main thread, before the frame's motion task reads
+    // the pose. False without a network, a skeleton or a mapper cache.
+    bool TakeCharacterSkeleton(MdlSkeleton* characterSkeleton);
 
     void SetEventTrackHandler(MorphemeEventTrackHandler* handler, bool owned);
     MorphemeEventTrackHandler* GetEventTrackHandler() const;
@@ -155,6 +162,7 @@ private:
     // The temporary allocator Initialize made, until UpdateImmediately (or Finalize) releases it.
     NMP::TempMemoryAllocator* m_initialTemp = nullptr;
     MorphemeSkeletonMapper* m_mapper = nullptr;
+    zk_uint32 m_posedBoneCount = 0;
     MorphemeChrCtrl* m_chrCtrl = nullptr;
     MorphemeEventTrackCtrl* m_eventTrackCtrl = nullptr;
     zk_float32 m_tempAmount = 0.0f;

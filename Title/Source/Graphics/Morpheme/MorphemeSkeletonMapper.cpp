@@ -201,20 +201,21 @@ const zk_int16* MorphemeSkeletonMapper::GetRigToModel(zk_uint32 rig) const {
     return rig < m_rigCount ? m_maps[rig].rigToModel : nullptr;
 }
 
-void MorphemeSkeletonMapper::ApplyToBonePose(ModelBonePose& pose, const MR::Network& network) const {
+zk_uint32 MorphemeSkeletonMapper::ApplyToBonePose(ModelBonePose& pose, const MR::Network& network) const {
     const MR::AttribDataTransformBuffer* buffer = network.getTransforms();
-    if (buffer == nullptr) return;
-    ApplyTransforms(pose, *buffer, network.getActiveAnimSetIndex());
+    if (buffer == nullptr) return 0;
+    return ApplyTransforms(pose, *buffer, network.getActiveAnimSetIndex());
 }
 
-void MorphemeSkeletonMapper::ApplyTransforms(ModelBonePose& pose, const MR::AttribDataTransformBuffer& buffer,
-                                             zk_uint32 animSet) const {
+zk_uint32 MorphemeSkeletonMapper::ApplyTransforms(ModelBonePose& pose, const MR::AttribDataTransformBuffer& buffer,
+                                                  zk_uint32 animSet) const {
     using namespace MorphemeSkeletonMapperDetail;
     const zk_int32 rig = GetRigIndex(animSet);
-    if (rig < 0 || static_cast<zk_uint32>(rig) >= m_rigCount) return;
+    if (rig < 0 || static_cast<zk_uint32>(rig) >= m_rigCount) return 0;
     const zk_int16* map = m_maps[rig].modelToRig;
     MdlSkeleton* skeleton = pose.GetSkeleton();
-    if (skeleton == nullptr || map == nullptr) return;
+    if (skeleton == nullptr || map == nullptr) return 0;
+    zk_uint32 posed = 0;
     pose.ResolveLocal(-1);
     pose.MarkAll(ModelBonePose::kLocalStale, ModelBonePose::kModelStale);
     BoneTransform* local = pose.GetLocalTransforms();
@@ -234,6 +235,7 @@ void MorphemeSkeletonMapper::ApplyTransforms(ModelBonePose& pose, const MR::Attr
             local[i].translation = translation;
             local[i].rotation = rotation;
             local[i].scale = Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+            ++posed;
         } else {
             local[i] = skeleton->m_referencePose[i];
         }
@@ -244,6 +246,7 @@ void MorphemeSkeletonMapper::ApplyTransforms(ModelBonePose& pose, const MR::Attr
             local[i].translation.w = w;
         }
     }
+    return posed;
 }
 
 MorphemeSkeletonMapperCache::MorphemeSkeletonMapperCache(ZKKR::ZKAllocator* allocator)

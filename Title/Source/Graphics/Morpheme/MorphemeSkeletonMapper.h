@@ -32,14 +32,16 @@ public:
     // definition, a set without a rig, or a rig too large for 16-bit indices. Build once.
     bool Build(MdlSkeleton* skeleton, MR::NetworkDef* definition);
 
-    // Writes the network's last output into the pose (nothing when it has none).
-    void ApplyToBonePose(ModelBonePose& pose, const MR::Network& network) const;
+    // Writes the network's last output into the pose (nothing when it has none). Answers the
+    // number of bones that took the network's transform.
+    zk_uint32 ApplyToBonePose(ModelBonePose& pose, const MR::Network& network) const;
     // The same from an output buffer of a given animation set: every model bone the set's rig
     // holds and the buffer marks as used takes the rig bone's transform in the game's frame (a
     // bone whose output holds a NaN keeps its previous local transform); every other bone takes
     // its reference transform; roots are then turned half a turn about Y. A set outside the
-    // definition leaves the pose as it is.
-    void ApplyTransforms(ModelBonePose& pose, const MR::AttribDataTransformBuffer& buffer, zk_uint32 animSet) const;
+    // definition leaves the pose as it is. Answers the number of bones that took the rig's
+    // transform (0 when the pose was left as it is).
+    zk_uint32 ApplyTransforms(ModelBonePose& pose, const MR::AttribDataTransformBuffer& buffer, zk_uint32 animSet) const;
 
     MdlSkeleton* GetModelSkeleton() const { return m_skeleton; }
     MR::NetworkDef* GetNetworkDef() const { return m_definition; }

@@ -249,7 +249,8 @@ TEST_F(MorphemeSkeletonMapperTest, OutputTurnsIntoTheGameFrameAndUnmappedBonesKe
         moved.translation = Vector4{-8, -8, -8, 1};
         pose.SetLocal(2, moved);
         pose.SetLocal(3, moved);
-        mapper->ApplyTransforms(pose, out.buffer, 0);
+        // Root and Spine take the network's transforms; the others their references.
+        EXPECT_EQ(mapper->ApplyTransforms(pose, out.buffer, 0), 2u);
         const BoneTransform* local = pose.GetLocalTransforms();
         // The root: (x, y, z) -> (x, z, y), then half a turn about y: (-x, z, -y); its rotation
         // (0, 0, 0, 1) -> (0, 0, 0, -1), then turned: (0, -1, 0, 0).
@@ -272,13 +273,13 @@ TEST_F(MorphemeSkeletonMapperTest, OutputTurnsIntoTheGameFrameAndUnmappedBonesKe
     // the root still turned.
     OutputBuffer outB(2);
     outB.Set(0, {1, 1, 1, 0}, {0, 0, 0, 1});
-    mapper->ApplyTransforms(pose, outB.buffer, 1);
+    EXPECT_EQ(mapper->ApplyTransforms(pose, outB.buffer, 1), 1u);
     const BoneTransform* local = pose.GetLocalTransforms();
     ExpectTransform(local[0], Vector4{0, 0, 0, 1}, Vector4{0, 1, 0, 0});
     ExpectTransform(local[2], Vector4{1, 1, 1, 1}, Vector4{0, 0, 0, -1});
     // A set outside the definition leaves the pose alone.
     const BoneTransform before = local[2];
-    mapper->ApplyTransforms(pose, out.buffer, 7);
+    EXPECT_EQ(mapper->ApplyTransforms(pose, out.buffer, 7), 0u);
     EXPECT_EQ(pose.GetLocalTransforms()[2].translation.x, before.translation.x);
     pose.Release();
     system.GetMapperCache()->Release(mapper);
@@ -303,7 +304,8 @@ TEST_F(MorphemeSkeletonMapperTest, ANaNInARigBonesOutputLeavesThePreviousLocalTr
     bad.Set(0, {nan, 0, 0, 0}, {0, 0, 0, 1});  // a root is not turned a second time either
     bad.Set(1, {7, 7, 7, 0}, {0, nan, 0, 1});
     bad.Set(2, {1, 1, 1, 0}, {0, 0, 0, 1});
-    mapper->ApplyTransforms(pose, bad.buffer, 0);
+    // Only Head counts as posed: the broken bones kept what they had.
+    EXPECT_EQ(mapper->ApplyTransforms(pose, bad.buffer, 0), 1u);
     const BoneTransform* local = pose.GetLocalTransforms();
     ExpectTransform(local[0], root.translation, root.rotation);
     ExpectTransform(local[1], spine.translation, spine.rotation);

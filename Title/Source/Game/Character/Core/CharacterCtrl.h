@@ -271,6 +271,11 @@ public:
     void* GetResourceValue() const override;
     CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
     CharacterModelCtrl* GetCharacterModelCtrl() const override;
+    // Whether the model controller holds the character's loaded model (a model that failed to
+    // load, or has not arrived, leaves the character without one; it plays on all the same).
+    bool HasLoadedModel() const override;
+    // Bones of the model the network posed in the last motion task that posed it (0 without).
+    zk_uint32 GetPosedBoneCount() const override;
     // The pose the animation writes (the model control's pose buffer); null without one.
     ModelBonePose* GetBonePose() const override { return GetPoseBuffer(); }
     void* GetModelData() const override;
@@ -549,6 +554,9 @@ protected:
     bool SetupEffectComponents();
     bool SetupVitals(const ChrInitInfo& info);
     void ApplyModelFlags(const ChrInitInfo& info);
+    // A model that loaded after set-up goes to the model controller and its skeleton to the
+    // motion control, on the main thread before the frame's motion task reads the pose.
+    void TakeLoadedModel();
     // The full-body effect key of the mode's second effect at set-up.
     static constexpr zk_uint8 kSecondFullBodyKey = 9;
     void SetupFullBodyEffect(const ChrInitInfo& info);

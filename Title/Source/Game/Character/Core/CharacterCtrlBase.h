@@ -101,6 +101,10 @@ public:
     virtual CharacterModelCtrlStandIn* GetModelCtrl() const { return nullptr; }
     // The character's model controller; null in the base.
     virtual CharacterModelCtrl* GetCharacterModelCtrl() const { return nullptr; }
+    // Whether the model controller holds the character's loaded model; false in the base.
+    virtual bool HasLoadedModel() const { return false; }
+    // Bones of the model the network posed in the last motion task that posed it; 0 in the base.
+    virtual zk_uint32 GetPosedBoneCount() const { return 0; }
     virtual void* GetModelData() const { return nullptr; }
     // The skeleton the model is animated on and the model's bone pose; null in the base.
     virtual MdlSkeleton* GetAnimatedSkeleton() const { return nullptr; }

@@ -2,6 +2,8 @@
 // frame time once and hands the scaled copy to its components in a fixed order; a missing
 // component is skipped.
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrFootEffectCtrl.h"
 
@@ -36,6 +38,7 @@ GameFrameRecord CharacterCtrl::ScaleFrame(const GameFrameRecord& frame) const {
 zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     m_timeScaleTimer.Update(frame.frameTime);
     const GameFrameRecord scaled = ScaleFrame(frame);
+    TakeLoadedModel();
     if (m_modelCtrl) m_modelCtrl->Update(&scaled.frameTime);
     if (m_physicsCtrl) m_physicsCtrl->PreUpdate(scaled.frameTime);
     if (m_gravityCtrl) m_gravityCtrl->Update();
@@ -148,6 +151,21 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled.frameTime);
     if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled.frameTime);
     if (m_operator) m_operator->PostUpdate(scaled);
+}
+
+void CharacterCtrl::TakeLoadedModel() {
+    if (!m_modelCtrl || !m_resourceEntry || !m_resourceEntry->modelData || HasLoadedModel()) return;
+    if (!m_modelCtrl->Initialize(m_resourceEntry->modelData, m_worldMatrix)) return;
+    if (m_motionCtrl) m_motionCtrl->TakeSkeleton(m_resourceEntry->skeleton);
+}
+
+bool CharacterCtrl::HasLoadedModel() const {
+    return m_modelCtrl && static_cast<const CharacterModelCtrl&>(*m_modelCtrl).GetModel().GetModelData() != nullptr;
+}
+
+zk_uint32 CharacterCtrl::GetPosedBoneCount() const {
+    const MorphemeMotionCtrl* network = m_motionCtrl ? m_motionCtrl->GetMotionCtrl() : nullptr;
+    return network ? network->GetPosedBoneCount() : 0;
 }
 
 void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -138,8 +139,10 @@ public:
         }
         if (valid != 0) (void)sounds->PlaySoundAt(id, position, Sound::kGroupGame);
     }
+    // The model controller's opacity fade, the model staying drawn once faded.
     void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) override {
-        ChrModelFade(character, duration, direction);
+        CharacterModelCtrl* model = character != nullptr ? character->GetCharacterModelCtrl() : nullptr;
+        if (model != nullptr) model->StartFade(duration, direction, 0);
     }
     void ClearLightByte(CharacterCtrl* character) override { ChrModelClearLightByte(character); }
     void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) override {

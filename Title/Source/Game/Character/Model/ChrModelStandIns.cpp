@@ -72,6 +72,4 @@ void SetCharacterModelGame(CharacterModelGame* game) {
     CharacterModelStandIns::Installed() = game;
 }
 
-void ChrModelFade(CharacterCtrl*, zk_float32, zk_int32) {}
-
 void ChrModelClearLightByte(CharacterCtrl*) {}

@@ -112,8 +112,7 @@ public:
     virtual const PartEntry* GetPart(zk_int32 index) const = 0;
 };
 
-// ---- What a dying character's death control asks of its model, until the model lands: the fade
-// over a duration in a direction and the light byte's clearing (neither changes anything yet).
+// ---- What a dying character's death control asks of its light record, until the record lands:
+// the light byte's clearing (it changes nothing yet).
 class CharacterCtrl;
-void ChrModelFade(CharacterCtrl* character, zk_float32 duration, zk_int32 direction);
 void ChrModelClearLightByte(CharacterCtrl* character);

@@ -61,6 +61,7 @@
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
@@ -476,6 +477,22 @@ TEST_F(CharacterTest, DeathAndDamageSoundsPlayAtTheCharacter) {
     std::vector<std::string> names;
     for (const auto& played : sounds->Sounds()) names.push_back(played.name);
     EXPECT_EQ(names, (std::vector<std::string>{"s000000005", "c000006005", "s000000000"}));
+}
+
+TEST_F(CharacterTest, TheDeathFadeRunsOnTheCharactersModel) {
+    CharacterCtrl* character = Build(Info(14, 1));
+    CharacterModelCtrl* model = character->GetCharacterModelCtrl();
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->IsFading());
+    GetChrDeathServices().FadeModel(character, 2.0f, 1);
+    EXPECT_TRUE(model->IsFading());
+    EXPECT_FLOAT_EQ(model->GetFadeRemaining(), 2.0f);
+    // A fade out keeps the model drawn (the body's removal hides it).
+    const zk_float32 step = 1.0f;
+    model->Update(&step);
+    EXPECT_FLOAT_EQ(model->GetFadeRemaining(), 1.0f);
+    EXPECT_EQ(model->GetModel().drawEnabled, 1);
+    GetChrDeathServices().FadeModel(nullptr, 2.0f, 1);
 }
 
 TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {

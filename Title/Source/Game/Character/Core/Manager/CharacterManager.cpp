@@ -392,6 +392,7 @@ void CharacterManager::Update(const GameFrameRecord& frame) {
     for (CharacterCtrlBase* character : copy) character->UpdateControl(frame);
     RunMorphemeTasks(frame);
     for (CharacterCtrlBase* character : copy) character->UpdateAfterMotion(frame);
+    NoteModels(copy);
     while (!copy.empty()) {
         CharacterCtrlBase* character = copy[copy.size() - 1];
         copy.pop_back();
@@ -401,6 +402,23 @@ void CharacterManager::Update(const GameFrameRecord& frame) {
 
     ProcessPendingDeletes();
     if (m_grabSync != nullptr) m_grabSync->Update(frame.frameTime);
+}
+
+void CharacterManager::NoteModels(const ZKUT::PODVector<CharacterCtrlBase*>& characters) {
+    zk_int32 loaded = 0;
+    for (CharacterCtrlBase* character : characters) {
+        if (!character->HasLoadedModel()) continue;
+        ++loaded;
+        const zk_uint32 bones = character->GetPosedBoneCount();
+        if (bones == 0) continue;
+        zk_int32 at = 0;
+        while (at < m_posedBoneRecordCount && m_posedBones[at].paramId != character->GetParamId()) ++at;
+        if (at == kPosedBoneRecordCount) continue;
+        if (at == m_posedBoneRecordCount) ++m_posedBoneRecordCount;
+        m_posedBones[at].paramId = character->GetParamId();
+        m_posedBones[at].bones = bones;
+    }
+    if (loaded > m_mostModelsLoaded) m_mostModelsLoaded = loaded;
 }
 
 void CharacterManager::RunMorphemeTasks(const GameFrameRecord& frame) {

@@ -193,6 +193,18 @@ public:
     // for the manager's life.
     zk_int32 GetFootEffectCount() const { return m_footEffectCount; }
     void CountFootEffect() { ++m_footEffectCount; }
+    // The most characters whose models were loaded at once, at the end of an update.
+    zk_int32 GetMostModelsLoaded() const { return m_mostModelsLoaded; }
+    // Per character parameter id, in the order their models were first posed: the bones the
+    // network posed in the last frame that posed that character's model. Kept after the character
+    // is gone; the first kPosedBoneRecordCount ids only.
+    struct PosedBoneRecord {
+        zk_int32 paramId = 0;
+        zk_uint32 bones = 0;
+    };
+    static constexpr zk_int32 kPosedBoneRecordCount = 16;
+    zk_int32 GetPosedBoneRecordCount() const { return m_posedBoneRecordCount; }
+    const PosedBoneRecord& GetPosedBoneRecord(zk_int32 index) const { return m_posedBones[index]; }
 
     // ---- Settings and shared values
     zk_uint32 GetReservedWord() const { return m_reservedWord; }
@@ -397,6 +409,8 @@ private:
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).
     void RunMorphemeTasks(const GameFrameRecord& frame);
+    // Keeps the most loaded models and each posed model's bone count (GetMostModelsLoaded).
+    void NoteModels(const ZKUT::PODVector<CharacterCtrlBase*>& characters);
     // Removes the entry (entries behind it move up) and releases its reference.
     static void RemoveAt(ZKUT::PODVector<CharacterCtrlBase*>& list, zk_size_t index);
     static zk_size_t Find(const ZKUT::PODVector<CharacterCtrlBase*>& list,
@@ -422,6 +436,9 @@ private:
     zk_uint8 m_playerCount = 0;
     zk_int32 m_footEffectCount = 0;
     bool m_inUpdate = false;
+    zk_int32 m_mostModelsLoaded = 0;
+    PosedBoneRecord m_posedBones[kPosedBoneRecordCount];
+    zk_int32 m_posedBoneRecordCount = 0;
     // Five settings without a reader in the manager itself.
     zk_uint8 m_settings[kSettingCount] = {3, 3, 4, 3, 3};
     zk_uint32 m_reservedWord = 0;

@@ -10,6 +10,8 @@
 #include "Title/Source/Game/Character/Core/Manager/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
 
 namespace CharacterResourceListDetail {
@@ -61,6 +63,10 @@ void ReleaseShared(CharacterResourceEntry* entry) {
 void Bind(CharacterResourceEntry* entry) {
     ChrResObjectTable* table = entry->loader;
     entry->modelData = table->GetModel(entry->kind0Id);
+    // The motion control poses the bones of the model's skeleton; a model that failed to load
+    // leaves the character without one.
+    Flver::FlverModelData* flver = entry->modelData != nullptr ? entry->modelData->GetFlver(0) : nullptr;
+    entry->skeleton = flver != nullptr ? flver->GetSkeleton() : nullptr;
     entry->textures = table->GetTextures(entry->kind0Id);
     if ((entry->stateByte & CharacterResourceEntry::kRegisterTexturesBit) != 0) {
         // Marked only when a registry took them: a release without attachments here would take
@@ -107,6 +113,7 @@ void Unbind(CharacterResourceEntry* entry) {
     }
     entry->animBinderData = nullptr;
     entry->modelData = nullptr;
+    entry->skeleton = nullptr;
     entry->textures = nullptr;
     entry->networkBundle = nullptr;
     ReleaseShared(entry);

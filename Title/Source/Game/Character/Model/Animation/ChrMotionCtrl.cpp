@@ -289,6 +289,10 @@ void ChrMotionCtrl::ApplyPose(zk_float32 stepTime) {
     if (m_morphemeCtrl != nullptr) m_morphemeCtrl->UpdateNodeStates(stepTime);
 }
 
+bool ChrMotionCtrl::TakeSkeleton(MdlSkeleton* skeleton) {
+    return m_motion != nullptr && m_motion->TakeCharacterSkeleton(skeleton);
+}
+
 void ChrMotionCtrl::PostUpdate(zk_float32 stepTime) {
     CharacterCtrl* character = m_character;
     if (character == nullptr) return;

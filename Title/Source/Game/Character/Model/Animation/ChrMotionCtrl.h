@@ -18,6 +18,7 @@
 namespace NMP {
 class TempMemoryAllocator;
 }
+class MdlSkeleton;
 class BoneDriverSet;
 class CharacterCtrl;
 class ChrMorphemeCtrl;
@@ -71,6 +72,9 @@ public:
     bool IsUpdateDone() const;
     // The network's pose into the character's pose buffer, then the node states.
     void ApplyPose(zk_float32 stepTime);
+    // The skeleton of a model that arrived after set-up: the network poses its bones from the
+    // next motion task on. Main thread, between motion tasks. False without a network.
+    bool TakeSkeleton(MdlSkeleton* skeleton);
     // On the main thread after the animation tasks: the kind's post-update, the attach player, the
     // per-frame clears of the motion state and status records, the event tracks, and the world
     // matrix from the root transform (kept as it is without a morpheme control).
