@@ -55,6 +55,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace CharacterActionCtrlParts {
 // Makes a sub-controller on the character's heap; null without memory.

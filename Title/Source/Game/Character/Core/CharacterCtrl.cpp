@@ -19,6 +19,8 @@
 #include "Title/Source/Game/Character/Model/Effect/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
+#include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
 #include "Title/Source/Physics/PXWorld.h"
 
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/EffectRequestList.h"
+#include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"

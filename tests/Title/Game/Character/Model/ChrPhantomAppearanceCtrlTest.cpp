@@ -8,6 +8,7 @@
 #include "Title/Game/Character/ChrLookTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Graphics/AppModel/AppearancePresets.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace ChrPhantomAppearanceCtrlTest {
 
