@@ -6,8 +6,8 @@
 // player actions to a recording packet sink, with the character entering an attack and a dodge
 // every 8 frames so messages are sent (the sink is emptied every 4096 frames). The evasion input
 // is the real one (the game in play loads no player common row, so its window stays shut and the
-// run's evasion presses ask for no roll); the other detectors and the command buffer are the
-// recording stand-ins, which do next to nothing. The counter "frames_per_second" is the rate.
+// run's evasion presses ask for no roll), and so are the other detectors and the command resolver.
+// The counter "frames_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
 #include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/Manager/PadOwnershipManager.h"

@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace MovementRowsFuzzDetail {
 

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrTargetPrediction.h"
 
 #include <cmath>
 
@@ -54,6 +55,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace CharacterActionCtrlParts {
 // Makes a sub-controller on the character's heap; null without memory.
@@ -1015,4 +1017,20 @@ zk_float32 CharacterActionCtrl::GetSpeedFactor(CharacterCtrl* target) const {
 
 void CharacterActionCtrl::SetSetupMode(zk_uint8 mode) {
     (void)mode;
+}
+
+// ---- The prediction of where a target character will be
+
+void PredictTargetPoint(Vector4* point, GameEntity* target, const Vector4& shooterPosition,
+                        zk_float32 leadTime) {
+    (void)shooterPosition;
+    // The lead time comes from a bullet row: a negative or non-finite one predicts nothing.
+    if (!point || !(leadTime > 0.0f) || leadTime > 1e30f) return;
+    const CharacterCtrl* character = target ? CharacterCtrl::CastFrom(target) : nullptr;
+    const CharacterActionCtrl* action = character ? character->GetActionCtrl() : nullptr;
+    if (!action) return;
+    const Vector4 velocity = action->GetMoveVelocity();
+    point->x += velocity.x * leadTime;
+    point->y += velocity.y * leadTime;
+    point->z += velocity.z * leadTime;
 }

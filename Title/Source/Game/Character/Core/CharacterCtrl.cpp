@@ -19,6 +19,8 @@
 #include "Title/Source/Game/Character/Model/Effect/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
+#include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
@@ -37,7 +39,6 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Manager/PadOwnershipManager.h"
 #include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
@@ -228,7 +229,11 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     // 3.
     m_creationByte = info.creationByte;
     m_vitalsLevel = info.vitalsLevel;
-    m_physicsRegistration = AcquireChrPhysicsRegistration();
+    // The registration is a system group of the game's physics world: every body of the
+    // character is filtered with it, so they never collide with each other.
+    PXWorld* physics = CharacterCtrlSetup::Game() ? CharacterCtrlSetup::Game()->GetPhysicsWorld() : nullptr;
+    m_physicsRegistration = physics ? physics->AllocateSystemGroup() : 0;
+    m_collisionSystemGroup = m_physicsRegistration;
     SetTeam(info.team);
     // 4.
     m_worldMatrix = Matrix44::Identity();
@@ -741,8 +746,12 @@ void CharacterCtrl::Finalize() {
         RemoveComponent(location, true);
     }
     ReleaseComponents();
-    ReleaseChrPhysicsRegistration(m_physicsRegistration);
-    m_physicsRegistration = 0;
+    if (m_physicsRegistration != 0) {
+        GameWorld* world = CharacterCtrlSetup::Game();
+        PXWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
+        if (physics) physics->FreeSystemGroup(m_physicsRegistration);
+        m_physicsRegistration = 0;
+    }
     GameWorld* game = CharacterCtrlSetup::Game();
     if (game && game->GetPadOwnershipManager()) game->GetPadOwnershipManager()->ForgetOwner(this);
     CharacterCtrlBase::Finalize();

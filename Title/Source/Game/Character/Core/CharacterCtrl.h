@@ -411,8 +411,9 @@ public:
     zk_int32 generatorOrigin = -1;
     // The move mode the AI side asks of an enemy: 0 normal, 1 side walk, 2 radio control.
     zk_uint8 requestedMoveMode = 0;
-    // The physics system group the character's bodies share (they never collide with each other)
-    // and its layer index (its body's layer bit is 1 << (index mod 32)); both 0 until set.
+    // The physics system group the character's bodies share (they never collide with each other;
+    // Initialize gives it the physics registration) and its layer index (its body's layer bit is
+    // 1 << (index mod 32)); both 0 until set.
     zk_uint32 GetCollisionSystemGroup() const { return m_collisionSystemGroup; }
     void SetCollisionSystemGroup(zk_uint32 group) { m_collisionSystemGroup = group; }
     zk_uint32 GetCollisionLayerIndex() const { return m_collisionLayerIndex; }
@@ -486,6 +487,8 @@ public:
     // effects, after the status abnormalities.
     ChrBuildUpCtrl* GetBuildUpCtrl() { return &m_buildUpCtrl; }
     PXUserDataCharacterCtrl* GetPhysicsUserData() { return &m_physicsUserData; }
+    // The system group taken from the game's physics world at set-up and handed back by Finalize
+    // (0: none, without a physics world or with all its groups taken).
     zk_uint32 GetPhysicsRegistration() const { return m_physicsRegistration; }
     zk_int32 GetPlacementReference() const { return m_placementReference; }
     zk_float32 GetTimeScale() const { return m_timeScale; }

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"

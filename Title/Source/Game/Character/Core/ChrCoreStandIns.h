@@ -1,7 +1,6 @@
 // Stand-in for: characters in play — character core records
 // Recording stand-ins for the records the character object builds and steps and the small tables
-// the character core reads, whose own modules come later: its two per-frame request records, the
-// set-up and action sub-records, the interface buffer, the move-hit record and
+// the character core reads, whose own modules come later: the set-up and action sub-records and
 // the look-target point; the team types and vow displays, the pending-damage queue and the display
 // name of a parameter row; and three tables that are not among the character manager's 82 (the character modes, the key
 // table and the landing effects). Each records its calls in the shared GameCallLog as
@@ -19,12 +18,6 @@
 
 class CharacterCtrl;
 struct GameFrameRecord;
-
-// The record of a hit taken while moving: its kind (4 drives the move-hit blend) and weight.
-struct ChrMoveHitRecord {
-    zk_int32 kind = 0;
-    zk_float32 weight = 0.0f;
-};
 
 // The point the character looks and aims at (world space); a zero point is not yet set.
 struct ChrLookTargetRecord {
@@ -106,34 +99,6 @@ private:
 
 ChrStandInTables& GetChrStandInTables();
 
-// ---- The two per-frame request records (delete when their own records land) ----
-
-// A per-frame request record; both are cleared after every after-motion update.
-struct ChrRequestRecord {
-    static constexpr zk_uint32 kFlagDamageValue = 2;
-    // Events ask for a phantom appearance id while this bit is set.
-    static constexpr zk_uint32 kFlagAppearance = 0x8000000;
-    // While set, the character's object generation takes the map object id and the dummy
-    // polygon (0: the object's own placement) to generate.
-    static constexpr zk_uint32 kFlagObjGenerate = 0x4000;
-    // While set, the player's light takes the PlayerLight row of source 0, 1 or 2.
-    static constexpr zk_uint32 kFlagLightSource[3] = {0x10, 0x20, 0x40};
-    // While set, the torch goes out for the off reason.
-    static constexpr zk_uint32 kFlagTorchOff = 0x100;
-
-    zk_uint32 flags = 0;
-    zk_int32 value = 0;
-    zk_int32 targetValue = 0;
-    zk_int32 floorAttackId = 0;
-    zk_float32 lockOnFactor = 0.0f;
-    zk_int32 appearanceId = 0;
-    zk_int32 generateObjectId = 0;
-    zk_int32 generateDummyPoly = 0;
-    zk_int32 lightRowIds[3] = {0, 0, 0};
-    zk_int32 torchOffReason = 0;
-    void Clear() { *this = ChrRequestRecord(); }
-};
-
 // The small records of the character's set-up and of the action control's sub-controls: bound to
 // the character, set up, stepped, finalised and released. Each has a name for the call log.
 class ChrActionSubRecord {
@@ -162,12 +127,6 @@ public:
     ChrSetupRecord() : ChrActionSubRecord("ChrSetupRecord") {}
     // The follow-camera parameter id the character's parameter row names; 0: none.
     zk_int32 followCameraParamId = 0;
-};
-
-// The interface buffer: a 256-byte buffer and a count.
-struct ChrInterfaceBuffer {
-    zk_uint8 bytes[256] = {};
-    zk_int32 count = 0;
 };
 
 // ---- What a dying character's death control reads of the character core records, until they land:

@@ -14,9 +14,10 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/PadEvasionInput.h"
+#include "Title/Source/Game/Character/Input/PadInputDetector3.h"
+#include "Title/Source/Game/Character/Input/PadInputDetector4.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -238,7 +239,7 @@ void ChrPadManipulator::GetSelection(ChrSelectionRecord* out) const {
 void ChrPadManipulator::GetTargetInfo(ChrTargetInfo* out) const {
     if (!out) return;
     if (m_detector4) {
-        *out = m_detector4->values;
+        *out = m_detector4->GetValues();
     } else {
         ChrManipulator::GetTargetInfo(out);
     }
@@ -336,9 +337,9 @@ void ChrPadManipulator::Update(const GameFrameRecord& frame) {
 
     const ChrEventTriggerCtrl* triggers = character->GetEventTriggerCtrl();
     if (triggers && triggers->HasActiveEvent()) {
-        SetBit2(16, m_detector4->press);
-        SetBit2(18, m_detector4->hold);
-        SetBit2(19, m_detector4->secondPress);
+        SetBit2(16, m_detector4->IsPress(m_logicalInput));
+        SetBit2(18, m_detector4->IsHold(m_logicalInput));
+        SetBit2(19, m_detector4->IsSecondPress(m_logicalInput));
         return;
     }
 
@@ -444,7 +445,7 @@ void ChrPadManipulator::UpdatePending(zk_float32 dt) {
             if (heavy) b = kPendingHand1Heavy;
         }
     }
-    if (h && m_detector3->special) b = kPendingSpecial;
+    if (h && m_detector3->IsSpecial(m_logicalInput)) b = kPendingSpecial;
     if (e) {
         if (m_pressGate.IsPressed11(m_logicalInput) && !ItemCheck(0)) b = kPendingItem1;
         if (m_pressGate.IsPressed10(m_logicalInput) && !ItemCheck(1)) b = kPendingItem2;
@@ -458,9 +459,9 @@ void ChrPadManipulator::UpdatePending(zk_float32 dt) {
         const bool q = NodeActive(motion, kNodeSlotMove);
         const bool p = motion && motion->wordsB[2] != 0;
         if (!q || p) {
-            if (m_detector3->first) {
+            if (m_detector3->IsFirst(m_logicalInput)) {
                 if (b != kPendingSpecial) b = kPendingRequest7;
-            } else if (m_detector4->press) {
+            } else if (m_detector4->IsPress(m_logicalInput)) {
                 b = kPendingInteraction;
             } else if (m_resolver.GetAttackCommand(0).subType == kTapSubType || m_pressGate.IsShortPress()) {
                 b = kPendingTap1;
@@ -593,16 +594,17 @@ void ChrPadManipulator::Group2Requests() {
     }
     const bool open = IsWindowOpen();
     if (!p && (q || NodeActive(motion, kNodeSlotLadderIdle))) {
-        if (m_pendingCode == kPendingRequest7 || m_detector3->first) {
+        if (m_pendingCode == kPendingRequest7 || m_detector3->IsFirst(m_logicalInput)) {
             m_issued = true;
             if (open) Issue2(4);
         }
     }
-    if (NodeActive(motion, kNodeSlotItemUse) && m_detector3->second) {
+    if (NodeActive(motion, kNodeSlotItemUse) && m_detector3->IsSecond(m_logicalInput)) {
         m_issued = true;
         if (open) SetBit2(6, true);
     }
-    if ((m_pendingCode == kPendingSpecial && m_detector3->confirmation) || m_detector3->third) {
+    if ((m_pendingCode == kPendingSpecial && m_detector3->IsConfirmation(m_logicalInput)) ||
+        m_detector3->IsThird(m_logicalInput)) {
         const PlayerGameData* data = GetLocalPlayerGameData();
         if (!(data && data->requestBlock)) {
             m_issued = true;
@@ -612,12 +614,12 @@ void ChrPadManipulator::Group2Requests() {
     SetBit2(9, m_logicalInput->IsPressed(12));
     SetBit2(10, m_logicalInput->IsPressed(13));
     SetBit2(13, m_logicalInput->IsPressed(14));
-    if (m_pendingCode == kPendingInteraction || m_detector4->press) {
-        if (MayStartAction(character) && m_detector4->confirmation) Issue2(16);
+    if (m_pendingCode == kPendingInteraction || m_detector4->IsPress(m_logicalInput)) {
+        if (MayStartAction(character) && m_detector4->IsConfirmed()) Issue2(16);
     }
-    SetBit2(17, m_detector4->press);
-    SetBit2(18, m_detector4->hold);
-    SetBit2(19, m_detector4->secondPress);
+    SetBit2(17, m_detector4->IsPress(m_logicalInput));
+    SetBit2(18, m_detector4->IsHold(m_logicalInput));
+    SetBit2(19, m_detector4->IsSecondPress(m_logicalInput));
 }
 
 void ChrPadManipulator::CancelOnEvent() {

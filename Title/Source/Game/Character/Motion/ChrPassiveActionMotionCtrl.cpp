@@ -4,7 +4,7 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrMoveHitRecord.h"
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/Action/Locomotion/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"

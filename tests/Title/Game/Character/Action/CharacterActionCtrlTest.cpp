@@ -73,6 +73,7 @@
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Game/Map/Hit/MapGroundTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace CharacterActionCtrlTest {
 

@@ -6,7 +6,7 @@
 
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"

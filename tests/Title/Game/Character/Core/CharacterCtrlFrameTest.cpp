@@ -57,6 +57,7 @@
 #include "Fixtures/ChrAsmLoggingCtrl.h"
 #include "Fixtures/DummyPolyTestModel.h"
 #include "Title/StandIns/PlacedMapAreas.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace CharacterCtrlFrameTest {
 

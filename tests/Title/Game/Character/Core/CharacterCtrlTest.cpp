@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
+#include "Title/Source/Physics/PXWorld.h"
+
 #include <cstdlib>
 
 #include "Fixtures/ChrParamWriter.h"
@@ -42,7 +45,8 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Sound/EffectRequestList.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
+#include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
@@ -206,6 +210,14 @@ protected:
         CharacterCtrl* character = Make(slot);
         EXPECT_TRUE(character->Initialize(WithOperator(info)));
         return character;
+    }
+    // The system group the game's physics world would hand out next (taken and given back).
+    zk_uint32 NextFreeSystemGroup() const {
+        PXWorld* physics = game->GetPhysicsWorld();
+        if (!physics) return 0;
+        const zk_uint32 group = physics->AllocateSystemGroup();
+        physics->FreeSystemGroup(group);
+        return group;
     }
     ChrInitInfo WithOperator(ChrInitInfo info) {
         if (!info.characterOperator)
@@ -525,7 +537,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     GameCallLog::Clear();
     CharacterCtrl* character = Build(info);
     EXPECT_TRUE(InOrder(Log(), {
-                                   "ChrPhysicsService.Acquire",
                                    "CharacterModelCtrlStandIn.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectRecord.Bind",
@@ -752,13 +763,13 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         if (byCreation) GetGameObjectCreationControl().failCreation = {c.failing};
         CharacterCtrl* character = Make();
         const zk_uint32 freeBefore = heap->GetFreeSize();
-        const zk_int32 registrations = GetChrPhysicsRegistrationsOut();
+        const zk_uint32 nextGroup = NextFreeSystemGroup();
         GameCallLog::Clear();
         EXPECT_FALSE(character->Initialize(WithOperator(Info(1))));
         EXPECT_FALSE(character->IsPreDestroyed());
         game->GetTargetManager()->Update();  // the released targets leave the table's heap
         EXPECT_EQ(heap->GetFreeSize(), freeBefore);
-        EXPECT_EQ(GetChrPhysicsRegistrationsOut(), registrations);
+        EXPECT_EQ(NextFreeSystemGroup(), nextGroup) << "the physics registration went back";
         EXPECT_TRUE((game->GetTargetManager()->GetCount() == 0));
         const Lines log = Log();
         for (const std::string& line : c.absent) EXPECT_FALSE(GameTestSupport::Contains(log, line)) << line;
@@ -782,8 +793,32 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "CharacterModelCtrlStandIn.Release",
                                    "ChrNullOperator.Destroy",
                                    "CharacterModelCtrlStandIn.Destroy",
-                                   "ChrPhysicsService.Release",
                                }));
+}
+
+// Each character takes a system group of the game's physics world as its physics registration,
+// which its bodies' filters carry, and gives it back when it is finalised.
+TEST_F(CharacterTest, EachCharacterRegistersItsOwnSystemGroupWithThePhysicsWorld) {
+    ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+    const zk_uint32 first = NextFreeSystemGroup();
+    ASSERT_NE(first, 0u);
+    CharacterCtrl* a = Build(Info(1), 3);
+    CharacterCtrl* b = Build(Info(1), 4);
+    EXPECT_EQ(a->GetPhysicsRegistration(), first);
+    EXPECT_NE(b->GetPhysicsRegistration(), 0u);
+    EXPECT_NE(b->GetPhysicsRegistration(), first);
+    EXPECT_EQ(a->GetCollisionSystemGroup(), a->GetPhysicsRegistration());
+    EXPECT_EQ(b->GetCollisionSystemGroup(), b->GetPhysicsRegistration());
+    a->Finalize();
+    EXPECT_EQ(a->GetPhysicsRegistration(), 0u);
+    EXPECT_EQ(NextFreeSystemGroup(), first);
+    // The group goes to the next character; a second finalisation of the first gives nothing back
+    // a second time, so the new owner keeps it.
+    CharacterCtrl* c = Build(Info(1), 5);
+    EXPECT_EQ(c->GetPhysicsRegistration(), first);
+    a->Finalize();
+    EXPECT_NE(NextFreeSystemGroup(), first);
+    EXPECT_NE(NextFreeSystemGroup(), b->GetPhysicsRegistration());
 }
 
 TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt) {

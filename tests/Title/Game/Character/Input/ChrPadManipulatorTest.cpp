@@ -12,7 +12,6 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -24,6 +23,8 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
 #include "Title/Source/Game/Character/Input/PadEvasionInput.h"
+#include "Title/Source/Game/Character/Input/PadInputDetector3.h"
+#include "Title/Source/Game/Character/Input/PadInputDetector4.h"
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Physics/PXUserData.h"
@@ -63,7 +64,6 @@ protected:
         RegisterTitleWorldModule();
         RegisterTitleCharacterModule();
         ResetChrStandInControl();
-        ResetChrInputStandInControl();
         GameCallLog::SetEnabled(false);
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
@@ -98,7 +98,6 @@ protected:
             DeleteGameObject(heap, character);
         }
         tables.reset();
-        ResetChrInputStandInControl();
         ResetChrStandInControl();
         GameTest::TearDown();
     }
@@ -167,7 +166,8 @@ TEST_F(PadTest, AttachMakesEveryPartAndDetachGivesThemBack) {
     EXPECT_EQ(manipulator.GetPadIndex(), 0);
     ASSERT_TRUE(manipulator.GetLogicalInput() && manipulator.GetEvasionInput() && manipulator.GetDetector3() &&
                 manipulator.GetDetector4());
-    EXPECT_EQ(manipulator.GetDetector3()->character, character);
+    EXPECT_EQ(manipulator.GetDetector3()->GetCharacter(), character);
+    EXPECT_EQ(manipulator.GetDetector4()->GetCharacter(), character);
     EXPECT_EQ(manipulator.GetEvasionInput()->GetCharacter(), character);
     EXPECT_EQ(manipulator.GetResolver().GetCharacter(), character);
     EXPECT_EQ(manipulator.GetPressGate().GetCharacter(), character);
@@ -187,9 +187,9 @@ TEST_F(PadTest, AttachMakesEveryPartAndDetachGivesThemBack) {
     EXPECT_FALSE(manipulator.Attach(record));
     EXPECT_EQ(parts.live, 1);
     GetGameObjectCreationControl().failCreation.clear();
-    GetChrInputStandInControl().failingSetups = {"PadInputDetector4"};
+    GetGameObjectCreationControl().failCreation = {"PadInputDetector4"};
     EXPECT_FALSE(manipulator.Attach(record));
-    GetChrInputStandInControl().failingSetups.clear();
+    GetGameObjectCreationControl().failCreation.clear();
     manipulator.Detach();
     EXPECT_EQ(parts.live, 0);
     // Without a key map the manipulator is not attached; without a character nothing is made.
@@ -436,11 +436,12 @@ TEST_F(PadTest, RequestsDuringAnAttackWindowWaitAndAreIssuedWhenItEnds) {
 // key-guide manager shows a prompt is confirmed, and the prompt's kind and entity become the
 // interaction's target.
 TEST_F(PadTest, TheEventPressIsConfirmedOnlyByAShownPromptWhoseKindAndEntityItCarries) {
-    PadInputDetector4* detector = manipulator.GetDetector4();
+    const PadInputDetector4* detector = manipulator.GetDetector4();
+    const ChrLogicalInput* input = manipulator.GetLogicalInput();
     pads.pads[0].Press(15).Press(16);
     Step();
-    EXPECT_TRUE(detector->press && detector->hold && detector->secondPress);
-    EXPECT_FALSE(detector->confirmation) << "no prompt";
+    EXPECT_TRUE(detector->IsPress(input) && detector->IsHold(input) && detector->IsSecondPress(input));
+    EXPECT_FALSE(detector->IsConfirmed()) << "no prompt";
     ChrTargetInfo info;
     manipulator.GetTargetInfo(&info);
     EXPECT_EQ(info.value, -1);
@@ -449,11 +450,11 @@ TEST_F(PadTest, TheEventPressIsConfirmedOnlyByAShownPromptWhoseKindAndEntityItCa
     pads.pads[0] = PadBuilder();
     pads.pads[0].Press(16);
     Step();
-    EXPECT_FALSE(detector->press || detector->confirmation) << "the second press alone";
+    EXPECT_FALSE(detector->IsPress(input) || detector->IsConfirmed()) << "the second press alone";
     pads.pads[0] = PadBuilder();
     pads.pads[0].Press(15);
     Step();
-    EXPECT_TRUE(detector->press && detector->confirmation);
+    EXPECT_TRUE(detector->IsPress(input) && detector->IsConfirmed());
     manipulator.GetTargetInfo(&info);
     EXPECT_EQ(info.value, kRestPromptKind);
     const EventKeyGuideManager* guides = game->GetEventManager()->GetKeyGuideManager();
@@ -464,15 +465,57 @@ TEST_F(PadTest, TheEventPressIsConfirmedOnlyByAShownPromptWhoseKindAndEntityItCa
     // The values last one frame.
     pads.pads[0] = PadBuilder();
     Step();
-    EXPECT_FALSE(detector->press || detector->hold || detector->confirmation);
+    EXPECT_FALSE(detector->IsPress(input) || detector->IsHold(input) || detector->IsConfirmed());
     manipulator.GetTargetInfo(&info);
     EXPECT_EQ(info.value, -1);
 }
 
+// Detector 3 reads action 24: pressed alone it asks for request 7 (issued while the move node
+// runs), held for the item-use repeat (group 2 bit 6, while the item-use node runs), pressed with
+// the guard held for request 5; a special request buffered on status counter 24 is confirmed by
+// the button still held with the guard.
+TEST_F(PadTest, TheSpareButtonsTestsIssueTheirRequestsInTheirStates) {
+    ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    ASSERT_NE(motion, nullptr);
+    struct Case {
+        bool press, hold, guard;
+        zk_int32 node;
+        bool bit4, bit5, bit6;
+    };
+    const Case cases[] = {
+        {true, true, false, kNodeSlotMove, true, false, false},
+        {true, true, false, kNodeSlotItemUse, false, false, true},
+        {false, true, false, kNodeSlotItemUse, false, false, true},
+        {true, true, true, kNodeSlotMove, false, true, false},
+        {false, true, false, kNodeSlotMove, false, false, false},
+        {false, false, false, kNodeSlotItemUse, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "press " << c.press << " hold " << c.hold << " guard " << c.guard
+                                        << " node " << c.node);
+        motion->nodeStates[kNodeSlotMove] = 0;
+        motion->nodeStates[kNodeSlotItemUse] = 0;
+        motion->nodeStates[c.node] = kNodeStateActive;
+        pads.pads[0] = PadBuilder();
+        if (c.press) pads.pads[0].Press(24);
+        if (c.hold) pads.pads[0].Hold(24);
+        if (c.guard) pads.pads[0].Hold(PadInputDetector3::kActionGuard);
+        Step();
+        EXPECT_EQ(manipulator.TestBit2(4), c.bit4);
+        EXPECT_EQ(manipulator.TestBit2(5), c.bit5);
+        EXPECT_EQ(manipulator.TestBit2(6), c.bit6);
+    }
+    // A detector bound to no character answers nothing.
+    PadInputDetector3 unbound;
+    EXPECT_FALSE(unbound.Bind(nullptr));
+    ChrLogicalInput input;
+    input.pressed = input.held = 1u << PadInputDetector3::kActionButton;
+    EXPECT_FALSE(unbound.IsFirst(&input) || unbound.IsSecond(&input) || unbound.IsThird(&input));
+    EXPECT_TRUE(manipulator.GetDetector3()->IsFirst(&input));
+    EXPECT_FALSE(manipulator.GetDetector3()->IsFirst(nullptr));
+}
+
 TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
-    PadInputDetector4* detector = manipulator.GetDetector4();
-    detector->press = true;
-    detector->hold = true;
     pads.pads[0].Press(15).Press(12).Press(24);
     character->GetEventTriggerCtrl()->AddTrigger(4, nullptr);
     Step();
@@ -566,10 +609,6 @@ TEST_F(PadTest, TheQueriesAnswerWhatThePadAndItsPartsHold) {
     EXPECT_FALSE(manipulator.GetToggleB());
     EXPECT_EQ(manipulator.GetCameraStick(0).x, 0.5f);
     EXPECT_EQ(manipulator.GetCameraStick(1).x, 0.0f);
-    manipulator.GetDetector4()->values.value = 3;
-    ChrTargetInfo info;
-    manipulator.GetTargetInfo(&info);
-    EXPECT_EQ(info.value, 3);
     // The selections come from the player data.
     ChrSelectionRecord selection;
     manipulator.GetSelection(&selection);

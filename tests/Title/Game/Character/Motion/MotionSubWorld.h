@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Action/Enemy/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrMoveHitRecord.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/Action/Locomotion/ChrFallCtrl.h"

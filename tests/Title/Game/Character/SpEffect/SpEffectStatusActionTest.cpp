@@ -7,6 +7,7 @@
 
 #include "SpEffectActionClassSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace SpEffectStatusActionTest {
 

@@ -15,6 +15,9 @@
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrTargetPrediction.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 namespace BulletEmitterTest {
 
@@ -35,6 +38,38 @@ protected:
     const Matrix44 BulletMatrix(zk_int32 i) const {
         return bullets->GetBullets()[static_cast<zk_size_t>(i)]->GetMatrix();
     }
+    // An action control whose movement moves the character at a velocity the test sets.
+    class MovingActionCtrl : public CharacterActionCtrl {
+    public:
+        using CharacterActionCtrl::CharacterActionCtrl;
+        Vector4 GetMoveVelocity() const override { return velocity; }
+        Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // A character (not registered) moving at the velocity.
+    CharacterCtrl* MovingCharacter(const Vector4& velocity) {
+        ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+        m_moving = NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, 60u, 1u);
+        MovingActionCtrl* action = NewGameObject<MovingActionCtrl>(heap, "MovingActionCtrl", m_moving);
+        action->velocity = velocity;
+        ChrInitInfo info;
+        info.type = 14;
+        info.paramId = -1;
+        info.actionCtrl = action;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+        EXPECT_TRUE(m_moving->Initialize(info));
+        return m_moving;
+    }
+    void TearDown() override {
+        if (m_moving) {
+            m_moving->PreDestroy();
+            m_moving->Finalize();
+            DeleteGameObject(GetGlobalHeapAllocator(), m_moving);
+        }
+        BulletWorldTest::TearDown();
+    }
+
+private:
+    CharacterCtrl* m_moving = nullptr;
 };
 
 void ExpectRow(const Vector4& row, const Vector4& expected, zk_float32 eps = 1e-5f) {
@@ -184,12 +219,12 @@ TEST_F(EmitterTest, AimingTurnsThePitchAndThenTheYawWithinTheirLimits) {
 }
 
 TEST_F(EmitterTest, TheAimTakesThePredictedHeightWhenTheRowSaysSo) {
-    // A target straight ahead that rises at 10 units a second; lead 0.5 s times second scale 2.
-    MapEntity target;
-    ZKTest::FakeMapTarget targetCtrl(&target);
+    // A target character straight ahead that rises at 10 units a second; lead 0.5 s times second
+    // scale 2.
+    CharacterCtrl* character = MovingCharacter(Vector4{0.0f, 10.0f, 0.0f, 0.0f});
+    ZKTest::FakeCharacterTarget targetCtrl(character);
     targetCtrl.targetPoint = Vector4{0.0f, 0.0f, 10.0f, 1.0f};
     ZKTest::RegisterTarget(game->GetTargetManager(), &targetCtrl);
-    GetBulletStandInControl().targetVelocity = Vector4{0.0f, 10.0f, 0.0f, 0.0f};
     Bullets(
         {BulletRow(10).U8(46, 1).U8(47, 1).F32(28, 3.0f).F32(32, 3.0f).F32(76, 0.5f).U8(44, 1).F32(72, -1.0f),
          BulletRow(11).U8(46, 1).U8(47, 1).F32(28, 3.0f).F32(32, 3.0f).F32(76, 0.5f).F32(72, -1.0f)});
@@ -204,12 +239,40 @@ TEST_F(EmitterTest, TheAimTakesThePredictedHeightWhenTheRowSaysSo) {
     const zk_float32 h = std::sqrt(0.5f);
     ExpectRow(BulletMatrix(0).row[2], Vector4{0, h, h, 0});
     ExpectRow(BulletMatrix(1).row[2], Vector4{0, 0, 1, 0});
-    ASSERT_EQ(GetBulletStandInControl().predictedLeadTimes.size(), 2u);
-    EXPECT_FLOAT_EQ(GetBulletStandInControl().predictedLeadTimes[0], 1.0f);
     // The bullets home on the request's target.
     EXPECT_EQ(bullets->GetBullets()[0]->GetMotion()->GetTargetHandle(),
               game->GetTargetManager()->MakeHandle(&targetCtrl));
     ZKTest::UnregisterTarget(game->GetTargetManager(), &targetCtrl);
+}
+
+// The prediction moves the point by the target character's movement velocity over the lead time;
+// what is no character, and lead times the row gives as 0, negative or not a number, keep it.
+TEST_F(EmitterTest, ThePredictionFollowsTheTargetCharactersMovement) {
+    CharacterCtrl* character = MovingCharacter(Vector4{2.0f, 0.0f, -4.0f, 0.0f});
+    MapEntity map;
+    struct Case {
+        const char* name;
+        GameEntity* target;
+        zk_float32 lead;
+        Vector4 expected;
+    };
+    const Case cases[] = {
+        {"moving character", character, 0.5f, {2.0f, 1.0f, 1.0f, 1.0f}},
+        {"no lead", character, 0.0f, {1.0f, 1.0f, 3.0f, 1.0f}},
+        {"negative lead", character, -1.0f, {1.0f, 1.0f, 3.0f, 1.0f}},
+        {"lead not a number", character, std::numeric_limits<zk_float32>::quiet_NaN(), {1.0f, 1.0f, 3.0f, 1.0f}},
+        {"infinite lead", character, std::numeric_limits<zk_float32>::infinity(), {1.0f, 1.0f, 3.0f, 1.0f}},
+        {"map entity", &map, 0.5f, {1.0f, 1.0f, 3.0f, 1.0f}},
+        {"no target", nullptr, 0.5f, {1.0f, 1.0f, 3.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vector4 point{1.0f, 1.0f, 3.0f, 1.0f};
+        PredictTargetPoint(&point, c.target, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, c.lead);
+        ExpectRow(point, c.expected);
+        EXPECT_EQ(point.w, 1.0f);
+    }
+    PredictTargetPoint(nullptr, character, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
 }
 
 TEST_F(EmitterTest, NetworkedRowsAreAnnouncedAndRefusedForCharactersDrivenElsewhere) {

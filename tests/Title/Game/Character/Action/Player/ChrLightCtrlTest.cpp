@@ -7,6 +7,7 @@
 
 #include "Title/Game/Character/ChrLookTestSupport.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace ChrLightCtrlTest {
 
