@@ -165,7 +165,10 @@ void CharacterCtrl::EquipEffectLink::SetEquipSlotItem(zk_int32 slot, zk_int32 it
 CharacterCtrl::~CharacterCtrl() {
     if (IsPreDestroyed()) Finalize();
     // An assembly that outlives its character (as a creation record's may) keeps no link to it.
-    if (m_equipData != nullptr && m_equipData->GetEffectLink() == &m_effectLink) m_equipData->SetEffectLink(nullptr);
+    // Only the state the character linked is touched: an equipped state handed to it from outside
+    // may be gone by now.
+    if (m_linkedEquipData != nullptr && m_linkedEquipData->GetEffectLink() == &m_effectLink)
+        m_linkedEquipData->SetEffectLink(nullptr);
     if (m_resourceEntry && m_resourceEntry->usageCount > 0) --m_resourceEntry->usageCount;
     if (m_statusAbnormalities) {
         m_statusAbnormalities->Unref();
@@ -392,8 +395,10 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     // source's effects).
     if (m_appearance && m_appearance->HasComponents()) {
         m_equipData = &m_appearance->GetEquipData();
-        if (!m_appearance->IsShared() && m_equipData->GetEffectLink() == nullptr)
+        if (!m_appearance->IsShared() && m_equipData->GetEffectLink() == nullptr) {
             m_equipData->SetEffectLink(&m_effectLink);
+            m_linkedEquipData = m_equipData;
+        }
     }
     return true;
 }
@@ -773,11 +778,14 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_modelCtrl) m_modelCtrl->Release();
     if (m_gameParamCalculator) m_gameParamCalculator->Finalize();
     if (m_lockTargetCtrl) m_lockTargetCtrl->Finalize();
-    // The equipped state was the appearance's, which finalising destroys.
-    if (m_appearance && m_appearance->HasComponents() && m_equipData == &m_appearance->GetEquipData()) {
-        if (m_equipData->GetEffectLink() == &m_effectLink) m_equipData->SetEffectLink(nullptr);
-        m_equipData = nullptr;
+    // The linked state is the appearance's, which finalising destroys: the link goes first,
+    // whichever state the character was handed since.
+    if (m_linkedEquipData != nullptr) {
+        if (m_linkedEquipData->GetEffectLink() == &m_effectLink) m_linkedEquipData->SetEffectLink(nullptr);
+        m_linkedEquipData = nullptr;
     }
+    if (m_appearance && m_appearance->HasComponents() && m_equipData == &m_appearance->GetEquipData())
+        m_equipData = nullptr;
     if (m_appearance) m_appearance->Finalize();
     if (m_stepRecord) m_stepRecord->Finalize();
     if (m_furtherRecord) m_furtherRecord->Finalize();

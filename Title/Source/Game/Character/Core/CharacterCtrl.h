@@ -646,6 +646,8 @@ protected:
         CharacterCtrl* m_character;
     };
     EquipEffectLink m_effectLink{this};
+    // The equipped state the character set its effect link on (its own assembly's), until Finalize.
+    EquipData* m_linkedEquipData = nullptr;
     ChrBuildUpCtrl m_buildUpCtrl;
     // Counted.
     ChrStatusAbnormalities* m_statusAbnormalities = nullptr;

@@ -106,13 +106,15 @@ protected:
     static ChrParamRow LackRow(zk_uint32 id, zk_float32 a0, zk_float32 a4, zk_float32 a8, zk_float32 a12) {
         return ChrParamRow(id, 16).F32(0, a0).F32(4, a4).F32(8, a8).F32(12, a12);
     }
-    // A character of the type, released with the test.
+    // A character of the type with an assembly of its own (finalising a character finalises its
+    // assembly), released with the test.
     CharacterCtrl* MakeCharacter(zk_int8 type, zk_uint32 slot) {
         CharacterCtrl* made = NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, slot, 1u);
         ChrInitInfo info;
         info.type = type;
         info.paramId = -1;
-        info.appearance = &appearance;
+        otherAppearances.push_back(std::make_unique<ChrAsmTestCtrl>());
+        info.appearance = otherAppearances.back().get();
         info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         EXPECT_TRUE(made->Initialize(info));
         others.push_back(made);
@@ -129,6 +131,7 @@ protected:
     EquipData equipment;
     PlayerCtrl* player = nullptr;
     std::unique_ptr<PlayerGameParamCalculator> calculator;
+    std::vector<std::unique_ptr<ChrAsmTestCtrl>> otherAppearances;
     std::vector<CharacterCtrl*> others;
     ChrParamRow main{1, ZKTest::kChrMainRowSize};
     ChrParamRow common{1, ZKTest::kChrCommonRowSize};
