@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Hit/MapAreaHitBuilder.h"
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Entity/MapEntityFactory.h"
 #include "Title/Source/Game/Map/Navigation/MapNaviGroupTracker.h"
@@ -96,7 +96,7 @@ struct Area {
         owner->buildStep = 14;
         factory = std::make_unique<MapEntityFactory>(ZKKR::GetFallbackHeap(), owner, &layout, nullptr,
                                                      MapEntityFactoryTables{});
-        pieces = std::make_unique<MapAreaPieceBuilder>(ZKKR::GetFallbackHeap(), owner, nullptr, factory.get());
+        pieces = std::make_unique<MapAreaSceneryBuilder>(ZKKR::GetFallbackHeap(), owner, nullptr, factory.get());
         hits = std::make_unique<MapAreaHitBuilder>(ZKKR::GetFallbackHeap(), owner, nullptr, factory.get());
         pieces->Start();
         hits->Start();
@@ -115,7 +115,7 @@ struct Area {
     MsbData msb{ZKKR::GetFallbackHeap()};
     MapAreaLayout layout{ZKKR::GetFallbackHeap(), owner};
     std::unique_ptr<MapEntityFactory> factory;
-    std::unique_ptr<MapAreaPieceBuilder> pieces;
+    std::unique_ptr<MapAreaSceneryBuilder> pieces;
     std::unique_ptr<MapAreaHitBuilder> hits;
 };
 

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
 #include "Title/Source/Game/Map/Navigation/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Hit/MapHitPhysicsComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
@@ -116,7 +116,7 @@ void SampleMap(RunReport::Phase phase) {
     for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
         const MapAreaCtrlOwner* area = world->GetArea(j);
         if (area == nullptr) continue;
-        if (const auto* piece = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
+        if (const auto* piece = dynamic_cast<const MapAreaSceneryBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
             pieces += piece->GetSceneryCount();
         if (const auto* object = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder))) {
             objects += object->GetCreatedCount();

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Map/Navigation/MapAreaNaviMeshBuilder.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
 #include "Title/Source/Game/Map/Environment/MapAreaPointCloudCtrl.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Stream/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Map/Entity/MapEntityFactory.h"
 #include "Title/Source/Game/Map/Environment/MapFilterManager.h"
@@ -52,7 +52,7 @@ bool MapAreaGameProviders::IsLoadGateBusy() const {
 
 MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl& area) {
     ZKKR::ZKAllocator* heap = area.allocator != nullptr ? area.allocator : ZKKR::GetDefaultHeap();
-    if (part == MapAreaPart::PieceBuilder) return new (heap) MapAreaPieceBuilder(area.allocator, &area);
+    if (part == MapAreaPart::PieceBuilder) return new (heap) MapAreaSceneryBuilder(area.allocator, &area);
     if (part == MapAreaPart::ObjectBuilder) return new (heap) MapAreaObjectBuilder(area.allocator, &area);
     if (part == MapAreaPart::HitBuilder) return new (heap) MapAreaHitBuilder(area.allocator, &area);
     if (part == MapAreaPart::NaviMeshBuilder) return new (heap) MapAreaNaviMeshBuilder(area.allocator, &area);

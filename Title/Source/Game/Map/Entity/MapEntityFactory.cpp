@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadHit.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadObj.h"
@@ -305,7 +305,7 @@ MapEntityFactory::ObjectRows MapEntityFactory::ResolveRows(const MsbPartEntry& p
     return rows;
 }
 
-MapEntity* MapEntityFactory::CreateMapPiece(MapAreaPieceLoader* loader, const MsbPartEntry& part) {
+MapEntity* MapEntityFactory::CreateMapPiece(MapAreaSceneryLoader* loader, const MsbPartEntry& part) {
     MapEntity* entity = NewEntity(MapEntity::kKindMapPiece);
     if (entity == nullptr) return nullptr;
     if (!InitializeEntity(entity, part, loader != nullptr ? loader->model : MsbModelEntry())) return entity;

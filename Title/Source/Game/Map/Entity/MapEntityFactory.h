@@ -31,7 +31,7 @@ class MsbModelEntry;
 class MsbPartEntry;
 class MapAreaHitLoader;
 struct MapAreaObjectLoader;
-struct MapAreaPieceLoader;
+struct MapAreaSceneryLoader;
 
 // The components gathered for one entity before they are attached to it.
 class MapEntityComponentList {
@@ -116,7 +116,7 @@ public:
     // The area's factory (its EntityFactory part), or null.
     static MapEntityFactory* FromArea(const MapAreaCtrl* area);
 
-    MapEntity* CreateMapPiece(MapAreaPieceLoader* loader, const MsbPartEntry& part);
+    MapEntity* CreateMapPiece(MapAreaSceneryLoader* loader, const MsbPartEntry& part);
     MapEntity* CreateObject(MapAreaObjectLoader* loader, const MsbPartEntry& part);
     MapEntity* CreatePrefabOwner(MapAreaObjectLoader* loader, const MsbPartEntry& part);
     // hitGroupRow is the part's HitGroupParam row (null without one) and hitGroupRowBytes its size;

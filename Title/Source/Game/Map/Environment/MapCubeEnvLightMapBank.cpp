@@ -8,7 +8,7 @@
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
@@ -115,7 +115,7 @@ void MapCubeEnvLightMapBank::DropFromWorldModels() const {
     for (zk_int32 a = 0; a < world->GetSlotCount(); ++a) {
         const MapAreaCtrl* area = world->GetArea(a);
         if (area == nullptr) continue;
-        if (const auto* pieces = dynamic_cast<const MapAreaPieceBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
+        if (const auto* pieces = dynamic_cast<const MapAreaSceneryBuilder*>(area->GetPart(MapAreaPart::PieceBuilder)))
             for (zk_int32 i = 0; i < pieces->GetSceneryCount(); ++i) DropFromEntity(*this, pieces->GetScenery(i));
         if (const auto* objects = dynamic_cast<const MapAreaObjectBuilder*>(area->GetPart(MapAreaPart::ObjectBuilder)))
             for (zk_int32 i = 0; i < objects->GetObjectCount(); ++i) DropFromEntity(*this, objects->GetObject(i));

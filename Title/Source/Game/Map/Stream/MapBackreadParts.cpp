@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/Stream/MapBackreadParts.h"
 
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 
 MapPartsBackreadComponent::~MapPartsBackreadComponent() { DropReference(); }
 
@@ -11,22 +11,22 @@ ZKRF::ZKRuntimeClass* MapPartsBackreadComponent::GetRuntimeClass() const {
 bool MapPartsBackreadComponent::IsWanted() const { return GetWantedState() >= 3 && (hold & 1) == 0; }
 
 bool MapPartsBackreadComponent::IsLoaderReady() const {
-    return m_loader != nullptr && (m_loader->stateWord & MapAreaPieceLoader::kStateMask) == MapAreaPieceLoader::kStateReady;
+    return m_loader != nullptr && (m_loader->stateWord & MapAreaSceneryLoader::kStateMask) == MapAreaSceneryLoader::kStateReady;
 }
 
 void MapPartsBackreadComponent::TakeReference() {
     if (m_holdsReference || m_loader == nullptr) return;
     // The count saturates rather than wrap into the state bits.
-    if ((m_loader->stateWord | MapAreaPieceLoader::kStateMask) == 0xFFFF) return;
-    m_loader->stateWord = static_cast<zk_uint16>(m_loader->stateWord + MapAreaPieceLoader::kWantUnit);
+    if ((m_loader->stateWord | MapAreaSceneryLoader::kStateMask) == 0xFFFF) return;
+    m_loader->stateWord = static_cast<zk_uint16>(m_loader->stateWord + MapAreaSceneryLoader::kWantUnit);
     m_holdsReference = true;
 }
 
 void MapPartsBackreadComponent::DropReference() {
     if (!m_holdsReference) return;
     m_holdsReference = false;
-    if (m_loader == nullptr || m_loader->stateWord < MapAreaPieceLoader::kWantUnit) return;
-    m_loader->stateWord = static_cast<zk_uint16>(m_loader->stateWord - MapAreaPieceLoader::kWantUnit);
+    if (m_loader == nullptr || m_loader->stateWord < MapAreaSceneryLoader::kWantUnit) return;
+    m_loader->stateWord = static_cast<zk_uint16>(m_loader->stateWord - MapAreaSceneryLoader::kWantUnit);
 }
 
 void MapPartsBackreadComponent::SetLoadState(zk_uint8 loadState) {

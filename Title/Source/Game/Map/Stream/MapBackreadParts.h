@@ -6,11 +6,11 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 
-struct MapAreaPieceLoader;
+struct MapAreaSceneryLoader;
 
 class MapPartsBackreadComponent : public MapBackreadComponent {
 public:
-    explicit MapPartsBackreadComponent(MapAreaPieceLoader* loader) : m_loader(loader) {}
+    explicit MapPartsBackreadComponent(MapAreaSceneryLoader* loader) : m_loader(loader) {}
     // Lets go of a want it still holds.
     ~MapPartsBackreadComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
@@ -24,7 +24,7 @@ public:
     // Loaded with the level wanted and the loader ready, or unloaded with nothing wanted.
     bool IsSettled() const override;
 
-    MapAreaPieceLoader* GetLoader() const { return m_loader; }
+    MapAreaSceneryLoader* GetLoader() const { return m_loader; }
     bool HoldsReference() const { return m_holdsReference; }
 
 private:
@@ -34,6 +34,6 @@ private:
     void DropReference();
     void SetLoadState(zk_uint8 loadState);
 
-    MapAreaPieceLoader* m_loader;
+    MapAreaSceneryLoader* m_loader;
     bool m_holdsReference = false;
 };

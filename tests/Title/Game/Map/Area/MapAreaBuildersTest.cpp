@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Entity/MapEntityFactory.h"
@@ -107,7 +107,7 @@ protected:
         tables.objectParam = Keep({{Row(0, Bytes(24, 0)), Row(2710, timeActRow)}});
         tables.gdParam = Keep({{Row(0, Bytes(16, 0))}});
         factory = std::make_unique<MapEntityFactory>(ZKKR::GetDefaultHeap(), &area, &layout, nullptr, tables);
-        pieces = std::make_unique<MapAreaPieceBuilder>(ZKKR::GetDefaultHeap(), &area, &manager, factory.get());
+        pieces = std::make_unique<MapAreaSceneryBuilder>(ZKKR::GetDefaultHeap(), &area, &manager, factory.get());
         objects = std::make_unique<MapAreaObjectBuilder>(ZKKR::GetDefaultHeap(), &area, &manager, factory.get());
     }
     static ZKTest::ParamTableRow Row(zk_uint32 id, Bytes data) {
@@ -130,7 +130,7 @@ protected:
                     Finish(file->Get());
         }
     }
-    static std::vector<ResourceObjectRef*> Files(MapAreaPieceLoader& l) { return {&l.mainFile, &l.simplifiedFile}; }
+    static std::vector<ResourceObjectRef*> Files(MapAreaSceneryLoader& l) { return {&l.mainFile, &l.simplifiedFile}; }
     static std::vector<ResourceObjectRef*> Files(MapAreaObjectLoader& l) { return {&l.binderFile, &l.timeActFile}; }
     void Finish(ResourceObject* file) {
         if (auto* binder = dynamic_cast<MapObjbndResourceObject*>(file)) {
@@ -153,7 +153,7 @@ protected:
     Bytes binderImage;
     std::vector<ResourceObject*> filled;
     std::unique_ptr<MapEntityFactory> factory;
-    std::unique_ptr<MapAreaPieceBuilder> pieces;
+    std::unique_ptr<MapAreaSceneryBuilder> pieces;
     std::unique_ptr<MapAreaObjectBuilder> objects;
 };
 
@@ -308,9 +308,9 @@ TEST_F(BuildersTest, LoaderFileNamesComeFromCheckedLayoutNames) {
     EXPECT_EQ(path[0], 0);
 
     pieces->Start();
-    ASSERT_TRUE(pieces->GetLoader(0)->FormatPath(false, path, MapAreaPieceLoader::kPathCapacity));
+    ASSERT_TRUE(pieces->GetLoader(0)->FormatPath(false, path, MapAreaSceneryLoader::kPathCapacity));
     EXPECT_EQ(Text(path), u"mapbnd:/m12_01_00_00/m0000B0.flv.dcx");
-    ASSERT_TRUE(pieces->GetLoader(0)->FormatPath(true, path, MapAreaPieceLoader::kPathCapacity));
+    ASSERT_TRUE(pieces->GetLoader(0)->FormatPath(true, path, MapAreaSceneryLoader::kPathCapacity));
     EXPECT_EQ(Text(path), u"mapbnd:/m12_01_00_00/m0000B0_s.flv.dcx");
 
     // A model name that could leave its folder names no file.
@@ -323,9 +323,9 @@ TEST_F(BuildersTest, LoaderFileNamesComeFromCheckedLayoutNames) {
     ASSERT_TRUE(escaping.Setup(nullptr, &manager, 0, badMsb.GetModel(0), kMap, 0));
     EXPECT_FALSE(escaping.FormatTimeActPath(path, MapAreaObjectLoader::kPathCapacity));
     EXPECT_FALSE(escaping.FormatVariantName(0, path, MapAreaObjectLoader::kPathCapacity));
-    MapAreaPieceLoader piece;
+    MapAreaSceneryLoader piece;
     ASSERT_TRUE(piece.Setup(nullptr, &area, &manager, 0, badMsb.GetModel(0), nullptr));
-    EXPECT_FALSE(piece.FormatPath(false, path, MapAreaPieceLoader::kPathCapacity));
+    EXPECT_FALSE(piece.FormatPath(false, path, MapAreaSceneryLoader::kPathCapacity));
     // Wanted, it requests nothing and, holding no binder, is ready with no models.
     escaping.flags += 1;
     for (int i = 0; i < 8; ++i) escaping.Update();
@@ -389,13 +389,13 @@ TEST_F(BuildersTest, APieceLoaderBuildsFromItsFilesAndAsksForTheSimplifiedOneOnl
     area.view.assetConfig = &config;
     Build(0);
     pieces->Start();
-    MapAreaPieceLoader& listed = *pieces->GetLoader(0);
-    MapAreaPieceLoader& plain = *pieces->GetLoader(1);
+    MapAreaSceneryLoader& listed = *pieces->GetLoader(0);
+    MapAreaSceneryLoader& plain = *pieces->GetLoader(1);
     EXPECT_TRUE(listed.HasSimplifiedModel());
     EXPECT_FALSE(plain.HasSimplifiedModel());
 
-    listed.stateWord = static_cast<zk_uint16>(listed.stateWord + MapAreaPieceLoader::kWantUnit);
-    plain.stateWord = static_cast<zk_uint16>(plain.stateWord + MapAreaPieceLoader::kWantUnit);
+    listed.stateWord = static_cast<zk_uint16>(listed.stateWord + MapAreaSceneryLoader::kWantUnit);
+    plain.stateWord = static_cast<zk_uint16>(plain.stateWord + MapAreaSceneryLoader::kWantUnit);
     Run(listed, 3);
     Run(plain, 3);
     ASSERT_NE(listed.simplifiedFile.Get(), nullptr);
@@ -403,13 +403,13 @@ TEST_F(BuildersTest, APieceLoaderBuildsFromItsFilesAndAsksForTheSimplifiedOneOnl
     EXPECT_EQ(static_cast<FileResourceObject*>(listed.mainFile.Get())->GetReadFlags(), 0x201u);
     EXPECT_EQ(plain.simplifiedFile.Get(), nullptr);
     Run(listed, 4);  // 3 -> 4 -> 5 (build) -> 6 -> 7
-    ASSERT_EQ(listed.GetState(), MapAreaPieceLoader::kStateReady);
+    ASSERT_EQ(listed.GetState(), MapAreaSceneryLoader::kStateReady);
     ASSERT_NE(listed.modelData, nullptr);
     EXPECT_TRUE(listed.modelData->IsLoaded());
     EXPECT_NE(listed.modelData->GetFlver(1), nullptr);
     EXPECT_EQ(listed.modelData->GetName(), u"m0000B0");
 
-    listed.stateWord = static_cast<zk_uint16>(listed.stateWord - MapAreaPieceLoader::kWantUnit);
+    listed.stateWord = static_cast<zk_uint16>(listed.stateWord - MapAreaSceneryLoader::kWantUnit);
     Run(listed, 3);  // 7 -> 8 (model data goes) -> 9 -> 0
     EXPECT_EQ(listed.GetState(), 0);
     EXPECT_EQ(listed.modelData, nullptr);
@@ -418,7 +418,7 @@ TEST_F(BuildersTest, APieceLoaderBuildsFromItsFilesAndAsksForTheSimplifiedOneOnl
     // Withdrawn while waiting for its file: released without building.
     ASSERT_EQ(plain.GetState(), 3);
     plain.mainFile.Get()->SetLoadState(kResourceLoadRequested);
-    plain.stateWord = static_cast<zk_uint16>(plain.stateWord - MapAreaPieceLoader::kWantUnit);
+    plain.stateWord = static_cast<zk_uint16>(plain.stateWord - MapAreaSceneryLoader::kWantUnit);
     plain.Update();
     plain.Update();
     EXPECT_EQ(plain.GetState(), 0);

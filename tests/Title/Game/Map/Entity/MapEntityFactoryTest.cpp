@@ -37,7 +37,7 @@
 #include "Title/Source/Game/Map/Hit/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Animation/MapDemoComponent.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadHit.h"
@@ -507,7 +507,7 @@ TEST_F(MapEntityFactoryTest, PiecesAndNavigationMeshesGetTheirFewComponents) {
     piece.typeData = ZKTest::MsbPieceData(0);
     ZKTest::MsbPartSpec mesh = ZKTest::MsbPart(u"n0000B0", 4, 0, 0);
     Build({u"o1000"}, {}, {}, {piece, mesh});
-    MapAreaPieceLoader loader;
+    MapAreaSceneryLoader loader;
     MapEntity* p = factory->CreateMapPiece(&loader, layout.GetPart(0, 0));
     made.push_back(p);
     EXPECT_EQ(NamesOf(p), (Names{"MapPartsBackreadComponent", "MapModelComponent"}));

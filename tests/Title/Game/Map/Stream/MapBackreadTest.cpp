@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Map/Hit/MapAreaHitLoader.h"
 #include "Title/Source/Game/Map/Area/MapAreaObjectBuilder.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadHit.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadObj.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadProxy.h"
@@ -57,10 +57,10 @@ protected:
     GameFrameRecord frame;
 };
 
-constexpr zk_uint16 kPieceReady = MapAreaPieceLoader::kStateReady;
+constexpr zk_uint16 kPieceReady = MapAreaSceneryLoader::kStateReady;
 
 TEST_F(MapBackreadTest, PiecesFinishTenLoadsAFrameAndHoldOneWantEachOnTheirLoader) {
-    MapAreaPieceLoader loader;
+    MapAreaSceneryLoader loader;
     loader.stateWord = kPieceReady;
     AppFlverModelData model(nullptr);
     loader.modelData = &model;
@@ -103,7 +103,7 @@ TEST_F(MapBackreadTest, PiecesFinishTenLoadsAFrameAndHoldOneWantEachOnTheirLoade
 }
 
 TEST_F(MapBackreadTest, HoldKeepsALoadedPieceLoadedAndItsBitZeroKeepsAnUnloadedOneUnloaded) {
-    MapAreaPieceLoader loader;
+    MapAreaSceneryLoader loader;
     loader.stateWord = kPieceReady;
     MapPartsBackreadComponent loaded(&loader);
     loaded.SetWantedLevel(3);
@@ -125,7 +125,7 @@ TEST_F(MapBackreadTest, HoldKeepsALoadedPieceLoadedAndItsBitZeroKeepsAnUnloadedO
     EXPECT_EQ(held.GetLoadState(), 0);
     EXPECT_FALSE(held.HoldsReference());
     // Withdrawn while still loading: back to 0 without a notice.
-    MapAreaPieceLoader slow;
+    MapAreaSceneryLoader slow;
     MapPartsBackreadComponent waiting(&slow);
     Listener listener;
     waiting.AddListener(&listener);

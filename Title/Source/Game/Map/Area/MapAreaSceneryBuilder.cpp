@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Map/Area/MapAreaPieceBuilder.h"
+#include "Title/Source/Game/Map/Area/MapAreaSceneryBuilder.h"
 
 #include <new>
 #include <string>
@@ -20,7 +20,7 @@
 #include "Title/Source/Graphics/AppModel/AssetConfigData.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
-namespace MapAreaPieceLoaderDetail {
+namespace MapAreaSceneryLoaderDetail {
 
 // The FLVER data a loaded model file holds; null while it is not loaded.
 Flver::FlverModelData* ModelOf(const ResourceObjectRef& file) {
@@ -33,11 +33,11 @@ ZKKR::ZKAllocator* HeapOf(ZKKR::ZKAllocator* allocator) {
     return allocator != nullptr ? allocator : ZKKR::GetDefaultHeap();
 }
 
-}  // namespace MapAreaPieceLoaderDetail
+}  // namespace MapAreaSceneryLoaderDetail
 
-MapAreaPieceLoader::~MapAreaPieceLoader() { ResetFiles(); }
+MapAreaSceneryLoader::~MapAreaSceneryLoader() { ResetFiles(); }
 
-bool MapAreaPieceLoader::Setup(ZKKR::ZKAllocator* allocator_, MapAreaCtrl* area_, AppResourceManager* resources_,
+bool MapAreaSceneryLoader::Setup(ZKKR::ZKAllocator* allocator_, MapAreaCtrl* area_, AppResourceManager* resources_,
                                zk_int32 modelPosition, const MsbModelEntry& model_,
                                const AssetConfigData* assetConfig_) {
     if (modelPosition < 0 || modelPosition > kMaxModelPosition) return false;
@@ -50,18 +50,18 @@ bool MapAreaPieceLoader::Setup(ZKKR::ZKAllocator* allocator_, MapAreaCtrl* area_
     return true;
 }
 
-void MapAreaPieceLoader::SetUnregisterOnRelease(bool on) {
+void MapAreaSceneryLoader::SetUnregisterOnRelease(bool on) {
     indexAndFlags = static_cast<zk_uint16>(on ? (indexAndFlags | kFlagUnregister) : (indexAndFlags & ~kFlagUnregister));
 }
 
-bool MapAreaPieceLoader::HasSimplifiedModel() const {
+bool MapAreaSceneryLoader::HasSimplifiedModel() const {
     if (assetConfig == nullptr) return false;
     zk_wchar name[kPathCapacity] = {};
     if (!model.CopyName(name, kPathCapacity)) return false;
     return assetConfig->FindEntry(std::u16string(name) + u"_s.sib") != nullptr;
 }
 
-bool MapAreaPieceLoader::FormatPath(bool simplified, zk_wchar* out, zk_size_t capacity) const {
+bool MapAreaSceneryLoader::FormatPath(bool simplified, zk_wchar* out, zk_size_t capacity) const {
     if (out == nullptr || capacity == 0) return false;
     out[0] = 0;
     zk_wchar mapName[MapWorldHooks::kMapNameCapacity] = {};
@@ -77,7 +77,7 @@ bool MapAreaPieceLoader::FormatPath(bool simplified, zk_wchar* out, zk_size_t ca
     return true;
 }
 
-void MapAreaPieceLoader::Request() {
+void MapAreaSceneryLoader::Request() {
     AppResourceManager* manager = resources != nullptr ? resources : MapAreaResourceSet::GetGameResources();
     zk_wchar path[kPathCapacity];
     if (manager == nullptr || !FormatPath(false, path, kPathCapacity)) return;
@@ -87,8 +87,8 @@ void MapAreaPieceLoader::Request() {
         simplifiedFile.Assign(manager->GetFlverFileCap(path, heap, kReadFlags));
 }
 
-bool MapAreaPieceLoader::BuildModel() {
-    using namespace MapAreaPieceLoaderDetail;
+bool MapAreaSceneryLoader::BuildModel() {
+    using namespace MapAreaSceneryLoaderDetail;
     Flver::FlverModelData* main = ModelOf(mainFile);
     if (main == nullptr) return false;
     zk_wchar name[kPathCapacity] = {};
@@ -104,13 +104,13 @@ bool MapAreaPieceLoader::BuildModel() {
     return true;
 }
 
-void MapAreaPieceLoader::DestroyModel() {
+void MapAreaSceneryLoader::DestroyModel() {
     if (modelData == nullptr) return;
-    ZKKR::DeleteObject(modelData, MapAreaPieceLoaderDetail::HeapOf(allocator));
+    ZKKR::DeleteObject(modelData, MapAreaSceneryLoaderDetail::HeapOf(allocator));
     modelData = nullptr;
 }
 
-void MapAreaPieceLoader::ReleaseFiles() {
+void MapAreaSceneryLoader::ReleaseFiles() {
     // Another holder of the same file keeps it registered for itself.
     if ((indexAndFlags & kFlagUnregister) != 0) {
         mainFile.ReleaseUnregistered();
@@ -121,13 +121,13 @@ void MapAreaPieceLoader::ReleaseFiles() {
     }
 }
 
-void MapAreaPieceLoader::ResetFiles() {
+void MapAreaSceneryLoader::ResetFiles() {
     DestroyModel();
     mainFile.Reset();
     simplifiedFile.Reset();
 }
 
-void MapAreaPieceLoader::Update() {
+void MapAreaSceneryLoader::Update() {
     const bool wanted = IsWanted();
     switch (GetState()) {
         case 0:
@@ -190,35 +190,35 @@ void MapAreaPieceLoader::Update() {
 
 // --- Builder ---
 
-MapAreaPieceBuilder::MapAreaPieceBuilder(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area,
+MapAreaSceneryBuilder::MapAreaSceneryBuilder(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area,
                                          AppResourceManager* resources, MapEntityFactory* factory)
     : m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()),
       m_area(area),
       m_resources(resources),
       m_factory(factory) {}
 
-MapAreaPieceBuilder::~MapAreaPieceBuilder() { Clear(); }
+MapAreaSceneryBuilder::~MapAreaSceneryBuilder() { Clear(); }
 
-MapEntityFactory* MapAreaPieceBuilder::GetFactory() const {
+MapEntityFactory* MapAreaSceneryBuilder::GetFactory() const {
     return m_factory != nullptr ? m_factory : MapEntityFactory::FromArea(m_area);
 }
 
-void MapAreaPieceBuilder::OnEntityChanged(MapEntity* entity, void* builder) {
+void MapAreaSceneryBuilder::OnEntityChanged(MapEntity* entity, void* builder) {
     (void)entity;
-    static_cast<MapAreaPieceBuilder*>(builder)->m_reapply = 1;
+    static_cast<MapAreaSceneryBuilder*>(builder)->m_reapply = 1;
 }
 
-void MapAreaPieceBuilder::Build() {
+void MapAreaSceneryBuilder::Build() {
     Clear();
     const MapAreaLayout* layout = m_area != nullptr ? m_area->GetLayout() : nullptr;
     const MsbData* msb = layout != nullptr ? layout->GetMsbData() : nullptr;
     if (msb != nullptr) {
-        m_loaderSlots = layout->GetModelCount(MapAreaPieceBuilder::kSceneryType);
+        m_loaderSlots = layout->GetModelCount(MapAreaSceneryBuilder::kSceneryType);
         if (m_loaderSlots > 0) {
-            void* block = m_allocator->AllocateAligned(sizeof(MapAreaPieceLoader) * static_cast<zk_size_t>(m_loaderSlots), 16);
-            m_loaders = static_cast<MapAreaPieceLoader*>(block);
+            void* block = m_allocator->AllocateAligned(sizeof(MapAreaSceneryLoader) * static_cast<zk_size_t>(m_loaderSlots), 16);
+            m_loaders = static_cast<MapAreaSceneryLoader*>(block);
             if (m_loaders != nullptr)
-                for (zk_int32 i = 0; i < m_loaderSlots; ++i) new (&m_loaders[i]) MapAreaPieceLoader();
+                for (zk_int32 i = 0; i < m_loaderSlots; ++i) new (&m_loaders[i]) MapAreaSceneryLoader();
             else
                 m_loaderSlots = 0;
         }
@@ -226,37 +226,37 @@ void MapAreaPieceBuilder::Build() {
         const zk_int32 models = msb->GetEntryCount(kMsbModels);
         for (zk_int32 i = 0; i < models && m_loaderCount < m_loaderSlots; ++i) {
             const MsbModelEntry model = msb->GetModel(i);
-            if (model.GetModelType() != MapAreaPieceBuilder::kSceneryType) continue;
+            if (model.GetModelType() != MapAreaSceneryBuilder::kSceneryType) continue;
             if (m_loaders[m_loaderCount].Setup(m_allocator, m_area, m_resources, i, model, config)) ++m_loaderCount;
         }
 
-        const zk_int32 placed = layout->GetPartCount(MapAreaPieceBuilder::kSceneryType);
+        const zk_int32 placed = layout->GetPartCount(MapAreaSceneryBuilder::kSceneryType);
         MapEntityFactory* factory = GetFactory();
         m_scenery.entries.reserve(static_cast<zk_size_t>(placed > 0 ? placed : 0));
         for (zk_int32 i = 0; i < placed && factory != nullptr; ++i) {
-            const MsbPartEntry entry = layout->GetPart(MapAreaPieceBuilder::kSceneryType, i);
+            const MsbPartEntry entry = layout->GetPart(MapAreaSceneryBuilder::kSceneryType, i);
             if (!entry.IsValid()) continue;
-            MapAreaPieceLoader* loader = nullptr;
+            MapAreaSceneryLoader* loader = nullptr;
             for (zk_int32 j = 0; j < m_loaderCount && loader == nullptr; ++j)
                 if (m_loaders[j].GetModelPosition() == entry.GetModelIndex()) loader = &m_loaders[j];
             if (loader == nullptr) continue;
             MapEntity* entity = factory->CreateMapPiece(loader, entry);
             if (entity == nullptr) continue;
             m_scenery.Add(entity);
-            entity->SetChangeCallback(&MapAreaPieceBuilder::OnEntityChanged, this);
+            entity->SetChangeCallback(&MapAreaSceneryBuilder::OnEntityChanged, this);
         }
     }
     m_appliedMask = MapGroupMask{{1u, 0u, 0u, 0u}};
     m_reapply = 1;
 }
 
-void MapAreaPieceBuilder::Clear() {
+void MapAreaSceneryBuilder::Clear() {
     // The entities point at the loaders: they go first.
     for (MapEntity* entity : m_scenery.entries)
         if (entity != nullptr) entity->SetChangeCallback(nullptr, nullptr);
     m_scenery.Clear();
     if (m_loaders != nullptr) {
-        for (zk_int32 i = 0; i < m_loaderSlots; ++i) m_loaders[i].~MapAreaPieceLoader();
+        for (zk_int32 i = 0; i < m_loaderSlots; ++i) m_loaders[i].~MapAreaSceneryLoader();
         m_allocator->Free(m_loaders);
         m_loaders = nullptr;
     }
@@ -264,17 +264,17 @@ void MapAreaPieceBuilder::Clear() {
     m_loaderSlots = 0;
 }
 
-void MapAreaPieceBuilder::Update(zk_float32 frame, zk_int32 pass) {
+void MapAreaSceneryBuilder::Update(zk_float32 frame, zk_int32 pass) {
     (void)frame;
     (void)pass;
     Update();
 }
 
-void MapAreaPieceBuilder::Update() {
+void MapAreaSceneryBuilder::Update() {
     for (zk_int32 i = 0; i < m_loaderCount; ++i) m_loaders[i].Update();
 }
 
-bool MapAreaPieceBuilder::IsSettled() const {
+bool MapAreaSceneryBuilder::IsSettled() const {
     for (const MapEntity* entity : m_scenery.entries) {
         if (entity == nullptr) continue;
         const MapBackreadComponent* backread = entity->GetBackreadComponent();
@@ -283,7 +283,7 @@ bool MapAreaPieceBuilder::IsSettled() const {
     return true;
 }
 
-void MapAreaPieceBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const {
+void MapAreaSceneryBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>* out) const {
     if (out == nullptr) return;
     for (MapEntity* entity : m_scenery.entries) {
         const MsbPartEntry* entry = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
@@ -293,7 +293,7 @@ void MapAreaPieceBuilder::CollectByGroup(zk_int32 group, std::vector<MapEntity*>
     }
 }
 
-bool MapAreaPieceBuilder::ApplyGroups() {
+bool MapAreaSceneryBuilder::ApplyGroups() {
     if (m_area == nullptr) return true;
     return m_scenery.ApplyDisplayGroups(m_area->groupMasks[MapAreaInfo::kVisibleGroups], &m_appliedMask, &m_reapply);
 }

@@ -27,7 +27,7 @@ class MapEntityFactory;
 // The shared loader of one scenery model: "mapbnd:/<map>/<model>.flv.dcx" and, when the area's asset
 // configuration lists "<model>_s.sib", the simplified "<model>_s.flv.dcx", built into one model
 // data. One state per update; a file that fails keeps the loader waiting until nobody wants it.
-struct MapAreaPieceLoader {
+struct MapAreaSceneryLoader {
     static constexpr zk_uint16 kStateMask = 0x1F;
     static constexpr zk_uint16 kStateReady = 7;
     static constexpr zk_uint16 kWantUnit = 32;
@@ -37,10 +37,10 @@ struct MapAreaPieceLoader {
     static constexpr zk_uint32 kReadFlags = 0x201;
     static constexpr zk_size_t kPathCapacity = 260;
 
-    MapAreaPieceLoader() : mainFile(0), simplifiedFile(0) {}
-    ~MapAreaPieceLoader();
-    MapAreaPieceLoader(const MapAreaPieceLoader&) = delete;
-    MapAreaPieceLoader& operator=(const MapAreaPieceLoader&) = delete;
+    MapAreaSceneryLoader() : mainFile(0), simplifiedFile(0) {}
+    ~MapAreaSceneryLoader();
+    MapAreaSceneryLoader(const MapAreaSceneryLoader&) = delete;
+    MapAreaSceneryLoader& operator=(const MapAreaSceneryLoader&) = delete;
 
     // resources: where the files are found (null: the game's resource manager at each request).
     // False, nothing set, for a position the index word cannot hold.
@@ -83,18 +83,18 @@ private:
     void ReleaseFiles();
 };
 
-class MapAreaPieceBuilder : public MapAreaComponent {
+class MapAreaSceneryBuilder : public MapAreaComponent {
 public:
     // Scenery is the layout's placements and models of type 0.
     static constexpr zk_int32 kSceneryType = 0;
 
     // resources: where the loaders find their files (null: the game's); factory: the one that
     // makes the entities (null: the area's own).
-    MapAreaPieceBuilder(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, AppResourceManager* resources = nullptr,
+    MapAreaSceneryBuilder(ZKKR::ZKAllocator* allocator, MapAreaCtrl* area, AppResourceManager* resources = nullptr,
                         MapEntityFactory* factory = nullptr);
-    ~MapAreaPieceBuilder() override;
-    MapAreaPieceBuilder(const MapAreaPieceBuilder&) = delete;
-    MapAreaPieceBuilder& operator=(const MapAreaPieceBuilder&) = delete;
+    ~MapAreaSceneryBuilder() override;
+    MapAreaSceneryBuilder(const MapAreaSceneryBuilder&) = delete;
+    MapAreaSceneryBuilder& operator=(const MapAreaSceneryBuilder&) = delete;
 
     void Start() override { Build(); }
     void Update(zk_float32 frame, zk_int32 pass) override;
@@ -112,7 +112,7 @@ public:
     zk_int32 GetSceneryCount() const { return m_scenery.GetCount(); }
     MapEntity* GetScenery(zk_int32 i) const { return i >= 0 && i < m_scenery.GetCount() ? m_scenery.entries[i] : nullptr; }
     zk_int32 GetLoaderCount() const { return m_loaderCount; }
-    MapAreaPieceLoader* GetLoader(zk_int32 i) const { return i >= 0 && i < m_loaderCount ? &m_loaders[i] : nullptr; }
+    MapAreaSceneryLoader* GetLoader(zk_int32 i) const { return i >= 0 && i < m_loaderCount ? &m_loaders[i] : nullptr; }
     // The area's visible groups reach the entities (MapEntityTable::ApplyDisplayGroups); the
     // first application after a build always runs.
     bool ApplyGroups();
@@ -135,7 +135,7 @@ private:
     AppResourceManager* m_resources;
     MapEntityFactory* m_factory;
     MapEntityTable m_scenery;
-    MapAreaPieceLoader* m_loaders = nullptr;
+    MapAreaSceneryLoader* m_loaders = nullptr;
     zk_int32 m_loaderCount = 0;
     zk_int32 m_loaderSlots = 0;
     MapGroupMask m_appliedMask;
