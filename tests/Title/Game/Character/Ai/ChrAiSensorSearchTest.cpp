@@ -12,7 +12,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/LocalPlayerWorldTest.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
@@ -23,34 +23,20 @@
 
 namespace ChrAiSensorSearchTest {
 
-constexpr zk_int32 kMap = 0x0A010000;
-
 // A world in play whose local player the enemy generators created at (4, 0, -2).
-class SensorSearchTest : public GameTestSupport::GameTest {
+class SensorSearchTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {
 protected:
+    SensorSearchTest() { playerStart = Vector4{4.0f, 0.0f, -2.0f, 1.0f}; }
     void SetUp() override {
-        GameTest::SetUp();
-        ZKTest::RegisterGameModules();
-        game = StartInPlay();
-        ASSERT_NE(game, nullptr);
-        characters = game->GetCharacterManager();
-        EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
-        ASSERT_TRUE(characters && generators && game->GetMapManager() && game->GetTargetManager());
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        player = ChrParamTableTestSupport::SpawnLocalPlayer(game, tables.get(), kMap, Vector4{4.0f, 0.0f, -2.0f, 1.0f});
-        ASSERT_NE(player, nullptr);
+        LocalPlayerWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NE(game->GetTargetManager(), nullptr);
         game->GetTargetManager()->Update();
     }
     void TearDown() override {
         for (auto& t : owned) ZKTest::UnregisterTarget(game->GetTargetManager(), t.get());
         owned.clear();
-        if (game) game->TakePlayer(nullptr);
-        if (characters) {
-            characters->FinalizeAll();
-            characters->ClearLists();
-        }
-        tables.reset();
-        GameTest::TearDown();
+        LocalPlayerWorldTest::TearDown();
     }
     template <class T>
     T* Add(const Vector4& position) {
@@ -73,10 +59,6 @@ protected:
         return out;
     }
 
-    GameManagerImp* game = nullptr;
-    CharacterManager* characters = nullptr;
-    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    PlayerCtrl* player = nullptr;
     std::vector<std::unique_ptr<TargetCtrl>> owned;
 };
 

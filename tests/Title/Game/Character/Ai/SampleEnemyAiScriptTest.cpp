@@ -17,7 +17,7 @@
 #include "Fixtures/SampleWorldEnemyAi.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/LocalPlayerWorldTest.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
@@ -37,7 +37,6 @@ namespace SampleEnemyAiScriptTest {
 
 using namespace ChrAiRequestFlags;
 
-constexpr zk_int32 kMap = 0x0A010000;
 constexpr zk_float32 kFrame = 0.016f;
 // Where the generators put the player, on the graph below.
 const Vector4 kPlayerStart = {4.0f, 0.0f, -2.0f, 1.0f};
@@ -72,20 +71,13 @@ struct GraphFollower final : ChrAiNavimeshCtrl {
 // navigation graph in the game's graph world: two parts of 4 x 4 cells of 2 m, x from -8 to 8 and
 // z from -6 to 2, joined at x = 0. The enemy is a test character west of the player on the line
 // z = -2, facing it or facing away.
-class SampleEnemyAiTest : public GameTestSupport::GameTest {
+class SampleEnemyAiTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {
 protected:
+    SampleEnemyAiTest() { playerStart = kPlayerStart; }
     void SetUp() override {
-        GameTest::SetUp();
-        ZKTest::RegisterGameModules();
-        game = StartInPlay();
-        ASSERT_NE(game, nullptr);
-        characters = game->GetCharacterManager();
-        EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
-        ASSERT_TRUE(characters && generators && game->GetMapManager() && game->GetTargetManager() &&
-                    game->GetAiManager() && game->GetNavigationSystem());
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        player = ChrParamTableTestSupport::SpawnLocalPlayer(game, tables.get(), kMap, kPlayerStart);
-        ASSERT_NE(player, nullptr);
+        LocalPlayerWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(game->GetTargetManager() && game->GetAiManager() && game->GetNavigationSystem());
         ASSERT_EQ(game->GetLocalPlayerCharacter(), player);
         game->GetTargetManager()->Update();
 
@@ -122,13 +114,7 @@ protected:
         }
         script.reset();
         aiTables.Shutdown();
-        if (game) game->TakePlayer(nullptr);
-        if (characters) {
-            characters->FinalizeAll();
-            characters->ClearLists();
-        }
-        tables.reset();
-        GameTest::TearDown();
+        LocalPlayerWorldTest::TearDown();
     }
     NvNaviGraphWorld* GraphWorld() const { return game->GetNavigationSystem()->GetGraphWorld(); }
 
@@ -186,11 +172,7 @@ protected:
         return seen;
     }
 
-    GameManagerImp* game = nullptr;
-    CharacterManager* characters = nullptr;
-    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKTest::AiTableLoader aiTables;
-    PlayerCtrl* player = nullptr;
     ZKTest::Bytes scriptBytes;
     std::unique_ptr<OrvaneResourceObject> script;
     NvNaviGraphData* graph = nullptr;

@@ -7,7 +7,7 @@
 
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/LocalPlayerWorldTest.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
@@ -20,35 +20,13 @@
 
 namespace ChrKindFactorsTest {
 
-constexpr zk_int32 kMap = 0x0A010000;
-
-class KindFactorsTest : public GameTestSupport::GameTest {
+class KindFactorsTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        ZKTest::RegisterGameModules();
-        game = StartInPlay();
-        ASSERT_NE(game, nullptr);
-        characters = game->GetCharacterManager();
-        ASSERT_NE(characters, nullptr);
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        player = ChrParamTableTestSupport::SpawnLocalPlayer(game, tables.get(), kMap, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        ASSERT_NE(player, nullptr);
+        LocalPlayerWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(player->GetGameData(), nullptr);
     }
-    void TearDown() override {
-        if (game) game->TakePlayer(nullptr);
-        if (characters) {
-            characters->FinalizeAll();
-            characters->ClearLists();
-        }
-        tables.reset();
-        GameTest::TearDown();
-    }
-    GameManagerImp* game = nullptr;
-    CharacterManager* characters = nullptr;
-    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    PlayerCtrl* player = nullptr;
 };
 
 TEST_F(KindFactorsTest, ThePlayersLevelIsTheLevelOfItsStatus) {

@@ -10,7 +10,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/LocalPlayerWorldTest.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
@@ -22,7 +22,6 @@
 
 namespace ChrAbsentKillCreditTest {
 
-constexpr zk_int32 kMap = 0x0A010000;
 constexpr zk_int32 kEnemyId = 223000;
 constexpr zk_int32 kReward = 350;
 
@@ -35,18 +34,11 @@ Credits& Granted() {
     return credits;
 }
 
-class AbsentKillTest : public GameTestSupport::GameTest {
+class AbsentKillTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        ZKTest::RegisterGameModules();
-        game = StartInPlay();
-        ASSERT_NE(game, nullptr);
-        characters = game->GetCharacterManager();
-        ASSERT_NE(characters, nullptr);
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        player = ChrParamTableTestSupport::SpawnLocalPlayer(game, tables.get(), kMap, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-        ASSERT_NE(player, nullptr);
+        LocalPlayerWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         // The enemy's character row and its generator, whose character table row names it.
         ZKTest::ChrParamRow enemy(static_cast<zk_uint32>(kEnemyId), ZKTest::kChrMainRowSize);
         enemy.I32(52, kReward);
@@ -67,13 +59,7 @@ protected:
         GetChrDeathHooks() = ChrDeathHooks();
         // The generator releases its target while the world stands.
         generator.reset();
-        if (game) game->TakePlayer(nullptr);
-        if (characters) {
-            characters->FinalizeAll();
-            characters->ClearLists();
-        }
-        tables.reset();
-        GameTest::TearDown();
+        LocalPlayerWorldTest::TearDown();
     }
     void Kill(CharacterCtrl* killer = nullptr) {
         ChrAbsentGeneratorDeathNotice notice;
@@ -82,10 +68,6 @@ protected:
         ApplyDeathToAbsentGenerator(notice);
     }
 
-    GameManagerImp* game = nullptr;
-    CharacterManager* characters = nullptr;
-    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    PlayerCtrl* player = nullptr;
     std::vector<zk_uint8> chrRow = std::vector<zk_uint8>(EnemyGeneratorChrRow::kRowSize, 0);
     std::unique_ptr<EnemyGeneratorCtrl> generator;
     EnemyGeneratorChrRecord record;

@@ -8,7 +8,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/LocalPlayerWorldTest.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
@@ -22,38 +22,9 @@
 
 namespace GameManagerPlayerTest {
 
-constexpr zk_int32 kMap = 0x0A010000;
-
-class CreatedPlayerTest : public GameTestSupport::GameTest {
+class CreatedPlayerTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ZKTest::RegisterGameModules();
-        game = StartInPlay();
-        ASSERT_NE(game, nullptr);
-        characters = game->GetCharacterManager();
-        generators = game->GetEnemyGeneratorManager();
-        ASSERT_TRUE(characters && generators && game->GetMapManager());
-        // The resident character's row and ready resources, the start map's area and the player.
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        player = ChrParamTableTestSupport::SpawnLocalPlayer(game, tables.get(), kMap, Vector4{4.0f, 0.0f, -2.0f, 1.0f});
-        ASSERT_NE(player, nullptr);
-    }
-    void TearDown() override {
-        // The characters go first: the game must not name a player they took with them.
-        if (game) game->TakePlayer(nullptr);
-        if (characters) {
-            characters->FinalizeAll();
-            characters->ClearLists();
-        }
-        tables.reset();
-        GameTest::TearDown();
-    }
-    GameManagerImp* game = nullptr;
-    CharacterManager* characters = nullptr;
-    EnemyGeneratorManager* generators = nullptr;
-    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    PlayerCtrl* player = nullptr;
+    CreatedPlayerTest() { playerStart = Vector4{4.0f, 0.0f, -2.0f, 1.0f}; }
 };
 
 TEST_F(CreatedPlayerTest, TheCreatedCharacterIsTheGameManagersPlayerInPlaceOfTheStandIn) {
