@@ -17,6 +17,7 @@
 #include "Title/Source/Physics/Data/CustomMeshShape.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -54,7 +55,7 @@ bool ReadBodyMaterial(const hkpCollidable* collidable, zk_int32 shapeKey, zk_int
 }
 }  // namespace MapHitDamageDetail
 
-// ---- The default services: the parts the game offers. The rest is in MapHitDamageStandIn.cpp.
+// ---- The default services: the game's tables, managers, bullets, characters and physics world.
 
 MapHitDamageServices::~MapHitDamageServices() = default;
 
@@ -83,6 +84,7 @@ bool MapHitDamageServices::FindBullet(GameEntityHandle attacker, MapHitBullet* o
     if (bullet == nullptr) return false;
     *out = MapHitBullet();
     out->owner = bullet->GetOwner().GetWord();
+    out->bulletParamId = bullet->GetBulletParamId();
     if (const BulletMotionBase* motion = bullet->GetMotion()) {
         const Matrix44 transform = motion->GetTransform();
         Matrix44::ToUnitQuaternion(&out->rotation, &transform);
@@ -115,6 +117,12 @@ bool MapHitDamageServices::GetMaterialHitValues(zk_int32 material, MapHitMateria
     out->second = second;
     out->flag = ReadRow(row, MaterialParamRow::kHitFlag);
     return true;
+}
+
+zk_float32 MapHitDamageServices::GetHitHeightLimit() {
+    const GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    return characters != nullptr ? characters->GetHitHeightLimit() : 0.0f;
 }
 
 bool MapHitDamageServices::FindCharacterPosition(GameEntityHandle attacker, Vector4* out) {
@@ -154,6 +162,21 @@ void MapHitDamageServices::DispatchHitSound(const void* damageRow, const void* c
     // objects' hit sounds are told.
     DispatchMapHitSound(damageRow, controlRow, hit, values.first, values.second, strength, values.flag,
                         range);
+}
+
+void MapHitDamageServices::AddBulletMapHit(const MapHitBulletRequest& request) {
+    const GameWorld* game = GetGameWorld();
+    BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
+    if (bullets == nullptr) return;
+    BulletManager::MapHitRequest hit;
+    hit.collision = request.collision;
+    hit.value = request.value;
+    hit.owner = request.owner;
+    hit.point = request.point;
+    hit.rotation = request.rotation;
+    hit.bulletParamId = request.bulletParamId;
+    hit.material = request.material;
+    bullets->AddMapHit(hit);
 }
 
 void SetMapHitDamageServices(MapHitDamageServices* services) {
@@ -280,14 +303,17 @@ void MapHitDamageComponent::ReportHitSound(zk_int32 resultKind, const HitDamageI
 bool MapHitDamageComponent::ReportBulletHit(const MapHitBullet& bullet, const HitDamageInfo& hit) const {
     if (!bullet.hasTransform) return false;
     MapHitDamageServices& services = GetMapHitDamageServices();
+    const zk_int32 material = GetHitMaterial(hit);
     MapHitMaterialValues values;
-    if (!services.GetMaterialHitValues(GetHitMaterial(hit), &values)) values = MapHitMaterialValues();
+    if (!services.GetMaterialHitValues(material, &values)) values = MapHitMaterialValues();
     MapHitBulletRequest request;
     request.collision = GameEntityHandle::FromEntity(GetOwner());
     request.value = values.first;
     request.owner = bullet.owner;
     request.point = Vector4{hit.contact.position.x, hit.contact.position.y, hit.contact.position.z, 1.0f};
     request.rotation = bullet.rotation;
+    request.bulletParamId = bullet.bulletParamId;
+    request.material = material;
     services.AddBulletMapHit(request);
     return true;
 }

@@ -2,7 +2,8 @@
 // deflected, which material the hit has, and the hit sound and bullet reaction that follow.
 //
 // Everything the component asks of the rest of the game goes through MapHitDamageServices: the
-// default reaches the game's damage tables, map manager, bullets, characters and physics world;
+// default reaches the game's damage tables, map manager, bullets and bullet manager, character
+// manager, characters and physics world;
 // tests install a recording one. Rows shorter than the bytes the component reads count as absent.
 //
 // Contract: main thread only; every operation is O(1) apart from one ray cast and the row searches.
@@ -30,6 +31,8 @@ struct MapHitBullet {
     // The bullet has a transform (a motion); its rotation as a unit quaternion.
     bool hasTransform = false;
     Vector4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    // The bullet's row id (its hit effect's).
+    zk_int32 bulletParamId = 0;
 };
 
 // A material's hit values from the character manager's material table.
@@ -39,13 +42,16 @@ struct MapHitMaterialValues {
     zk_uint8 flag = 0;
 };
 
-// The reaction a bullet is asked to play where it struck a collision.
+// The reaction a bullet is asked to play where it struck a collision: the material's first hit
+// value, the bullet's owner word, row id and rotation, the hit point and the hit material.
 struct MapHitBulletRequest {
     GameEntityHandle collision;
     zk_int32 value = 0;
     zk_uint32 owner = 0;
     Vector4 point{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 bulletParamId = 0;
+    zk_int32 material = 0;
 };
 
 // What a ray from a hit surface met.
@@ -71,7 +77,8 @@ public:
     virtual bool BulletIgnoresHit(GameEntityHandle bullet, bool special);
     // False when the handle names no character.
     virtual bool FindCharacterPosition(GameEntityHandle attacker, Vector4* out);
-    // Collision hits at most this far above the attacker count as low.
+    // Collision hits at most this far above the attacker count as low: the character manager's
+    // limit, 0 without a character manager.
     virtual zk_float32 GetHitHeightLimit();
     // False when the table has no values for the material (the caller keeps its defaults).
     virtual bool GetMaterialHitValues(zk_int32 material, MapHitMaterialValues* out);
@@ -84,6 +91,7 @@ public:
     virtual MapHitRayResult CastRay(const Vector4& from, const Vector4& displacement);
     virtual void DispatchHitSound(const void* damageRow, const void* controlRow, const HitDamageInfo& hit,
                                   const MapHitMaterialValues& values, zk_int32 strength, zk_float32 range);
+    // The bullet manager leaves the bullet's hit effect at the point (nothing without one).
     virtual void AddBulletMapHit(const MapHitBulletRequest& request);
 };
 
@@ -124,6 +132,3 @@ public:
 };
 
 void RegisterMapHitDamageComponent();
-
-// The map-hit reactions the default services were handed (no bullet takes them yet).
-zk_uint32 GetStandInBulletMapHitCount();

@@ -154,6 +154,18 @@ void BulletManager::ReleaseBullet(zk_uint32 index) {
     GameObject::ReleaseReference(bullet);
 }
 
+void BulletManager::AddMapHit(const MapHitRequest& request) {
+    Matrix44 orientation;
+    MatrixFromQuaternion(&orientation, &request.rotation);
+    BulletHitEffectRecord hit;
+    hit.entity = request.collision;
+    hit.position = Vector4{request.point.x, request.point.y, request.point.z, 1.0f};
+    hit.materialId = request.material;
+    hit.bulletParamId = request.bulletParamId;
+    hit.direction = Vector4{orientation.row[2].x, orientation.row[2].y, orientation.row[2].z, 0.0f};
+    m_hitEffects.Spawn(hit);
+}
+
 void BulletManager::Update(zk_float32 frameTime) {
     if (m_suspend) return;
     if (BulletManagerDetail::IsInGame() && !m_deferred.empty()) {

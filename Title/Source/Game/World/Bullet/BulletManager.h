@@ -116,6 +116,23 @@ public:
     const FollowUpBulletRequest& GetLastFollowUpBullet() const { return m_lastFollowUpBullet; }
     zk_int32 GetFollowUpBulletCount() const { return m_followUpBulletCount; }
 
+    // ---- A bullet that struck a collision: what it leaves there. The collision, the hit material's
+    // first hit value, the bullet's owner word, the hit point and the bullet's rotation (a unit
+    // quaternion), with the bullet's row id and the hit material the hit effect is chosen by.
+    struct MapHitRequest {
+        GameEntityHandle collision;
+        zk_int32 value = 0;
+        zk_uint32 owner = 0;
+        Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
+        Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+        zk_int32 bulletParamId = 0;
+        zk_int32 material = 0;
+    };
+    // The bullet row's hit effect at the point, facing along the bullet's forward axis (see
+    // BulletHitEffectManager::Spawn: a collision has no model, so the effect is made once and ends
+    // by itself).
+    void AddMapHit(const MapHitRequest& request);
+
     // The row by the id's range: below 100,000,000 "BulletParam", below 200,000,000
     // "EnemyBulletParam", below 1,000,000,000 "SystemBulletParam"; null above (negative ids too).
     const void* GetBulletParam(zk_int32 id) const;

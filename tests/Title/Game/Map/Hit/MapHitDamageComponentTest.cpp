@@ -299,6 +299,7 @@ TEST_F(MapHitDamageTest, HandledHitsReportTheirSoundAndABulletsMapHit) {
     services.bullet.owner = 0x1234;
     services.bullet.hasTransform = true;
     services.bullet.rotation = {0.0f, 1.0f, 0.0f, 0.0f};
+    services.bullet.bulletParamId = 31;
 
     // No effects asked: no sound, but the bullet still reacts (the material's values default to 1).
     EXPECT_EQ(Run(damage, Hit(bullet, 4.0f)).kind, 1);
@@ -311,6 +312,9 @@ TEST_F(MapHitDamageTest, HandledHitsReportTheirSoundAndABulletsMapHit) {
     EXPECT_EQ(request.point.y, 4.0f);
     EXPECT_EQ(request.point.w, 1.0f);
     EXPECT_EQ(request.rotation.y, 1.0f);
+    // The bullet's row and the hit's material choose the effect it leaves.
+    EXPECT_EQ(request.bulletParamId, 31);
+    EXPECT_EQ(request.material, 5);
     EXPECT_EQ(services.askedMaterials.back(), 5);
 
     // With effects: the sound with the material's values, strength 0 for a handled hit.
@@ -433,9 +437,8 @@ TEST(MapHitDamageDefaults, WithoutAGameNoRowExistsAndTheMissingServicesAnswerNeu
     zk_int32 material = -1;
     EXPECT_FALSE(services.ReadHitMaterial(hit, &material));
     EXPECT_FALSE(services.CastRay({0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f, 0.0f}).hit);
-    const zk_uint32 before = GetStandInBulletMapHitCount();
+    // No bullet manager takes the reaction.
     services.AddBulletMapHit(MapHitBulletRequest());
-    EXPECT_EQ(GetStandInBulletMapHitCount(), before + 1);
 
     MapHitDamageComponent damage;
     HitDamageResult result;
@@ -564,6 +567,44 @@ TEST_F(HitWorldTest, ACollisionTakesOnlyTheHitsItsDamageComponentAnswers) {
                   c.taken);
         hits->Unregister(id, 0);
     }
+}
+
+TEST_F(HitWorldTest, TheCharacterManagersHitHeightLimitDecidesWhichCollisionHitsAreLow) {
+    // Row 7 ignores low hits, row 8 high ones.
+    Tables({DamageRow(7).U8(64, 0x40).U8(101, 0x04), DamageRow(8).U8(64, 0x40).U8(101, 0x08)});
+    HitTestSupport::HitCharacter* attacker = AddCharacter();
+    HitTestSupport::HitMapEntity* collision = AddMapEntity(2);
+    collision->script.resultKind = 0;
+    collision->AddComponent(new (ZKKR::GetDefaultHeap()) MapHitDamageComponent());
+    SetMapHitDamageServices(nullptr);
+    const EventNotifyManager* notices = game->GetEventManager()->GetNotifyManager();
+    ASSERT_NE(notices, nullptr);
+    Vector4 feet{0.0f, 0.0f, 0.0f, 1.0f};
+    attacker->GetPosition(&feet);
+    struct Case {
+        const char* name;
+        zk_float32 limit;
+        zk_int32 damageParamId;
+        bool taken;
+    };
+    // The floor is struck 1.5 above the attacker's feet.
+    for (const Case& c : {Case{"no limit: a high hit, which row 7 takes", 0.0f, 7, true},
+                          Case{"no limit: a high hit, which row 8 ignores", 0.0f, 8, false},
+                          Case{"a limit above the hit: a low hit, which row 7 ignores", 2.0f, 7, false},
+                          Case{"a limit above the hit: a low hit, which row 8 takes", 2.0f, 8, true},
+                          Case{"the hit at the limit is low", 1.5f, 7, false},
+                          Case{"the hit just above the limit is high", 1.4f, 7, true}}) {
+        SCOPED_TRACE(c.name);
+        characters->SetHitHeightLimit(c.limit);
+        EXPECT_EQ(GetMapHitDamageServices().GetHitHeightLimit(), c.limit);
+        const zk_uint32 before = notices->GetHitCount();
+        const zk_uint32 id = Register(Request(attacker, c.damageParamId));
+        Touch(id, collision, Vector4{feet.x + 1.0f, feet.y + 1.5f, feet.z, 1.0f});
+        Frame(0.1f);
+        EXPECT_EQ(notices->GetHitCount(), before + (c.taken ? 1u : 0u));
+        hits->Unregister(id, 0);
+    }
+    characters->SetHitHeightLimit(0.0f);
 }
 
 }  // namespace MapHitDamageComponentTest

@@ -1,7 +1,7 @@
 // Effects bullets leave at their hits: when a hit makes one (row, material, effect system), where it
 // is placed (at the hit along the bullet, or by an attach variant on the struck model, mirrored
-// for a hit from behind), how the 64 slots follow their models and make room, and the one-off
-// effect of a hit on something without a model.
+// for a hit from behind), how the 64 slots follow their models and make room, the one-off
+// effect of a hit on something without a model, and the bullet manager's map hits.
 #include "Title/Source/Game/World/Bullet/BulletHitEffectManager.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "BulletTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Map/Hit/MapHitDamageComponent.h"
 #include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
@@ -253,6 +254,57 @@ TEST_F(HitEffectTest, WithoutAModelTheEffectIsMadeOnceAndEndsByItself) {
     EXPECT_NEAR(MatrixOf(effect).row[3].x, 1.3f, 1e-5f);
     EXPECT_NEAR(MatrixOf(effect).row[3].y, 2.4f, 1e-5f);
     EXPECT_NEAR(MatrixOf(effect).row[2].y, 0.8f, 1e-5f);
+}
+
+TEST_F(HitEffectTest, ABulletsMapHitLeavesItsRowsEffectOnceAtThePointAlongTheBullet) {
+    // A bullet turned a quarter round about y: its forward axis is +x. Its rotation as the
+    // collisions' services read it from the bullet's transform.
+    Matrix44 turned = Matrix44::Identity();
+    turned.row[0] = Vector4{0, 0, -1, 0};
+    turned.row[1] = Vector4{0, 1, 0, 0};
+    turned.row[2] = Vector4{1, 0, 0, 0};
+    BulletManager::MapHitRequest request;
+    request.point = Vector4{1, 2, 3, 1};
+    Matrix44::ToUnitQuaternion(&request.rotation, &turned);
+    request.bulletParamId = 10;
+    request.material = 9;
+    bullets->AddMapHit(request);
+    // A collision has no model: nothing is kept, the effect ends by itself after the row's 3 s.
+    EXPECT_EQ(manager->GetCount(), 0);
+    const FFX::FXEffectInstance* effect = LastEffectOf(kEffect);
+    ASSERT_NE(effect, nullptr);
+    const SfxTimedFadeList::Entry* fade = FadeOf(effects, effect);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->timeLeft, 3.0f);
+    // Pushed 0.5 along the bullet, facing along it.
+    EXPECT_NEAR(MatrixOf(effect).row[3].x, 1.5f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].y, 2.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].z, 3.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[2].x, 1.0f, 1e-5f);
+
+    // The collisions' default services hand their request to the game's bullet manager.
+    SetMapHitDamageServices(nullptr);
+    MapHitBulletRequest viaCollision;
+    viaCollision.point = Vector4{4, 0, 0, 1};
+    viaCollision.rotation = request.rotation;
+    viaCollision.bulletParamId = 10;
+    viaCollision.material = 9;
+    zk_int32 before = EffectsOf(kEffect);
+    GetMapHitDamageServices().AddBulletMapHit(viaCollision);
+    ASSERT_EQ(EffectsOf(kEffect), before + 1);
+    EXPECT_NEAR(MatrixOf(LastEffectOf(kEffect)).row[3].x, 4.5f, 1e-5f);
+
+    // A material that keeps bullet effects off, and a bullet row without an effect, leave nothing.
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    ASSERT_TRUE(tables.Install(ChrParamSlot::MaterialParam,
+                               ZKTest::WriteChrParamTable({ChrParamRow(5, 8).U8(0, 0x01)})));
+    before = EffectsOf(kEffect) + EffectsOf(0);
+    request.material = 5;
+    bullets->AddMapHit(request);
+    request.material = 9;
+    request.bulletParamId = 11;
+    bullets->AddMapHit(request);
+    EXPECT_EQ(EffectsOf(kEffect) + EffectsOf(0), before);
 }
 
 }  // namespace BulletHitEffectManagerTest

@@ -285,6 +285,9 @@ TEST_F(BulletTest, TheCollisionFilterDeclinesSpecialCollisionsByItsObjectByteAnd
         ASSERT_EQ(handle.GetBullet(), bullet);
         EXPECT_EQ(services.BulletIgnoresHit(handle, true), c.special);
         EXPECT_EQ(services.BulletIgnoresHit(handle, false), c.ordinary);
+        MapHitBullet found;
+        ASSERT_TRUE(services.FindBullet(handle, &found));
+        EXPECT_EQ(found.bulletParamId, c.row);
     }
     EXPECT_FALSE(BulletObject::IgnoresSpecialHit(nullptr));
     EXPECT_FALSE(BulletObject::IgnoresMapHit(nullptr));

@@ -216,6 +216,10 @@ public:
     }
     zk_int32 GetPlayerAppearanceId() const { return m_playerAppearanceId; }
     void SetPlayerAppearanceId(zk_int32 id) { m_playerAppearanceId = id; }
+    // Collision hits at most this far above their character attacker count as low (0 at
+    // construction: a hit above the attacker's feet is a high one).
+    zk_float32 GetHitHeightLimit() const { return m_hitHeightLimit; }
+    void SetHitHeightLimit(zk_float32 limit) { m_hitHeightLimit = limit; }
     zk_int32 GetResidentCharacterId() const { return m_residentCharacterId; }
     zk_int32 GetResidentResourceValue() const { return m_residentResourceValue; }
     // Reads the current graphics configuration's texture quality: high at 3 and above, medium at
@@ -451,6 +455,7 @@ private:
     zk_int32 m_residentCharacterId = kResidentCharacterId;
     zk_int32 m_residentResourceValue = kResidentResourceValue;
     zk_int32 m_playerAppearanceId = 0;
+    zk_float32 m_hitHeightLimit = 0.0f;
     zk_uint8 m_highQuality = 0;
     zk_uint8 m_mediumQuality = 1;
     GameEntityHandle m_cachedHandles[kCachedHandleCount];
