@@ -79,6 +79,10 @@ TEST_F(KindFactorsTest, APlayerAttackersFactorsComeFromItsCalculatorAndActionCon
     // type: its first rate when column 3 of the type row is set, else its second.
     EquipData* equipment = player->GetEquipData();
     ASSERT_NE(equipment, nullptr);
+    EquipDataTestAccess::HoldWeaponRow(*equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
+    EXPECT_FLOAT_EQ(damage.GetPoiseFactor(player, player, EquipData::kSelectorRight), 1.0f)
+        << "a held weapon's rates start neutral";
+    EquipDataTestAccess::HoldWeaponRow(*equipment, EquipData::kSelectorRight, nullptr);
     equipment->weaponRates[0][0] = 2.0f;
     equipment->weaponRates[0][1] = 3.0f;
     equipment->weaponRates[1][0] = 4.0f;
