@@ -9,7 +9,7 @@
 #include "GameInPlayBench.h"
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/ChrLadderTestWorld.h"
-#include "Fixtures/ChrLadderStandInControl.h"
+#include "Fixtures/ChrLadderOccupancyReset.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
@@ -18,7 +18,7 @@ namespace ChrLadderBenchDetail {
 
 void LadderUpdateInPlay(benchmark::State& state) {
     using ChrLadderTestWorld::LadderCharacter;
-    ResetChrLadderStandIns();
+    ResetChrLadderOccupancy();
     MapEntity ladder;
     MapObjGimmickComponent gimmick;
     ladder.AddComponent(&gimmick);
@@ -45,7 +45,7 @@ void LadderUpdateInPlay(benchmark::State& state) {
     characters[0]->lockOn.locked = nullptr;
     for (auto& character : characters) character.reset();
     ladder.RemoveComponent(&gimmick, false);
-    ResetChrLadderStandIns();
+    ResetChrLadderOccupancy();
 }
 
 // In a game in play: the ladder registry is the character manager's.

@@ -9,7 +9,7 @@
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Fixtures/ChrLadderStandInControl.h"
+#include "Fixtures/ChrLadderOccupancyReset.h"
 
 namespace ChrLadderRemoteFuzzDetail {
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using ChrLadderTestWorld::LadderCharacter;
     if (size > 4096) return 0;
     RegisterTitleCharacterModule();
-    ResetChrLadderStandIns();
+    ResetChrLadderOccupancy();
     MapEntity ladder;
     MapObjGimmickComponent gimmick;
     ladder.AddComponent(&gimmick);
@@ -85,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         D::Check(GetChrLadderOccupancy() == nullptr || GetChrLadderOccupancy()->GetCount() == 0);
     }
     ladder.RemoveComponent(&gimmick, false);
-    ResetChrLadderStandIns();
+    ResetChrLadderOccupancy();
     return 0;
 }

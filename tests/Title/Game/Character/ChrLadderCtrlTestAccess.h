@@ -3,7 +3,6 @@
 
 #include "Title/Source/Game/Character/Action/Locomotion/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/Locomotion/ChrLadderOccupancy.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 struct ChrLadderCtrlTestAccess {
     static void SetDashHeld(ChrLadderCtrl& ladder, bool held) { ladder.m_dashHeld = held ? 1 : 0; }

@@ -1,9 +1,11 @@
 // The characters of the ladder tests and benchmark: each holds its own records, an action control
 // with the ladder control and a position fix, an event-trigger control, an operator whose
-// manipulator a test drives, and a lock-on control that reports a given target.
+// manipulator a test drives, a lock-on control that reports a given target, and an assembly with
+// its equipped state whose hands the climb puts away and shows.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -64,6 +66,8 @@ public:
         m_eventTriggerCtrl = &triggers;
         m_operator = &op;
         m_lockTargetCtrl = &lockOn;
+        m_appearance = &assembly;
+        m_equipData = &equipment;
         move.I32(ChrMoveParamRow::kLadderRungSpan.offset, 2)
             .F32(ChrMoveParamRow::kLadderSlideSpeed.offset, 4.0f);
         SetParamRows(nullptr, nullptr, move.data.data());
@@ -96,6 +100,8 @@ public:
         m_eventTriggerCtrl = nullptr;
         m_operator = nullptr;
         m_lockTargetCtrl = nullptr;
+        m_appearance = nullptr;
+        m_equipData = nullptr;
     }
     void MoveTo(zk_float32 y, zk_float32 z = -0.615f) {
         Matrix44 world = Matrix44::Identity();
@@ -126,6 +132,8 @@ public:
     ChrProxyTestOperator op;
     LadderManipulator manipulator;
     LockOn lockOn;
+    ChrAsmTestCtrl assembly;
+    EquipData equipment{&assembly.GetEquipSet()};
     ZKTest::ChrParamRow move{0, 764};
     // The manager the character is registered with, or null.
     CharacterManager* manager = nullptr;

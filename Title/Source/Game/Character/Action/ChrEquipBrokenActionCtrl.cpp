@@ -22,6 +22,7 @@ void ChrEquipBrokenActionCtrl::OnHookB(zk_int32, zk_int32, zk_int32) {}
 void ChrEquipBrokenActionCtrl::OnHookC(zk_int32, zk_int32) {}
 void ChrEquipBrokenActionCtrl::OnHookD() {}
 void ChrEquipBrokenActionCtrl::OnBroken() {}
+void ChrEquipBrokenActionCtrl::TakeDamage(zk_float32, zk_int32) {}
 bool ChrEquipBrokenActionCtrl::QueryA() const {
     return false;
 }

@@ -1,14 +1,16 @@
 // The base of the equipment-broken action controllers (the player's and the enemies' variants
 // replace its defaults): the character and a request word that is non-zero while something broke
-// and has not been cleared. The guard reads the word to hold back a repel while it is set. Main
-// thread only.
+// and has not been cleared. The guard reads the word to hold back a repel while it is set. It is
+// the equipment record a hit's equipment damage goes to: busy while the word is set, the damage
+// taken as the variant's damage of the hit's guard result (the base takes none). Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Damage/ChrEquipDamageRecord.h"
 
 class CharacterCtrl;
 
-class ChrEquipBrokenActionCtrl {
+class ChrEquipBrokenActionCtrl : public ChrEquipDamageRecord {
 public:
     ChrEquipBrokenActionCtrl() = default;
     ChrEquipBrokenActionCtrl(const ChrEquipBrokenActionCtrl&) = delete;
@@ -29,6 +31,12 @@ public:
     virtual bool QueryA() const;
     virtual zk_int32 QueryB() const;
     virtual bool IsWeaponBroken() const;
+
+    // ---- As the hits' equipment record. The amounts are durability in the record's own units
+    // already, so a back-shield value needs no conversion.
+    bool IsBusy() const override { return m_request != 0; }
+    zk_float32 ConvertBackShield(zk_float32 value) const override { return value; }
+    void TakeDamage(zk_float32 value, zk_int32 guardResult) override;
 
     CharacterCtrl* GetCharacter() const { return m_character; }
     zk_uint32 GetRequest() const { return m_request; }

@@ -42,7 +42,3 @@ bool ChrCanStartThrow(zk_uint8 throwByte) {
     ChrActionRoutineAnswers* answers = ChrActionStandIns::RoutineAnswers();
     return answers == nullptr || answers->IsThrowAllowed();
 }
-
-ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {
-    return nullptr;
-}

@@ -1,8 +1,7 @@
 // Stand-in for: character controls — character controller routines
 // Stand-ins for the free routines of the character controllers that the action control and its
-// neighbours call, whose own modules come later: the throw test, the bullet ids of a character's
-// bullet rows and the action controller's equipment damage record. The answers a test installs
-// (ChrActionRoutineAnswers) answer the throw test and the bullet rows.
+// neighbours call, whose own modules come later: the throw test and the bullet ids of a
+// character's bullet rows. The answers a test installs (ChrActionRoutineAnswers) answer them.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -15,7 +14,6 @@
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 class CharacterCtrl;
-class ChrEquipDamageRecord;
 
 // ---- Routines of the character controllers (delete each with its real module)
 
@@ -44,7 +42,3 @@ zk_int32 ChrParamReferencedBulletId(const void* chrParamRow, zk_int32 which);
 
 // Whether a throw may start for the hit result's throw byte.
 bool ChrCanStartThrow(zk_uint8 throwByte);
-
-// The action controller's equipment record of a character, which takes the equipment damage of a
-// hit (players only): none until the action controls give it one.
-ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl* character);

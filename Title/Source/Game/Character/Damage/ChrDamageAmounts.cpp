@@ -391,8 +391,6 @@ void ChrDamageApply::ApplyDamageValues(ChrDamageApplyResult& result, const ChrDa
     }
 }
 
-ChrEquipDamageRecord::~ChrEquipDamageRecord() = default;
-
 void ChrDamageApply::ApplyEquipmentDamage(ChrEquipDamageRecord* record, const ChrDamageInputs& in,
                                           const ChrDamageValues& values) {
     if (!record || record->IsBusy()) return;

@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrEquipDamageRecord.h"
 
 class CharacterCtrl;
 class ChrBreakGaugeCtrl;
@@ -297,16 +298,6 @@ struct ChrDamageTargets {
 struct ChrDamageApplyResult {
     bool overkill = false;
     bool attackerColumn3 = false;
-};
-
-// The action controller's equipment record (players only): takes the equipment damage of a hit.
-class ChrEquipDamageRecord {
-public:
-    virtual ~ChrEquipDamageRecord();
-    virtual bool IsBusy() const = 0;
-    // The back-shield value in the record's own units.
-    virtual zk_float32 ConvertBackShield(zk_float32 value) const = 0;
-    virtual void TakeDamage(zk_float32 value, zk_int32 guardResult) = 0;
 };
 
 namespace ChrDamageApply {

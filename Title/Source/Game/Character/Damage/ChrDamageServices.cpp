@@ -4,7 +4,6 @@
 #include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Map/Hit/MapGround.h"
@@ -59,8 +58,10 @@ public:
         return calculator->GetEquipTypeRate(const_cast<CharacterCtrl*>(defender),
                                             hand == EquipData::kSelectorRight ? 1 : 0);
     }
+    // The action controller's equipment-broken controller (players only).
     ChrEquipDamageRecord* GetEquipDamageRecord(CharacterCtrl* character) const override {
-        return ChrEquipDamageRecordOf(character);
+        const CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr;
+        return action != nullptr ? action->GetEquipBrokenActionCtrl() : nullptr;
     }
     bool HasBulletRecord(const BulletObject* bullet) const override { return BulletRecords::Has(bullet); }
     zk_int32 GetBulletRecordMode(const BulletObject* bullet) const override {

@@ -148,9 +148,12 @@ struct EquipKeptValues {
     zk_float32 reinforceBonuses[10] = {};
     zk_float32 baseDamage[10] = {};
     zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
-    // The player's calculator: the resistance values and each hand's two weapon rates.
+    // The player's calculator: the resistance values and each hand's two weapon rates (hand 0
+    // left, 1 right; the rate against player-side characters, then against the others). No rule
+    // gives a weapon other rates, so they start at the neutral 1: a held weapon neither raises nor
+    // cancels its poise damage.
     zk_float32 resistanceValues[10] = {};
-    zk_float32 weaponRates[2][2] = {};
+    zk_float32 weaponRates[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}};
     // The break effects of the items, by slot: weapons 0..5, armour 6..9, then rings 16..19 at
     // 10..13.
     struct BreakEffect {

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Fixtures/ChrLadderStandInControl.h"
+#include "Fixtures/ChrLadderOccupancyReset.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 
@@ -101,7 +101,7 @@ class ActionMixTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        ResetChrLadderStandIns();
+        ResetChrLadderOccupancy();
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         SetChrMapActionServices(&services);
@@ -138,7 +138,7 @@ protected:
         ladder.RemoveComponent(&reaction, false);
         area.reset();
         SetChrMapActionServices(nullptr);
-        ResetChrLadderStandIns();
+        ResetChrLadderOccupancy();
         grabRows.reset();
         HandleWorldTest::TearDown();
     }

@@ -1,6 +1,6 @@
 // What the game's damage and death services read of a created player: its level from its status,
-// and as root attacker its break, action and poise factors from its calculator and action
-// controller.
+// as root attacker its break, action and poise factors from its calculator and action controller,
+// and as defender the equipment record its hits' equipment damage goes to.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -57,6 +59,10 @@ TEST_F(KindFactorsTest, APlayerAttackersFactorsComeFromItsCalculatorAndActionCon
     // type: its first rate when column 3 of the type row is set, else its second.
     EquipData* equipment = player->GetEquipData();
     ASSERT_NE(equipment, nullptr);
+    EquipDataTestAccess::HoldWeaponRow(*equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
+    EXPECT_FLOAT_EQ(damage.GetPoiseFactor(player, player, EquipData::kSelectorRight), 1.0f)
+        << "a held weapon's rates start neutral";
+    EquipDataTestAccess::HoldWeaponRow(*equipment, EquipData::kSelectorRight, nullptr);
     equipment->weaponRates[0][0] = 2.0f;
     equipment->weaponRates[0][1] = 3.0f;
     equipment->weaponRates[1][0] = 4.0f;
@@ -70,6 +76,15 @@ TEST_F(KindFactorsTest, APlayerAttackersFactorsComeFromItsCalculatorAndActionCon
     EXPECT_FLOAT_EQ(damage.GetPoiseFactor(player, player, 0), 1.0f) << "not a hand";
     EXPECT_FLOAT_EQ(damage.GetPoiseFactor(player, nullptr, EquipData::kSelectorRight), 1.0f);
     EXPECT_FLOAT_EQ(damage.GetPoiseFactor(nullptr, player, EquipData::kSelectorRight), 1.0f);
+}
+
+TEST_F(KindFactorsTest, APlayersHitsTakeEquipmentDamageThroughItsEquipmentBrokenController) {
+    ChrDamageServices& damage = GetChrDamageServices();
+    ASSERT_NE(player->GetActionCtrl(), nullptr);
+    ChrEquipBrokenActionCtrl* broken = player->GetActionCtrl()->GetEquipBrokenActionCtrl();
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(damage.GetEquipDamageRecord(player), broken);
+    EXPECT_EQ(damage.GetEquipDamageRecord(nullptr), nullptr);
 }
 
 }  // namespace ChrKindFactorsTest

@@ -6,10 +6,10 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrHandRoutines.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -36,6 +36,8 @@ constexpr zk_int32 kCounterAttached = 59;
 constexpr zk_int32 kCounterAction = 96;
 constexpr zk_int32 kGroupA[] = {51, 52, 53, 36, 37};
 constexpr zk_int32 kGroupB[] = {38, 38, 39, 40, 41};
+// The hand routines' type for both hands.
+constexpr zk_int32 kBothHands = 3;
 // Motion node slots.
 constexpr zk_int32 kNodeLadder = 16;
 constexpr zk_int32 kNodeSlideLoop = 18;
@@ -282,7 +284,8 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
             LowerGroupA();
             LowerGroupB();
             LowerGroup(m_holdRaised, &kCounterHold, 1);
-            if (m_owner != nullptr) ChrLadderRestoreWeaponHold(m_owner);
+            // The hands come back as they were before the climb.
+            if (m_owner != nullptr) RestoreHandWeaponDisplay(m_owner);
             LowerGroup(m_actionRaised, &kCounterAction, 1);
             Unregister();
             // Only the ladder's own action id is given back; another start-up type is not ours.
@@ -294,10 +297,8 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
             if (ChrPositionFixCtrl* fix = action != nullptr ? action->GetPositionFixCtrl() : nullptr)
                 fix->Start(m_entryPose.row[3], m_entryPose.row[2]);
             RaiseGroupA();
-            if (m_owner != nullptr) {
-                ChrLadderRequestWeaponStow(m_owner, -1);
-                ChrLadderRequestWeaponStow(m_owner, -2);
-            }
+            // Both hands put their weapons away for the climb.
+            if (m_owner != nullptr) SwitchHandWeapons(m_owner, kBothHands);
             RaiseGroup(m_actionRaised, &kCounterAction, 1);
             RaiseGroupB();
             RaiseGroup(m_climbRaised, &kCounterClimb, 1);
@@ -305,10 +306,8 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
         case kStateOnLadder:
             RaiseGroup(m_actionRaised, &kCounterAction, 1);
             RaiseGroup(m_holdRaised, &kCounterHold, 1);
-            if (m_owner != nullptr) {
-                ChrLadderRequestWeaponRestore(m_owner, -1);
-                ChrLadderRequestWeaponRestore(m_owner, -2);
-            }
+            // On the rungs both hands stay empty.
+            if (m_owner != nullptr) SetHandWeaponDisplay(m_owner, kBothHands);
             Attach();
             m_enteredState4 = 1;
             break;

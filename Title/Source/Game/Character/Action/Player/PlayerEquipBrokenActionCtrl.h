@@ -78,6 +78,8 @@ public:
         OnDamagedPart(kind, part, static_cast<zk_float32>(amount));
     }
     void OnHookC(zk_int32 kind, zk_int32 amount) override { OnDamaged(kind, static_cast<zk_float32>(amount)); }
+    // A hit's equipment damage: the damage of its guard result's kind (2 guarded).
+    void TakeDamage(zk_float32 value, zk_int32 guardResult) override { OnDamaged(guardResult, value); }
     // Sets the broken flag.
     void OnBroken() override;
     bool HasDurabilityRing() const;

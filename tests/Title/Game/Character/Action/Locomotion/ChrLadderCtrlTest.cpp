@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Fixtures/ChrLadderStandInControl.h"
+#include "Fixtures/ChrLadderOccupancyReset.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjLadderComponent.h"
@@ -45,7 +45,7 @@ class LadderTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        ResetChrLadderStandIns();
+        ResetChrLadderOccupancy();
         area = std::make_unique<ChrProxyTestMapArea>(maps, 4);
         SetTop(4.0f);
         ladder.AddComponent(&gimmick);
@@ -60,7 +60,7 @@ protected:
         ladder.RemoveComponent(&reaction, false);
         GetChrProxyMapParts().Clear();
         area.reset();
-        ResetChrLadderStandIns();
+        ResetChrLadderOccupancy();
         HandleWorldTest::TearDown();
     }
     void SetTop(zk_float32 height) {
@@ -116,7 +116,8 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     LadderCharacter chr(0);
     ASSERT_TRUE(chr.Ladder().Initialize(&chr));
     chr.MoveTo(0.0f, -2.0f);
-    GetChrLadderStandInControl().weaponCalls.clear();
+    chr.assembly.GetModel()->SetHandShown(0, true);
+    chr.assembly.GetModel()->SetHandShown(1, true);
     Request(chr, handle, ChrLadderCtrl::kMountBottom);
     chr.status.ladderByte = 0;
     ChrProxyMapPart floor;
@@ -143,10 +144,11 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     for (zk_int32 n : {36, 37, 39, 40, 41, 50, 51, 52, 53, 96}) EXPECT_EQ(chr.Counter(n), 1) << n;
     EXPECT_EQ(chr.Counter(38), 2);
     EXPECT_EQ(chr.Counter(35), 0);
-    const auto& calls = GetChrLadderStandInControl().weaponCalls;
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].kind, 1);
-    EXPECT_EQ(calls[1].hand, -2);
+    // Both hands are asked to put their weapons away (switch word 6 with each hand's flag).
+    for (zk_int32 hand : {0, 1}) EXPECT_EQ(chr.status.handSwitchWords[hand], 6) << hand;
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeRight));
+    EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(0));
 
     // Until the action may start the approach stays; then the exit pose is requested and the
     // character is on the ladder.
@@ -166,6 +168,9 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     chr.Ladder().Update(0.1f);
     ASSERT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOnLadder);
     EXPECT_TRUE(ladder.HasEnteredOnLadder());
+    // On the rungs neither hand shows a weapon.
+    EXPECT_FALSE(chr.assembly.GetModel()->IsHandShown(0));
+    EXPECT_FALSE(chr.assembly.GetModel()->IsHandShown(1));
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SetControllerPosition));
     EXPECT_FLOAT_EQ(chr.status.controllerPosition.z, -0.705f);
     // The orientation is the quaternion that faces the rungs (+Z): no turn, where the direction
@@ -183,6 +188,12 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     EXPECT_EQ(chr.Counter(59), 1);
     EXPECT_EQ(chr.status.ladderByte, 7);
     EXPECT_EQ(chr.status.ladderHandle, handle);
+
+    // Off the ladder, outside the basic-move animation, both hands show their weapons again.
+    chr.motion.nodeStates[0] = 0;
+    ladder.SetState(ChrLadderCtrl::kStateOff);
+    EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(0));
+    EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(1));
 }
 
 TEST_F(LadderTest, ATopMountStartsOnTheTopRungAndTheApproachGivesUpWithoutItsAnimation) {

@@ -3,6 +3,7 @@
 // of a change, wear by hits, guards and damage, what blocks it, pending repairs, the durability
 // ring and the playing of break events.
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 #include "Title/Source/Game/Character/Action/Player/PlayerEquipBrokenActionCtrl.h"
 
@@ -355,6 +356,29 @@ TEST_F(WearTest, GuardedDamageWearsOnlyTheGuardingHandAndUsesTheGuardConstants) 
     EXPECT_FLOAT_EQ(Weapon(1), 48.0f);
     EXPECT_FLOAT_EQ(Ring(0), 49.75f);
     EXPECT_FLOAT_EQ(Armour(2), 38.0f);
+}
+
+TEST_F(WearTest, AsTheHitsEquipmentRecordItWearsByTheGuardResultUnlessSomethingBroke) {
+    ChrDamageInputs in;
+    ChrDamageValues values;
+    values.equipment = 1.0f;
+    in.guardResult = Ctrl::kDamageKindGuarded;
+    c->status.guardHandByte = 1;
+    ChrDamageApply::ApplyEquipmentDamage(&ctrl, in, values);
+    EXPECT_FLOAT_EQ(Weapon(0), 50.0f);
+    EXPECT_FLOAT_EQ(Weapon(1), 48.0f) << "a guarded hit wears the guarding hand";
+    // A back-shield hit's value is scaled by the calculator's factor (1 here) and kept as it is.
+    in.guardResult = 1;
+    in.backShield = true;
+    values.equipment = 0.5f;
+    ChrDamageApply::ApplyEquipmentDamage(&ctrl, in, values);
+    EXPECT_FLOAT_EQ(Weapon(0), 49.5f);
+    EXPECT_FLOAT_EQ(Weapon(1), 47.5f);
+    // While a break of this frame is not cleared, hits wear nothing more.
+    const std::vector<zk_float32> before = Durabilities();
+    ctrl.SetRequest(1);
+    ChrDamageApply::ApplyEquipmentDamage(&ctrl, in, values);
+    EXPECT_EQ(Durabilities(), before);
 }
 
 TEST_F(WearTest, Kind4DamageAndABlockedStateWearNothing) {
