@@ -12,7 +12,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
@@ -230,21 +230,25 @@ TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
 }
 
 TEST_F(ModelBinding, TheInGameCharactersControllerBindsLoadedModelDataAndStandsWithout) {
-    // Without model data: no render item, no model object, pose or draw data to read.
-    CharacterModelCtrlStandIn bare(&owner);
-    EXPECT_TRUE(bare.Initialize(nullptr, Matrix44::Identity()));
+    // Without model data: not bound, no render item, no model object, pose or draw data to read,
+    // and the placement is kept for the character's reads.
+    CharacterModelCtrl bare(&owner);
+    Matrix44 placed = Matrix44::Identity();
+    placed.row[3] = {2.0f, 0.0f, 3.0f, 1.0f};
+    EXPECT_FALSE(bare.Initialize(nullptr, placed));
+    EXPECT_EQ(bare.GetWorldMatrix().row[3].z, 3.0f);
     EXPECT_EQ(bare.GetRenderItem(), nullptr);
-    EXPECT_EQ(bare.GetModel(), nullptr);
+    EXPECT_EQ(bare.GetBoundModel(), nullptr);
     EXPECT_EQ(bare.GetPoseBuffer(), nullptr);
     EXPECT_EQ(bare.GetDrawModel(), nullptr);
 
     // Bound: the character reads the controller's own model, its pose and its draw data.
-    CharacterModelCtrlStandIn bound(&owner);
+    CharacterModelCtrl bound(&owner);
     ASSERT_TRUE(bound.Initialize(Load(ZKTest::MakeRichFlver()), Matrix44::Identity()));
     ASSERT_NE(bound.GetRenderItem(), nullptr);
     EXPECT_EQ(bound.GetRenderItem()->GetLayer(), &layer);
     AppFlverModelCtrl& own = bound.CharacterModelCtrl::GetModel();
-    EXPECT_EQ(bound.GetModel(), &own);
+    EXPECT_EQ(bound.GetBoundModel(), &own);
     EXPECT_EQ(bound.GetPoseBuffer(), &own.GetPose());
     EXPECT_EQ(bound.GetDrawModel(), &own);
     DummyPolyMatrixQuery query;
@@ -254,11 +258,6 @@ TEST_F(ModelBinding, TheInGameCharactersControllerBindsLoadedModelDataAndStandsW
     ModelDummyPolyAllCollector collected(ZKKR::GetDefaultHeap());
     bound.CollectDummyPolys(-1, &collected, Matrix44::Identity());
     EXPECT_EQ(collected.GetCount(), ZKTest::MakeRichFlver().dummies.size());
-    // What a test scripts comes first.
-    ModelCtrl scripted(ZKKR::GetDefaultHeap());
-    bound.model = &scripted;
-    EXPECT_EQ(bound.GetModel(), &scripted);
-    bound.model = nullptr;
     bound.ReleaseRenderItem();
     EXPECT_EQ(bound.GetRenderItem(), nullptr);
 }
