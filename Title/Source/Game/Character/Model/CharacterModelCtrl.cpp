@@ -7,6 +7,7 @@
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Model/ChrModelLodCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"

@@ -490,7 +490,7 @@ TEST_F(CharacterTest, DeathAndDamageSoundsPlayAtTheCharacter) {
     EXPECT_EQ(names, (std::vector<std::string>{"s000000005", "c000006005", "s000000000"}));
 }
 
-TEST_F(CharacterTest, TheDeathFadeRunsOnTheCharactersModel) {
+TEST_F(CharacterTest, TheDeathFadeRunsOnTheCharactersModelAndPutsOutItsLight) {
     CharacterCtrl* character = Build(Info(14, 1));
     CharacterModelCtrl* model = character->GetCharacterModelCtrl();
     ASSERT_NE(model, nullptr);
@@ -504,6 +504,14 @@ TEST_F(CharacterTest, TheDeathFadeRunsOnTheCharactersModel) {
     EXPECT_FLOAT_EQ(model->GetFadeRemaining(), 1.0f);
     EXPECT_EQ(model->GetModel().drawEnabled, 1);
     GetChrDeathServices().FadeModel(nullptr, 2.0f, 1);
+    // The light the dying character carries goes out with the fade; its carried mark stays.
+    ChrStatusRecord* status = character->GetStatusRecord();
+    status->lightFlags = ChrStatusRecord::kLightFlagCarried;
+    status->lightLevel = 2;
+    GetChrDeathServices().ClearLightByte(character);
+    EXPECT_EQ(status->lightLevel, 0);
+    EXPECT_EQ(status->lightFlags, ChrStatusRecord::kLightFlagCarried);
+    GetChrDeathServices().ClearLightByte(nullptr);
 }
 
 TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
