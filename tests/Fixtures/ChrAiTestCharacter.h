@@ -4,7 +4,8 @@
 #pragma once
 
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 
@@ -29,7 +30,7 @@ public:
     void DropStatusRecord() { m_statusRecord = nullptr; }
     void DropModel() { m_modelCtrl = nullptr; }
 
-    CharacterModelCtrlStandIn model;
+    ZKTest::TestCharacterModelCtrl model;
     ChrSpEffectCtrlFake effects;
 };
 

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmModelParts.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ZKTest {
 
 class ChrAsmScriptedPart : public ChrAsmModelBase {
 public:
-    explicit ChrAsmScriptedPart(CharacterModelCtrlStandIn& model) : m_model(model) {}
+    explicit ChrAsmScriptedPart(CharacterModelCtrl& model) : m_model(model) {}
     bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override {
         out.Clear();
         m_model.FindDummyPoly(out, id, m_model.GetWorldMatrix());
@@ -21,7 +21,7 @@ public:
     }
 
 private:
-    CharacterModelCtrlStandIn& m_model;
+    CharacterModelCtrl& m_model;
 };
 
 }  // namespace ZKTest

@@ -7,14 +7,15 @@
 #include <map>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace ZKTest {
 
-class DummyPolyTestModel : public CharacterModelCtrlStandIn {
+class DummyPolyTestModel : public ZKTest::TestCharacterModelCtrl {
 public:
     DummyPolyTestModel() {
         std::memset(&m_entry, 0, sizeof(m_entry));

@@ -18,7 +18,8 @@
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "tests/Fixtures/RagdollFixture.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 
 namespace ChrBodyTestSupport {
 
@@ -76,7 +77,7 @@ public:
     std::vector<zk_uint8> commonRow;
     std::vector<zk_uint8> mainRow;
     std::vector<zk_uint8> ragdollBytes;
-    CharacterModelCtrlStandIn model;
+    ZKTest::TestCharacterModelCtrl model;
     AppFlverModelCtrl drawModel{ZKKR::GetDefaultHeap()};
 };
 

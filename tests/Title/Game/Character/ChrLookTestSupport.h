@@ -20,7 +20,8 @@
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -71,7 +72,7 @@ public:
     ChrStatusRecord status;
     ChrMotionStateRecord motion;
     ChrRequestRecord request;
-    CharacterModelCtrlStandIn model;
+    ZKTest::TestCharacterModelCtrl model;
     ChrAsmTestCtrl assembly;
     GuardEffects effects;
     ZKTest::ChrParamRow main{1, ZKTest::kChrMainRowSize};

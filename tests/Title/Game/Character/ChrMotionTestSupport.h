@@ -21,7 +21,8 @@
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
@@ -120,7 +121,7 @@ public:
     ChrTargetRecord target;
     CharacterActionCtrl action;
     EquipData equipment;
-    CharacterModelCtrlStandIn model;
+    ZKTest::TestCharacterModelCtrl model;
     AppFlverModelCtrl drawModel;
     ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};

@@ -9,7 +9,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
@@ -17,7 +18,7 @@
 namespace CharacterSoundSlotCtrlTest {
 
 // A model with one dummy polygon, id 12, at (0, 1, 0.5) in model space and turned by its bone.
-class OneDummyModel : public CharacterModelCtrlStandIn {
+class OneDummyModel : public ZKTest::TestCharacterModelCtrl {
 public:
     OneDummyModel() {
         entry.position = {0.0f, 1.0f, 0.5f, 1.0f};

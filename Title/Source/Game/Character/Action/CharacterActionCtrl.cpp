@@ -52,7 +52,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
@@ -712,7 +712,7 @@ void CharacterActionCtrl::UpdateDelayedFlag(const GameFrameRecord& frame) {
 }
 
 void CharacterActionCtrl::UpdateModelFades() {
-    CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
+    CharacterModelCtrl* model = m_character->GetModelCtrl();
     if (model && m_camera.active != m_camera.previousActive) {
         if (m_camera.active) {
             model->StartFade(m_fadeTimeOn, 1, 0);

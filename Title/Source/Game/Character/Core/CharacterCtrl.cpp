@@ -52,7 +52,7 @@
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/Environment/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -298,7 +298,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     GameWorld* game = CharacterCtrlSetup::Game();
     if (game && game->GetMapManager()) {
         const AppFlverModelCtrl* model =
-            m_modelCtrl ? &static_cast<const CharacterModelCtrl&>(*m_modelCtrl).GetModel() : nullptr;
+            m_modelCtrl ? &m_modelCtrl->GetModel() : nullptr;
         if (MapCubeEnvUpdateComponent* cube = CharacterCtrlSetup::Make<MapCubeEnvUpdateComponent>(
                 GetAllocator(), "MapCubeEnvUpdateComponent", model, game->GetMapManager()->GetRegionManager()))
             AddComponent(cube);
@@ -374,8 +374,8 @@ void CharacterCtrl::FindGround() {
 bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_modelCtrl = info.modelCtrl ? info.modelCtrl
-                                 : CharacterCtrlSetup::Make<CharacterModelCtrlStandIn>(
-                                       heap, "CharacterModelCtrlStandIn", this);
+                                 : CharacterCtrlSetup::Make<CharacterModelCtrl>(
+                                       heap, "CharacterModelCtrl", this);
     m_actionCtrl = info.actionCtrl
                        ? info.actionCtrl
                        : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
@@ -467,8 +467,9 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
         return false;
     };
     if (m_modelCtrl) {
-        if (!m_modelCtrl->Initialize(m_resourceEntry ? m_resourceEntry->modelData : nullptr, m_worldMatrix))
-            return dropMorpheme();
+        // A model still loading (or one that failed to load) leaves the character without one: it
+        // plays on, and takes the model at the first update after it arrives (TakeLoadedModel).
+        m_modelCtrl->Initialize(m_resourceEntry ? m_resourceEntry->modelData : nullptr, m_worldMatrix);
         m_modelCtrl->SetStateByte(10);
     }
     m_physicsCtrl = CharacterCtrlSetup::Make<ChrPhysicsCtrl>(heap, "ChrPhysicsCtrl", this);
@@ -670,7 +671,7 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
     const bool plainNpc = ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type);
     if (m_attributeRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
         m_modelCtrl->SetRenderItemFlags(m_modelCtrl->GetRenderItemFlags() &
-                                        ~CharacterModelCtrlStandIn::kVisibleFlag);
+                                        ~CharacterModelCtrl::kVisibleFlag);
         m_modelCtrl->SetModelFlags(13);
     }
     if (info.modelFlag) {

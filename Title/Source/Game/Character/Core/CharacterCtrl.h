@@ -35,7 +35,7 @@
 
 class CharacterActionCtrl;
 class CharacterHorizontalSfxSlotCtrl;
-class CharacterModelCtrlStandIn;
+class CharacterModelCtrl;
 class SoundRequestList;
 class EffectRequestList;
 class CharacterSoundSlotCtrl;
@@ -148,7 +148,7 @@ struct ChrInitInfo {
     // Pre-made components (null: the default one is made); not owned by the record.
     CharacterActionCtrl* actionCtrl = nullptr;
     CharacterOperator* characterOperator = nullptr;
-    CharacterModelCtrlStandIn* modelCtrl = nullptr;
+    CharacterModelCtrl* modelCtrl = nullptr;
     // The character kind's morpheme control, made on its own allocator; the character's motion
     // control takes it over (and destroys it) whether its set-up succeeds or not.
     ChrMorphemeCtrl* morphemeCtrl = nullptr;
@@ -269,7 +269,7 @@ public:
     ModelCtrl* GetModel() const override;
     zk_uint64 GetModelWideValue() const override;
     void* GetResourceValue() const override;
-    CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
+    CharacterModelCtrl* GetModelCtrl() const override { return m_modelCtrl; }
     CharacterModelCtrl* GetCharacterModelCtrl() const override;
     // Whether the model controller holds the character's loaded model (a model that failed to
     // load, or has not arrived, leaves the character without one; it plays on all the same).
@@ -578,7 +578,7 @@ protected:
     ChrRequestRecord* m_requestRecords[2] = {nullptr, nullptr};
     CharacterActionCtrl* m_actionCtrl = nullptr;
     CharacterOperator* m_operator = nullptr;
-    CharacterModelCtrlStandIn* m_modelCtrl = nullptr;
+    CharacterModelCtrl* m_modelCtrl = nullptr;
     ChrMotionCtrl* m_motionCtrl = nullptr;
     ChrPhysicsCtrl* m_physicsCtrl = nullptr;
     ChrGravityCtrl* m_gravityCtrl = nullptr;

@@ -17,7 +17,7 @@ class TempMemoryAllocator;
 }
 
 class CharacterModelCtrl;
-class CharacterModelCtrlStandIn;
+class CharacterModelCtrl;
 class ChrAsmCtrl;
 class ChrSpEffectCtrl;
 class CharacterSfxSlotCtrl;
@@ -98,7 +98,7 @@ public:
     virtual ModelCtrl* GetModel() const { return nullptr; }
     virtual zk_uint64 GetModelWideValue() const { return 0; }
     virtual void* GetResourceValue() const { return nullptr; }
-    virtual CharacterModelCtrlStandIn* GetModelCtrl() const { return nullptr; }
+    virtual CharacterModelCtrl* GetModelCtrl() const { return nullptr; }
     // The character's model controller; null in the base.
     virtual CharacterModelCtrl* GetCharacterModelCtrl() const { return nullptr; }
     // Whether the model controller holds the character's loaded model; false in the base.

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
@@ -160,7 +160,7 @@ void CharacterCtrl::TakeLoadedModel() {
 }
 
 bool CharacterCtrl::HasLoadedModel() const {
-    return m_modelCtrl && static_cast<const CharacterModelCtrl&>(*m_modelCtrl).GetModel().GetModelData() != nullptr;
+    return m_modelCtrl && m_modelCtrl->GetModel().GetModelData() != nullptr;
 }
 
 zk_uint32 CharacterCtrl::GetPosedBoneCount() const {

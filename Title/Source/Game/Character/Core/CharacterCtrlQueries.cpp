@@ -16,7 +16,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -158,7 +158,7 @@ void* CharacterCtrl::GetModelValue() const {
     return m_modelCtrl ? m_modelCtrl->GetValue() : nullptr;
 }
 ModelCtrl* CharacterCtrl::GetModel() const {
-    return m_modelCtrl ? m_modelCtrl->GetModel() : nullptr;
+    return m_modelCtrl ? m_modelCtrl->GetBoundModel() : nullptr;
 }
 zk_uint64 CharacterCtrl::GetModelWideValue() const {
     return m_modelCtrl ? m_modelCtrl->GetWideValue() : 0;

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -1393,7 +1393,7 @@ void ChrDamageActionCtrl::PlayBlockEffect(const HitContext& context, zk_int32 ef
 
 void ChrDamageActionCtrl::RefreshModelTransform(const HitContext& context) {
     const CharacterCtrl* root = context.rootCharacter;
-    CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
+    CharacterModelCtrl* model = m_character->GetModelCtrl();
     if (root == nullptr || model == nullptr || root->GetModelCtrl() == nullptr ||
         ChrDamageActionCtrlDetail::IsIdentity(root->GetModelCtrl()->GetWorldMatrix()))
         return;

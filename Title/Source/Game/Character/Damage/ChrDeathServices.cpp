@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
@@ -144,7 +145,12 @@ public:
         CharacterModelCtrl* model = character != nullptr ? character->GetCharacterModelCtrl() : nullptr;
         if (model != nullptr) model->StartFade(duration, direction, 0);
     }
-    void ClearLightByte(CharacterCtrl* character) override { ChrModelClearLightByte(character); }
+    // The light a dying character carries goes out (its reach byte; the map's lit-point test
+    // reads nothing of a character at level 0).
+    void ClearLightByte(CharacterCtrl* character) override {
+        ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+        if (status != nullptr) status->lightLevel = 0;
+    }
     void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) override {
         if (killer != nullptr) killer->GetHpCtrl()->Heal(amount);
     }

@@ -7,8 +7,14 @@
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Model/ChrModelLodCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/ModelCtrl.h"
 
 namespace CharacterModelCtrlDetail {
 
@@ -40,7 +46,9 @@ CharacterModelCtrl::CharacterModelCtrl(CharacterCtrlBase* owner)
       m_lod(std::make_unique<ChrModelLodCtrl>()) {}
 
 CharacterModelCtrl::~CharacterModelCtrl() {
+    GameCallLog::Add("CharacterModelCtrl", "Destroy");
     // The item may outlive this controller in its layer; it must not call back into it.
+    m_releasing = true;
     ReleaseRenderItem();
     m_model.ReleaseModelData();
 }
@@ -52,6 +60,8 @@ void CharacterModelCtrl::Draw(GXDrawExecContext* context, const zk_uint32* passR
 }
 
 bool CharacterModelCtrl::Initialize(AppFlverModelData* modelData, const Matrix44& placement) {
+    GameCallLog::Add("CharacterModelCtrl", "Initialize");
+    worldMatrix = placement;
     if (!m_model.SetModelData(modelData)) return false;
     m_model.AllocateBoneMatrices();
     m_model.SetWorldMatrix(placement);
@@ -78,6 +88,7 @@ bool CharacterModelCtrl::Initialize(AppFlverModelData* modelData, const Matrix44
 }
 
 void CharacterModelCtrl::ReleaseRenderItem() {
+    if (!m_releasing) GameCallLog::Add("CharacterModelCtrl", "ReleaseRenderItem");
     if (!m_renderItem) return;
     TSGRenderItem<CharacterModelCtrl>* item = m_renderItem;
     m_renderItem = nullptr;
@@ -87,8 +98,11 @@ void CharacterModelCtrl::ReleaseRenderItem() {
 }
 
 void CharacterModelCtrl::Release() {
+    GameCallLog::Add("CharacterModelCtrl", "Release");
     m_lod->Clear();
+    m_releasing = true;
     ReleaseRenderItem();
+    m_releasing = false;
     m_model.ReleaseModelData();
 }
 
@@ -98,6 +112,7 @@ void CharacterModelCtrl::UpdateModelControl(const zk_float32* frameTime) {
 
 void CharacterModelCtrl::Update(const zk_float32* frameTime) {
     const zk_float32 dt = frameTime ? *frameTime : 0.0f;
+    GameCallLog::Add("CharacterModelCtrl", "Update", dt);
     CharacterModelGame& game = GetCharacterModelGame();
 
     m_model.UpdateBounds();
@@ -141,6 +156,7 @@ bool CharacterModelCtrl::Draw(GXDrawCommandList* list) {
 }
 
 zk_int32 CharacterModelCtrl::StartFade(zk_float32 duration, zk_int32 fadeOut, zk_uint8 hideWhenFaded) {
+    GameCallLog::AddValue("CharacterModelCtrl", "StartFade", fadeOut);
     if (!(duration > 0.0f)) return 0;
     if (std::fabs(m_fadeDuration) <= CharacterModelCtrlDetail::kEpsilon) {
         m_fadeRemaining = duration;
@@ -205,7 +221,52 @@ void CharacterModelCtrl::SetRenderItemFlags(zk_int32 flags) {
 }
 
 void CharacterModelCtrl::SetWorldMatrix(const Matrix44& matrix) {
+    worldMatrix = matrix;
     m_model.SetWorldMatrix(matrix);
+}
+
+void CharacterModelCtrl::UpdateTransform(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterModelCtrl", "UpdateTransform", frame.frameTime);
+}
+
+ModelCtrl* CharacterModelCtrl::GetBoundModel() const {
+    AppFlverModelCtrl& own = const_cast<AppFlverModelCtrl&>(m_model);
+    return own.GetModelData() ? &own : nullptr;
+}
+
+ModelBonePose* CharacterModelCtrl::GetPoseBuffer() const {
+    AppFlverModelCtrl& own = const_cast<AppFlverModelCtrl&>(m_model);
+    return own.GetModelData() ? &own.GetPose() : nullptr;
+}
+
+const AppFlverModelCtrl* CharacterModelCtrl::GetDrawModel() const {
+    return m_model.GetModelData() ? &m_model : nullptr;
+}
+
+bool CharacterModelCtrl::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {
+    ModelCtrl* object = GetBoundModel();
+    if (!object) return false;
+    DummyPolyMatrixQuery found;
+    object->FindDummyPoly(found, id, reference);
+    if (found.IsEmpty()) return false;
+    query = found;
+    return true;
+}
+
+bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference) {
+    ModelCtrl* object = GetBoundModel();
+    if (!object || entry < 0) return false;
+    DummyPolyMatrixQuery found;
+    object->GetDummyPoly(found, static_cast<zk_uint32>(entry), reference);
+    if (found.IsEmpty()) return false;
+    query = found;
+    return true;
+}
+
+void CharacterModelCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
+                                           const Matrix44& reference) {
+    ModelCtrl* object = GetBoundModel();
+    if (object && collector) object->CollectDummyPolys(id, collector, reference);
 }
 
 void CharacterModelCtrl::HandRenderItemFlags(zk_int32 flags) {

@@ -3,7 +3,9 @@
 // the model's look: an opacity fade (in or out, optionally hiding the model when faded), a
 // parameter fade of the model control and the colour sets of "EnemyColorParam". The character
 // builds it with its components and updates it every frame. Main thread; Draw runs on the thread
-// that records the frame's scene-graph draw pass.
+// that records the frame's scene-graph draw pass, and the motion task reads the dummy polygons,
+// the pose and the draw data on a worker while the main thread waits for it. The controller logs
+// its life-cycle steps in the game's call log as "CharacterModelCtrl.<Hook>".
 #pragma once
 
 #include <memory>
@@ -19,6 +21,11 @@ class AppFlverModelData;
 class CharacterCtrlBase;
 class ChrModelLodCtrl;
 class GXDrawCommandList;
+class ModelBonePose;
+class ModelCtrl;
+class ModelDummyPolyCollector;
+struct DummyPolyMatrixQuery;
+struct GameFrameRecord;
 
 class CharacterModelCtrl : public GXDrawItem {
 public:
@@ -39,9 +46,10 @@ public:
 
     // Hands the pass record's value to an empty hook: the model is drawn through its render item.
     void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
-    // Binds the model data (false when it is not loaded), places the model, and puts it into the
-    // scene graph when it has something to render. A render item that cannot be allocated leaves
-    // the model out of the scene graph; initialisation still succeeds.
+    // Binds the model data (false when it is not loaded: the controller stays without a model and
+    // keeps the placement), places the model, and puts it into the scene graph when it has
+    // something to render. A render item that cannot be allocated leaves the model out of the
+    // scene graph; initialisation still succeeds.
     virtual bool Initialize(AppFlverModelData* modelData, const Matrix44& placement);
     // The render item forgets this controller, leaves its layer and loses this reference.
     virtual void ReleaseRenderItem();
@@ -59,6 +67,9 @@ public:
     // Starts a fade of that many seconds (ignored when not above 0); a fade that reverses the
     // running one continues from the current opacity. Returns 0.
     zk_int32 StartFade(zk_float32 duration, zk_int32 fadeOut, zk_uint8 hideWhenFaded);
+    // The last fade started: its duration (0 before any) and direction (1: out, 0: in).
+    zk_float32 GetFadeDuration() const { return m_fadeDuration; }
+    zk_int32 GetFadeOut() const { return m_fadeOut; }
     // Ignored for a negative duration; a duration below 0.001 still runs one step.
     void StartParameterFade(zk_float32 duration, zk_int32 mode);
     bool IsFading() const { return m_fadeRemaining != 0.0f; }
@@ -72,7 +83,8 @@ public:
     void SetColourSet(zk_int32 index);
     void SetModelFlags(zk_int32 flags);
     void SetRenderItemFlags(zk_int32 flags);
-    void SetWorldMatrix(const Matrix44& matrix);
+    // Places the model; the matrix is kept for the character's reads while it has no model.
+    virtual void SetWorldMatrix(const Matrix44& matrix);
 
     CharacterCtrlBase* GetOwner() const { return m_owner; }
     AppFlverModelCtrl& GetModel() { return m_model; }
@@ -137,6 +149,57 @@ public:
     zk_uint8 mineralizationUpdate = 1;
     zk_uint8 wrinkleWeights[kWrinkleCount] = {0, 0, 0, 0, 0, 0, 0};
 
+    // ---- What the in-game character reads and sets of its model beyond the look.
+    // The character's transform step after it placed the model (nothing more to do here: the
+    // bounds follow in Update).
+    virtual void UpdateTransform(const GameFrameRecord& frame);
+    virtual void* GetItemA(zk_int32 index) {
+        (void)index;
+        return nullptr;
+    }
+    virtual void* GetItemB(zk_int32 index) {
+        (void)index;
+        return nullptr;
+    }
+    // The model's dummy polygon of that id (false, query untouched when it has none); the entry
+    // number is the query's index. Without a bound model nothing is found.
+    virtual bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference);
+    // The same by entry number.
+    virtual bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference);
+    // Every dummy polygon of the id (all for a negative id) to the collector; nothing without a
+    // bound model.
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector, const Matrix44& reference);
+    // The model control once model data is bound, null before; the same for the pose the
+    // animation writes and for the draw data.
+    virtual ModelCtrl* GetBoundModel() const;
+    virtual ModelBonePose* GetPoseBuffer() const;
+    virtual const AppFlverModelCtrl* GetDrawModel() const;
+    // Whether the model was seen at the last transform update.
+    bool IsVisible() const { return visible; }
+    const Matrix44& GetWorldMatrix() const { return worldMatrix; }
+    zk_uint8 GetReadyByte() const { return readyByte; }
+    void SetReadyByte(zk_uint8 ready) { readyByte = ready; }
+    void SetStateByte(zk_uint8 state) { stateByte = state; }
+    void SetHiddenByte(zk_uint8 hidden) { hiddenByte = hidden; }
+    void SetScale(zk_float32 modelScale) { scale = modelScale; }
+    void SetSecondValue(zk_float32 second) { secondValue = second; }
+    void SetSetupMode(zk_uint8 mode) { setupMode = mode; }
+    void* GetValue() const { return value; }
+    zk_uint64 GetWideValue() const { return wideValue; }
+    void* GetData() const { return data; }
+
+    Matrix44 worldMatrix = Matrix44::Identity();
+    zk_uint8 stateByte = 0;
+    zk_uint8 readyByte = 0;
+    zk_uint8 hiddenByte = 0;
+    zk_float32 scale = 1.0f;
+    zk_float32 secondValue = 0.0f;
+    zk_uint8 setupMode = 255;
+    bool visible = true;
+    void* value = nullptr;
+    zk_uint64 wideValue = 0;
+    void* data = nullptr;
+
 private:
     void StepFade(zk_float32 dt);
     void StepParameterFade(zk_float32 dt);
@@ -163,4 +226,6 @@ private:
     zk_float32 m_parameterRemaining = 0.0f;
     // 0: from parameterFrom to parameterTo; 1: the reverse; another: value 0.
     zk_int32 m_parameterMode = 0;
+    // Set while Release runs: its render-item step is not a call of the character's.
+    bool m_releasing = false;
 };

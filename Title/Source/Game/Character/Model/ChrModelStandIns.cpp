@@ -17,42 +17,6 @@
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
-// ---- Level of detail
-
-namespace ChrModelStandInsLodDetail {
-ChrModelLodStandInRecorder*& Recorder() {
-    static ChrModelLodStandInRecorder* recorder = nullptr;
-    return recorder;
-}
-}  // namespace ChrModelStandInsLodDetail
-
-void SetChrModelLodStandInRecorder(ChrModelLodStandInRecorder* recorder) {
-    ChrModelStandInsLodDetail::Recorder() = recorder;
-}
-
-ChrModelLodCtrl::~ChrModelLodCtrl() {
-    if (ChrModelLodStandInRecorder* recorder = ChrModelStandInsLodDetail::Recorder()) recorder->OnDestroyed(this);
-}
-
-void ChrModelLodCtrl::Setup(CharacterCtrlBase* owner, const Vector4& centre, void* mapManager) {
-    m_centre = centre;
-    if (ChrModelLodStandInRecorder* recorder = ChrModelStandInsLodDetail::Recorder())
-        recorder->OnSetup(this, owner, centre, mapManager);
-}
-
-void ChrModelLodCtrl::Update(zk_float32 dt, const Matrix44& matrix, zk_int32 level) {
-    if (ChrModelLodStandInRecorder* recorder = ChrModelStandInsLodDetail::Recorder())
-        recorder->OnUpdate(this, dt, matrix, level);
-}
-
-void ChrModelLodCtrl::SetBounds(const SGBox& box) {
-    if (ChrModelLodStandInRecorder* recorder = ChrModelStandInsLodDetail::Recorder()) recorder->OnSetBounds(this, box);
-}
-
-void ChrModelLodCtrl::Clear() {
-    if (ChrModelLodStandInRecorder* recorder = ChrModelStandInsLodDetail::Recorder()) recorder->OnClear(this);
-}
-
 namespace CharacterModelStandIns {
 
 CharacterModelGame*& Installed() {
@@ -72,4 +36,3 @@ void SetCharacterModelGame(CharacterModelGame* game) {
     CharacterModelStandIns::Installed() = game;
 }
 
-void ChrModelClearLightByte(CharacterCtrl*) {}

@@ -1,9 +1,8 @@
 // Stand-in for: characters in play — character model
-// Recording stand-ins for what the character model controller drives but whose own modules come
-// later: the model's level-of-detail control, the character and game values the controller reads
-// beyond the character base (the colour id, the model state index and its environment record, the
-// level-of-detail level, the scene-graph layer and the draw pass's visibility test), and the
-// rigid-body data of a character's model as the bone bodies read it.
+// Stand-ins for what the character model controller reads but whose own modules come later: the
+// character and game values beyond the character base (the colour id, the model state index and
+// its environment record, the level-of-detail level, the scene-graph layer and the draw pass's
+// visibility test), and the rigid-body data of a character's model as the bone bodies read it.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -20,42 +19,6 @@ class GXDrawCommandList;
 class SGLayer;
 struct IblCubeRecord;
 class PXModelPhysicsSource;
-
-// The model's level-of-detail and culling control: set up with the owner, the model's centre and
-// the map manager, updated every frame. It keeps the centre it was set up with; its calls go to the
-// recorder a test installs.
-class ChrModelLodCtrl {
-public:
-    ~ChrModelLodCtrl();
-    void Setup(CharacterCtrlBase* owner, const Vector4& centre, void* mapManager);
-    void Update(zk_float32 dt, const Matrix44& matrix, zk_int32 level);
-    void SetBounds(const SGBox& box);
-    void Clear();
-    // The centre of the last set-up; (0, 0, 0, 1) before.
-    const Vector4& GetCentre() const { return m_centre; }
-
-private:
-    Vector4 m_centre{0.0f, 0.0f, 0.0f, 1.0f};
-};
-
-// Where the level-of-detail controls' calls go: a test's control records them by control; without
-// one they go nowhere. A control reports its destruction, so a later one at its address starts
-// afresh.
-class ChrModelLodStandInRecorder {
-public:
-    virtual void OnSetup(const ChrModelLodCtrl* lod, CharacterCtrlBase* owner, const Vector4& centre,
-                         void* mapManager) = 0;
-    virtual void OnUpdate(const ChrModelLodCtrl* lod, zk_float32 dt, const Matrix44& matrix, zk_int32 level) = 0;
-    virtual void OnSetBounds(const ChrModelLodCtrl* lod, const SGBox& box) = 0;
-    virtual void OnClear(const ChrModelLodCtrl* lod) = 0;
-    virtual void OnDestroyed(const ChrModelLodCtrl* lod) = 0;
-
-protected:
-    ~ChrModelLodStandInRecorder() = default;
-};
-
-// Installs the recorder (not owned; null: none).
-void SetChrModelLodStandInRecorder(ChrModelLodStandInRecorder* recorder);
 
 // What the model controller asks of its owner and of the game beyond the character base. The
 // default answers: colour id -1 (no row), state index 0, no environment, level 0, no layer, every
@@ -111,8 +74,3 @@ public:
     // The entry of the part index, or null outside the data.
     virtual const PartEntry* GetPart(zk_int32 index) const = 0;
 };
-
-// ---- What a dying character's death control asks of its light record, until the record lands:
-// the light byte's clearing (it changes nothing yet).
-class CharacterCtrl;
-void ChrModelClearLightByte(CharacterCtrl* character);

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrRagdollCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 
 ChrPhysicsCtrl::ChrPhysicsCtrl(CharacterCtrl* character) : m_character(character) {}
 
@@ -28,7 +28,7 @@ void ChrPhysicsCtrl::Initialise(zk_int32 clothGroupIndex, bool clothWanted) {
     if (clothWanted && resource != nullptr && resource->clothData != nullptr &&
         resource->clothSetupData != nullptr) {
         m_cloth = new (heap) ChrClothCtrl(m_character);
-        CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
+        CharacterModelCtrl* model = m_character->GetModelCtrl();
         m_cloth->Initialise(
             model != nullptr ? const_cast<AppFlverModelCtrl*>(model->GetDrawModel()) : nullptr,
             resource->clothData, resource->clothSetupData, clothGroupIndex);

@@ -68,8 +68,7 @@
 #include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Game/Map/Hit/MapGroundTestSupport.h"
@@ -169,7 +168,6 @@ class ActionWorldTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GetChrModelCtrlStandInControl();
         ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         ResetChrActionRoutineLog();
@@ -871,31 +869,30 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
 TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
-    CharacterModelCtrlStandIn* model = character->GetModelCtrl();
+    CharacterModelCtrl* model = character->GetModelCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
     status->fadeTimes[0] = 0.75f;
     status->fadeTimes[1] = 0.0f;
     status->fadeByte = 3;
-    const zk_int32 fades = ChrModelCtrlStandInRecordOf(model).fadeCount;
+    const zk_float32 before = model->GetFadeDuration();
     Step(action, 0.1f);
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeCount, fades);
+    EXPECT_EQ(model->GetFadeDuration(), before);
     // Set: faded in over the second time, 0 becoming the shortest fade.
     character->GetMotionStateRecord()->FadeFlagWord() = 0x10;
     Step(action, 0.1f, 2);
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeCount, fades + 1);
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 1);
-    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.0001f);
+    EXPECT_EQ(model->GetFadeOut(), 1);
+    EXPECT_FLOAT_EQ(model->GetFadeDuration(), 0.0001f);
     // Cleared: faded out over the first time.
     character->GetMotionStateRecord()->FadeFlagWord() = 0;
     Step(action, 0.1f);
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 0);
-    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.75f);
+    EXPECT_EQ(model->GetFadeOut(), 0);
+    EXPECT_FLOAT_EQ(model->GetFadeDuration(), 0.75f);
 }
 
 TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     CharacterCtrl* character = Spawn(1);
     CharacterActionCtrl* action = character->GetActionCtrl();
-    CharacterModelCtrlStandIn* model = character->GetModelCtrl();
+    CharacterModelCtrl* model = character->GetModelCtrl();
     CameraManager* cameras = game->GetCameraManager();
     ASSERT_TRUE(cameras->CreateOperator(CameraManager::kIngameSlot));
     const IngameCameraOperator* ingame = cameras->GetIngameCamera();
@@ -911,8 +908,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(ingame->GetRequests()[0].kind, 2);
     EXPECT_EQ(ingame->GetRequests()[0].second, character->GetHandleWord());
     EXPECT_EQ(action->GetCameraOperator(), static_cast<zk_uint32>(ingame->GetRequests()[0].id));
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 1);
-    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.5f);
+    EXPECT_EQ(model->GetFadeOut(), 1);
+    EXPECT_FLOAT_EQ(model->GetFadeDuration(), 0.5f);
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker));
     // Asking again while active makes no second request.
@@ -932,8 +929,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_TRUE(ingame->follow.resetImmediate);
     EXPECT_NEAR(ingame->follow.turnTargetYaw, 1.5707964f, 1e-5f);
     EXPECT_NEAR(ingame->follow.turnTargetPitch, 0.7853982f, 1e-5f);
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 0);
-    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.1f);
+    EXPECT_EQ(model->GetFadeOut(), 0);
+    EXPECT_FLOAT_EQ(model->GetFadeDuration(), 0.1f);
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker));
 }

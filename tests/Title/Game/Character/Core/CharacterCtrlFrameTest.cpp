@@ -50,7 +50,8 @@
 #include "Title/Source/Physics/Cloth/PXClothWorld.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Fixtures/ChrAsmScriptedPart.h"
@@ -135,7 +136,7 @@ public:
 
 // A model control whose model has dummy polygons 220-229 at entries 0-9 (entry i sits at x = i in
 // model space), counting how it is searched.
-class DummyModelCtrl : public CharacterModelCtrlStandIn {
+class DummyModelCtrl : public ZKTest::TestCharacterModelCtrl {
 public:
     DummyModelCtrl() {
         for (zk_int32 i = 0; i < kCount; ++i) {
@@ -379,7 +380,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 0);
     EXPECT_TRUE(parts->attackDamage.GetEndRequests().empty());
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.Update 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5",
                                 "CharacterOperator.Update 0.5", "CharacterLockTargetCtrl.Update 0.5",
                                 "CharacterActionCtrl.Update 0.5"}));
     // The frame's requests were cleared before the action control ran and the frame ended after it.
@@ -462,7 +463,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->model.visible = false;
     parts->attributes.visibilityByte = 1;
     character.UpdateTransform(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.UpdateTransform 0.5", "ChrAsmCtrl.PrepareDraw 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.UpdateTransform 0.5", "ChrAsmCtrl.PrepareDraw 0.5"}));
     EXPECT_EQ(parts->model.worldMatrix.row[3].x, 4.0f);
     EXPECT_EQ(parts->attributes.visibilityByte, 0);
 
@@ -478,9 +479,9 @@ TEST_F(CharacterFrameTest, ATimedFactorScalesTimeUntilItsSecondsHavePassed) {
     character.SetTimeScale(2.0f);
     character.SetTimedFactor(0.5f, 1.0f);
     // The raw frame time runs the factor down before the frame is scaled.
-    for (const char* line : {"CharacterModelCtrlStandIn.Update 0.25", "CharacterModelCtrlStandIn.Update 0.25",
-                             "CharacterModelCtrlStandIn.Update 0.25", "CharacterModelCtrlStandIn.Update 0.5",
-                             "CharacterModelCtrlStandIn.Update 0.5"}) {
+    for (const char* line : {"CharacterModelCtrl.Update 0.25", "CharacterModelCtrl.Update 0.25",
+                             "CharacterModelCtrl.Update 0.25", "CharacterModelCtrl.Update 0.5",
+                             "CharacterModelCtrl.Update 0.5"}) {
         character.UpdateControl(Frame(0.25f));
         EXPECT_EQ(TakeLog().front(), line);
     }

@@ -48,7 +48,8 @@
 #include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -69,7 +70,6 @@
 #include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
 #include "Title/Source/Game/Sound/SoundID.h"
-#include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
 #include "Fixtures/DummyPolyTestModel.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrWepSfxCtrl.h"
@@ -81,7 +81,7 @@ using GameTestSupport::Lines;
 using ZKTest::ChrParamRow;
 
 // A model whose dummy polygons are the listed ids, in entry order.
-class DummyModel : public CharacterModelCtrlStandIn {
+class DummyModel : public ZKTest::TestCharacterModelCtrl {
 public:
     bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) override {
         (void)reference;
@@ -127,7 +127,6 @@ class CharacterTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GetChrModelCtrlStandInControl();
         ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         game = StartInPlay();
@@ -491,7 +490,7 @@ TEST_F(CharacterTest, DeathAndDamageSoundsPlayAtTheCharacter) {
     EXPECT_EQ(names, (std::vector<std::string>{"s000000005", "c000006005", "s000000000"}));
 }
 
-TEST_F(CharacterTest, TheDeathFadeRunsOnTheCharactersModel) {
+TEST_F(CharacterTest, TheDeathFadeRunsOnTheCharactersModelAndPutsOutItsLight) {
     CharacterCtrl* character = Build(Info(14, 1));
     CharacterModelCtrl* model = character->GetCharacterModelCtrl();
     ASSERT_NE(model, nullptr);
@@ -505,6 +504,14 @@ TEST_F(CharacterTest, TheDeathFadeRunsOnTheCharactersModel) {
     EXPECT_FLOAT_EQ(model->GetFadeRemaining(), 1.0f);
     EXPECT_EQ(model->GetModel().drawEnabled, 1);
     GetChrDeathServices().FadeModel(nullptr, 2.0f, 1);
+    // The light the dying character carries goes out with the fade; its carried mark stays.
+    ChrStatusRecord* status = character->GetStatusRecord();
+    status->lightFlags = ChrStatusRecord::kLightFlagCarried;
+    status->lightLevel = 2;
+    GetChrDeathServices().ClearLightByte(character);
+    EXPECT_EQ(status->lightLevel, 0);
+    EXPECT_EQ(status->lightFlags, ChrStatusRecord::kLightFlagCarried);
+    GetChrDeathServices().ClearLightByte(nullptr);
 }
 
 TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
@@ -537,22 +544,22 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     GameCallLog::Clear();
     CharacterCtrl* character = Build(info);
     EXPECT_TRUE(InOrder(Log(), {
-                                   "CharacterModelCtrlStandIn.Initialize",
+                                   "CharacterModelCtrl.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectRecord.Bind",
                                    "ChrNullOperator.Initialize",
                                    "ChrBodyRecord.Bind",
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
-                                   "CharacterModelCtrlStandIn.StartFade 0",
+                                   "CharacterModelCtrl.StartFade 0",
                                    "EventManager.OnCharacterCreated",
                                }));
     // What the steps leave behind.
     EXPECT_EQ(character->GetParamKey(), 8u);
     EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(character->GetModelCtrl()).fadeDuration, 0.5f);
-    EXPECT_EQ(ChrModelCtrlStandInRecordOf(character->GetModelCtrl()).fadeOut, 0);
+    EXPECT_EQ(character->GetModelCtrl()->GetFadeDuration(), 0.5f);
+    EXPECT_EQ(character->GetModelCtrl()->GetFadeOut(), 0);
     // The model controller runs the fade in.
     ASSERT_EQ(character->GetCharacterModelCtrl(), character->GetModelCtrl());
     EXPECT_TRUE(character->GetCharacterModelCtrl()->IsFading());
@@ -625,7 +632,7 @@ TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
         info.mode = c.mode;
         CharacterCtrl* character = Build(info);
         EXPECT_EQ(character->GetAttributeRecord()->teamValue, c.teamValue);
-        const CharacterModelCtrlStandIn* model = character->GetModelCtrl();
+        const CharacterModelCtrl* model = character->GetModelCtrl();
         EXPECT_EQ(model->GetRenderItemFlags(), c.plainModel ? 15 : 13);
         EXPECT_EQ(model->GetModelFlags(), c.plainModel ? 15 : 13);
         Destroy(character);
@@ -750,7 +757,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl", {"ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy"}},
+        {"ChrVitals", {}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy"}},
         {"ChrSetupRecord", {}},
     };
@@ -777,7 +784,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         GameCallLog::Clear();
         Destroy(character);
         built.pop_back();
-        EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Destroy"), 0);
+        EXPECT_EQ(Count(Log(), "CharacterModelCtrl.Destroy"), 0);
     }
     // The attack-damage case in full: told in the stop order, then released in the release order.
     GetChrStandInControl().failingSetups.clear();
@@ -786,13 +793,13 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
-                                   "CharacterModelCtrlStandIn.ReleaseRenderItem",
+                                   "CharacterModelCtrl.ReleaseRenderItem",
                                    "ChrSpEffectSubRecord.Destroy",
                                    "ChrSpEffectRecord.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
-                                   "CharacterModelCtrlStandIn.Release",
+                                   "CharacterModelCtrl.Release",
                                    "ChrNullOperator.Destroy",
-                                   "CharacterModelCtrlStandIn.Destroy",
+                                   "CharacterModelCtrl.Destroy",
                                }));
 }
 
@@ -827,16 +834,16 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     GameCallLog::Clear();
     character->Finalize();
     Lines log = Log();
-    EXPECT_EQ(Count(log, "CharacterModelCtrlStandIn.ReleaseRenderItem"), 1);
-    EXPECT_TRUE(InOrder(log, {"EventManager.OnCharacterRemoved", "CharacterModelCtrlStandIn.ReleaseRenderItem",
-                              "CharacterModelCtrlStandIn.Release"}));
+    EXPECT_EQ(Count(log, "CharacterModelCtrl.ReleaseRenderItem"), 1);
+    EXPECT_TRUE(InOrder(log, {"EventManager.OnCharacterRemoved", "CharacterModelCtrl.ReleaseRenderItem",
+                              "CharacterModelCtrl.Release"}));
     EXPECT_FALSE(character->IsPreDestroyed());
     EXPECT_EQ(game->GetPadOwnershipManager()->GetOwner(), nullptr);
     GameCallLog::Clear();
     built.pop_back();
     DeleteGameObject(heap, character);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.ReleaseRenderItem"), 0);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Release"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.ReleaseRenderItem"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.Release"), 0);
     EXPECT_EQ(entry.usageCount, 0);
 
     // Pre-destroyed but never finalised: the destructor finalises.
@@ -846,8 +853,8 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     GameCallLog::Clear();
     built.pop_back();
     DeleteGameObject(heap, dropped);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.ReleaseRenderItem"), 0);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Release"), 1);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.ReleaseRenderItem"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.Release"), 1);
 }
 
 TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) {

@@ -22,7 +22,8 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -38,7 +39,7 @@ constexpr zk_int32 kBulletId = 10;
 constexpr zk_float32 kPi = 3.14159265f;
 
 // A model with one dummy polygon (id 5) at a position, facing a direction.
-class DummyModel : public CharacterModelCtrlStandIn {
+class DummyModel : public ZKTest::TestCharacterModelCtrl {
 public:
     bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) override {
         (void)reference;
@@ -56,7 +57,7 @@ class Character : public ZKTest::DamageTestCharacter {
 public:
     using DamageTestCharacter::DamageTestCharacter;
     ~Character() override { m_modelCtrl = nullptr; }
-    void SetModel(CharacterModelCtrlStandIn* model) { m_modelCtrl = model; }
+    void SetModel(CharacterModelCtrl* model) { m_modelCtrl = model; }
     void Face(zk_float32 yaw) {
         Matrix44 m = Matrix44::Identity();
         m.row[0] = {std::cos(yaw), 0.0f, -std::sin(yaw), 0.0f};

@@ -12,14 +12,14 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Game/Character/Model/ChrModelLodCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
-#include "Title/Game/Character/Model/ChrModelStandInControl.h"
 
 namespace CharacterModelCtrlTest {
 
@@ -28,6 +28,7 @@ class ScriptedGame : public CharacterModelGame {
 public:
     zk_int32 GetColourId(const CharacterCtrlBase*) override { return colourId; }
     zk_int32 GetModelStateIndex(const CharacterCtrlBase*) override { return stateIndex; }
+    zk_int32 GetLodLevel(const CharacterCtrlBase*) override { return lodLevel; }
     const IblCubeRecord* GetStateEnvironment(zk_int32 index) override {
         return index == 3 ? &environment : nullptr;
     }
@@ -38,6 +39,7 @@ public:
     }
     zk_int32 colourId = -1;
     zk_int32 stateIndex = 0;
+    zk_int32 lodLevel = 1;
     IblCubeRecord environment;
     SGLayer* layer = nullptr;
     bool visible = true;
@@ -157,7 +159,6 @@ TEST_F(ModelFade, TheParameterFadeRunsByModeAndAZeroDurationStillSteps) {
 }
 
 TEST_F(ModelFade, TheModelStateIndexCrossFadesOnChangeOnly) {
-    GetChrModelStandInControl();
     ScriptedGame game;
     Installed installed(&game);
     model.GetModel().SetCubeEnvFadeEnabled(true);
@@ -166,9 +167,10 @@ TEST_F(ModelFade, TheModelStateIndexCrossFadesOnChangeOnly) {
     game.stateIndex = 3;
     Step(model, 0.0f);
     EXPECT_EQ(model.GetModel().GetCubeEnv(), &game.environment);
-    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).lastMatrix.row[3].w, 1.0f);
-    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).updates, 2);
-    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).boundsUpdates, 2);
+    // Each update hands the level of detail the owner's matrix, level and the bounds.
+    EXPECT_EQ(model.GetLod().GetUpdateCount(), 2u);
+    EXPECT_EQ(model.GetLod().GetWorldCentre().w, 1.0f);
+    EXPECT_EQ(model.GetLod().GetLevel(), game.lodLevel);
 }
 
 // The controller over model data loaded through the recording device.
@@ -193,7 +195,6 @@ protected:
 };
 
 TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
-    GetChrModelStandInControl();
     CharacterModelCtrl model(&owner);
     AppFlverModelData unloaded(nullptr);
     EXPECT_FALSE(model.Initialize(&unloaded, Matrix44::Identity()));
@@ -215,7 +216,18 @@ TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
     EXPECT_EQ(item->GetPassFlags(), 15u);
     EXPECT_EQ(item->GetDrawMask(), 8u);
     EXPECT_FALSE(item->GetBounds().IsEmpty());
-    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).owner, &owner);
+    // The level of detail is set up on the box's centre and follows the owner's matrix (the
+    // base character's identity), its level and the model's bounds.
+    ChrModelLodCtrl& lod = model.GetLod();
+    EXPECT_EQ(lod.GetOwner(), &owner);
+    const AppModelBox& local = model.GetModel().GetLocalBox();
+    EXPECT_FLOAT_EQ(lod.GetCentre().y, (local.minimum.y + local.maximum.y) * 0.5f);
+    game.lodLevel = 2;
+    const zk_float32 dt = 0.0f;
+    model.Update(&dt);
+    EXPECT_EQ(lod.GetLevel(), 2);
+    EXPECT_FLOAT_EQ(lod.GetWorldCentre().y, lod.GetCentre().y);
+    EXPECT_FALSE(lod.GetBounds().IsEmpty());
 
     // The item leaves the layer with the controller.
     item->AddRef();
@@ -227,24 +239,29 @@ TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
     model.ReleaseRenderItem();  // twice is harmless
     model.Release();
     EXPECT_EQ(model.GetModel().GetModelData(), nullptr);
+    EXPECT_EQ(lod.GetOwner(), nullptr);
 }
 
 TEST_F(ModelBinding, TheInGameCharactersControllerBindsLoadedModelDataAndStandsWithout) {
-    // Without model data: no render item, no model object, pose or draw data to read.
-    CharacterModelCtrlStandIn bare(&owner);
-    EXPECT_TRUE(bare.Initialize(nullptr, Matrix44::Identity()));
+    // Without model data: not bound, no render item, no model object, pose or draw data to read,
+    // and the placement is kept for the character's reads.
+    CharacterModelCtrl bare(&owner);
+    Matrix44 placed = Matrix44::Identity();
+    placed.row[3] = {2.0f, 0.0f, 3.0f, 1.0f};
+    EXPECT_FALSE(bare.Initialize(nullptr, placed));
+    EXPECT_EQ(bare.GetWorldMatrix().row[3].z, 3.0f);
     EXPECT_EQ(bare.GetRenderItem(), nullptr);
-    EXPECT_EQ(bare.GetModel(), nullptr);
+    EXPECT_EQ(bare.GetBoundModel(), nullptr);
     EXPECT_EQ(bare.GetPoseBuffer(), nullptr);
     EXPECT_EQ(bare.GetDrawModel(), nullptr);
 
     // Bound: the character reads the controller's own model, its pose and its draw data.
-    CharacterModelCtrlStandIn bound(&owner);
+    CharacterModelCtrl bound(&owner);
     ASSERT_TRUE(bound.Initialize(Load(ZKTest::MakeRichFlver()), Matrix44::Identity()));
     ASSERT_NE(bound.GetRenderItem(), nullptr);
     EXPECT_EQ(bound.GetRenderItem()->GetLayer(), &layer);
     AppFlverModelCtrl& own = bound.CharacterModelCtrl::GetModel();
-    EXPECT_EQ(bound.GetModel(), &own);
+    EXPECT_EQ(bound.GetBoundModel(), &own);
     EXPECT_EQ(bound.GetPoseBuffer(), &own.GetPose());
     EXPECT_EQ(bound.GetDrawModel(), &own);
     DummyPolyMatrixQuery query;
@@ -254,11 +271,6 @@ TEST_F(ModelBinding, TheInGameCharactersControllerBindsLoadedModelDataAndStandsW
     ModelDummyPolyAllCollector collected(ZKKR::GetDefaultHeap());
     bound.CollectDummyPolys(-1, &collected, Matrix44::Identity());
     EXPECT_EQ(collected.GetCount(), ZKTest::MakeRichFlver().dummies.size());
-    // What a test scripts comes first.
-    ModelCtrl scripted(ZKKR::GetDefaultHeap());
-    bound.model = &scripted;
-    EXPECT_EQ(bound.GetModel(), &scripted);
-    bound.model = nullptr;
     bound.ReleaseRenderItem();
     EXPECT_EQ(bound.GetRenderItem(), nullptr);
 }

@@ -21,7 +21,8 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
@@ -80,7 +81,7 @@ public:
     }
     MdlSkeleton* skeleton = nullptr;
     std::unique_ptr<ModelBonePose> pose;
-    CharacterModelCtrlStandIn model;
+    ZKTest::TestCharacterModelCtrl model;
 };
 
 std::vector<NamedBone> FigureWithout(const char16_t* missing) {

@@ -15,7 +15,8 @@
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
@@ -56,7 +57,7 @@ public:
 };
 
 // A model with one dummy polygon, id 5, at (2, 1, 0) in model space.
-class OneDummyModelCtrl : public CharacterModelCtrlStandIn {
+class OneDummyModelCtrl : public ZKTest::TestCharacterModelCtrl {
 public:
     OneDummyModelCtrl() {
         entry.position = {2.0f, 1.0f, 0.0f, 1.0f};
@@ -112,7 +113,7 @@ public:
         for (zk_int32 i = 0; i < frames; ++i) movement.Update(kDt);
     }
     const Vector4& Velocity() const { return movement.GetMoveVector(); }
-    void UseModel(CharacterModelCtrlStandIn* model) { m_modelCtrl = model; }
+    void UseModel(CharacterModelCtrl* model) { m_modelCtrl = model; }
     void Place(const Vector4& position) { m_worldMatrix.row[3] = position; }
 
     ChrProxyTestOperator op;

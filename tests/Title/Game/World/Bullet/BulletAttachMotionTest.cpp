@@ -14,14 +14,15 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace BulletAttachMotionTest {
 
 // A model whose dummy polygons are (id, local matrix) pairs, handed out under the reference matrix
 // as the model layer does (a negative id asks for all of them).
-class PointModel : public CharacterModelCtrlStandIn {
+class PointModel : public ZKTest::TestCharacterModelCtrl {
 public:
     struct Point {
         zk_int32 id;

@@ -14,7 +14,8 @@
 #include "Title/Source/Graphics/Animation/Skeleton/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 
 namespace BulletHitEffectManagerTest {
 
@@ -38,7 +39,7 @@ public:
         model.SetWorldMatrix(world);
     }
     ModelCtrl model{ZKKR::GetDefaultHeap()};
-    CharacterModelCtrlStandIn body;
+    ZKTest::TestCharacterModelCtrl body;
 };
 
 class HitEffectTest : public BulletTestSupport::BulletWorldTest {

@@ -17,7 +17,7 @@
 #include "Title/Source/Graphics/Animation/Skeleton/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 
 namespace CharacterUtilityDetail {
 
@@ -100,7 +100,7 @@ zk_uint32 GetLastSecondaryPassFrame(const AppFlverModelCtrl& model) {
 zk_uint32 GetLatestModelFrame(const CharacterCtrl* character, ChrModelFrameGetter getter) {
     using namespace CharacterUtilityDetail;
     if (character == nullptr || getter == nullptr) return 0;
-    const CharacterModelCtrlStandIn* body = character->GetModelCtrl();
+    const CharacterModelCtrl* body = character->GetModelCtrl();
     const AppFlverModelCtrl* drawn = body != nullptr ? body->GetDrawModel() : nullptr;
     zk_uint32 latest = drawn != nullptr ? getter(*drawn) : 0;
     if (const ChrAsmCtrl* equipment = character->GetAppearance()) {

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrFullBodySfxCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrTimeActServices.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrTimeActTrackParams.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmPartAnimCtrl.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrBodyScale.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/FaceGen/AppFgCtrl.h"
@@ -393,8 +393,8 @@ void ChrAsmModel::CollectDummyPolys(zk_int32 equipSlot, zk_int32 dummyPoly, Mode
 }
 
 ModelCtrl* ChrAsmModel::GetPoseOwnerModel() const {
-    CharacterModelCtrlStandIn* model = m_character != nullptr ? m_character->GetModelCtrl() : nullptr;
-    return model != nullptr ? model->GetModel() : nullptr;
+    CharacterModelCtrl* model = m_character != nullptr ? m_character->GetModelCtrl() : nullptr;
+    return model != nullptr ? model->GetBoundModel() : nullptr;
 }
 
 ModelCtrl* ChrAsmModel::GetPoseOwnerBodyModel() const {

@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
@@ -54,7 +54,7 @@ zk_float32 Displacement(XorShiftRandom& random, zk_float32 jitter) {
 
 ChrWepSfxCtrl::~ChrWepSfxCtrl() { Clear(); }
 
-bool ChrWepSfxCtrl::Initialize(CharacterModelCtrlStandIn* bodyModel, ChrAsmModel* asmModel) {
+bool ChrWepSfxCtrl::Initialize(CharacterModelCtrl* bodyModel, ChrAsmModel* asmModel) {
     m_bodyModel = bodyModel;
     m_asmModel = asmModel;
     return true;

@@ -17,7 +17,7 @@
 
 class ChrAsmModel;
 class ChrAsmModelBase;
-class CharacterModelCtrlStandIn;
+class CharacterModelCtrl;
 
 // How the effects of one call are laid along a chain: the distance between samples, how strongly
 // they crowd towards the start (0 even, 1 most), the part of the chain's length that is filled and
@@ -64,7 +64,7 @@ public:
 
     // The character's own model and its assembled equipment model (null for characters without
     // one); true.
-    bool Initialize(CharacterModelCtrlStandIn* bodyModel, ChrAsmModel* asmModel);
+    bool Initialize(CharacterModelCtrl* bodyModel, ChrAsmModel* asmModel);
     // Kind 0: true. Kinds 1 (left hand) and 2 (right hand): the assembled model is drawable, the
     // hand has a part model and both its shown flags are set. Other kinds: false.
     bool IsModelShown(zk_int32 kind) const;
@@ -86,7 +86,7 @@ public:
     bool GetModelMatrix(zk_int32 kind, Matrix44* out) const;
 
     const EntryList& GetEntries() const { return m_entries; }
-    CharacterModelCtrlStandIn* GetBodyModel() const { return m_bodyModel; }
+    CharacterModelCtrl* GetBodyModel() const { return m_bodyModel; }
     ChrAsmModel* GetAsmModel() const { return m_asmModel; }
 
 private:
@@ -97,7 +97,7 @@ private:
     ChrAsmModelBase* GetHandPart(zk_int32 kind) const;
     static void StopEntry(Entry& entry);
 
-    CharacterModelCtrlStandIn* m_bodyModel = nullptr;
+    CharacterModelCtrl* m_bodyModel = nullptr;
     ChrAsmModel* m_asmModel = nullptr;
     EntryList m_entries;
 };

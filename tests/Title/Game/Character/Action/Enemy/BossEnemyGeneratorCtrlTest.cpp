@@ -23,7 +23,8 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 
 namespace BossEnemyGeneratorCtrlTest {
 
@@ -31,7 +32,7 @@ using Release = RecordingBossAddServices::Release;
 using ZKTest::ChrParamRow;
 
 // A model whose dummy polygons 10, 11 and 12 sit at x = 1, 2 and 3 in model space.
-class BossModel : public CharacterModelCtrlStandIn {
+class BossModel : public ZKTest::TestCharacterModelCtrl {
 public:
     BossModel() {
         for (zk_int32 i = 0; i < kCount; ++i) {

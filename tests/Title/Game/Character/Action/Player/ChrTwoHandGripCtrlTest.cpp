@@ -21,7 +21,8 @@
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/Skeleton/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -48,7 +49,7 @@ Matrix44 At(zk_float32 x, zk_float32 y, zk_float32 z) {
 
 // A model whose dummy polygons sit where the test says (model space, carried by the reference
 // matrix it is asked with); the entry number is the id.
-class ScriptedModel final : public CharacterModelCtrlStandIn {
+class ScriptedModel final : public ZKTest::TestCharacterModelCtrl {
 public:
     bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) override {
         auto it = polys.find(id);

@@ -23,7 +23,8 @@
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/WeaponEffectHost.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -69,7 +70,7 @@ ZKTest::ChrParamRow MotionRow(zk_int32 id, zk_uint8 subType) {
 }
 
 // Finds its dummy polygon 8 at the given world position (none until one is given).
-class DummyModel final : public CharacterModelCtrlStandIn {
+class DummyModel final : public ZKTest::TestCharacterModelCtrl {
 public:
     bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44&) override {
         if (id != PlayerCriticalAttack::kReferenceDummyPoly || !placed) return false;

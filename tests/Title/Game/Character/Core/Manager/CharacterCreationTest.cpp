@@ -367,12 +367,12 @@ TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
         // Without its operator the character's default one has no manipulator to drive it.
         {true, "PlayerOperator", ""},
         {true, "ChrAttributeRecord", ""},
-        {true, "", "CharacterModelCtrlStandIn"},
+        {true, "", "ChrVitals"},
         {false, "EnemyOperator", ""},
         // Without its AI manipulator the enemy the local AI was to drive has nothing to drive it.
         {false, "ChrAiManipulator", ""},
         {false, "ChrAttributeRecord", ""},
-        {false, "", "CharacterModelCtrlStandIn"},
+        {false, "", "ChrVitals"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.failingCreation) + c.failingSetup);

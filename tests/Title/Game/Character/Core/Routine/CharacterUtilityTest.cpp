@@ -20,7 +20,8 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Animation/Skeleton/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/Skeleton/MdlSkeleton.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/TestCharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace CharacterUtilityTest {
@@ -38,7 +39,7 @@ public:
     }
     void UseAssembly(bool on) { m_appearance = on ? &assembly : nullptr; }
 
-    CharacterModelCtrlStandIn model;
+    ZKTest::TestCharacterModelCtrl model;
     AppFlverModelCtrl body{ZKKR::GetDefaultHeap()};
     AppFlverModelCtrl weapon{ZKKR::GetDefaultHeap()};
     ChrAsmTestCtrl assembly;
