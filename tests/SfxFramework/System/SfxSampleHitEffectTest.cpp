@@ -8,6 +8,7 @@
 #include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Fixtures/SampleWorldHitEffect.h"
 #include "Fixtures/SfxBinderWriter.h"
+#include "SfxFramework/Source/AppFFX/Cluster/SfxFxClusterAppearancePointSprite.h"
 #include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Handle/FXCGSfxCtrl.h"
@@ -36,12 +37,13 @@ protected:
         SfxSystemTestSupport::SettleBinder(system->GetBinder(0), kResourceLoadLoaded, &image);
         StepToRunning();
     }
-    const FFX::FXClusterDrawData* Cluster() {
+    FFX::FXClusterDrawObject* Drawer() {
         FFX::FXEffectInstance* instance = handle.GetInstance();
         FX4CG::FXCGNodeExtension* extension = instance != nullptr ? FX4CG::FXCGNodeExtension::Of(instance) : nullptr;
         auto* entity = extension != nullptr ? dynamic_cast<FX4CG::FXCGClusterDrawEntity*>(extension->entity) : nullptr;
-        return entity != nullptr && entity->drawer != nullptr ? entity->drawer->GetData() : nullptr;
+        return entity != nullptr ? entity->drawer : nullptr;
     }
+    const FFX::FXClusterDrawData* Cluster() { return Drawer() != nullptr ? Drawer()->GetData() : nullptr; }
     bool Create() {
         PosQuat at;
         at.position = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
@@ -67,6 +69,11 @@ TEST_F(SfxSampleHitEffect, TheHitEffectsClusterEmitsAndDissolvesAtItsEmittersRat
     zk_float32 rate = 0.0f;
     EXPECT_TRUE(FFX::FXFindClusterEmitterRate(cluster, &rate));
     EXPECT_EQ(rate, 1.0f);
+    // The particles born in the first update have dissolved at rate 1 over the later ones.
+    const auto* sprite = dynamic_cast<const SfxFxClusterAppearance_PointSprite*>(Drawer()->GetAppearance());
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->GetAccumulator(), nullptr);
+    EXPECT_GT(sprite->GetAccumulator()[0], 0.0f);
     EXPECT_EQ(system->GetManager()->CountClustersWithEmitterRate(), 1);
     // A second hit shows a second cluster.
     FX4CG::FXCGSfxCtrl first = handle;
