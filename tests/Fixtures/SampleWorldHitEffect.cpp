@@ -3,6 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Serialize/Archive/SerializeModule.h"
+#include "Fixtures/FXEffectArchive.h"
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
@@ -60,7 +72,120 @@ std::vector<ChrParamRow> SoundRows(zk_uint32 size) {
     return rows;
 }
 
+// The hit effect's cluster: the effect's parameter table holds the framework's point-sprite
+// appearance, a cone emitter and an acceleration movement, so that the table's blocks are built
+// together when the file loads; the effect's one state runs each of them through a count-limited
+// chain (action 56) that names its table entry, the appearance first.
+constexpr zk_uint32 kCountLimitedChain = 56;
+constexpr zk_int32 kPointSpriteKind = 15002;
+constexpr zk_int32 kConeEmitter = 28;
+constexpr zk_int32 kAccelerationMovement = 55;
+// The definition's parameter table, as a reference names it.
+constexpr zk_uint16 kDefinitionTable = 2;
+// The texture of the sample's effect binders (s900001).
+constexpr zk_int32 kClusterTexture = 900001;
+constexpr zk_int32 kClusterParticles = 16;
+constexpr zk_int32 kClusterEmitted = 4;
+
+FFX::FXParam* Curve(zk_float32 v) { return new FFX::FXFloatSequenceParamRandomSingleBase(v, v); }
+FFX::FXParam* Int(zk_int32 v) { return new FFX::FXIntParamReal(v); }
+FFX::FXParam* Float(zk_float32 v) { return new FFX::FXFloatParamReal(v); }
+
+// A list of head + tail entries, constant curves of 1 until set.
+FFX::FXParamList* Entries(zk_int32 head, zk_int32 tail) {
+    auto* list = new FFX::FXParamList();
+    if (!list->Reserve(ZKKR::GetDefaultHeap(), head, tail)) return list;
+    for (zk_int32 i = 0; i < head + tail; ++i) list->items[i] = Curve(1.0f);
+    return list;
+}
+void Put(FFX::FXParamList* list, zk_int32 i, FFX::FXParam* p) {
+    if (i < 0 || i >= list->count) {
+        delete p;
+        return;
+    }
+    delete list->items[i];
+    list->items[i] = p;
+}
+
+// The point sprite: the binders' texture, one atlas cell, and a dissolve factor, so its particles
+// dissolve at the emitter's rate.
+FFX::FXParamList* PointSpriteList() {
+    FFX::FXParamList* list = Entries(14, 3);
+    for (zk_int32 k : {3, 7, 8, 10}) Put(list, k, Int(0));
+    Put(list, 1, Int(kClusterTexture));
+    Put(list, 11, Int(1));
+    Put(list, 12, Int(1));
+    Put(list, 13, Float(1.0f));
+    Put(list, 14 + 2, new FFX::FXRGBASequenceParamRandomSingleBase(Vector4{1.0f, 1.0f, 1.0f, 1.0f}));
+    return list;
+}
+
+// The cone emitter (emission type 0, not square); its speed is the emitter's rate parameter,
+// a runtime sequence of the rate key that is 1 whatever its input.
+FFX::FXParamList* ConeEmitterList() {
+    FFX::FXParamList* list = Entries(10, 0);
+    Put(list, 6, Int(0));
+    Put(list, 7, Int(0));
+    auto* rate = new FFX::FXFloatLinearSequenceParamRuntime();
+    if (rate->SetKeyCount(2, nullptr)) {
+        rate->SetKey(0, 0.0f, 1.0f);
+        rate->SetKey(1, 1.0f, 1.0f);
+    }
+    rate->SetRuntimeKey(FFX::kEmitterRateKey);
+    Put(list, 3, rate);
+    return list;
+}
+
+// Gravity and two curves, no force point, no wind.
+FFX::FXParamList* AccelerationList() {
+    FFX::FXParamList* list = Entries(5, 0);
+    Put(list, 3, Int(0));
+    Put(list, 4, Float(0.0f));
+    return list;
+}
+
+// Action 56 over table entry `entry` with the count limit.
+void SetChain(FFX::FXAction* action, zk_uint16 entry, zk_int32 limit) {
+    action->id = kCountLimitedChain;
+    if (!action->params.Reserve(ZKKR::GetDefaultHeap(), 2, 0)) return;
+    action->params.items[0] = new FFX::FXActionParamRef(kDefinitionTable, entry);
+    auto* count = new FFX::FXIntSequenceParamReal();
+    if (count->SetKeyCount(1, nullptr)) count->SetKey(0, 0.0f, limit);
+    action->params.items[1] = count;
+}
+
 }  // namespace SampleWorldHitEffectParts
+
+Bytes SampleHitEffectFile() {
+    using namespace SampleWorldHitEffectParts;
+    ZKRF::RegisterReflectionModule();
+    ZKSZ::RegisterSerializeModule();
+    FFX::RegisterEffectLibraryModule();
+    const bool started = FFX::IsSystemStarted();
+    if (!started) FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+    Bytes bytes;
+    {
+        FFX::FXObjectType parts(kSampleHitEffectId);
+        if (parts.paramTable.Reserve(ZKKR::GetDefaultHeap(), 3, 0)) {
+            parts.paramTable.items[0] = new FFX::FXActionParamReal(kPointSpriteKind, PointSpriteList());
+            parts.paramTable.items[1] = new FFX::FXActionParamReal(kConeEmitter, ConeEmitterList());
+            parts.paramTable.items[2] = new FFX::FXActionParamReal(kAccelerationMovement, AccelerationList());
+        }
+        FFX::FXStateTable& states = parts.GetStates();
+        if (states.Create(nullptr, 1) && states.GetState(0)->Create(nullptr, 3, 0)) {
+            SetChain(&states.GetState(0)->actions[0], 0, kClusterParticles);
+            SetChain(&states.GetState(0)->actions[1], 1, kClusterEmitted);
+            SetChain(&states.GetState(0)->actions[2], 2, 0);
+            FXEffectArchiveRecord record;
+            record.kind = FFX::FXSerializableEffect::kKindType;
+            record.first = kSampleHitEffectId;
+            record.parts = &parts;
+            bytes = SaveEffectArchive(record);
+        }
+    }
+    if (!started) FFX::FXSystemShutdown();
+    return bytes;
+}
 
 void SetSampleHitEffectRow(ChrParamRow& damageRow) {
     damageRow.Set(DamageParamRow::kEffectRow, kSampleHitMaterialRowId);
@@ -109,7 +234,7 @@ bool SampleHitEffectCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* imag
 }
 
 void AddSampleHitEffect(SfxBinderWriter& writer) {
-    writer.AddEffect(kSampleHitEffectId);
+    writer.AddEffect(kSampleHitEffectId, SampleHitEffectFile());
 }
 
 std::string SampleHitSoundCue(bool kill) {

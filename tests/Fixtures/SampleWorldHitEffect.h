@@ -51,7 +51,12 @@ inline constexpr zk_int32 kSamplePlatformHitMaterial = 4;
 // False for another table.
 bool SampleHitEffectCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image);
 
-// Adds the sample hit effect to an effect binder (a whole effect file of its id).
+// The sample hit effect's file: one state that makes a point-sprite cluster (the sample effect
+// binders' texture) with a cone emitter, whose speed is its rate parameter (1), and an
+// acceleration movement, so its particles dissolve at that rate. Starts (and then stops) the
+// effect library's environment when it is not running; empty when the save fails.
+Bytes SampleHitEffectFile();
+// Adds the sample hit effect to an effect binder.
 void AddSampleHitEffect(SfxBinderWriter& writer);
 
 // The cue name the sample's hits (killing ones or the others) compose from the hit sound table,

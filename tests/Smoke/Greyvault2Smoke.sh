@@ -195,6 +195,8 @@ done
 [ "$(report hitSounds)" = 3 ] || fail "the fight's hits started $(report hitSounds) hit cues, 3 expected"
 # The player's running steps show the ground's foot effect (a resident effect) at each footstep.
 [ "$(report footEffects)" -ge 1 ] || fail "the player's steps showed $(report footEffects) foot effects"
+# The hit effects' clusters dissolve their particles at their emitter's rate.
+[ "$(report sfxClusterRates)" -ge 1 ] || fail "$(report sfxClusterRates) live clusters had their emitter's rate"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 # The enemy's AI was ready while it stood, the one AI of the play.
@@ -381,6 +383,9 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
 [ "$(report_of "$work/continue.json" playerLevel)" = "$(report_of "$work/out.json" playerLevel)" ] \
   || fail "the continued run's level $(report_of "$work/continue.json" playerLevel) is not the saved $(report_of "$work/out.json" playerLevel)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
+# No hit happens in the continued run: no hit effect's cluster lives at its end.
+[ "$(report_of "$work/continue.json" sfxClusterRates)" = 0 ] \
+  || fail "the continued run ended with $(report_of "$work/continue.json" sfxClusterRates) clusters with their emitter's rate"
 # The enemy stays dead: the player's model alone is loaded.
 [ "$(report_of "$work/continue.json" characterModelsLoaded)" = 1 ] \
   || fail "the continued run loaded $(report_of "$work/continue.json" characterModelsLoaded) character models"

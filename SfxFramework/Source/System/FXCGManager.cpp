@@ -12,6 +12,8 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "SfxFramework/Source/Entity/FXCGAppearanceDrawEntities.h"
 #include "SfxFramework/Source/Entity/FXCGNodeExtension.h"
 #include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/Resource/SfxFxResourceManager.h"
@@ -139,6 +141,23 @@ zk_int32 FXCGManager::DeleteByTag(zk_int32 tag) {
         ++deleted;
     }
     return deleted;
+}
+
+zk_int32 FXCGManager::CountClustersWithEmitterRate() const {
+    if (m_libraryManager == nullptr) return 0;
+    std::vector<FFX::FXEffectInstance*> nodes;
+    for (FFX::FXObjectRoot* root = m_libraryManager->GetFirstRoot(); root != nullptr; root = root->next)
+        SfxFxRoutines::CollectNodes(root, nodes);
+    zk_int32 clusters = 0;
+    for (FFX::FXEffectInstance* node : nodes) {
+        const FXCGNodeExtension* extension = FXCGNodeExtension::Of(node);
+        const auto* cluster =
+            extension != nullptr ? dynamic_cast<const FXCGClusterDrawEntity*>(extension->entity) : nullptr;
+        if (cluster != nullptr && cluster->drawer != nullptr &&
+            FFX::FXFindClusterEmitterRate(cluster->drawer->GetData(), nullptr))
+            ++clusters;
+    }
+    return clusters;
 }
 
 void FXCGManager::SetCameraMatrix(const Matrix44& matrix, zk_int32 index) {

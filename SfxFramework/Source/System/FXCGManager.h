@@ -77,6 +77,10 @@ public:
     Matrix44 GetCameraMatrix() const;
     void RemoveEffectEntry(zk_int32 key);
 
+    // The live effects' clusters whose emitter gave a rate in their last update (so their
+    // appearance dissolves at it); walks every node.
+    zk_int32 CountClustersWithEmitterRate() const;
+
     FFX::FXManager* GetLibraryManager() const { return m_libraryManager; }
     SfxFxAdapterLink* GetAdapter() const { return m_adapter; }
     FXCGEntityFactory* GetEntityFactory() const { return m_entityFactory; }

@@ -2,7 +2,8 @@
 // its manager holds, the sampler states the Sfx system holds, its set-up state, ready byte and binders (requested, ended
 // loaded, ended failed), the effects loaded with them and the shader manager's bound programs and
 // declarations, the default appearance kinds registered and the free wind slots; read while the play's effect system stands.
-// Besides, at the frame limit, the ground effects the characters' footsteps made.
+// Besides, at the frame limit, the ground effects the characters' footsteps made and the live
+// clusters whose emitter gives their particles' dissolve rate.
 #include "Title/Source/App/RunReportSamplers.h"
 #include <algorithm>
 #include <vector>
@@ -63,6 +64,8 @@ void SampleEffects(RunReport::Phase phase) {
         std::sort(kinds.begin(), kinds.end());
         RunReport::SetInts("sfxAppearanceKinds", kinds);
     }
+    if (phase == RunReport::Phase::AfterLastFrame && system.GetManager() != nullptr)
+        RunReport::SetInt("sfxClusterRates", system.GetManager()->CountClustersWithEmitterRate());
     RunReport::SetBool("sfxReady", system.IsReady());
     // The play's end releases the binders: the fields keep what the system showed while it held them.
     if (system.GetBinderCount() == 0) return;
