@@ -539,15 +539,13 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_TRUE(InOrder(Log(), {
                                    "CharacterModelCtrlStandIn.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
-                                   "ChrSpEffectRecord.Bind",
                                    "ChrNullOperator.Initialize",
-                                   "ChrBodyRecord.Bind",
-                                   "ChrBodySubRecord.Bind",
-                                   "ChrSetupRecord.Setup",
                                    "CharacterModelCtrlStandIn.StartFade 0",
                                    "EventManager.OnCharacterCreated",
                                }));
     // What the steps leave behind.
+    ASSERT_NE(character->GetSetupRecord(), nullptr);
+    EXPECT_EQ(character->GetSetupRecord()->GetName(), std::string("ChrSetupRecord"));
     EXPECT_EQ(character->GetParamKey(), 8u);
     EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
@@ -743,21 +741,21 @@ TEST_F(CharacterTest, TheNavigationSearchFlagsAreTheSizeClassIndexOfTheCommonRow
 TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte) {
     struct Case {
         // A set-up that fails, or (for the attack control, which fails when its hit controller
-        // cannot be made) a creation that fails.
+        // cannot be made, and the effect records, whose step fails without them) a creation
+        // that fails.
         const char* failing;
-        // Lines that must not appear (components made after the failing step).
+        // Lines that must not appear (components set up after the failing step).
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"CharacterDamageCtrl", {"ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy"}},
-        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy"}},
-        {"ChrSetupRecord", {}},
+        {"CharacterDamageCtrl", {"CharacterModelCtrlStandIn.StartFade 0"}},
+        {"CharacterModelCtrlStandIn", {"ChrNullOperator.Initialize"}},
+        {"ChrSpEffectSlotWatcher", {"ChrNullOperator.Initialize"}},
+        {"ChrSpEffectRecord", {"ChrNullOperator.Initialize"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
-        const bool byCreation =
-            std::string(c.failing) == "CharacterDamageCtrl" || std::string(c.failing) == "ChrSpEffectSlotWatcher";
+        const bool byCreation = std::string(c.failing) != "CharacterModelCtrlStandIn";
         GetChrStandInControl().failingSetups = {c.failing};
         GetGameObjectCreationControl().failCreation.clear();
         if (byCreation) GetGameObjectCreationControl().failCreation = {c.failing};
@@ -787,8 +785,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
                                    "CharacterModelCtrlStandIn.ReleaseRenderItem",
-                                   "ChrSpEffectSubRecord.Destroy",
-                                   "ChrSpEffectRecord.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "CharacterModelCtrlStandIn.Release",
                                    "ChrNullOperator.Destroy",
