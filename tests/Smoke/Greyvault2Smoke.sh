@@ -548,7 +548,8 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
 # of a new game: the enemy comes down the ramp to it and hits it three times, 150 hit points each,
 # which kills it (its hit points go below 0, as the minimum lies far below) and makes its death
 # save; the enemy lives on, nobody rests, and the run ends at its frame limit with exit status 0
-# and nothing failed to load. The third hit lands about 60 frames before the limit.
+# and nothing failed to load. The third hit lands about 60 frames before the limit: the death's
+# reload to the map entry (6 s of wait) is cut short by the close, which leaves for the title.
 still_frames=720
 printf '0\n' >"$work/still.input"
 user="$work/title-still-user"

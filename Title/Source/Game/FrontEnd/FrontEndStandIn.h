@@ -347,6 +347,8 @@ public:
         npcMenuOpen = true;
         LogValue("OpenNpcList", list);
     }
+    // An open NPC menu here has nothing to finish first: it may always close.
+    bool CanCloseNpcMenu() const { return npcMenuOpen; }
     void CloseNpcMenu() {
         npcMenuOpen = false;
         Log("CloseNpcMenu");

@@ -422,6 +422,9 @@ void OnlineDeathCall(CharacterCtrl*) {}
 bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
     return false;
 }
+void NotifyPreviewCharacterDeath(CharacterCtrl*) {
+    GameCallLog::Add("NetDeaths", "PreviewDeath");
+}
 }  // namespace NetDeaths
 
 void NetRegisterNpcPhantomGenerator(GameEntity* generator) {

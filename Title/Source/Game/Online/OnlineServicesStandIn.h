@@ -687,13 +687,15 @@ void Forward(const Vector4& position, const Vector4& rotation);
 
 // ---- What a dying character's death control asks of the online layer, until it lands: the event
 // record of the death notice and the online death call go nowhere
-// offline; no network death record waits.
+// offline; no network death record waits. The online preview-character service, told of the death
+// of a player character other than the local player, only logs it ("NetDeaths.PreviewDeath").
 struct ChrDeathNotice;
 struct DeathRequest;
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice& notice);
 void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
+void NotifyPreviewCharacterDeath(CharacterCtrl* character);
 }  // namespace NetDeaths
 
 // Stand-in for: online services — the online parameter container (no part of the game specifies it yet)

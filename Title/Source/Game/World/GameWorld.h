@@ -101,6 +101,9 @@ public:
         (void)mark;
         return false;
     }
+    // The local player's death has let its body go: the game brings the player back. The base
+    // does nothing.
+    virtual void StartPlayerDeath() {}
     // The enemy-generator manager created the local player at the start of play: the game takes
     // it as its player. The base keeps nothing.
     virtual void TakePlayer(CharacterCtrl* player) { (void)player; }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/Character/Core/ChrActionSubRecord.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Physics/Cloth/PXClothWorld.h"

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrActionSubRecord.h"
 
 #include <cstring>
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"

@@ -2,6 +2,7 @@
 // frame time once and hands the scaled copy to its components in a fixed order; a missing
 // component is skipped.
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrActionSubRecord.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"

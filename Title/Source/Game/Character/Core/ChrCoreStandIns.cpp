@@ -152,23 +152,6 @@ void ChrStandInTables::Clear() {
 
 // ---- Small records, triggers, vitals
 
-ChrActionSubRecord::~ChrActionSubRecord() { ChrStandInLog(m_name, "Destroy"); }
-
-bool ChrActionSubRecord::Bind(CharacterCtrl* owner) {
-    character = owner;
-    ChrStandInLog(m_name, "Bind");
-    return !ChrStandInSetupFails(m_name);
-}
-
-bool ChrActionSubRecord::Setup() {
-    ChrStandInLog(m_name, "Setup");
-    return !ChrStandInSetupFails(m_name);
-}
-
-void ChrActionSubRecord::Finalize() { ChrStandInLog(m_name, "Finalize"); }
-
-void ChrActionSubRecord::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
-
 zk_int32 ChrModeDeadTypeId(const CharacterCtrl*) {
     return 0;
 }

@@ -1,11 +1,10 @@
 // Stand-in for: characters in play — character core records
-// Recording stand-ins for the records the character object builds and steps and the small tables
-// the character core reads, whose own modules come later: the set-up and action sub-records and
-// the look-target point; the team types and vow displays, the pending-damage queue and the display
+// Recording stand-ins for the records the character object builds and the small tables the
+// character core reads, whose own modules come later: the look-target point; the team types and
+// vow displays, the pending-damage queue and the display
 // name of a parameter row; and three tables that are not among the character manager's 82 (the character modes, the key
 // table and the landing effects). Each records its calls in the shared GameCallLog as
-// "<Class>.<Hook>" (tests turn the log on) and answers from public fields that tests set; set-ups
-// fail for the class names a test lists (ChrStandInSupport.h).
+// "<Class>.<Hook>" (tests turn the log on) and answers from public fields that tests set.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -98,36 +97,6 @@ private:
 };
 
 ChrStandInTables& GetChrStandInTables();
-
-// The small records of the character's set-up and of the action control's sub-controls: bound to
-// the character, set up, stepped, finalised and released. Each has a name for the call log.
-class ChrActionSubRecord {
-public:
-    explicit ChrActionSubRecord(const char* name) : m_name(name) {}
-    virtual ~ChrActionSubRecord();
-    // False when the name is listed as failing.
-    virtual bool Bind(CharacterCtrl* character);
-    virtual bool Setup();
-    virtual void Finalize();
-    virtual void Update(const GameFrameRecord& frame);
-    // Takes a value the character's state record names.
-    virtual void TakeValue(zk_int32 value) { takenValue = value; }
-    const char* GetName() const { return m_name; }
-    CharacterCtrl* character = nullptr;
-    zk_int32 takenValue = -1;
-    zk_uint8 stateByte = 0;
-
-private:
-    const char* m_name;
-};
-
-// A set-up record of the character core (made and set up at set-up step 18).
-class ChrSetupRecord : public ChrActionSubRecord {
-public:
-    ChrSetupRecord() : ChrActionSubRecord("ChrSetupRecord") {}
-    // The follow-camera parameter id the character's parameter row names; 0: none.
-    zk_int32 followCameraParamId = 0;
-};
 
 // ---- What a dying character's death control reads of the character core records, until they land:
 // the dead-type row id of an active mode's record (0: no record) and the relation of two

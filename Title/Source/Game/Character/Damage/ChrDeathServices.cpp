@@ -106,7 +106,9 @@ public:
     zk_int32 TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const override {
         return ChrTeamRelation(a, b);
     }
-    void StartPlayerDeath() override { PlayerStartDeath(); }
+    void StartPlayerDeath() override {
+        if (GameWorld* game = GetGameWorld()) game->StartPlayerDeath();
+    }
     void SetDeathMask(CharacterCtrl* character, zk_int32 bit) override {
         if (CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr)
             action->SetDeathMask(bit);

@@ -202,6 +202,11 @@ public:
     void SetStartRecord(const MapEntryRequest& record) override;
     bool RequestReturnToTitle(bool flag) override;
     bool RequestReload(const MapEntryRequest& record, bool mark) override;
+    // The player-death step: the play reloads at the event manager's map entry (the bonfire the
+    // player last rested or kindled at, else the map's default place) by the death's transition,
+    // which waits 6 s and fades out over 3 s before the play is left, and is taken while the
+    // player is down. Nothing happens while the game is already leaving or not in game.
+    void StartPlayerDeath() override;
     bool IsLeaving() const override;
     bool IsInGame() const override;
     bool GetReloadMark() const override;

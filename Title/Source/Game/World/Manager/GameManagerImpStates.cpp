@@ -92,6 +92,9 @@ constexpr ReloadTiming kReloadTimings[7] = {
     {2.0f, 2.0f, 1}, {2.0f, 2.0f, 1}, {0.0f, 0.0f, 1},
 };
 
+// The transition of a return from the player's death.
+constexpr zk_int32 kDeathTransitionType = 1;
+
 GameManagerImp::StateObserver& Observer() {
     static GameManagerImp::StateObserver observer = nullptr;
     return observer;
@@ -675,6 +678,14 @@ bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
     StartFadeToOne(timing.fadeTime, timing.order);
     NotifyLeaveRequested();
     return true;
+}
+
+void GameManagerImp::StartPlayerDeath() {
+    MapEntryRequest record = MakeUnplacedStartRecord();
+    if (m_eventManager) m_eventManager->GetMapEntryRequest(record);
+    // Whatever the map entry, the return from a death goes by the death's transition.
+    record.transitionType = GameManagerImpStates::kDeathTransitionType;
+    if (RequestReload(record, false)) GameCallLog::Add("GameManager", "PlayerDeathReload");
 }
 
 // ---- Queries ----

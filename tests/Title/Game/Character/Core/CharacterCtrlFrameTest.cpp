@@ -3,6 +3,7 @@
 // the hit operations and the ground ray of its set-up. The character is given its components
 // directly (plain recording stand-ins the fixture owns), so each operation is seen on its own.
 #include "Title/StandIns/SfxEffectTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrActionSubRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/Effect/ChrFootEffectCtrl.h"
 
@@ -193,6 +194,17 @@ public:
     }
 };
 
+// The character's small records, logging their per-frame step so the frame order shows it.
+class LoggedRecord : public ChrActionSubRecord {
+public:
+    explicit LoggedRecord(const char* name) : ChrActionSubRecord(name) {}
+    void Update(const GameFrameRecord& frame) override { GameCallLog::Add(GetName(), "Update", frame.frameTime); }
+};
+class LoggedSetupRecord : public ChrSetupRecord {
+public:
+    void Update(const GameFrameRecord& frame) override { GameCallLog::Add(GetName(), "Update", frame.frameTime); }
+};
+
 // One of every component the frame operations reach, owned by the fixture.
 // The character's slot controls, logging their per-frame update so the frame order shows it.
 template <class Slots>
@@ -231,9 +243,9 @@ struct Parts {
     LoggedSlots<CharacterHorizontalSfxSlotCtrl> horizontalSlots{"CharacterHorizontalSfxSlotCtrl"};
     ChrFullBodySfxCtrl fullBody;
     ChrWepSfxCtrl weapon;
-    ChrActionSubRecord stepRecord{"ChrStepRecord"};
-    ChrSetupRecord setupRecord;
-    ChrActionSubRecord effectRecord{"ChrEffectRecord"};
+    LoggedRecord stepRecord{"ChrStepRecord"};
+    LoggedSetupRecord setupRecord;
+    LoggedRecord effectRecord{"ChrEffectRecord"};
     ChrAsmLoggingCtrl appearance;
     RecordingLockTargetCtrl lockTarget;
     RecordingSpEffectCtrl spEffect;

@@ -546,15 +546,13 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_TRUE(InOrder(Log(), {
                                    "CharacterModelCtrl.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
-                                   "ChrSpEffectRecord.Bind",
                                    "ChrNullOperator.Initialize",
-                                   "ChrBodyRecord.Bind",
-                                   "ChrBodySubRecord.Bind",
-                                   "ChrSetupRecord.Setup",
                                    "CharacterModelCtrl.StartFade 0",
                                    "EventManager.OnCharacterCreated",
                                }));
     // What the steps leave behind.
+    ASSERT_NE(character->GetSetupRecord(), nullptr);
+    EXPECT_EQ(character->GetSetupRecord()->GetName(), std::string("ChrSetupRecord"));
     EXPECT_EQ(character->GetParamKey(), 8u);
     EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
@@ -750,21 +748,21 @@ TEST_F(CharacterTest, TheNavigationSearchFlagsAreTheSizeClassIndexOfTheCommonRow
 TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte) {
     struct Case {
         // A set-up that fails, or (for the attack control, which fails when its hit controller
-        // cannot be made) a creation that fails.
+        // cannot be made, and the effect records, whose step fails without them) a creation
+        // that fails.
         const char* failing;
-        // Lines that must not appear (components made after the failing step).
+        // Lines that must not appear (components set up after the failing step).
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"CharacterDamageCtrl", {"ChrSetupRecord.Destroy"}},
+        {"CharacterDamageCtrl", {"CharacterModelCtrl.StartFade 0"}},
         {"ChrVitals", {}},
-        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy"}},
-        {"ChrSetupRecord", {}},
+        {"ChrSpEffectSlotWatcher", {"ChrNullOperator.Initialize"}},
+        {"ChrSpEffectRecord", {"ChrNullOperator.Initialize"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
-        const bool byCreation =
-            std::string(c.failing) == "CharacterDamageCtrl" || std::string(c.failing) == "ChrSpEffectSlotWatcher";
+        const bool byCreation = std::string(c.failing) != "ChrVitals";
         GetChrStandInControl().failingSetups = {c.failing};
         GetGameObjectCreationControl().failCreation.clear();
         if (byCreation) GetGameObjectCreationControl().failCreation = {c.failing};
@@ -794,8 +792,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
                                    "CharacterModelCtrl.ReleaseRenderItem",
-                                   "ChrSpEffectSubRecord.Destroy",
-                                   "ChrSpEffectRecord.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "CharacterModelCtrl.Release",
                                    "ChrNullOperator.Destroy",

@@ -411,6 +411,30 @@ TEST_F(GameStepTest, TheEventManagersMapEntryRequestReloadsTheGameThere) {
     EXPECT_FALSE(events->RequestMapEntry()) << "already leaving";
 }
 
+// The player's death reloads the play at the event manager's map entry (here the bonfire last
+// rested at) by the death's transition: 6 s before the play is left. A death step while the
+// game already leaves changes nothing, and the reload comes back in game.
+TEST_F(GameStepTest, ThePlayerDeathStepReloadsAtTheMapEntryByTheDeathsTransition) {
+    ASSERT_TRUE(EnterPlay());
+    EventManager* events = Manager()->GetEventManager();
+    ASSERT_NE(events, nullptr);
+    const zk_int32 map = Manager()->GetStartRecord().mapId;
+    events->SetMapEntry(map, 0, 5678);
+    Manager()->StartPlayerDeath();
+    ASSERT_TRUE(Manager()->IsLeaving());
+    EXPECT_FLOAT_EQ(Manager()->GetLeaveTimer(), 6.0f);
+    EXPECT_EQ(Manager()->GetStartRecord().mapId, map);
+    EXPECT_EQ(Manager()->GetStartRecord().placementKind, 3);
+    EXPECT_EQ(Manager()->GetStartRecord().transitionType, 1);
+    EXPECT_EQ(Manager()->GetStartRecord().GetPointId(), 5678);
+    events->SetMapEntry(map, 2, 0);
+    Manager()->StartPlayerDeath();
+    EXPECT_EQ(Manager()->GetStartRecord().placementKind, 3) << "the first request stands";
+    ASSERT_TRUE(StepUntil(kGameStateLeaving));
+    ASSERT_TRUE(StepUntil(kGameStateInGame));
+    EXPECT_FALSE(Manager()->IsLeaving());
+}
+
 TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {
     ASSERT_EQ(Manager()->GetState(), kGameStateWaitWorldLoad);
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 3);

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrActionSubRecord.h"
 
 class ChrThrowSubRecord : public ChrActionSubRecord {
 public:

@@ -26,7 +26,6 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterParamAccess.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -43,9 +42,13 @@
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
@@ -420,15 +423,18 @@ void PlayerActionCtrl::StepDeath() {
         AddHollowing(data, status->deathRequest.kind);
     }
     if (!IsLocalPlayerType(character)) {
-        PlayerDeathTellPreviewService(character);
+        NetDeaths::NotifyPreviewCharacterDeath(character);
         return;
     }
     const ChrAttributeRecord* state = character->GetAttributeRecord();
     if (data && state) data->IncrementCounter(state->kindByte);
-    PlayerDeathInventoryHandling(character);
-    PlayerDeathCloseNpcMenu();
+    GameWorld* game = GetGameWorld();
+    GameDataManager* gameData = game ? game->GetGameDataManager() : nullptr;
+    if (ItemInventory2* inventory = gameData ? gameData->GetItemInventory() : nullptr)
+        inventory->RemoveSpecialArmorSet();
+    FeManager* frontEnd = game ? game->GetFeManager() : nullptr;
+    if (frontEnd && frontEnd->CanCloseNpcMenu()) frontEnd->CloseNpcMenu();
     if (!ModeRowMarked(character)) {
-        GameWorld* game = GetGameWorld();
         if (AppTrophyManager* trophies = game ? game->GetAppTrophyManager() : nullptr)
             trophies->UnlockTrophy(kDeathTrophy);
     }

@@ -13,12 +13,12 @@
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/Action/Player/PlayerActionCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
@@ -59,14 +59,12 @@ protected:
         criminal.Put(0, kCriminalRow, 10);
         ASSERT_TRUE(
             tables->Install(ChrParamSlot::CriminalAndDeceasedParam, ZKTest::WriteChrParamTable({criminal})));
-        SetPlayerDeathNpcMenuClosable(false);
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
     }
     void TearDown() override {
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
-        SetPlayerDeathNpcMenuClosable(false);
         tables.reset();
         SpEffectTest::TearDown();
     }
@@ -80,7 +78,15 @@ protected:
 
 // ---- Death step
 
+// The local player's death takes the special armour set out of the game's item inventory and
+// closes the open NPC menu; another player's death leaves both and goes to the online preview
+// service.
 TEST_F(PlayerActionGameTest, TheDeathStepHollowsCountsAndTellsTheLocalPlayersServices) {
+    constexpr zk_int32 kSpecialArmour = 21330100;
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {kSpecialArmour});
+    ASSERT_TRUE(held.IsReady());
+    FeManager* frontEnd = game->GetFeManager();
+    ASSERT_NE(frontEnd, nullptr);
     struct Case {
         const char* name;
         zk_int8 type;
@@ -106,7 +112,9 @@ TEST_F(PlayerActionGameTest, TheDeathStepHollowsCountsAndTellsTheLocalPlayersSer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameCallLog::Clear();
-        SetPlayerDeathNpcMenuClosable(true);
+        held.GetInventory()->Reset();
+        ASSERT_TRUE(held.Hold(kSpecialArmour, 2));
+        frontEnd->OpenNpcScreen(1);
         Body chr(c.type, c.mode);
         chr.data.SetHollowCount(c.hollowBefore);
         chr.attribute.kindByte = 4;
@@ -115,15 +123,17 @@ TEST_F(PlayerActionGameTest, TheDeathStepHollowsCountsAndTellsTheLocalPlayersSer
         chr.status.SetStatusFlag(ChrStatusFlag::DeathHold, c.holdDeath);
         chr.Frame();
         EXPECT_EQ(chr.data.GetHollowCount(), c.hollowBefore) << "nothing without status flag 86";
-        EXPECT_FALSE(Logged("PlayerDeath.Inventory"));
+        EXPECT_EQ(held.GetInventory()->CountHeld(kSpecialArmour, 3), 2);
+        EXPECT_TRUE(frontEnd->npcMenuOpen);
         chr.status.SetStatusFlag(ChrStatusFlag::JustDead, true);
         chr.Frame();
         EXPECT_EQ(chr.data.GetHollowCount(), c.hollowAfter);
         EXPECT_EQ(chr.data.GetCounter(4), c.local ? 1 : 0);
         EXPECT_EQ(chr.data.GetCounterSum(), c.local ? 1 : 0);
-        EXPECT_EQ(Logged("PlayerDeath.Inventory"), c.local);
-        EXPECT_EQ(Logged("PlayerDeath.CloseNpcMenu"), c.local);
-        EXPECT_EQ(Logged("PlayerDeath.Preview"), !c.local);
+        EXPECT_EQ(held.GetInventory()->CountHeld(kSpecialArmour, 3), c.local ? 0 : 2);
+        EXPECT_EQ(frontEnd->npcMenuOpen, !c.local);
+        EXPECT_EQ(Logged("NetDeaths.PreviewDeath"), !c.local);
+        if (frontEnd->npcMenuOpen) frontEnd->CloseNpcMenu();
     }
 }
 
