@@ -26,6 +26,7 @@ class AppFlverModelCtrl;
 class CharacterCtrlBase;
 class ChrAsmEffectSlots;
 class ChrAsmModel;
+class ChrAsmModelFace;
 class ChrAsmPreviewTarget;
 class ChrBodyScale;
 class ChrEquipHeapInterface;
@@ -66,21 +67,6 @@ struct ChrAsmInitParams {
     zk_float32 skinColour[3] = {0.0f, 0.0f, 0.0f};
     // The ChrEditParamBodyScale row.
     zk_int32 bodyScaleId = 0;
-};
-
-// Stand-in for: combat — the character assembly's save record of a player
-// The assembly record of a player's save data: its own block (kBlockSize bytes, kept as they were
-// read) and a yes/no flag. Tests set the failure switches.
-class ChrAsmRecord {
-public:
-    static constexpr zk_uint32 kBlockSize = 162;
-    bool WriteBlock(zk_uint8* out) const;
-    bool ReadBlock(const zk_uint8* in);
-    bool GetFlag() const { return flag; }
-    zk_uint8 block[kBlockSize] = {};
-    bool flag = false;
-    bool failWrite = false;
-    bool failRead = false;
 };
 
 // The equipment identifier an equipment change applies: its kind (0 weapons, 1 and 2 the other
@@ -177,6 +163,19 @@ public:
     // whose skin variant differs marks the set dirty.
     void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
     void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
+
+    // ---- The assembly's block of a player's save record (kRecordBlockSize bytes): the look of
+    // the generated face (GetModeEightRecord: the model's part in slot 0 in face mode 1). Before
+    // the model has made its face, and for a model that has none, the model's own appearance
+    // block stands in its place, so that a player just created saves the look its face will be
+    // made from, and a face made after a restore takes the restored look.
+    static constexpr zk_uint32 kRecordBlockSize = ChrAsmAppearanceBlock::kSize;
+    virtual ChrAsmModelFace* GetModeEightRecord() const;
+    // False without a model, and for a face that cannot give or take its look (no parameters).
+    bool WriteRecordBlock(zk_uint8* out) const;
+    bool ReadRecordBlock(const zk_uint8* in);
+    // The face's models are bound to the skeleton; false without a face.
+    bool GetRecordFlag() const;
 
     // ---- The appearance the phantom look gives the part models: SetAppearance shows one id (the
     // model's material effect type), BlendAppearance blends two, the weight being the first's
@@ -289,9 +288,6 @@ public:
     bool partSwitches[2] = {true, true};
     void ReapplyAppearance() { ++appearanceReapplies; }
     zk_int32 appearanceReapplies = 0;
-    ChrAsmRecord* GetModeEightRecord() { return hasRecord ? &record : nullptr; }
-    bool hasRecord = true;
-    ChrAsmRecord record;
     void ApplyEquipment(zk_int32 slot, const ChrEquipId& id) { appliedEquipment.emplace_back(slot, id); }
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
     bool handSwitchTest[2] = {true, true};
