@@ -33,6 +33,19 @@ constexpr zk_uint32 HandEffectFlag(zk_int32 hand) {
     return hand == 0 ? ChrStatusRecord::kHandEffectFlagLeft : ChrStatusRecord::kHandEffectFlagRight;
 }
 
+ChrAsmModel* ModelOf(const CharacterCtrl* character) {
+    ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr;
+    return assembly != nullptr ? assembly->GetModel() : nullptr;
+}
+
+// A hand's switch word and its status flag (5 for hand 0, 6 for hand 1).
+void WriteHandSwitch(CharacterCtrl* character, zk_int32 hand, zk_int32 word, bool flag) {
+    ChrStatusRecord* status = character->GetStatusRecord();
+    if (status == nullptr) return;
+    status->handSwitchWords[hand] = word;
+    status->SetStatusFlag(hand == 0 ? ChrStatusFlag::StanceChangeLeft : ChrStatusFlag::StanceChangeRight, flag);
+}
+
 // The hand's effect state: the kind and its flag bit set, or kind 0 and the bit cleared.
 void SetHandEffect(CharacterCtrl* character, zk_int32 hand, zk_int32 kind) {
     ChrStatusRecord* status = character->GetStatusRecord();
@@ -79,6 +92,67 @@ EquipData* GetEquipDataOf(const CharacterCtrl* character) {
 EquipSet* GetEquipSetOf(const CharacterCtrl* character) {
     const EquipData* equip = GetEquipDataOf(character);
     return equip != nullptr ? equip->GetSet() : nullptr;
+}
+
+void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    ChrAsmModel* model = ModelOf(character);
+    if (model == nullptr) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
+    if (EquipQueries::IsHandAtDummyPoly10(style, hand)) return;
+    model->SetHandShown(hand, false);
+}
+
+void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    if (ChrAsmModel* model = ModelOf(character)) model->SetHandShown(hand, visible);
+}
+
+void RequestHandRestore(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    if (equipment == nullptr || equipment->IsHandUsable(SelectorOfHand(hand))) return;
+    const EquipWeaponMotionValues* weapon = equipment->GetWeaponParam(SelectorOfHand(hand));
+    if (weapon == nullptr || weapon->restoreByte == 0) return;
+    WriteHandSwitch(character, hand, 9, true);
+}
+
+void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    if (equipment == nullptr) return;
+    const bool styleAllows = !EquipQueries::IsHandAtDummyPoly10(equipment->GetHoldStyle(), hand);
+    if (styleAllows && equipment->IsHandUsable(SelectorOfHand(hand)) && equipment->CanSwitchHand(hand)) {
+        WriteHandSwitch(character, hand, 6, true);
+    } else if (ChrStatusRecord* status = character->GetStatusRecord()) {
+        status->handSwitchWords[hand] = 0;
+    }
+}
+
+void ClearHandSwitch(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    WriteHandSwitch(character, hand, 0, false);
+}
+
+void Refresh(CharacterCtrl* character) {
+    if (EquipSet* set = GetEquipSetOf(character)) set->MarkDirty();
+}
+
+void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
+    EquipSet* set = GetEquipSetOf(character);
+    if (set == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
+    set->SetSlotItemById(slot, kEquipLanternWeaponId, 1);
+}
+
+bool IsDummyPolyPartHidden(const CharacterCtrl* character, zk_int32 dummyPoly) {
+    const ChrAsmModel* model = EquipDataQueriesDetail::ModelOf(character);
+    return model != nullptr && model->IsDummyPolyPartHidden(dummyPoly);
 }
 }  // namespace ChrAsm
 

@@ -31,6 +31,32 @@ namespace ChrAsm {
 // character or controller.
 EquipSet* GetEquipSetOf(const CharacterCtrl* character);
 EquipData* GetEquipDataOf(const CharacterCtrl* character);
+
+// ---- The hands, as the character's hand routines and event tracks reach them. Hand 0 is the left
+// hand (equipment code -2), hand 1 the right (-1); each does nothing without an assembly (the
+// character's appearance controller) or for another hand.
+// Hides the hand's weapon model (the assembled model's shown flag of the hand) unless the hold
+// style keeps that hand (style 2 keeps hand 1, style 3 hand 0).
+void HideHandWeapon(CharacterCtrl* character, zk_int32 hand);
+// The assembled model's shown flag of the hand's weapon (its meshes follow at once).
+void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible);
+// With equipment that does not enable the hand and whose weapon row of that hand has its restore
+// byte set: switch word 9 and the hand's status flag (5 for hand 0, 6 for hand 1).
+void RequestHandRestore(CharacterCtrl* character, zk_int32 hand);
+// With a hold style that allows the hand (not 3 for hand 0, not 2 for hand 1), equipment that
+// enables it and lets it switch (EquipData::CanSwitchHand): switch word 6 and the hand's flag;
+// otherwise word 0.
+void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand);
+// Switch word 0 and the hand's flag cleared.
+void ClearHandSwitch(CharacterCtrl* character, zk_int32 hand);
+// After an equipment change: the set is marked dirty, so that the next update gives the model
+// what the set wears now.
+void Refresh(CharacterCtrl* character);
+// Puts the gimmick item into the equipment slot.
+void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
+// Whether the part of the character's assembled model that carries the dummy polygon is hidden
+// (ChrAsmModel::IsDummyPolyPartHidden); false without an assembled model.
+bool IsDummyPolyPartHidden(const CharacterCtrl* character, zk_int32 dummyPoly);
 }  // namespace ChrAsm
 
 namespace EquipQueries {

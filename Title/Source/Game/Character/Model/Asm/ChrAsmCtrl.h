@@ -217,8 +217,7 @@ public:
     // flag; the weapon-state and weapon-lock flags and what the character shows (each weapon
     // display, the camera value, the two proxy values); the draw data of the models of equipment
     // slots 6 to 9; the player controller's save record, change word, part switches,
-    // re-applied appearance and applied equipment; each hand's switch test and the refreshes
-    // asked for.
+    // re-applied appearance and applied equipment.
     void Notify(zk_int32 value) {
         lastNotice = value;
         ++notices;
@@ -290,8 +289,6 @@ public:
     zk_int32 appearanceReapplies = 0;
     void ApplyEquipment(zk_int32 slot, const ChrEquipId& id) { appliedEquipment.emplace_back(slot, id); }
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
-    bool handSwitchTest[2] = {true, true};
-    zk_int32 refreshCount = 0;
 
 protected:
     // Takes the references of the other controller's body scale, set, state, model and effect
