@@ -3,7 +3,9 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
-#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
@@ -155,6 +157,60 @@ bool IsDummyPolyPartHidden(const CharacterCtrl* character, zk_int32 dummyPoly) {
     return model != nullptr && model->IsDummyPolyPartHidden(dummyPoly);
 }
 }  // namespace ChrAsm
+
+namespace ChrEquipAssembly {
+ChrAsmModel* ModelOf(CharacterCtrl* character) {
+    return EquipDataQueriesDetail::ModelOf(character);
+}
+bool Has(const CharacterCtrl* character) {
+    return character != nullptr && character->GetAppearance() != nullptr;
+}
+// Each character's assembly keeps its own hold states; without one every hand reads off.
+bool GetHoldState(const CharacterCtrl* character, zk_int32 hand) {
+    const ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr;
+    return assembly != nullptr && assembly->GetHoldState(hand);
+}
+void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->SetHoldState(hand, on);
+}
+// The hand's weapon plays its animations through the assembled model.
+void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand) {
+    if (ChrAsmModel* model = ModelOf(character)) model->StopHandAnimation(hand, -1);
+}
+void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId, zk_float32 time) {
+    if (ChrAsmModel* model = ModelOf(character)) model->PlayHandAnimation(hand, animationId, false, time, false);
+}
+void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress) {
+    if (ChrAsmModel* model = ModelOf(character)) model->SetHandAnimationPosition(hand, progress, -1);
+}
+// A character with an equipped state keeps its hands' weapon slots there.
+zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) {
+    if (!EquipDataQueriesDetail::ValidHand(hand)) return 0;
+    const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr;
+    return equip != nullptr ? equip->GetCurrentWeaponIndex(hand) : 0;
+}
+void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot) {
+    if (!EquipDataQueriesDetail::ValidHand(hand)) return;
+    // The track names the slot itself: no bare hand is skipped.
+    if (EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr)
+        equip->SetCurrentWeapon(hand, slot, true);
+}
+void RefreshAppearance(CharacterCtrl* character) {
+    ChrAsm::Refresh(character);
+}
+zk_int32 GetGripMode(const CharacterCtrl* character) {
+    const ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr;
+    return assembly != nullptr ? assembly->GetGripMode() : 0;
+}
+void SetGripMode(CharacterCtrl* character, zk_int32 mode) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->SetGripMode(mode);
+}
+void MarkAppearanceForRebuild(CharacterCtrl* character) {
+    ChrAsm::Refresh(character);
+}
+}  // namespace ChrEquipAssembly
 
 namespace EquipQueries {
 using namespace EquipDataQueriesDetail;

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 class CharacterCtrl;
+class ChrAsmModel;
 class ChrEffectLink;
 class EquipData;
 class EquipSet;
@@ -58,6 +59,29 @@ void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
 // (ChrAsmModel::IsDummyPolyPartHidden); false without an assembled model.
 bool IsDummyPolyPartHidden(const CharacterCtrl* character, zk_int32 dummyPoly);
 }  // namespace ChrAsm
+
+// ---- The equipment assembly as the character's event tracks reach it: a character with an
+// appearance controller has one. The weapon slots of hands 0 and 1 are the current weapon indexes
+// of the character's equipped state (set without skipping a bare hand; slot 0 without one); the
+// hold states and the grip mode are the assembly's own (off and 0 without one); weapon animations
+// go to the hand's weapon part through the assembled model (started once, from the given share of
+// their length); a refresh, or a rebuild after a grip change, marks the set dirty.
+namespace ChrEquipAssembly {
+// The character's assembled model (null: none).
+ChrAsmModel* ModelOf(CharacterCtrl* character);
+bool Has(const CharacterCtrl* character);
+bool GetHoldState(const CharacterCtrl* character, zk_int32 hand);
+void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on);
+void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand);
+void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId, zk_float32 time);
+void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress);
+zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand);
+void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+void RefreshAppearance(CharacterCtrl* character);
+zk_int32 GetGripMode(const CharacterCtrl* character);
+void SetGripMode(CharacterCtrl* character, zk_int32 mode);
+void MarkAppearanceForRebuild(CharacterCtrl* character);
+}  // namespace ChrEquipAssembly
 
 namespace EquipQueries {
 

@@ -320,6 +320,13 @@ zk_int32 ChrAsmCtrl::GetSlotWord(zk_int32 index) const {
 
 zk_int32 ChrAsmCtrl::GetEquipStateNumber() const { return m_data != nullptr ? m_data->GetHoldStyle() : 0; }
 
+const AppFlverModelCtrl* ChrAsmCtrl::GetEquipSlotModel(zk_int32 slot) const {
+    if (slot < kFirstDrawnEquipSlot || slot >= kFirstDrawnEquipSlot + kDrawnEquipSlotCount || m_model == nullptr)
+        return nullptr;
+    const ChrAsmModelBase* part = m_model->GetPartModel(slot);
+    return part != nullptr ? part->GetModelCtrl() : nullptr;
+}
+
 ChrAsmModelFace* ChrAsmCtrl::GetModeEightRecord() const {
     return m_model != nullptr ? m_model->GetModeEightRecord() : nullptr;
 }

@@ -177,6 +177,12 @@ public:
     // The face's models are bound to the skeleton; false without a face.
     bool GetRecordFlag() const;
 
+    // ---- The model controller of the part that shows an armour slot (6 to 9): none for another
+    // slot, without a model or while the slot has no part.
+    static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
+    static constexpr zk_int32 kDrawnEquipSlotCount = 4;
+    const AppFlverModelCtrl* GetEquipSlotModel(zk_int32 slot) const;
+
     // ---- The appearance the phantom look gives the part models: SetAppearance shows one id (the
     // model's material effect type), BlendAppearance blends two, the weight being the first's
     // (the model's material effect). Nothing without a model.
@@ -210,14 +216,13 @@ public:
 
     // Stand-in for: combat — the character assembly's answers to the character's other controllers
     // The assembly does nothing with these yet; they hold what they are told. The model object's two
-    // notifications (three values each, last ones kept); the equipment-slot durability a special
-    // effect writes (slot below 52, through the durability access, so only for the local
-    // player); the hand kind of the current weapon hand; the hollow look with its lock and a
-    // rebuild request count; the weapon refreshes; a peer's network byte and pair; the display
-    // flag; the weapon-state and weapon-lock flags and what the character shows (each weapon
-    // display, the camera value, the two proxy values); the draw data of the models of equipment
-    // slots 6 to 9; the player controller's save record, change word, part switches,
-    // re-applied appearance and applied equipment.
+    // notifications (three values each, last ones kept); the hand kind of the current weapon hand;
+    // the hollow look with its lock and a rebuild request count; the weapon refreshes; a peer's
+    // network byte and pair; the display flag; the weapon-state and weapon-lock flags and what the
+    // character shows (each weapon display, the camera value, the two proxy values); the player
+    // controller's change word, part switches, re-applied appearance and applied equipment. (The
+    // equipment-slot durability a special effect writes goes through the durability access, so
+    // only for the local player.)
     void Notify(zk_int32 value) {
         lastNotice = value;
         ++notices;
@@ -268,13 +273,6 @@ public:
     std::vector<std::pair<zk_int32, zk_int32>> weaponDisplays;
     zk_int32 cameraValue = -1;
     zk_uint16 proxyValues[2] = {0, 0};
-    static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
-    static constexpr zk_int32 kDrawnEquipSlotCount = 4;
-    const AppFlverModelCtrl* equipSlotModels[kDrawnEquipSlotCount] = {};
-    const AppFlverModelCtrl* GetEquipSlotModel(zk_int32 slot) const {
-        const zk_int32 index = slot - kFirstDrawnEquipSlot;
-        return index >= 0 && index < kDrawnEquipSlotCount ? equipSlotModels[index] : nullptr;
-    }
     // The set's mirrored parameter id of a slot (0 outside it) and the equipped state's hold style.
     zk_int32 GetSlotWord(zk_int32 index) const;
     zk_int32 GetEquipStateNumber() const;
