@@ -149,6 +149,8 @@ void Refresh(CharacterCtrl* character) {
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
     EquipSet* set = GetEquipSetOf(character);
     if (set == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
+    // The hands hold as their weapons allow again before the gimmick takes the slot.
+    EquipQueries::RefreshHoldStyle(character);
     set->SetSlotItemById(slot, kEquipLanternWeaponId, 1);
 }
 

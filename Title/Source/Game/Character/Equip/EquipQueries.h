@@ -53,7 +53,8 @@ void ClearHandSwitch(CharacterCtrl* character, zk_int32 hand);
 // After an equipment change: the set is marked dirty, so that the next update gives the model
 // what the set wears now.
 void Refresh(CharacterCtrl* character);
-// Puts the gimmick item into the equipment slot.
+// Chooses the hold style again (EquipQueries::RefreshHoldStyle, which sends it) and puts the
+// gimmick item into the equipment slot.
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
 // Whether the part of the character's assembled model that carries the dummy polygon is hidden
 // (ChrAsmModel::IsDummyPolyPartHidden); false without an assembled model.

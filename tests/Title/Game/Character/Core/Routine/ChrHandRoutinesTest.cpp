@@ -58,13 +58,16 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
         EXPECT_EQ(chr.assembly.GetModel()->IsHandShown(0), c.left != 0) << c.type << " " << c.style;
         EXPECT_EQ(chr.assembly.GetModel()->IsHandShown(1), c.right != 0) << c.type << " " << c.style;
     }
-    // Type 4: the gimmick item into slot 0, a refresh, both hands shown.
+    // Type 4: the hold style chosen again (no pair: each hand its own), the gimmick item into
+    // slot 0, a refresh, both hands shown.
     HandCharacter chr;
+    chr.equipment.SetHoldStyle(3);
     chr.assembly.GetModel()->SetHandShown(0, false);
     chr.assembly.GetEquipSet().ClearDirty();
     SetHandWeaponDisplay(&chr, 4);
     EXPECT_EQ(GetSetItemId(&chr.equipment, 0), kEquipLanternWeaponId);
     EXPECT_TRUE(chr.assembly.GetEquipSet().IsDirty());
+    EXPECT_EQ(chr.equipment.GetHoldStyle(), 1);
     EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(0));
     // Without an assembly nothing changes.
     chr.DropAssembly();
