@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The game data's 200 bytes come back in their own checked form (its fuzz target checks
     // them); every other block as it was read.
     const zk_uint32 blocks[][2] = {
-        {PlayerCtrl::kSaveAssemblyOffset, ChrAsmRecord::kBlockSize},
+        {PlayerCtrl::kSaveAssemblyOffset, ChrAsmCtrl::kRecordBlockSize},
         {PlayerCtrl::kSaveAppearanceOffset, PlayerCtrl::kSaveAppearanceSize},
         {PlayerCtrl::kSaveEquipOffset, PlayerCtrl::kSaveEquipSize},
         {PlayerCtrl::kSaveEffectIdOffset, PlayerCtrl::kSaveRecordSize - PlayerCtrl::kSaveEffectIdOffset},

@@ -68,7 +68,7 @@ TEST(PlayerDataBlock, TheSectionReadsOnlyVersions110And111InFull) {
 // A player whose face record fills all 164 bytes: the two it never writes still come out zero.
 void Fill(ZKTest::PlayerTestCharacter& player) {
     ASSERT_TRUE(player.gameData.SetAttributes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    for (zk_uint32 i = 0; i < ChrAsmRecord::kBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(0x80 + i);
+    for (zk_uint32 i = 0; i < ChrAsmCtrl::kRecordBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(0x80 + i);
     for (zk_uint32 i = 0; i < 32; ++i) {
         player.effects.savedPairs[2 * i] = 100 + i;
         player.effects.savedPairs[2 * i + 1] = 200 + i;

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
+#include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
@@ -161,6 +162,15 @@ void CharacterCtrl::EquipEffectLink::SetEquipSlotItem(zk_int32 slot, zk_int32 it
     ChrSpEffectCtrl* component = m_character->GetSpEffectCtrl();
     SpEffectCtrl* effects = component != nullptr ? component->GetEngine() : nullptr;
     if (effects != nullptr) effects->ApplyEquipment(slot, itemId > 0 ? itemId : 0);
+}
+
+bool CharacterCtrl::EquipEffectLink::HasBareHandOverride() const {
+    return SpEffectView::Of(m_character).HasStrongFist();
+}
+
+zk_int32 CharacterCtrl::EquipEffectLink::GetBareHandWeaponId() const {
+    const SpEffectView view = SpEffectView::Of(m_character);
+    return view.HasStrongFist() ? view.GetFistWeaponId1() : kEquipBareHandWeaponId;
 }
 
 CharacterCtrl::~CharacterCtrl() {

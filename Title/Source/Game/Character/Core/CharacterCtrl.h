@@ -634,13 +634,16 @@ protected:
     SpEffectOwner m_spEffectOwner;
     // The link through which its own equipped state's items apply their equipment effects to its
     // special-effect control (the same item twice applies it once; another item, or item 0, ends
-    // the first item's effects). The weapon effect groups keep nothing of their own, and no
-    // bare-hand replacement, owner value, weapon bonus or guard addition has a source in the
-    // character's records yet: those answer as the base does.
+    // the first item's effects). The bare hand is replaced while the character's effects give it
+    // a strong fist: its first strong-fist weapon is then the bare hand's. The weapon effect
+    // groups keep nothing of their own, and no owner value, weapon bonus or guard addition has a
+    // source in the character's records yet: those answer as the base does.
     class EquipEffectLink final : public ChrEffectLink {
     public:
         explicit EquipEffectLink(CharacterCtrl* character) : m_character(character) {}
         void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) override;
+        bool HasBareHandOverride() const override;
+        zk_int32 GetBareHandWeaponId() const override;
 
     private:
         CharacterCtrl* m_character;

@@ -170,7 +170,7 @@ void ChrEquipWeaponCtrl::CreateDefinition(const Definition& d, zk_int32 index) {
     for (zk_int32 t = 0; t < count; ++t) {
         if (d.stride != 0 && t % d.stride != 0) continue;
         const zk_int32 dummyPoly = single ? first + t * step : (first + t * step) % 256;
-        if (!single && inGame != nullptr && ChrEquipIsDummyPolyPartHidden(inGame, dummyPoly)) continue;
+        if (!single && inGame != nullptr && ChrAsm::IsDummyPolyPartHidden(inGame, dummyPoly)) continue;
         const zk_int32 slotId = single ? FindFreeSlotId(kSingleSlotFirst, kSingleSlotLast)
                                        : FindFreeSlotId(kMultiSlotFirst, kMultiSlotLast);
         if (slotId == kNoFreeSlot) return;

@@ -3,7 +3,9 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
-#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
@@ -31,6 +33,19 @@ constexpr zk_int32 HandKindOf(zk_int32 selector) { return EquipQueries::IsRightH
 constexpr bool ValidHand(zk_int32 hand) { return hand == 0 || hand == 1; }
 constexpr zk_uint32 HandEffectFlag(zk_int32 hand) {
     return hand == 0 ? ChrStatusRecord::kHandEffectFlagLeft : ChrStatusRecord::kHandEffectFlagRight;
+}
+
+ChrAsmModel* ModelOf(const CharacterCtrl* character) {
+    ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr;
+    return assembly != nullptr ? assembly->GetModel() : nullptr;
+}
+
+// A hand's switch word and its status flag (5 for hand 0, 6 for hand 1).
+void WriteHandSwitch(CharacterCtrl* character, zk_int32 hand, zk_int32 word, bool flag) {
+    ChrStatusRecord* status = character->GetStatusRecord();
+    if (status == nullptr) return;
+    status->handSwitchWords[hand] = word;
+    status->SetStatusFlag(hand == 0 ? ChrStatusFlag::StanceChangeLeft : ChrStatusFlag::StanceChangeRight, flag);
 }
 
 // The hand's effect state: the kind and its flag bit set, or kind 0 and the bit cleared.
@@ -80,7 +95,124 @@ EquipSet* GetEquipSetOf(const CharacterCtrl* character) {
     const EquipData* equip = GetEquipDataOf(character);
     return equip != nullptr ? equip->GetSet() : nullptr;
 }
+
+void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    ChrAsmModel* model = ModelOf(character);
+    if (model == nullptr) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
+    if (EquipQueries::IsHandAtDummyPoly10(style, hand)) return;
+    model->SetHandShown(hand, false);
+}
+
+void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    if (ChrAsmModel* model = ModelOf(character)) model->SetHandShown(hand, visible);
+}
+
+void RequestHandRestore(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    if (equipment == nullptr || equipment->IsHandUsable(SelectorOfHand(hand))) return;
+    const EquipWeaponMotionValues* weapon = equipment->GetWeaponParam(SelectorOfHand(hand));
+    if (weapon == nullptr || weapon->restoreByte == 0) return;
+    WriteHandSwitch(character, hand, 9, true);
+}
+
+void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    if (equipment == nullptr) return;
+    const bool styleAllows = !EquipQueries::IsHandAtDummyPoly10(equipment->GetHoldStyle(), hand);
+    if (styleAllows && equipment->IsHandUsable(SelectorOfHand(hand)) && equipment->CanSwitchHand(hand)) {
+        WriteHandSwitch(character, hand, 6, true);
+    } else if (ChrStatusRecord* status = character->GetStatusRecord()) {
+        status->handSwitchWords[hand] = 0;
+    }
+}
+
+void ClearHandSwitch(CharacterCtrl* character, zk_int32 hand) {
+    using namespace EquipDataQueriesDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    WriteHandSwitch(character, hand, 0, false);
+}
+
+void Refresh(CharacterCtrl* character) {
+    if (EquipSet* set = GetEquipSetOf(character)) set->MarkDirty();
+}
+
+void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
+    EquipSet* set = GetEquipSetOf(character);
+    if (set == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
+    // The hands hold as their weapons allow again before the gimmick takes the slot.
+    EquipQueries::RefreshHoldStyle(character);
+    set->SetSlotItemById(slot, kEquipLanternWeaponId, 1);
+}
+
+bool IsDummyPolyPartHidden(const CharacterCtrl* character, zk_int32 dummyPoly) {
+    const ChrAsmModel* model = EquipDataQueriesDetail::ModelOf(character);
+    return model != nullptr && model->IsDummyPolyPartHidden(dummyPoly);
+}
 }  // namespace ChrAsm
+
+namespace ChrEquipAssembly {
+ChrAsmModel* ModelOf(CharacterCtrl* character) {
+    return EquipDataQueriesDetail::ModelOf(character);
+}
+bool Has(const CharacterCtrl* character) {
+    return character != nullptr && character->GetAppearance() != nullptr;
+}
+// Each character's assembly keeps its own hold states; without one every hand reads off.
+bool GetHoldState(const CharacterCtrl* character, zk_int32 hand) {
+    const ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr;
+    return assembly != nullptr && assembly->GetHoldState(hand);
+}
+void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->SetHoldState(hand, on);
+}
+// The hand's weapon plays its animations through the assembled model.
+void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand) {
+    if (ChrAsmModel* model = ModelOf(character)) model->StopHandAnimation(hand, -1);
+}
+void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId, zk_float32 time) {
+    if (ChrAsmModel* model = ModelOf(character)) model->PlayHandAnimation(hand, animationId, false, time, false);
+}
+void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress) {
+    if (ChrAsmModel* model = ModelOf(character)) model->SetHandAnimationPosition(hand, progress, -1);
+}
+// A character with an equipped state keeps its hands' weapon slots there.
+zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) {
+    if (!EquipDataQueriesDetail::ValidHand(hand)) return 0;
+    const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr;
+    return equip != nullptr ? equip->GetCurrentWeaponIndex(hand) : 0;
+}
+void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot) {
+    if (!EquipDataQueriesDetail::ValidHand(hand)) return;
+    // The track names the slot itself: no bare hand is skipped.
+    if (EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr)
+        equip->SetCurrentWeapon(hand, slot, true);
+}
+void RefreshAppearance(CharacterCtrl* character) {
+    ChrAsm::Refresh(character);
+}
+zk_int32 GetGripMode(const CharacterCtrl* character) {
+    const ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr;
+    return assembly != nullptr ? assembly->GetGripMode() : 0;
+}
+void SetGripMode(CharacterCtrl* character, zk_int32 mode) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->SetGripMode(mode);
+}
+void MarkAppearanceForRebuild(CharacterCtrl* character) {
+    ChrAsm::Refresh(character);
+}
+}  // namespace ChrEquipAssembly
 
 namespace EquipQueries {
 using namespace EquipDataQueriesDetail;

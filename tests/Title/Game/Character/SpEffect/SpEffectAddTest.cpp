@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Character/Status/SpEffectView.h"
+
 #include "SpEffectActionProbe.h"
 #include "SpEffectTestSupport.h"
 
@@ -322,6 +324,19 @@ TEST_F(AddTest, ACharactersEffectLinkAppliesTheEquippedItemsEffectAndItem0EndsIt
     ChrEffectLink preview;
     preview.SetEquipSlotItem(6, 7);
     EXPECT_EQ(ctrl->GetEquipSlots()->effectIds[-9 + 12], 0) << "the base link changes nothing";
+    EXPECT_EQ(link.GetBareHandWeaponId(), kEquipBareHandWeaponId);
+    EXPECT_FALSE(link.HasBareHandOverride());
+
+    // A strong fist replaces the bare hand with its first weapon while it lasts.
+    ChrStatusRecord* status = player->GetStatusRecord();
+    ASSERT_NE(status, nullptr);
+    status->effectWords[SpEffectView::kFistWeaponWord] = 3401500;
+    status->SetCondition(ChrCondition::StrongFist, true);
+    EXPECT_TRUE(link.HasBareHandOverride());
+    EXPECT_EQ(link.GetBareHandWeaponId(), 3401500);
+    EXPECT_FALSE(preview.HasBareHandOverride()) << "the base link replaces nothing";
+    status->SetCondition(ChrCondition::StrongFist, false);
+    EXPECT_FALSE(link.HasBareHandOverride());
     EXPECT_EQ(link.GetBareHandWeaponId(), kEquipBareHandWeaponId);
 }
 

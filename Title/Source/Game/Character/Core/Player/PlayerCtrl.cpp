@@ -26,7 +26,7 @@ namespace PlayerCtrlSave {
 
 // The blocks of the save record stay inside their places.
 static_assert(PlayerGameData::kSaveRecordSize <= PlayerCtrl::kSaveAssemblyOffset);
-static_assert(PlayerCtrl::kSaveAssemblyOffset + ChrAsmRecord::kBlockSize <= PlayerCtrl::kSaveAppearanceOffset);
+static_assert(PlayerCtrl::kSaveAssemblyOffset + ChrAsmCtrl::kRecordBlockSize <= PlayerCtrl::kSaveAppearanceOffset);
 static_assert(PlayerCtrl::kSaveAppearanceSize == EquipSet::kIdBlockSize + EquipSet::kAmmunitionBlockSize);
 static_assert(PlayerCtrl::kSaveAppearanceOffset + PlayerCtrl::kSaveAppearanceSize <= PlayerCtrl::kSaveEquipOffset);
 static_assert(PlayerCtrl::kSaveEquipSize == EquipStateRecord::kSize);
@@ -143,9 +143,8 @@ void PlayerCtrl::RefreshEquipment() {
 }
 
 bool PlayerCtrl::QueryAssemblyFlag() const {
-    ChrAsmCtrl* appearance = GetAppearance();
-    ChrAsmRecord* record = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
-    return record != nullptr && record->GetFlag();
+    const ChrAsmCtrl* appearance = GetAppearance();
+    return appearance != nullptr && appearance->GetRecordFlag();
 }
 
 bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
@@ -153,8 +152,7 @@ bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
     if (record == nullptr || size < kSaveRecordSize || m_gameData == nullptr) return false;
     if (!m_gameData->WriteSaveRecord(record)) return false;
     ChrAsmCtrl* appearance = GetAppearance();
-    ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
-    if (assembly == nullptr || !assembly->WriteBlock(record + kSaveAssemblyOffset)) return false;
+    if (appearance == nullptr || !appearance->WriteRecordBlock(record + kSaveAssemblyOffset)) return false;
     ZKIO::ZKMemoryOutputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
     if (!appearance->GetEquipSet().Write(appearanceStream, kWriteAllParts)) return false;
     EquipData* equip = GetEquipData();
@@ -180,8 +178,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     if (record == nullptr || size < kSaveRecordSize || m_gameData == nullptr) return false;
     if (!m_gameData->ReadSaveRecord(record)) return false;
     ChrAsmCtrl* appearance = GetAppearance();
-    ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
-    if (assembly == nullptr || !assembly->ReadBlock(record + kSaveAssemblyOffset)) return false;
+    if (appearance == nullptr || !appearance->ReadRecordBlock(record + kSaveAssemblyOffset)) return false;
     ZKIO::ZKMemoryInputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
     GameWorld* game = GetGameWorld();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;

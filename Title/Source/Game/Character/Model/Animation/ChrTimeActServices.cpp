@@ -151,7 +151,7 @@ void ChrTimeActServices::NoteSlotSfx(CharacterCtrl* character, zk_int32 slotId) 
 }
 
 bool ChrTimeActServices::IsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly) {
-    return ChrEquipIsDummyPolyPartHidden(character, dummyPoly);
+    return ChrAsm::IsDummyPolyPartHidden(character, dummyPoly);
 }
 
 // The equipment-effect cache is the character's assembly's: characters without one keep no

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmEffectSlots.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmModelFace.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrBodyScale.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
@@ -319,14 +320,41 @@ zk_int32 ChrAsmCtrl::GetSlotWord(zk_int32 index) const {
 
 zk_int32 ChrAsmCtrl::GetEquipStateNumber() const { return m_data != nullptr ? m_data->GetHoldStyle() : 0; }
 
-bool ChrAsmRecord::WriteBlock(zk_uint8* out) const {
-    if (failWrite || out == nullptr) return false;
-    std::memcpy(out, block, kBlockSize);
+const AppFlverModelCtrl* ChrAsmCtrl::GetEquipSlotModel(zk_int32 slot) const {
+    if (slot < kFirstDrawnEquipSlot || slot >= kFirstDrawnEquipSlot + kDrawnEquipSlotCount || m_model == nullptr)
+        return nullptr;
+    const ChrAsmModelBase* part = m_model->GetPartModel(slot);
+    return part != nullptr ? part->GetModelCtrl() : nullptr;
+}
+
+ChrAsmModelFace* ChrAsmCtrl::GetModeEightRecord() const {
+    return m_model != nullptr ? m_model->GetModeEightRecord() : nullptr;
+}
+
+bool ChrAsmCtrl::WriteRecordBlock(zk_uint8* out) const {
+    if (out == nullptr || m_model == nullptr) return false;
+    // The face writes over the model's block, so that what it does not carry (the kept bits)
+    // stays the model's.
+    ChrAsmAppearanceBlock block = m_model->GetAppearanceBlock();
+    if (const ChrAsmModelFace* face = GetModeEightRecord()) {
+        if (!face->GetParams(block)) return false;
+    } else {
+        m_model->GetAppearance(block.bytes);
+    }
+    std::memcpy(out, block.bytes, kRecordBlockSize);
     return true;
 }
 
-bool ChrAsmRecord::ReadBlock(const zk_uint8* in) {
-    if (failRead || in == nullptr) return false;
-    std::memcpy(block, in, kBlockSize);
+bool ChrAsmCtrl::ReadRecordBlock(const zk_uint8* in) {
+    if (in == nullptr || m_model == nullptr) return false;
+    ChrAsmAppearanceBlock block;
+    if (block.Read(in, kRecordBlockSize) != ChrAsmAppearanceBlock::ReadResult::kOk) return false;
+    if (ChrAsmModelFace* face = GetModeEightRecord()) return face->SetParams(block);
+    SetAppearance(&block.bytes);
     return true;
+}
+
+bool ChrAsmCtrl::GetRecordFlag() const {
+    const ChrAsmModelFace* face = GetModeEightRecord();
+    return face != nullptr && face->IsBound();
 }

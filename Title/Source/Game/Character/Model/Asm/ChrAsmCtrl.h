@@ -26,6 +26,7 @@ class AppFlverModelCtrl;
 class CharacterCtrlBase;
 class ChrAsmEffectSlots;
 class ChrAsmModel;
+class ChrAsmModelFace;
 class ChrAsmPreviewTarget;
 class ChrBodyScale;
 class ChrEquipHeapInterface;
@@ -66,21 +67,6 @@ struct ChrAsmInitParams {
     zk_float32 skinColour[3] = {0.0f, 0.0f, 0.0f};
     // The ChrEditParamBodyScale row.
     zk_int32 bodyScaleId = 0;
-};
-
-// Stand-in for: combat — the character assembly's save record of a player
-// The assembly record of a player's save data: its own block (kBlockSize bytes, kept as they were
-// read) and a yes/no flag. Tests set the failure switches.
-class ChrAsmRecord {
-public:
-    static constexpr zk_uint32 kBlockSize = 162;
-    bool WriteBlock(zk_uint8* out) const;
-    bool ReadBlock(const zk_uint8* in);
-    bool GetFlag() const { return flag; }
-    zk_uint8 block[kBlockSize] = {};
-    bool flag = false;
-    bool failWrite = false;
-    bool failRead = false;
 };
 
 // The equipment identifier an equipment change applies: its kind (0 weapons, 1 and 2 the other
@@ -178,6 +164,25 @@ public:
     void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
     void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
 
+    // ---- The assembly's block of a player's save record (kRecordBlockSize bytes): the look of
+    // the generated face (GetModeEightRecord: the model's part in slot 0 in face mode 1). Before
+    // the model has made its face, and for a model that has none, the model's own appearance
+    // block stands in its place, so that a player just created saves the look its face will be
+    // made from, and a face made after a restore takes the restored look.
+    static constexpr zk_uint32 kRecordBlockSize = ChrAsmAppearanceBlock::kSize;
+    virtual ChrAsmModelFace* GetModeEightRecord() const;
+    // False without a model, and for a face that cannot give or take its look (no parameters).
+    bool WriteRecordBlock(zk_uint8* out) const;
+    bool ReadRecordBlock(const zk_uint8* in);
+    // The face's models are bound to the skeleton; false without a face.
+    bool GetRecordFlag() const;
+
+    // ---- The model controller of the part that shows an armour slot (6 to 9): none for another
+    // slot, without a model or while the slot has no part.
+    static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
+    static constexpr zk_int32 kDrawnEquipSlotCount = 4;
+    const AppFlverModelCtrl* GetEquipSlotModel(zk_int32 slot) const;
+
     // ---- The appearance the phantom look gives the part models: SetAppearance shows one id (the
     // model's material effect type), BlendAppearance blends two, the weight being the first's
     // (the model's material effect). Nothing without a model.
@@ -211,15 +216,13 @@ public:
 
     // Stand-in for: combat — the character assembly's answers to the character's other controllers
     // The assembly does nothing with these yet; they hold what they are told. The model object's two
-    // notifications (three values each, last ones kept); the equipment-slot durability a special
-    // effect writes (slot below 52, through the durability access, so only for the local
-    // player); the hand kind of the current weapon hand; the hollow look with its lock and a
-    // rebuild request count; the weapon refreshes; a peer's network byte and pair; the display
-    // flag; the weapon-state and weapon-lock flags and what the character shows (each weapon
-    // display, the camera value, the two proxy values); the draw data of the models of equipment
-    // slots 6 to 9; the player controller's save record, change word, part switches,
-    // re-applied appearance and applied equipment; each hand's switch test and the refreshes
-    // asked for.
+    // notifications (three values each, last ones kept); the hand kind of the current weapon hand;
+    // the hollow look with its lock and a rebuild request count; the weapon refreshes; a peer's
+    // network byte and pair; the display flag; the weapon-state and weapon-lock flags and what the
+    // character shows (each weapon display, the camera value, the two proxy values); the player
+    // controller's change word, part switches, re-applied appearance and applied equipment. (The
+    // equipment-slot durability a special effect writes goes through the durability access, so
+    // only for the local player.)
     void Notify(zk_int32 value) {
         lastNotice = value;
         ++notices;
@@ -270,13 +273,6 @@ public:
     std::vector<std::pair<zk_int32, zk_int32>> weaponDisplays;
     zk_int32 cameraValue = -1;
     zk_uint16 proxyValues[2] = {0, 0};
-    static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
-    static constexpr zk_int32 kDrawnEquipSlotCount = 4;
-    const AppFlverModelCtrl* equipSlotModels[kDrawnEquipSlotCount] = {};
-    const AppFlverModelCtrl* GetEquipSlotModel(zk_int32 slot) const {
-        const zk_int32 index = slot - kFirstDrawnEquipSlot;
-        return index >= 0 && index < kDrawnEquipSlotCount ? equipSlotModels[index] : nullptr;
-    }
     // The set's mirrored parameter id of a slot (0 outside it) and the equipped state's hold style.
     zk_int32 GetSlotWord(zk_int32 index) const;
     zk_int32 GetEquipStateNumber() const;
@@ -289,13 +285,8 @@ public:
     bool partSwitches[2] = {true, true};
     void ReapplyAppearance() { ++appearanceReapplies; }
     zk_int32 appearanceReapplies = 0;
-    ChrAsmRecord* GetModeEightRecord() { return hasRecord ? &record : nullptr; }
-    bool hasRecord = true;
-    ChrAsmRecord record;
     void ApplyEquipment(zk_int32 slot, const ChrEquipId& id) { appliedEquipment.emplace_back(slot, id); }
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
-    bool handSwitchTest[2] = {true, true};
-    zk_int32 refreshCount = 0;
 
 protected:
     // Takes the references of the other controller's body scale, set, state, model and effect

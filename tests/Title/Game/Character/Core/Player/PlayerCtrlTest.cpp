@@ -45,7 +45,7 @@ void FillBlocks(PlayerTestCharacter& player) {
     ASSERT_TRUE(player.gameData.SetAttributes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     player.gameData.AddCurrency(1234);
     player.gameData.SetSecondFlag(200);
-    for (zk_uint32 i = 0; i < ChrAsmRecord::kBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(2 + i);
+    for (zk_uint32 i = 0; i < ChrAsmCtrl::kRecordBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(2 + i);
     player.appearance.GetEquipSet().SetSlotItemById(0, 1234567, 1);
     player.appearance.GetEquipSet().SetSlotItemById(51, 7654321, 1);
     player.equip.SetHoldStyle(4);
@@ -91,7 +91,7 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     for (zk_uint32 i = 0; i < 64; ++i) EXPECT_EQ(restored.effects.restoredPairs[i], player.effects.savedPairs[i]) << i;
     EXPECT_EQ(GameDataBytes(restored.gameData), GameDataBytes(player.gameData));
     EXPECT_EQ(restored.gameData.GetCurrency(), 1234u);
-    EXPECT_EQ(0, std::memcmp(restored.appearance.record.block, player.appearance.record.block, ChrAsmRecord::kBlockSize));
+    EXPECT_EQ(0, std::memcmp(restored.appearance.record.block, player.appearance.record.block, ChrAsmCtrl::kRecordBlockSize));
     EXPECT_EQ(restored.appearance.GetEquipSet().GetMirrorId(0), 1234567);
     EXPECT_EQ(restored.appearance.GetEquipSet().GetMirrorId(51), 7654321);
     EXPECT_EQ(restored.equip.GetHoldStyle(), 4);
@@ -118,7 +118,7 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         zk_uint32 size = PlayerCtrl::kSaveRecordSize;
         switch (fail) {
             case kAssembly: player.appearance.record.failWrite = true; break;
-            case kNoAssembly: player.appearance.hasRecord = false; break;
+            case kNoAssembly: player.appearance.DropModel(); break;
             case kNoEquip: player.SetEquipData(nullptr); break;
             case kEffects: player.effects.failSave = true; break;
             case kShortRecord: size -= 1; break;
@@ -132,7 +132,7 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         const ZKTest::Bytes whole = ZKTest::WritePlayerSaveRecord({});
         switch (fail) {
             case kAssembly: restored.appearance.record.failRead = true; break;
-            case kNoAssembly: restored.appearance.hasRecord = false; break;
+            case kNoAssembly: restored.appearance.DropModel(); break;
             case kNoEquip: restored.SetEquipData(nullptr); break;
             case kEffects: restored.effects.failRestore = true; break;
             case kShortRecord: break;
@@ -143,6 +143,31 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         // The game data's currency is bytes 28-31 of the pattern.
         EXPECT_EQ(restored.gameData.GetCurrency(), fail == kShortRecord ? 0u : 0x2F2E2D2Cu);
     }
+}
+
+// Before its face is made a player saves its model's own look, and a restore hands the look to
+// the model, from which the face is then made.
+TEST(PlayerSaveTest, WithoutAFaceTheModelsOwnLookIsSavedAndRestored) {
+    PlayerTestCharacter player;
+    player.appearance.hasRecord = false;
+    ChrAsmAppearanceBlock look;
+    look.SetDefaults(0, 0);
+    for (zk_uint32 i = ChrAsmAppearanceBlock::kCoefficientsAt; i < ChrAsmAppearanceBlock::kSexAt; ++i)
+        look.bytes[i] = static_cast<zk_uint8>(i);
+    player.appearance.SetAppearance(&look.bytes);
+    zk_uint8 expected[ChrAsmCtrl::kRecordBlockSize];
+    player.appearance.GetAppearance(expected);
+    ZKTest::Bytes record(PlayerCtrl::kSaveRecordSize, 0);
+    ASSERT_TRUE(player.WriteSaveData(record.data(), static_cast<zk_uint32>(record.size())));
+    EXPECT_EQ(0, std::memcmp(record.data() + PlayerCtrl::kSaveAssemblyOffset, expected, sizeof expected));
+    EXPECT_FALSE(player.QueryAssemblyFlag());
+
+    PlayerTestCharacter restored;
+    restored.appearance.hasRecord = false;
+    ASSERT_TRUE(restored.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 0, 0));
+    zk_uint8 got[ChrAsmCtrl::kRecordBlockSize];
+    restored.appearance.GetAppearance(got);
+    EXPECT_EQ(0, std::memcmp(got, expected, sizeof got));
 }
 
 // Restore flags: bit 0 refills the vitals and re-applies the appearance, else the action control
@@ -405,7 +430,8 @@ TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {
     EXPECT_FALSE(player.IsEquipmentReady());
     player.appearance.equipmentReady = true;
     EXPECT_TRUE(player.IsEquipmentReady());
-    player.appearance.record.flag = true;
+    EXPECT_FALSE(player.QueryAssemblyFlag());
+    player.appearance.record.SetBound(true);
     EXPECT_TRUE(player.QueryAssemblyFlag());
     player.appearance.hasRecord = false;
     EXPECT_FALSE(player.QueryAssemblyFlag());

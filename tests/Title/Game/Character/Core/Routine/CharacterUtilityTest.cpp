@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,16 @@
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace CharacterUtilityTest {
+
+// An assembled model's part drawn through a model controller of the test's.
+class ModelPart : public ChrAsmModelBase {
+public:
+    explicit ModelPart(AppFlverModelCtrl& model) : m_model(model) {}
+    AppFlverModelCtrl* GetModelCtrl() const override { return &m_model; }
+
+private:
+    AppFlverModelCtrl& m_model;
+};
 
 // A character with a body model and, when given one, an equipment assembly.
 class DrawnCharacter : public CharacterCtrl {
@@ -54,7 +65,9 @@ protected:
 TEST_F(DrawnTest, TheLatestDrawOfTheBodyOrAnEquipmentModelWithinNFramesCounts) {
     character.body.SetPassFrameStamp(AppFlverModelCtrl::kStampCounted, 90);
     character.weapon.SetPassFrameStamp(AppFlverModelCtrl::kStampCounted, 100);
-    character.assembly.equipSlotModels[2] = &character.weapon;  // slot 8
+    // The part that shows armour slot 8 draws through the weapon's controller.
+    character.assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(8),
+                                           std::make_unique<ModelPart>(character.weapon));
     character.UseAssembly(true);
     EXPECT_EQ(GetLatestModelFrame(&character, &GetLastMainViewFrame), 100u);
     AppFlverModelCtrl::SetCurrentFrame(105);

@@ -58,12 +58,16 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
         EXPECT_EQ(chr.assembly.GetModel()->IsHandShown(0), c.left != 0) << c.type << " " << c.style;
         EXPECT_EQ(chr.assembly.GetModel()->IsHandShown(1), c.right != 0) << c.type << " " << c.style;
     }
-    // Type 4: the gimmick item into slot 0, a refresh, both hands shown.
+    // Type 4: the hold style chosen again (no pair: each hand its own), the gimmick item into
+    // slot 0, a refresh, both hands shown.
     HandCharacter chr;
+    chr.equipment.SetHoldStyle(3);
     chr.assembly.GetModel()->SetHandShown(0, false);
+    chr.assembly.GetEquipSet().ClearDirty();
     SetHandWeaponDisplay(&chr, 4);
     EXPECT_EQ(GetSetItemId(&chr.equipment, 0), kEquipLanternWeaponId);
-    EXPECT_EQ(chr.assembly.refreshCount, 1);
+    EXPECT_TRUE(chr.assembly.GetEquipSet().IsDirty());
+    EXPECT_EQ(chr.equipment.GetHoldStyle(), 1);
     EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(0));
     // Without an assembly nothing changes.
     chr.DropAssembly();
@@ -105,10 +109,15 @@ TEST(ChrHandRoutines, SwitchRequestsFollowTheHoldStyleAndType4) {
     EXPECT_EQ(chr.status.handSwitchWords[1], 6);
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeRight));
     chr.equipment.SetHoldStyle(1);
-    chr.assembly.handSwitchTest[0] = false;
+    // A hand whose switch count is above 0 or whose block byte is set may not switch.
+    chr.equipment.handSwitchCounts[0] = 1;
     SwitchHandWeapons(&chr, 1);
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);
-    chr.assembly.handSwitchTest[0] = true;
+    chr.equipment.handSwitchCounts[0] = 0;
+    chr.equipment.handSwitchBlocks[0] = 1;
+    SwitchHandWeapons(&chr, 1);
+    EXPECT_EQ(chr.status.handSwitchWords[0], 0);
+    chr.equipment.handSwitchBlocks[0] = 0;
     SwitchHandWeapons(&chr, 1);
     EXPECT_EQ(chr.status.handSwitchWords[0], 6);
     // Type 4: without flag 82 word 2 with flag 5; with it the switch of hand 0 clears.
