@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Item2/LocalPlayerSpellStandIn.h"
-#include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
+#include "Title/Source/Game/Item2/PlayerEquipData.h"
 #include "Title/Source/Game/Item2/PlayerEquipSetterStandIn.h"
 #include "Title/Source/Game/World/AppLog.h"
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2BagList.h"
-#include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
+#include "Title/Source/Game/Item2/PlayerEquipData.h"
 #include "Title/Source/Game/Item2/PlayerEquipSetterStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
