@@ -19,7 +19,16 @@ class LocalPlayerEquipData final : public PlayerEquipData {
 public:
     void SetSlotItemById(zk_int32 slot, zk_int32 paramId, zk_uint16 count) override {
         EquipData* equipment = LocalEquipment();
-        if (EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr) set->SetSlotItemById(slot, paramId, count);
+        EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+        if (set == nullptr) return;
+        // The same item keeps the entry the set holds (its item id), with the new count.
+        EquipSetEntry held = set->GetEntry(slot);
+        if (held.ref.paramId != paramId) {
+            set->SetSlotItemById(slot, paramId, count);
+            return;
+        }
+        held.quantity = count;
+        set->SetSlotItem(slot, held);
     }
     void RequestEquipRefresh(RefreshReason reason) override {
         EquipData* equipment = LocalEquipment();
