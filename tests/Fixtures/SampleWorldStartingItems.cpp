@@ -1,5 +1,6 @@
 #include "Fixtures/SampleWorldStartingItems.h"
 
+#include <utility>
 #include <vector>
 
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmResource.h"
