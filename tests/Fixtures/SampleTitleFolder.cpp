@@ -50,6 +50,7 @@
 #include "Fixtures/SampleWorldLadder.h"
 #include "Fixtures/SampleWorldRest.h"
 #include "Fixtures/SampleWorldSound.h"
+#include "Fixtures/SampleWorldStartingItems.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/SampleWorldFootEffect.h"
@@ -278,6 +279,7 @@ Bytes SamplePlayerStatusTable(zk_size_t rowSize) {
     ChrParamRow status(1, size);
     for (zk_uint32 i = 0; i < 11; ++i)
         status.U16(kPlayerStatusAttributesAt + 2 * i, static_cast<zk_uint16>(kSamplePlayerAttributes[i]));
+    SetSampleStartingEquipment(status);
     return WriteChrParamTable({ChrParamRow(0, size), status});
 }
 
@@ -323,7 +325,7 @@ constexpr zk_uint8 kBareArmourParts[3] = {2, 3, 4};
 
 Bytes SampleArmourTable(zk_size_t rowSize) {
     const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
-    std::vector<ChrParamRow> rows{ChrParamRow(0, size)};
+    std::vector<ChrParamRow> rows{ChrParamRow(0, size), SampleStartingArmourRow(size)};
     for (zk_int32 i = 0; i < 3; ++i) {
         ChrParamRow row(static_cast<zk_uint32>(kEquipBareArmourBaseId + 1 + i), size);
         row.U8(ChrAsmResource::kArmourPartAt, kBareArmourParts[i])
@@ -789,7 +791,9 @@ std::vector<SampleParamTable> SampleParamTables() {
     add(Narrow(GameDataPath::DemoParam()), DemoParamRow::kSize, PlainTable(DemoParamRow::kSize));
     for (zk_int32 i = 0; i < Item2ParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = Item2ParamContainer::GetRowSize(i);
-        add(Narrow(Item2ParamContainer::GetTablePath(i)), rowSize, PlainTable(rowSize));
+        Bytes image = PlainTable(rowSize);
+        SampleStartingItemTable(i, std::max(rowSize, kPlainRowSize), &image);
+        add(Narrow(Item2ParamContainer::GetTablePath(i)), rowSize, image);
     }
     // The face generation's eight face-edit tables; a race preset row holds a face's value block.
     for (zk_int32 i = 0; i < FaceGenManager::kFaceEditTableCount; ++i) {

@@ -7,6 +7,7 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/SampleWorldHitEffect.h"
 #include "Fixtures/SampleWorldSound.h"
+#include "Fixtures/SampleWorldStartingItems.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
@@ -268,7 +269,8 @@ bool SampleAttackCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) 
             return true;
         }
         case ChrParamSlot::WeaponParam:
-            *image = WriteChrParamTable({ChrParamRow(0, size), BareHandWeaponRow(size)});
+            *image = WriteChrParamTable(
+                {ChrParamRow(0, size), SampleStartingWeaponRow(BareHandWeaponRow(size)), BareHandWeaponRow(size)});
             return true;
         case ChrParamSlot::WeaponActionCategoryParam:
             *image = WriteChrParamTable({ChrParamRow(0, size), BareHandActionCategoryRow(size)});

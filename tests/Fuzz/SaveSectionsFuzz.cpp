@@ -1,6 +1,7 @@
 // Checks and reads arbitrary bytes as each of the three save-section lists in both passes, over
 // live records and a game in play whose event manager (its flag blocks in place over one loaded
-// map) and enemy generators take the world list's event and generator sections: every verdict is
+// map) and enemy generators take the world list's event and generator sections, and an item
+// inventory the character list's inventory section: every verdict is
 // 0, 1 or 2, and a list that does not check reads the same verdict.
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZKTest::BufferHeap heap(4u << 20);
     GameDataManager records(heap.get());
     records.Setup();
+    // The character list's inventory section loads into it.
+    records.CreateInventory();
     records.CreateTempData();
     SaveDataSectionLists* lists = BuildSectionLists(heap.get());
     if (lists == nullptr) std::abort();

@@ -129,9 +129,11 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
 # The player's network comes from its resources' own binder and runs while it stands.
 [ "$(report playerNetworkUpdates)" -gt 0 ] || fail "the local player's animation network ran $(report playerNetworkUpdates) updates"
-# The created player wears its equipment set: the sample folder has no player status rows, so the
-# set holds only what normalisation puts in its empty slots (six bare hands, four bare armour).
-[ "$(report playerEquipSlots)" = 10 ] || fail "the local player's set holds $(report playerEquipSlots) items"
+# The created player wears its equipment set: its player status's weapon (right hand), body armour
+# and consumable (first item slot), and what normalisation puts in the other empty slots (five bare
+# hands, three bare armour); its inventory holds the three starting items.
+[ "$(report playerEquipSlots)" = 11 ] || fail "the local player's set holds $(report playerEquipSlots) items"
+[ "$(report inventory.entries)" = 3 ] || fail "the local player's inventory holds $(report inventory.entries) entries"
 # Its assembled model builds the bare body, arms and legs and both hands' bare-hand weapon from the
 # sample folder's part files (the bare head shows no model) and its generated face from the sample
 # face binders.
@@ -378,6 +380,8 @@ z = float(then[2])
 sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
   || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
+[ "$(report_of "$work/continue.json" inventory.entries)" = "$(report_of "$work/out.json" inventory.entries)" ] \
+  || fail "the continued run's inventory holds $(report_of "$work/continue.json" inventory.entries) entries, not the saved $(report_of "$work/out.json" inventory.entries)"
 [ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" playerLevel)" = "$(report_of "$work/out.json" playerLevel)" ] \

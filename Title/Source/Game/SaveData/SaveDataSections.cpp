@@ -14,6 +14,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/Scene/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Item2/InventoryBlockConversion.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -342,6 +344,45 @@ private:
     }
 };
 
+// The player's items: the item inventory's saved block (format 108; 105-107 are converted). Without
+// the game data's inventory nothing is written and a known format is accepted unread. A block the
+// inventory refuses (a size other than its format's) fails the section with a line, and the
+// inventory starts empty rather than from part of it.
+class SaveDataInventory : public SaveDataBase {
+public:
+    static constexpr zk_uint32 kVersion = 108;
+    static constexpr zk_uint32 kOldestVersion = 105;
+    SaveDataInventory() : SaveDataBase(kVersion) {}
+    zk_uint32 GetSize() const override { return static_cast<zk_uint32>(InventoryBlockConversion::kBlockSize); }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        ItemInventory2* inventory = Inventory();
+        const zk_uint8* block = kind != kWriteBlank && inventory != nullptr ? inventory->GetSaveBlock() : nullptr;
+        if (block != nullptr) out.Write(block, static_cast<zk_int32>(GetSize()));
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
+        if (pass != kPassApply) return true;
+        if (version < kOldestVersion || version > GetVersion()) return false;
+        ItemInventory2* inventory = Inventory();
+        if (inventory == nullptr) return true;
+        std::vector<zk_uint8> block(InventoryBlockConversion::kBlockSize);
+        const zk_int32 read = ReadMapBlock(in, size, block.data(), block.size());
+        if (read < 0) return false;
+        const InventoryBlockLoad result =
+            inventory->LoadSaveBlock(block.data(), static_cast<zk_size_t>(read), static_cast<zk_int32>(version));
+        if (result == InventoryBlockLoad::kLoaded) return true;
+        LogRefused("inventory", ("its block of " + std::to_string(read) + " bytes does not fit format " +
+                                 std::to_string(version))
+                                    .c_str());
+        return false;
+    }
+
+private:
+    ItemInventory2* Inventory() const {
+        GameDataManager* data = GameData(m_context);
+        return data != nullptr ? data->GetItemInventory() : nullptr;
+    }
+};
+
 // A section whose subsystem does not save through this list yet: it frames its fixed-size block
 // (written as skipped bytes) and accepts the versions it knows in the pass that would apply it.
 class SaveDataFramed : public SaveDataBase {
@@ -375,7 +416,7 @@ SaveDataBase* MakeSection(zk_int32 slot, ZKKR::ZKAllocator* heap) {
         case 7: return new (heap) SaveDataFramed(101, 101, 39984, kPassApply);   // enemies
         case 8: return new (heap) SaveDataEvent();
         case 9: return new (heap) SaveDataFramed(105, 105, 203120, kPassApply);  // map objects
-        case 10: return new (heap) SaveDataFramed(108, 105, 65724, kPassApply);  // inventory
+        case 10: return new (heap) SaveDataInventory();
         case 12: return new (heap) SaveDataItemPack();
         case 13: return new (heap) SaveDataGetObjItem();
         default: return nullptr;

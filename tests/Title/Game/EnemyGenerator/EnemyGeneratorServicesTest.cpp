@@ -564,9 +564,9 @@ TEST_P(PlayerStartTest, ANewPlayerStartsInItsPlayerStatusEquipmentAndASavedOneIn
     const zk_uint16 count = 3;
     status.I32(36 + 4 * 2, 5).Put(76 + 2 * 2, &count, sizeof(count));  // slot 22: goods item 5, 3 of them
     ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerStatusParam, ZKTest::WriteChrParamTable({status})));
-    ASSERT_NE(HeldItemsTestSupport::HeldItems::Created(GetGameManager()->GetGameDataManager()), nullptr);
-    EquipInventoryStandIn& inventory = GetEquipInventoryStandIn();
-    inventory.equipEntries.clear();
+    HeldItemsTestSupport::HeldItems items(GetGameManager()->GetGameDataManager(), {5});
+    ASSERT_TRUE(items.IsReady());
+    ItemInventory2& inventory = *items.GetInventory();
     CharacterCtrl* player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetAppearance(), nullptr);
@@ -576,21 +576,22 @@ TEST_P(PlayerStartTest, ANewPlayerStartsInItsPlayerStatusEquipmentAndASavedOneIn
     const bool started = statusId != 0;
     EXPECT_EQ(set.GetEntry(22).ref.itemId, started ? 5u : 0u);
     EXPECT_EQ(set.GetEntry(22).quantity, started ? 3 : 0);
-    ASSERT_EQ(inventory.equipEntries.size(), started ? 1u : 0u);
-    if (started) EXPECT_EQ(inventory.equipEntries[0].slot, 22);
+    EXPECT_EQ(inventory.GetEntryCount(), started ? 1 : 0);
+    const InventoryEntry* held = inventory.GetEntryInEquipmentSlot(22);
+    EXPECT_EQ(held != nullptr ? held->itemId : 0, started ? 5 : 0);
+    EXPECT_EQ(held != nullptr ? held->GetQuantity() : 0, started ? 3 : 0);
 
     characters->DeleteCharacter(player);
     characters->ProcessPendingDeletes();
     characters->ProcessPendingDeletes();
-    inventory.equipEntries.clear();
+    inventory.Reset();
     const zk_uint8 saved[GameDataPlayerTempData::kBlockSize] = {};
     GetGameManager()->GetGameDataManager()->CreateTempData();
     ASSERT_TRUE(GetGameManager()->GetGameDataManager()->GetTempData()->Store(1, saved));
     player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetAppearance()->GetEquipSet().GetEntry(22).ref.itemId, 0u);
-    EXPECT_TRUE(inventory.equipEntries.empty()) << "the saved player takes nothing from its player status";
-    inventory.equipEntries.clear();
+    EXPECT_EQ(inventory.GetEntryCount(), 0) << "the saved player takes nothing from its player status";
 }
 
 // A saved player keeps the hit points its record holds; only a start of kind 1 (a return by the

@@ -21,8 +21,9 @@
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Item2/LocalPlayerSpellStandIn.h"
-#include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
-#include "Title/Source/Game/Item2/PlayerEquipSetterStandIn.h"
+#include "Title/Source/Game/Item2/PlayerEquipData.h"
+#include "Title/Source/Game/Item2/LocalPlayerAttunementStandIn.h"
+#include "Title/Source/Game/Item2/PlayerEquipSetters.h"
 #include "Title/Source/Game/World/AppLog.h"
 
 namespace BagTestCatalogue {
@@ -58,7 +59,7 @@ constexpr zk_int32 kGestureParam = 9800;
 constexpr zk_int32 kDefaultWeapon = 3400000;
 constexpr zk_int32 kDefaultArmor = 21001100;
 
-struct RecordingEquipment : PlayerEquipSetters, PlayerEquipData {
+struct RecordingEquipment : PlayerEquipSetters, PlayerEquipData, LocalPlayerAttunementAnswers {
     struct SlotCall {
         zk_int32 slot, paramId, count;
         bool operator==(const SlotCall&) const = default;
@@ -213,11 +214,13 @@ protected:
         block.assign(65724, 0);
         std::memset(block.data() + 65540, 0xFF, 100);
         SetPlayerEquipSetters(&equipment);
+        SetLocalPlayerAttunementAnswers(&equipment);
         SetPlayerEquipData(&equipment);
         SetLocalPlayerSpellAnswers(&spellPlayer);
     }
     void TearDown() override {
         SetPlayerEquipSetters(nullptr);
+        SetLocalPlayerAttunementAnswers(nullptr);
         SetPlayerEquipData(nullptr);
         SetLocalPlayerSpellAnswers(nullptr);
         chrTables.reset();

@@ -10,6 +10,7 @@
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/BufferHeap.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -265,6 +266,40 @@ TEST_F(SaveDataSectionsTest, ASectionReadsOnlyItsOwnBlockAndOneShorterThanItsVer
     EXPECT_EQ(Read(system, lists->system, 0), 0);
     EXPECT_EQ(Read(character, lists->character, 1), 0);
     EXPECT_EQ(std::memcmp(data.GetTempData()->GetBlock(), player, sizeof player), 0);
+}
+
+// The player's items round-trip through the character list; a block whose size does not fit its
+// format is refused whole with the inventory left empty, never filled from part of it.
+TEST_F(SaveDataSectionsTest, TheInventoryRoundTripsAndABlockOfAnotherSizeIsRefused) {
+    ASSERT_NE(lists, nullptr);
+    data.CreateTempData();
+    HeldItemsTestSupport::HeldItems items(&data, {5, 6});
+    ASSERT_TRUE(items.IsReady());
+    ItemInventory2& inventory = *items.GetInventory();
+    ASSERT_TRUE(items.Hold(5, 3));
+    ASSERT_TRUE(items.Hold(6, 1));
+    const Bytes character = Write(lists->character, 1);
+    for (const zk_uint32 size : {0u, 100u, static_cast<zk_uint32>(ItemInventory2Manager::kBlockSize - 1),
+                                 static_cast<zk_uint32>(ItemInventory2Manager::kBlockSize)}) {
+        SCOPED_TRACE(size);
+        Bytes bytes;
+        for (const Header& h : Headers(character)) {
+            if (h.id != SaveDataSections::IdOfSlot(10)) continue;
+            ASSERT_EQ(h.version, 108u);
+            ASSERT_EQ(h.size, static_cast<zk_uint32>(ItemInventory2Manager::kBlockSize));
+            bytes.assign(character.begin(), character.begin() + h.at + 32 + size);
+            bytes.insert(bytes.end(), character.begin() + h.at + 32 + h.size, character.end());
+            ZKUT::StoreLittleEndian32(&bytes[h.at + 8], size);
+        }
+        ASSERT_FALSE(bytes.empty());
+        inventory.Reset();
+        ASSERT_TRUE(items.Hold(6, 1));
+        const bool whole = size == ItemInventory2Manager::kBlockSize;
+        EXPECT_EQ(Read(bytes, lists->character, 1), whole ? 0 : 1);
+        inventory.RebuildFromBlock();
+        EXPECT_EQ(inventory.GetEntryCount(), whole ? 2 : 0);
+        EXPECT_EQ(inventory.CountHeld(5, 3), whole ? 3 : 0);
+    }
 }
 
 TEST_F(SaveDataSectionsTest, EachSectionReadsInItsPass) {

@@ -691,6 +691,15 @@ void EquipData::RequestInventoryReload() {
     m_flags.durabilityReload = 1;
 }
 
+void EquipData::RequestReload(Reload which) {
+    switch (which) {
+        case kReloadWeaponsA: m_flags.weaponReloadA = 1; break;
+        case kReloadArmour: m_flags.armourReload = 1; break;
+        case kReloadWeaponsB: m_flags.weaponReloadB = 1; break;
+        case kReloadDurability: m_flags.durabilityReload = 1; break;
+    }
+}
+
 void EquipData::ApplySetEntry(zk_int32 slot, const EquipSetEntry& entry) {
     const EquipSlotInfo& info = GetEquipSlotInfo(slot);
     const zk_int32 index = info.indexInGroup;

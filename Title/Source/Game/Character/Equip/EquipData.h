@@ -322,6 +322,10 @@ public:
     // Raises the reload flags so the next update takes the weapons' bytes, the armour levels and
     // the durability from the player's inventory.
     void RequestInventoryReload();
+    // One reload flag: the weapons' level and attribute bytes (either of their two flags), the
+    // armour levels or the durability, which the next update takes from the player's inventory.
+    enum Reload : zk_int32 { kReloadWeaponsA, kReloadArmour, kReloadWeaponsB, kReloadDurability };
+    void RequestReload(Reload which);
 
     // ---- The state record
     // False at the first incomplete transfer.

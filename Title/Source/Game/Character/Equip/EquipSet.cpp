@@ -8,9 +8,11 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
-#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/World/Data/PlayerCounterStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Data/ParamRowField.h"
 
@@ -118,6 +120,19 @@ constexpr zk_int32 kWeaponSlotCount = 6;
 
 void MakeAllEmpty(EquipSetEntry (&out)[kEquipSlotCount]) {
     for (EquipSetEntry& entry : out) entry = EquipSetEntry{};
+}
+
+// The entry's item, count, upgrade level and attribute into the inventory's equipment slot;
+// false, giving nothing, when the quantity or the item id is below 1.
+bool AddEquipEntry(ItemInventory2& inventory, zk_int32 slot, const EquipSetEntry& entry) {
+    if (entry.quantity < 1 || entry.ref.itemId < 1) return false;
+    ItemAddRequest item;
+    item.itemId = static_cast<zk_int32>(entry.ref.itemId);
+    item.count = static_cast<zk_int16>(entry.quantity > 0x7FFF ? 0x7FFF : entry.quantity);
+    item.upgradeLevel = entry.level;
+    item.customAttribute = entry.attribute;
+    item.durability = entry.durability;
+    return inventory.EquipSlotAcquire(slot, item);
 }
 
 }  // namespace EquipSetDetail
@@ -338,13 +353,14 @@ bool EquipSet::LoadFromPlayerStatus(ItemInventory2* inventory) {
     BuildFromPlayerStatus(row, built);
     for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) {
         SetSlotItem(slot, built[slot]);
-        if (inventory != nullptr) GetEquipInventoryStandIn().AddEquipEntry(slot, built[slot]);
+        if (inventory != nullptr) EquipSetDetail::AddEquipEntry(*inventory, slot, built[slot]);
     }
     if (inventory != nullptr) {
+        // The row's two starting counters (the flask's uses and its effect level) go to the
+        // player data counters the flask properties key.
         using EquipSetDetail::PlayerStatus::kTableValues;
-        EquipInventoryStandIn& table = GetEquipInventoryStandIn();
-        table.SetTableValue(table.FindItemTableRow(0), ReadRow(row, kTableValues));
-        table.SetTableValue(table.FindItemTableRow(1), ReadRow(row, kTableValues.At(1)));
+        SetPlayerCounter(FindItemTableRow(0), ReadRow(row, kTableValues));
+        SetPlayerCounter(FindItemTableRow(1), ReadRow(row, kTableValues.At(1)));
     }
     return true;
 }

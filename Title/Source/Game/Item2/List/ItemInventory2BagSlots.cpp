@@ -10,8 +10,9 @@
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2BagList.h"
-#include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
-#include "Title/Source/Game/Item2/PlayerEquipSetterStandIn.h"
+#include "Title/Source/Game/Item2/PlayerEquipData.h"
+#include "Title/Source/Game/Item2/LocalPlayerAttunementStandIn.h"
+#include "Title/Source/Game/Item2/PlayerEquipSetters.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -398,7 +399,7 @@ void ItemInventory2BagList::SetExtraAttunement(zk_int32 n) {
 }
 
 void ItemInventory2BagList::RecomputeAttunement() {
-    if (const PlayerEquipSetters* setters = GetPlayerEquipSetters()) SetAttunementSlots(m_extraAttunementSlots + setters->GetAttunementValue());
+    if (const LocalPlayerAttunementAnswers* player = GetLocalPlayerAttunementAnswers()) SetAttunementSlots(m_extraAttunementSlots + player->GetAttunementValue());
     else SetAttunementSlots(m_attunementSlots);
     zk_int32 sum = 0;
     zk_int32 position = 0;

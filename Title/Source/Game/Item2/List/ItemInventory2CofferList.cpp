@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
-#include "Title/Source/Game/Item2/PlayerEquipDataStandIn.h"
+#include "Title/Source/Game/Item2/PlayerEquipData.h"
 
 ItemInventory2CofferList::ItemInventory2CofferList(ZKKR::ZKAllocator* allocator, ItemParamCursor* cursor)
     : ItemInventory2CofferPool(allocator, cursor) {}

@@ -6,7 +6,6 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 namespace GameDataStandIns {
 const PlayerDataStandInAnswers*& Answers() {
@@ -75,22 +74,6 @@ zk_int32 PlayerInventoryData::GetEquipSpEffectId(zk_int32 slot, zk_int32 selecto
     for (const EquipEffect& effect : equipEffects)
         if (effect.slot == slot && effect.selector == selector) return effect.effectId;
     return 0;
-}
-
-bool EquipInventoryStandIn::AddEquipEntry(zk_int32 slot, const EquipSetEntry& entry) {
-    if (entry.quantity < 1 || entry.ref.itemId < 1) return false;
-    equipEntries.push_back({slot, static_cast<zk_int32>(entry.ref.itemId), entry.ref.paramId, entry.quantity});
-    return true;
-}
-
-zk_int32 EquipInventoryStandIn::FindItemTableRow(zk_int32 key) const {
-    for (zk_int32 row = 0; row < 2; ++row)
-        if (tableKeys[row] == key) return row;
-    return -1;
-}
-
-void EquipInventoryStandIn::SetTableValue(zk_int32 row, zk_int32 value) {
-    if (row >= 0 && row < 2) tableValues[row] = value;
 }
 
 zk_int32 PlayerRewardForLevel(zk_int32 level) {

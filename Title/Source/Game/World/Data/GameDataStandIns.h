@@ -18,7 +18,6 @@ namespace ZKKR {
 class ZKAllocator;
 }
 struct GameFrameRecord;
-struct EquipSetEntry;
 class Item2ParamContainer;
 
 // The damage-step tier row (five thresholds, then five values, floats) that the player's
@@ -172,29 +171,12 @@ public:
 // ---- What the equipment asks of the player's inventory beyond the item inventory's own
 // operations
 
-// The inventory side of the equipment's game-data wrappers and of the starting equipment: the
-// item of an equipment entry for an equipment slot, the two-row item table, the use of an
-// ammunition slot (0..3) and the clearing of the ammunition state, a per-slot query, the reset of
-// the current action state, the counter (the current spell's remaining casts), a value recorded
-// and a flag query. The equipment reaches it only while the real item inventory exists. Each is
-// counted with the last value it was given; the answers are the fields below.
+// The inventory side of the equipment's game-data wrappers: the use of an ammunition slot (0..3)
+// and the clearing of the ammunition state, a per-slot query, the reset of the current action
+// state, the counter (the current spell's remaining casts), a value recorded and a flag query.
+// The equipment reaches it only while the real item inventory exists. Each is counted with the
+// last value it was given; the answers are the fields below.
 struct EquipInventoryStandIn {
-    // The item of an equipment entry for an equipment slot (kept in order); false, keeping
-    // nothing, when the quantity or the item id is below 1.
-    struct EquipEntryRecord {
-        zk_int32 slot = 0;
-        zk_int32 itemId = 0;
-        zk_int32 paramId = 0;
-        zk_uint16 quantity = 0;
-    };
-    std::vector<EquipEntryRecord> equipEntries;
-    bool AddEquipEntry(zk_int32 slot, const EquipSetEntry& entry);
-    // The two-row item table: each row's key and value. FindItemTableRow answers the row whose
-    // key equals the value (-1: none); SetTableValue ignores a row outside 0..1.
-    zk_int32 tableKeys[2] = {0, 1};
-    zk_int32 tableValues[2] = {0, 0};
-    zk_int32 FindItemTableRow(zk_int32 key) const;
-    void SetTableValue(zk_int32 row, zk_int32 value);
     zk_int32 UseAmmunition(zk_int32 slot) {
         ++ammunitionUses;
         lastAmmunitionSlot = slot;

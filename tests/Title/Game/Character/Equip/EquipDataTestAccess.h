@@ -21,6 +21,15 @@ struct EquipDataTestAccess {
         equip.m_drawGroups[1] = second;
     }
     // A row for hands whose weapon is only asked to be present.
+    // The four reload flags as bits 0-3 (weapons A, armour, weapons B, durability).
+    static zk_uint32 ReloadFlags(const EquipData& equip) {
+        return (equip.m_flags.weaponReloadA != 0 ? 1u : 0u) | (equip.m_flags.armourReload != 0 ? 2u : 0u) |
+               (equip.m_flags.weaponReloadB != 0 ? 4u : 0u) | (equip.m_flags.durabilityReload != 0 ? 8u : 0u);
+    }
+    static void ClearReloadFlags(EquipData& equip) {
+        equip.m_flags.weaponReloadA = equip.m_flags.armourReload = 0;
+        equip.m_flags.weaponReloadB = equip.m_flags.durabilityReload = 0;
+    }
     static const zk_uint8* AnyRow() {
         static const zk_uint8 row[4] = {0, 0, 0, 0};
         return row;

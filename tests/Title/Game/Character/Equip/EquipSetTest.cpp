@@ -21,7 +21,9 @@
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
-#include "Title/Source/Game/World/Data/GameDataStandIns.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
+#include "Title/Source/Game/World/Data/PlayerCounterStandIn.h"
 
 namespace EquipSetTestDetail {
 
@@ -79,24 +81,52 @@ protected:
         ChrParamRow ring(kRing, GetChrParamRequiredRowSize(ChrParamSlot::RingParam));
         ring.F32(4, 25.0f);
         ASSERT_TRUE(tables->Install(ChrParamSlot::RingParam, ZKTest::WriteChrParamTable({ring})));
-        // Items 1-7 name equipment of each type at the byte the type reads (item 5 is goods).
+        // Items 1-7 name equipment of each type at the byte the type reads (item 5 is goods), each
+        // of an item class and an item type (10 + the type) the inventory files it by.
+        using ItemTableTestSupport::Row;
+        using IT = Item2ParamContainer;
         std::vector<ChrParamRow> items;
+        std::vector<ChrParamRow> types{Row(IT::kItemTypeParam, 0)};
         const zk_uint32 at[] = {20, 24, 32, 28, 0, 36, 40};
+        const zk_uint8 itemClasses[] = {0, 2, 7, 6, 8, 9, 10};
+        const zk_uint8 kinds[] = {3, 5, 6, 9, 8, 7, 1};
         for (zk_uint32 type = 0; type < 7; ++type) {
-            items.emplace_back(1 + type, Item2ParamContainer::GetRowSize(Item2ParamContainer::kItemParam));
+            items.emplace_back(1 + type, IT::GetRowSize(IT::kItemParam));
             if (type != 4) items.back().I32(at[type], 1000 + static_cast<zk_int32>(type));
+            items.back()
+                .Set(ItemParamRow::kItemClass, itemClasses[type])
+                .Set(ItemParamRow::kItemTypeId, static_cast<zk_int32>(10 + type))
+                .Set(ItemParamRow::kMaxCount, zk_uint16{99})
+                .Set(ItemParamRow::kFlags, zk_uint8{8});
+            types.push_back(Row(IT::kItemTypeParam, 10 + type).Set(ItemTypeParamRow::kKind, kinds[type]));
         }
+        std::vector<ChrParamRow> menu;
+        for (zk_uint32 code : {0u, 400u, 500u, 600u, 700u, 800u, 1000u})
+            menu.push_back(Row(IT::kMenuCategoryIconParam, code)
+                               .Set(MenuCategoryIconRow::kBagList, zk_uint8{0})
+                               .Set(MenuCategoryIconRow::kCofferList, zk_uint8{255})
+                               .Set(MenuCategoryIconRow::kShopList, zk_uint8{255}));
+        menu.push_back(Row(IT::kMenuCategoryIconParam, 900u)
+                           .Set(MenuCategoryIconRow::kBagList, zk_uint8{255})
+                           .Set(MenuCategoryIconRow::kCofferList, zk_uint8{0})
+                           .Set(MenuCategoryIconRow::kShopList, zk_uint8{255}));
         itemTables = std::make_unique<ItemTableTestSupport::ItemTableInstaller>(
             &game->GetGameDataManager()->GetItemParams());
-        ASSERT_TRUE(itemTables->Install(Item2ParamContainer::kItemParam, ZKTest::WriteChrParamTable(items)));
+        ASSERT_TRUE(itemTables->Install(IT::kItemParam, ZKTest::WriteChrParamTable(items)));
+        ASSERT_TRUE(itemTables->Install(IT::kItemTypeParam, ItemTableTestSupport::WriteItemTable(types)));
+        ASSERT_TRUE(itemTables->Install(IT::kItemUsageParam,
+                                        ItemTableTestSupport::WriteItemTable({Row(IT::kItemUsageParam, 0)})));
+        ASSERT_TRUE(itemTables->Install(IT::kMenuCategoryIconParam, ItemTableTestSupport::WriteItemTable(menu)));
         registry.server = &server;
         SetNetManagerRegistry(&registry);
         inventory = HeldItemsTestSupport::HeldItems::Created(game->GetGameDataManager());
         ASSERT_NE(inventory, nullptr);
-        GetEquipInventoryStandIn() = EquipInventoryStandIn();
+        inventory->Reset();
+        ResetPlayerCounters();
     }
     void TearDown() override {
-        GetEquipInventoryStandIn() = EquipInventoryStandIn();
+        inventory->Reset();
+        ResetPlayerCounters();
         SetNetManagerRegistry(nullptr);
         itemTables.reset();
         tables.reset();
@@ -116,7 +146,6 @@ protected:
     NetManagerRegistry registry;
     NetSvrManager server;
     ItemInventory2* inventory = nullptr;
-    EquipInventoryStandIn& equipSide = GetEquipInventoryStandIn();
     EquipSet set;
     zk_uint32 next = 10;
 };
@@ -508,13 +537,16 @@ TEST_F(EquipSetTest, StartingEquipmentFromThePlayerStatusRow) {
     EXPECT_EQ(s.GetEntry(22).quantity, 3);
     EXPECT_EQ(s.GetSlotParamId(39), 1005);
     EXPECT_EQ(s.GetSlotParamId(51), 1006);
-    // The inventory takes every entry with an item, and the two table values.
-    std::vector<zk_int32> slots;
-    for (const EquipInventoryStandIn::EquipEntryRecord& entry : equipSide.equipEntries) slots.push_back(entry.slot);
-    EXPECT_EQ(slots, (std::vector<zk_int32>{0, 6, 12, 16, 22, 39, 51}));
-    EXPECT_EQ(equipSide.equipEntries[2].quantity, 25);
-    EXPECT_EQ(equipSide.tableValues[0], 11);
-    EXPECT_EQ(equipSide.tableValues[1], 12);
+    // The inventory takes each entry whose item it can hold into its equipment slot: the goods
+    // with their count; the others name equipment rows the tables lack, so it refuses them.
+    EXPECT_EQ(inventory->GetEntryCount(), 1);
+    const InventoryEntry* held = inventory->GetEntryInEquipmentSlot(22);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->itemId, 5);
+    EXPECT_EQ(held->GetQuantity(), 3);
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(0), nullptr) << "weapon 1000 has no row";
+    EXPECT_EQ(GetPlayerCounter(FindItemTableRow(0)), 11);
+    EXPECT_EQ(GetPlayerCounter(FindItemTableRow(1)), 12);
 
     // For the player: only a player-type owner while a local player exists.
     ZKTest::ChrRecordsTestCharacter local(2, characters->GetNextSerial());
@@ -525,10 +557,10 @@ TEST_F(EquipSetTest, StartingEquipmentFromThePlayerStatusRow) {
     EXPECT_FALSE(player.LoadFromPlayerStatusForPlayer());
     game->TakePlayer(&local);
     EXPECT_TRUE(player.IsOwnerPlayerType());
-    equipSide.equipEntries.clear();
+    inventory->Reset();
     EXPECT_TRUE(player.LoadFromPlayerStatusForPlayer());
     EXPECT_EQ(player.GetSlotParamId(0), 1000);
-    EXPECT_EQ(equipSide.equipEntries.size(), 7u) << "with the game data's inventory";
+    EXPECT_EQ(inventory->GetEntryCount(), 1) << "with the game data's inventory";
     local.SetChrType(2);
     EXPECT_FALSE(player.IsOwnerPlayerType()) << "a phantom";
     game->TakePlayer(nullptr);

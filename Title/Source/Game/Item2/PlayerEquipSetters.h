@@ -1,8 +1,8 @@
-// Stand-in for: player game data — the local player's equipment setters and attunement value
-// What the bag tells the local player's equipment when a weapon, armour or ring slot changes, and
-// the attunement value of the player's status it reads for the spell slots. No part of the player
-// code names them yet; until one does, the player comes from what a test installs, and there is
-// none in the running game (the slots and the saved block still change). Main thread only.
+// What the bag tells the local player's equipment when a weapon, armour or ring slot changes: the
+// running game's answer writes the change into the local player character's equipment set (its
+// equipped state and model follow the set at their next update); without a local player (or one
+// without an equipment set) nothing happens. A caller may put another in its place (tests observe
+// the bag that way). O(1). Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -23,8 +23,8 @@ public:
     virtual void SetWeaponSlot(const EquipSlotNotice& notice) = 0;
     virtual void SetArmorSlot(const EquipSlotNotice& notice) = 0;
     virtual void SetRingSlot(const EquipSlotNotice& notice) = 0;
-    virtual zk_uint8 GetAttunementValue() const = 0;
 };
-// Not owned; null: no local player.
+// Not owned; null: the local player character's own.
 void SetPlayerEquipSetters(PlayerEquipSetters* setters);
+// Never null.
 PlayerEquipSetters* GetPlayerEquipSetters();
