@@ -32,7 +32,14 @@ public:
         const zk_float32 yaw = std::atan2(d.x, d.z);
         return {yaw, yaw, yaw, yaw};
     }
+    // The guard cut rates answered for any hand, and the hand last asked for (-1: none).
+    void GetGuardCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 hand) const override {
+        guardHandAsked = hand;
+        for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) out[i] = guardCutRates[i];
+    }
     zk_int32 weightClass = 2;
+    zk_float32 guardCutRates[kChrDamageTypeCount] = {};
+    mutable zk_int32 guardHandAsked = -1;
 };
 
 class DamageTestOperator : public CharacterOperator {

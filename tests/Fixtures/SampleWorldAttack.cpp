@@ -25,8 +25,12 @@ namespace SampleWorldAttackParts {
 constexpr zk_uint32 kGatherRadiusFactorAt = 0;
 constexpr zk_uint32 kCandidateRangeFactorAt = 4;
 
-// The bare hand's weapon row (the id every empty hand holds) names its action category at 12.
+// The bare hand's weapon row (the id every empty hand holds) names its reinforce row at 8 and its
+// action category at 12.
+constexpr zk_uint32 kWeaponReinforceAt = 8;
 constexpr zk_uint32 kWeaponActionCategoryAt = 12;
+// A reinforce row's first guard block (nine percentages from 80; physical first).
+constexpr zk_uint32 kReinforcePhysicalGuardAt = 80;
 // An action-category row holds 64 attack-motion ids; 1 is none. The first attack kind of each
 // attack style (2 to 6) sits at 40 * (style - 2).
 constexpr zk_int32 kActionCategoryEntries = 64;
@@ -44,7 +48,15 @@ constexpr zk_int32 kLeftHandStyle = 6;
 
 ChrParamRow BareHandWeaponRow(zk_uint32 size) {
     ChrParamRow row(static_cast<zk_uint32>(kEquipBareHandWeaponId), size);
+    row.I32(kWeaponReinforceAt, kSampleBareHandReinforceId);
     row.I32(kWeaponActionCategoryAt, kSampleBareHandActionCategoryId);
+    return row;
+}
+
+// The bare hand's guard cuts every point of physical damage.
+ChrParamRow BareHandReinforceRow(zk_uint32 size) {
+    ChrParamRow row(static_cast<zk_uint32>(kSampleBareHandReinforceId), size);
+    row.F32(kReinforcePhysicalGuardAt, 100.0f);
     return row;
 }
 
@@ -93,7 +105,12 @@ constexpr zk_uint32 kFirstRadiusAt = 0x34;
 constexpr zk_uint8 kOwnModel = 0;
 constexpr zk_uint8 kSphere = 0;
 constexpr zk_uint8 kNoDummyPoly = 0;
+constexpr zk_uint8 kPhysicalDamageKind = 0;
 constexpr zk_uint8 kDirectDamageKind = 5;
+// The row's scale of the kinds a defence can cut (direct damage ignores it) at 28, and its
+// stamina attack (what a guard of it costs) at 36.
+constexpr zk_uint32 kRowScaleAt = 28;
+constexpr zk_uint32 kStaminaAttackAt = 36;
 // The adjustment row's attack factors (the first also at 0x150 for stronger characters) and
 // defence divisors (0x14C, 0x154, and the same four shared floats).
 constexpr zk_uint32 kAdjustFactorsAt[8] = {0x114, 0x118, 0x11C, 0x120, 0x124, 0x14C, 0x150, 0x154};
@@ -196,13 +213,14 @@ Bytes SamplePlayerTimeAct() {
 
 namespace SampleWorldAttackParts {
 
-// A damage row of direct damage in a sphere about the attacker's own place, with the sample hit
+// A damage row of one damage kind in a sphere about the attacker's own place, with the sample hit
 // effect, that takes characters other than the attacker whichever their team relation (0, 1 or 3).
-ChrParamRow DirectDamageRow(zk_int32 id, zk_uint32 size, zk_int32 damage, float reach) {
+ChrParamRow DamageRow(zk_int32 id, zk_uint32 size, zk_uint8 kind, zk_int32 damage, float reach) {
     ChrParamRow row(static_cast<zk_uint32>(id), size);
     row.Set(DamageParamRow::kControlId, kSamplePunchDamageCtrlId);
     row.I32(DamageParamRow::kAddedValues.At(0).offset, damage);
-    row.U8(DamageParamRow::kAddedValueKinds.At(0).offset, kDirectDamageKind);
+    row.U8(DamageParamRow::kAddedValueKinds.At(0).offset, kind);
+    row.F32(kRowScaleAt, 1.0f);
     row.U8(DamageParamRow::kAddedValueKinds.At(1).offset, kNoDamageKind);
     row.U8(DamageParamRow::kAddedValueKinds.At(2).offset, kNoDamageKind);
     row.U8(kFirstSourceAt, kOwnModel).U8(kFirstDummyPolyAt, kNoDummyPoly).U8(kFirstShapeAt, kSphere);
@@ -221,14 +239,16 @@ bool SampleAttackDamageTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
     const auto size = static_cast<zk_uint32>(rowSize);
     switch (table) {
         case DamageParamContainer::kPlayerDamageParam:
-            *image = WriteChrParamTable(
-                {ChrParamRow(0, size), DirectDamageRow(kSamplePunchDamageId, size, kSamplePunchDamage, kSamplePunchReach)});
+            *image = WriteChrParamTable({ChrParamRow(0, size), DamageRow(kSamplePunchDamageId, size, kDirectDamageKind,
+                                                                         kSamplePunchDamage, kSamplePunchReach)});
             return true;
-        case DamageParamContainer::kEnemyDamageParam:
-            *image = WriteChrParamTable({ChrParamRow(0, size), DirectDamageRow(kSampleEnemyAttackDamageId, size,
-                                                                               kSampleEnemyAttackDamage,
-                                                                               kSampleEnemyAttackReach)});
+        case DamageParamContainer::kEnemyDamageParam: {
+            ChrParamRow row = DamageRow(kSampleEnemyAttackDamageId, size, kPhysicalDamageKind, kSampleEnemyAttackDamage,
+                                        kSampleEnemyAttackReach);
+            row.U16(kStaminaAttackAt, static_cast<zk_uint16>(kSampleEnemyAttackStamina));
+            *image = WriteChrParamTable({ChrParamRow(0, size), row});
             return true;
+        }
         case DamageParamContainer::kDamageAdjustParam: {
             // The one adjustment row: every attack factor and defence divisor 1, and every random
             // draw 1.
@@ -271,6 +291,9 @@ bool SampleAttackCharacterTable(zk_int32 slot, zk_size_t rowSize, Bytes* image) 
         case ChrParamSlot::WeaponParam:
             *image = WriteChrParamTable(
                 {ChrParamRow(0, size), SampleStartingWeaponRow(BareHandWeaponRow(size)), BareHandWeaponRow(size)});
+            return true;
+        case ChrParamSlot::WeaponReinforceParam:
+            *image = WriteChrParamTable({ChrParamRow(0, size), BareHandReinforceRow(size)});
             return true;
         case ChrParamSlot::WeaponActionCategoryParam:
             *image = WriteChrParamTable({ChrParamRow(0, size), BareHandActionCategoryRow(size)});

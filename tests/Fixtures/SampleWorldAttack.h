@@ -19,6 +19,8 @@ struct ChrParamRow;
 inline constexpr zk_int32 kSampleBareHandActionCategoryId = 100;
 inline constexpr zk_int32 kSamplePunchMotionId = 3000;
 inline constexpr zk_int32 kSampleBareHandGuardMotionId = 3001;
+// The bare hand's reinforce row (WeaponReinforceParam): its guard cuts all physical damage.
+inline constexpr zk_int32 kSampleBareHandReinforceId = 100;
 
 // The punch as the player's network plays it: a clip of kSamplePunchSeconds that stands still and
 // does not loop, whose TimeAct entry (kSamplePunchTimeActId, in the player's "pl" TimeAct file)
@@ -41,10 +43,13 @@ inline constexpr zk_int32 kSamplePunchDamage = 100;
 // The enemy's attack's damage row (EnemyDamageParam, the punch's control row): a sphere of
 // kSampleEnemyAttackReach metres about the enemy's own position (the sample model has no hand
 // dummy polygon), so the enemy must come close, that takes kSampleEnemyAttackDamage hit points as
-// direct damage: three hits kill the 400-point player.
+// physical damage (the player has no defence: three hits kill the 400-point player) with a
+// stamina attack of kSampleEnemyAttackStamina, what guarding it costs (the bare hand's guard
+// cuts all of its damage).
 inline constexpr zk_int32 kSampleEnemyAttackDamageId = 122000000;
 inline constexpr float kSampleEnemyAttackReach = 1.5f;
 inline constexpr zk_int32 kSampleEnemyAttackDamage = 150;
+inline constexpr zk_int32 kSampleEnemyAttackStamina = 50;
 
 // The enemy's model: the plain sample model with a skeleton of a root, a spine 1 m above it and
 // a head 0.5 m above that (the bones of its animation rig), so that the bodies that take hits

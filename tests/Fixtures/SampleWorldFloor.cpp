@@ -33,6 +33,9 @@ SampleFloorBox Box(const char16_t* part, zk_float32 hx, zk_float32 hy, zk_float3
     return box;
 }
 
+// The common row's damage rates of the three physical attack kinds.
+constexpr zk_uint32 kAttackKindRatesAt[3] = {624, 628, 632};
+
 bool Inside(zk_float32 x, zk_float32 z, const zk_float32 (&low)[2], const zk_float32 (&high)[2]) {
     return x >= low[0] && x <= high[0] && z >= low[1] && z <= high[1];
 }
@@ -191,6 +194,11 @@ void FillSamplePlayerCommonRow(ChrParamRow& row) {
     row.Set(ChrCommonParamRow::kMaxSpeed, ChrPhysicalProxy::kDefaultMaxSpeed);
     // The world's gravity, so that the player falls from a ledge it runs off.
     row.Set(ChrCommonParamRow::kGravityRateLow, 1.0f).Set(ChrCommonParamRow::kGravityRateHigh, 1.0f);
+    // A raised guard takes hits from anywhere in front of the player (a quarter turn either way,
+    // and as far up or down).
+    row.Set(ChrCommonParamRow::kGuardAngleLimit, 1.5707964f).Set(ChrCommonParamRow::kGuardElevationLimit, 1.5707964f);
+    // Physical damage of the three attack kinds (slash, strike, thrust) reaches the player whole.
+    for (const zk_uint32 at : SampleWorldFloorDetail::kAttackKindRatesAt) row.F32(at, 1.0f);
 }
 
 void FillSamplePlayerParamRow(ChrParamRow& row) {

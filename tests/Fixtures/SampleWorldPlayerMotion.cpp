@@ -7,6 +7,8 @@
 
 #include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldSound.h"
+#include "Title/Source/Game/Character/Model/Animation/ChrEventTrackHandler.h"
+#include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 
@@ -33,6 +35,7 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
     MorphemeNetworkSpec network = MakeChrLocomotionNetwork(names);
     AddSamplePunchState(&network, 0);
     AddSamplePlayerLadderStates(&network);
+    AddSamplePlayerGuardState(&network);
     const float speed = kSamplePlayerFullSpeed;
     const float turn = kSamplePlayerFullTurn;
     return WriteMorphemeBinder({{"c\\c0001.nmb", MakeChrMotionBundle(kSamplePlayerNetworkId, network)},
@@ -45,7 +48,8 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
                                 {"a\\anim_6.nsa", WriteMorphemeClip(SamplePunchClip())},
                                 {"a\\anim_7.nsa", WriteMorphemeClip(SamplePlayerLadderIdleClip())},
                                 {"a\\anim_8.nsa", WriteMorphemeClip(SamplePlayerLadderClimbClip())},
-                                {"a\\anim_9.nsa", WriteMorphemeClip(SamplePlayerLadderExitClip())}});
+                                {"a\\anim_9.nsa", WriteMorphemeClip(SamplePlayerLadderExitClip())},
+                                {"a\\anim_10.nsa", WriteMorphemeClip(SamplePlayerGuardClip())}});
 }
 
 namespace SampleWorldPlayerMotionDetail {
@@ -56,6 +60,12 @@ constexpr const char* kLadderClimb = "StateMachine_Main|SM_Ladder|BT_LadderMove"
 // The exit at the top, a state of its own beside the ladder state: while it plays alone the
 // ladder control's ladder state is over.
 constexpr const char* kLadderUpExit = "StateMachine_Main|SM_LadderUpEnd";
+// The guard state, its clip and its blend weight, and the clip's track id (the running clip's is
+// 1, the punch's 3).
+constexpr const char* kGuardState = "StateMachine_Main|SM_Guard";
+constexpr const char* kGuardClip = "StateMachine_Main|SM_Guard|BT_Guard";
+constexpr const char* kGuardWeight = "ControlParameters|SampleGuardBlend";
+constexpr uint32_t kGuardTrackId = 5;
 // Node types: state machine, float and integer control parameters, animation source, blend.
 constexpr uint8_t kFloatParam = 1;
 constexpr uint8_t kIntParam = 2;
@@ -64,6 +74,7 @@ constexpr uint8_t kBlend = 5;
 constexpr uint16_t kAnyState = 0xFFFF;
 // Transition kinds: on a request, and at the end of a clip that does not loop.
 constexpr uint8_t kOnMessage = 0;
+constexpr uint8_t kBelow = 2;
 constexpr uint8_t kAtEnd = 3;
 }  // namespace SampleWorldPlayerMotionDetail
 
@@ -135,6 +146,59 @@ void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
         set.animIndices.push_back(next + 2);
     }
 }
+
+void AddSamplePlayerGuardState(MorphemeNetworkSpec* network) {
+    using namespace SampleWorldPlayerMotionDetail;
+    if (network == nullptr || network->sets.empty() || network->states.empty()) return;
+    // A parameter nothing sets: at its 0 the blend plays the guard clip alone, and the way out is
+    // always open once no request holds the state.
+    const auto weight = uint16_t(network->nodes.size());
+    MorphemeNodeSpec param;
+    param.type = kFloatParam;
+    param.name = kGuardWeight;
+    network->nodes.push_back(param);
+    const auto clip = uint16_t(network->nodes.size());
+    MorphemeNodeSpec guard;
+    guard.type = kSource;
+    guard.loop = true;
+    guard.parent = uint16_t(clip + 1);
+    guard.name = kGuardClip;
+    MorphemeTrackSpec window;
+    window.kind = 1;
+    window.userData = ChrEventTrackActionGuard::kGuardTrack;
+    window.runtimeID = kGuardTrackId;
+    window.events.push_back({0.0f, kSamplePlayerGuardSeconds, ChrEventTrackActionGuard::kGuardStartEvent});
+    guard.tracks.push_back(window);
+    network->nodes.push_back(guard);
+    MorphemeNodeSpec blend;
+    blend.type = kBlend;
+    blend.parent = 0;
+    blend.name = kGuardState;
+    blend.child[0] = network->states[network->defaultState];
+    blend.child[1] = clip;
+    blend.weightParam = weight;
+    blend.weightMin = -1.0f;
+    blend.weightMax = 0.0f;
+    const auto node = uint16_t(network->nodes.size());
+    network->nodes.push_back(blend);
+    // The state and its twin play the one blend.
+    const auto state = uint16_t(network->states.size());
+    network->states.push_back(node);
+    network->states.push_back(node);
+    const auto twin = uint16_t(state + 1);
+    uint32_t id = 1;
+    for (const MorphemeMessageSpec& message : network->messages) id = std::max(id, message.id + 1);
+    network->messages.push_back({ChrGuardMotionCtrl::kRequestNames[ChrGuardMotionCtrl::kGuard], id});
+    // A request goes over to the other state before the way out is looked at.
+    network->transitions.push_back({network->defaultState, state, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
+    network->transitions.push_back({state, twin, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
+    network->transitions.push_back({twin, state, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
+    network->transitions.push_back({state, network->defaultState, kBelow, 0xFFFFFFFFu, weight, 1.0f, 0.0f});
+    network->transitions.push_back({twin, network->defaultState, kBelow, 0xFFFFFFFFu, weight, 1.0f, 0.0f});
+    for (MorphemeAnimSetSpec& set : network->sets) set.animIndices.push_back(uint32_t(set.animIndices.size()));
+}
+
+MorphemeClipSpec SamplePlayerGuardClip() { return SampleStandingClip(kSamplePlayerGuardSeconds); }
 
 MorphemeClipSpec SamplePlayerLadderIdleClip() {
     return MakeChrLocomotionClip(0.0f);

@@ -27,7 +27,7 @@ ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
 // "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa",
 // the running one "a\anim_1.nsa", the turning ones "a\anim_2.nsa" to "a\anim_5.nsa", the punch
 // "a\anim_6.nsa" (SampleWorldAttack.h) and the ladder's idle and climb "a\anim_7.nsa" and
-// "a\anim_8.nsa", and the exit at the ladder's top "a\anim_9.nsa".
+// "a\anim_8.nsa", the exit at the ladder's top "a\anim_9.nsa" and the guard "a\anim_10.nsa".
 MorphemeBytes SamplePlayerMorphemeBinder();
 // The binder the player lends its own container: the running clip.
 MorphemeBytes SamplePlayerAnimBinder();
@@ -59,5 +59,19 @@ constexpr float kSamplePlayerLadderExitForward = 2.0f;
 MorphemeClipSpec SamplePlayerLadderIdleClip();
 MorphemeClipSpec SamplePlayerLadderClimbClip();
 MorphemeClipSpec SamplePlayerLadderExitClip();
+
+// ---- The guard
+
+// Adds the guard state "StateMachine_Main|SM_Guard" that the guard motion's "Guard" request enters
+// from the network's first state: a blend that keeps the basic movement in the network (so that
+// the attack hub may go on guarding) at no weight, under a guard clip that stands still and holds
+// the guard track's start-window event over its whole length, so that the guard-start word stays
+// raised while the guard plays. Every further request restarts the state (it goes over to a twin
+// of itself that plays the same blend, so the window stays open in between); the first update
+// without a request gives the first state back. The clip is the next animation index.
+void AddSamplePlayerGuardState(MorphemeNetworkSpec* network);
+// The guard clip's length (s): longer than any frame step.
+constexpr float kSamplePlayerGuardSeconds = 1.0f;
+MorphemeClipSpec SamplePlayerGuardClip();
 
 }  // namespace ZKTest

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 760 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 800 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -52,7 +52,7 @@ run_game() {
 }
 # The sample input plays the whole story (the fight, the event region, the climb, the rest at the
 # bonfire on the top platform) before the frame limit.
-frames=760
+frames=800
 play_input="$input"
 
 # Options every run_game passes after the fixed ones (--continue below).
@@ -205,12 +205,13 @@ done
 [ "$(report aiReadyMax)" = 1 ] || fail "at most $(report aiReadyMax) AIs were ready at once, the enemy's one expected"
 [ "$(report enemyMoved)" = true ] || fail "the enemy never left its place"
 [ "$(report enemyAttacks)" -ge 1 ] || fail "the enemy started $(report enemyAttacks) attacks"
-[ "$(report enemyAttackHits)" = 1 ] || fail "the enemy's attacks hit the player $(report enemyAttackHits) times, once expected"
+# The player guards the enemy's first swing (the bare hand's guard cuts all of its physical damage
+# and costs its 50 stamina) and takes the second (150 of its 400 hit points): both hits landed.
+[ "$(report enemyAttackHits)" = 2 ] || fail "the enemy's attacks hit the player $(report enemyAttackHits) times, twice expected"
+[ "$(report guardedHits)" = 1 ] || fail "the player guarded $(report guardedHits) hits, one expected"
 [ "$(report playerHitPointsLowest)" = 250 ] || fail "the player's hit points fell to $(report playerHitPointsLowest), 250 expected"
+[ "$(report playerStaminaLowest)" = 350 ] || fail "the player's stamina fell to $(report playerStaminaLowest), 350 expected"
 [ "$(report playerDeaths)" = 0 ] || fail "the player died $(report playerDeaths) times in the story"
-[ "$(report guardedHits)" -ge 0 ] || fail "the story reports no guarded hits"
-[ "$(report playerStaminaLowest)" -ge 0 ] && [ "$(report playerStaminaLowest)" -le 400 ] \
-  || fail "the player's lowest stamina is $(report playerStaminaLowest), not within its 400"
 # The sample player status's nine level attributes sum to 65: level 12.
 [ "$(report playerLevel)" = 12 ] || fail "the player's level is $(report playerLevel), the sample status's 12 expected"
 # The navigation system stepped each frame, with the area's graph registered while the area stood.
@@ -480,7 +481,7 @@ cmp -s "$work/intact.sl2" "$copy_save" || fail "the save was written without a k
 # counts them and the exit status stays 0: the whole story's rest and the play's end both try.
 mv "$copy_save" "$work/intact.sl2"
 mkdir "$copy_save"
-frames=760
+frames=800
 run_game "$work/title-copy" "$work/failed.txt"
 status=$?
 frames=120

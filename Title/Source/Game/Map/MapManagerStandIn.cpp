@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Environment/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/Model/MapTextureManager.h"
 #include "Title/Source/Game/Map/Model/MapTextureResolutionManager.h"
+#include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
@@ -336,6 +337,10 @@ zk_int32 MapIdOf(const MapEntity* entity) {
 
 void MapManager::Update(zk_float32 frame) {
     ResetBackreadBudgets();
+    // The backread components take their loads and unloads from the process-wide budgets: left
+    // alone, a process would load only ten of them in its whole life (and a second world in the
+    // same process none).
+    MapBackreadComponent::ResetBackreadBudgets();
     UpdateFloor(frame);
     UpdatePlayerPlacement();
 }

@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Area/MapWorldList.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
+#include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/StandIns/PlacedMapAreas.h"
@@ -181,6 +182,15 @@ TEST_F(MapManagerTest, BudgetsResetToTenEveryFrameEvenWithoutAWorld) {
     manager.Update(0.016f);
     EXPECT_EQ(manager.GetBackreadLoadBudget(), 10);
     EXPECT_EQ(manager.GetBackreadUnloadBudget(), 10);
+    // The backread components' own budgets, which they share across the process, too.
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(MapBackreadComponent::TryTakeLoadBudget());
+    EXPECT_FALSE(MapBackreadComponent::TryTakeLoadBudget());
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(MapBackreadComponent::TryTakeUnloadBudget());
+    EXPECT_FALSE(MapBackreadComponent::TryTakeUnloadBudget());
+    manager.Update(0.016f);
+    EXPECT_TRUE(MapBackreadComponent::TryTakeLoadBudget());
+    EXPECT_TRUE(MapBackreadComponent::TryTakeUnloadBudget());
+    MapBackreadComponent::ResetBackreadBudgets();
     // Without a world nothing else happens: no floor is read.
     host.floor = &a;
     manager.Update(0.016f);

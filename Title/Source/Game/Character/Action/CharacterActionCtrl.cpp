@@ -858,6 +858,11 @@ void CharacterActionCtrl::ReceiveHitDamage(ChrReceivedHitRecord* record, DamageR
         hit.directValue = block->additive[5];
         for (zk_int32 i = 0; i < 7; ++i) hit.buildUpValues[i] = block->additive[6 + i];
     }
+    // The two carried words scale the damage a defence can cut (and the attack-scale factor):
+    // nothing the intake receives carries them, so they stay neutral. Left at 0 they would cut
+    // every physical, magic, fire and lightning hit to nothing.
+    hit.carriedWords[0] = 1;
+    hit.carriedWords[1] = 1;
     hit.attacker = record->attacker;
     hit.bodyPartIndex = record->partByte;
     GameEntity* root = record->attacker.GetEntity();

@@ -1257,7 +1257,13 @@ void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSou
     m_attackerColumn3 = context.rootCharacter != nullptr &&
                         ChrType::GetTraits(context.rootCharacter->GetChrType()).column3 != 0;
     ChrDefenceBlock defence;
-    ChrDamageAmounts::FillDefenceBlock(defence, m_character->GetGameParamCalculator(), in, nullptr);
+    // A guarded hit is cut by the weapon in the guarding hand.
+    const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
+    zk_float32 guardCutRates[kChrDamageTypeCount] = {};
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (calculator != nullptr && status != nullptr && in.guardResult == kGuardResultGuarded)
+        calculator->GetGuardCutRateBlock(guardCutRates, status->guardHandByte == 0 ? 0 : 1);
+    ChrDamageAmounts::FillDefenceBlock(defence, calculator, in, guardCutRates);
     ChrDamageAmounts::ComputeDamage(*values, in, power, defence);
 }
 

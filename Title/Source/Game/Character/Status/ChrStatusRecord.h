@@ -60,6 +60,9 @@ struct alignas(16) ChrStatusRecord {
     static constexpr zk_int32 kCounterLandingReset = 59;
     static constexpr zk_int32 kCounterDeathBlock = 75;
     static constexpr zk_int32 kCounterAirborne = 83;
+    // "Is guarding": held by the player's hand-weapon controller while the guard it raised is up;
+    // the damage reaction guards a hit only while it is raised.
+    static constexpr zk_int32 kCounterGuarding = 31;
 
     ChrStatusRecord();
 

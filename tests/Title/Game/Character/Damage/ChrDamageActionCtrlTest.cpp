@@ -614,6 +614,40 @@ TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
     EXPECT_EQ(ctrl.GetGuardedHitCount(), 1);
 }
 
+// A guarded hit is cut by the guard cut rates of the weapon in the guarding hand; a hit the guard
+// does not face is not cut.
+TEST_F(DamageActionTest, AGuardedHitIsCutByTheGuardingHandsWeapon) {
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits).F32(28, 1.0f)},
+           {ControlRow(kControlId)});
+    defender->common.F32(624, 1.0f);
+    defender->status.requestCounters[31] = 1;
+    defender->status.guardHandByte = 1;
+    ChrDamageHitRecord hit = Hit(attacker);
+    hit.attackValues[0] = 40.0f;
+    hit.carriedWords[0] = 1;
+    const auto hitFrom = [&](zk_float32 z, zk_float32 physicalCut) {
+        Matrix44 world = attacker->GetWorldMatrix();
+        world.row[3] = {0.0f, 0.0f, z, 1.0f};
+        attacker->SetWorldMatrix(world);
+        defender->calculator.guardCutRates[0] = physicalCut;
+        defender->SetVitalValue(100);
+        DamageResult result;
+        ctrl.ReceiveHit(&result, hit);
+        return result;
+    };
+    const DamageResult whole = hitFrom(2.0f, 1.0f);
+    EXPECT_EQ(whole.guardResult, kGuardResultGuarded);
+    EXPECT_EQ(whole.totalDamage, 0);
+    EXPECT_EQ(defender->GetVitalValue(), 100);
+    EXPECT_EQ(defender->calculator.guardHandAsked, 1) << "the guarding hand's weapon";
+    EXPECT_EQ(hitFrom(2.0f, 0.25f).totalDamage, 30);
+    defender->calculator.guardHandAsked = -1;
+    const DamageResult behind = hitFrom(-2.0f, 1.0f);
+    EXPECT_EQ(behind.guardResult, kGuardResultTaken);
+    EXPECT_EQ(behind.totalDamage, 40);
+    EXPECT_EQ(defender->calculator.guardHandAsked, -1) << "an unguarded hit asks for no guard";
+}
+
 TEST_F(DamageActionTest, AGuardHitWithoutAHitReactsWithItsOwnControlRow) {
     // A grab's guard hit arrives with no hit being processed: the guard must read the grab's row,
     // not the one of the hit blocked before it.

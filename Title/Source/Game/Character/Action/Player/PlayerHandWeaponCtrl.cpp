@@ -151,6 +151,12 @@ bool PlayerHandWeaponCtrl::Init(PlayerCtrl* character, WeaponEffectHost* effectH
 }
 
 void PlayerHandWeaponCtrl::Finalise() {
+    if (m_guardCounterHeld != 0) {
+        ChrStatusRecord* status = Status();
+        zk_int32* counter = status != nullptr ? &status->requestCounters[ChrStatusRecord::kCounterGuarding] : nullptr;
+        if (counter != nullptr && *counter > 0) --*counter;
+        m_guardCounterHeld = 0;
+    }
     if (m_effectSlots != nullptr) {
         m_effectSlots->StopAll();
         ZKKR::DeleteObject(m_effectSlots, m_character != nullptr ? m_character->GetAllocator() : nullptr);
@@ -237,6 +243,7 @@ void PlayerHandWeaponCtrl::Update(zk_float32 frameTime) {
         return;
     UpdateRequestWords();
     MainStep(frameTime);
+    UpdateGuardHold();
     UpdateStatusFlags();
     const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
     if (manipulator != nullptr && manipulator->TestBit2(D::kSet2SpellSlot)) equip->AdvanceSpellSlot();
@@ -563,6 +570,10 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
         }
     } else if (subType == kSubTypeGuard) {
         if (!CanGuard(request)) return;
+        // The frame's guard request: the guard motion asks the network for the guard while it is
+        // set (the motion controller's end of frame clears it), and the guard state's animation
+        // opens the window in which the guard step takes the pending guard.
+        status->SetStatusFlag(ChrStatusFlag::GuardRequest, true);
         m_pendingGuardKind = request.hand == 1 ? 1 : request.hand == 0 ? 2 : 0;
         m_pendingGuardCommandId = request.motionId;
         m_guard = PlayerAttack::ComputeGuardValues(env, request);
@@ -755,6 +766,20 @@ void PlayerHandWeaponCtrl::GuardStep() {
     status->guardLevel = m_guard.level;
     if (m_pendingGuardKind != 0) status->guardHandByte = m_pendingGuardKind == 2 ? 0 : 1;
     m_pendingGuardKind = 0;
+}
+
+void PlayerHandWeaponCtrl::UpdateGuardHold() {
+    ChrStatusRecord* status = Status();
+    if (status == nullptr) return;
+    zk_int32& counter = status->requestCounters[ChrStatusRecord::kCounterGuarding];
+    const bool up = status->guardHandState != 0;
+    if (up && m_guardCounterHeld == 0) {
+        ++counter;
+        m_guardCounterHeld = 1;
+    } else if (!up && m_guardCounterHeld != 0) {
+        if (counter > 0) --counter;
+        m_guardCounterHeld = 0;
+    }
 }
 
 // ---- Status bytes and the attack rate

@@ -72,11 +72,12 @@ public:
     // character's allocator and binds them (false, the slots destroyed again, when that fails or
     // Bind refuses the character). The host receives the slots' effects (null: the game's).
     bool Init(PlayerCtrl* character, WeaponEffectHost* effectHost = nullptr);
-    // Stops both effect slots, destroys them, forgets the character and the critical target.
+    // Stops both effect slots, destroys them, lowers the guard's request counter when it holds it,
+    // and forgets the character and the critical target.
     void Finalise();
     // The frame's work: request words, the main step (hand commands, guard, item guard, attack
-    // rate, item done, lean), status flags and the spell-slot advance. Skipped until the
-    // equipment is ready and while either hand has no WeaponParam row.
+    // rate, item done, lean), the guard's request counter, status flags and the spell-slot
+    // advance. Skipped until the equipment is ready and while either hand has no WeaponParam row.
     void Update(zk_float32 frameTime);
     // The effect slots' per-frame update.
     void UpdateEffects(zk_float32 frameTime);
@@ -105,6 +106,9 @@ public:
     // One hand's command (0 or 1).
     void HandCommand(zk_int32 hand);
     void GuardStep();
+    // Holds the status record's "is guarding" request counter (one count) while the guard the
+    // guard step took is up (a non-zero guard hand state), and lowers it once the guard drops.
+    void UpdateGuardHold();
     void UpdateStatusFlags();
     // The attack rate of the last attack (1.0 by default).
     zk_float32 ComputeAttackRate() const;
@@ -134,6 +138,7 @@ public:
     zk_int32 GetPendingSpellId() const { return m_pendingSpellId; }
     zk_int32 GetPendingGuardKind() const { return m_pendingGuardKind; }
     zk_int32 GetPendingGuardCommandId() const { return m_pendingGuardCommandId; }
+    bool HoldsGuardCounter() const { return m_guardCounterHeld != 0; }
     zk_int32 GetPendingCastId() const { return m_pendingCastId; }
     zk_float32 GetPendingHitPointChange() const { return m_pendingHitPointChange; }
     zk_uint32 GetPendingCurrencyCost() const { return m_pendingCurrencyCost; }
@@ -191,6 +196,8 @@ private:
     zk_int32 m_pendingGuardKind = 0;
     zk_int32 m_pendingGuardCommandId = 0;
     PlayerGuardValues m_guard;
+    // 1 while this controller holds its count on the "is guarding" request counter.
+    zk_uint8 m_guardCounterHeld = 0;
     zk_uint8 m_previousLockFlag = 0;
     zk_int32 m_pendingCastId = 0;
     zk_float32 m_pendingHitPointChange = 0.0f;

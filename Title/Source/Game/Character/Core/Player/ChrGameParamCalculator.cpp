@@ -524,6 +524,11 @@ void ChrGameParamCalculator::GetDefenceBlock(zk_float32 (&out)[kChrDamageTypeCou
     out[0] = static_cast<zk_float32>(base) + GetEffectBase();
 }
 
+void ChrGameParamCalculator::GetGuardCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 hand) const {
+    (void)hand;
+    for (zk_float32& entry : out) entry = 0.0f;
+}
+
 void ChrGameParamCalculator::GetCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount]) const {
     namespace D = ChrGameParamCalculatorDetail;
     zk_float32 b[kChrEffectBlockCount] = {};

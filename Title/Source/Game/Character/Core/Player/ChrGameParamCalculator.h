@@ -138,6 +138,9 @@ public:
     virtual void GetDefenceBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 ignored) const;
     // Resistance fractions per damage type, each in [0, 1].
     virtual void GetCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount]) const;
+    // The guard cut rates of the weapon in the guarding hand (0 left, 1 right) per damage type,
+    // each in [0, 1]; all 0 in the base calculator.
+    virtual void GetGuardCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 hand) const;
     virtual void GetAttackBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 ignored) const;
     virtual zk_float32 GetPlayerCommonRate() const;
     // Character row +0x74 percent as a fraction (0 without one).

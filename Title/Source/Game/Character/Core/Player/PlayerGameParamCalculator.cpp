@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
@@ -529,6 +530,18 @@ void PlayerGameParamCalculator::GetCutRateBlock(zk_float32 (&out)[kChrDamageType
     AddEffectBlock(values);
     for (zk_float32& v : values) v = D::Clamp01(v);
     D::ToDamageTypes(values, out);
+}
+
+void PlayerGameParamCalculator::GetGuardCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 hand) const {
+    namespace D = PlayerGameParamCalculatorDetail;
+    for (zk_float32& entry : out) entry = 0.0f;
+    const CharacterCtrl* owner = GetOwner();
+    const EquipData* equipment = owner != nullptr ? owner->GetEquipData() : nullptr;
+    if (equipment == nullptr || (hand != 0 && hand != 1)) return;
+    EquipValues rates = {};
+    EquipQueries::GetWeaponGuardRates(rates, owner, equipment,
+                                      hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight);
+    D::ToDamageTypes(rates, out);
 }
 
 void PlayerGameParamCalculator::GetAttackBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 kind) const {

@@ -102,6 +102,9 @@ public:
     // The ten absorption values over the armour pieces, the game data's rates and the effects,
     // each in [0, 1], in the damage types' order; all 0 without lack-of-stats rows 16 and 17.
     void GetCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount]) const override;
+    // The guarding hand's weapon's ten guard rates (the equipment's guard arithmetic) in the
+    // damage types' order.
+    void GetGuardCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 hand) const override;
     // The equipment's ten resistance values of the kind in the damage types' order.
     void GetAttackBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 kind) const override;
     // PlayerCommonParam +304.

@@ -440,6 +440,12 @@ void ChrEventTrackActionGuard::Run(const MorphemeEventTrackExecuteParams* params
     const MorphemeEventTrackExecuteParams& p = *params;
     ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     switch (GetUserData()) {
+        // The guard's start window: while it holds the guard-start word the player's hand-weapon
+        // controller takes a pending guard into the status record (and drops it once no guard
+        // is asked for).
+        case ChrEventTrackActionGuard::kGuardStartEvent:
+            if (motion) Hold(motion->guardStartWord, p);
+            break;
         case 520:
             if (motion) Hold(motion->wordsB[0], p);
             break;

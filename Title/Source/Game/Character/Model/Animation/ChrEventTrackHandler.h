@@ -112,6 +112,9 @@ public:
 
 class ChrEventTrackActionGuard : public ChrEventTrackAction {
 public:
+    // The guard track's (500) event that holds the motion state record's guard-start word.
+    static constexpr zk_int32 kGuardTrack = 500;
+    static constexpr zk_int32 kGuardStartEvent = 510;
     using ChrEventTrackAction::ChrEventTrackAction;
     void Run(const MorphemeEventTrackExecuteParams* params) override;
 };

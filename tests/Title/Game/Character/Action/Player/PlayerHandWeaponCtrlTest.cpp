@@ -948,6 +948,49 @@ TEST_F(HandWeaponTest, TheAttackRateOfRangedAttacksAndMovingCastsStartsAtTheRest
 
 // ---- Guarding and the lean
 
+// A held guard asks for the guard motion every frame it may guard, and holds the "is guarding"
+// request counter (one count of its own) while the guard it took is up.
+TEST_F(HandWeaponTest, AHeldGuardAsksForTheGuardAndHoldsTheGuardingCounterWhileItIsUp) {
+    Body body;
+    Hub hub(body);
+    zk_int32& guarding = body.status.requestCounters[ChrStatusRecord::kCounterGuarding];
+    const auto frame = [&](bool held) {
+        body.status.ClearGuardRequest();
+        if (held) hub.Run(0, 3, PlayerHandWeaponCtrl::kSubTypeGuard);
+        hub.ctrl.GuardStep();
+        hub.ctrl.UpdateGuardHold();
+    };
+    frame(true);
+    EXPECT_FALSE(body.status.GetStatusFlag(ChrStatusFlag::GuardRequest)) << "no guard outside the basic movement";
+    body.motion.nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
+    frame(true);
+    EXPECT_TRUE(body.status.GetStatusFlag(ChrStatusFlag::GuardRequest));
+    EXPECT_EQ(guarding, 0) << "not up before the guard-start word";
+    body.motion.guardStartWord = 1;
+    frame(true);
+    frame(true);
+    EXPECT_EQ(body.status.guardHandState, 2);
+    EXPECT_EQ(guarding, 1) << "one count however long the guard is held";
+    EXPECT_TRUE(hub.ctrl.HoldsGuardCounter());
+    // Another holder's count stays when the guard drops (no guard asked for in the window).
+    ++guarding;
+    frame(false);
+    EXPECT_FALSE(body.status.GetStatusFlag(ChrStatusFlag::GuardRequest));
+    EXPECT_EQ(body.status.guardHandState, 0);
+    EXPECT_EQ(guarding, 1);
+    EXPECT_FALSE(hub.ctrl.HoldsGuardCounter());
+    // An attack of the hand drops a raised guard too, and shutting down lowers a held count.
+    frame(true);
+    EXPECT_EQ(guarding, 2);
+    hub.Run(0, 1, 1);
+    hub.ctrl.UpdateGuardHold();
+    EXPECT_EQ(guarding, 1) << "an attack that does not keep the guard";
+    frame(true);
+    EXPECT_EQ(guarding, 2);
+    hub.ctrl.Finalise();
+    EXPECT_EQ(guarding, 1);
+}
+
 TEST_F(HandWeaponTest, AGuardCommandWaitsForTheGuardStartWord) {
     Body body;
     Hub hub(body);

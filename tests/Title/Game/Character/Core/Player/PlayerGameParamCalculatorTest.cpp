@@ -324,6 +324,30 @@ TEST_F(PlayerCalculatorTest, TheCharacterRateIsTheHeldWeaponsRatingAndTheArmourS
     for (const Case& c : cases) EXPECT_FLOAT_EQ(c.value, c.expected) << c.name;
 }
 
+TEST_F(PlayerCalculatorTest, GuardCutRatesAreTheGuardingHandsWeaponsGuardRatesOnTheDamageTypes) {
+    // Weapons 10 (left) and 11 (right) guard with their reinforce rows' first guard blocks
+    // (nine percentages from 80, widened to ten with the eighth 0).
+    const zk_uint32 reinforceSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponReinforceParam);
+    ChrParamRow left(40, reinforceSize);
+    const zk_float32 nine[9] = {100.0f, 50.0f, 40.0f, 30.0f, 20.0f, 10.0f, 5.0f, 60.0f, 70.0f};
+    for (zk_uint32 k = 0; k < 9; ++k) left.F32(80 + 4 * k, nine[k]);
+    Install(ChrParamSlot::WeaponReinforceParam, {left, ChrParamRow(41, reinforceSize).F32(80, 30.0f)});
+    const zk_uint32 weaponSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam);
+    Install(ChrParamSlot::WeaponParam, {ChrParamRow(10, weaponSize).I32(8, 40), ChrParamRow(11, weaponSize).I32(8, 41)});
+    equipment.SetWeapon(0, 0, 10);
+    equipment.SetWeapon(1, 0, 11);
+    zk_float32 out[kChrDamageTypeCount];
+    calculator->GetGuardCutRateBlock(out, 0);
+    const zk_float32 expected[kChrDamageTypeCount] = {1.0f, 0.5f, 0.4f, 0.3f, 0.2f, 0.0f, 0.1f,
+                                                      0.05f, 0.0f, 0.7f, 0.3f, 0.1f, 0.6f};
+    for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << "damage type " << i;
+    calculator->GetGuardCutRateBlock(out, 1);
+    EXPECT_FLOAT_EQ(out[0], 0.3f) << "the right hand's weapon";
+    EXPECT_EQ(out[1], 0.0f);
+    calculator->GetGuardCutRateBlock(out, 2);
+    for (zk_float32 v : out) EXPECT_EQ(v, 0.0f) << "no such hand";
+}
+
 TEST_F(PlayerCalculatorTest, AbsorptionNeedsBothLackRowsAndMapsItsTenValuesOntoTheDamageTypes) {
     // The piece's absorption is its reinforce row's nine level-0 values at 12 (level 0), widened
     // to ten with the eighth 0; its lack is its requirement shortfall.
