@@ -51,11 +51,11 @@ ChrParamRow EffectRow(zk_uint32 size) {
     return row;
 }
 
-// The hit sound rows of attack kind 0 for an unguarded hit (sound kind 0) and for a killing one
-// (kind 5), from row (kind * 10 + attack kind) * 1000: that row's byte for the material row names
+// The hit sound rows of attack kind 0 for an unguarded hit (sound kind 0), a guarded one (kind 1)
+// and a killing one (kind 5), from row (kind * 10 + attack kind) * 1000: that row's byte for the material row names
 // the row below it, whose byte for each struck material 1 to 34 names the cue.
 constexpr zk_uint32 kSoundMaterialCount = 34;
-constexpr zk_int32 kSoundKinds[2] = {0, 5};
+constexpr zk_int32 kSoundKinds[3] = {0, 1, 5};
 
 std::vector<ChrParamRow> SoundRows(zk_uint32 size) {
     std::vector<ChrParamRow> rows;
@@ -237,19 +237,19 @@ void AddSampleHitEffect(SfxBinderWriter& writer) {
     writer.AddEffect(kSampleHitEffectId, SampleHitEffectFile());
 }
 
-std::string SampleHitSoundCue(bool kill) {
-    // Attack kind 0 adds nothing to the row's hundreds; a killing hit's kind 5 adds 50.
+std::string SampleHitSoundCue(zk_int32 soundKind) {
+    // Attack kind 0 adds nothing to the row's hundreds; the sound kind adds ten times itself.
     char name[16];
     std::snprintf(name, sizeof name, "z%09d",
-                  (kSampleHitSoundRow * 100 + (kill ? 50 : 0)) * 10000 + kSampleHitSoundNumber);
+                  (kSampleHitSoundRow * 100 + soundKind * 10) * 10000 + kSampleHitSoundNumber);
     return name;
 }
 
 std::vector<SoundBankWriter::FevEvent> SampleHitSoundEvents() {
     std::vector<SoundBankWriter::FevEvent> events;
-    for (bool kill : {false, true}) {
+    for (zk_int32 kind : SampleWorldHitEffectParts::kSoundKinds) {
         SoundBankWriter::FevEvent event;
-        event.name = SampleHitSoundCue(kill);
+        event.name = SampleHitSoundCue(kind);
         event.lengthMs = 100;
         events.push_back(event);
     }

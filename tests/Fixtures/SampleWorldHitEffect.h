@@ -59,9 +59,10 @@ Bytes SampleHitEffectFile();
 // Adds the sample hit effect to an effect binder.
 void AddSampleHitEffect(SfxBinderWriter& writer);
 
-// The cue name the sample's hits (killing ones or the others) compose from the hit sound table,
-// and short silent events of both names for a bank's event project.
-std::string SampleHitSoundCue(bool kill = false);
+// The cue name the sample's hits compose from the hit sound table for a sound kind (0 a hit, 1 a
+// guarded hit, 5 a killing hit), and short silent events of the three names for a bank's event
+// project.
+std::string SampleHitSoundCue(zk_int32 soundKind = 0);
 std::vector<SoundBankWriter::FevEvent> SampleHitSoundEvents();
 
 }  // namespace ZKTest

@@ -1364,7 +1364,8 @@ void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitCo
         game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundPlayback());
     if (AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr) {
         hits->CountHitEffects(played.effects);
-        hits->CountHitSounds(played.sounds);
+        // A guarded hit's cue is the guard's, not a hit's.
+        if (effect.guardFlag == 0) hits->CountHitSounds(played.sounds);
     }
 }
 

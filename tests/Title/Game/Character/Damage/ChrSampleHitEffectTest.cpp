@@ -146,10 +146,11 @@ TEST_F(SampleHitEffect, TheSampleRowSelectsOneHitCueOrTheKillingOneUnlessTheHitI
     request.kill = 1;
     set = resolver.Resolve(request);
     ASSERT_EQ(set.sounds[0].valid, 1);
-    EXPECT_EQ(std::string(set.sounds[0].sound.GetName()), ZKTest::SampleHitSoundCue(true));
+    EXPECT_EQ(std::string(set.sounds[0].sound.GetName()), ZKTest::SampleHitSoundCue(5));
     request.kill = 0;
-    // A guarded hit (sound kind 1) finds no row of its own in the sample: no hit cue.
+    // A guarded hit (sound kind 1) takes the guard's cue.
     request.guardFlag = 1;
     set = resolver.Resolve(request);
-    EXPECT_EQ(set.sounds[0].valid, 0);
+    ASSERT_EQ(set.sounds[0].valid, 1);
+    EXPECT_EQ(std::string(set.sounds[0].sound.GetName()), ZKTest::SampleHitSoundCue(1));
 }
