@@ -27,9 +27,9 @@
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
 
 namespace DemoPlaybackFuzzDetail {
 
@@ -104,19 +104,16 @@ ZKTest::MqbFileSpec Scene(const std::vector<ZKTest::Bytes>& payloads, std::uint8
     return spec;
 }
 
-// Empties the stand-in's lights once every one was handed back (the lights stay put while any is
-// held, so no holder loses its light).
-template <class Lights>
-void DropReleased(Lights& lights) {
-    for (const auto& light : lights)
-        if (!light.released) return;
-    lights.clear();
-}
-
 void Run(const std::uint8_t* data, std::size_t size) {
     static GameManagerImp* game = [] {
         RegisterTitleDemoModule();
         return FuzzGameInPlay::Start();
+    }();
+    // The scene's lights the light clips' lights go to, so that they are made and moved.
+    static GXLightManager* sceneLights = [] {
+        auto* lights = new GXLightManager(ZKKR::GetDefaultHeap());
+        if (RaveloSfxSystem* effects = game->GetSfxSystem()) effects->SetSceneLights(lights);
+        return lights;
     }();
     if (size < 1) return;
     const std::uint8_t control = data[0];
@@ -153,14 +150,11 @@ void Run(const std::uint8_t* data, std::size_t size) {
     for (int frame = 0; frame < 4 + (control & 31) && player.IsPlaying(); ++frame) player.Step(1.0f / 30.0f);
     player.Stop();
     player.Unload();
-    // The map stand-in records every environment request the filter clips made, and the effect
-    // stand-in keeps every light the light clips made (handed back at the unload); left in place,
+    // The map stand-in records every environment request the filter clips made; left in place,
     // each input would end holding more than it began with.
     game->GetMapManager()->environmentRequests.clear();
-    if (RaveloSfxSystem* effects = game->GetSfxSystem()) {
-        DropReleased(effects->GetPointLights());
-        DropReleased(effects->GetSpotLights());
-    }
+    // Every light a light clip made left the scene when its clip ended or the player unloaded.
+    if (sceneLights->GetLightCount() != 0) std::abort();
 }
 
 }  // namespace DemoPlaybackFuzzDetail

@@ -60,11 +60,13 @@ private:
     const zk_uint8* m_payload = nullptr;
 };
 
-struct SfxPointLight;
-struct SfxSpotLight;
+class GXPointLight;
+class GXSpotLight;
 
 // A point or spot light of the scene's light tables for the clip, placed by the clip's sample and
-// the row's offset and moved with it; the effect system holds the light until the clip ends.
+// the row's offset and moved with it. The effect system makes the light and lists it in the
+// scene's lights; the disposition holds a reference of its own and hands the light back, taken off
+// the scene at once, when the clip ends.
 class DemoTimeLineLight : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineLight)
@@ -78,20 +80,24 @@ public:
     // sample's scale and normalised, and as translation the sample's position moved by the row's
     // offset (its first three floats) along those rows.
     static Matrix44 Placement(const MqbTransformSample& sample, const zk_uint8* row);
-    // Sets a light up from its table row (41 bytes for a point light, 53 for a spot light).
-    static void SetUpPoint(SfxPointLight& light, const zk_uint8* row, const MqbTransformSample& sample);
-    static void SetUpSpot(SfxSpotLight& light, const zk_uint8* row, const MqbTransformSample& sample);
+    // Sets a light up from its table row (41 bytes for a point light, 53 for a spot light): the
+    // colours times their intensities, the radius (point) or the far distance and the two cone
+    // angles (spot), the flicker's two periods and its factors (the value before the periods at
+    // the ends, the one after them at the middle) and the shadow switch. The spot's value at
+    // byte 20 has no place in the light.
+    static void SetUpPoint(GXPointLight& light, const zk_uint8* row, const MqbTransformSample& sample);
+    static void SetUpSpot(GXSpotLight& light, const zk_uint8* row, const MqbTransformSample& sample);
     // 2 * atan(0.5 * width / distance); a zero distance gives 0 for a zero width, else ±π.
     static zk_float32 ConeAngle(zk_float32 width, zk_float32 distance);
 
-    SfxPointLight* GetPointLight() const { return m_point; }
-    SfxSpotLight* GetSpotLight() const { return m_spot; }
+    GXPointLight* GetPointLight() const { return m_point; }
+    GXSpotLight* GetSpotLight() const { return m_spot; }
 
 private:
     void ReleaseLights();
     const zk_uint8* m_row = nullptr;
-    SfxPointLight* m_point = nullptr;
-    SfxSpotLight* m_spot = nullptr;
+    GXPointLight* m_point = nullptr;
+    GXSpotLight* m_spot = nullptr;
 };
 
 // Fades the parent character in (direction 0) or out over the clip: the assembly's colour and the

@@ -7,8 +7,10 @@
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/MqbKeyTracks.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace DemoTimeLineLightDetail {
@@ -20,16 +22,29 @@ zk_float32 F32(const zk_uint8* b) {
 }
 zk_float32 U16Seconds(const zk_uint8* b) { return static_cast<zk_float32>(b[0] | (b[1] << 8)) / 30.0f; }
 
-// The row's diffuse (at offset) and specular (offset + 4) colours: bytes / 255, the fourth byte's
-// intensity also times 25.5.
-void Colours(const zk_uint8* row, zk_float32 (&diffuse)[3], zk_float32& diffuseIntensity,
-             zk_float32 (&specular)[3], zk_float32& specularIntensity) {
-    for (zk_int32 i = 0; i < 3; ++i) {
-        diffuse[i] = static_cast<zk_float32>(row[12 + i]) / 255.0f;
-        specular[i] = static_cast<zk_float32>(row[16 + i]) / 255.0f;
-    }
-    diffuseIntensity = static_cast<zk_float32>(row[15]) / 255.0f * 25.5f;
-    specularIntensity = static_cast<zk_float32>(row[19]) / 255.0f * 25.5f;
+// The row's diffuse (bytes 12-14) and specular (16-18) colours, bytes / 255, each times its
+// intensity (bytes 15 and 19: / 255 × 25.5).
+void Colours(const zk_uint8* row, GXLightBase& light) {
+    const zk_float32 diffuse = static_cast<zk_float32>(row[15]) / 255.0f * 25.5f / 255.0f;
+    const zk_float32 specular = static_cast<zk_float32>(row[19]) / 255.0f * 25.5f / 255.0f;
+    light.color1 = {row[12] * diffuse, row[13] * diffuse, row[14] * diffuse, 1.0f};
+    light.color2 = {row[16] * specular, row[17] * specular, row[18] * specular, 1.0f};
+}
+
+// The flicker: the value before the two periods at the ends, the one after them at the middle.
+void Flicker(const zk_uint8* row, zk_size_t first, GXLightFlicker& flicker) {
+    flicker.factorEnds = F32(row + first);
+    flicker.periodMin = U16Seconds(row + first + 4);
+    flicker.periodMax = U16Seconds(row + first + 6);
+    flicker.factorMid = F32(row + first + 8);
+}
+
+// Whether the light has a shape that lights anything; like the effects' own lights, one without
+// stays off the scene's lights.
+bool Lit(const GXPointLight& light) { return light.GetPositionAndRadius().w > 0.0f; }
+bool Lit(const GXSpotLight& light) {
+    return light.GetFar() > light.GetNear() && light.GetFar() > 0.0f && light.GetAngleA() > 0.0f &&
+           light.GetAngleB() > 0.0f;
 }
 
 RaveloSfxSystem* Effects() {
@@ -65,43 +80,34 @@ Matrix44 DemoTimeLineLight::Placement(const MqbTransformSample& sample, const zk
     return r;
 }
 
-void DemoTimeLineLight::SetUpPoint(SfxPointLight& light, const zk_uint8* row, const MqbTransformSample& sample) {
+void DemoTimeLineLight::SetUpPoint(GXPointLight& light, const zk_uint8* row, const MqbTransformSample& sample) {
     using namespace DemoTimeLineLightDetail;
     const Matrix44 at = Placement(sample, row);
-    light.position = {at.row[3].x, at.row[3].y, at.row[3].z, light.position.w};
-    Colours(row, light.colour, light.intensity, light.secondColour, light.secondIntensity);
-    light.radius = F32(row + 20);
-    light.valueA = F32(row + 28);
-    light.times[0] = U16Seconds(row + 32);
-    light.times[1] = U16Seconds(row + 34);
-    light.valueB = F32(row + 36);
-    light.shadow = row[40] != 0;
+    Colours(row, light);
+    light.SetPositionAndRadius({at.row[3].x, at.row[3].y, at.row[3].z, F32(row + 20)});
+    Flicker(row, 28, light.flicker);
+    light.castsShadow = row[40] != 0 ? 1 : 0;
 }
 
-void DemoTimeLineLight::SetUpSpot(SfxSpotLight& light, const zk_uint8* row, const MqbTransformSample& sample) {
+void DemoTimeLineLight::SetUpSpot(GXSpotLight& light, const zk_uint8* row, const MqbTransformSample& sample) {
     using namespace DemoTimeLineLightDetail;
-    light.matrix = Placement(sample, row);
-    Colours(row, light.colour, light.intensity, light.secondColour, light.secondIntensity);
+    light.SetMatrix(Placement(sample, row));
+    Colours(row, light);
     const zk_float32 distance = F32(row + 24);
-    light.spotValue = F32(row + 20);
-    light.distance = distance;
-    light.coneAngles[0] = ConeAngle(F32(row + 32), distance);
-    light.coneAngles[1] = ConeAngle(F32(row + 28), distance);
-    light.shadow = row[52] != 0;
-    light.valueA = F32(row + 40);
-    light.times[0] = U16Seconds(row + 44);
-    light.times[1] = U16Seconds(row + 46);
-    light.valueB = F32(row + 48);
+    // No near distance in the row: the light's own (a thousandth of the far one).
+    light.SetShape(0.0f, distance, ConeAngle(F32(row + 32), distance), ConeAngle(F32(row + 28), distance));
+    Flicker(row, 40, light.GetFlicker());
+    light.castsShadow = row[52] != 0 ? 1 : 0;
 }
 
 void DemoTimeLineLight::ReleaseLights() {
     RaveloSfxSystem* effects = DemoTimeLineLightDetail::Effects();
     if (effects != nullptr) {
-        effects->ReleaseLight(m_point);
-        effects->ReleaseLight(m_spot);
+        effects->ReleaseLight(m_point, 0.0f);
+        effects->ReleaseSpotLight(m_spot, 0.0f);
     }
-    m_point = nullptr;
-    m_spot = nullptr;
+    ZKUT::DropRef(m_point);
+    ZKUT::DropRef(m_spot);
     m_row = nullptr;
 }
 
@@ -120,14 +126,25 @@ void DemoTimeLineLight::OnClipEnter(const MqbTrack* clip, const MqbResource* res
     const auto* row = table != nullptr ? static_cast<const zk_uint8*>(table->FindRow(id)) : nullptr;
     if (row == nullptr) return;
     m_row = row;
+    // Listed in the scene's lights as made; the disposition keeps a reference of its own.
     if (spot) {
-        m_spot = effects->CreateSfxSpotLight();
-        ++m_spot->references;
-        SetUpSpot(*m_spot, row, sample);
+        GXLightBase* made = effects->CreateSpotLight();
+        ZKUT::HoldRef(m_spot, made != nullptr && made->GetLightType() == GXLightBase::kTypeSpot
+                                  ? static_cast<GXSpotLight*>(made)
+                                  : nullptr);
+        if (m_spot != nullptr) {
+            SetUpSpot(*m_spot, row, sample);
+            if (!DemoTimeLineLightDetail::Lit(*m_spot)) effects->AttachSpotLight(m_spot, false);
+        }
     } else {
-        m_point = effects->CreateSfxPointLight();
-        ++m_point->references;
-        SetUpPoint(*m_point, row, sample);
+        GXLightBase* made = effects->CreatePointLight();
+        ZKUT::HoldRef(m_point, made != nullptr && made->GetLightType() == GXLightBase::kTypePoint
+                                   ? static_cast<GXPointLight*>(made)
+                                   : nullptr);
+        if (m_point != nullptr) {
+            SetUpPoint(*m_point, row, sample);
+            if (!DemoTimeLineLightDetail::Lit(*m_point)) effects->AttachLight(m_point, false);
+        }
     }
 }
 
@@ -138,8 +155,9 @@ void DemoTimeLineLight::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, con
     (void)resource;
     if (m_row == nullptr) return;
     const Matrix44 at = Placement(sample, m_row);
-    if (m_point != nullptr) m_point->position = {at.row[3].x, at.row[3].y, at.row[3].z, m_point->position.w};
-    if (m_spot != nullptr) m_spot->matrix = at;
+    if (m_point != nullptr)
+        m_point->SetPositionAndRadius({at.row[3].x, at.row[3].y, at.row[3].z, m_point->GetPositionAndRadius().w});
+    if (m_spot != nullptr) m_spot->SetMatrix(at);
 }
 
 void DemoTimeLineLight::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {

@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Sfx/RaveloSfxWindControl.h"
 #include "SfxFramework/Source/Handle/SfxParamTableList.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"  // the lights the system still keeps in the stand-in
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
@@ -236,7 +235,6 @@ RaveloSfxSystem::RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap)
     : GameStandIn("RaveloSfxSystem"),
       SfxSystem(sfxHeap),
       m_sfxHeap(sfxHeap),
-      m_lights(new SfxStandInLights),
       m_fadingLights(sfxHeap != nullptr ? sfxHeap : ZKKR::GetDefaultHeap()) {
     // The slot controls reach the game's system through the game manager, so the source stays
     // right whichever system the manager holds.

@@ -4,7 +4,6 @@
 // logged to the game call log under "RaveloSfxSystem". Main thread only.
 #pragma once
 
-#include <deque>
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -32,9 +31,6 @@ class SamplerStateTable;
 class GXLightManager;
 class MtTaskWorkerPool;
 class SfxWindControl;
-struct SfxPointLight;
-struct SfxSpotLight;
-struct SfxStandInLights;
 
 class RaveloSfxSystem : public GameStandIn, public SfxSystem {
 public:
@@ -133,18 +129,8 @@ public:
     // The manager the effects live in (null while it does not run).
     FFX::FXManager* GetEffectManager() const;
 
-    // ---- Still stood in (SfxStandIn.cpp): the lights and the switch byte (the bullets, the hit
-    // reactions and the character effect routines make effects only while it is 1).
-    // Point and spot lights: made and kept until the system goes; a released light is marked and
-    // its reference dropped. The scene's light factor is there only while hasSceneLightFactor is set.
-    SfxPointLight* CreateSfxPointLight();
-    void ReleaseLight(SfxPointLight* light);
-    std::deque<SfxPointLight>& GetPointLights();
-    SfxSpotLight* CreateSfxSpotLight();
-    void ReleaseLight(SfxSpotLight* light);
-    std::deque<SfxSpotLight>& GetSpotLights();
-    bool hasSceneLightFactor = false;
-    zk_float32 sceneLightFactor = 1.0f;
+    // ---- Still stood in: the switch byte (the bullets, the hit reactions and the character
+    // effect routines make effects only while it is 1).
     zk_uint8 GetSwitchByte() const { return m_switchByte; }
     void SetSwitchByte(zk_uint8 value) { m_switchByte = value; }
 
@@ -168,7 +154,6 @@ private:
     SamplerStateTable* m_samplerTable = nullptr;
     const SamplerStateDesc* m_samplerStates[4] = {nullptr, nullptr, nullptr, nullptr};
     zk_uint8 m_switchByte = 1;
-    std::unique_ptr<SfxStandInLights> m_lights;
     GXLightManager* m_sceneLights = nullptr;
     // Installed for the effects' sounds and the effect binders' models while this system lives.
     RaveloSfxSoundOutput m_soundOutput;

@@ -48,29 +48,3 @@ bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
 }
 
 void SfxNoteCharacterSlotEffect(CharacterCtrl*, zk_int32) {}
-
-SfxPointLight* RaveloSfxSystem::CreateSfxPointLight() {
-    m_lights->pointLights.emplace_back();
-    return &m_lights->pointLights.back();
-}
-
-SfxSpotLight* RaveloSfxSystem::CreateSfxSpotLight() {
-    m_lights->spotLights.emplace_back();
-    return &m_lights->spotLights.back();
-}
-
-std::deque<SfxPointLight>& RaveloSfxSystem::GetPointLights() { return m_lights->pointLights; }
-
-std::deque<SfxSpotLight>& RaveloSfxSystem::GetSpotLights() { return m_lights->spotLights; }
-
-void RaveloSfxSystem::ReleaseLight(SfxSpotLight* light) {
-    if (light == nullptr) return;
-    light->released = true;
-    if (light->references > 0) --light->references;
-}
-
-void RaveloSfxSystem::ReleaseLight(SfxPointLight* light) {
-    if (light == nullptr) return;
-    light->released = true;
-    if (light->references > 0) --light->references;
-}

@@ -14,7 +14,9 @@
 #include "Title/Game/Demo/DemoSceneMap.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/Demo/DemoExtraResource.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
@@ -132,15 +134,19 @@ TEST_F(DemoPlayerTest, ALightClipHoldsItsTableRowsLightForTheClipAndTheBanksLoad
     spec.cuts[0].tracks.push_back(clip);
     spec.cuts[0].groups.push_back({{2}, {}, -1});
     ASSERT_TRUE(Open(spec));
+    GXLightManager scene(ZKKR::GetDefaultHeap());
+    game->GetSfxSystem()->SetSceneLights(&scene);
     player->Start(0);
     player->Step(1.0f / 30.0f);
-    std::deque<SfxPointLight>& lights = game->GetSfxSystem()->GetPointLights();
-    ASSERT_EQ(lights.size(), 1u);
-    EXPECT_FLOAT_EQ(lights[0].radius, 6.0f);
-    EXPECT_EQ(lights[0].references, 1);
+    ASSERT_EQ(scene.GetLightCount(), 1u);
+    ASSERT_EQ(scene.GetLight(0)->GetLightType(), GXLightBase::kTypePoint);
+    const auto* made = static_cast<const GXPointLight*>(scene.GetLight(0));
+    EXPECT_FLOAT_EQ(made->GetPositionAndRadius().w, 6.0f);
+    EXPECT_EQ(made->GetRefCount(), 2);  // the scene's and the clip's
     for (int i = 0; i < 12; ++i) player->Step(1.0f / 30.0f);
-    EXPECT_TRUE(lights[0].released);  // given back at the clip's end
-    EXPECT_EQ(lights[0].references, 0);
+    EXPECT_EQ(scene.GetLightCount(), 0u);  // given back at the clip's end, off the scene at once
+    EXPECT_EQ(game->GetSfxSystem()->GetFadingLightCount(), 0u);
+    game->GetSfxSystem()->SetSceneLights(nullptr);
 }
 
 TEST_F(DemoPlayerTest, ASequenceWithoutCutsIsRefused) {

@@ -36,7 +36,9 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Animation/Playback/MdlAnimationPlayer.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/World/Manager/ScreenFade.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
@@ -540,7 +542,7 @@ TEST(DemoTimeLineLight, LightsTakeTheirRowsAndSitAtTheOffsetInTheClipsUnscaledFr
     PutF32(point, 0, 1.0f);  // one along the frame's first row
     for (zk_uint8 b : {12, 13, 14, 15}) point[b] = 255;
     point[16] = 51;
-    point[19] = 0;
+    point[19] = 10;
     PutF32(point, 20, 5.0f);
     PutF32(point, 28, 2.0f);
     point[32] = 30;
@@ -549,50 +551,51 @@ TEST(DemoTimeLineLight, LightsTakeTheirRowsAndSitAtTheOffsetInTheClipsUnscaledFr
     point[40] = 1;
     Matrix44 r;
     MatrixFromEulerAngles({0.0f, 0.3f + 1.5707963f, 0.0f, 0.0f}, &r);
-    SfxPointLight light;
-    light.position.w = 7.0f;
+    GXPointLight light(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
     DemoTimeLineLight::SetUpPoint(light, point.data(), sample);
-    EXPECT_NEAR(light.position.x, 10.0f + r.row[0].x, 1e-5f);
-    EXPECT_NEAR(light.position.z, r.row[0].z, 1e-5f);
-    EXPECT_FLOAT_EQ(light.position.w, 7.0f);  // kept
-    EXPECT_FLOAT_EQ(light.colour[0], 1.0f);
-    EXPECT_FLOAT_EQ(light.intensity, 25.5f);
-    EXPECT_FLOAT_EQ(light.secondColour[0], 0.2f);
-    EXPECT_FLOAT_EQ(light.secondIntensity, 0.0f);
-    EXPECT_FLOAT_EQ(light.radius, 5.0f);
-    EXPECT_TRUE(light.shadow);
-    EXPECT_FLOAT_EQ(light.valueA, 2.0f);
-    EXPECT_FLOAT_EQ(light.times[0], 1.0f);
-    EXPECT_FLOAT_EQ(light.times[1], 1.5f);
-    EXPECT_FLOAT_EQ(light.valueB, 3.0f);
+    const Vector4& at = light.GetPositionAndRadius();
+    EXPECT_NEAR(at.x, 10.0f + r.row[0].x, 1e-5f);
+    EXPECT_NEAR(at.z, r.row[0].z, 1e-5f);
+    EXPECT_FLOAT_EQ(at.w, 5.0f);                        // the radius
+    EXPECT_FLOAT_EQ(light.color1.x, 25.5f);             // 1 times 255 / 255 x 25.5
+    EXPECT_NEAR(light.color2.x, 0.2f, 1e-6f);           // 0.2 times 10 / 255 x 25.5
+    EXPECT_EQ(light.castsShadow, 1);
+    EXPECT_FLOAT_EQ(light.flicker.factorEnds, 2.0f);    // before the periods
+    EXPECT_FLOAT_EQ(light.flicker.periodMin, 1.0f);
+    EXPECT_FLOAT_EQ(light.flicker.periodMax, 1.5f);
+    EXPECT_FLOAT_EQ(light.flicker.factorMid, 3.0f);     // after them
 
     Bytes spot(53, 0);
     PutF32(spot, 24, 2.0f);  // distance
     PutF32(spot, 28, 2.0f);  // w1
     PutF32(spot, 32, 4.0f);  // w2
     spot[52] = 1;
-    SfxSpotLight cone;
+    GXSpotLight cone;
     DemoTimeLineLight::SetUpSpot(cone, spot.data(), sample);
-    EXPECT_NEAR(cone.coneAngles[0], 1.5707963f, 1e-5f);           // from w2
-    EXPECT_NEAR(cone.coneAngles[1], 2.0f * std::atan(0.5f), 1e-5f);  // from w1
-    EXPECT_TRUE(cone.shadow);
+    EXPECT_FLOAT_EQ(cone.GetFar(), 2.0f);
+    EXPECT_NEAR(cone.GetAngleA(), 1.5707963f, 1e-5f);           // from w2
+    EXPECT_NEAR(cone.GetAngleB(), 2.0f * std::atan(0.5f), 1e-5f);  // from w1
+    EXPECT_EQ(cone.castsShadow, 1);
     for (int i = 0; i < 3; ++i) {  // a pure rotation whatever the scale
-        const Vector4& row = cone.matrix.row[i];
+        const Vector4& row = cone.GetMatrix().row[i];
         EXPECT_NEAR(row.x * row.x + row.y * row.y + row.z * row.z, 1.0f, 1e-5f) << i;
     }
-    EXPECT_FLOAT_EQ(cone.matrix.row[3].x, 10.0f);
+    EXPECT_FLOAT_EQ(cone.GetMatrix().row[3].x, 10.0f);
     EXPECT_FLOAT_EQ(DemoTimeLineLight::ConeAngle(0.0f, 0.0f), 0.0f);
     EXPECT_FALSE(std::isnan(DemoTimeLineLight::ConeAngle(1.0f, 0.0f)));
 }
 
 TEST_F(DemoTrackGameTest, ALightClipWithoutItsTablesMakesNoLight) {
+    GXLightManager scene(ZKKR::GetDefaultHeap());
+    game->GetSfxSystem()->SetSceneLights(&scene);
     OneCut cut({Resource("light", 0, 13, {0, 0, 0, 0, 1, 0, 0, 0})}, {Clip(0, 0, 10)});
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
     auto* light = static_cast<DemoTimeLineLight*>(cut.list.Get(0));
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->GetPointLight(), nullptr);
-    EXPECT_TRUE(game->GetSfxSystem()->GetPointLights().empty());
+    EXPECT_EQ(scene.GetLightCount(), 0u);
+    game->GetSfxSystem()->SetSceneLights(nullptr);
 }
 
 TEST(DemoTimeLineFilter, KindsNameTheirFilters) {

@@ -7,10 +7,11 @@
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Data/ParamRowField.h"
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
 
 namespace ChrLightCtrlDetail {
 template <class T>
@@ -40,6 +41,14 @@ const void* LightRow(zk_int32 id) {
     CharacterManager* characters = Characters();
     return characters != nullptr && id >= 0 ? characters->GetPlayerLight(id) : nullptr;
 }
+// A colour of bytes / 255 scaled by its intensity (16-bit / 255, which may pass 1).
+Vector4 Colour(const zk_uint8 (&rgb)[3], zk_uint16 intensity) {
+    const zk_float32 scale = static_cast<zk_float32>(intensity) / 255.0f / 255.0f;
+    return {rgb[0] * scale, rgb[1] * scale, rgb[2] * scale, 1.0f};
+}
+// The scene's light factor the strength is taken by each frame. The effects' own lights take
+// none from the scene either, so it is 1.
+constexpr zk_float32 kSceneLightFactor = 1.0f;
 // Sources 0-1 and 2-4 sit on two sides; no winner counts with the low side.
 bool HighSide(zk_int32 source) {
     return source >= 2;
@@ -94,7 +103,7 @@ void ChrLightCtrl::Bind(CharacterCtrl* character) {
 
 void ChrLightCtrl::SetEnabled(bool on) {
     m_enabled = on && m_mode != 2;
-    if (m_light != nullptr && !m_enabled) m_light->on = false;
+    if (m_light != nullptr && !m_enabled) m_light->enabled = 0;
 }
 
 void ChrLightCtrl::UpdateSources() {
@@ -149,8 +158,8 @@ void ChrLightCtrl::Update(zk_float32 dt) {
 
 void ChrLightCtrl::Release() {
     if (m_light == nullptr) return;
-    if (RaveloSfxSystem* effects = ChrLightCtrlDetail::Effects()) effects->ReleaseLight(m_light);
-    m_light = nullptr;
+    if (RaveloSfxSystem* effects = ChrLightCtrlDetail::Effects()) effects->ReleaseLight(m_light, kFadeTime);
+    ZKUT::DropRef(m_light);
 }
 
 void ChrLightCtrl::RefreshAttachMatrices() {
@@ -171,10 +180,13 @@ void ChrLightCtrl::ApplySettings(zk_float32 dt) {
     RaveloSfxSystem* effects = D::Effects();
     if (effects == nullptr) return;
     if (m_light == nullptr) {
-        m_light = effects->CreateSfxPointLight();
+        GXLightBase* made = effects->CreatePointLight();
+        // Listed in the scene's lights as made; the controller keeps a reference of its own.
+        ZKUT::HoldRef(m_light, made != nullptr && made->GetLightType() == GXLightBase::kTypePoint
+                                   ? static_cast<GXPointLight*>(made)
+                                   : nullptr);
         if (m_light == nullptr) return;
-        ++m_light->references;
-        m_light->strengthFactor = 0.5f;
+        m_attached = true;
     }
     const bool fading = m_fade > 0.0f;
     if (fading) {
@@ -219,32 +231,33 @@ void ChrLightCtrl::ApplySettings(zk_float32 dt) {
         m_attach = TargetMatrix();
     }
 
-    SfxPointLight& light = *m_light;
+    GXPointLight& light = *m_light;
     const PlayerLightSettings& c = m_current;
+    Vector4 placed = light.GetPositionAndRadius();
     if (fading) {
-        for (zk_int32 i = 0; i < 3; ++i) {
-            light.colour[i] = c.colour[i] / 255.0f;
-            light.secondColour[i] = c.secondColour[i] / 255.0f;
-        }
-        light.intensity = c.intensity / 255.0f;
-        light.secondIntensity = c.secondIntensity / 255.0f;
-        light.positionW = c.positionW;
-        light.strength = c.strength;
-        light.times[0] = c.times[0] / 30.0f;
-        light.times[1] = c.times[1] / 30.0f;
-        light.value40 = c.value40;
-        light.on = c.on != 0 && m_mode != 1;
-        ++light.pushes;
+        light.color1 = D::Colour(c.colour, c.intensity);
+        light.color2 = D::Colour(c.secondColour, c.secondIntensity);
+        placed.w = c.positionW;
+        light.flicker.periodMin = c.times[0] / 30.0f;
+        light.flicker.periodMax = c.times[1] / 30.0f;
+        light.flicker.factorMid = c.value40;
     }
-    if (effects->hasSceneLightFactor) {
-        light.strength = c.strength * effects->sceneLightFactor;
-        light.on = light.strength > 0.0f && m_mode != 1 && c.on != 0;
-    }
+    // The scene gives its light factor every frame: the strength times it, and on only while that
+    // is above 0, byte 56 is set and the mode is not the torch-only one.
+    light.colorWeight = c.strength * D::kSceneLightFactor;
+    light.enabled = light.colorWeight > 0.0f && m_mode != 1 && c.on != 0 ? 1 : 0;
     const Vector4 x = D::Normalised(m_attach.row[0]);
     const Vector4 y = D::Normalised(m_attach.row[1]);
     const Vector4 z = D::Normalised(m_attach.row[2]);
     const Vector4& p = m_attach.row[3];
-    light.position = {p.x + x.x * c.offset[0] + y.x * c.offset[1] + z.x * c.offset[2],
-                      p.y + x.y * c.offset[0] + y.y * c.offset[1] + z.y * c.offset[2],
-                      p.z + x.z * c.offset[0] + y.z * c.offset[1] + z.z * c.offset[2], 1.0f};
+    placed.x = p.x + x.x * c.offset[0] + y.x * c.offset[1] + z.x * c.offset[2];
+    placed.y = p.y + x.y * c.offset[0] + y.y * c.offset[1] + z.y * c.offset[2];
+    placed.z = p.z + x.z * c.offset[0] + y.z * c.offset[1] + z.z * c.offset[2];
+    light.SetPositionAndRadius(placed);
+    // Like the effects' own lights, one without a radius stays off the scene's lights.
+    const bool wanted = placed.w > 0.0f;
+    if (wanted != m_attached) {
+        effects->AttachLight(m_light, wanted);
+        m_attached = wanted;
+    }
 }

@@ -3,15 +3,16 @@
 // allowed source wins and the light fades to its settings over one second.
 //
 // Owned by the player's action controller: UpdateSources runs in its update, Update in its second
-// update stage, Release when it goes. The light is made by the effect system on first use. O(1)
-// per frame. Main thread only.
+// update stage, Release when it goes. The light is made by the effect system on first use, which
+// lists it in the scene's lights (it stays there while its radius is above 0); the controller
+// holds a reference of its own. Release hands it back to fade out over the controller's fade time. O(1) per frame. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
 class CharacterCtrl;
-struct SfxPointLight;
+class GXPointLight;
 
 // A PlayerLight row's 60 bytes as the light reads and fades them.
 struct PlayerLightSettings {
@@ -61,7 +62,8 @@ public:
     void SetSource(zk_int32 index, zk_int32 rowId);
     // Refreshes the attach matrices and applies the settings (while enabled).
     void Update(zk_float32 dt);
-    // Hands the light back to the effect system.
+    // Hands the light back to the effect system, which dims it out over kFadeTime and then takes
+    // it off the scene, and drops the controller's reference.
     void Release();
 
     zk_int32 GetMode() const { return m_mode; }
@@ -72,7 +74,7 @@ public:
     zk_float32 GetFadeLeft() const { return m_fade; }
     bool IsBlendingMatrix() const { return m_blendMatrix; }
     const Matrix44& GetAttachMatrix() const { return m_attach; }
-    SfxPointLight* GetLight() const { return m_light; }
+    GXPointLight* GetLight() const { return m_light; }
 
 private:
     void RefreshAttachMatrices();
@@ -80,7 +82,9 @@ private:
     const Matrix44& TargetMatrix() const;
 
     CharacterCtrl* m_character = nullptr;
-    SfxPointLight* m_light = nullptr;
+    GXPointLight* m_light = nullptr;
+    // The light is in the scene's lights (it is while its radius is above 0).
+    bool m_attached = false;
     zk_int32 m_sources[kSourceCount] = {-1, -1, -1, -1, -1};
     Matrix44 m_attachMatrices[kSourceCount];
     zk_int32 m_active = -1;
