@@ -5,6 +5,7 @@
 // rows by id range and the manager's row-size check.
 #include "Title/Source/Game/Map/Environment/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrActionSubRecord.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"

@@ -26,6 +26,8 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
+#include "Title/Source/Game/Map/Gimmick/MapObjGimmickComponent.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 
 namespace ChrLadderCtrlDetail {
