@@ -31,6 +31,7 @@
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/SampleWorldEvent.h"
+#include "Fixtures/SampleWorldItemDraw.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
 #include "Fixtures/WideText.h"
@@ -789,7 +790,9 @@ std::vector<SampleParamTable> SampleParamTables() {
     add(Narrow(GameDataPath::DemoParam()), DemoParamRow::kSize, PlainTable(DemoParamRow::kSize));
     for (zk_int32 i = 0; i < Item2ParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = Item2ParamContainer::GetRowSize(i);
-        add(Narrow(Item2ParamContainer::GetTablePath(i)), rowSize, PlainTable(rowSize));
+        Bytes image = PlainTable(rowSize);
+        SampleItemDrawTable(i, rowSize, &image);
+        add(Narrow(Item2ParamContainer::GetTablePath(i)), rowSize, image);
     }
     // The face generation's eight face-edit tables; a race preset row holds a face's value block.
     for (zk_int32 i = 0; i < FaceGenManager::kFaceEditTableCount; ++i) {
