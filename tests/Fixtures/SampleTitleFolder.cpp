@@ -31,6 +31,7 @@
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/SampleWorldEvent.h"
+#include "Fixtures/SampleWorldItemDraw.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
 #include "Fixtures/WideText.h"
@@ -792,7 +793,20 @@ std::vector<SampleParamTable> SampleParamTables() {
     for (zk_int32 i = 0; i < Item2ParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = Item2ParamContainer::GetRowSize(i);
         Bytes image = PlainTable(rowSize);
-        SampleStartingItemTable(i, std::max(rowSize, kPlainRowSize), &image);
+        // The starting items' rows and the item draw's (a row of an id both name stays the
+        // starting items'), over the table's zero row.
+        const zk_size_t size = std::max(rowSize, kPlainRowSize);
+        std::vector<ChrParamRow> rows = SampleStartingItemRows(i, size);
+        for (ChrParamRow& row : SampleItemDrawRows(i, size)) {
+            const auto same = [&row](const ChrParamRow& held) { return held.id == row.id; };
+            if (std::none_of(rows.begin(), rows.end(), same)) rows.push_back(std::move(row));
+        }
+        if (!rows.empty()) {
+            const auto zero = [](const ChrParamRow& held) { return held.id == 0; };
+            if (std::none_of(rows.begin(), rows.end(), zero))
+                rows.emplace_back(0, static_cast<zk_uint32>(rows.front().data.size()));
+            image = WriteChrParamTable(rows);
+        }
         add(Narrow(Item2ParamContainer::GetTablePath(i)), rowSize, image);
     }
     // The face generation's eight face-edit tables; a race preset row holds a face's value block.

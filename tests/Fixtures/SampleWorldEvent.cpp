@@ -5,6 +5,7 @@
 #include "Fixtures/EventPointTableWriter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/PfbbWriter.h"
+#include "Fixtures/SampleWorldItemDraw.h"
 #include "Fixtures/WideText.h"
 #include "Title/Source/App/RunReportSamplers.h"
 
@@ -31,6 +32,9 @@ constexpr zk_uint32 kJudgeAnswer = 5001;
 constexpr zk_int32 kSetFlagCommand = 130101;
 constexpr zk_int32 kSignalObjectCommand = 131636;
 constexpr zk_int32 kPlayerInPointQuery = 131101;
+// The item-lot command and its way of giving: 1, as a reward in the item-get window.
+constexpr zk_int32 kGiveItemLotCommand = 131402;
+constexpr zk_int32 kGiveAsReward = 1;
 // The flag condition (group, flag id, whether set), its group and the query that asks whether a
 // group holds. A task with conditions runs its script only while one of its groups holds, so the
 // door's second task, which waits on the flag, is a task of its own.
@@ -106,10 +110,19 @@ Bytes SampleEventScript(const std::string& mapName) {
     using namespace SampleWorldEventDetail;
     OrvaneScriptWriter writer;
     writer.name = Widen("event_" + mapName);
-    const zk_int32 first = writer.AddMap(kRegionMap, 2);
+    // The region's map draws its item lot only in a play that has not set the flag yet: its task
+    // holds the condition that the flag is clear, so once the flag is set (or loaded set from a
+    // save) the map runs no more.
+    const zk_int32 first = writer.AddMap(kRegionMap, 4);
     OrvaneScriptCondition inside;
     inside.test = OrvaneByteCode().Int(kPlayerInPointQuery).Int(kSampleEventRegionId).Op(133).End();
-    inside.target = first + 1;
+    inside.target = first + 3;
+    OrvaneScriptCondition regionStart;
+    regionStart.test = OrvaneByteCode().Int(1).End();
+    regionStart.target = first + 1;
+    OrvaneScriptCondition unflagged;
+    unflagged.test = OrvaneByteCode().Int(kGroupQuery).Int(kFlagGroup).Op(133).End();
+    unflagged.target = first + 2;
     // A task's machine starts in state 0 without entering it (its entry events never run), so the
     // flag's map moves on to a waiting state whose entry sets up the condition.
     const zk_int32 flagStart = writer.AddMap(kFlagMap, 3);
@@ -119,11 +132,16 @@ Bytes SampleEventScript(const std::string& mapName) {
     OrvaneScriptCondition flagged;
     flagged.test = OrvaneByteCode().Int(kGroupQuery).Int(kFlagGroup).Op(133).End();
     flagged.target = flagStart + 2;
-    writer.conditions = {inside, start, flagged};
-    writer.states[first].conditions = {0};
+    writer.conditions = {inside, start, flagged, regionStart, unflagged};
+    writer.states[first].conditions = {3};
     writer.states[first + 1].entryEvents = {
+        Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};
+    writer.states[first + 1].conditions = {4};
+    writer.states[first + 2].conditions = {0};
+    writer.states[first + 3].entryEvents = {
         Command(kSetFlagCommand, {static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
-        Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState})};
+        Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState}),
+        Command(kGiveItemLotCommand, {kSampleItemLotId, kGiveAsReward})};
     writer.states[flagStart].conditions = {1};
     writer.states[flagStart + 1].entryEvents = {
         Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1})};

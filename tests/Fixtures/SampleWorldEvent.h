@@ -44,8 +44,9 @@ Bytes SampleEventLocationTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
 // and one running map 1.
 Bytes SampleEventTaskTable();
-// The event script ("event_<map>"): map 0 waits in state 0 until the local player is inside the
-// region (query 131101), then state 1 sets the flag (130101) and signals the door (131636). Map 1
+// The event script ("event_<map>"): map 0, while the flag is clear (its task's condition group 0),
+// waits until the local player is inside the region (query 131101), then its last state sets the
+// flag (130101), signals the door (131636) and gives the sample item lot as a reward (131402). Map 1
 // moves on to state 1, which waits on a condition (140301, group 0; query 140001) that the flag is
 // set, and then state 2 signals the door: a play that starts with the flag set (continued from a
 // save that holds it) opens the door again.

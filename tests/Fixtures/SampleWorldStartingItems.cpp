@@ -79,11 +79,10 @@ void SetSampleStartingEquipment(ChrParamRow& status) {
         .U16(kFirstItemCountAt, static_cast<zk_uint16>(kSampleStartingConsumableCount));
 }
 
-bool SampleStartingItemTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
+std::vector<ChrParamRow> SampleStartingItemRows(zk_int32 table, zk_size_t rowSize) {
     using namespace SampleWorldStartingItemsParts;
     using T = Item2ParamContainer;
-    if (image == nullptr) return false;
-    std::vector<ChrParamRow> rows{ChrParamRow(0, static_cast<zk_uint32>(rowSize))};
+    std::vector<ChrParamRow> rows;
     switch (table) {
         case T::kItemParam:
             rows.push_back(ItemRow(kSampleStartingWeaponItem, rowSize, kWeaponClass, kWeaponType, 1)
@@ -100,7 +99,6 @@ bool SampleStartingItemTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
             }
             break;
         case T::kMenuCategoryIconParam:
-            rows.clear();
             for (const zk_uint32 code : kMenuCodes) {
                 ChrParamRow row(code, static_cast<zk_uint32>(rowSize));
                 rows.push_back(row.Set(MenuCategoryIconRow::kBagList, zk_uint8{0})
@@ -109,10 +107,9 @@ bool SampleStartingItemTable(zk_int32 table, zk_size_t rowSize, Bytes* image) {
             }
             break;
         default:
-            return false;
+            break;
     }
-    *image = WriteChrParamTable(rows);
-    return true;
+    return rows;
 }
 
 }  // namespace ZKTest

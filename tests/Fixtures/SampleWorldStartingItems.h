@@ -7,6 +7,8 @@
 // other slices stay apart.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Fixtures/ChrParamWriter.h"
 
@@ -31,8 +33,8 @@ ChrParamRow SampleStartingWeaponRow(const ChrParamRow& bareHand);
 ChrParamRow SampleStartingArmourRow(zk_uint32 size);
 // The player status row's equipment: the three items in their slots.
 void SetSampleStartingEquipment(ChrParamRow& status);
-// The item table of the item parameter container (its table index) with the starting items' rows
-// in place of the plain one; false (the image untouched) for a table that holds none of them.
-bool SampleStartingItemTable(zk_int32 table, zk_size_t rowSize, Bytes* image);
+// The starting items' rows of the item parameter container's table (its table index), of rowSize
+// bytes; none for a table that holds none of them.
+std::vector<ChrParamRow> SampleStartingItemRows(zk_int32 table, zk_size_t rowSize);
 
 }  // namespace ZKTest

@@ -3,7 +3,8 @@
 // frame only (play stops and areas go before shutdown, so a later sample would always say no),
 // whether its tasks run, the regions its point areas hold, the followed event flags (and whether
 // they came from a save) and whether the first door of the built areas stands open; read while the play's managers stand. With them
-// the cut-scene manager's state and how many of its sub-objects exist.
+// the cut-scene manager's state and how many of its sub-objects exist, and the item draws the
+// event windows gave.
 #include "Title/Source/App/RunReportSamplers.h"
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
+#include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
@@ -37,6 +39,8 @@ void SampleEvents(RunReport::Phase phase) {
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return;
     RunReport::SetInt("eventSubManagers", events->CountSubManagers());
+    if (const EventWindowManager* windows = events->GetWindowManager())
+        RunReport::SetInt("itemDraws", windows->GetItemDrawsGiven());
     if (const EventPointManager* points = events->GetPointManager()) {
         RunReport::SetInt("eventPointAreas", static_cast<zk_int32>(points->GetAreaCount()));
         const EventPointChrInsideCheckManager* checks = points->GetInsideCheckManager();

@@ -43,6 +43,11 @@ bool DemoVoiceQueue::AllLoaded() const {
     return true;
 }
 
+bool DemoVoiceQueue::IsEmpty() const {
+    return m_next == nullptr && m_pending[0] == nullptr && m_pending[1] == nullptr && !m_slots[0].IsPlaying() &&
+           !m_slots[1].IsPlaying();
+}
+
 void DemoVoiceQueue::PlayCurrent() { m_slots[m_current].Play(); }
 
 void DemoVoiceQueue::Advance() {

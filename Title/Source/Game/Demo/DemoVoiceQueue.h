@@ -39,6 +39,8 @@ public:
     // Every used slot's sound has loaded or is gone: a line no bank defines is released without
     // loading, and the cut-scene must not wait for it.
     bool AllLoaded() const;
+    // Nothing is left to say: no line waits to be loaded or played and neither slot speaks.
+    bool IsEmpty() const;
     void PlayCurrent();
     void Advance();
     void Refill();

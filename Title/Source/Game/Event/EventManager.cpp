@@ -448,7 +448,11 @@ void EventManager::OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area) {
         }
         tasks->AddArea(mapId, resources);
     }
-    if (EventTalkManager* talk = GetTalkManager()) talk->AddMap(mapId);
+    // The area's talk table (NpcTalkParam), whose rows the talks of its scripts read.
+    if (EventTalkManager* talk = GetTalkManager()) {
+        const ParamTable* talks = area != nullptr ? area->GetEventRecord().npcTalkParam : nullptr;
+        talk->AddMap(mapId, talks != nullptr ? *talks : ParamTable());
+    }
 }
 
 void EventManager::OnAreaDeactivated(zk_int32 mapId) {

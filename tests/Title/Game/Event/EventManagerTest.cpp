@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/SampleWorldEvent.h"
 #include "Framework/Source/Resource/OrvaneData.h"
@@ -38,7 +39,9 @@
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Scene/EventSoundManager.h"
+#include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
 #include "Title/Source/Game/Event/Flag/EventTimerManager.h"
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
@@ -178,10 +181,27 @@ TEST(EventManagerOrderTest, SubManagersAreMadeAndSteppedInTheirFixedOrders) {
     EXPECT_FALSE(events.GetTaskManager()->IsRunning());
 }
 
+// Talks on a game with a front end.
+class FrontEndTalks : public EventTalkManager {
+public:
+    FeManager* GetFrontEnd() const override { return &frontEnd; }
+    mutable FeManager frontEnd;
+};
+
+class TalksFactory : public EventSubManagerFactory {
+public:
+    EventSubManager* Create(EventSubManagerKind kind, ZKKR::ZKAllocator* allocator) const override {
+        if (kind == EventSubManagerKind::Talk) return NewGameObject<FrontEndTalks>(allocator, "EventTalkManager");
+        return EventSubManagerFactory::Create(kind, allocator);
+    }
+};
+
 // A loaded area's event record reaches the tasks: its task table and both scripts (each held while
-// the map's task area exists), and its event-location rows become the map's point area.
+// the map's task area exists), its event-location rows become the map's point area and its talk
+// table the map's talks.
 TEST(EventManagerAreaTest, AnActivatedAreaHandsItsTasksScriptsAndLocationsOver) {
-    EventManager events(ZKKR::GetFallbackHeap());
+    const TalksFactory factory;
+    EventManager events(ZKKR::GetFallbackHeap(), &factory);
     events.Initialize();
     ZKTest::BufferHeap heap(1 << 17);
     OrvaneData* scripts[2] = {OrvaneData::Create(heap.get()), OrvaneData::Create(heap.get())};
@@ -197,8 +217,13 @@ TEST(EventManagerAreaTest, AnActivatedAreaHandsItsTasksScriptsAndLocationsOver) 
     area.view.talkScript = scripts[0];
     area.view.eventScript = scripts[1];
     area.locationTable = ParamTable(locations.data(), locations.size());
+    const ZKTest::Bytes talks =
+        ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(100, static_cast<zk_uint32>(EventTalkRow::kSize))});
+    area.view.npcTalkParam = ParamTable(talks.data(), talks.size());
     events.OnAreaActivated(kMap10_02, &area);
     EXPECT_EQ(events.GetTaskManager()->GetPendingAreaCount(), 1);
+    ASSERT_NE(events.GetTalkManager(), nullptr);
+    EXPECT_TRUE(events.GetTalkManager()->FindMapTable(kMap10_02).IsLoaded());
     for (OrvaneData* script : scripts) EXPECT_EQ(script->GetRefCount(), 2);
     const EventPointAreaCtrl* points = events.GetPointManager()->FindArea(kMap10_02);
     ASSERT_NE(points, nullptr);
@@ -214,6 +239,7 @@ TEST(EventManagerAreaTest, AnActivatedAreaHandsItsTasksScriptsAndLocationsOver) 
     events.OnAreaDeactivated(kMap10_02);
     EXPECT_EQ(events.GetTaskManager()->GetPendingAreaCount(), 0);
     EXPECT_EQ(events.GetPointManager()->FindArea(kMap10_02), nullptr);
+    EXPECT_FALSE(events.GetTalkManager()->FindMapTable(kMap10_02).IsLoaded());
     for (OrvaneData* script : scripts) {
         EXPECT_EQ(script->GetRefCount(), 1);
         script->Unref();

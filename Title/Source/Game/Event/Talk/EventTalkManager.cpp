@@ -7,6 +7,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
+#include "Title/Source/Game/Demo/DemoVoiceQueue.h"
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -161,6 +163,10 @@ void EventTalkManager::Update(zk_float32 frameTime) {
                 const zk_float32 dz = speaker.z - player.z;
                 const zk_float32 limit = ctrl->GetMaximumDistance();
                 if (dx * dx + dy * dy + dz * dz > limit * limit) ctrl->Cancel();
+            } else {
+                // A speaker that has gone (deleted, unloaded) would hold its talk, the HUD hold
+                // and every later talk for good: its talk is cancelled.
+                ctrl->Cancel();
             }
             ctrl = next;
         }
@@ -317,7 +323,16 @@ void EventTalkManager::StopVoices(EventTalkCtrl& talk) {
     if (!talk.GetVoiceSound().IsEmpty()) talk.GetVoiceSound().Stop();
 }
 
-bool EventTalkManager::IsVoiceQueueEmpty() const { return true; }
+bool EventTalkManager::IsVoiceQueueEmpty() const {
+    const DemoVoiceQueue* queue = GetVoiceQueue();
+    return queue == nullptr || queue->IsEmpty();
+}
+
+const DemoVoiceQueue* EventTalkManager::GetVoiceQueue() const {
+    const GameWorld* game = GetGameWorld();
+    const DemoManager* demo = game != nullptr ? game->GetDemoManager() : nullptr;
+    return demo != nullptr ? demo->GetVoiceQueue() : nullptr;
+}
 
 void EventTalkManager::NotifySpeaker(const GameEntityHandle& speaker, zk_int32 notice) {
     (void)speaker;

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Event/EventSubManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
+class DemoVoiceQueue;
 class EventTalkCtrl;
 class EventWindowManager;
 class FeManager;
@@ -103,9 +104,11 @@ public:
     virtual zk_float32 PlayVoice(EventTalkCtrl& talk, zk_int32 voiceId);
     virtual bool IsVoicePlaying(const EventTalkCtrl& talk) const;
     virtual void StopVoices(EventTalkCtrl& talk);
-    // Stand-in for: sound — the sound manager's voice queue
-    // Whether the sound manager's voice queue is empty; it keeps no queue yet, so it always is.
-    virtual bool IsVoiceQueueEmpty() const;
+    // Whether the cut-scene voice queue has nothing left to say (empty without one): a talk's
+    // first line waits for a cut-scene's queued voices.
+    bool IsVoiceQueueEmpty() const;
+    // The cut-scene manager's voice queue; null without one.
+    virtual const DemoVoiceQueue* GetVoiceQueue() const;
     // Stand-in for: events — the character's talk component
     // The speaker's talk component: its talk notice (0 a talk begins, 1 it ends) and its reaction
     // operation (reaction, message id; (-1, 0) stops it). Logged until characters have one

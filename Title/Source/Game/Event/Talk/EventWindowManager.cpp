@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 
+#include <string>
+
 #include "ClassLibrary/Core/Kernel/ZKFormat.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Event/Scene/EventCameraManager.h"
@@ -10,6 +12,14 @@
 #include "Title/Source/Game/Event/Script/EventScriptIds.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/ItemPack/MapItemLot.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapQueries.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -440,6 +450,7 @@ bool EventWindowManager::ShowDrawn(const EventItemDraw& draw, zk_int32 mode, boo
     if (count <= 0) return false;
     if (count > kMaxDrawnItems) count = kMaxDrawnItems;
     if (mode != 2 && !AcceptItems(items, count)) return false;
+    ++m_itemDrawsGiven;
     CloseCurrent();
     FeManager::ItemGetEntry entries[kMaxDrawnItems];
     for (zk_int32 i = 0; i < count; ++i) entries[i] = {items[i].itemId, items[i].count, items[i].quantity, items[i].flags};
@@ -684,27 +695,57 @@ bool EventWindowManager::GetEventPointPosition(zk_int32 pointId, Vector4* out) c
 }
 
 Vector4 EventWindowManager::GetEntityPointPosition(zk_int32 eventId, zk_int32 dummyPolyId) const {
-    (void)eventId;
-    (void)dummyPolyId;
-    return Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    const GameWorld* game = GetGameWorld();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    MapEntity* entity = maps != nullptr ? maps->FindMapObjectByLocalId(maps->GetWorldMapId(), eventId) : nullptr;
+    if (entity == nullptr) return Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    const Matrix44 matrix = GetEntityDummyPolyMatrix(entity, dummyPolyId);
+    return Vector4{matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f};
 }
 
 zk_int32 EventWindowManager::DrawItemLot(const EventItemDraw& draw, zk_int32 drawFlag, EventWindowItem* out,
                                          zk_int32 capacity) {
     (void)drawFlag;
-    (void)out;
-    (void)capacity;
     GameCallLog::AddValue("EventWindowManager", "DrawItemLot", draw.id);
-    return 0;
+    if (out == nullptr || capacity <= 0) return 0;
+    MapItemLotRequest request;
+    request.lotType = kMapItemLotOther;
+    request.lotId = draw.id;
+    if (!MapItemLot::RollLot(request)) {
+        const std::string line = "item draw " + std::to_string(draw.id) + " gives nothing: no item lot of that id gives items";
+        AppLog::Line(line.c_str());
+        return 0;
+    }
+    zk_int32 count = 0;
+    for (zk_int32 i = 0; i < request.contents.count && i < MapItemPackRecord::kMaxEntries && count < capacity; ++i) {
+        const MapItemPackEntry& entry = request.contents.entries[i];
+        if (entry.quantity == 0) continue;
+        out[count++] = EventWindowItem{static_cast<zk_int32>(entry.itemId), static_cast<zk_int32>(entry.quantity),
+                                       static_cast<zk_int32>(entry.quantity), 0};
+    }
+    return count;
 }
 
 bool EventWindowManager::AcceptItems(const EventWindowItem* items, zk_int32 count) {
-    (void)items;
-    GameCallLog::AddValue("EventWindowManager", "AddItems", count);
-    return true;
+    ItemInventory2* inventory = GetInventory();
+    if (inventory == nullptr || items == nullptr || count <= 0 || count > kMaxDrawnItems) return false;
+    ItemAddRequest requests[kMaxDrawnItems];
+    for (zk_int32 i = 0; i < count; ++i) {
+        requests[i].itemId = items[i].itemId;
+        requests[i].count = static_cast<zk_int16>(items[i].count < 0 ? 0 : items[i].count > 0x7FFF ? 0x7FFF : items[i].count);
+        requests[i].durability = inventory->GetMaxDurability(items[i].itemId);
+    }
+    // The inventory checks the whole set before it adds any of it.
+    return inventory->Acquire(requests, count);
 }
 
 bool EventWindowManager::AcceptItem(zk_int32 itemId) {
-    GameCallLog::AddValue("EventWindowManager", "AddItem", itemId);
-    return true;
+    ItemInventory2* inventory = GetInventory();
+    return inventory != nullptr && inventory->CanAcquire(itemId, 1) && inventory->AcquireItem(itemId, 1);
+}
+
+ItemInventory2* EventWindowManager::GetInventory() const {
+    GameWorld* game = GetGameWorld();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
 }

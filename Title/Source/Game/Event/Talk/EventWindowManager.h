@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Event/EventSubManager.h"
 
 class FeManager;
+class ItemInventory2;
 
 // Where a window was opened and how far the player may walk from it.
 struct EventWindowAnchor {
@@ -195,6 +196,8 @@ public:
     zk_float32 GetTimer() const { return m_timer; }
     const EventWindowAnchor& GetAnchor(zk_int32 slot) const { return m_anchors[slot == 0 ? 0 : 1]; }
     const Text& GetText() const { return m_text; }
+    // The item draws given to the player (the item-get window shown) since the manager was made.
+    zk_int32 GetItemDrawsGiven() const { return m_itemDrawsGiven; }
 
 protected:
     // What the windows ask of the game (tests answer in its place).
@@ -206,21 +209,22 @@ protected:
     virtual void ReleaseCameraFocus();
     // The position of the event point (false when it does not resolve).
     virtual bool GetEventPointPosition(zk_int32 pointId, Vector4* out) const;
-    // Stand-in for: events — map entities by event id
-    // The position of the dummy polygon of the map entity with the event id (the entity's position
-    // when the polygon is missing); (0, 0, 0, 1) until map entities can be found by event id.
+    // The position of the dummy polygon of the map object with the event id in the current area
+    // (the object's position when the polygon is missing); (0, 0, 0, 1) when no such object is
+    // loaded.
     virtual Vector4 GetEntityPointPosition(zk_int32 eventId, zk_int32 dummyPolyId) const;
-    // Stand-in for: events — item draws
-    // The items of the draw (its id and second word, the draw flag as the draw's mode) into out,
-    // at most capacity; answers the count (0: an empty draw). Until the item draws land every draw
-    // is empty and logged, "EventWindowManager.DrawItemLot <id>".
+    // The items of the draw into out, at most capacity; answers the count (0: an empty draw, also
+    // for a lot that is missing or of no mode that gives items, logged). An event draw is the
+    // row of the draw's id in the "Other" item-lot table, rolled by the row's own mode; every
+    // draw is logged, "EventWindowManager.DrawItemLot <id>".
     virtual zk_int32 DrawItemLot(const EventItemDraw& draw, zk_int32 drawFlag, EventWindowItem* out, zk_int32 capacity);
-    // Stand-in for: events — the inventory's acceptance of event items
-    // Whether the inventory can receive every item and then adds them all (logged,
-    // "EventWindowManager.AddItems <count>"), and whether one item is valid, can be received and
-    // is added (logged, "EventWindowManager.AddItem <id>"); both accept until the inventory lands.
+    // Whether the inventory takes every item, all or none (its acquisition checks: a valid item,
+    // room for it, a unique item not held yet), adding them when it does; and the same for one
+    // item. Both refuse without an inventory.
     virtual bool AcceptItems(const EventWindowItem* items, zk_int32 count);
     virtual bool AcceptItem(zk_int32 itemId);
+    // The game data manager's inventory; null without one.
+    virtual ItemInventory2* GetInventory() const;
 
 private:
     // Switches the current kind, running the old kind's close action.
@@ -239,6 +243,7 @@ private:
     EventWindowAnchor m_anchors[2];
     zk_float32 m_timer = 0.0f;
     zk_int32 m_kind = kNone;
+    zk_int32 m_itemDrawsGiven = 0;
     zk_uint8 m_closedByDistance = 0;
     zk_uint8 m_openRefused = 0;
     zk_uint8 m_returnToNpcMenu = 0;

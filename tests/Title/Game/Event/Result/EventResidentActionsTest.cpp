@@ -20,12 +20,13 @@
 
 namespace EventResidentActionsTest {
 
-// Every draw holds one of its item while drawable is set.
+// Every draw holds one of its item while drawable is set, and the inventory takes every item.
 class Windows : public EventWindowManager {
 public:
     bool drawable = true;
 
 protected:
+    bool AcceptItems(const EventWindowItem*, zk_int32 count) override { return count > 0; }
     zk_int32 DrawItemLot(const EventItemDraw& draw, zk_int32 drawFlag, EventWindowItem* out, zk_int32 capacity) override {
         EventWindowManager::DrawItemLot(draw, drawFlag, out, capacity);
         if (!drawable || capacity < 1) return 0;

@@ -64,10 +64,17 @@ protected:
     }
 };
 
+// The windows of a game whose inventory takes every item.
+class Windows : public EventWindowManager {
+protected:
+    bool AcceptItem(zk_int32 itemId) override { return itemId > 0; }
+};
+
 class Factory : public EventSubManagerFactory {
 public:
     EventSubManager* Create(EventSubManagerKind kind, ZKKR::ZKAllocator* allocator) const override {
         if (kind == EventSubManagerKind::Point) return NewGameObject<Points>(allocator, "EventPointManager");
+        if (kind == EventSubManagerKind::Window) return NewGameObject<Windows>(allocator, "EventWindowManager");
         if (kind == EventSubManagerKind::BossBattle) return NewGameObject<Battles>(allocator, "EventBossBattleManager");
         return EventSubManagerFactory::Create(kind, allocator);
     }

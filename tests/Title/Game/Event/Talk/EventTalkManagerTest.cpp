@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Title/Source/Game/Demo/DemoVoiceQueue.h"
 #include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
@@ -74,7 +76,7 @@ public:
         ++voiceStops;
         voicePlaying = false;
     }
-    bool IsVoiceQueueEmpty() const override { return voiceQueueEmpty; }
+    const DemoVoiceQueue* GetVoiceQueue() const override { return &voiceQueue; }
     void NotifySpeaker(const GameEntityHandle& speaker, zk_int32 notice) override {
         (void)speaker;
         notices.push_back(notice);
@@ -98,7 +100,8 @@ public:
     std::vector<zk_int32> voices;
     bool voicePlaying = false;
     zk_int32 voiceStops = 0;
-    bool voiceQueueEmpty = true;
+    // A cut-scene's voice queue: a line inserted and not yet played keeps it busy.
+    DemoVoiceQueue voiceQueue{ZKKR::GetFallbackHeap()};
     std::vector<zk_int32> notices;
     std::vector<std::pair<zk_int32, zk_int32>> reactions;
 };
@@ -290,12 +293,12 @@ TEST_F(TalkTest, LinesShowInTurnAndTheLastEndsTheTalkWithReasonZero) {
 
 TEST_F(TalkTest, AVoicedLineLastsItsVoiceAndShowsThreeSecondsLonger) {
     AddMap({{100, 5000, 9001, EventTalkRow::kTextWithVoice, 1, 0, 10.0f}, {101, 5001, 0, EventTalkRow::kText}});
-    talks.voiceQueueEmpty = false;
+    ASSERT_TRUE(talks.voiceQueue.Insert(10, 1, 1));
     EventTalkCtrl talk(&talks);
     ASSERT_TRUE(Start(talk, 100));
     Run(0.1f, 2);
     EXPECT_EQ(talk.GetLineIndex(), -1) << "the voice queue is busy";
-    talks.voiceQueueEmpty = true;
+    talks.voiceQueue.Clear();
     Run(0.1f, 1);
     EXPECT_EQ(talks.voices, (std::vector<zk_int32>{9001}));
     EXPECT_EQ(talk.GetVoice(), 9001);
@@ -374,15 +377,16 @@ TEST_F(TalkTest, TheTalkMenuEndsTheTalkWithTheAnswerItGives) {
         Run(1.0f, 2);  // the cooldown of the next talk runs down
     }
     // The front end still holds the last menu's answer: it does not end a talk that has not opened
-    // its menu (here its speaker does not resolve).
+    // its menu (here its speaker does not resolve, so the talk is cancelled instead).
     frontEnd.talkMenuAnswer = 1;
     EventTalkCtrl lost(&talks);
     ASSERT_TRUE(lost.Setup(EventTalkCtrl::kModeMenu, 0, 100, 0.0f, 10.0f, GameEntityHandle(0x52u), kMap) && lost.Begin());
     Run(0.1f, 1);
-    EXPECT_EQ(talks.GetCurrent(), &lost);
-    EXPECT_EQ(lost.GetState(), EventTalkCtrl::kStateRequested);
-    EXPECT_TRUE(talks.IsRegistered(&lost));
+    EXPECT_EQ(lost.GetEndReason(), EventTalkCtrl::kEndCancelled);
+    EXPECT_FALSE(talks.IsRegistered(&lost));
+    EXPECT_FALSE(frontEnd.talkMenuOpen);
     lost.Reset();
+    Run(1.0f, 2);
     // A talk let go while its menu is open closes the menu.
     EventTalkCtrl talk(&talks);
     ASSERT_TRUE(Start(talk, 0, EventTalkCtrl::kModeMenu));
@@ -422,6 +426,50 @@ TEST_F(TalkTest, AMapGoingAwayEndsItsTalksAndTheMapsEndClearsEverything) {
     EXPECT_EQ(talks.GetMapCount(), 0u);
     EXPECT_FALSE(frontEnd.talkMessageShown);
     EXPECT_FALSE(frontEnd.hudHiddenForTalk);
+}
+
+TEST_F(TalkTest, ATalkWaitingOnQueuedVoicesIsCancelledByDistanceWithoutALine) {
+    AddMap({{100, 5000, 9001, EventTalkRow::kTextWithVoice, 0, 0, 10.0f}});
+    ASSERT_TRUE(talks.voiceQueue.Insert(10, 1, 1));
+    EventTalkCtrl talk(&talks);
+    ASSERT_TRUE(Start(talk, 100, EventTalkCtrl::kModeLines, 6.0f));
+    Run(0.1f, 3);
+    ASSERT_EQ(talks.GetCurrent(), &talk);
+    EXPECT_EQ(talk.GetLineIndex(), -1) << "the cut-scene's voices come first";
+    talks.player = {0.0f, 0.0f, 12.0f, 1.0f};
+    Run(0.1f, 1);
+    EXPECT_EQ(talk.GetEndReason(), EventTalkCtrl::kEndCancelled);
+    EXPECT_FALSE(talks.IsRegistered(&talk));
+    EXPECT_TRUE(talks.voices.empty());
+    EXPECT_FALSE(frontEnd.talkMessageShown);
+    EXPECT_EQ(talks.notices, (std::vector<zk_int32>{0, 1}));
+    Run(0.1f, 1);
+    EXPECT_EQ(talks.GetCurrent(), nullptr);
+}
+
+TEST_F(TalkTest, ASpeakerDeletedMidTalkEndsItAndFreesTheNextTalk) {
+    AddMap({{100, 5000, 9001, EventTalkRow::kTextWithVoice, 0, 0, 30.0f}, {101, 5001}});
+    const GameEntityHandle second(0x42u);
+    talks.speakers[second.GetWord()] = {1.0f, 0.0f, 1.0f, 1.0f};
+    EventTalkCtrl talk(&talks);
+    EventTalkCtrl next(&talks);
+    ASSERT_TRUE(Start(talk, 100));
+    ASSERT_TRUE(next.Setup(EventTalkCtrl::kModeLines, 0, 101, 0.0f, 10.0f, second, kMap) && next.Begin());
+    Run(0.1f, 2);
+    ASSERT_EQ(talk.GetState(), EventTalkCtrl::kStateTalking);
+    ASSERT_TRUE(talks.voicePlaying);
+    ASSERT_TRUE(frontEnd.hudHiddenForTalk);
+    // The speaker is deleted: its handle no longer resolves.
+    talks.speakers.erase(kSpeaker.GetWord());
+    Run(0.1f, 1);
+    EXPECT_EQ(talk.GetEndReason(), EventTalkCtrl::kEndCancelled);
+    EXPECT_FALSE(talks.IsRegistered(&talk));
+    EXPECT_FALSE(talks.voicePlaying) << "its voice is stopped";
+    EXPECT_EQ(talks.notices, (std::vector<zk_int32>{0, 0, 1}));
+    // The other speaker's talk is no longer held: it runs and shows its line.
+    EXPECT_EQ(talks.GetCurrent(), &next);
+    EXPECT_EQ(next.GetState(), EventTalkCtrl::kStateTalking);
+    EXPECT_TRUE(frontEnd.talkMessageShown);
 }
 
 TEST_F(TalkTest, TheDistanceRatioIsOverTheReferenceDistance) {
