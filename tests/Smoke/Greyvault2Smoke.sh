@@ -131,9 +131,10 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report playerNetworkUpdates)" -gt 0 ] || fail "the local player's animation network ran $(report playerNetworkUpdates) updates"
 # The created player wears its equipment set: its player status's weapon (right hand), body armour
 # and consumable (first item slot), and what normalisation puts in the other empty slots (five bare
-# hands, three bare armour); its inventory holds the three starting items.
+# hands, three bare armour); its inventory holds the three starting items and the item the door's
+# event draws.
 [ "$(report playerEquipSlots)" = 11 ] || fail "the local player's set holds $(report playerEquipSlots) items"
-[ "$(report inventory.entries)" = 3 ] || fail "the local player's inventory holds $(report inventory.entries) entries"
+[ "$(report inventory.entries)" = 4 ] || fail "the local player's inventory holds $(report inventory.entries) entries"
 # Its assembled model builds the bare body, arms and legs and both hands' bare-hand weapon from the
 # sample folder's part files (the bare head shows no model) and its generated face from the sample
 # face binders.
@@ -283,7 +284,6 @@ done
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report itemDraws)" = 1 ] || fail "the door's event did not give its item lot once ($(report itemDraws))"
-[ "$(report inventory.entries)" -ge 1 ] || fail "the drawn item is not in the inventory ($(report inventory.entries))"
 [ "$(report save.eventFlagsLoaded)" = false ] || fail "a new game's event flags came from a save"
 # The floor's five collision parts (ground, step, ramp, platform, top platform) are shown, so their low-detail
 # shapes' bodies are in the physics world, and the part the player stands on is active, so its
