@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Fixtures/FXEffectArchive.h"
+#include "Fixtures/SfxBinderWriter.h"
 
 #include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
@@ -28,15 +29,9 @@ constexpr zk_uint32 kDeleteAction = 5;
 }  // namespace SampleWorldFootEffectDetail
 
 Bytes SampleFootEffectFile() {
-    using namespace SampleWorldFootEffectDetail;
-    ZKRF::RegisterReflectionModule();
-    ZKSZ::RegisterSerializeModule();
-    FFX::RegisterEffectLibraryModule();
-    // The definition lives on the library's allocators only while it is saved.
-    const bool started = FFX::IsSystemStarted();
-    if (!started) FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
-    Bytes bytes;
-    {
+    return WithEffectLibrary([] {
+        using namespace SampleWorldFootEffectDetail;
+        Bytes bytes;
         FFX::FXObjectType parts(kSampleFootEffectId);
         FFX::FXStateTable& states = parts.GetStates();
         if (states.Create(nullptr, 2) && states.GetState(0)->Create(nullptr, 0, 1) &&
@@ -56,9 +51,8 @@ Bytes SampleFootEffectFile() {
             record.parts = &parts;
             bytes = SaveEffectArchive(record);
         }
-    }
-    if (!started) FFX::FXSystemShutdown();
-    return bytes;
+        return bytes;
+    });
 }
 
 void SetSampleFootEffectRow(ChrParamRow& commonRow) {

@@ -157,14 +157,9 @@ void SetChain(FFX::FXAction* action, zk_uint16 entry, zk_int32 limit) {
 }  // namespace SampleWorldHitEffectParts
 
 Bytes SampleHitEffectFile() {
-    using namespace SampleWorldHitEffectParts;
-    ZKRF::RegisterReflectionModule();
-    ZKSZ::RegisterSerializeModule();
-    FFX::RegisterEffectLibraryModule();
-    const bool started = FFX::IsSystemStarted();
-    if (!started) FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
-    Bytes bytes;
-    {
+    return WithEffectLibrary([] {
+        using namespace SampleWorldHitEffectParts;
+        Bytes bytes;
         FFX::FXObjectType parts(kSampleHitEffectId);
         if (parts.paramTable.Reserve(ZKKR::GetDefaultHeap(), 3, 0)) {
             parts.paramTable.items[0] = new FFX::FXActionParamReal(kPointSpriteKind, PointSpriteList());
@@ -182,9 +177,8 @@ Bytes SampleHitEffectFile() {
             record.parts = &parts;
             bytes = SaveEffectArchive(record);
         }
-    }
-    if (!started) FFX::FXSystemShutdown();
-    return bytes;
+        return bytes;
+    });
 }
 
 void SetSampleHitEffectRow(ChrParamRow& damageRow) {

@@ -21,22 +21,24 @@ std::string SfxEffectFileName(zk_int32 id) {
     return name;
 }
 
-Bytes WriteSfxEffectFile(zk_int32 id) {
+Bytes WithEffectLibrary(const std::function<Bytes()>& write) {
     ZKRF::RegisterReflectionModule();
     ZKSZ::RegisterSerializeModule();
     FFX::RegisterEffectLibraryModule();
-    // The writer's definition lives on the library's allocators only while it is saved.
     const bool started = FFX::IsSystemStarted();
     if (!started) FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
-    Bytes bytes;
-    {
+    Bytes bytes = write();
+    if (!started) FFX::FXSystemShutdown();
+    return bytes;
+}
+
+Bytes WriteSfxEffectFile(zk_int32 id) {
+    return WithEffectLibrary([id] {
         FXEffectArchiveRecord record;
         record.kind = FFX::FXSerializableEffect::kKindType;
         record.first = id;
-        bytes = SaveEffectArchive(record);
-    }
-    if (!started) FFX::FXSystemShutdown();
-    return bytes;
+        return SaveEffectArchive(record);
+    });
 }
 
 Bytes WriteSingleTextureContainer(const std::string& name, zk_uint32 argb) {

@@ -5,6 +5,7 @@
 // own serializer; everything else is written as given.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Fixtures/Binder4Writer.h"
@@ -24,6 +25,10 @@ std::string SfxEffectFileName(zk_int32 id);
 // (and then stops) the effect library's environment when it is not running; empty when the save
 // fails.
 Bytes WriteSfxEffectFile(zk_int32 id);
+// What `write` returns, called with the effect library's modules registered and its system
+// running: a definition lives on the library's allocators only while it is saved, so the system
+// is started for the call, and shut down after it, when it was not running.
+Bytes WithEffectLibrary(const std::function<Bytes()>& write);
 // A texture container of one 4×4 A8R8G8B8 2D texture named name, of one colour.
 Bytes WriteSingleTextureContainer(const std::string& name, zk_uint32 argb = 0xFFFFFFFFu);
 

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmModelParts.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Graphics/AppModel/AppearancePresets.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 
 namespace ChrPhantomAppearanceCtrlTest {
