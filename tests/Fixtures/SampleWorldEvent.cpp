@@ -93,7 +93,11 @@ Bytes SampleEventLocationTable() {
         region.position[i] = kSampleEventRegionPosition[i];
         region.size[i] = kSampleEventRegionSize[i];
     }
-    return WriteEventPointTable({region});
+    EventPointRowSpec speaker;
+    speaker.id = static_cast<zk_uint32>(kSampleSpeakerPointId);
+    for (int i = 0; i < 3; ++i) speaker.position[i] = kSampleSpeakerPointPosition[i];
+    speaker.rotation[1] = kSampleSpeakerPointYaw;
+    return WriteEventPointTable({region, speaker});
 }
 
 Bytes SampleEventTaskTable() {

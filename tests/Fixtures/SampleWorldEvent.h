@@ -27,6 +27,11 @@ constexpr zk_uint8 kSampleDoorOpenState = 30;
 constexpr zk_int32 kSampleEventRegionId = 2000;
 constexpr zk_float32 kSampleEventRegionPosition[3] = {0.0f, -1.0f, 24.0f};
 constexpr zk_float32 kSampleEventRegionSize[3] = {4.0f, 4.0f, 4.0f};
+// Where the talk's speaker stands: a plain event point (a point, no region) beside the walk line
+// at the region's far edge, turned to face the line (degrees about y).
+constexpr zk_int32 kSampleSpeakerPointId = 2010;
+constexpr zk_float32 kSampleSpeakerPointPosition[3] = {2.0f, 0.0f, 26.0f};
+constexpr zk_float32 kSampleSpeakerPointYaw = -90.0f;
 // The flag the event sets (a flag of block 10, present while a map is played).
 constexpr zk_uint32 kSampleDoorEventFlag = 100100;
 // The resident prefab that holds the state-act states of doors of instance kind 2.
@@ -39,7 +44,7 @@ MsbModelSpec SampleDoorModel(zk_int16 index);
 ChrParamRow SampleDoorInstanceRow();
 // The door prefab: state 10, whose judge asks for 30 when the signal is 30, and state 30.
 Bytes SampleDoorPrefab();
-// The area's EventLocation table: the region, a box.
+// The area's EventLocation table: the region, a box, and the speaker's point.
 Bytes SampleEventLocationTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
 // and one running map 1.
