@@ -37,9 +37,17 @@ constexpr zk_int32 kPlayerInPointQuery = 131101;
 constexpr zk_int32 kFlagCondition = 140301;
 constexpr zk_int32 kFlagGroup = 0;
 constexpr zk_int32 kGroupQuery = 140001;
-// The script's maps: the region's and the flag's.
+// The script's maps: the region's and the flag's, and the region point task's.
 constexpr zk_int32 kRegionMap = 0;
 constexpr zk_int32 kFlagMap = 1;
+constexpr zk_int32 kPointMap = 2;
+// The task row's target (the event point of a point task) and kind (3: an event point's task).
+constexpr zk_uint32 kTaskTargetAt = 4;
+constexpr zk_uint32 kTaskKindAt = 12;
+constexpr zk_uint8 kPointTaskKind = 3;
+// The region's point type: an event trigger, which marks the region conditions met while the
+// local player stands in it.
+constexpr zk_uint8 kEventTriggerType = 3;
 // The task row: 14 bytes read (at 0 the script start, the map it runs; source 0: the event
 // script; no owner).
 constexpr zk_uint32 kTaskRowSize = 16;
@@ -88,6 +96,7 @@ Bytes SampleDoorPrefab() {
 Bytes SampleEventLocationTable() {
     EventPointRowSpec region;
     region.id = static_cast<zk_uint32>(kSampleEventRegionId);
+    region.type = SampleWorldEventDetail::kEventTriggerType;
     region.shape = 3;  // a box
     for (int i = 0; i < 3; ++i) {
         region.position[i] = kSampleEventRegionPosition[i];
@@ -102,8 +111,12 @@ Bytes SampleEventLocationTable() {
 
 Bytes SampleEventTaskTable() {
     using namespace SampleWorldEventDetail;
-    return WriteChrParamTable(
-        {ChrParamRow(0, kTaskRowSize).I32(0, kRegionMap), ChrParamRow(1, kTaskRowSize).I32(0, kFlagMap)});
+    return WriteChrParamTable({ChrParamRow(0, kTaskRowSize).I32(0, kRegionMap),
+                               ChrParamRow(1, kTaskRowSize).I32(0, kFlagMap),
+                               ChrParamRow(2, kTaskRowSize)
+                                   .I32(0, kPointMap)
+                                   .I32(kTaskTargetAt, kSampleEventRegionId)
+                                   .U8(kTaskKindAt, kPointTaskKind)});
 }
 
 Bytes SampleEventScript(const std::string& mapName) {
@@ -123,6 +136,9 @@ Bytes SampleEventScript(const std::string& mapName) {
     OrvaneScriptCondition flagged;
     flagged.test = OrvaneByteCode().Int(kGroupQuery).Int(kFlagGroup).Op(133).End();
     flagged.target = flagStart + 2;
+    // The region's own task starts once the player has stepped in (its region condition met) and
+    // then idles in its one state.
+    writer.AddMap(kPointMap, 1);
     writer.conditions = {inside, start, flagged};
     writer.states[first].conditions = {0};
     writer.states[first + 1].entryEvents = {

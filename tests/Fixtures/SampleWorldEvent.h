@@ -1,5 +1,6 @@
 // The sample world's door and its event: a door object (instance kind 2) whose state-act prefab
-// opens it (state 10 to 30) when its signal becomes 30, one event region, and the map's event
+// opens it (state 10 to 30) when its signal becomes 30, one event region (an event trigger, whose
+// own task starts once the player stands in it), and the map's event
 // script, whose task sets an event flag and signals the door once the local player stands in the
 // region, or signals the door at once when the flag is already set. Everything is written with
 // the fixture writers; header and source of their own so the sample folder's other slices stay
@@ -47,13 +48,13 @@ Bytes SampleDoorPrefab();
 // The area's EventLocation table: the region, a box, and the speaker's point.
 Bytes SampleEventLocationTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
-// and one running map 1.
+// and one running map 1, and the region's task (an event point's), running map 2.
 Bytes SampleEventTaskTable();
 // The event script ("event_<map>"): map 0 waits in state 0 until the local player is inside the
 // region (query 131101), then state 1 sets the flag (130101) and signals the door (131636). Map 1
 // moves on to state 1, which waits on a condition (140301, group 0; query 140001) that the flag is
 // set, and then state 2 signals the door: a play that starts with the flag set (continued from a
-// save that holds it) opens the door again.
+// save that holds it) opens the door again. Map 2 has one state and no conditions.
 Bytes SampleEventScript(const std::string& mapName);
 
 }  // namespace ZKTest

@@ -55,6 +55,7 @@ void SampleEvents(RunReport::Phase phase) {
             for (const MapGeneralLocation* location : area->GetLocations())
                 if (location != nullptr && location->GetRow().shape != EventLocationRow::kPoint) ++regions;
     RunReport::SetInt("eventRegions", regions);
+    RunReport::SetInt("metRegionsRead", events->GetMetRegionsRead());
     for (zk_uint32 flag : kReportedEventFlags)
         RunReport::SetBool(("eventFlags." + std::to_string(flag)).c_str(), GetEventFlag(flag));
     // The flags came from the save the play continued from.

@@ -42,7 +42,7 @@ bool EventTaskAreaCtrl::Build() {
     // A kindling made while the map was away is still pending for it: its kind-4 tasks restart as
     // the kindling would have restarted them. Never in another player's world.
     const GameWorld* game = GetGameWorld();
-    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventBonfireManager* bonfires =
         events != nullptr && !EventFlagManager::IsOnlineGuest() ? events->GetBonfireManager() : nullptr;
     zk_int32 lastBonfire = -1;
@@ -77,6 +77,13 @@ bool EventTaskAreaCtrl::Build() {
         }
         m_tasks.push_back(task);
         task->StopTask();
+        // A point whose region the player entered before this area was built: its tasks take the
+        // met region condition as they would have taken the entering.
+        if (definition.kind == EventTaskCtrl::kKindPoint && events != nullptr &&
+            events->AreRegionConditionsMet(m_mapKey, definition.targetId)) {
+            EnterPoint(task);
+            events->CountMetRegionReads(1);
+        }
         if (definition.restartKind != 4) continue;
         const zk_int32 bonfireId = static_cast<zk_int32>(static_cast<zk_uint32>(definition.linkedId) & 0xFFFFu);
         if (bonfireId != lastBonfire) {
@@ -161,15 +168,22 @@ bool EventTaskAreaCtrl::IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId) {
     return (static_cast<zk_uint32>(linkedId) & 0xFFFFu) == (static_cast<zk_uint32>(bonfireId) & 0xFFFFu);
 }
 
-void EventTaskAreaCtrl::OnPointEntered(zk_int32 pointId) {
+zk_int32 EventTaskAreaCtrl::OnPointEntered(zk_int32 pointId) {
+    zk_int32 told = 0;
     for (EventTaskCtrl* task : m_tasks) {
         if (task->GetDefinition().kind != EventTaskCtrl::kKindPoint || task->GetDefinition().targetId != pointId) continue;
-        const zk_uint8 state = task->GetState();
-        if (state != EventTaskCtrl::kStateUnusable && state != EventTaskCtrl::kStateRunning &&
-            state != EventTaskCtrl::kStateRestartRequested)
-            task->Restart();
-        task->SetPresent(true);
+        EnterPoint(task);
+        ++told;
     }
+    return told;
+}
+
+void EventTaskAreaCtrl::EnterPoint(EventTaskCtrl* task) {
+    const zk_uint8 state = task->GetState();
+    if (state != EventTaskCtrl::kStateUnusable && state != EventTaskCtrl::kStateRunning &&
+        state != EventTaskCtrl::kStateRestartRequested)
+        task->Restart();
+    task->SetPresent(true);
 }
 
 void EventTaskAreaCtrl::OnPointLeft(zk_int32 pointId) {
@@ -283,8 +297,9 @@ void EventTaskManager::OnBonfireUsed(zk_int32 bonfireId) {
     for (EventTaskAreaCtrl* area : m_active) area->OnBonfireUsed(bonfireId);
 }
 
-void EventTaskManager::OnPointEntered(zk_int32 mapKey, zk_int32 pointId) {
-    if (EventTaskAreaCtrl* area = FindArea(mapKey)) area->OnPointEntered(pointId);
+zk_int32 EventTaskManager::OnPointEntered(zk_int32 mapKey, zk_int32 pointId) {
+    EventTaskAreaCtrl* area = FindArea(mapKey);
+    return area != nullptr ? area->OnPointEntered(pointId) : 0;
 }
 
 void EventTaskManager::OnPointLeft(zk_int32 mapKey, zk_int32 pointId) {

@@ -395,6 +395,42 @@ TEST_F(TaskManagerTest, AnAreaBuildsOnceItsMapLoadsAndScriptsReachItsTasksById) 
     EXPECT_EQ(tasks->FindArea(EventFlagsTestSupport::kMap10_18), nullptr);
 }
 
+// The event-trigger regions' conditions reach the point tasks of their map: marked met before
+// the area is built, the built area's task takes it (it may start); cleared, the task's point is
+// left; marked again, the task hears it at once. Other points' and other maps' tasks hear nothing.
+TEST_F(TaskManagerTest, MetRegionConditionsReachThePointTasksOfTheirRegion) {
+    const zk_int32 map = EventFlagsTestSupport::kMap10_18;
+    const ZKTest::Bytes image = TaskTable({{5, 0, 3, 0}, {6, 0, 3, 0}, {7, 0, 0, 0}});
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    events->SetRegionConditions(map, 5);
+    events->SetRegionConditions(EventFlagsTestSupport::kMap10_02, 6);
+    EXPECT_TRUE(events->AreRegionConditionsMet(map, 5));
+    EXPECT_EQ(events->GetMetRegionsRead(), 0);
+    tasks->AddArea(map, resources);
+    tasks->Update(0.1f);
+    EventTaskCtrl* region = tasks->FindTask(map, 5);
+    EventTaskCtrl* other = tasks->FindTask(map, 6);
+    ASSERT_TRUE(region != nullptr && other != nullptr);
+    EXPECT_TRUE(region->IsPresent());
+    // It started (without a script resource it is left unusable); the other point's task waits.
+    EXPECT_TRUE(region->CanStart());
+    EXPECT_EQ(region->GetState(), EventTaskCtrl::kStateUnusable);
+    EXPECT_FALSE(other->IsPresent());
+    EXPECT_EQ(other->GetState(), EventTaskCtrl::kStateReady);
+    EXPECT_EQ(events->GetMetRegionsRead(), 1);
+
+    events->ClearRegionConditions(map, 5);
+    EXPECT_FALSE(events->AreRegionConditionsMet(map, 5));
+    EXPECT_FALSE(region->IsPresent());
+    events->SetRegionConditions(map, 5);
+    EXPECT_TRUE(region->IsPresent());
+    EXPECT_EQ(events->GetMetRegionsRead(), 2);
+    EXPECT_FALSE(other->IsPresent());
+    events->ClearRegionConditions(map, 5);
+    events->ClearRegionConditions(EventFlagsTestSupport::kMap10_02, 6);
+}
+
 TEST_F(TaskManagerTest, CharacterTasksHearTheirGeneratorsCharacterComeAndGo) {
     const ZKTest::Bytes image = TaskTable({{5, 0, 2, 0}, {6, 0, 2, 0}});
     EventTaskAreaResources resources;
