@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/Script/EventTaskObjCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -69,7 +70,10 @@ bool EventTaskAreaCtrl::Build() {
         // A condition packet names its task by one byte: a task past index 255 would be taken
         // for another by every peer, so it keeps its results to itself.
         if (i > 0xFF) definition.flags &= static_cast<zk_uint8>(~EventTaskCtrl::kFlagSynchronised);
-        EventTaskCtrl* task = new (std::nothrow) EventTaskCtrl(definition, this);
+        // An object's task joins its object's trigger chain as it is made.
+        EventTaskCtrl* task = definition.kind == EventTaskCtrl::kKindObject
+                                  ? new (std::nothrow) EventTaskObjCtrl(definition, this)
+                                  : new (std::nothrow) EventTaskCtrl(definition, this);
         if (task == nullptr || task->GetConditions() == nullptr) {
             delete task;
             Clear();

@@ -14,6 +14,10 @@
 #include "Title/Source/Game/Event/Script/EventConditionHolder.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
+#include "Title/Source/Game/Event/Script/EventTaskObjCtrl.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 
 namespace EventTaskManagerTest {
 
@@ -429,6 +433,38 @@ TEST_F(TaskManagerTest, MetRegionConditionsReachThePointTasksOfTheirRegion) {
     EXPECT_FALSE(other->IsPresent());
     events->ClearRegionConditions(map, 5);
     events->ClearRegionConditions(EventFlagsTestSupport::kMap10_02, 6);
+}
+
+// An object's task joins its object's trigger chain as its area is built, and leaves it with the
+// area; a task whose object is missing joins nothing.
+TEST_F(TaskManagerTest, ObjectTasksJoinTheirObjectsTriggerWhileTheirAreaStands) {
+    const zk_int32 map = EventFlagsTestSupport::kMap10_18;
+    MapEntity door(nullptr, MapEntity::kKindObject);
+    auto* trigger = new (ZKKR::GetDefaultHeap()) MapObjEventTriggerComponent();
+    door.AddComponent(trigger);
+    GameEntityComponent* components[] = {trigger};
+    ASSERT_TRUE(door.SetComponents(components, 1));
+    ASSERT_TRUE(trigger->Initialize());
+    maps->mapObjects.push_back({map, 5, &door});
+    const ZKTest::Bytes image = TaskTable({{5, 0, 1, 0}, {6, 0, 1, 0}});
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    tasks->AddArea(map, resources);
+    tasks->Update(0.1f);
+    auto* task = dynamic_cast<EventTaskObjCtrl*>(tasks->FindTask(map, 5));
+    auto* missing = dynamic_cast<EventTaskObjCtrl*>(tasks->FindTask(map, 6));
+    ASSERT_TRUE(task != nullptr && missing != nullptr);
+    EXPECT_EQ(task->GetEntity(), &door);
+    EXPECT_EQ(missing->GetEntity(), nullptr);
+    EXPECT_EQ(trigger->GetTaskObjCtrls(), task);
+    EXPECT_EQ(task->nextTaskObjCtrl, nullptr);
+    // The object's data going and coming back reaches the task (no script: nothing to tell).
+    trigger->OnBackreadDeactivate(nullptr, 0, 1);
+    trigger->OnBackreadActivate(nullptr, 0, 1);
+    tasks->RemoveArea(map);
+    EXPECT_EQ(trigger->GetTaskObjCtrls(), nullptr);
+    maps->mapObjects.clear();
+    trigger->Finalize();
 }
 
 TEST_F(TaskManagerTest, CharacterTasksHearTheirGeneratorsCharacterComeAndGo) {
