@@ -20,6 +20,8 @@ struct EventPointRowSpec {
     zk_uint8 shape = 0;
     zk_float32 size[3] = {0.0f, 0.0f, 0.0f};
     zk_int32 parameter = 0;
+    // The group byte (42), which callers filter points by.
+    zk_uint8 group = 0;
     // The bytes the row owns (44 holds the type; shorter rows are faults).
     zk_size_t length = 48;
 };
@@ -43,6 +45,7 @@ inline Bytes WriteEventPointTable(const std::vector<EventPointRowSpec>& rows) {
             StoreFloat(row.data, static_cast<zk_size_t>(28 + 4 * i), spec.size[i]);
         }
         if (spec.length > 24) row.data[24] = spec.shape;
+        if (spec.length > 42) row.data[42] = spec.group;
         if (spec.length > 43) row.data[43] = spec.type;
         if (spec.length >= 48)
             ZKUT::StoreLittleEndian32(row.data.data() + 44, static_cast<zk_uint32>(spec.parameter));

@@ -41,9 +41,17 @@ constexpr zk_int32 kGiveAsReward = 1;
 constexpr zk_int32 kFlagCondition = 140301;
 constexpr zk_int32 kFlagGroup = 0;
 constexpr zk_int32 kGroupQuery = 140001;
-// The script's maps: the region's and the flag's.
+// The script's maps: the region's and the flag's, and the region point task's.
 constexpr zk_int32 kRegionMap = 0;
 constexpr zk_int32 kFlagMap = 1;
+constexpr zk_int32 kPointMap = 2;
+// The task row's target (the event point of a point task) and kind (3: an event point's task).
+constexpr zk_uint32 kTaskTargetAt = 4;
+constexpr zk_uint32 kTaskKindAt = 12;
+constexpr zk_uint8 kPointTaskKind = 3;
+// The region's point type: an event trigger, which marks the region conditions met while the
+// local player stands in it.
+constexpr zk_uint8 kEventTriggerType = 3;
 // The task row: 14 bytes read (at 0 the script start, the map it runs; source 0: the event
 // script; no owner).
 constexpr zk_uint32 kTaskRowSize = 16;
@@ -92,18 +100,27 @@ Bytes SampleDoorPrefab() {
 Bytes SampleEventLocationTable() {
     EventPointRowSpec region;
     region.id = static_cast<zk_uint32>(kSampleEventRegionId);
+    region.type = SampleWorldEventDetail::kEventTriggerType;
     region.shape = 3;  // a box
     for (int i = 0; i < 3; ++i) {
         region.position[i] = kSampleEventRegionPosition[i];
         region.size[i] = kSampleEventRegionSize[i];
     }
-    return WriteEventPointTable({region});
+    EventPointRowSpec speaker;
+    speaker.id = static_cast<zk_uint32>(kSampleSpeakerPointId);
+    for (int i = 0; i < 3; ++i) speaker.position[i] = kSampleSpeakerPointPosition[i];
+    speaker.rotation[1] = kSampleSpeakerPointYaw;
+    return WriteEventPointTable({region, speaker});
 }
 
 Bytes SampleEventTaskTable() {
     using namespace SampleWorldEventDetail;
-    return WriteChrParamTable(
-        {ChrParamRow(0, kTaskRowSize).I32(0, kRegionMap), ChrParamRow(1, kTaskRowSize).I32(0, kFlagMap)});
+    return WriteChrParamTable({ChrParamRow(0, kTaskRowSize).I32(0, kRegionMap),
+                               ChrParamRow(1, kTaskRowSize).I32(0, kFlagMap),
+                               ChrParamRow(2, kTaskRowSize)
+                                   .I32(0, kPointMap)
+                                   .I32(kTaskTargetAt, kSampleEventRegionId)
+                                   .U8(kTaskKindAt, kPointTaskKind)});
 }
 
 Bytes SampleEventScript(const std::string& mapName) {
@@ -132,6 +149,9 @@ Bytes SampleEventScript(const std::string& mapName) {
     OrvaneScriptCondition flagged;
     flagged.test = OrvaneByteCode().Int(kGroupQuery).Int(kFlagGroup).Op(133).End();
     flagged.target = flagStart + 2;
+    // The region's own task starts once the player has stepped in (its region condition met) and
+    // then idles in its one state.
+    writer.AddMap(kPointMap, 1);
     writer.conditions = {inside, start, flagged, regionStart, unflagged};
     writer.states[first].conditions = {3};
     writer.states[first + 1].entryEvents = {

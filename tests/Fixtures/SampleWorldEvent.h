@@ -1,5 +1,6 @@
 // The sample world's door and its event: a door object (instance kind 2) whose state-act prefab
-// opens it (state 10 to 30) when its signal becomes 30, one event region, and the map's event
+// opens it (state 10 to 30) when its signal becomes 30, one event region (an event trigger, whose
+// own task starts once the player stands in it), and the map's event
 // script, whose task sets an event flag and signals the door once the local player stands in the
 // region, or signals the door at once when the flag is already set. Everything is written with
 // the fixture writers; header and source of their own so the sample folder's other slices stay
@@ -27,6 +28,11 @@ constexpr zk_uint8 kSampleDoorOpenState = 30;
 constexpr zk_int32 kSampleEventRegionId = 2000;
 constexpr zk_float32 kSampleEventRegionPosition[3] = {0.0f, -1.0f, 24.0f};
 constexpr zk_float32 kSampleEventRegionSize[3] = {4.0f, 4.0f, 4.0f};
+// Where the talk's speaker stands: a plain event point (a point, no region) beside the walk line
+// at the region's far edge, turned to face the line (degrees about y).
+constexpr zk_int32 kSampleSpeakerPointId = 2010;
+constexpr zk_float32 kSampleSpeakerPointPosition[3] = {2.0f, 0.0f, 26.0f};
+constexpr zk_float32 kSampleSpeakerPointYaw = -90.0f;
 // The flag the event sets (a flag of block 10, present while a map is played).
 constexpr zk_uint32 kSampleDoorEventFlag = 100100;
 // The resident prefab that holds the state-act states of doors of instance kind 2.
@@ -39,17 +45,17 @@ MsbModelSpec SampleDoorModel(zk_int16 index);
 ChrParamRow SampleDoorInstanceRow();
 // The door prefab: state 10, whose judge asks for 30 when the signal is 30, and state 30.
 Bytes SampleDoorPrefab();
-// The area's EventLocation table: the region, a box.
+// The area's EventLocation table: the region, a box, and the speaker's point.
 Bytes SampleEventLocationTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
-// and one running map 1.
+// and one running map 1, and the region's task (an event point's), running map 2.
 Bytes SampleEventTaskTable();
 // The event script ("event_<map>"): map 0, while the flag is clear (its task's condition group 0),
 // waits until the local player is inside the region (query 131101), then its last state sets the
 // flag (130101), signals the door (131636) and gives the sample item lot as a reward (131402). Map 1
 // moves on to state 1, which waits on a condition (140301, group 0; query 140001) that the flag is
 // set, and then state 2 signals the door: a play that starts with the flag set (continued from a
-// save that holds it) opens the door again.
+// save that holds it) opens the door again. Map 2 has one state and no conditions.
 Bytes SampleEventScript(const std::string& mapName);
 
 }  // namespace ZKTest

@@ -281,6 +281,10 @@ done
 # the event script's task saw the local player inside it, set its flag and signalled the door,
 # whose state-act graph opened it. The flags are the play's own, not a save's.
 [ "$(report eventRegions)" = 1 ] || fail "the event system holds $(report eventRegions) regions"
+# The region is an event trigger: stepping in marks its region condition met, which its own task takes.
+[ "$(report metRegionsRead)" -ge 1 ] 2>/dev/null || fail "no task took the region's condition ($(report metRegionsRead))"
+# The start area's event points (the region and the talk speaker's point) make one point area.
+[ "$(report eventPointAreas)" = 1 ] || fail "the event system holds $(report eventPointAreas) point areas"
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report itemDraws)" = 1 ] || fail "the door's event did not give its item lot once ($(report itemDraws))"

@@ -42,20 +42,24 @@ void SampleEvents(RunReport::Phase phase) {
     if (const EventWindowManager* windows = events->GetWindowManager())
         RunReport::SetInt("itemDraws", windows->GetItemDrawsGiven());
     if (const EventPointManager* points = events->GetPointManager()) {
-        RunReport::SetInt("eventPointAreas", static_cast<zk_int32>(points->GetAreaCount()));
         const EventPointChrInsideCheckManager* checks = points->GetInsideCheckManager();
         RunReport::SetInt("eventInsideCheckCharacters", checks != nullptr ? checks->GetRegisteredCount() : 0);
     }
     if (phase != RunReport::Phase::AfterLastFrame) return;
+    // The areas go with the play, before shutdown: counted while they stand.
+    if (const EventPointManager* points = events->GetPointManager())
+        RunReport::SetInt("eventPointAreas", static_cast<zk_int32>(points->GetAreaCount()));
     const EventTaskManager* tasks = events->GetTaskManager();
     RunReport::SetBool("eventTasksRunning", tasks != nullptr && tasks->IsRunning());
-    // The regions: the locations the point areas made from their areas' event-location rows.
+    // The regions: the locations with a shape (plain points are none) that the point areas made
+    // from their areas' event-location rows.
     zk_int32 regions = 0;
     if (const EventPointManager* points = events->GetPointManager())
         for (const EventPointAreaCtrl* area : points->GetAreas())
             for (const MapGeneralLocation* location : area->GetLocations())
-                if (location != nullptr) ++regions;
+                if (location != nullptr && location->GetRow().shape != EventLocationRow::kPoint) ++regions;
     RunReport::SetInt("eventRegions", regions);
+    RunReport::SetInt("metRegionsRead", events->GetMetRegionsRead());
     for (zk_uint32 flag : kReportedEventFlags)
         RunReport::SetBool(("eventFlags." + std::to_string(flag)).c_str(), GetEventFlag(flag));
     // The flags came from the save the play continued from.

@@ -3,7 +3,6 @@
 // ready, nothing busy or pending, the player alive (and absent until it spawns).
 #pragma once
 
-#include "Title/Source/Game/Event/Point/EventStandIn.h"
 #include "Title/StandIns/FrontEndStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/StandIns/LocalPlayerStandInControl.h"
@@ -21,5 +20,4 @@ inline void ResetStandInControls() {
     ResetSfxStandInControl();
     GetLoadedGameDataStandIn() = LoadedGameDataStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
-    GetEventPointsStandIn().clear();
 }

@@ -24,7 +24,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
-#include "Title/Source/Game/Event/Point/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/Point/EventPointManager.h"
+#include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
@@ -68,6 +70,16 @@ MapManager* Maps() {
 CharacterCtrlBase* Player() {
     CharacterManager* characters = Characters();
     return characters != nullptr ? characters->FindLocalPlayer() : nullptr;
+}
+EventPointManager* EventPoints() {
+    GameWorld* game = GetGameWorld();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    return events != nullptr ? events->GetPointManager() : nullptr;
+}
+// A point's facing: its turn about Y (the row's degrees) as a rotation.
+Vector4 PointRotation(const MapGeneralLocation* point) {
+    const zk_float32 half = 0.5f * point->GetAngles().y * 3.14159265358979f / 180.0f;
+    return Vector4{0.0f, std::sin(half), 0.0f, std::cos(half)};
 }
 bool IsValidSlot(zk_int32 slot) { return slot >= 0 && slot < EnemyGeneratorManager::kSlotCount; }
 zk_uint8 SaturatingAdd(zk_uint8 value) { return value == 255 ? value : static_cast<zk_uint8>(value + 1); }
@@ -187,12 +199,15 @@ zk_int32 EnemyGeneratorManager::SpawnAtEventPoint(zk_int32 slot, zk_int32 id, zk
                                                   bool send) {
     const EnemyGeneratorAreaCtrl* block = GetAreaCtrlAt(slot);
     if (block == nullptr) return -1;
-    const std::vector<EventPointStandIn> points = EventPointsFind(block->GetMapId(), reference, category, filter);
+    const EventPointManager* eventPoints = EnemyGeneratorServicesDetail::EventPoints();
+    if (eventPoints == nullptr) return -1;
+    const std::vector<const MapGeneralLocation*> points =
+        eventPoints->FindPoints(block->GetMapId(), reference, category, filter);
     if (points.empty()) return -1;
     const zk_size_t count = points.size();
     const zk_size_t index = choice <= 0 ? 0 : (static_cast<zk_size_t>(choice) > count ? count - 1 : choice - 1);
-    const Vector4 position = points[index].position;
-    Vector4 rotation = points[index].rotation;
+    const Vector4 position = points[index]->GetPosition();
+    Vector4 rotation = EnemyGeneratorServicesDetail::PointRotation(points[index]);
     CharacterCtrlBase* player = EnemyGeneratorServicesDetail::Player();
     if (facePlayer && player != nullptr) {
         // The turn about Y that brings +Z onto the horizontal direction to the player.
@@ -411,7 +426,8 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     }
     ChrRefreshAffiliationEffects(character);
     if (PadOwnershipManager* pad = game->GetPadOwnershipManager()) pad->SetOwner(character);
-    EventPointsOnPlayerCreated(character);
+    if (EventPointManager* eventPoints = EnemyGeneratorServicesDetail::EventPoints())
+        eventPoints->OnPlayerCreated(character);
     m_startPending = false;
     return character;
 }

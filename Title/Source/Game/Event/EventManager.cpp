@@ -775,9 +775,11 @@ const EventManager::GeneratorRegion* EventManager::FindGeneratorRegion(zk_int32 
 
 void EventManager::SetRegionConditions(zk_int32 mapId, zk_int32 regionId) {
     if (!AreRegionConditionsMet(mapId, regionId)) metRegions.push_back({mapId, regionId});
+    if (EventTaskManager* tasks = GetTaskManager()) CountMetRegionReads(tasks->OnPointEntered(mapId, regionId));
 }
 
 void EventManager::ClearRegionConditions(zk_int32 mapId, zk_int32 regionId) {
+    if (EventTaskManager* tasks = GetTaskManager()) tasks->OnPointLeft(mapId, regionId);
     for (zk_size_t i = 0; i < metRegions.size(); ++i)
         if (metRegions[i].mapId == mapId && metRegions[i].regionId == regionId) {
             metRegions.erase(metRegions.begin() + static_cast<std::ptrdiff_t>(i));

@@ -305,10 +305,12 @@ public:
     };
     std::vector<GeneratorRegion> generatorRegions;
     const GeneratorRegion* FindGeneratorRegion(zk_int32 mapId, zk_int32 id) const;
-    // Stand-in for: events — event script region conditions
-    // The region conditions of the areas' scripts that the event-trigger regions switch, kept as
-    // the (map id, region id) pairs marked met; no script reads them yet. Marking met twice keeps
-    // one pair; clearing a pair not met does nothing.
+    // The region conditions of the areas' scripts that the event-trigger regions switch: the
+    // (map id, region id) pairs marked met. Marking met tells the map's event-point tasks of that
+    // region (they restart unless unusable, running or restarting, and may start while it stays
+    // met); clearing tells them it is left. A task area built while its region is met takes the
+    // condition as its tasks would have taken the entering. Marking met twice keeps one pair;
+    // clearing a pair not met does nothing.
     struct MetRegion {
         zk_int32 mapId = -1;
         zk_int32 regionId = 0;
@@ -317,6 +319,10 @@ public:
     void SetRegionConditions(zk_int32 mapId, zk_int32 regionId);
     void ClearRegionConditions(zk_int32 mapId, zk_int32 regionId);
     bool AreRegionConditionsMet(zk_int32 mapId, zk_int32 regionId) const;
+    // How often an event-point task took a met region condition (at its marking or when its area
+    // was built), over the manager's life.
+    void CountMetRegionReads(zk_int32 count) { m_metRegionsRead += count; }
+    zk_int32 GetMetRegionsRead() const { return m_metRegionsRead; }
     // The area gauges: the value ids with a gauge entry, and what was added to the gauge of a map.
     std::vector<zk_uint16> gaugeEntries;
     bool HasGaugeEntry(zk_uint16 valueId) const;
@@ -356,6 +362,7 @@ private:
     zk_int32 m_fogSlots[kFogSlotCount];
     zk_int32 m_scriptHoldCount = 0;
     zk_int32 m_saveLockCount = 0;
+    zk_int32 m_metRegionsRead = 0;
     zk_uint8 m_pendingSpecialEntry = 0;
     zk_uint8 m_specialEntry = 0;
     zk_uint8 m_summonLock = 0;

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Event/EventNotifyManager.h"
 
+#include "Title/Source/Game/Map/Object/MapObjBreakCtrl.h"
+
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -9,6 +11,26 @@ namespace EventNotifyManagerBits {
 // Values 1-8 in the first byte (3 and 4 trade places), 9-13 in the second.
 constexpr zk_uint8 kBitOfKind[EventNotifyManager::kDamageKindCount] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 }  // namespace EventNotifyManagerBits
+
+EventNotifyManager::EventNotifyManager() = default;
+
+EventNotifyManager::~EventNotifyManager() = default;
+
+void EventNotifyManager::Empty() {
+    std::vector<HitRecord>().swap(m_hits);
+    std::vector<SearchNotice>().swap(m_searches);
+    std::vector<MapObjHitLogEntry>().swap(m_mapObjHits);
+}
+
+void EventNotifyManager::AddMapObjHit(const MapObjHitLogEntry& entry) { m_mapObjHits.push_back(entry); }
+
+const MapObjHitLogEntry* EventNotifyManager::FindMapObjHitOn(const GameEntityHandle& object) const {
+    for (const MapObjHitLogEntry& hit : m_mapObjHits)
+        if (hit.object == object) return &hit;
+    return nullptr;
+}
+
+zk_size_t EventNotifyManager::GetMapObjHitCount() const { return m_mapObjHits.size(); }
 
 zk_uint32 EventNotifyManager::DamageKindBit(zk_int32 index) {
     return index >= 0 && index < kDamageKindCount ? 1u << EventNotifyManagerBits::kBitOfKind[index] : 0u;

@@ -1,9 +1,10 @@
-// The notify manager: the hits (who hit whom with which attack) and the searches (a character
-// acting on an entity) of one frame, which conditions and scripts read during the event update.
-// Both lists are emptied, their storage released, at the end of the frame's event update (the
+// The notify manager: the hits (who hit whom with which attack), the searches (a character
+// acting on an entity) and the hits on map objects (the break control's log of each, with the
+// durability before it) of one frame, which conditions and scripts read during the event update.
+// The lists are emptied, their storage released, at the end of the frame's event update (the
 // manager updates last) and at play stop.
 //
-// Contract: main thread only. AddHit and AddSearch may grow a vector; the look-ups are linear.
+// Contract: main thread only. The Add operations may grow a vector; the look-ups are linear.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 struct HitDamageInfo;
+struct MapObjHitLogEntry;
 
 class EventNotifyManager : public EventSubManager {
 public:
@@ -33,6 +35,9 @@ public:
         GameEntityHandle searcher;
         GameEntityHandle entity;
     };
+
+    EventNotifyManager();
+    ~EventNotifyManager() override;
 
     void Start() override { SetActive(true); }
     void Stop() override {
@@ -56,6 +61,11 @@ public:
     const SearchNotice* FindSearchOf(const GameEntityHandle& entity) const;
     zk_size_t GetHitCount() const { return m_hits.size(); }
     zk_size_t GetSearchCount() const { return m_searches.size(); }
+    // A hit on a map object this frame, as its break control (or its damage reaction) logs it.
+    void AddMapObjHit(const MapObjHitLogEntry& entry);
+    // The first hit of this frame on the map object, or null.
+    const MapObjHitLogEntry* FindMapObjHitOn(const GameEntityHandle& object) const;
+    zk_size_t GetMapObjHitCount() const;
 
     // Damage kind index 0-12 (value 1-13) to its bit in the 16-bit pair (second byte from bit 8).
     static zk_uint32 DamageKindBit(zk_int32 index);
@@ -64,11 +74,9 @@ public:
     static zk_uint8 AttackClassOf(zk_int32 damageParamId);
 
 private:
-    void Empty() {
-        std::vector<HitRecord>().swap(m_hits);
-        std::vector<SearchNotice>().swap(m_searches);
-    }
+    void Empty();
 
     std::vector<HitRecord> m_hits;
     std::vector<SearchNotice> m_searches;
+    std::vector<MapObjHitLogEntry> m_mapObjHits;
 };

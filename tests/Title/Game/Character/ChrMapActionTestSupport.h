@@ -41,7 +41,10 @@ class MapActionControl : public CharacterActionCtrl {
 public:
     explicit MapActionControl(CharacterCtrl* c) : CharacterActionCtrl(c) { m_positionFixCtrl = &fix; }
     ~MapActionControl() override { m_positionFixCtrl = nullptr; }
+    ChrEventActionCtrl* FindEventActionCtrl() override { return eventAction; }
     ChrPositionFixCtrl fix;
+    // The event action control the character answers with (not owned; null: none).
+    ChrEventActionCtrl* eventAction = nullptr;
 };
 
 class MapActionCharacter : public CharacterCtrl {

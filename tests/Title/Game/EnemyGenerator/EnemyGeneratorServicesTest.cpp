@@ -22,7 +22,11 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/Event/Point/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/Point/EventPointChrInsideCheck.h"
+#include "Title/Source/Game/Event/Point/EventPointManager.h"
+#include "Fixtures/EventPointTableWriter.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/World/Manager/GameEntryTableStandIn.h"
@@ -403,42 +407,62 @@ TEST_F(ServicesTest, TheEventActionOnAGeneratedCharacterFinishesItThroughItsGene
 
 TEST_F(ServicesTest, AnEventPointSpawnTakesTheChosenPointAndMayFaceThePlayer) {
     Block(Row(4));
-    std::vector<EventPointStandIn>& points = GetEventPointsStandIn();
+    // The map's event points: three of kind 5 in group 1 (turned a quarter about Y), and one each
+    // of another group and another kind that no spawn of (5, 1) takes.
+    std::vector<ZKTest::EventPointRowSpec> rows;
     const zk_float32 zs[3] = {-5.0f, 5.0f, 7.0f};
-    for (const zk_float32 z : zs) {
-        EventPointStandIn point;
-        point.mapId = kMap;
-        point.category = 3;
-        point.filter = 1;
-        point.position = Vector4{0.0f, 0.0f, z, 1.0f};
-        point.rotation = Vector4{0.0f, 0.70710678f, 0.0f, 0.70710678f};
-        points.push_back(point);
+    for (zk_uint32 i = 0; i < 3; ++i) {
+        ZKTest::EventPointRowSpec row;
+        row.id = 10 + i;
+        row.type = 5;
+        row.group = 1;
+        row.position[2] = zs[i];
+        row.rotation[1] = 90.0f;
+        rows.push_back(row);
     }
+    ZKTest::EventPointRowSpec otherGroup = rows[0];
+    otherGroup.id = 20;
+    otherGroup.group = 2;
+    otherGroup.position[2] = -9.0f;
+    ZKTest::EventPointRowSpec otherKind = otherGroup;
+    otherKind.id = 21;
+    otherKind.group = 1;
+    otherKind.type = 6;
+    rows.push_back(otherGroup);
+    rows.push_back(otherKind);
+    const ZKTest::Bytes table = ZKTest::WriteEventPointTable(rows);
+    MapAreaCtrl pointArea;
+    pointArea.mapId = kMap;
+    pointArea.locationTable = ParamTable(table.data(), table.size());
+    EventPointManager* points = game->GetEventManager()->GetPointManager();
+    ASSERT_TRUE(points->OnAreaActivated(kMap, &pointArea));
     EXPECT_EQ(manager->SpawnAtEventPoint(kSlot, 1, 0, 4, 1, 1, false, false, false), -1);
-    EXPECT_EQ(manager->SpawnAtEventPoint(kSlot + 5, 1, 0, 3, 1, 1, false, false, false), -1);
-    // choice 0 the first, 2 the second, beyond the count the last; the point's own facing.
+    EXPECT_EQ(manager->SpawnAtEventPoint(kSlot + 5, 1, 0, 5, 1, 1, false, false, false), -1);
+    // choice 0 the first, 2 the second, beyond the count the last, in row order without a
+    // reference point; with one (point 12 at z 7) the nearest first; the point's own facing.
     struct Case {
         zk_uint32 generatorId;
+        zk_int32 reference;
         zk_int32 choice;
         bool facePlayer;
         zk_float32 z;
         zk_float32 yaw;
     };
     const zk_float32 pi = 3.14159265f;
-    const Case cases[] = {{1, 0, false, -5.0f, EnemyGeneratorChrRecord::YawFromRotation(points[0].rotation)},
-                          {2, 2, false, 5.0f, EnemyGeneratorChrRecord::YawFromRotation(points[0].rotation)},
-                          {3, 9, true, 7.0f, pi},
-                          {4, 1, true, -5.0f, 0.0f}};
+    const Case cases[] = {{1, 0, 0, false, -5.0f, 0.5f * pi},
+                          {2, 0, 2, false, 5.0f, 0.5f * pi},
+                          {3, 0, 9, true, 7.0f, pi},
+                          {4, 12, 3, true, -5.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.generatorId);
-        ASSERT_GE(manager->SpawnAtEventPoint(kSlot, static_cast<zk_int32>(c.generatorId), 0, 3, 1, c.choice,
-                                             c.facePlayer, false, false),
+        ASSERT_GE(manager->SpawnAtEventPoint(kSlot, static_cast<zk_int32>(c.generatorId), c.reference, 5, 1,
+                                             c.choice, c.facePlayer, false, false),
                   0);
         const EnemyGeneratorChrRecord* record = manager->FindRecordById(kMap, static_cast<zk_int32>(c.generatorId));
         EXPECT_FLOAT_EQ(record->position[2], c.z);
         EXPECT_NEAR(std::fabs(record->yaw), c.yaw, 1e-4f);
     }
-    points.clear();
+    points->OnAreaDeactivated(kMap);
 }
 
 TEST_F(ServicesTest, UnloadingAnAreaTakesItsGeneratorsOutOfEveryList) {
@@ -523,8 +547,10 @@ protected:
 
 TEST_P(PlayerStartTest, ThePlayerIsCreatedAtTheStartOnTheFloorUnlessTheKindKeepsItsHeight) {
     const zk_int32 kind = GetParam();
-    // The session's player data holder, which the play's start makes.
+    // The session's player data holder, which the play's start makes; the event points' inside
+    // checks, which the event manager's start makes.
     game->GetGameDataManager()->CreateTempData();
+    game->GetEventManager()->GetPointManager()->Initialize();
     // Not pending: nothing is created.
     EXPECT_EQ(manager->SpawnPlayer(), nullptr);
     CharacterCtrl* player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
@@ -536,10 +562,11 @@ TEST_P(PlayerStartTest, ThePlayerIsCreatedAtTheStartOnTheFloorUnlessTheKindKeeps
     Vector4 at{0.0f, 0.0f, 0.0f, 0.0f};
     player->GetPosition(&at);
     EXPECT_FLOAT_EQ(at.y, kind == 0 || kind == 4 ? 5.0f : -3.0f);
-    // The affiliation is refreshed, then the event points.
-    const zk_int32 steps[] = {Index("ChrAffiliation.Refresh"), Index("EventPointManager.OnPlayerCreated")};
-    EXPECT_GE(steps[0], 0);
-    EXPECT_GT(steps[1], steps[0]);
+    // The affiliation is refreshed, and the event points' inside checks track the new player.
+    EXPECT_GE(Index("ChrAffiliation.Refresh"), 0);
+    const EventPointChrInsideCheckManager* checks = game->GetEventManager()->GetPointManager()->GetInsideCheckManager();
+    ASSERT_NE(checks, nullptr);
+    EXPECT_NE(checks->SlotOf(player), EventPointChrInsideCheckManager::kNoSlot);
     // The session's first player leaves its own state as the held block.
     GameDataPlayerTempData* kept = game->GetGameDataManager()->GetTempData();
     ASSERT_NE(kept, nullptr);

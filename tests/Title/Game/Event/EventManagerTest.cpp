@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,14 +228,24 @@ TEST(EventManagerAreaTest, AnActivatedAreaHandsItsTasksScriptsAndLocationsOver) 
     for (OrvaneData* script : scripts) EXPECT_EQ(script->GetRefCount(), 2);
     const EventPointAreaCtrl* points = events.GetPointManager()->FindArea(kMap10_02);
     ASSERT_NE(points, nullptr);
-    // The region is a box standing on its base point: a point on the walk line 1 m above the
-    // ground in it is inside, a point 10 m ahead of it and one above it are not.
-    const MapGeneralLocation* region = points->FindLocation(ZKTest::kSampleEventRegionId);
-    ASSERT_NE(region, nullptr);
+    // The speaker's point is a plain location; the region, an event trigger, stands only while
+    // the game's inside checks can track it (none here).
+    EXPECT_NE(points->FindLocation(ZKTest::kSampleSpeakerPointId), nullptr);
+    // The region's row is a box standing on its base point: a point on the walk line 1 m above
+    // the ground in it is inside, a point 10 m ahead of it and one above it are not.
+    MapGeneralLocationSetup setup;
+    setup.eventId = ZKTest::kSampleEventRegionId;
+    const ParamRowView row = area.locationTable.GetRowById(static_cast<zk_uint32>(ZKTest::kSampleEventRegionId));
+    ASSERT_TRUE(EventLocationRow::Read(row.data, area.locationTable.BytesFrom(row.data), &setup.row));
+    setup.row.kind = 0;
+    std::unique_ptr<MapGeneralLocation> made(CreateMapGeneralLocation(setup));
+    ASSERT_TRUE(made != nullptr && made->Activate());
+    const MapGeneralLocation* region = made.get();
     const zk_float32 z = ZKTest::kSampleEventRegionPosition[2];
     EXPECT_TRUE(region->IsPointInside(Vector4{0.0f, 1.0f, z, 1.0f}));
     EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 1.0f, z + 10.0f, 1.0f}));
     EXPECT_FALSE(region->IsPointInside(Vector4{0.0f, 4.0f, z, 1.0f}));
+    made->Deactivate();
 
     events.OnAreaDeactivated(kMap10_02);
     EXPECT_EQ(events.GetTaskManager()->GetPendingAreaCount(), 0);

@@ -5,6 +5,7 @@
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
+#include "Title/Source/Game/Map/Object/MapObjBreakCtrl.h"
 
 namespace EventNotifyManagerTest {
 
@@ -59,6 +60,36 @@ TEST_F(HitWorldTest, AHitRecordKeepsItsKindsInTheirBitOrderAndTheAttackClassOfIt
     notices->Stop();
     EXPECT_EQ(notices->GetHitCount(), 0u);
     EXPECT_EQ(notices->GetSearchCount(), 0u);
+}
+
+// A break control's hit log reaches the game's event manager through the break services: found
+// on its object during the frame, gone at the frame's end and at play stop.
+TEST_F(HitWorldTest, MapObjectHitsGoToTheEventManagersListForOneFrame) {
+    EventNotifyManager* notices = game->GetEventManager()->GetNotifyManager();
+    ASSERT_NE(notices, nullptr);
+    MapObjHitLogEntry entry;
+    entry.attacker = GameEntityHandle(0x1001);
+    entry.object = GameEntityHandle(0x2001);
+    entry.durabilityBefore = 30;
+    entry.damageParamId = 5;
+    MapObjBreakServices services;
+    services.AppendMapObjHit(entry);
+    entry.object = GameEntityHandle(0x2002);
+    entry.durabilityBefore = 12;
+    services.AppendMapObjHit(entry);
+    services.AppendMapObjHit(entry);
+    EXPECT_EQ(notices->GetMapObjHitCount(), 3u);
+    const MapObjHitLogEntry* first = notices->FindMapObjHitOn(GameEntityHandle(0x2001));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->attacker, GameEntityHandle(0x1001));
+    EXPECT_EQ(first->durabilityBefore, 30);
+    EXPECT_EQ(first->damageParamId, 5);
+    EXPECT_EQ(notices->FindMapObjHitOn(GameEntityHandle(0x2003)), nullptr);
+    notices->Update(0.1f);
+    EXPECT_EQ(notices->FindMapObjHitOn(GameEntityHandle(0x2002)), nullptr);
+    services.AppendMapObjHit(entry);
+    notices->Stop();
+    EXPECT_EQ(notices->GetMapObjHitCount(), 0u);
 }
 
 }  // namespace EventNotifyManagerTest

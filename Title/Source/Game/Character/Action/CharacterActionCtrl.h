@@ -190,6 +190,9 @@ public:
     virtual void Finalize();
 
     // ---- Queries the derived controls answer
+    // The character's event action control (doors, levers, bonfires, pick-ups): the player's and
+    // the enemies' controls own one; null here.
+    virtual ChrEventActionCtrl* FindEventActionCtrl() { return nullptr; }
     // Null here: only derived controls push.
     virtual ChrPushRecord* GetPushRecord() { return nullptr; }
     virtual ChrDeadActionCtrl* GetDeadActionCtrl() const { return m_deadCtrl; }

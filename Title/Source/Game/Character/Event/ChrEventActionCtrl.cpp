@@ -60,6 +60,13 @@ ChrEventActionCtrl::~ChrEventActionCtrl() {
     Finalize();
 }
 
+zk_int32 ChrEventActionCtrl::GetSubActionNumber() const {
+    if (m_phase == kPhaseIdle || m_current == nullptr) return kSubNone;
+    for (zk_int32 i = 0; i < kSubActionCount; ++i)
+        if (m_subs[i] == m_current) return i;
+    return kSubNone;
+}
+
 zk_int32 ChrEventActionCtrl::SubActionOfKind(zk_int32 kind) {
     switch (kind) {
         case 5:

@@ -84,6 +84,8 @@ public:
     zk_int32 GetEventType() const { return m_eventType; }
     const GameEntityHandle& GetTarget() const { return m_target; }
     ChrEventSubActionCtrl* GetCurrent() const { return m_current; }
+    // The slot (0-8) of the sub-action an interaction is in, kSubNone while idle.
+    zk_int32 GetSubActionNumber() const;
     // Puts a member the caller owns into the slot instead of the one made at initialisation (which
     // is destroyed); Finalize leaves it to its owner. Nothing for a slot outside 0-8 or while idle
     // is not the phase.

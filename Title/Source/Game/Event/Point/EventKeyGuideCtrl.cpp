@@ -5,7 +5,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -45,15 +47,25 @@ zk_float32 AngleBetween(const Vector4& a, const Vector4& b) {
 }
 
 bool SameMatrix(const Matrix44& a, const Matrix44& b) { return std::memcmp(&a, &b, sizeof(Matrix44)) == 0; }
+
+// The character's event action control, through its action control (players and enemies own one).
+ChrEventActionCtrl* EventActionOf(CharacterCtrlBase* character) {
+    CharacterCtrl* owner = character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
+    CharacterActionCtrl* actions = owner != nullptr ? owner->GetActionCtrl() : nullptr;
+    return actions != nullptr ? actions->FindEventActionCtrl() : nullptr;
+}
 }  // namespace EventKeyGuideCtrlDetail
 
-// ---- The event action control's answers (stand-in)
+// ---- The event action control's answers
 
-zk_int32 EventKeyGuideActors::GetSubActionNumber(CharacterCtrlBase* character) const {
-    (void)character;
-    return 64;
+zk_int32 EventKeyGuideActors::GetSubActionNumber(CharacterCtrlBase* character) {
+    const ChrEventActionCtrl* control = EventKeyGuideCtrlDetail::EventActionOf(character);
+    const zk_int32 number = control != nullptr ? control->GetSubActionNumber() : ChrEventActionCtrl::kSubNone;
+    return number >= 0 ? number : kNoSubAction;
 }
-bool EventKeyGuideActors::HasActionControl(CharacterCtrlBase* character) const { return character != nullptr; }
+bool EventKeyGuideActors::HasActionControl(CharacterCtrlBase* character) {
+    return EventKeyGuideCtrlDetail::EventActionOf(character) != nullptr;
+}
 bool EventKeyGuideActors::IsBusy(CharacterCtrl* player) const {
     (void)player;
     return false;
@@ -280,7 +292,7 @@ bool EventKeyGuideCtrl::UpdatePlacement() {
 }
 
 zk_uint64 EventKeyGuideCtrl::GetSubActionBit(CharacterCtrlBase* character) {
-    const zk_int32 number = GetEventKeyGuideActors().GetSubActionNumber(character);
+    const zk_int32 number = EventKeyGuideActors::GetSubActionNumber(character);
     return number >= 0 && number < 64 ? (1ull << number) : 0;
 }
 
@@ -291,7 +303,7 @@ void EventKeyGuideCtrl::OnEnter(CharacterCtrlBase* character) {
         return;
     }
     EventKeyGuideActors& actors = GetEventKeyGuideActors();
-    if ((GetEntityEventKind(character) & 1u) == 0 && actors.HasActionControl(character))
+    if ((GetEntityEventKind(character) & 1u) == 0 && EventKeyGuideActors::HasActionControl(character))
         actors.Offer(character, m_actionId, m_target);
 }
 
@@ -299,7 +311,7 @@ void EventKeyGuideCtrl::OnLeave(CharacterCtrlBase* character) {
     if (character == nullptr) return;
     m_blocked &= ~GetSubActionBit(character);
     EventKeyGuideActors& actors = GetEventKeyGuideActors();
-    if (actors.HasActionControl(character)) actors.Withdraw(character, m_actionId, m_target);
+    if (EventKeyGuideActors::HasActionControl(character)) actors.Withdraw(character, m_actionId, m_target);
     if ((GetEntityEventKind(character) & 1u) != 0 && (m_guideFlags & kFlagOffered) != 0) {
         if (m_manager != nullptr) m_manager->RemovePrompt(m_promptHandle);
         m_promptHandle = 0;

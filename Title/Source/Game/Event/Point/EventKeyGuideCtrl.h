@@ -42,17 +42,20 @@ struct EventKeyGuideRow {
     bool HasValidShape() const;
 };
 
+// What the guides ask of a character's event action control. Its current sub-action number
+// (the slot of the interaction it is in, kNoSubAction while idle or without a control) and whether
+// it has one come from the control itself.
 // Stand-in for: events — the character's event action control (key-guide offers)
-// What the guides ask of a character's event action control that it does not answer yet: its
-// current event sub-action number (64: none), whether it has one, whether the player is busy or
-// able to act, and the offers of a guide's action (logged, "EventKeyGuideCtrl.Offer <action id>",
-// "EventKeyGuideCtrl.Withdraw <action id>"). Tests give answers; the defaults are an idle
-// character with a control. Delete when the character's event action control takes the offers.
+// The rest it does not answer yet: whether the player is busy or able to act, and the offers of a
+// guide's action (logged, "EventKeyGuideCtrl.Offer <action id>", "EventKeyGuideCtrl.Withdraw
+// <action id>"). Tests give answers; the defaults are a player that may act. Delete when the
+// character's event action control takes the offers.
 class EventKeyGuideActors {
 public:
+    static constexpr zk_int32 kNoSubAction = 64;
     virtual ~EventKeyGuideActors() = default;
-    virtual zk_int32 GetSubActionNumber(CharacterCtrlBase* character) const;
-    virtual bool HasActionControl(CharacterCtrlBase* character) const;
+    static zk_int32 GetSubActionNumber(CharacterCtrlBase* character);
+    static bool HasActionControl(CharacterCtrlBase* character);
     virtual bool IsBusy(CharacterCtrl* player) const;
     virtual bool CanDoEventAction(CharacterCtrl* player) const;
     // The extra check of action id 28.

@@ -341,8 +341,9 @@ CharacterCtrl* EventKeyGuideManager::GetLocalPlayer() const {
 bool EventKeyGuideManager::IsSuppressed(const Slot* entry) const {
     CharacterCtrl* player = GetLocalPlayer();
     if (player == nullptr) return true;
+    // A player without its action control cannot act on a prompt.
+    if (player->GetActionCtrl() == nullptr) return true;
     const EventKeyGuideActors& actors = GetEventKeyGuideActors();
-    if (!actors.HasActionControl(player)) return true;
     if ((entry == nullptr || entry->ignoreBusy == 0) && actors.IsBusy(player)) return true;
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr) return true;

@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -45,6 +46,14 @@ void EventPointManager::UpdateCharacterClasses(CharacterCtrlBase* character) {
 
 void EventPointManager::DropInsideChecks() {
     if (m_insideChecks != nullptr) m_insideChecks->Reset();
+}
+
+void EventPointManager::OnPlayerCreated(CharacterCtrlBase* player) {
+    if (m_insideChecks == nullptr || player == nullptr) return;
+    // Registering does nothing for one already tracked; its classes are taken again instead, so
+    // nothing it stands in is left or entered anew.
+    m_insideChecks->RegisterCharacter(player);
+    m_insideChecks->UpdateCharacterClasses(player);
 }
 
 bool EventPointManager::OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area) {
@@ -114,6 +123,32 @@ const MapGeneralLocation* EventPointManager::ChooseSpawnPoint(zk_int32 mapId, zk
                                                               zk_int32 sessionKind) const {
     const EventPointAreaCtrl* area = FindArea(mapId);
     return area != nullptr ? area->ChooseSpawnPoint(setId, sessionKind) : nullptr;
+}
+
+std::vector<const MapGeneralLocation*> EventPointManager::FindPoints(zk_int32 mapId, zk_int32 reference,
+                                                                   zk_int32 category, zk_int32 filter) const {
+    std::vector<const MapGeneralLocation*> found;
+    const EventPointAreaCtrl* area = FindArea(mapId);
+    if (area == nullptr) return found;
+    for (const MapGeneralLocation* location : area->GetLocations())
+        if (location != nullptr && location->GetKind() == category && location->GetRow().group == filter)
+            found.push_back(location);
+    const MapGeneralLocation* from = area->FindLocation(reference);
+    if (from == nullptr) return found;
+    const Vector4 origin = from->GetPosition();
+    const auto distance = [&origin](const MapGeneralLocation* location) {
+        const Vector4 at = location->GetPosition();
+        const zk_float32 dx = at.x - origin.x;
+        const zk_float32 dy = at.y - origin.y;
+        const zk_float32 dz = at.z - origin.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    // Stable, so points at the same distance keep their row order.
+    std::stable_sort(found.begin(), found.end(),
+                     [&distance](const MapGeneralLocation* a, const MapGeneralLocation* b) {
+                         return distance(a) < distance(b);
+                     });
+    return found;
 }
 
 void EventPointManager::OnSignEvent(zk_int32 mapId, zk_int32 messageId, bool show) {

@@ -42,6 +42,9 @@ public:
     void UnregisterCharacter(CharacterCtrlBase* character);
     void UpdateCharacterClasses(CharacterCtrlBase* character);
     void DropInsideChecks();
+    // A new local player: the inside checks track it (when they did not yet) with the classes it
+    // has now, so the regions that watch players count it from its first frame.
+    void OnPlayerCreated(CharacterCtrlBase* player);
     // Null before Initialize (or without memory).
     EventPointChrInsideCheckManager* GetInsideCheckManager() const { return m_insideChecks; }
 
@@ -61,6 +64,11 @@ public:
     // beyond the outer radius (else any), 0-17 otherwise a random one beyond the outer radius of
     // at least the nearest one's priority (else the highest priority), 18 and above none.
     const MapGeneralLocation* ChooseSpawnPoint(zk_int32 mapId, zk_int32 setId, zk_int32 sessionKind) const;
+    // The map's locations whose kind byte is the category and whose group byte is the filter,
+    // nearest first to the location of the reference id (in row order when the map has no such
+    // location); empty without the map's area. O(rows log rows).
+    std::vector<const MapGeneralLocation*> FindPoints(zk_int32 mapId, zk_int32 reference, zk_int32 category,
+                                                      zk_int32 filter) const;
     // Sign events: the map's blood messages of the message slot show or hide.
     void OnSignEvent(zk_int32 mapId, zk_int32 messageId, bool show);
     // Whether the local player holds the advice effect, or, online, any session member's character.

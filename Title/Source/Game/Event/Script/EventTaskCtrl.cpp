@@ -73,6 +73,14 @@ OrvaneData* EventTaskCtrl::GetScriptResource() const {
     return nullptr;
 }
 
+void EventTaskCtrl::OnTargetAppeared() {
+    if (m_script != nullptr) m_script->RefreshKeyGuide();
+}
+
+void EventTaskCtrl::OnTargetGone() {
+    if (m_script != nullptr) m_script->SuspendKeyGuide();
+}
+
 namespace EventTaskCtrlScripts {
 // The point type of the event-trigger locations, the only points a point task runs at.
 constexpr zk_uint8 kEventTriggerPointType = 3;

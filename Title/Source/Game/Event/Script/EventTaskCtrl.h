@@ -80,6 +80,10 @@ public:
 
     // Character and point tasks start only while their owner is present.
     virtual bool CanStart() const;
+    // The owner's data arrived or went: a running script offers its key guide again or holds it
+    // back.
+    virtual void OnTargetAppeared();
+    virtual void OnTargetGone();
     // The script of the owner's kind on the row's script resource, begun at the row's script
     // start: unowned, or bound to the entry's live character, the map object or the event-trigger
     // point of the target id; null when the target is missing or any step fails.

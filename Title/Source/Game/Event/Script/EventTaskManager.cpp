@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/Script/EventTaskObjCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -42,7 +43,7 @@ bool EventTaskAreaCtrl::Build() {
     // A kindling made while the map was away is still pending for it: its kind-4 tasks restart as
     // the kindling would have restarted them. Never in another player's world.
     const GameWorld* game = GetGameWorld();
-    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     const EventBonfireManager* bonfires =
         events != nullptr && !EventFlagManager::IsOnlineGuest() ? events->GetBonfireManager() : nullptr;
     zk_int32 lastBonfire = -1;
@@ -69,7 +70,10 @@ bool EventTaskAreaCtrl::Build() {
         // A condition packet names its task by one byte: a task past index 255 would be taken
         // for another by every peer, so it keeps its results to itself.
         if (i > 0xFF) definition.flags &= static_cast<zk_uint8>(~EventTaskCtrl::kFlagSynchronised);
-        EventTaskCtrl* task = new (std::nothrow) EventTaskCtrl(definition, this);
+        // An object's task joins its object's trigger chain as it is made.
+        EventTaskCtrl* task = definition.kind == EventTaskCtrl::kKindObject
+                                  ? new (std::nothrow) EventTaskObjCtrl(definition, this)
+                                  : new (std::nothrow) EventTaskCtrl(definition, this);
         if (task == nullptr || task->GetConditions() == nullptr) {
             delete task;
             Clear();
@@ -77,6 +81,13 @@ bool EventTaskAreaCtrl::Build() {
         }
         m_tasks.push_back(task);
         task->StopTask();
+        // A point whose region the player entered before this area was built: its tasks take the
+        // met region condition as they would have taken the entering.
+        if (definition.kind == EventTaskCtrl::kKindPoint && events != nullptr &&
+            events->AreRegionConditionsMet(m_mapKey, definition.targetId)) {
+            EnterPoint(task);
+            events->CountMetRegionReads(1);
+        }
         if (definition.restartKind != 4) continue;
         const zk_int32 bonfireId = static_cast<zk_int32>(static_cast<zk_uint32>(definition.linkedId) & 0xFFFFu);
         if (bonfireId != lastBonfire) {
@@ -161,15 +172,22 @@ bool EventTaskAreaCtrl::IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId) {
     return (static_cast<zk_uint32>(linkedId) & 0xFFFFu) == (static_cast<zk_uint32>(bonfireId) & 0xFFFFu);
 }
 
-void EventTaskAreaCtrl::OnPointEntered(zk_int32 pointId) {
+zk_int32 EventTaskAreaCtrl::OnPointEntered(zk_int32 pointId) {
+    zk_int32 told = 0;
     for (EventTaskCtrl* task : m_tasks) {
         if (task->GetDefinition().kind != EventTaskCtrl::kKindPoint || task->GetDefinition().targetId != pointId) continue;
-        const zk_uint8 state = task->GetState();
-        if (state != EventTaskCtrl::kStateUnusable && state != EventTaskCtrl::kStateRunning &&
-            state != EventTaskCtrl::kStateRestartRequested)
-            task->Restart();
-        task->SetPresent(true);
+        EnterPoint(task);
+        ++told;
     }
+    return told;
+}
+
+void EventTaskAreaCtrl::EnterPoint(EventTaskCtrl* task) {
+    const zk_uint8 state = task->GetState();
+    if (state != EventTaskCtrl::kStateUnusable && state != EventTaskCtrl::kStateRunning &&
+        state != EventTaskCtrl::kStateRestartRequested)
+        task->Restart();
+    task->SetPresent(true);
 }
 
 void EventTaskAreaCtrl::OnPointLeft(zk_int32 pointId) {
@@ -283,8 +301,9 @@ void EventTaskManager::OnBonfireUsed(zk_int32 bonfireId) {
     for (EventTaskAreaCtrl* area : m_active) area->OnBonfireUsed(bonfireId);
 }
 
-void EventTaskManager::OnPointEntered(zk_int32 mapKey, zk_int32 pointId) {
-    if (EventTaskAreaCtrl* area = FindArea(mapKey)) area->OnPointEntered(pointId);
+zk_int32 EventTaskManager::OnPointEntered(zk_int32 mapKey, zk_int32 pointId) {
+    EventTaskAreaCtrl* area = FindArea(mapKey);
+    return area != nullptr ? area->OnPointEntered(pointId) : 0;
 }
 
 void EventTaskManager::OnPointLeft(zk_int32 mapKey, zk_int32 pointId) {

@@ -70,8 +70,9 @@ public:
     void OnBonfireUsed(zk_int32 bonfireId);
     void StopAll();
     // Kind-3 tasks of the point: entering restarts them (unless unusable, running or already
-    // restarting) and marks the point present; leaving marks it absent.
-    void OnPointEntered(zk_int32 pointId);
+    // restarting) and marks the point present, answering how many there were; leaving marks it
+    // absent.
+    zk_int32 OnPointEntered(zk_int32 pointId);
     void OnPointLeft(zk_int32 pointId);
     // Character tasks of the generator id: appeared marks the owner present and sends a running,
     // stopping or stopped task back to ready; gone finishes the task and marks it absent.
@@ -96,6 +97,8 @@ private:
     static bool IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId);
     // What a kindling of its bonfire does to a restart-kind-4 task.
     static void RestartForKindling(EventTaskCtrl* task);
+    // What entering its point does to a kind-3 task.
+    static void EnterPoint(EventTaskCtrl* task);
 
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_mapKey;
@@ -130,8 +133,9 @@ public:
     void OnCharacterCreated(CharacterCtrlBase* character) { NotifyCharacter(character, true); }
     void OnCharacterRemoved(CharacterCtrlBase* character) { NotifyCharacter(character, false); }
     void OnBonfireUsed(zk_int32 bonfireId);
-    // From the event-trigger locations: the first active area of the map key.
-    void OnPointEntered(zk_int32 mapKey, zk_int32 pointId);
+    // From the event-trigger locations: the first active area of the map key (entering answers
+    // how many of its tasks took the notice; 0 without the area).
+    zk_int32 OnPointEntered(zk_int32 mapKey, zk_int32 pointId);
     void OnPointLeft(zk_int32 mapKey, zk_int32 pointId);
     // Every task stops and waits ready again.
     void StopAll();

@@ -15,7 +15,8 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/Object/MapObjBreakCtrlHitListStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Map/Object/MapObjCollideReaction.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionCommon.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
@@ -94,8 +95,9 @@ void MapObjBreakServices::RunPrefabEventAt(MapEntity* entity, const Vector4& pos
 
 void MapObjBreakServices::AppendMapObjHit(const MapObjHitLogEntry& entry) {
     GameWorld* game = GetGameWorld();
-    if (game == nullptr || game->GetEventManager() == nullptr) return;
-    MapObjBreakCtrlHitListStandIn::Entries().push_back(entry);
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (EventNotifyManager* notices = events != nullptr ? events->GetNotifyManager() : nullptr)
+        notices->AddMapObjHit(entry);
 }
 
 bool MapObjBreakServices::CanPlayBreakEffects() {

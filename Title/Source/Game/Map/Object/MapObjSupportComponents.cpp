@@ -4,7 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Event/Script/EventTaskObjCtrlStandIn.h"
+#include "Title/Source/Game/Event/Script/EventTaskObjCtrl.h"
 #include "Title/Source/Game/Map/Environment/MapCubeEnvUpdateComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Navigation/MapPartsNaviGraphLocationComponent.h"
@@ -59,7 +59,8 @@ void MapObjEventTriggerComponent::Finalize() {
     while (control != nullptr) {
         EventTaskObjCtrl* next = control->nextTaskObjCtrl;
         control->nextTaskObjCtrl = nullptr;
-        control->OnObjectUnloaded();
+        control->trigger = nullptr;
+        control->OnTargetGone();
         control = next;
     }
     GameEntity* owner = GetOwner();
@@ -70,7 +71,7 @@ void MapObjEventTriggerComponent::Finalize() {
 void MapObjEventTriggerComponent::OnBackreadActivate(MapBackreadComponent*, zk_int32, zk_uint8) {
     for (EventTaskObjCtrl* control = m_taskObjs; control != nullptr;) {
         EventTaskObjCtrl* next = control->nextTaskObjCtrl;
-        control->OnObjectLoaded();
+        control->OnTargetAppeared();
         control = next;
     }
 }
@@ -78,7 +79,7 @@ void MapObjEventTriggerComponent::OnBackreadActivate(MapBackreadComponent*, zk_i
 void MapObjEventTriggerComponent::OnBackreadDeactivate(MapBackreadComponent*, zk_int32, zk_uint8) {
     for (EventTaskObjCtrl* control = m_taskObjs; control != nullptr;) {
         EventTaskObjCtrl* next = control->nextTaskObjCtrl;
-        control->OnObjectUnloaded();
+        control->OnTargetGone();
         control = next;
     }
 }
@@ -88,7 +89,10 @@ void MapObjEventTriggerComponent::AddTaskObjCtrl(EventTaskObjCtrl* control) {
     // Linking a control twice would make the chain a loop.
     for (EventTaskObjCtrl* c = m_taskObjs; c != nullptr; c = c->nextTaskObjCtrl)
         if (c == control) return;
+    // A task waits on one object: another's chain lets it go first.
+    if (control->trigger != nullptr) control->trigger->RemoveTaskObjCtrl(control);
     control->nextTaskObjCtrl = m_taskObjs;
+    control->trigger = this;
     m_taskObjs = control;
 }
 
@@ -98,6 +102,7 @@ void MapObjEventTriggerComponent::RemoveTaskObjCtrl(EventTaskObjCtrl* control) {
         if (*link != control) continue;
         *link = control->nextTaskObjCtrl;
         control->nextTaskObjCtrl = nullptr;
+        control->trigger = nullptr;
         return;
     }
 }

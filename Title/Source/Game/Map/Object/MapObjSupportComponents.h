@@ -36,7 +36,7 @@ private:
     ChrHandle m_owner;
 };
 
-// Tells the event task controls waiting on the object when its data is present.
+// Tells the event tasks of the object (its task-kind-1 tasks) when its data arrives or goes.
 class MapObjEventTriggerComponent : public MapEntityComponent, public MapBackreadEventListener {
 public:
     MapObjEventTriggerComponent() : MapEntityComponent(-1) {}

@@ -10,7 +10,10 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
+#include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Event/Point/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -199,6 +202,57 @@ TEST_F(KeyGuideCtrlTest, ThePlayerInsideIsOfferedThePromptAndAGuestIsRefusedActi
         EXPECT_EQ(manager.GetOrderCount(), action == 11 ? 1 : 0);
         guide->Hide();
     }
+}
+
+// A character the guide's options refuse blocks the guide for the event sub-action it entered in:
+// the player in that sub-action (a door's interaction) is not offered the prompt; once its event
+// action control is idle again it is.
+TEST_F(KeyGuideCtrlTest, AGuideIsHeldBackWhileThePlayerIsInASubActionItBlocks) {
+    using ChrMapActionTestSupport::ChrEventSubActionFake;
+    ChrMapActionServicesFake services;
+    SetChrMapActionServices(&services);
+    ChrMapActionTestSupport::MapActionCharacter player;
+    EXPECT_EQ(EventKeyGuideActors::GetSubActionNumber(&player), EventKeyGuideActors::kNoSubAction);
+    EXPECT_FALSE(EventKeyGuideActors::HasActionControl(&player));
+    ChrEventActionCtrl events;
+    ASSERT_TRUE(events.Initialize(&player));
+    std::vector<std::unique_ptr<ChrEventSubActionFake>> fakes;
+    for (zk_int32 i = 0; i < ChrEventActionCtrl::kSubActionCount; ++i) {
+        fakes.push_back(std::make_unique<ChrEventSubActionFake>(i));
+        events.ReplaceSubAction(i, fakes.back().get());
+    }
+    player.action.eventAction = &events;
+    EXPECT_TRUE(EventKeyGuideActors::HasActionControl(&player));
+    EXPECT_EQ(EventKeyGuideActors::GetSubActionNumber(&player), EventKeyGuideActors::kNoSubAction);
+    // A door's interaction (kind 5, accepted as 17) begins from the basic movement state.
+    fakes[ChrEventActionCtrl::kSubDoor]->acceptAnswer = 17;
+    player.manipulator.SetBit2(ChrEventActionCtrl::kBitInteract, true);
+    player.manipulator.info.value = 5;
+    player.manipulator.info.target = GameEntityHandle(0x20021u);
+    player.motion.nodeStates[ChrEventActionCtrl::kNodeBasicMove] = kNodeStateActive;
+    events.Update(0.1f);
+    player.manipulator.ClearBits();
+    ASSERT_EQ(events.GetPhase(), ChrEventActionCtrl::kPhaseApproach);
+    EXPECT_EQ(EventKeyGuideActors::GetSubActionNumber(&player), ChrEventActionCtrl::kSubDoor);
+
+    RowSpec spec;
+    ASSERT_TRUE(SetUpGuide(spec, 11));
+    EventKeyGuideManager manager;
+    ASSERT_TRUE(guide->PlaceForTest(AddCharacter(), &manager, nullptr));
+    ASSERT_FALSE(KeyGuideOptions::Accepts(&player, guide->GetOptions())) << "the options refuse it";
+    guide->OnEnter(&player);
+    EXPECT_EQ(guide->GetBlockedMask(), zk_uint64{1} << ChrEventActionCtrl::kSubDoor);
+    guide->UpdateForPlayer(&manager, &player);
+    EXPECT_EQ(manager.GetOrderCount(), 0);
+    // The interaction ends: idle, the player's bit is no longer the blocked one.
+    events.SetPhase(ChrEventActionCtrl::kPhaseIdle);
+    EXPECT_EQ(EventKeyGuideActors::GetSubActionNumber(&player), EventKeyGuideActors::kNoSubAction);
+    guide->UpdateForPlayer(&manager, &player);
+    EXPECT_EQ(manager.GetOrderCount(), 1);
+    guide->Hide();
+    player.action.eventAction = nullptr;
+    events.Finalize();
+    SetChrMapActionServices(nullptr);
 }
 
 TEST_F(KeyGuideCtrlTest, AManagerGoingFirstLeavesItsGuidesUnplaced) {

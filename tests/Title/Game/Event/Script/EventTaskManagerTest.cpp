@@ -14,6 +14,10 @@
 #include "Title/Source/Game/Event/Script/EventConditionHolder.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
+#include "Title/Source/Game/Event/Script/EventTaskObjCtrl.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 
 namespace EventTaskManagerTest {
 
@@ -393,6 +397,74 @@ TEST_F(TaskManagerTest, AnAreaBuildsOnceItsMapLoadsAndScriptsReachItsTasksById) 
     EXPECT_EQ(second->GetState(), EventTaskCtrl::kStateUnusable);
     tasks->RemoveArea(EventFlagsTestSupport::kMap10_18);
     EXPECT_EQ(tasks->FindArea(EventFlagsTestSupport::kMap10_18), nullptr);
+}
+
+// The event-trigger regions' conditions reach the point tasks of their map: marked met before
+// the area is built, the built area's task takes it (it may start); cleared, the task's point is
+// left; marked again, the task hears it at once. Other points' and other maps' tasks hear nothing.
+TEST_F(TaskManagerTest, MetRegionConditionsReachThePointTasksOfTheirRegion) {
+    const zk_int32 map = EventFlagsTestSupport::kMap10_18;
+    const ZKTest::Bytes image = TaskTable({{5, 0, 3, 0}, {6, 0, 3, 0}, {7, 0, 0, 0}});
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    events->SetRegionConditions(map, 5);
+    events->SetRegionConditions(EventFlagsTestSupport::kMap10_02, 6);
+    EXPECT_TRUE(events->AreRegionConditionsMet(map, 5));
+    EXPECT_EQ(events->GetMetRegionsRead(), 0);
+    tasks->AddArea(map, resources);
+    tasks->Update(0.1f);
+    EventTaskCtrl* region = tasks->FindTask(map, 5);
+    EventTaskCtrl* other = tasks->FindTask(map, 6);
+    ASSERT_TRUE(region != nullptr && other != nullptr);
+    EXPECT_TRUE(region->IsPresent());
+    // It started (without a script resource it is left unusable); the other point's task waits.
+    EXPECT_TRUE(region->CanStart());
+    EXPECT_EQ(region->GetState(), EventTaskCtrl::kStateUnusable);
+    EXPECT_FALSE(other->IsPresent());
+    EXPECT_EQ(other->GetState(), EventTaskCtrl::kStateReady);
+    EXPECT_EQ(events->GetMetRegionsRead(), 1);
+
+    events->ClearRegionConditions(map, 5);
+    EXPECT_FALSE(events->AreRegionConditionsMet(map, 5));
+    EXPECT_FALSE(region->IsPresent());
+    events->SetRegionConditions(map, 5);
+    EXPECT_TRUE(region->IsPresent());
+    EXPECT_EQ(events->GetMetRegionsRead(), 2);
+    EXPECT_FALSE(other->IsPresent());
+    events->ClearRegionConditions(map, 5);
+    events->ClearRegionConditions(EventFlagsTestSupport::kMap10_02, 6);
+}
+
+// An object's task joins its object's trigger chain as its area is built, and leaves it with the
+// area; a task whose object is missing joins nothing.
+TEST_F(TaskManagerTest, ObjectTasksJoinTheirObjectsTriggerWhileTheirAreaStands) {
+    const zk_int32 map = EventFlagsTestSupport::kMap10_18;
+    MapEntity door(nullptr, MapEntity::kKindObject);
+    auto* trigger = new (ZKKR::GetDefaultHeap()) MapObjEventTriggerComponent();
+    door.AddComponent(trigger);
+    GameEntityComponent* components[] = {trigger};
+    ASSERT_TRUE(door.SetComponents(components, 1));
+    ASSERT_TRUE(trigger->Initialize());
+    maps->mapObjects.push_back({map, 5, &door});
+    const ZKTest::Bytes image = TaskTable({{5, 0, 1, 0}, {6, 0, 1, 0}});
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    tasks->AddArea(map, resources);
+    tasks->Update(0.1f);
+    auto* task = dynamic_cast<EventTaskObjCtrl*>(tasks->FindTask(map, 5));
+    auto* missing = dynamic_cast<EventTaskObjCtrl*>(tasks->FindTask(map, 6));
+    ASSERT_TRUE(task != nullptr && missing != nullptr);
+    EXPECT_EQ(task->GetEntity(), &door);
+    EXPECT_EQ(missing->GetEntity(), nullptr);
+    EXPECT_EQ(trigger->GetTaskObjCtrls(), task);
+    EXPECT_EQ(task->nextTaskObjCtrl, nullptr);
+    // The object's data going and coming back reaches the task (no script: nothing to tell).
+    trigger->OnBackreadDeactivate(nullptr, 0, 1);
+    trigger->OnBackreadActivate(nullptr, 0, 1);
+    tasks->RemoveArea(map);
+    EXPECT_EQ(trigger->GetTaskObjCtrls(), nullptr);
+    maps->mapObjects.clear();
+    trigger->Finalize();
 }
 
 TEST_F(TaskManagerTest, CharacterTasksHearTheirGeneratorsCharacterComeAndGo) {

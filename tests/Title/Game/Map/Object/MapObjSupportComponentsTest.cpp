@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Game/Map/Object/MapObjPhysicsTestSupport.h"
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Event/Script/EventTaskObjCtrlStandIn.h"
+#include "Title/Source/Game/Event/Script/EventTaskObjCtrl.h"
 #include "Title/Source/Game/Map/Animation/MapAnimationComponents.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Model/MapModelComponent.h"
@@ -73,8 +73,8 @@ public:
 class TaskLog : public EventTaskObjCtrl {
 public:
     explicit TaskLog(std::vector<char>* log, char name) : m_log(log), m_name(name) {}
-    void OnObjectLoaded() override { m_log->push_back(m_name); }
-    void OnObjectUnloaded() override { m_log->push_back(static_cast<char>(m_name - 'a' + 'A')); }
+    void OnTargetAppeared() override { m_log->push_back(m_name); }
+    void OnTargetGone() override { m_log->push_back(static_cast<char>(m_name - 'a' + 'A')); }
 
 private:
     std::vector<char>* m_log;

@@ -57,6 +57,7 @@ public:
     EnemyAttackCtrl* GetAttackCtrl() const override { return m_attackCtrl; }
     ChrMoveIkCtrl* GetMoveIkCtrl() const override { return m_moveIkCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
+    ChrEventActionCtrl* FindEventActionCtrl() override { return &m_eventActionCtrl; }
 
     // ---- What the attack controller stores here.
     void SetAttackId(zk_int32 id) override { m_attackId = id; }

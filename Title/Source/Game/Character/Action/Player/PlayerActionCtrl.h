@@ -181,6 +181,7 @@ public:
     ChrTwoHandGripCtrl& GetTwoHandGripCtrl() { return m_twoHandGripCtrl; }
     ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
+    ChrEventActionCtrl* FindEventActionCtrl() override { return &m_eventActionCtrl; }
     CharacterMovementCtrl* GetMovementCtrl() const;
     ChrTurnCtrl* GetTurnCtrl() const;
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
