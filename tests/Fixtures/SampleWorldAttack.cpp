@@ -6,6 +6,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/SampleWorldHitEffect.h"
+#include "Fixtures/SampleWorldPlayerMotion.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Fixtures/SampleWorldStartingItems.h"
 #include "Fixtures/TimeActWriter.h"
@@ -208,7 +209,20 @@ Bytes SamplePlayerTimeAct() {
     std::vector<TimeActTrackPlan> tracks = {SampleDamageTrack(kSamplePunchHitStart, kSamplePunchHitEnd, kSamplePunchDamageId)};
     // The swing's sound plays as the punch starts.
     AddSamplePlayerAttackCue(tracks);
-    return WriteTimeAct(MakeTimeActTracks(kSamplePunchTimeActId, {tracks}, SampleTimeActFrames(kSamplePunchSeconds)));
+    // The kindling's entry follows the punch's: its gimmick track signals the moment the flame
+    // catches, which lets the kindle action light the bonfire.
+    // The gimmick track and its signal event share one type.
+    constexpr zk_int32 kGimmickSignal = 210000;
+    TimeActTrackPlan gimmick;
+    gimmick.type = kGimmickSignal;
+    TimeActEventDescription signal;
+    signal.start = kSamplePlayerKindleSignalTime;
+    signal.end = signal.start + 1.0f / 30.0f;
+    signal.type = kGimmickSignal;
+    gimmick.events.push_back(signal);
+    static_assert(kSampleKindleTimeActId == kSamplePunchTimeActId + 1, "the kindling's entry follows the punch's");
+    return WriteTimeAct(MakeTimeActTracks(kSamplePunchTimeActId, {tracks, {gimmick}},
+                                          SampleTimeActFrames(kSamplePunchSeconds)));
 }
 
 namespace SampleWorldAttackParts {

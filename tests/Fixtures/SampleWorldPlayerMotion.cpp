@@ -8,6 +8,7 @@
 #include "Fixtures/SampleWorldAttack.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrEventTrackHandler.h"
+#include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
@@ -36,6 +37,7 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
     AddSamplePunchState(&network, 0);
     AddSamplePlayerLadderStates(&network);
     AddSamplePlayerGuardState(&network);
+    AddSamplePlayerBonfireStates(&network);
     const float speed = kSamplePlayerFullSpeed;
     const float turn = kSamplePlayerFullTurn;
     return WriteMorphemeBinder({{"c\\c0001.nmb", MakeChrMotionBundle(kSamplePlayerNetworkId, network)},
@@ -49,7 +51,9 @@ MorphemeBytes SamplePlayerMorphemeBinder() {
                                 {"a\\anim_7.nsa", WriteMorphemeClip(SamplePlayerLadderIdleClip())},
                                 {"a\\anim_8.nsa", WriteMorphemeClip(SamplePlayerLadderClimbClip())},
                                 {"a\\anim_9.nsa", WriteMorphemeClip(SamplePlayerLadderExitClip())},
-                                {"a\\anim_10.nsa", WriteMorphemeClip(SamplePlayerGuardClip())}});
+                                {"a\\anim_10.nsa", WriteMorphemeClip(SamplePlayerGuardClip())},
+                                {"a\\anim_11.nsa", WriteMorphemeClip(SamplePlayerKindleClip())},
+                                {"a\\anim_12.nsa", WriteMorphemeClip(SamplePlayerSitClip())}});
 }
 
 namespace SampleWorldPlayerMotionDetail {
@@ -66,6 +70,16 @@ constexpr const char* kGuardState = "StateMachine_Main|SM_Guard";
 constexpr const char* kGuardClip = "StateMachine_Main|SM_Guard|BT_Guard";
 constexpr const char* kGuardWeight = "ControlParameters|SampleGuardBlend";
 constexpr uint32_t kGuardTrackId = 5;
+// The event action (the kindling) and the sitting at a bonfire, as the player's node-state
+// controller names them, the parameter that keeps the sitting clip alone under its blend, and the
+// kindling clip's TimeAct track (the player's TimeAct entries are read through track user data
+// 1000).
+constexpr const char* kEventActionState = "StateMachine_Main|BT_EventAction|SM_EventAction";
+constexpr const char* kBonfireState = "StateMachine_Main|BT_Bonfire";
+constexpr const char* kBonfireClip = "StateMachine_Main|BT_Bonfire|BT_BonfireSit";
+constexpr const char* kBonfireWeight = "ControlParameters|SampleBonfireBlend";
+constexpr uint32_t kTimeActEventTrack = 1000;
+constexpr uint32_t kKindleTrackId = 6;
 // Node types: state machine, float and integer control parameters, animation source, blend.
 constexpr uint8_t kFloatParam = 1;
 constexpr uint8_t kIntParam = 2;
@@ -74,6 +88,7 @@ constexpr uint8_t kBlend = 5;
 constexpr uint16_t kAnyState = 0xFFFF;
 // Transition kinds: on a request, and at the end of a clip that does not loop.
 constexpr uint8_t kOnMessage = 0;
+constexpr uint8_t kAbove = 1;
 constexpr uint8_t kBelow = 2;
 constexpr uint8_t kAtEnd = 3;
 }  // namespace SampleWorldPlayerMotionDetail
@@ -197,6 +212,78 @@ void AddSamplePlayerGuardState(MorphemeNetworkSpec* network) {
     network->transitions.push_back({twin, network->defaultState, kBelow, 0xFFFFFFFFu, weight, 1.0f, 0.0f});
     for (MorphemeAnimSetSpec& set : network->sets) set.animIndices.push_back(uint32_t(set.animIndices.size()));
 }
+
+void AddSamplePlayerBonfireStates(MorphemeNetworkSpec* network) {
+    using namespace SampleWorldPlayerMotionDetail;
+    if (network == nullptr || network->sets.empty() || network->states.empty()) return;
+    // The sitting follows the event-action member's "IsBonfire", which the stance control raises
+    // while the player sits at a bonfire; a float node, as the transitions compare it.
+    const auto sitting = uint16_t(network->nodes.size());
+    MorphemeNodeSpec param;
+    param.type = kFloatParam;
+    param.name = ChrEventActionMotionCtrl::kParamNames[ChrEventActionMotionCtrl::kIsBonfire];
+    network->nodes.push_back(param);
+    const auto weight = uint16_t(network->nodes.size());
+    param.name = kBonfireWeight;
+    network->nodes.push_back(param);
+    // The kindling: a clip that plays once, whose TimeAct entry signals the moment the flame
+    // catches, then gives the first state back.
+    const auto kindle = uint16_t(network->nodes.size());
+    MorphemeNodeSpec source;
+    source.type = kSource;
+    source.loop = false;
+    source.parent = 0;
+    source.name = kEventActionState;
+    MorphemeTrackSpec timeAct;
+    timeAct.kind = 1;
+    timeAct.userData = kTimeActEventTrack;
+    timeAct.runtimeID = kKindleTrackId;
+    timeAct.events.push_back({0.0f, kSamplePlayerKindleSeconds, kSampleKindleTimeActId});
+    source.tracks.push_back(timeAct);
+    network->nodes.push_back(source);
+    // The sitting: a blend that keeps the basic movement in the network at no weight (the stance
+    // control waits for it before it lets the player stand up again) under a still, looping clip.
+    const auto sit = uint16_t(network->nodes.size());
+    MorphemeNodeSpec still;
+    still.type = kSource;
+    still.loop = true;
+    still.parent = uint16_t(sit + 1);
+    still.name = kBonfireClip;
+    network->nodes.push_back(still);
+    MorphemeNodeSpec blend;
+    blend.type = kBlend;
+    blend.parent = 0;
+    blend.name = kBonfireState;
+    blend.child[0] = network->states[network->defaultState];
+    blend.child[1] = sit;
+    blend.weightParam = weight;
+    blend.weightMin = -1.0f;
+    blend.weightMax = 0.0f;
+    const auto blendNode = uint16_t(network->nodes.size());
+    network->nodes.push_back(blend);
+    const auto kindleState = uint16_t(network->states.size());
+    network->states.push_back(kindle);
+    const auto sitState = uint16_t(network->states.size());
+    network->states.push_back(blendNode);
+    uint32_t id = 1;
+    for (const MorphemeMessageSpec& message : network->messages) id = std::max(id, message.id + 1);
+    network->messages.push_back(
+        {ChrEventActionMotionCtrl::kRequestNames[ChrEventActionMotionCtrl::kEventAction], id});
+    network->transitions.push_back({network->defaultState, kindleState, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
+    network->transitions.push_back({kindleState, network->defaultState, kAtEnd, 0xFFFFFFFFu, 0xFFFF, 0.0f, 0.0f});
+    network->transitions.push_back({network->defaultState, sitState, kAbove, 0xFFFFFFFFu, sitting, 0.5f, 0.0f});
+    network->transitions.push_back({sitState, network->defaultState, kBelow, 0xFFFFFFFFu, sitting, 0.5f, 0.0f});
+    // The two clips take the next animation indices, in node order.
+    for (MorphemeAnimSetSpec& set : network->sets) {
+        const uint32_t next = uint32_t(set.animIndices.size());
+        set.animIndices.push_back(next);
+        set.animIndices.push_back(next + 1);
+    }
+}
+
+MorphemeClipSpec SamplePlayerKindleClip() { return SampleStandingClip(kSamplePlayerKindleSeconds); }
+
+MorphemeClipSpec SamplePlayerSitClip() { return SampleStandingClip(1.0f); }
 
 MorphemeClipSpec SamplePlayerGuardClip() { return SampleStandingClip(kSamplePlayerGuardSeconds); }
 

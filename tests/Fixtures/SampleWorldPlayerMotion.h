@@ -27,7 +27,8 @@ ChrLocomotionNetworkNames SamplePlayerLocomotionNames();
 // "c\c0001.nmb" (the network and its animation file names), the standing clip "a\anim_0.nsa",
 // the running one "a\anim_1.nsa", the turning ones "a\anim_2.nsa" to "a\anim_5.nsa", the punch
 // "a\anim_6.nsa" (SampleWorldAttack.h) and the ladder's idle and climb "a\anim_7.nsa" and
-// "a\anim_8.nsa", the exit at the ladder's top "a\anim_9.nsa" and the guard "a\anim_10.nsa".
+// "a\anim_8.nsa", the exit at the ladder's top "a\anim_9.nsa", the guard "a\anim_10.nsa", the
+// kindling "a\anim_11.nsa" and the sitting at a bonfire "a\anim_12.nsa".
 MorphemeBytes SamplePlayerMorphemeBinder();
 // The binder the player lends its own container: the running clip.
 MorphemeBytes SamplePlayerAnimBinder();
@@ -73,5 +74,22 @@ void AddSamplePlayerGuardState(MorphemeNetworkSpec* network);
 // The guard clip's length (s): longer than any frame step.
 constexpr float kSamplePlayerGuardSeconds = 1.0f;
 MorphemeClipSpec SamplePlayerGuardClip();
+
+// ---- The bonfire
+
+// The kindling clip's length (s) and its TimeAct entry in the player's "pl" TimeAct file, which
+// holds the gimmick track's signal (the moment the kindle action lights the bonfire).
+constexpr float kSamplePlayerKindleSeconds = 1.5f;
+constexpr float kSamplePlayerKindleSignalTime = 0.5f;
+constexpr uint32_t kSampleKindleTimeActId = 3001;
+// Adds the event action state "StateMachine_Main|BT_EventAction|SM_EventAction", which the
+// event-action member's "EventAction" request enters from the first state and which plays the
+// kindling clip once before it gives the first state back, and the sitting state
+// "StateMachine_Main|BT_Bonfire", entered from the first state while "ControlParameters|IsBonfire"
+// is 0.5 or more and left when it falls below: a blend that keeps the basic movement in the
+// network at no weight under a still sitting clip. The clips are the next two animation indices.
+void AddSamplePlayerBonfireStates(MorphemeNetworkSpec* network);
+MorphemeClipSpec SamplePlayerKindleClip();
+MorphemeClipSpec SamplePlayerSitClip();
 
 }  // namespace ZKTest

@@ -28,6 +28,12 @@ constexpr zk_uint32 kLitRecord = 2;
 // A state's action event and the key guide item of an action (guide row, action id).
 constexpr zk_uint32 kActionEvent = 3005;
 constexpr zk_uint32 kKeyGuideItem = 5015;
+// The judge event, the accessor of its signal (a float at 0), float equality and the judge's
+// answer (the record whose state comes next).
+constexpr zk_uint32 kJudgeEvent = 3004;
+constexpr zk_uint32 kSignalAccessor = 2205;
+constexpr zk_uint32 kFloatEqual = 9;
+constexpr zk_uint32 kJudgeAnswer = 5001;
 // The key guide row's fields.
 constexpr zk_uint32 kTextIdAt = 0;
 constexpr zk_uint32 kMeasuresAt = 4;
@@ -43,12 +49,13 @@ constexpr zk_uint8 kAnyAngle = 180;
 // The rest's prompt text (the default text of action 14).
 constexpr zk_int32 kRestText = 110;
 
-PfbbProgram RestGuideAction() {
+// The state's key guide: the bonfire's guide row offering the action.
+PfbbProgram GuideAction(zk_int32 actionId) {
     PfbbProgram action;
     action.events = {
         {kActionEvent,
          {PfbbActionNode(kKeyGuideItem, PfbbWords({static_cast<zk_uint32>(kSampleBonfireKeyGuideRow),
-                                                   static_cast<zk_uint32>(kSampleRestAction)}))}}};
+                                                   static_cast<zk_uint32>(actionId)}))}}};
     return action;
 }
 }  // namespace SampleWorldRestDetail
@@ -90,10 +97,17 @@ Bytes SampleBonfireTimeAct() {
 
 Bytes SampleBonfirePrefab() {
     using namespace SampleWorldRestDetail;
-    const PfbbProgram action = RestGuideAction();
+    // Unlit, the guide offers the kindling, and the signal of the lit state (which the kindling
+    // and a lit bonfire's refresh give) goes over to it; lit, the guide offers the rest.
+    PfbbProgram kindle = GuideAction(kSampleKindleAction);
+    const std::vector<PfbbOperation> lit = {
+        {2, kSignalAccessor}, {0, PfbbFloatBits(static_cast<zk_float32>(kSampleBonfireLitState))}, {1, kFloatEqual}};
+    kindle.events.insert(kindle.events.begin(),
+        {kJudgeEvent, {PfbbConditionNode(lit, {PfbbActionNode(kJudgeAnswer, PfbbWords({kLitRecord}))})}});
+    const PfbbProgram rest = GuideAction(kSampleRestAction);
     PfbbPrefab prefab;
-    prefab.records = {PfbbStateRecord(kUnlitRecord, u"unlit", kSampleBonfireUnlitState, &action),
-                      PfbbStateRecord(kLitRecord, u"lit", kSampleBonfireLitState, &action)};
+    prefab.records = {PfbbStateRecord(kUnlitRecord, u"unlit", kSampleBonfireUnlitState, &kindle),
+                      PfbbStateRecord(kLitRecord, u"lit", kSampleBonfireLitState, &rest)};
     return WritePfbb(prefab).bytes;
 }
 

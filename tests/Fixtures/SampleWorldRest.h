@@ -23,8 +23,10 @@ inline constexpr const char16_t* kSampleBonfirePrefabName = u"o85_1100";
 // The bonfire's state-act states: unlit and lit.
 constexpr zk_uint8 kSampleBonfireUnlitState = 10;
 constexpr zk_uint8 kSampleBonfireLitState = 30;
-// The key guide row both states place, and the action its prompt offers: the rest.
+// The key guide row both states place, and the actions its prompt offers: the kindling while the
+// bonfire is unlit, the rest once it is lit.
 constexpr zk_int32 kSampleBonfireKeyGuideRow = 1100;
+constexpr zk_int32 kSampleKindleAction = 13;
 constexpr zk_int32 kSampleRestAction = 14;
 // The guide region: a vertical cylinder about the bonfire's origin.
 constexpr zk_float32 kSampleBonfireGuideRadius = 2.0f;

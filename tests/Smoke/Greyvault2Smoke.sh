@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 800 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 1100 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -52,7 +52,7 @@ run_game() {
 }
 # The sample input plays the whole story (the fight, the event region, the climb, the rest at the
 # bonfire on the top platform) before the frame limit.
-frames=800
+frames=1100
 play_input="$input"
 
 # Options every run_game passes after the fixed ones (--continue below).
@@ -260,16 +260,19 @@ done
 [ "$(report mapAreaLights)" = 2 ] || fail "the start area made $(report mapAreaLights) lights"
 # The bonfire, the door and the ladder registered their state-act graphs with the state-act manager.
 [ "$(report stateActObjects)" = 3 ] || fail "$(report stateActObjects) map objects registered with the state-act manager"
-# The bonfire on the top platform is listed with the bonfire manager and shows its unlit state: the
-# floor the player stands on opens the bonfire's display group, so it streamed in, and nothing
-# kindled it. The player stands inside its key guide's region, which offers the rest (event action
-# 14); the pad's B took it. The front end leaves the bonfire menu the rest opens at once, asking
-# for the menus' save: one save during the play, and the play's end writes the second.
+# The bonfire on the top platform is listed with the bonfire manager: the floor the player stands
+# on opens the bonfire's display group, so it streamed in, unlit. The player stands inside its key
+# guide's region, which offers the kindling (event action 13): the pad's B took it, the player's
+# kindling lit the bonfire (state 30), and the guide then offered the rest (event action 14), which
+# the second B took; the player sat down. The front end leaves the bonfire menu the rest opens at
+# once, asking for the menus' save: one save during the play, and the play's end writes the second.
 [ "$(report bonfiresListed)" = 1 ] || fail "$(report bonfiresListed) bonfires listed with the bonfire manager"
-[ "$(report bonfireState)" = 10 ] || fail "the bonfire is in state $(report bonfireState), 10 (unlit) expected"
+[ "$(report bonfireState)" = 30 ] || fail "the bonfire is in state $(report bonfireState), 30 (lit) expected"
+[ "$(report bonfiresKindled)" = 1 ] || fail "$(report bonfiresKindled) bonfires kindled"
 [ "$(report keyGuidePrompt)" = 14 ] \
   || fail "the bonfire's key guide shows prompt $(report keyGuidePrompt), 14 (rest) expected"
 [ "$(report playerRested)" = 1 ] || fail "the player rested $(report playerRested) times"
+[ "$(report playerSat)" = 1 ] || fail "the player sat in $(report playerSat) rests"
 [ "$(report save.saves)" = 1 ] || fail "$(report save.saves) saves during the play"
 [ "$(report save.written)" = 2 ] || fail "$(report save.written) saves written by the run"
 # The ladder is the start area's one object with a ladder component; the input climbs it and steps
@@ -387,6 +390,8 @@ z = float(then[2])
 sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
   || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
+[ "$(report_of "$work/continue.json" bonfireState)" = 30 ] && [ "$(report_of "$work/continue.json" bonfiresKindled)" = 0 ] \
+  || fail "the continued run's bonfire is in state $(report_of "$work/continue.json" bonfireState) after $(report_of "$work/continue.json" bonfiresKindled) kindlings, not lit by the save"
 [ "$(report_of "$work/continue.json" inventory.entries)" = "$(report_of "$work/out.json" inventory.entries)" ] \
   || fail "the continued run's inventory holds $(report_of "$work/continue.json" inventory.entries) entries, not the saved $(report_of "$work/out.json" inventory.entries)"
 [ "$(report_of "$work/continue.json" playerHitPoints)" = "$(report_of "$work/out.json" playerHitPoints)" ] \
@@ -488,7 +493,7 @@ cmp -s "$work/intact.sl2" "$copy_save" || fail "the save was written without a k
 # counts them and the exit status stays 0: the whole story's rest and the play's end both try.
 mv "$copy_save" "$work/intact.sl2"
 mkdir "$copy_save"
-frames=800
+frames=1100
 run_game "$work/title-copy" "$work/failed.txt"
 status=$?
 frames=120

@@ -168,6 +168,9 @@ void SampleMap(RunReport::Phase phase) {
     RunReport::SetInt("bonfireState", bonfire != nullptr ? bonfire->GetStateActState() : -1);
     // The rests the player began at a bonfire.
     RunReport::SetInt("playerRested", bonfires != nullptr ? bonfires->GetRestCount() : 0);
+    // The unlit bonfires kindled, and the rests in which the player reached the sitting state.
+    RunReport::SetInt("bonfiresKindled", bonfires != nullptr ? bonfires->GetKindledCount() : 0);
+    RunReport::SetInt("playerSat", bonfires != nullptr ? bonfires->GetSatCount() : 0);
     // Whether the player location checker holds a location at the end of the run (1) or not (0).
     RunReport::SetInt("playerLocationCommitted", map->GetPlayerLocationChecker()->IsCommitted() ? 1 : 0);
 }

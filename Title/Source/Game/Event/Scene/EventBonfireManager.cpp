@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/Scene/EventCameraManager.h"
@@ -168,6 +169,7 @@ bool EventBonfireManager::IsLit(zk_int32 bonfireId) const {
 void EventBonfireManager::MarkLit(zk_int32 bonfireId, bool announce) {
     EventBonfireRecord* record = FindRecord(bonfireId);
     if (record == nullptr) return;
+    if ((StateInUse(*record) & 1) == 0) ++m_kindledCount;
     StateInUse(*record) |= 1;
     if (!announce) return;
     EventManager* events = EventBonfireManagerDetail::Events();
@@ -461,6 +463,7 @@ bool EventBonfireManager::BeginRest(zk_int32 bonfireId) {
     m_actionStep = kNoStep;
     m_action = 0;
     ++m_restCount;
+    m_satThisRest = 0;
     StartRest();
     return true;
 }
@@ -508,9 +511,19 @@ void EventBonfireManager::RequestAction(zk_int32 action, zk_uint16 warpDestinati
     if (action == 4) m_warpDestination = warpDestination;
 }
 
+void EventBonfireManager::NoteSitting() {
+    if (m_current == nullptr || m_satThisRest != 0) return;
+    const CharacterCtrl* player = LocalPlayerCharacter();
+    const ChrMotionStateRecord* motion = player != nullptr ? player->GetMotionStateRecord() : nullptr;
+    if (motion == nullptr || !ChrMotionStateRecord::IsActive(motion->GetNodeState(kNodeSlotBonfire))) return;
+    m_satThisRest = 1;
+    ++m_satCount;
+}
+
 void EventBonfireManager::Update(zk_float32 frameTime) {
     using namespace EventBonfireManagerDetail;
     m_time += frameTime;
+    NoteSitting();
     EventManager* events = Events();
     switch (m_restState) {
         case kIdle:

@@ -170,6 +170,10 @@ public:
     bool IsCameraFocusHeld() const { return m_cameraFocusHeld != 0; }
     // The rests BeginRest began since the manager was made.
     zk_int32 GetRestCount() const { return m_restCount; }
+    // The bonfires MarkLit lit that were unlit, and the rests in which the local player's network
+    // reached its sitting state (each rest counts once), since the manager was made.
+    zk_int32 GetKindledCount() const { return m_kindledCount; }
+    zk_int32 GetSatCount() const { return m_satCount; }
 
     // The word the AI's scripts test for non-zero.
     zk_uint32 GetWord() const { return m_word; }
@@ -186,6 +190,7 @@ private:
     void HoldInputAndAi();
     void ReleaseInputAndAi();
     void ClearMarks();
+    void NoteSitting();
     void PlayEffect(zk_int32 effectId, bool atDummyPoly) const;
 
     std::vector<EventBonfireRecord> m_records;
@@ -196,6 +201,10 @@ private:
     zk_int32 m_actionStep = kNoStep;
     zk_int32 m_action = 0;
     zk_int32 m_restCount = 0;
+    zk_int32 m_kindledCount = 0;
+    zk_int32 m_satCount = 0;
+    // Set once the current rest's sitting has been counted.
+    zk_uint8 m_satThisRest = 0;
     zk_uint8 m_guest = 0;
     zk_float32 m_time = 0.0f;
     zk_float32 m_durations[5] = {2.9f, 2.0f, 2.0f, 2.0f, 2.0f};

@@ -118,6 +118,22 @@ TEST_F(EventBonfireTest, ARestSitsSetsItsFlagAndRefusesASecondRest) {
     EXPECT_TRUE(bonfires->BeginRest(11));
 }
 
+TEST_F(EventBonfireTest, OnlyLightingAnUnlitBonfireCountsAsAKindling) {
+    Build({{10, kDecimal10_02}, {11, kDecimal10_02}, {12, kDecimal10_02}});
+    Load({{12, true, 0}});
+    bonfires->MarkLit(10, false);
+    bonfires->MarkLit(10, false);
+    bonfires->MarkLit(12, false);
+    bonfires->MarkLit(99, false);
+    EXPECT_EQ(bonfires->GetKindledCount(), 1);
+    EXPECT_TRUE(bonfires->IsLit(10));
+    EXPECT_FALSE(bonfires->IsLit(11));
+    // Without a local player no rest reaches the sitting state.
+    ASSERT_TRUE(bonfires->BeginRest(11));
+    Step(1.0f, 4);
+    EXPECT_EQ(bonfires->GetSatCount(), 0);
+}
+
 TEST_F(EventBonfireTest, KindlingAtTheMaximumKeepsTheLevelButSetsTheMaskAndTheBounds) {
     Build({{10, kDecimal10_02, 0, 0, 0, 0, {}, 0, 0, 40, 41}});
     ASSERT_TRUE(values->SetGlobalValue(40, 5));

@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -344,13 +345,14 @@ TEST_F(StateActComponentTest, AStatesKeyGuideTakesItsOptionsFromTheInstanceRowsD
     }
 }
 
-TEST_F(StateActComponentTest, TheSampleBonfiresUnlitAndLitStatesEachPlaceTheRestsKeyGuide) {
+TEST_F(StateActComponentTest, TheSampleBonfiresUnlitStateOffersTheKindlingAndItsLitStateTheRest) {
     const Bytes bytes = SampleBonfirePrefab();
     PrefabBinaryData data(ZKKR::GetDefaultHeap());
     ASSERT_TRUE(data.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     ScriptedComponent component(Rows(7));
     component.projects[kSampleBonfirePrefabName] = data.GetProject();
-    for (const zk_uint8 state : {kSampleBonfireUnlitState, kSampleBonfireLitState}) {
+    for (const auto& [state, actionId] : {std::pair<zk_uint8, zk_int32>{kSampleBonfireUnlitState, kSampleKindleAction},
+                                          std::pair<zk_uint8, zk_int32>{kSampleBonfireLitState, kSampleRestAction}}) {
         SCOPED_TRACE(state);
         StateActActionMaker maker(ZKKR::GetDefaultHeap());
         ASSERT_TRUE(component.BuildAction(state, maker));
@@ -359,7 +361,7 @@ TEST_F(StateActComponentTest, TheSampleBonfiresUnlitAndLitStatesEachPlaceTheRest
         const StateActActionRecord* guide = action->FindFirst(StateActActionRecord::kKeyGuide);
         ASSERT_NE(guide, nullptr);
         EXPECT_EQ(guide->Int(0), kSampleBonfireKeyGuideRow);
-        EXPECT_EQ(guide->Int(1), kSampleRestAction);
+        EXPECT_EQ(guide->Int(1), actionId);
         EXPECT_EQ(action->GetCount(), 1u);
         ZKKR::DeleteObject(action, ZKKR::GetDefaultHeap());
     }
