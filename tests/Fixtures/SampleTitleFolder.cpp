@@ -31,6 +31,7 @@
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/SampleWorldEvent.h"
+#include "Fixtures/SampleWorldCutScene.h"
 #include "Fixtures/SampleWorldItemDraw.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
@@ -654,6 +655,16 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     talk.AddMap(0, 1);
     add("map:/Orvane/talk_" + mapName + ".ovd", talk.Build());
     add("map:/Orvane/event_" + mapName + ".ovd", SampleEventScript(mapName));
+    // The cut scene the door's event plays; read by the cut-scene manager, not the area.
+    add(SampleCutScenePath(), SampleCutSceneBinder(), false);
+    // Its tables (no objects or lights) and its voice banks (no voices), which it loads before it plays.
+    const std::string scene = std::to_string(kSampleCutSceneNumber);
+    for (const char* table : {"DemoObject", "DemoPointLight", "DemoSpotLight"})
+        add("map:/param/" + std::string(table) + "_scn" + scene + ".param", WriteChrParamTable({}), false);
+    for (const char* kind : {"pm", "ps"}) {
+        const std::string name = "marn2_" + std::string(kind) + scene;
+        add("map:/sound/" + name + ".bnd", WriteDcx(MainSoundBinder(name, true)).bytes, false);
+    }
     // The area's sound banks are read decompressed, so each binder is stored compressed.
     for (const char* kind : {"sm", "xm", "m"})
         add("map:/sound/marn2_" + std::string(kind) + bank + ".bnd",

@@ -5,6 +5,7 @@
 #include "Fixtures/EventPointTableWriter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Fixtures/PfbbWriter.h"
+#include "Fixtures/SampleWorldCutScene.h"
 #include "Fixtures/SampleWorldItemDraw.h"
 #include "Fixtures/WideText.h"
 #include "Title/Source/App/RunReportSamplers.h"
@@ -55,6 +56,19 @@ constexpr zk_uint8 kEventTriggerType = 3;
 // The task row: 14 bytes read (at 0 the script start, the map it runs; source 0: the event
 // script; no owner).
 constexpr zk_uint32 kTaskRowSize = 16;
+// The door's own task (a map object's, kind 1, on the door's event id) runs map 3: in a play that
+// starts with the flag clear, once the flag is set it turns the event camera to the door (its
+// own position, camera parameter 0, not following) and plays the cut scene, and lets the camera
+// go a step later, so the player's turning (which follows the camera) is held for as short a time
+// as can be. Its condition groups 1 and 2 are its own task's.
+constexpr zk_int32 kDoorMap = 3;
+constexpr zk_uint8 kObjectTaskKind = 1;
+constexpr zk_int32 kDoorClearGroup = 1;
+constexpr zk_int32 kDoorSetGroup = 2;
+constexpr zk_int32 kFocusOnTargetCommand = 130921;
+constexpr zk_int32 kReleaseFocusCommand = 130922;
+constexpr zk_int32 kRequestCutSceneCommand = 130801;
+constexpr zk_int32 kStateTimePastQuery = 131201;
 
 OrvaneScriptEvent Command(zk_int32 id, const std::vector<zk_int32>& arguments) {
     OrvaneScriptEvent event;
@@ -120,7 +134,11 @@ Bytes SampleEventTaskTable() {
                                ChrParamRow(2, kTaskRowSize)
                                    .I32(0, kPointMap)
                                    .I32(kTaskTargetAt, kSampleEventRegionId)
-                                   .U8(kTaskKindAt, kPointTaskKind)});
+                                   .U8(kTaskKindAt, kPointTaskKind),
+                               ChrParamRow(3, kTaskRowSize)
+                                   .I32(0, kDoorMap)
+                                   .I32(kTaskTargetAt, kSampleDoorInstanceId)
+                                   .U8(kTaskKindAt, kObjectTaskKind)});
 }
 
 Bytes SampleEventScript(const std::string& mapName) {
@@ -152,7 +170,20 @@ Bytes SampleEventScript(const std::string& mapName) {
     // The region's own task starts once the player has stepped in (its region condition met) and
     // then idles in its one state.
     writer.AddMap(kPointMap, 1);
-    writer.conditions = {inside, start, flagged, regionStart, unflagged};
+    const zk_int32 door = writer.AddMap(kDoorMap, 5);
+    OrvaneScriptCondition doorStart;
+    doorStart.test = OrvaneByteCode().Int(1).End();
+    doorStart.target = door + 1;
+    OrvaneScriptCondition doorClear;
+    doorClear.test = OrvaneByteCode().Int(kGroupQuery).Int(kDoorClearGroup).Op(133).End();
+    doorClear.target = door + 2;
+    OrvaneScriptCondition doorOpened;
+    doorOpened.test = OrvaneByteCode().Int(kGroupQuery).Int(kDoorSetGroup).Op(133).End();
+    doorOpened.target = door + 3;
+    OrvaneScriptCondition doorShown;
+    doorShown.test = OrvaneByteCode().Int(kStateTimePastQuery).Int(1).Op(133).End();
+    doorShown.target = door + 4;
+    writer.conditions = {inside, start, flagged, regionStart, unflagged, doorStart, doorClear, doorOpened, doorShown};
     writer.states[first].conditions = {3};
     writer.states[first + 1].entryEvents = {
         Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};
@@ -169,6 +200,18 @@ Bytes SampleEventScript(const std::string& mapName) {
     // A play that starts with the flag set (a continued one) finds the door as it was left: open.
     writer.states[flagStart + 2].entryEvents = {
         Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState})};
+    writer.states[door].conditions = {5};
+    writer.states[door + 1].entryEvents = {
+        Command(kFlagCondition, {kDoorClearGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};
+    writer.states[door + 1].conditions = {6};
+    writer.states[door + 2].entryEvents = {
+        Command(kFlagCondition, {kDoorSetGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1})};
+    writer.states[door + 2].conditions = {7};
+    // No fade to black first (the scene is short); the screen fades back in at its end.
+    writer.states[door + 3].entryEvents = {Command(kFocusOnTargetCommand, {-1, 0, 0}),
+                                           Command(kRequestCutSceneCommand, {kSampleCutSceneNumber, 1, 0})};
+    writer.states[door + 3].conditions = {8};
+    writer.states[door + 4].entryEvents = {Command(kReleaseFocusCommand, {})};
     return writer.Build();
 }
 

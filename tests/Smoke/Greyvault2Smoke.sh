@@ -198,8 +198,10 @@ done
 [ "$(report hitSounds)" = 3 ] || fail "the fight's hits started $(report hitSounds) hit cues, 3 expected"
 # The player's running steps show the ground's foot effect (a resident effect) at each footstep.
 [ "$(report footEffects)" -ge 1 ] || fail "the player's steps showed $(report footEffects) foot effects"
-# The hit effects' clusters dissolve their particles at their emitter's rate.
-[ "$(report sfxClusterRates)" -ge 1 ] || fail "$(report sfxClusterRates) live clusters had their emitter's rate"
+# The hit effects' clusters dissolve their particles at their emitter's rate, but the door's cut
+# scene, which plays after the fight, ends the world's hit effects as it takes the world: none is
+# left at the frame limit.
+[ "$(report sfxClusterRates)" = 0 ] || fail "$(report sfxClusterRates) live clusters had their emitter's rate after the cut scene"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 # The enemy's AI was ready while it stood, the one AI of the play.
@@ -291,6 +293,11 @@ done
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report itemDraws)" = 1 ] || fail "the door's event did not give its item lot once ($(report itemDraws))"
+# The door's own task turns the event camera to the door and plays the one-cut scene as it opens;
+# the scene ends before the frame limit.
+[ "$(report eventCameraUses)" = 1 ] || fail "the door's event focused the event camera $(report eventCameraUses) times"
+[ "$(report cutScenesPlayed)" = 1 ] || fail "the door's event played $(report cutScenesPlayed) cut scenes"
+[ "$(report cutSceneState)" = 0 ] || fail "the cut-scene manager ended in state $(report cutSceneState)"
 [ "$(report save.eventFlagsLoaded)" = false ] || fail "a new game's event flags came from a save"
 # The floor's five collision parts (ground, step, ramp, platform, top platform) are shown, so their low-detail
 # shapes' bodies are in the physics world, and the part the player stands on is active, so its
@@ -436,6 +443,8 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
   || fail "the continued run's generators created $(report_of "$work/continue.json" generatorCreated) enemies ($(report_of "$work/continue.json" enemies) held)"
 [ "$(report_of "$work/continue.json" doorOpen)" = true ] || fail "the continued run's door is not open"
 [ "$(report_of "$work/continue.json" itemDraws)" = 0 ] || fail "the continued run drew the door's item lot again"
+[ "$(report_of "$work/continue.json" cutScenesPlayed)" = 0 ] || fail "the continued run played the door's cut scene again"
+[ "$(report_of "$work/continue.json" eventCameraUses)" = 0 ] || fail "the continued run focused the event camera on the open door"
 [ "$(report_of "$work/continue.json" mapZones)" = 1 ] || fail "the continued run's area names $(report_of "$work/continue.json" mapZones) zones"
 [ "$(report_of "$work/continue.json" mapAreaRecords)" = 1 ] \
   || fail "the continued run's areas handed $(report_of "$work/continue.json" mapAreaRecords) records"

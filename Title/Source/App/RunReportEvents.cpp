@@ -3,8 +3,8 @@
 // frame only (play stops and areas go before shutdown, so a later sample would always say no),
 // whether its tasks run, the regions its point areas hold, the followed event flags (and whether
 // they came from a save) and whether the first door of the built areas stands open; read while the play's managers stand. With them
-// the cut-scene manager's state and how many of its sub-objects exist, and the item draws the
-// event windows gave.
+// the cut-scene manager's state, how many of its sub-objects exist and how many scenes it played,
+// the event camera's focuses and the item draws the event windows gave.
 #include "Title/Source/App/RunReportSamplers.h"
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Point/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/Scene/EventCameraManager.h"
 #include "Title/Source/Game/Event/Point/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -35,10 +36,13 @@ void SampleEvents(RunReport::Phase phase) {
     if (const DemoManager* demo = game != nullptr ? game->GetDemoManager() : nullptr) {
         RunReport::SetInt("cutSceneState", static_cast<zk_int32>(demo->GetState()));
         RunReport::SetInt("cutSceneParts", demo->CountSubObjects());
+        RunReport::SetInt("cutScenesPlayed", demo->GetScenesPlayed());
     }
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return;
     RunReport::SetInt("eventSubManagers", events->CountSubManagers());
+    if (const EventCameraManager* camera = events->GetCameraManager())
+        RunReport::SetInt("eventCameraUses", camera->GetFocusUses());
     if (const EventWindowManager* windows = events->GetWindowManager())
         RunReport::SetInt("itemDraws", windows->GetItemDrawsGiven());
     if (const EventPointManager* points = events->GetPointManager()) {

@@ -380,7 +380,8 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         std::vector<std::unique_ptr<ResourceObjectRef>> banks, prefabs;
         for (const ZKTest::SampleAreaFile& file : files) {
             const std::u16string path(file.path.begin(), file.path.end());
-            const bool bank = file.path.find("map:/sound/") == 0;
+            // The area's own banks (the cut scene's voice banks are not the area's).
+            const bool bank = file.counted && file.path.find("map:/sound/") == 0;
             if (!bank && file.path.find(".pfbbin") == std::string::npos) continue;
             (bank ? banks : prefabs).push_back(std::make_unique<ResourceObjectRef>());
             (bank ? banks : prefabs).back()->Assign(resources.GetMemoryResourceObject(path.c_str(), nullptr, bank ? 1 : 0));

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Demo/DemoManager.h"
 
 #include <cstring>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
@@ -18,6 +19,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -305,11 +307,19 @@ bool DemoManager::StateEnterDemo() {
 bool DemoManager::StateWaitScene() {
     if (m_sceneResource == nullptr) return Abort();
     if (m_sceneResource->IsLoading()) return false;
-    if (!m_sceneResource->IsReady()) return Abort();
+    // A scene that is missing or does not read hands the world straight back; the caller (an
+    // event script) goes on as if it had played.
+    if (!m_sceneResource->IsReady()) return AbortWithLine("its scene binder did not load");
     const bool ready = SetUpTimeline();
     if (m_voiceQueue != nullptr)
         m_voiceQueue->SetMap(static_cast<zk_uint8>((m_mapId >> 24) & 0xFF), static_cast<zk_uint8>((m_mapId >> 16) & 0xFF));
-    return ready ? Advance() : Abort();
+    return ready ? Advance() : AbortWithLine("its timeline did not read");
+}
+
+bool DemoManager::AbortWithLine(const char* why) {
+    const std::string line = "cut scene " + std::to_string(m_sceneNumber) + " not played: " + why;
+    AppLog::Line(line.c_str());
+    return Abort();
 }
 
 bool DemoManager::SetUpTimeline() {
@@ -348,7 +358,7 @@ bool DemoManager::StateWaitExtra() {
     if (m_extraResource == nullptr) return Abort();
     if (m_extraResource->IsLoading()) return false;
     if (m_extraResource->IsReady()) return Advance();
-    return Abort();
+    return AbortWithLine("its parameter files did not load");
 }
 
 bool DemoManager::StateCheckStart() {
@@ -416,6 +426,7 @@ bool DemoManager::StateWaitPreload(zk_float32 frameTime) {
         if (m_preloadTime <= kPreloadLimitSeconds) return false;
     }
     if (m_player != nullptr) m_player->Start(0);
+    ++m_scenesPlayed;
     return Advance();
 }
 

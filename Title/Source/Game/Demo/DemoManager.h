@@ -101,6 +101,8 @@ public:
     zk_float32 GetWaitTime() const { return m_waitTime; }
     zk_float32 GetPreloadTime() const { return m_preloadTime; }
     zk_int32 GetFrameCounter() const { return m_frameCounter; }
+    // How many requested cut-scenes reached playback (a scene that fails to load is not counted).
+    zk_int32 GetScenesPlayed() const { return m_scenesPlayed; }
     bool IsSkipRequested() const { return m_skipRequested != 0; }
     bool IsSessionNotified() const { return m_sessionNotified != 0; }
     // Which enter operation (1 to 5) is in force.
@@ -134,6 +136,8 @@ private:
     // Sets the next state; true when it runs in the same frame.
     bool Advance();
     bool Abort();
+    // Abort with a log line that names the scene and why it did not play.
+    bool AbortWithLine(const char* why);
     bool RunState(zk_float32 frameTime);
     bool StateLoadScene();
     bool StateEnterDemo();
@@ -199,4 +203,5 @@ private:
     zk_uint8 m_holdLevel = 0;
     zk_uint8 m_skipRequested = 0;
     zk_int32 m_frameCounter = 0;
+    zk_int32 m_scenesPlayed = 0;
 };

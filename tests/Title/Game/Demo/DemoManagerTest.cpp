@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "Title/Source/Game/Demo/DemoResource.h"
 #include "Title/Source/Game/Demo/DemoResourceObject.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Input/AppPadState.h"
@@ -253,6 +255,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_EQ(demo->GetSceneNumber(), 0);
     EXPECT_EQ(demo->GetMapId(), -1);
     EXPECT_TRUE(session.sent.empty());
+    EXPECT_EQ(demo->GetScenesPlayed(), 1);
 }
 
 // An abort from the loading states still lifts operation 5, so the map's draw groups come back.
@@ -266,7 +269,13 @@ TEST_F(DemoManagerTest, AFailedSceneEndsWithoutPlayingAndLiftsEveryOperation) {
     EXPECT_EQ(DrawGroupWord(game->GetMapManager(), 1), 1u << 8);
     Bytes junk = {1, 2, 3};
     ZKTest::FeedResource(demo->GetSceneResource()->GetObject(), junk);
+    AppLog::SetEnabled(true);
+    testing::internal::CaptureStdout();
     Step();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("cut scene " + std::to_string(kScene) + " not played: its scene binder did not load"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(demo->GetState(), DemoState::End);
     Step();
     EXPECT_EQ(demo->GetState(), DemoState::Idle);
@@ -276,6 +285,7 @@ TEST_F(DemoManagerTest, AFailedSceneEndsWithoutPlayingAndLiftsEveryOperation) {
     // fadeInAtEnd false: the screen stays black for the requester to fade in.
     EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
     EXPECT_FLOAT_EQ(game->GetFade()->current, 1.0f);
+    EXPECT_EQ(demo->GetScenesPlayed(), 0);
 }
 
 // The freeze of a cut-scene pauses the state acts (the game manager skips the state-act graphs

@@ -48,6 +48,7 @@ void EventCameraManager::Stop() {
 
 void EventCameraManager::FocusOn(const void* owner, const EventCameraFocus& focus) {
     RemoveRequest(m_focusRequestId, false);
+    ++m_focusUses;
     const Vector4 position =
         focus.entity.GetEntity() != nullptr ? GetDummyPolyPosition(focus.entity, focus.dummyPolyId) : focus.position;
     if (CameraManager* cameras = EventCameraManagerDetail::Cameras()) {

@@ -60,6 +60,8 @@ public:
     // 0 while no request is held.
     zk_int32 GetFocusRequestId() const { return m_focusRequestId; }
     zk_int32 GetParamRequestId() const { return m_paramRequestId; }
+    // How many focuses were asked for since the manager was made.
+    zk_int32 GetFocusUses() const { return m_focusUses; }
 
 private:
     void ClearFocus();
@@ -74,4 +76,5 @@ private:
     const void* m_owner = nullptr;
     zk_int32 m_focusRequestId = 0;
     zk_int32 m_paramRequestId = 0;
+    zk_int32 m_focusUses = 0;
 };

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
@@ -124,7 +125,10 @@ EventOrvaneCtrl* EventTaskCtrl::CreateController(EventTaskCtrl* task, OrvaneData
         case EventTaskCtrl::kKindObject: {
             GameWorld* game = GetGameWorld();
             MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-            MapEntity* entity = maps != nullptr ? maps->FindMapObject(definition.mapId, definition.targetId) : nullptr;
+            // The area's object of that event id, else one the map manager was handed by id (as
+            // the task's own trigger link finds it).
+            MapEntity* entity = FindEventEntityByLocalId(definition.mapId, definition.targetId);
+            if (entity == nullptr && maps != nullptr) entity = maps->FindMapObject(definition.mapId, definition.targetId);
             if (entity == nullptr) return nullptr;
             EventOrvaneObjCtrl* script = new (std::nothrow) EventOrvaneObjCtrl(allocator);
             if (script != nullptr && !script->InitWithTarget(resource, entity, task)) {
