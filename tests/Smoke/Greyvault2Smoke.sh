@@ -198,10 +198,9 @@ done
 [ "$(report hitSounds)" = 3 ] || fail "the fight's hits started $(report hitSounds) hit cues, 3 expected"
 # The player's running steps show the ground's foot effect (a resident effect) at each footstep.
 [ "$(report footEffects)" -ge 1 ] || fail "the player's steps showed $(report footEffects) foot effects"
-# The hit effects' clusters dissolve their particles at their emitter's rate, but the door's cut
-# scene, which plays after the fight, ends the world's hit effects as it takes the world: none is
-# left at the frame limit.
-[ "$(report sfxClusterRates)" = 0 ] || fail "$(report sfxClusterRates) live clusters had their emitter's rate after the cut scene"
+# The hit effects' clusters dissolve their particles at their emitter's rate while they live (the
+# door's cut scene, which plays after the fight, ends them as it takes the world).
+[ "$(report sfxClusterRates)" -ge 1 ] || fail "no live cluster had its emitter's rate ($(report sfxClusterRates))"
 [ "$(report attackCues)" -gt 0 ] || fail "the fight's punches played no attack cue"
 [ "$(report aiCount)" = 0 ] || fail "the AI manager held $(report aiCount) AIs at the frame limit"
 # The enemy's AI was ready while it stood, the one AI of the play.

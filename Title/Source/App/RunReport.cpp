@@ -146,6 +146,7 @@ void OnFrameStart(int32_t frame) {
     if (AfterLastFrameWritten()) return;
     RunReportSamplers::ObserveCombat();
     RunReportSamplers::ObserveFight();
+    RunReportSamplers::ObserveEffects();
 }
 
 void OnStateChange(const GameManagerImp& manager) {

@@ -2,8 +2,9 @@
 // its manager holds, the sampler states the Sfx system holds, its set-up state, ready byte and binders (requested, ended
 // loaded, ended failed), the effects loaded with them and the shader manager's bound programs and
 // declarations, the default appearance kinds registered and the free wind slots; read while the play's effect system stands.
-// Besides, at the frame limit, the ground effects the characters' footsteps made and the live
-// clusters whose emitter gives their particles' dissolve rate.
+// Besides, at the frame limit, the ground effects the characters' footsteps made and the most live
+// clusters at once whose emitter gave their particles' dissolve rate (watched as each frame
+// starts, as a cut scene ends the world's effects before the limit).
 #include "Title/Source/App/RunReportSamplers.h"
 #include <algorithm>
 #include <vector>
@@ -22,7 +23,25 @@
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
+namespace RunReportEffectsDetail {
+
+zk_int32& MostClusterRates() {
+    static zk_int32 most = 0;
+    return most;
+}
+
+}  // namespace RunReportEffectsDetail
+
 namespace RunReportSamplers {
+
+void ObserveEffects() {
+    GameWorld* game = GetGameWorld();
+    const RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
+    const auto* manager = effects != nullptr ? effects->GetSfxSystem().GetManager() : nullptr;
+    if (manager == nullptr) return;
+    zk_int32& most = RunReportEffectsDetail::MostClusterRates();
+    most = std::max(most, manager->CountClustersWithEmitterRate());
+}
 
 void SampleEffects(RunReport::Phase phase) {
     GameWorld* game = GetGameWorld();
@@ -64,8 +83,10 @@ void SampleEffects(RunReport::Phase phase) {
         std::sort(kinds.begin(), kinds.end());
         RunReport::SetInts("sfxAppearanceKinds", kinds);
     }
-    if (phase == RunReport::Phase::AfterLastFrame && system.GetManager() != nullptr)
-        RunReport::SetInt("sfxClusterRates", system.GetManager()->CountClustersWithEmitterRate());
+    if (phase == RunReport::Phase::AfterLastFrame && system.GetManager() != nullptr) {
+        ObserveEffects();
+        RunReport::SetInt("sfxClusterRates", RunReportEffectsDetail::MostClusterRates());
+    }
     RunReport::SetBool("sfxReady", system.IsReady());
     // The play's end releases the binders: the fields keep what the system showed while it held them.
     if (system.GetBinderCount() == 0) return;

@@ -66,6 +66,9 @@ void SampleLadders(RunReport::Phase phase);
 void SampleRest(RunReport::Phase phase);
 // Whether the effect library runs and its instance count (RunReportEffects.cpp).
 void SampleEffects(RunReport::Phase phase);
+// Run as each frame starts: notes the most live clusters with an emitter's rate, which
+// SampleEffects writes.
+void ObserveEffects();
 // Whether the sound system runs, its registered banks and the cues its manager played
 // (RunReportSound.cpp).
 void SampleSound(RunReport::Phase phase);
