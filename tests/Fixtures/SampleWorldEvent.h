@@ -48,14 +48,16 @@ Bytes SampleDoorPrefab();
 // The area's EventLocation table: the region, a box, and the speaker's point.
 Bytes SampleEventLocationTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
-// and one running map 1, and the region's task (an event point's), running map 2.
+// and one running map 1, the region's task (an event point's), running map 2, and the talk
+// script's task on the enemy.
 Bytes SampleEventTaskTable();
 // The event script ("event_<map>"): map 0, while the flag is clear (its task's condition group 0),
 // waits until the local player is inside the region (query 131101), then its last state sets the
 // flag (130101), signals the door (131636) and gives the sample item lot as a reward (131402). Map 1
 // moves on to state 1, which waits on a condition (140301, group 0; query 140001) that the flag is
 // set, and then state 2 signals the door: a play that starts with the flag set (continued from a
-// save that holds it) opens the door again. Map 2 has one state and no conditions.
+// save that holds it) opens the door again; state 1 also restarts the talk script's task. Map 2
+// has one state and no conditions.
 Bytes SampleEventScript(const std::string& mapName);
 
 }  // namespace ZKTest

@@ -288,6 +288,8 @@ done
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report itemDraws)" = 1 ] || fail "the door's event did not give its item lot once ($(report itemDraws))"
+[ "$(report talksStarted)" = 1 ] || fail "the enemy's talk did not start once ($(report talksStarted))"
+[ "$(report talkVoicesQueued)" = 1 ] || fail "the talk's line did not queue its voice ($(report talkVoicesQueued))"
 [ "$(report save.eventFlagsLoaded)" = false ] || fail "a new game's event flags came from a save"
 # The floor's five collision parts (ground, step, ramp, platform, top platform) are shown, so their low-detail
 # shapes' bodies are in the physics world, and the part the player stands on is active, so its
@@ -431,6 +433,7 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
   || fail "the continued run's generators created $(report_of "$work/continue.json" generatorCreated) enemies ($(report_of "$work/continue.json" enemies) held)"
 [ "$(report_of "$work/continue.json" doorOpen)" = true ] || fail "the continued run's door is not open"
 [ "$(report_of "$work/continue.json" itemDraws)" = 0 ] || fail "the continued run drew the door's item lot again"
+[ "$(report_of "$work/continue.json" talksStarted)" = 0 ] || fail "the continued run started the enemy's talk again"
 [ "$(report_of "$work/continue.json" mapZones)" = 1 ] || fail "the continued run's area names $(report_of "$work/continue.json" mapZones) zones"
 [ "$(report_of "$work/continue.json" mapAreaRecords)" = 1 ] \
   || fail "the continued run's areas handed $(report_of "$work/continue.json" mapAreaRecords) records"
