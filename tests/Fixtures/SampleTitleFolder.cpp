@@ -53,6 +53,7 @@
 #include "Fixtures/SampleWorldRest.h"
 #include "Fixtures/SampleWorldSound.h"
 #include "Fixtures/SampleWorldStartingItems.h"
+#include "Fixtures/SampleWorldTalk.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
 #include "Fixtures/SampleWorldFootEffect.h"
@@ -646,14 +647,12 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
                                                 SampleLadderInstanceRow()})
                       : name == "EventLocation" ? SampleEventLocationTable()
                       : name == "EventParam"    ? SampleEventTaskTable()
+                      : name == "NpcTalkParam"  ? SampleTalkTable()
                                                 : WriteChrParamTable({row});
         SampleEnemyGeneratorTable(table, &image);
         add("map:/param/" + name + "_" + mapName + ".param", std::move(image));
     }
-    OrvaneScriptWriter talk;
-    talk.name = Widen("talk_" + mapName);
-    talk.AddMap(0, 1);
-    add("map:/Orvane/talk_" + mapName + ".ovd", talk.Build());
+    add("map:/Orvane/talk_" + mapName + ".ovd", SampleTalkScript(mapName));
     add("map:/Orvane/event_" + mapName + ".ovd", SampleEventScript(mapName));
     // The cut scene the door's event plays; read by the cut-scene manager, not the area.
     add(SampleCutScenePath(), SampleCutSceneBinder(), false);
@@ -665,10 +664,14 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         const std::string name = "marn2_" + std::string(kind) + scene;
         add("map:/sound/" + name + ".bnd", WriteDcx(MainSoundBinder(name, true)).bytes, false);
     }
-    // The area's sound banks are read decompressed, so each binder is stored compressed.
-    for (const char* kind : {"sm", "xm", "m"})
-        add("map:/sound/marn2_" + std::string(kind) + bank + ".bnd",
-            WriteDcx(MainSoundBinder("marn2_" + std::string(kind) + bank, true)).bytes);
+    // The area's sound banks are read decompressed, so each binder is stored compressed. The map's
+    // own bank holds the talk's voice.
+    for (const std::string kind : {"sm", "xm", "m"})
+        add("map:/sound/marn2_" + kind + bank + ".bnd",
+            WriteDcx(MainSoundBinder("marn2_" + kind + bank, true,
+                                     kind == "m" ? std::vector<SoundBankWriter::FevEvent>{SampleTalkVoiceEvent(mapName)}
+                                                 : std::vector<SoundBankWriter::FevEvent>{}))
+                .bytes);
     add("map:/Breakobj/" + mapName + ".breakobj", WriteBreakobjFile(1, 0, {1, 2, 3, 4}));
     FilterParamDescription filter;
     filter.sets.push_back(Bytes{0, 0, 0, 0});

@@ -7,6 +7,7 @@
 #include "Fixtures/PfbbWriter.h"
 #include "Fixtures/SampleWorldCutScene.h"
 #include "Fixtures/SampleWorldItemDraw.h"
+#include "Fixtures/SampleWorldTalk.h"
 #include "Fixtures/WideText.h"
 #include "Title/Source/App/RunReportSamplers.h"
 
@@ -36,6 +37,8 @@ constexpr zk_int32 kPlayerInPointQuery = 131101;
 // The item-lot command and its way of giving: 1, as a reward in the item-get window.
 constexpr zk_int32 kGiveItemLotCommand = 131402;
 constexpr zk_int32 kGiveAsReward = 1;
+// Restarting a task of the area by its id.
+constexpr zk_int32 kRestartTaskCommand = 130003;
 // The flag condition (group, flag id, whether set), its group and the query that asks whether a
 // group holds. A task with conditions runs its script only while one of its groups holds, so the
 // door's second task, which waits on the flag, is a task of its own.
@@ -135,10 +138,11 @@ Bytes SampleEventTaskTable() {
                                    .I32(0, kPointMap)
                                    .I32(kTaskTargetAt, kSampleEventRegionId)
                                    .U8(kTaskKindAt, kPointTaskKind),
-                               ChrParamRow(3, kTaskRowSize)
+                               ChrParamRow(4, kTaskRowSize)
                                    .I32(0, kDoorMap)
                                    .I32(kTaskTargetAt, kSampleDoorInstanceId)
-                                   .U8(kTaskKindAt, kObjectTaskKind)});
+                                   .U8(kTaskKindAt, kObjectTaskKind),
+                               SampleTalkTaskRow()});
 }
 
 Bytes SampleEventScript(const std::string& mapName) {
@@ -194,8 +198,11 @@ Bytes SampleEventScript(const std::string& mapName) {
         Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState}),
         Command(kGiveItemLotCommand, {kSampleItemLotId, kGiveAsReward})};
     writer.states[flagStart].conditions = {1};
+    // Every play starts the talk script's task on the enemy; the talk script itself says its
+    // line only once.
     writer.states[flagStart + 1].entryEvents = {
-        Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1})};
+        Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
+        Command(kRestartTaskCommand, {kSampleTalkTaskId})};
     writer.states[flagStart + 1].conditions = {2};
     // A play that starts with the flag set (a continued one) finds the door as it was left: open.
     writer.states[flagStart + 2].entryEvents = {

@@ -48,18 +48,18 @@ Bytes SampleDoorPrefab();
 // The area's EventLocation table: the region, a box, and the speaker's point.
 Bytes SampleEventLocationTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
-// and one running map 1, the region's task (an event point's), running map 2, and the door's task
-// (a map object's, on the door's event id), running map 3.
+// and one running map 1, the region's task (an event point's), running map 2, the door's task
+// (a map object's, on the door's event id), running map 3, and the talk script's task on the enemy.
 Bytes SampleEventTaskTable();
 // The event script ("event_<map>"): map 0, while the flag is clear (its task's condition group 0),
 // waits until the local player is inside the region (query 131101), then its last state sets the
 // flag (130101), signals the door (131636) and gives the sample item lot as a reward (131402). Map 1
 // moves on to state 1, which waits on a condition (140301, group 0; query 140001) that the flag is
 // set, and then state 2 signals the door: a play that starts with the flag set (continued from a
-// save that holds it) opens the door again. Map 2 has one state and no conditions. Map 3, in a
-// play that starts with the flag clear (its task's group 1), waits until the flag is set (group
-// 2), then turns the event camera to the door (130921) and plays the sample cut scene (130801),
-// and a second later lets the camera go (130922).
+// save that holds it) opens the door again; state 1 also restarts the talk script's task. Map 2
+// has one state and no conditions. Map 3, in a play that starts with the flag clear (its task's
+// group 1), waits until the flag is set (group 2), then turns the event camera to the door
+// (130921) and plays the sample cut scene (130801), and a second later lets the camera go (130922).
 Bytes SampleEventScript(const std::string& mapName);
 
 }  // namespace ZKTest

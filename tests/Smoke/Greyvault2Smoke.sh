@@ -297,6 +297,8 @@ done
 [ "$(report eventCameraUses)" = 1 ] || fail "the door's event focused the event camera $(report eventCameraUses) times"
 [ "$(report cutScenesPlayed)" = 1 ] || fail "the door's event played $(report cutScenesPlayed) cut scenes"
 [ "$(report cutSceneState)" = 0 ] || fail "the cut-scene manager ended in state $(report cutSceneState)"
+[ "$(report talksStarted)" = 1 ] || fail "the enemy's talk did not start once ($(report talksStarted))"
+[ "$(report talkVoicesQueued)" = 1 ] || fail "the talk's line did not queue its voice ($(report talkVoicesQueued))"
 [ "$(report save.eventFlagsLoaded)" = false ] || fail "a new game's event flags came from a save"
 # The floor's five collision parts (ground, step, ramp, platform, top platform) are shown, so their low-detail
 # shapes' bodies are in the physics world, and the part the player stands on is active, so its
@@ -444,6 +446,7 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
 [ "$(report_of "$work/continue.json" itemDraws)" = 0 ] || fail "the continued run drew the door's item lot again"
 [ "$(report_of "$work/continue.json" cutScenesPlayed)" = 0 ] || fail "the continued run played the door's cut scene again"
 [ "$(report_of "$work/continue.json" eventCameraUses)" = 0 ] || fail "the continued run focused the event camera on the open door"
+[ "$(report_of "$work/continue.json" talksStarted)" = 0 ] || fail "the continued run started the enemy's talk again"
 [ "$(report_of "$work/continue.json" mapZones)" = 1 ] || fail "the continued run's area names $(report_of "$work/continue.json" mapZones) zones"
 [ "$(report_of "$work/continue.json" mapAreaRecords)" = 1 ] \
   || fail "the continued run's areas handed $(report_of "$work/continue.json" mapAreaRecords) records"

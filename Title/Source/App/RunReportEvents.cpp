@@ -4,7 +4,8 @@
 // whether its tasks run, the regions its point areas hold, the followed event flags (and whether
 // they came from a save) and whether the first door of the built areas stands open; read while the play's managers stand. With them
 // the cut-scene manager's state, how many of its sub-objects exist and how many scenes it played,
-// the event camera's focuses and the item draws the event windows gave.
+// the event camera's focuses, the item draws the event windows gave, the talks that reached their
+// first line and the voices their lines queued.
 #include "Title/Source/App/RunReportSamplers.h"
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
+#include "Title/Source/Game/Event/Talk/EventTalkManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
@@ -45,6 +47,10 @@ void SampleEvents(RunReport::Phase phase) {
         RunReport::SetInt("eventCameraUses", camera->GetFocusUses());
     if (const EventWindowManager* windows = events->GetWindowManager())
         RunReport::SetInt("itemDraws", windows->GetItemDrawsGiven());
+    if (const EventTalkManager* talks = events->GetTalkManager()) {
+        RunReport::SetInt("talksStarted", talks->GetTalksStarted());
+        RunReport::SetInt("talkVoicesQueued", talks->GetVoicesQueued());
+    }
     if (const EventPointManager* points = events->GetPointManager()) {
         const EventPointChrInsideCheckManager* checks = points->GetInsideCheckManager();
         RunReport::SetInt("eventInsideCheckCharacters", checks != nullptr ? checks->GetRegisteredCount() : 0);

@@ -273,6 +273,9 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     m_placementReference = info.placementReference;
     m_name.assign(info.name.data(), info.name.size());
     m_creationValues = info.creation;
+    // The generator's packed origin is the character's from its creation on, so that what hears
+    // of the new character (the event tasks of its generator, below) can tell whose it is.
+    generatorOrigin = info.creation.value5;
     // 8, 9.
     FillAttributeRecord(info);
     FillStatusRecord(info);

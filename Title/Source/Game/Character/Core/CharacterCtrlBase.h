@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Event/ChrTalkComponent.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 
 namespace ZKKR {
@@ -216,6 +217,9 @@ public:
     // initialised; bit 0x01 reads as visible to the assembly's copies.
     zk_uint8 GetAppearanceFlags() const { return m_appearanceFlags; }
     void SetAppearanceFlags(zk_uint8 flags) { m_appearanceFlags = flags; }
+    // What the talk this character speaks in has told it.
+    ChrTalkComponent* GetTalkComponent() { return &m_talk; }
+    const ChrTalkComponent* GetTalkComponent() const { return &m_talk; }
 
 protected:
     void SetFlags(zk_uint8 flags) { m_flags = flags; }
@@ -226,6 +230,7 @@ private:
     zk_uint8 m_proxySuspension = 0;
     zk_uint8 m_visible = 1;
     zk_uint8 m_appearanceFlags = 0;
+    ChrTalkComponent m_talk;
     zk_int32 m_paramId = -1;
     zk_uint32 m_paramKey = 0xFFFFFFFFu;
     zk_int32 m_team = 0;

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -30,6 +31,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 namespace EventOrvaneChrCtrlDetail {
 EventManager* Events() {
@@ -216,11 +218,14 @@ void EventOrvaneChrCtrl::StartTalk(zk_uint8 kind, Orvane::OrvaneEvent& event) {
         const EventManager* events = EventOrvaneChrCtrlDetail::Events();
         maximum = events != nullptr ? events->GetEventCommonFloat(kTalkMaximumDistanceFloat) : 0.0f;
     }
-    // The talk's name is its talk id (the name swap reads the id over 100).
-    if (m_talk->Setup(kind, talkId, talkId, reference, maximum, character, GetMapId()))
-        m_talk->Begin();
-    else
-        m_talk->Reset();
+    // The talk's name is its talk id (the name swap reads the id over 100). A talk that cannot
+    // begin (its map has no talk table, or the table no row of its id) is said and let go; the
+    // script goes on.
+    if (m_talk->Setup(kind, talkId, talkId, reference, maximum, character, GetMapId()) && m_talk->Begin()) return;
+    m_talk->Reset();
+    const std::string line = "talk " + std::to_string(talkId) + " of map " + std::to_string(GetMapId()) +
+                             " does not begin: its map has no talk table or no row of that id";
+    AppLog::Line(line.c_str());
 }
 
 bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& event) {

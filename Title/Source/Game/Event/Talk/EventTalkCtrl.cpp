@@ -185,6 +185,7 @@ void EventTalkCtrl::StepLines(zk_float32 frameTime) {
         if (!manager->IsVoiceQueueEmpty()) return;
         m_lineIndex = FindTalkRowIndex();
         m_state = kStateTalking;
+        manager->OnTalkStarted();
         if (ReadRow(m_lineIndex, &row) && row.lineKind != EventTalkRow::kVoiceOnly) manager->HideHud();
     } else {
         if (!ReadRow(m_lineIndex, &row)) {
@@ -256,5 +257,6 @@ void EventTalkCtrl::StepMenu() {
     if (m_state != kStateTalking) {
         if (windows == nullptr || !windows->OpenTalkMenu()) return;
         m_state = kStateTalking;
+        manager->OnTalkStarted();
     }
 }

@@ -17,7 +17,6 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
-#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventTalkManagerDetail {
@@ -314,6 +313,7 @@ zk_float32 EventTalkManager::PlayVoice(EventTalkCtrl& talk, zk_int32 voiceId) {
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     if (GetSpeakerPosition(talk.GetSpeaker(), &position)) position.w = 1.0f;
     talk.GetVoiceSound() = sounds->PlaySoundAt(id, position, Sound::kGroupGame);
+    if (!talk.GetVoiceSound().IsEmpty()) ++m_voicesQueued;
     return sounds->GetVoiceLength(id);
 }
 
@@ -335,14 +335,12 @@ const DemoVoiceQueue* EventTalkManager::GetVoiceQueue() const {
 }
 
 void EventTalkManager::NotifySpeaker(const GameEntityHandle& speaker, zk_int32 notice) {
-    (void)speaker;
-    GameCallLog::AddValue("EventTalkManager", "TalkNotice", notice);
+    if (CharacterCtrlBase* character = speaker.GetCharacter()) character->GetTalkComponent()->OnTalkNotice(notice);
 }
 
 void EventTalkManager::SendSpeakerReaction(const GameEntityHandle& speaker, zk_int32 reaction, zk_int32 messageId) {
-    (void)speaker;
-    (void)reaction;
-    GameCallLog::AddValue("EventTalkManager", "TalkReaction", messageId);
+    if (CharacterCtrlBase* character = speaker.GetCharacter())
+        character->GetTalkComponent()->React(reaction, messageId);
 }
 
 bool EventTalkManager::IsCharacterSpeaker(const GameEntityHandle& speaker) const {

@@ -72,6 +72,11 @@ public:
     bool IsBusy() const { return m_current != nullptr; }
     EventTalkCtrl* GetCurrent() const { return m_current; }
     zk_float32 GetCooldown() const { return m_cooldown; }
+    // Talks that reached their first line (or opened their menu), and voices the sound manager
+    // took for talk lines, since the manager was made.
+    void OnTalkStarted() { ++m_talksStarted; }
+    zk_int32 GetTalksStarted() const { return m_talksStarted; }
+    zk_int32 GetVoicesQueued() const { return m_voicesQueued; }
 
     // The HUD hold: hidden for a talk's lines, restored a while after the talk.
     void HideHud();
@@ -109,10 +114,8 @@ public:
     bool IsVoiceQueueEmpty() const;
     // The cut-scene manager's voice queue; null without one.
     virtual const DemoVoiceQueue* GetVoiceQueue() const;
-    // Stand-in for: events — the character's talk component
     // The speaker's talk component: its talk notice (0 a talk begins, 1 it ends) and its reaction
-    // operation (reaction, message id; (-1, 0) stops it). Logged until characters have one
-    // ("EventTalkManager.TalkNotice <notice>", "EventTalkManager.TalkReaction <message id>").
+    // (reaction, message id; (-1, 0) stops it). Nothing for a speaker that no longer resolves.
     virtual void NotifySpeaker(const GameEntityHandle& speaker, zk_int32 notice);
     virtual void SendSpeakerReaction(const GameEntityHandle& speaker, zk_int32 reaction, zk_int32 messageId);
     // The speaker is a character controller (the talk's end stops its reaction only then).
@@ -129,4 +132,6 @@ private:
     zk_float32 m_cooldown = 0.0f;
     zk_float32 m_hudTimer = 0.0f;
     zk_int32 m_hudState = kHudNone;
+    zk_int32 m_talksStarted = 0;
+    zk_int32 m_voicesQueued = 0;
 };

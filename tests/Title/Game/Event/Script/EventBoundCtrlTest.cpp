@@ -3,6 +3,7 @@
 // without a character, and their creation for a task of each kind.
 #include <limits>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/EventSubManager.h"
 #include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Game/Map/Location/MapGeneralLocationTestSupport.h"
@@ -315,9 +317,17 @@ TEST_F(BoundCtrlTest, TheTalkIsMadeOnFirstUseAndItsQueriesAnswerWithoutOne) {
     EXPECT_EQ(Ask(chr, 132005, {I(0)}).GetInt(), 0);
     Run(chr, 132002);
     EXPECT_EQ(chr.GetTalk(), nullptr);
+    // No map here hands over a talk table: the talk does not begin, which is said, and the
+    // script's later commands still run.
+    AppLog::SetEnabled(true);
+    testing::internal::CaptureStdout();
     Run(chr, 132001, {I(1000), F(2.0f)});
+    const std::string said = testing::internal::GetCapturedStdout();
+    AppLog::SetEnabled(false);
+    EXPECT_NE(said.find("talk 1000 of map"), std::string::npos) << said;
     EventTalkCtrl* talk = chr.GetTalk();
     ASSERT_NE(talk, nullptr);
+    EXPECT_TRUE(talk->IsIdle());
     Run(chr, 132004, {I(1001), F(2.0f), F(-1.0f)});
     EXPECT_EQ(chr.GetTalk(), talk) << "the same talk, reset";
     chr.End();

@@ -310,6 +310,25 @@ TEST_F(CreationTest, TheLocalPlayersPadManipulatorHoldsTheResolverAndThePressGat
 // An ordinary enemy in a game in play: CreateCharacter gives it the enemy operator, action,
 // movement and lock-on controls, and through 300 in-game frames its AI drives it, while nothing
 // makes it move or lock on.
+// The event manager hears of a character during its creation: a generator's character must carry
+// its generator's packed origin by then, or its generator's event tasks never learn it appeared.
+TEST_F(CreationTest, AGeneratorsCharacterCarriesItsOriginFromItsCreationOn) {
+    Install({}, {Row(2002, 0, 2)});
+    CharacterCreateRequest request;
+    request.characterId = 2002;
+    request.value5 = (5 << 8) | 2;  // generator 5 of block slot 2
+    CharacterCtrl* enemy = Create(request);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->generatorOrigin, request.value5);
+    Delete(enemy);
+    // A character that no generator made has none.
+    request.value5 = -1;
+    enemy = Create(request);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->generatorOrigin, -1);
+    Delete(enemy);
+}
+
 TEST_F(CreationTest, AnEnemyInPlayRunsItsOwnControlsEveryFrame) {
     Install({}, {Row(2002, 0, 2)});
     CharacterCreateRequest request;
