@@ -692,7 +692,7 @@ bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
     // manager has released the banks of the map left (seconds, on a reload), nothing may be put
     // on a map whose collision is that far off.
     if (WorldHasAreas()) return IsMapLoaded(mapId);
-    return m_world == nullptr || !m_world->IsSettingUp() || MapAreaResourceSet::IsSoundReady();
+    return m_world == nullptr || !m_world->IsSettingUp() || !MapAreaResourceSet::IsSoundReleasePending();
 }
 
 bool MapManager::WorldHasAreas() const { return m_world != nullptr && m_world->GetSlotCount() > 0; }
