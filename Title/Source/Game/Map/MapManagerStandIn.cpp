@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Environment/MapSfxPointManager.h"
 #include "Title/Source/Game/Map/Model/MapTextureManager.h"
 #include "Title/Source/Game/Map/Model/MapTextureResolutionManager.h"
+#include "Title/Source/Game/Map/Stream/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
@@ -684,10 +685,14 @@ MapEntity* MapManager::GetObserverEntity() const {
 zk_int32 MapManager::GetFloorMapId() const { return MapManagerStandIn::MapIdOf(GetFloorEntity()); }
 
 bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
-    // A world with areas answers for its area of the map. Before its areas are set up, or without
-    // a list (no area to build), or before a world is entered (the game manager checks its start
-    // record then), the map counts as loaded: the game goes on while the area builds.
-    return WorldHasAreas() ? IsMapLoaded(mapId) : true;
+    // A world with areas answers for its area of the map. Before a world is entered (the game
+    // manager checks its start record then), or without a list (no area to build), the map counts
+    // as loaded, and so it does while an entered world sets its areas up: the game goes on while
+    // the area builds. Not while the area's files cannot even be asked for: until the sound
+    // manager has released the banks of the map left (seconds, on a reload), nothing may be put
+    // on a map whose collision is that far off.
+    if (WorldHasAreas()) return IsMapLoaded(mapId);
+    return m_world == nullptr || !m_world->IsSettingUp() || !MapAreaResourceSet::IsSoundReleasePending();
 }
 
 bool MapManager::WorldHasAreas() const { return m_world != nullptr && m_world->GetSlotCount() > 0; }

@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Area/MapWorldList.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
+#include "Title/Source/Game/Map/Stream/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXWorld.h"
@@ -588,6 +589,39 @@ TEST_F(MapManagerTest, TheWorldsAreaCountsAsLoadedOnlyOnceItIsBuilt) {
     EXPECT_EQ(manager.FindAreaIndex(kM10_03), -1);
     EXPECT_EQ(manager.GetLoadedAreaCount(), 1);
     EXPECT_TRUE(manager.LeaveWorld());
+}
+
+namespace MapManagerTestSound {
+bool releasePending = false;
+bool SoundReady() { return !releasePending; }
+}  // namespace MapManagerTestSound
+
+// While the sound manager still releases the banks of the map left (a reload), an entered world's
+// map is not loaded even before its areas are set up, so nothing is placed before its area is
+// built; with the banks released the set-up frames answer loaded as before.
+TEST_F(MapManagerTest, AWorldEnteredWhileTheOldMapsBanksAreReleasedAnswersNotLoadedUntilBuilt) {
+    const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_03_00_00", "m10_02_00_00"});
+    ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
+    MapAreaResourceSet::SetSoundReadyQuery(&MapManagerTestSound::SoundReady);
+    for (const bool pending : {false, true}) {
+        MapManagerTestSound::releasePending = pending;
+        // Before a world is entered the start record's map counts as loaded.
+        EXPECT_TRUE(manager.IsAreaLoaded(kM10_02)) << pending;
+        ASSERT_TRUE(manager.EnterWorld(kM10_02));
+        for (zk_int32 i = 0; i < 4; ++i) {
+            EXPECT_EQ(manager.IsAreaLoaded(kM10_02), !pending) << pending << " " << i;
+            EXPECT_EQ(manager.IsMapReady(kM10_02), !pending) << pending << " " << i;
+            manager.UpdateSubSystems(0.0f);
+        }
+        ASSERT_EQ(manager.GetWorld()->GetSlotCount(), 2);
+        MapManagerTestSound::releasePending = false;
+        zk_int32 frames = 0;
+        for (; frames < 60 && !manager.IsAreaLoaded(kM10_02); ++frames) manager.UpdateSubSystems(0.0f);
+        EXPECT_GE(frames, 17) << pending;
+        EXPECT_TRUE(manager.IsMapReady(kM10_02)) << pending;
+        EXPECT_TRUE(manager.LeaveWorld());
+    }
+    MapAreaResourceSet::SetSoundReadyQuery(nullptr);
 }
 
 // A cut-scene's draw groups force the map's area (by its world-list index) to show them, and the

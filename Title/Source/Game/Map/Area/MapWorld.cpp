@@ -211,6 +211,10 @@ bool MapWorld::IsSettled() const {
     return true;
 }
 
+bool MapWorld::IsSettingUp() const {
+    return m_stepper != nullptr && m_stepper->IsRequested() && m_stepper->GetState() < 4;
+}
+
 void MapWorld::DistributeFloorGroups() {
     // Every mask starts empty; a forced area shows its forced mask, and the all-groups switch shows
     // everything everywhere.

@@ -115,6 +115,8 @@ public:
     zk_int32 CountBusyAreas() const;
     // No stepper or a stepper in state 4, and every area settled.
     bool IsSettled() const;
+    // The stepper is still on its way to setting the areas up (states 0 to 3 while requested).
+    bool IsSettingUp() const;
 
     // Run by the stepper.
     void SetupAreas();

@@ -109,6 +109,12 @@ bool MapAreaResourceSet::IsSoundReady() {
                                                                 : MapAreaResourceSetDetail::GameSoundReady();
 }
 
+bool MapAreaResourceSet::IsSoundReleasePending() {
+    if (MapAreaResourceSetDetail::soundReadyQuery != nullptr) return !MapAreaResourceSetDetail::soundReadyQuery();
+    Sound::SoundManager* sound = Sound::GetSoundManager();
+    return sound != nullptr && sound->IsBankReleasePending();
+}
+
 AppResourceManager* MapAreaResourceSet::GetGameResources() {
     GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetResourceManager() : nullptr;

@@ -132,6 +132,9 @@ public:
     typedef bool (*SoundReadyQuery)();
     static void SetSoundReadyQuery(SoundReadyQuery query);
     static bool IsSoundReady();
+    // Whether a bank release holds the sets back: the installed query answers not ready, or
+    // (without one) the game's sound manager is present with a bank release pending.
+    static bool IsSoundReleasePending();
     // The game manager's application resource manager, or null.
     static AppResourceManager* GetGameResources();
 
