@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -69,6 +70,21 @@ struct OrvaneScriptMap {
     zk_int32 stateCount = 0;
     zk_int32 initialState = -1;  // index into the script's states, -1 for none
 };
+
+// A command (an event of kind 1) with the given id and argument expressions.
+inline OrvaneScriptEvent ScriptCommand(zk_int32 id, std::vector<OrvaneByteCode> arguments = {}) {
+    OrvaneScriptEvent event;
+    event.kind = 1;
+    event.id = id;
+    event.arguments = std::move(arguments);
+    return event;
+}
+// The same with integer constants for arguments.
+inline OrvaneScriptEvent ScriptCommandOfInts(zk_int32 id, const std::vector<zk_int32>& arguments) {
+    std::vector<OrvaneByteCode> constants;
+    for (zk_int32 value : arguments) constants.push_back(OrvaneByteCode().Int(value).End());
+    return ScriptCommand(id, std::move(constants));
+}
 
 class OrvaneScriptWriter {
 public:

@@ -46,14 +46,6 @@ OrvaneByteCode Query(zk_int32 id) { return OrvaneByteCode().Int(id).Op(kQueryOpc
 OrvaneByteCode Constant(zk_float32 value) { return OrvaneByteCode().Float(value).End(); }
 OrvaneByteCode Constant(zk_int32 value) { return OrvaneByteCode().Int(value).End(); }
 
-OrvaneScriptEvent Command(zk_int32 id, std::vector<OrvaneByteCode> arguments = {}) {
-    OrvaneScriptEvent event;
-    event.kind = 1;
-    event.id = id;
-    event.arguments = std::move(arguments);
-    return event;
-}
-
 // A living target is perceived (the target's perception test, not inverted): a dead one is left
 // alone.
 OrvaneByteCode PerceivedAlive() {
@@ -128,7 +120,7 @@ Bytes SampleEnemyAiScript() {
     };
 
     OrvaneScriptState& idleState = script.states[idle];
-    idleState.whileEvents = {Command(kCommandTargetLocalPlayer)};
+    idleState.whileEvents = {ScriptCommand(kCommandTargetLocalPlayer)};
     idleState.conditions = {condition(approach, PerceivedAlive())};
 
     // Approach: the route is planned at entry and again every few seconds (the state re-enters
@@ -137,16 +129,16 @@ Bytes SampleEnemyAiScript() {
     const zk_int32 toIdle = condition(idle, NoLivingTarget());
     const zk_int32 replan = condition(approach, StateTimeOver(kSampleEnemyReplanSeconds));
     OrvaneScriptState& approachState = script.states[approach];
-    approachState.entryEvents = {Command(kCommandRouteToTarget)};
+    approachState.entryEvents = {ScriptCommand(kCommandRouteToTarget)};
     approachState.whileEvents = {
-        Command(kCommandFollowPath,
+        ScriptCommand(kCommandFollowPath,
                 {Constant(kSampleEnemyWalkAmount), Constant(kSampleEnemyWalkAmount), Constant(0)})};
     approachState.conditions = {toAttack, toIdle, replan};
 
     // Attack: the request goes out once, at entry; the cool-down is the state's time.
     OrvaneScriptState& attackState = script.states[attack];
-    attackState.entryEvents = {Command(kCommandRequestAction, {Constant(kSampleEnemyAttackActionId), Constant(0)})};
-    attackState.whileEvents = {Command(kCommandFaceTarget)};
+    attackState.entryEvents = {ScriptCommand(kCommandRequestAction, {Constant(kSampleEnemyAttackActionId), Constant(0)})};
+    attackState.whileEvents = {ScriptCommand(kCommandFaceTarget)};
     attackState.conditions = {condition(approach, CooledDownOutOfReach()),
                               condition(attack, StateTimeOver(kSampleEnemyAttackCooldown)),
                               toIdle};

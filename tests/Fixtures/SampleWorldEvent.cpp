@@ -72,14 +72,6 @@ constexpr zk_int32 kFocusOnTargetCommand = 130921;
 constexpr zk_int32 kReleaseFocusCommand = 130922;
 constexpr zk_int32 kRequestCutSceneCommand = 130801;
 constexpr zk_int32 kStateTimePastQuery = 131201;
-
-OrvaneScriptEvent Command(zk_int32 id, const std::vector<zk_int32>& arguments) {
-    OrvaneScriptEvent event;
-    event.kind = 1;
-    event.id = id;
-    for (zk_int32 value : arguments) event.arguments.push_back(OrvaneByteCode().Int(value).End());
-    return event;
-}
 }  // namespace SampleWorldEventDetail
 
 MsbPartSpec SampleDoorPart(zk_int16 index, zk_int16 model) {
@@ -190,35 +182,35 @@ Bytes SampleEventScript(const std::string& mapName) {
     writer.conditions = {inside, start, flagged, regionStart, unflagged, doorStart, doorClear, doorOpened, doorShown};
     writer.states[first].conditions = {3};
     writer.states[first + 1].entryEvents = {
-        Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};
+        ScriptCommandOfInts(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};
     writer.states[first + 1].conditions = {4};
     writer.states[first + 2].conditions = {0};
     writer.states[first + 3].entryEvents = {
-        Command(kSetFlagCommand, {static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
-        Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState}),
-        Command(kGiveItemLotCommand, {kSampleItemLotId, kGiveAsReward})};
+        ScriptCommandOfInts(kSetFlagCommand, {static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
+        ScriptCommandOfInts(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState}),
+        ScriptCommandOfInts(kGiveItemLotCommand, {kSampleItemLotId, kGiveAsReward})};
     writer.states[flagStart].conditions = {1};
     // Every play starts the talk script's task on the enemy; the talk script itself says its
     // line only once.
     writer.states[flagStart + 1].entryEvents = {
-        Command(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
-        Command(kRestartTaskCommand, {kSampleTalkTaskId})};
+        ScriptCommandOfInts(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1}),
+        ScriptCommandOfInts(kRestartTaskCommand, {kSampleTalkTaskId})};
     writer.states[flagStart + 1].conditions = {2};
     // A play that starts with the flag set (a continued one) finds the door as it was left: open.
     writer.states[flagStart + 2].entryEvents = {
-        Command(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState})};
+        ScriptCommandOfInts(kSignalObjectCommand, {kSampleDoorInstanceId, kSampleDoorOpenState})};
     writer.states[door].conditions = {5};
     writer.states[door + 1].entryEvents = {
-        Command(kFlagCondition, {kDoorClearGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};
+        ScriptCommandOfInts(kFlagCondition, {kDoorClearGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};
     writer.states[door + 1].conditions = {6};
     writer.states[door + 2].entryEvents = {
-        Command(kFlagCondition, {kDoorSetGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1})};
+        ScriptCommandOfInts(kFlagCondition, {kDoorSetGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 1})};
     writer.states[door + 2].conditions = {7};
     // No fade to black first (the scene is short); the screen fades back in at its end.
-    writer.states[door + 3].entryEvents = {Command(kFocusOnTargetCommand, {-1, 0, 0}),
-                                           Command(kRequestCutSceneCommand, {kSampleCutSceneNumber, 1, 0})};
+    writer.states[door + 3].entryEvents = {ScriptCommandOfInts(kFocusOnTargetCommand, {-1, 0, 0}),
+                                           ScriptCommandOfInts(kRequestCutSceneCommand, {kSampleCutSceneNumber, 1, 0})};
     writer.states[door + 3].conditions = {8};
-    writer.states[door + 4].entryEvents = {Command(kReleaseFocusCommand, {})};
+    writer.states[door + 4].entryEvents = {ScriptCommandOfInts(kReleaseFocusCommand, {})};
     return writer.Build();
 }
 

@@ -34,14 +34,6 @@ constexpr zk_int32 kFlagGroup = 0;
 constexpr zk_int32 kGroupQuery = 140001;
 constexpr zk_int32 kSetFlagCommand = 130101;
 constexpr zk_int32 kStartTalkCommand = 132001;
-
-OrvaneScriptEvent TalkCommand(zk_int32 id, const std::vector<OrvaneByteCode>& arguments) {
-    OrvaneScriptEvent event;
-    event.kind = 1;
-    event.id = id;
-    event.arguments = arguments;
-    return event;
-}
 }  // namespace SampleWorldTalkDetail
 
 Bytes SampleTalkTable() {
@@ -81,16 +73,16 @@ Bytes SampleTalkScript(const std::string& mapName) {
     never.target = first + 2;
     writer.conditions = {start, unflagged, never};
     writer.states[first].conditions = {0};
-    writer.states[first + 1].entryEvents = {TalkCommand(
+    writer.states[first + 1].entryEvents = {ScriptCommand(
         kFlagCondition, {OrvaneByteCode().Int(kFlagGroup).End(),
                          OrvaneByteCode().Int(static_cast<zk_int32>(kSampleTalkFlag)).End(), OrvaneByteCode().Int(0).End()})};
     writer.states[first + 1].conditions = {1};
     // The last state idles: the talk lasts as long as the script that holds it.
     writer.states[first + 2].conditions = {2};
     writer.states[first + 2].entryEvents = {
-        TalkCommand(kSetFlagCommand,
+        ScriptCommand(kSetFlagCommand,
                     {OrvaneByteCode().Int(static_cast<zk_int32>(kSampleTalkFlag)).End(), OrvaneByteCode().Int(1).End()}),
-        TalkCommand(kStartTalkCommand, {OrvaneByteCode().Int(kSampleTalkId).End(), OrvaneByteCode().Float(0.0f).End(),
+        ScriptCommand(kStartTalkCommand, {OrvaneByteCode().Int(kSampleTalkId).End(), OrvaneByteCode().Float(0.0f).End(),
                                         OrvaneByteCode().Float(kSampleTalkMaximumDistance).End()})};
     return writer.Build();
 }
