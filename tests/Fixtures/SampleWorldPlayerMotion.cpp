@@ -91,6 +91,31 @@ constexpr uint8_t kOnMessage = 0;
 constexpr uint8_t kAbove = 1;
 constexpr uint8_t kBelow = 2;
 constexpr uint8_t kAtEnd = 3;
+
+// A blend of the first state's node at no weight (its members, such as the basic movement, stay
+// in the network) under `child`, weighed by the float node `weight`; its node.
+uint16_t AddUnderFirstState(MorphemeNetworkSpec* network, const char* name, uint16_t child, uint16_t weight) {
+    MorphemeNodeSpec blend;
+    blend.type = kBlend;
+    blend.parent = 0;
+    blend.name = name;
+    blend.child[0] = network->states[network->defaultState];
+    blend.child[1] = child;
+    blend.weightParam = weight;
+    blend.weightMin = -1.0f;
+    blend.weightMax = 0.0f;
+    const auto node = uint16_t(network->nodes.size());
+    network->nodes.push_back(blend);
+    return node;
+}
+
+// A new request message of the given name, under an id above every other; its id.
+uint32_t AddRequest(MorphemeNetworkSpec* network, const char* name) {
+    uint32_t id = 1;
+    for (const MorphemeMessageSpec& message : network->messages) id = std::max(id, message.id + 1);
+    network->messages.push_back({name, id});
+    return id;
+}
 }  // namespace SampleWorldPlayerMotionDetail
 
 void AddSamplePlayerLadderStates(MorphemeNetworkSpec* network) {
@@ -185,25 +210,13 @@ void AddSamplePlayerGuardState(MorphemeNetworkSpec* network) {
     window.events.push_back({0.0f, kSamplePlayerGuardSeconds, ChrEventTrackActionGuard::kGuardStartEvent});
     guard.tracks.push_back(window);
     network->nodes.push_back(guard);
-    MorphemeNodeSpec blend;
-    blend.type = kBlend;
-    blend.parent = 0;
-    blend.name = kGuardState;
-    blend.child[0] = network->states[network->defaultState];
-    blend.child[1] = clip;
-    blend.weightParam = weight;
-    blend.weightMin = -1.0f;
-    blend.weightMax = 0.0f;
-    const auto node = uint16_t(network->nodes.size());
-    network->nodes.push_back(blend);
+    const uint16_t node = AddUnderFirstState(network, kGuardState, clip, weight);
     // The state and its twin play the one blend.
     const auto state = uint16_t(network->states.size());
     network->states.push_back(node);
     network->states.push_back(node);
     const auto twin = uint16_t(state + 1);
-    uint32_t id = 1;
-    for (const MorphemeMessageSpec& message : network->messages) id = std::max(id, message.id + 1);
-    network->messages.push_back({ChrGuardMotionCtrl::kRequestNames[ChrGuardMotionCtrl::kGuard], id});
+    const uint32_t id = AddRequest(network, ChrGuardMotionCtrl::kRequestNames[ChrGuardMotionCtrl::kGuard]);
     // A request goes over to the other state before the way out is looked at.
     network->transitions.push_back({network->defaultState, state, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
     network->transitions.push_back({state, twin, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
@@ -250,25 +263,13 @@ void AddSamplePlayerBonfireStates(MorphemeNetworkSpec* network) {
     still.parent = uint16_t(sit + 1);
     still.name = kBonfireClip;
     network->nodes.push_back(still);
-    MorphemeNodeSpec blend;
-    blend.type = kBlend;
-    blend.parent = 0;
-    blend.name = kBonfireState;
-    blend.child[0] = network->states[network->defaultState];
-    blend.child[1] = sit;
-    blend.weightParam = weight;
-    blend.weightMin = -1.0f;
-    blend.weightMax = 0.0f;
-    const auto blendNode = uint16_t(network->nodes.size());
-    network->nodes.push_back(blend);
+    const uint16_t blendNode = AddUnderFirstState(network, kBonfireState, sit, weight);
     const auto kindleState = uint16_t(network->states.size());
     network->states.push_back(kindle);
     const auto sitState = uint16_t(network->states.size());
     network->states.push_back(blendNode);
-    uint32_t id = 1;
-    for (const MorphemeMessageSpec& message : network->messages) id = std::max(id, message.id + 1);
-    network->messages.push_back(
-        {ChrEventActionMotionCtrl::kRequestNames[ChrEventActionMotionCtrl::kEventAction], id});
+    const uint32_t id =
+        AddRequest(network, ChrEventActionMotionCtrl::kRequestNames[ChrEventActionMotionCtrl::kEventAction]);
     network->transitions.push_back({network->defaultState, kindleState, kOnMessage, id, 0xFFFF, 0.0f, 0.0f});
     network->transitions.push_back({kindleState, network->defaultState, kAtEnd, 0xFFFFFFFFu, 0xFFFF, 0.0f, 0.0f});
     network->transitions.push_back({network->defaultState, sitState, kAbove, 0xFFFFFFFFu, sitting, 0.5f, 0.0f});
