@@ -11,7 +11,7 @@ namespace ZKTest {
 namespace SampleWorldStartingItemsParts {
 
 // WeaponParam and ArmorParam: the maximum durability (float); ArmorParam: the part the inventory
-// files the piece under (byte 5: 1 head, 2 body, 3 arms, 4 legs).
+// files the armour under (byte 5: 1 head, 2 body, 3 arms, 4 legs).
 constexpr zk_uint32 kWeaponMaxDurabilityAt = 40;
 constexpr zk_uint32 kArmourMaxDurabilityAt = 56;
 constexpr zk_uint32 kArmourInventoryPartAt = 5;
@@ -39,7 +39,7 @@ constexpr zk_uint8 kConsumableKind = 8;
 // ItemParam flags: the item is kept between plays and may be stored.
 constexpr zk_uint8 kItemFlags = 1u << 2 | 1u << 3;
 // The bag's list 0 for the property codes the three are filed under: a weapon of no weapon type
-// (code 0), a body piece (410) and an item (700). 255: no list.
+// (code 0), a body armour (410) and an item (700). 255: no list.
 constexpr zk_uint32 kMenuCodes[3] = {0, 410, 700};
 constexpr zk_uint8 kNoList = 255;
 

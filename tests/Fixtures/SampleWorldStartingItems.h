@@ -21,15 +21,15 @@ inline constexpr zk_int32 kSampleStartingConsumableItem = 300;
 inline constexpr zk_int32 kSampleStartingConsumableCount = 5;
 inline constexpr zk_int32 kSampleStartingWeaponId = 100000;
 inline constexpr zk_int32 kSampleStartingArmourId = 10001;
-// Pieces the new player holds, one inventory entry each.
+// What the new player holds: one inventory entry each.
 inline constexpr zk_int32 kSampleStartingEntryCount = 3;
-// Both twins' durability: the most a piece of them takes.
+// Both twins' durability: the most either of them takes.
 inline constexpr zk_float32 kSampleStartingDurability = 100.0f;
 
 // The starting weapon's WeaponParam row: the bare hand's row under the weapon's id, with its
 // durability.
 ChrParamRow SampleStartingWeaponRow(const ChrParamRow& bareHand);
-// The starting armour's ArmorParam row: a body piece of the bare body's model.
+// The starting armour's ArmorParam row: body armour of the bare body's model.
 ChrParamRow SampleStartingArmourRow(zk_uint32 size);
 // The player status row's equipment: the three items in their slots.
 void SetSampleStartingEquipment(ChrParamRow& status);
