@@ -14,7 +14,7 @@
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/Core/Manager/ModelWorldTest.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
@@ -29,46 +29,22 @@ namespace CharacterModelLoadTest {
 
 using ZKTest::ChrParamRow;
 
-class ModelLoadTest : public GameTestSupport::GameTest {
+class ModelLoadTest : public ChrParamTableTestSupport::ModelWorldTest {
 protected:
     static constexpr zk_int32 kEnemyId = 2002;
     static constexpr zk_int32 kModelId = 7;
 
-    // The model data needs a draw device over the headless layer.
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(ZKKR::GetDefaultHeap());
-        device = ZKTest::MakeDrawDevice(ZKKR::GetDefaultHeap(), ZKTest::SmallWindowedParams());
-        ASSERT_NE(device, nullptr);
-        ZKGR::SetCurrentDrawDevice(device);
-        GameTest::SetUp();
-        ZKTest::RegisterGameModules();
-        ResetChrStandInControl();
-        game = StartInPlay();
-        ASSERT_NE(game, nullptr);
-        characters = game->GetCharacterManager();
-        ASSERT_NE(characters, nullptr);
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ModelWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         ChrParamRow row(kEnemyId, ZKTest::kChrMainRowSize);
         row.I32(0, kModelId).I32(16, 2).I32(32, 4).F32(44, 400.0f);
         ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyParam, ZKTest::WriteChrParamTable({row})));
         // Requested, not loaded: the model's files have not finished.
         entry = characters->GetResourceList()->AddEntry(kEnemyId, kModelId, 1, kEnemyId, nullptr, 0, 0, false);
         ASSERT_NE(entry, nullptr);
-        loader = std::make_unique<ZKTest::FlverModelLoader>();
-        model = loader->Load(ZKTest::MakeRichFlver(), "c0007");
+        model = LoadModel("c0007");
         ASSERT_NE(model, nullptr);
-    }
-    void TearDown() override {
-        characters->FinalizeAll();
-        characters->ClearLists();
-        tables.reset();
-        loader.reset();
-        ResetChrStandInControl();
-        GameTest::TearDown();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(device);
-        ZKTest::UseGraphicsAllocator(nullptr);
     }
     CharacterCtrl* CreateEnemy() {
         CharacterCreateRequest request;
@@ -88,12 +64,7 @@ protected:
         return static_cast<const CharacterModelCtrl&>(*character->GetModelCtrl()).GetModel().GetModelData();
     }
 
-    ZKGR::ZKDrawDevice* device = nullptr;
-    GameManagerImp* game = nullptr;
-    CharacterManager* characters = nullptr;
-    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     CharacterResourceEntry* entry = nullptr;
-    std::unique_ptr<ZKTest::FlverModelLoader> loader;
     AppFlverModelData* model = nullptr;
 };
 

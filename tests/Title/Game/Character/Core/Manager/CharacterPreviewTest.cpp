@@ -15,7 +15,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/Core/Manager/ModelWorldTest.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
@@ -38,39 +38,15 @@ namespace CharacterPreviewTest {
 
 using ZKTest::ChrParamRow;
 
-class PreviewTest : public GameTestSupport::GameTest {
+class PreviewTest : public ChrParamTableTestSupport::ModelWorldTest {
 protected:
-    // The model data needs a draw device over the headless layer.
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(ZKKR::GetDefaultHeap());
-        device = ZKTest::MakeDrawDevice(ZKKR::GetDefaultHeap(), ZKTest::SmallWindowedParams());
-        ASSERT_NE(device, nullptr);
-        ZKGR::SetCurrentDrawDevice(device);
-        GameTest::SetUp();
-        ZKTest::RegisterGameModules();
-        ResetChrStandInControl();
-        game = StartInPlay();
-        ASSERT_NE(game, nullptr);
-        characters = game->GetCharacterManager();
-        ASSERT_NE(characters, nullptr);
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        loader = std::make_unique<ZKTest::FlverModelLoader>();
-        model = loader->Load(ZKTest::MakeRichFlver(), "c0100");
+        ModelWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        model = LoadModel("c0100");
         ASSERT_NE(model, nullptr);
         faceGen = game->GetFaceGenHeap().GetAllocator();
         ASSERT_NE(faceGen, nullptr);
-    }
-    void TearDown() override {
-        characters->FinalizeAll();
-        characters->ClearLists();
-        tables.reset();
-        loader.reset();
-        ResetChrStandInControl();
-        GameTest::TearDown();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(device);
-        ZKTest::UseGraphicsAllocator(nullptr);
     }
 
     // A character row: body value at 8, kind at 16, status index at 20, and what the in-game
@@ -110,11 +86,6 @@ protected:
     }
     static std::u16string Name(const CharacterCtrlBase* character) { return character->GetName(); }
 
-    ZKGR::ZKDrawDevice* device = nullptr;
-    GameManagerImp* game = nullptr;
-    CharacterManager* characters = nullptr;
-    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    std::unique_ptr<ZKTest::FlverModelLoader> loader;
     AppFlverModelData* model = nullptr;
     ZKKR::ZKAllocator* faceGen = nullptr;
 };
