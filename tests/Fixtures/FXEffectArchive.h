@@ -102,6 +102,16 @@ inline std::vector<std::uint8_t> SaveEffectArchive(FXEffectArchiveRecord& root) 
     return saved.code == 0 ? saved.bytes : std::vector<std::uint8_t>();
 }
 
+// An effect definition under its id: the object type's parts (null: two empty lists and one empty
+// state); empty when the save fails.
+inline std::vector<std::uint8_t> SaveEffectDefinition(zk_int32 id, FFX::FXObjectType* parts = nullptr) {
+    FXEffectArchiveRecord record;
+    record.kind = FFX::FXSerializableEffect::kKindType;
+    record.first = id;
+    record.parts = parts;
+    return SaveEffectArchive(record);
+}
+
 // A reader that notes whether it was closed.
 class ClosingReader : public ZKIO::ZKEndianInputStreamReader {
 public:

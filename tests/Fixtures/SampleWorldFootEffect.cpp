@@ -45,11 +45,7 @@ Bytes SampleFootEffectFile() {
             states.GetState(0)->transitions[0].target = states.GetState(1);
             states.GetState(0)->transitions[0].trigger = reached;
             states.GetState(1)->actions[0].id = kDeleteAction;
-            FXEffectArchiveRecord record;
-            record.kind = FFX::FXSerializableEffect::kKindType;
-            record.first = kSampleFootEffectId;
-            record.parts = &parts;
-            bytes = SaveEffectArchive(record);
+            bytes = SaveEffectDefinition(kSampleFootEffectId, &parts);
         }
         return bytes;
     });

@@ -171,11 +171,7 @@ Bytes SampleHitEffectFile() {
             SetChain(&states.GetState(0)->actions[0], 0, kClusterParticles);
             SetChain(&states.GetState(0)->actions[1], 1, kClusterEmitted);
             SetChain(&states.GetState(0)->actions[2], 2, 0);
-            FXEffectArchiveRecord record;
-            record.kind = FFX::FXSerializableEffect::kKindType;
-            record.first = kSampleHitEffectId;
-            record.parts = &parts;
-            bytes = SaveEffectArchive(record);
+            bytes = SaveEffectDefinition(kSampleHitEffectId, &parts);
         }
         return bytes;
     });

@@ -33,12 +33,7 @@ Bytes WithEffectLibrary(const std::function<Bytes()>& write) {
 }
 
 Bytes WriteSfxEffectFile(zk_int32 id) {
-    return WithEffectLibrary([id] {
-        FXEffectArchiveRecord record;
-        record.kind = FFX::FXSerializableEffect::kKindType;
-        record.first = id;
-        return SaveEffectArchive(record);
-    });
+    return WithEffectLibrary([id] { return SaveEffectDefinition(id); });
 }
 
 Bytes WriteSingleTextureContainer(const std::string& name, zk_uint32 argb) {
