@@ -100,6 +100,8 @@ const MapManager::SubSystem MapManager::kDestructionOrder[MapManager::kSubSystem
     kMapTextureManager,
 };
 
+MapManager::MapManager() : GameStandIn("MapManager") { MapBackreadComponent::ResetBackreadBudgets(); }
+
 MapManager::~MapManager() {
     if (m_chrTextures != nullptr || m_subSystemsCreated || m_world != nullptr || m_worldList != nullptr) Finalize();
 }
@@ -337,8 +339,7 @@ zk_int32 MapIdOf(const MapEntity* entity) {
 }  // namespace MapManagerStandIn
 
 void MapManager::Update(zk_float32 frame) {
-    ResetBackreadBudgets();
-    // The backread components take their loads and unloads from the process-wide budgets: left
+    // The back-read components take their loads and unloads from the process-wide budgets: left
     // alone, a process would load only ten of them in its whole life (and a second world in the
     // same process none).
     MapBackreadComponent::ResetBackreadBudgets();
@@ -564,17 +565,13 @@ void MapManager::OnFloorChanged(MapEntity* previous, MapEntity* floor) {
     // The area controls that take the floor are not built yet; the world's owners keep no floor.
 }
 
-bool MapManager::TakeBackreadLoad() {
-    if (m_backreadLoadBudget <= 0) return false;
-    --m_backreadLoadBudget;
-    return true;
-}
+zk_int32 MapManager::GetBackreadLoadBudget() const { return MapBackreadComponent::GetLoadBudget(); }
 
-bool MapManager::TakeBackreadUnload() {
-    if (m_backreadUnloadBudget <= 0) return false;
-    --m_backreadUnloadBudget;
-    return true;
-}
+zk_int32 MapManager::GetBackreadUnloadBudget() const { return MapBackreadComponent::GetUnloadBudget(); }
+
+bool MapManager::TakeBackreadLoad() { return MapBackreadComponent::TryTakeLoadBudget(); }
+
+bool MapManager::TakeBackreadUnload() { return MapBackreadComponent::TryTakeUnloadBudget(); }
 
 const void* MapManager::FindMapObjectParamRow(zk_uint32 id) const {
     const void* row = m_tables.FindRow(MapParamContainer::kMapObjectParam, id);

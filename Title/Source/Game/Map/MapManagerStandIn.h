@@ -132,7 +132,6 @@ class MapManager : public GameStandIn, public MapWorldHost {
 public:
     // ---- The map manager's own lifecycle and frame.
     static constexpr const zk_wchar* kWorldListPath = u"map:/Map/WorldMapList/WorldMapList.list";
-    static constexpr zk_int32 kBackreadBudget = 10;
     static constexpr zk_float32 kSaveCooldown = 5.0f;
     static constexpr zk_int32 kRunningPhase = 3;
     // The sub-system slots in creation order.
@@ -268,8 +267,9 @@ public:
     // last ones while there is none), the area number of the floor's map (-1 without a floor) and
     // the state bits, set while the game is in game with a player whose floor's area is loaded.
     const MapPlayerPlacement& GetPlayerPlacement() const { return m_placement; }
-    zk_int32 GetBackreadLoadBudget() const { return m_backreadLoadBudget; }
-    zk_int32 GetBackreadUnloadBudget() const { return m_backreadUnloadBudget; }
+    // The back-read components' frame budgets (process-wide, reset as each frame starts here).
+    zk_int32 GetBackreadLoadBudget() const;
+    zk_int32 GetBackreadUnloadBudget() const;
     // Spends one of a budget (false when it is used up).
     bool TakeBackreadLoad();
     bool TakeBackreadUnload();
@@ -326,7 +326,8 @@ public:
     void SetWindSystem(MapWindManager* system) { m_windSystem = system; }
 
     // ---- The game manager's hooks.
-    MapManager() : GameStandIn("MapManager") {}
+    // A new map manager starts a frame: the back-read budgets are whole.
+    MapManager();
     // Finalize when it has not run.
     ~MapManager() override;
     // The world's character texture registry is made on the global heap, joins the model loader's
@@ -536,10 +537,6 @@ public:
         }
     }
 private:
-    void ResetBackreadBudgets() {
-        m_backreadLoadBudget = kBackreadBudget;
-        m_backreadUnloadBudget = kBackreadBudget;
-    }
     void NoteCreated(SubSystem slot) { m_creationLog.push_back(slot); }
     // The world has set areas up.
     bool WorldHasAreas() const;
@@ -559,8 +556,6 @@ private:
     zk_int32 m_worldFrames = 0;
     zk_int32 m_readyFrame = -1;
     MapPlayerPlacement m_placement;
-    zk_int32 m_backreadLoadBudget = kBackreadBudget;
-    zk_int32 m_backreadUnloadBudget = kBackreadBudget;
     bool m_subSystemsCreated = false;
     std::vector<zk_int32> m_creationLog;
     std::vector<zk_int32> m_destructionLog;

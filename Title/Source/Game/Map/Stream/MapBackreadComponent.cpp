@@ -119,6 +119,10 @@ bool MapBackreadComponent::TryTakeUnloadBudget() {
     return true;
 }
 
+zk_int32 MapBackreadComponent::GetLoadBudget() { return MapBackreadComponentBudget::g_loads; }
+
+zk_int32 MapBackreadComponent::GetUnloadBudget() { return MapBackreadComponentBudget::g_unloads; }
+
 void MapBackreadComponent::ResetBackreadBudgets() {
     MapBackreadComponentBudget::g_loads = kFrameLoadBudget;
     MapBackreadComponentBudget::g_unloads = kFrameUnloadBudget;

@@ -116,6 +116,9 @@ public:
     static bool TryTakeUnloadBudget();
     // Both budgets back to 10; the map manager calls it once a frame.
     static void ResetBackreadBudgets();
+    // What is left of this frame's budgets.
+    static zk_int32 GetLoadBudget();
+    static zk_int32 GetUnloadBudget();
 
     // Low nibble the load state (3L+3: level L loaded), high nibble the wanted level.
     zk_uint8 state = 0;
