@@ -3,7 +3,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
+#include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
