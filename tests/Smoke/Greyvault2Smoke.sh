@@ -135,6 +135,8 @@ report() { report_of "$work/out.json" "$1"; }
 # event draws.
 [ "$(report playerEquipSlots)" = 11 ] || fail "the local player's set holds $(report playerEquipSlots) items"
 [ "$(report inventory.entries)" = 4 ] || fail "the local player's inventory holds $(report inventory.entries) entries"
+# The script counters are the levels of the flask the inventory holds: the sample holds none.
+[ "$(report playerCounters)" = "[0, 0]" ] || fail "the player's script counters are $(report playerCounters), not [0, 0]"
 # Its assembled model builds the bare body, arms and legs and both hands' bare-hand weapon from the
 # sample folder's part files (the bare head shows no model) and its generated face from the sample
 # face binders.
@@ -406,6 +408,8 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" playerLevel)" = "$(report_of "$work/out.json" playerLevel)" ] \
   || fail "the continued run's level $(report_of "$work/continue.json" playerLevel) is not the saved $(report_of "$work/out.json" playerLevel)"
+[ "$(report_of "$work/continue.json" playerCounters)" = "$(report_of "$work/out.json" playerCounters)" ] \
+  || fail "the continued run's script counters $(report_of "$work/continue.json" playerCounters) are not the saved $(report_of "$work/out.json" playerCounters)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
 # No hit happens in the continued run: no hit effect's cluster lives at its end.
 [ "$(report_of "$work/continue.json" sfxClusterRates)" = 0 ] \
