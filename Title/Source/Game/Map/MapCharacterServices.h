@@ -73,6 +73,9 @@ public:
     virtual zk_int8 GetChrType(const CharacterCtrl* character) const = 0;
     virtual bool HasOperator(const CharacterCtrl* character) const = 0;
     virtual bool GetOperatorModeFlag(const CharacterCtrl* character) const = 0;
+    // The character's state test behind the player location checker's permission bit 3: whether
+    // its state lets things be placed where it stands (false clears the bit).
+    virtual bool LocationTestA(const CharacterCtrl* character) const = 0;
 };
 
 // The services the map uses: the installed ones, else the game's own (MapGameCharacterServices).
