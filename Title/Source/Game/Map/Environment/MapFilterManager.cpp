@@ -11,7 +11,6 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
-#include "Title/Source/Game/Map/Environment/MapLightRefreshStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -87,7 +86,7 @@ AppLightFilter* MapFilterEnvironment::GetLightFilter() const {
 }
 
 void MapFilterEnvironment::RequestLightRefresh() {
-    MapLightRefreshStandIn::Request();
+    if (RaveloDrawSystem* draw = MapFilterManagerDetail::GameDrawSystem()) draw->RequestLightRefresh();
 }
 
 const MetaInfoRegistry* MapFilterEnvironment::GetFilterRegistry() const {
