@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -60,6 +61,16 @@
 
 namespace MapManagerStandIn {
 MapAreaServices* g_areaServices = nullptr;
+
+// The filters' names are UTF-8; the environment parameter set is asked by wide name.
+constexpr zk_int32 kFilterNameCapacity = 64;
+bool FilterName(const zk_wchar* name, char (&out)[kFilterNameCapacity]) {
+    if (name == nullptr) return false;
+    zk_int32 length = 0;
+    const zk_int32 written = ZKTX::EncodeFromWide(ZKTX::CS_UTF8, out, kFilterNameCapacity - 1, name, length);
+    out[written] = '\0';
+    return written > 0 && out[0] != '\0';
+}
 
 // A sub-system on the map's allocator, or null when there is no room.
 template <typename T, typename... Args>
@@ -161,8 +172,9 @@ void MapManager::CreateSubSystems() {
         if (slot == kMapSfxPointManager)
             m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
         if (slot == kMapFilterManager) {
-            m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
-            if (m_filters != nullptr) m_filters->Init();
+            m_ownedFilters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
+            if (m_ownedFilters != nullptr) m_ownedFilters->Init();
+            if (m_filters == nullptr) m_filters = m_ownedFilters;
         }
         if (slot == kMapStateActManager) {
             m_stateActs = MapManagerStandIn::MakeSubSystem<MapStateActManager>(allocator, this);
@@ -292,7 +304,10 @@ void MapManager::DestroySubSystems() {
             if (m_envSounds == m_ownedEnvSounds) m_envSounds = nullptr;
             MapManagerStandIn::DestroySubSystem(allocator, m_ownedEnvSounds);
         }
-        if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
+        if (slot == kMapFilterManager && m_ownedFilters != nullptr) {
+            if (m_filters == m_ownedFilters) m_filters = nullptr;
+            MapManagerStandIn::DestroySubSystem(allocator, m_ownedFilters);
+        }
         if (slot == kMapWindManager && m_ownedWinds != nullptr) {
             if (m_windSystem == m_ownedWinds) m_windSystem = nullptr;
             MapManagerStandIn::DestroySubSystem(allocator, m_ownedWinds);
@@ -473,6 +488,16 @@ void MapManager::SwitchFilterSetNow(zk_int32 setId) {
     if (m_filters == nullptr) return;
     m_filters->SetLocked(true);
     m_filters->ApplyFilterSet(0.0f, setId, true);
+}
+
+void MapManager::ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time) {
+    char filter[MapManagerStandIn::kFilterNameCapacity];
+    if (m_filters != nullptr && MapManagerStandIn::FilterName(name, filter)) m_filters->PushOverride(filter, id, time);
+}
+
+void MapManager::RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
+    char filter[MapManagerStandIn::kFilterNameCapacity];
+    if (m_filters != nullptr && MapManagerStandIn::FilterName(name, filter)) m_filters->PopOverride(filter, time);
 }
 
 void MapManager::SetMapLightEnabled(zk_int32 lightId, bool on) {

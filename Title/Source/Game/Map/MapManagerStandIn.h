@@ -205,7 +205,10 @@ public:
     // the manager made with the sub-systems, or the one set in its place (not owned).
     MapEnvSoundManager* GetEnvSoundManager() const { return m_envSounds; }
     void SetEnvSoundManager(MapEnvSoundManager* sounds) { m_envSounds = sounds; }
+    // The map's filters: the manager made with the sub-systems, or the one set in its place (not
+    // owned; null leaves the map without filters).
     MapFilterManager* GetFilterManager() const { return m_filters; }
+    void SetFilterManager(MapFilterManager* filters) { m_filters = filters; }
     MapTextureManager* GetTextureManager() const { return m_mapTextures; }
     MapTextureResolutionManager* GetTextureResolutionManager() const { return m_textureResolution; }
     // The texture manager has no pending textures (true without one).
@@ -402,22 +405,12 @@ public:
     // order) whose build is done; -1 for a record past them.
     static constexpr zk_int32 kLoadedMapCount = 3;
     zk_int32 GetLoadedMapId(zk_int32 k) const;
-    // Stand-in for: map — area environment (its parameter requests)
-    // The environment parameter set of the loaded maps: a named parameter applied with an id over a
-    // time, and reverted over a time (the stand-in keeps each request in order).
-    struct EnvironmentRequest {
-        std::u16string name;
-        zk_int32 id = 0;
-        zk_float32 time = 0.0f;
-        bool revert = false;
-    };
-    std::vector<EnvironmentRequest> environmentRequests;
-    void ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time) {
-        environmentRequests.push_back({name, id, time, false});
-    }
-    void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
-        environmentRequests.push_back({name, 0, time, true});
-    }
+    // The environment parameter set of the loaded maps: the map filter manager's filter of the
+    // name takes the id as its override over the time, and reverting lets the override go over the
+    // time. A filter that holds an override keeps it, a revert of a filter without one does
+    // nothing, and so do names that are no filter and a map manager without a filter manager.
+    void ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time);
+    void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time);
     // Stand-in for: map — area control (multiplay permission and victory steps)
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
@@ -584,6 +577,7 @@ private:
     MapEnvSoundManager* m_envSounds = nullptr;
     MapEnvSoundManager* m_ownedEnvSounds = nullptr;
     MapFilterManager* m_filters = nullptr;
+    MapFilterManager* m_ownedFilters = nullptr;
     MapRegionManager* m_regions = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;
     MapHitEnemyWallContactListener* m_enemyWallListener = nullptr;

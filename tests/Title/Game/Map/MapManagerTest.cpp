@@ -3,6 +3,7 @@
 // player steps off every collision part, the camera mode that skips the floor, the sub-system
 // order, and the world list built from its file.
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Game/Map/Environment/MapFilterOverrides.h"
 #include "Title/Source/Game/Map/Environment/MapRegionManager.h"
 #include "Title/Source/Game/World/Manager/CubeMapCaptureQueue.h"
 
@@ -901,6 +902,52 @@ TEST(MapQueries, WithoutAGameManagerEveryQueryIsNeutral) {
     // materials themselves.
     const zk_int32 slots[][2] = {{7, 7}, {239, 239}, {240, 0}, {255, 0}, {256, 256}, {-1, -1}};
     for (const auto& slot : slots) EXPECT_EQ(GetHitMaterialSlot(nullptr, slot[0]), slot[1]) << slot[0];
+}
+
+// The environment parameter set overrides the map filter manager's filter of the name over the
+// given time and lets the override go again; a filter keeps the override it holds, and a revert of
+// one without does nothing.
+TEST(MapManagerEnvironment, AParameterIsAppliedAndRevertedOverItsTime) {
+    MapManager maps;
+    ZKTest::MapFilterOverrides filters(&maps);
+    const char* const fog = "フォグ";
+    struct Step {
+        bool revert;
+        const zk_wchar* name;
+        zk_int32 id;
+        zk_float32 time;
+        const char* filter;  // the filter read afterwards
+        zk_int32 depth, top;
+        zk_float32 blend;
+    };
+    const Step steps[] = {
+        {false, u"フォグ", 12, 2.0f, fog, 0, 12, 2.0f},
+        {false, u"フォグ", 30, 4.0f, fog, 0, 12, 2.0f},  // it holds one already
+        {false, u"Bloom", 7, 1.0f, "Bloom", 0, 7, 1.0f},
+        {true, u"フォグ", 0, 0.5f, fog, -1, -1, 0.5f},
+        {true, u"フォグ", 0, 3.0f, fog, -1, -1, 0.5f},  // nothing left to revert
+        {false, u"NoSuchFilter", 5, 1.0f, "Bloom", 0, 7, 1.0f},
+        {false, u"", 5, 1.0f, "Bloom", 0, 7, 1.0f},
+        {false, nullptr, 5, 1.0f, "Bloom", 0, 7, 1.0f},
+        {true, u"Bloom", 0, 0.0f, "Bloom", -1, -1, 0.0f},
+    };
+    for (const Step& step : steps) {
+        if (step.revert) maps.RevertEnvironmentParam(step.name, step.time);
+        else maps.ApplyEnvironmentParam(step.name, step.id, step.time);
+        const std::string what = (step.revert ? "revert " : "apply ") + std::to_string(step.id);
+        EXPECT_EQ(filters.Depth(step.filter), step.depth) << what;
+        EXPECT_EQ(filters.Top(step.filter), step.top) << what;
+        EXPECT_FLOAT_EQ(filters.Time(step.filter), step.blend) << what;
+    }
+    EXPECT_EQ(filters.Depth("平行ライト"), -1) << "other filters are left alone";
+}
+
+TEST(MapManagerEnvironment, WithoutAFilterManagerNothingHappens) {
+    MapManager maps;
+    ASSERT_EQ(maps.GetFilterManager(), nullptr);
+    maps.ApplyEnvironmentParam(u"フォグ", 3, 1.0f);
+    maps.RevertEnvironmentParam(u"フォグ", 1.0f);
+    EXPECT_EQ(maps.GetFilterManager(), nullptr);
 }
 
 }  // namespace MapManagerTest

@@ -391,14 +391,14 @@ void MapFilterManager::SetFilterBlendTime(const char* filter, zk_float32 blendTi
     m_tables.SetBlendTime(filter, time);
 }
 
-void MapFilterManager::PushFog(zk_int32 value, zk_float32 blendTime) {
-    if (m_tables.GetOverrideDepth(kFog) == MapFilterTables::kNoOverride)
-        m_tables.PushOverride(kFog, value, blendTime);
+void MapFilterManager::PushOverride(const char* filter, zk_int32 value, zk_float32 blendTime) {
+    if (m_tables.GetOverrideDepth(filter) == MapFilterTables::kNoOverride)
+        m_tables.PushOverride(filter, value, blendTime);
 }
 
-void MapFilterManager::PopFog(zk_float32 blendTime) {
-    if (m_tables.GetOverrideDepth(kFog) != MapFilterTables::kNoOverride)
-        m_tables.PopOverride(kFog, blendTime);
+void MapFilterManager::PopOverride(const char* filter, zk_float32 blendTime) {
+    if (m_tables.GetOverrideDepth(filter) != MapFilterTables::kNoOverride)
+        m_tables.PopOverride(filter, blendTime);
 }
 
 void MapFilterManager::ApplyFilterSet(zk_float32 blendTime, zk_int32 filterId, bool immediate) {
