@@ -6,6 +6,8 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,6 +45,7 @@
 #include "Title/Source/Game/Map/Stream/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
@@ -61,6 +64,9 @@
 
 namespace MapManagerStandIn {
 MapAreaServices* g_areaServices = nullptr;
+
+// An appearance-point row: the inner and the outer radius.
+constexpr zk_size_t kAppearanceRowSize = 8;
 
 // The filters' names are UTF-8; the environment parameter set is asked by wide name.
 constexpr zk_int32 kFilterNameCapacity = 64;
@@ -488,6 +494,23 @@ void MapManager::SwitchFilterSetNow(zk_int32 setId) {
     if (m_filters == nullptr) return;
     m_filters->SetLocked(true);
     m_filters->ApplyFilterSet(0.0f, setId, true);
+}
+
+bool MapManager::FindAppearance(zk_int32 setId, zk_float32* r1, zk_float32* r2) const {
+    const ParamTable table = GetAppearanceTable();
+    const ParamRowView row = table.GetRowById(static_cast<zk_uint32>(setId));
+    if (row.IsEmpty() || table.GetRowBytes(row.data) < MapManagerStandIn::kAppearanceRowSize) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "MapManager: appearance set %d has no row of %u bytes", setId,
+                      static_cast<unsigned>(MapManagerStandIn::kAppearanceRowSize));
+        AppLog::Line(line);
+        return false;
+    }
+    const auto* bytes = static_cast<const zk_uint8*>(row.data);
+    const zk_uint32 a = ZKUT::LoadLittleEndian32(bytes), b = ZKUT::LoadLittleEndian32(bytes + 4);
+    if (r1 != nullptr) std::memcpy(r1, &a, 4);
+    if (r2 != nullptr) std::memcpy(r2, &b, 4);
+    return true;
 }
 
 void MapManager::ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time) {

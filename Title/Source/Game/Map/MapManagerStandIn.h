@@ -278,19 +278,13 @@ public:
     bool TakeBackreadUnload();
     ResourceObject* GetWorldListFile() const { return m_worldListFile.Get(); }
 
-    // Stand-in for: map — appearance sets (the radii of a set)
-    // The appearance table (rows by set id: the inner radius r1 and the outer radius r2 as
-    // floats at 0 and 4). False, radii untouched, for a set without a row of 8 bytes.
-    ParamTable appearanceTable{nullptr, 0};
-    bool FindAppearance(zk_int32 setId, zk_float32* r1, zk_float32* r2) const {
-        const ParamRowView row = appearanceTable.GetRowById(static_cast<zk_uint32>(setId));
-        if (row.IsEmpty() || appearanceTable.GetRowBytes(row.data) < 8) return false;
-        const auto* bytes = static_cast<const zk_uint8*>(row.data);
-        const zk_uint32 a = ZKUT::LoadLittleEndian32(bytes), b = ZKUT::LoadLittleEndian32(bytes + 4);
-        std::memcpy(r1, &a, 4);
-        std::memcpy(r2, &b, 4);
-        return true;
-    }
+    // The appearance-point table: the map parameter container's play-area table, held for the
+    // loaded maps (a table without data when it is not loaded).
+    ParamTable GetAppearanceTable() const { return m_tables.GetPlayAreaTable(); }
+    // The radii of an appearance-point set from its row (by set id): the inner radius r1 and the
+    // outer radius r2 as floats at 0 and 4. A set without a row of 8 bytes answers false with one
+    // log line, the radii untouched.
+    bool FindAppearance(zk_int32 setId, zk_float32* r1, zk_float32* r2) const;
     // The area of the world slot: the world's area there once its build has begun (null without a
     // world, outside its slots, in an empty one or before and after its build), or, while a table
     // is set in the world's place, the table's.
