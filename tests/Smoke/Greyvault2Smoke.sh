@@ -291,6 +291,9 @@ done
 [ "$(report metRegionsRead)" -ge 1 ] 2>/dev/null || fail "no task took the region's condition ($(report metRegionsRead))"
 # The start area's event points (the region and the talk speaker's point) make one point area.
 [ "$(report eventPointAreas)" = 1 ] || fail "the event system holds $(report eventPointAreas) point areas"
+# Its intrusion point makes the area's appearance-point set, whose radii its play-area row gives.
+[ "$(report appearanceSetRadii)" = '["5.000", "15.000"]' ] \
+  || fail "the area's appearance-point set has the radii $(report appearanceSetRadii), not its row's 5 and 15"
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report itemDraws)" = 1 ] || fail "the door's event did not give its item lot once ($(report itemDraws))"
