@@ -652,8 +652,9 @@ void EnemyGeneratorManager::DestroyAllBlocks() {
     m_startMapId = -1;
     m_startFlag = 0;
     m_startPending = false;
-    m_resourceList.Destroy();
-    if (m_heap != nullptr) m_resourceList = ZKUT::PODVector<EnemyGeneratorCtrl*>(m_heap);
+    // Only the storage goes: the list keeps its heap, so the blocks of the next map can append to
+    // it (assigning an empty vector would keep the forgotten allocator of a destroyed one).
+    m_resourceList.Deallocate();
     m_aliveCount = 0;
 }
 
