@@ -171,6 +171,8 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
   [ "$(report "tables.$name.asked")" = "$count" ] && [ "$(report "tables.$name.loaded")" = "$count" ] \
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
+# The character manager's respawn-time table holds the sample's one row.
+[ "$(report respawnRows)" = 1 ] || fail "the respawn-time table loaded $(report respawnRows) rows, 1 expected"
 # The sample area's enemy generator created its enemy (EnemyParam row 220000, 200 hit points) on
 # the platform beside the walk line; it saw the player, left its place and walked down to meet it,
 # attacked and hit it once (150 of its 400 hit points), and the player never died. The input locks
@@ -399,6 +401,8 @@ z = float(then[2])
 sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
   || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
+[ "$(report_of "$work/continue.json" respawnRows)" = 1 ] \
+  || fail "the continued run's respawn-time table loaded $(report_of "$work/continue.json" respawnRows) rows, 1 expected"
 [ "$(report_of "$work/continue.json" bonfireState)" = 30 ] && [ "$(report_of "$work/continue.json" bonfiresKindled)" = 0 ] \
   || fail "the continued run's bonfire is in state $(report_of "$work/continue.json" bonfireState) after $(report_of "$work/continue.json" bonfiresKindled) kindlings, not lit by the save"
 [ "$(report_of "$work/continue.json" inventory.entries)" = "$(report_of "$work/out.json" inventory.entries)" ] \

@@ -3,7 +3,6 @@
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Game/Map/MapBackreadTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -107,20 +106,21 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
     }
 }
 
-// Word 16 naming a respawn row makes the record wait while the row's time is above its death
-// time; a row the table lacks sets no wait.
+// Word 16 naming a row of the character manager's respawn table makes the record wait while the
+// row's time is above its death time; a row the table lacks, or no table, sets no wait.
 TEST_F(AreaCtrlTest, ARespawnRowHoldsTheRecordUntilItsTime) {
-    struct Rows : ChrRespawnTableAnswers {
-        bool FindTime(zk_int32 id, zk_float32* time) const override {
-            if (id != 7) return false;
-            *time = 2.0f;
-            return true;
-        }
-    } rows;
-    SetChrRespawnTableAnswers(&rows);
-    for (const zk_int32 word16 : {7, 8}) {
-        SCOPED_TRACE(word16);
-        InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize).I32(40, 100).I32(64, word16));
+    struct Case {
+        bool table;
+        zk_int32 word16;
+        zk_int32 frames;
+    };
+    // Without the table first: once installed it stays.
+    for (const Case& c : {Case{false, 7, 2}, Case{true, 7, 8}, Case{true, 8, 2}}) {
+        SCOPED_TRACE(testing::Message() << "table " << c.table << ", word 16 " << c.word16);
+        if (c.table)
+            ASSERT_TRUE(chrParams->InstallRespawnTable(
+                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, CharacterManager::kRespawnRowSize).F32(0, 2.0f)})));
+        InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize).I32(40, 100).I32(64, c.word16));
         MakeBlock({GeneratorRow(1).U8(72, EnemyGeneratorParamRow::kRespawnByTime).F32(68, 0.5f)});
         EnemyGeneratorChrRecord* record = Record(1);
         record->MarkDead(false, 1, false);
@@ -129,9 +129,9 @@ TEST_F(AreaCtrlTest, ARespawnRowHoldsTheRecordUntilItsTime) {
             block->Update(0.25f, kMapId, EnemyGeneratorGroupMask::All());
             ++frames;
         }
-        EXPECT_EQ(frames, word16 == 7 ? 8 : 2);
+        EXPECT_EQ(frames, c.frames);
     }
-    SetChrRespawnTableAnswers(nullptr);
+    EXPECT_EQ(characters->GetRespawnRowCount(), 1);
 }
 
 // A record still in its death action, or with a live respawn bit clear, keeps waiting.
