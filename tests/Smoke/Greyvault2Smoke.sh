@@ -585,8 +585,8 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
 # limit with exit status 0 and nothing failed to load. The area's files wait for the sound thread
 # to release the old map's banks, which takes wall-clock time: when the reloaded area is built
 # before the limit (its ready frame is set), the revived player is there with full hit points;
-# when it is built by the reloaded world's frame 160 (the limit falls some 20 frames after frame
-# 178 of that world, and the generator creates its character about 8 frames after the build), the
+# when it is built by the reloaded world's frame 160 (the limit falls between that world's frames
+# 178 and 224, and the generator creates its character about 8 frames after the build), the
 # enemy's generator, whose entry is alive, has created it again, at its full 200 hit points.
 still_frames=1300
 printf '0\n' >"$work/still.input"
