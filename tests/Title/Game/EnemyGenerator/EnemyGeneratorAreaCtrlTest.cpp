@@ -107,19 +107,23 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
 }
 
 // Word 16 naming a row of the character manager's respawn table makes the record wait while the
-// row's time is above its death time; a row the table lacks, or no table, sets no wait.
+// row's time is above its death time; a row the table lacks, no table, or a table whose rows are
+// too short for the time (refused whole) sets no wait.
 TEST_F(AreaCtrlTest, ARespawnRowHoldsTheRecordUntilItsTime) {
     struct Case {
-        bool table;
+        zk_uint32 rowSize;  // 0: no table installed
         zk_int32 word16;
         zk_int32 frames;
     };
-    // Without the table first: once installed it stays.
-    for (const Case& c : {Case{false, 7, 2}, Case{true, 7, 8}, Case{true, 8, 2}}) {
-        SCOPED_TRACE(testing::Message() << "table " << c.table << ", word 16 " << c.word16);
-        if (c.table)
-            ASSERT_TRUE(chrParams->InstallRespawnTable(
-                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, CharacterManager::kRespawnRowSize).F32(0, 2.0f)})));
+    // Without the table first: once installed a table stays until the next replaces it.
+    const zk_uint32 full = CharacterManager::kRespawnRowSize;
+    for (const Case& c : {Case{0, 7, 2}, Case{2, 7, 2}, Case{full, 7, 8}, Case{full, 8, 2}}) {
+        SCOPED_TRACE(testing::Message() << "row size " << c.rowSize << ", word 16 " << c.word16);
+        if (c.rowSize != 0) {
+            ZKTest::ChrParamRow row(7, c.rowSize);
+            if (c.rowSize >= 4) row.F32(0, 2.0f);
+            ASSERT_TRUE(chrParams->InstallRespawnTable(ZKTest::WriteChrParamTable({row})));
+        }
         InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize).I32(40, 100).I32(64, c.word16));
         MakeBlock({GeneratorRow(1).U8(72, EnemyGeneratorParamRow::kRespawnByTime).F32(68, 0.5f)});
         EnemyGeneratorChrRecord* record = Record(1);
