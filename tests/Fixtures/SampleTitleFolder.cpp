@@ -116,6 +116,8 @@ namespace SampleTitleFolderParts {
 constexpr zk_size_t kPlainRowSize = 16;
 // The decal of the sample table and the id of its texture in the decal archive.
 constexpr zk_int32 kDecalTextureId = 1;
+// The respawn-time table's one row.
+constexpr zk_uint32 kSampleRespawnRowId = 7301;
 
 std::string Narrow(const zk_wchar* text) {
     std::string narrow;
@@ -805,6 +807,10 @@ std::vector<SampleParamTable> SampleParamTables() {
     }
     add(Narrow(GameDataPath::ModelLinkLodTypeParam()), ModelLinkLodTable::kRowSize, LodTable());
     add(Narrow(GameDataPath::DemoParam()), DemoParamRow::kSize, PlainTable(DemoParamRow::kSize));
+    // One respawn-time row (30 s) for a generated character that respawns by time; the sample
+    // enemy's generator does not, so no record waits on it.
+    add(Narrow(CharacterManager::kRespawnTablePath), CharacterManager::kRespawnRowSize,
+        WriteChrParamTable({ChrParamRow(kSampleRespawnRowId, CharacterManager::kRespawnRowSize).F32(0, 30.0f)}));
     for (zk_int32 i = 0; i < Item2ParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = Item2ParamContainer::GetRowSize(i);
         Bytes image = PlainTable(rowSize);

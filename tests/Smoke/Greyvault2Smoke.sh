@@ -18,8 +18,9 @@
 # (a folder where the file should be) says so in one line each, the report counts them and the
 # exit status stays 0. A run off the world's far edge falls, silent, until the fall kills the
 # player, and a play continued from its save starts on a floor, as one does after a rest just past
-# the ladder's top. A new game where the player stands still is walked to and killed by the enemy
-# and ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
+# the ladder's top. A new game where the player stands still is walked to and killed by the enemy,
+# reloads at the map entry, where the living enemy is created again once the area is built, and
+# ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
 # still plays with every load but the key configuration's failed and listed; a start-up that fails
 # (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
 # The report's player is the created local player on the sample folder, the stand-in (fallback) on
@@ -172,6 +173,8 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
   [ "$(report "tables.$name.asked")" = "$count" ] && [ "$(report "tables.$name.loaded")" = "$count" ] \
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
+# The character manager's respawn-time table holds the sample's one row.
+[ "$(report respawnRows)" = 1 ] || fail "the respawn-time table loaded $(report respawnRows) rows, 1 expected"
 # The sample area's enemy generator created its enemy (EnemyParam row 220000, 200 hit points) on
 # the platform beside the walk line; it saw the player, left its place and walked down to meet it,
 # attacked and hit it once (150 of its 400 hit points), and the player never died. The input locks
@@ -403,6 +406,8 @@ z = float(then[2])
 sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.json" "$work/continue.json" \
   || fail "the continued run's player stands at $(report_of "$work/continue.json" playerPosition), not where the first run left it out of the event region's reach"
 [ "$(report_of "$work/continue.json" save.eventFlagsLoaded)" = true ] || fail "the continued run's flags did not come from the save"
+[ "$(report_of "$work/continue.json" respawnRows)" = 1 ] \
+  || fail "the continued run's respawn-time table loaded $(report_of "$work/continue.json" respawnRows) rows, 1 expected"
 [ "$(report_of "$work/continue.json" bonfireState)" = 30 ] && [ "$(report_of "$work/continue.json" bonfiresKindled)" = 0 ] \
   || fail "the continued run's bonfire is in state $(report_of "$work/continue.json" bonfireState) after $(report_of "$work/continue.json" bonfiresKindled) kindlings, not lit by the save"
 [ "$(report_of "$work/continue.json" inventory.entries)" = "$(report_of "$work/out.json" inventory.entries)" ] \
@@ -579,13 +584,18 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
   "$work/fall-continue.json" \
   || fail "after the fall the continued play starts the player at $(report_of "$work/fall-continue.json" playerPosition), on no floor"
 
-# The player stands still from the start (an input file with no line after frame 0) for 720 frames
-# of a new game: the enemy comes down the ramp to it and hits it three times, 150 hit points each,
-# which kills it (its hit points go below 0, as the minimum lies far below) and makes its death
-# save; the enemy lives on, nobody rests, and the run ends at its frame limit with exit status 0
-# and nothing failed to load. The third hit lands about 60 frames before the limit: the death's
-# reload to the map entry (6 s of wait) is cut short by the close, which leaves for the title.
-still_frames=720
+# The player stands still from the start (an input file with no line after frame 0) for 1300
+# frames of a new game: the enemy comes down the ramp to it and hits it three times, 150 hit points
+# each, which kills it (its hit points go below 0, as the minimum lies far below) and makes its
+# death save; the enemy lives on and nobody rests. The death reloads the play at the map entry
+# (6 s of wait): the revived player stands on its floor, never falls, and the run ends at its frame
+# limit with exit status 0 and nothing failed to load. The area's files wait for the sound thread
+# to release the old map's banks, which takes wall-clock time: when the reloaded area is built
+# before the limit (its ready frame is set), the revived player is there with full hit points;
+# when it is built by the reloaded world's frame 160 (the limit falls between that world's frames
+# 178 and 224, and the generator creates its character about 8 frames after the build), the
+# enemy's generator, whose entry is alive, has created it again, at its full 200 hit points.
+still_frames=1300
 printf '0\n' >"$work/still.input"
 user="$work/title-still-user"
 mkdir -p "$user/home" "$user/config" "$user/runtime"
@@ -599,8 +609,13 @@ status=$?
 [ "$(report_of "$work/still.json" resources.failed)" = 0 ] \
   && ! grep -q "failed to load" "$work/still.txt" \
   || { cat "$work/still.txt" >&2; fail "resources failed in the standing run: $(report_of "$work/still.json" resources.failedPaths)"; }
-for check in "enemyAttackHits 3" "playerHitPoints [-50, 400]" "playerDeaths 1" "enemyMoved true" "enemyDead false" \
-             "generatorDeaths 0" "playerRested 0" "save.saves 1"; do
+still_checks=("enemyAttackHits 3" "playerHitPointsLowest -50" "playerDeaths 1" "player \"created\"" "playerOnFloor 1"
+              "enemyMoved true" "enemyDead false" "generatorDeaths 0" "playerRested 0")
+still_ready="$(report_of "$work/still.json" mapReadyFrame)"
+[ "$still_ready" -ge 0 ] 2>/dev/null && still_checks+=("playerHitPoints [400, 400]")
+[ "$still_ready" -ge 0 ] 2>/dev/null && [ "$still_ready" -le 160 ] \
+  && still_checks+=("enemies 1" "generatorCreated 2" "enemyHitPoints 200")
+for check in "${still_checks[@]}"; do
   field="${check%% *}"
   [ "$(report_of "$work/still.json" "$field")" = "${check#* }" ] \
     || fail "the standing run's $field is $(report_of "$work/still.json" "$field"), ${check#* } expected"

@@ -36,8 +36,10 @@ void SetTables(const std::string& name, const ResourceLoadCount& count) {
 }
 
 void SampleTables(const GameManagerImp& game) {
-    if (const CharacterManager* characters = game.GetCharacterManager())
+    if (const CharacterManager* characters = game.GetCharacterManager()) {
         SetTables("character", characters->GetParamTableCount());
+        RunReport::SetInt("respawnRows", characters->GetRespawnRowCount());
+    }
     if (const AttackHitManager* hits = game.GetAttackHitManager())
         SetTables("damage", hits->GetDamageParams().GetTableCount());
     if (const BulletManager* bullets = game.GetBulletManager()) SetTables("bullet", bullets->GetTableCount());

@@ -1,9 +1,10 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
@@ -12,6 +13,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
@@ -27,6 +29,26 @@ const void* BoundedRow(const ParamTable& table, const void* row, zk_size_t size)
 
 // Only a guest in another player's world leaves the respawn timers and value changes to its host.
 bool IsGuest() { return GetNetManagerRegistry() != nullptr && NetGetGameManagerFlag(); }
+
+// The first field of a respawn row: the wait in seconds.
+inline constexpr ParamRowField<zk_float32> kRespawnRowTime{0};
+
+// The time of the character manager's respawn row; false, with a line, when the table lacks the
+// row (the record then waits no longer).
+bool FindRespawnTime(zk_int32 row, zk_float32* time) {
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* data = characters != nullptr ? characters->FindRespawnRow(row) : nullptr;
+    if (data == nullptr) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "EnemyGeneratorAreaCtrl: no respawn row %d; the record respawns without a wait",
+                      static_cast<int>(row));
+        AppLog::Line(line);
+        return false;
+    }
+    *time = ReadRow(data, kRespawnRowTime);
+    return true;
+}
 
 }  // namespace EnemyGeneratorAreaCtrlDetail
 
@@ -202,7 +224,8 @@ void EnemyGeneratorAreaCtrl::RunRespawnTimer(EnemyGeneratorCtrl* generator, Enem
     }
     // A row the respawn table lacks sets no wait.
     zk_float32 wait = 0.0f;
-    if (respawnRow > 0 && ChrFindRespawnRowTime(respawnRow, &wait) && wait > record->deathTime) return;
+    if (respawnRow > 0 && EnemyGeneratorAreaCtrlDetail::FindRespawnTime(respawnRow, &wait) && wait > record->deathTime)
+        return;
     generator->Replace();
     record->Reset();
     // Peers name generators by their index in the bound map's block: only that block's go out.

@@ -148,6 +148,11 @@ zk_uint8 SaturatingAdd(zk_uint8 value) { return value == 255 ? value : static_ca
 
 bool IsValidSlot(zk_int32 slot) { return slot >= 0 && slot < EnemyGeneratorManager::kSlotCount; }
 
+// The released entries of a destroyed block go with it (an origin's slot is its low 8 bits).
+void ForgetReleased(std::vector<zk_int32>* released, zk_int32 slot) {
+    std::erase_if(*released, [slot](zk_int32 origin) { return (origin & 0xFF) == slot; });
+}
+
 }  // namespace EnemyGeneratorManagerDetail
 
 EnemyGeneratorManager::EnemyGeneratorManager(ZKKR::ZKAllocator* heap) : m_heap(heap) {
@@ -590,6 +595,7 @@ void EnemyGeneratorManager::DestroyBlock(zk_int32 slot) {
     if (m_areaCtrl[slot] != nullptr) m_areaCtrl[slot]->ReleaseTargets();
     if (m_chrStatus[slot] != nullptr) m_chrStatus[slot]->Clear();
     DeleteBlockObjects(slot);
+    EnemyGeneratorManagerDetail::ForgetReleased(&m_released, slot);
 }
 
 void EnemyGeneratorManager::RequestBlockCreate(const MapAreaCtrl* area, const ParamTable* generatorTable) {
@@ -652,9 +658,12 @@ void EnemyGeneratorManager::DestroyAllBlocks() {
     m_startMapId = -1;
     m_startFlag = 0;
     m_startPending = false;
-    m_resourceList.Destroy();
-    if (m_heap != nullptr) m_resourceList = ZKUT::PODVector<EnemyGeneratorCtrl*>(m_heap);
+    // Only the storage goes: the list keeps its heap, so the blocks of the next map can append to
+    // it (assigning an empty vector would keep the forgotten allocator of a destroyed one).
+    m_resourceList.Deallocate();
     m_aliveCount = 0;
+    for (bool& mark : m_inBattle) mark = false;
+    m_released.clear();
 }
 
 void EnemyGeneratorManager::ResetForNewMap() {
@@ -670,6 +679,8 @@ void EnemyGeneratorManager::ResetForNewMap() {
     m_aliveCount = 0;
     m_holdFlags = static_cast<zk_uint8>(m_holdFlags & ~(kHoldCutScene | kHoldGameManager));
     m_recentHitCount = 0;
+    for (bool& mark : m_inBattle) mark = false;
+    m_released.clear();
 }
 
 bool EnemyGeneratorManager::IsSettled() const {

@@ -157,6 +157,21 @@ public:
     // An event value changed: every block re-reads its conditions; spent generators may wake.
     void OnValueEntryChanged(zk_int32 entryId);
 
+    // ---- Boss battles and event scripts.
+    // A boss battle marks the generators of its map block (slot) as in battle and unmarks them as
+    // it ends; no generator's own flag excludes it from the mark. Slots outside 0..41 do nothing.
+    void MarkInBattle(zk_int32 slot);
+    void UnmarkInBattle(zk_int32 slot);
+    bool IsInBattle(zk_int32 slot) const;
+    // An event script releases the record's entry: its character goes quietly (its record keeps a
+    // snapshot and holds the entry back from spawning by itself) and the entry joins the released
+    // list, once.
+    void ReleaseEntry(EnemyGeneratorChrRecord* record);
+    // The packed origins of the released entries, in the order they were released.
+    const std::vector<zk_int32>& GetReleasedEntries() const { return m_released; }
+    // A non-player phantom of the entry at a location: a spawn request there (no reset, not sent).
+    zk_int32 PlacePhantom(EnemyGeneratorCtrl* entry, const Vector4& position, const Vector4& rotation);
+
     // ---- Hits: a hit that took effect on a generated character (attacker may be a bullet).
     void OnCharacterHit(GameEntity* attacker, GameEntity* target, const HitDamageResult* result);
 
@@ -292,4 +307,6 @@ private:
     ZKUT::PODVector<EnemyGeneratorCtrl*> m_resourceList;
     RecentHit m_recentHits[kRecentHitCount];
     zk_uint32 m_recentHitCount = 0;
+    bool m_inBattle[kSlotCount] = {};
+    std::vector<zk_int32> m_released;
 };

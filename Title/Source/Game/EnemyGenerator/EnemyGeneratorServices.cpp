@@ -692,3 +692,32 @@ bool EnemyGeneratorManager::IsGroupMaskWatched(const EnemyGeneratorGroupMask& ma
 bool EnemyGeneratorManager::DropToFloor(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length) {
     return EnemyGeneratorSpawning::DropToFloor(out, position, up, length);
 }
+
+// ---- Boss battles and event scripts
+
+void EnemyGeneratorManager::MarkInBattle(zk_int32 slot) {
+    if (EnemyGeneratorServicesDetail::IsValidSlot(slot)) m_inBattle[slot] = true;
+}
+
+void EnemyGeneratorManager::UnmarkInBattle(zk_int32 slot) {
+    if (EnemyGeneratorServicesDetail::IsValidSlot(slot)) m_inBattle[slot] = false;
+}
+
+bool EnemyGeneratorManager::IsInBattle(zk_int32 slot) const {
+    return EnemyGeneratorServicesDetail::IsValidSlot(slot) && m_inBattle[slot];
+}
+
+void EnemyGeneratorManager::ReleaseEntry(EnemyGeneratorChrRecord* record) {
+    EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
+    if (generator == nullptr) return;
+    OnCharacterDead(generator, false, false);
+    const zk_int32 origin = generator->GetPackedOrigin();
+    for (zk_int32 released : m_released)
+        if (released == origin) return;
+    m_released.push_back(origin);
+}
+
+zk_int32 EnemyGeneratorManager::PlacePhantom(EnemyGeneratorCtrl* entry, const Vector4& position,
+                                             const Vector4& rotation) {
+    return RequestSpawn(entry, 0, position, rotation, false, false);
+}

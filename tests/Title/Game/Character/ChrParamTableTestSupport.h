@@ -54,6 +54,19 @@ public:
         file->SetCopy(false);
         return file->OnFileRead(kept.data(), static_cast<zk_uint32>(kept.size()));
     }
+    // The respawn-time table's file takes the bytes, as Install does for a slot.
+    bool InstallRespawnTable(const ZKTest::Bytes& bytes) {
+        ParamFileResourceObject* file = m_manager != nullptr ? m_manager->GetRespawnTableFile() : nullptr;
+        if (file == nullptr) return false;
+        m_images.push_back(bytes);
+        ZKTest::Bytes& kept = m_images.back();
+        m_current[kRespawnTableKey] = &kept;
+        file->SetCopy(false);
+        if (!file->OnFileRead(kept.data(), static_cast<zk_uint32>(kept.size()))) return false;
+        // Its readers take only a loaded table.
+        file->SetLoadState(kResourceLoadLoaded);
+        return true;
+    }
     // Lets go of the bytes of every table replaced since, keeping each slot's current ones (whose
     // blocks do not move), for a caller that knows no row of a replaced table is held any more: a
     // fuzz target that keeps one installer for the process, between inputs.
@@ -75,6 +88,7 @@ public:
     AppResourceManager& GetResources() { return m_resources; }
 
 private:
+    static constexpr zk_int32 kRespawnTableKey = -1;  // beside the slots' keys in m_current
     AppResourceManager m_resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
     CharacterManager* m_manager;
     std::deque<ZKTest::Bytes> m_images;

@@ -3,7 +3,6 @@
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Game/Map/MapBackreadTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -107,20 +106,25 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
     }
 }
 
-// Word 16 naming a respawn row makes the record wait while the row's time is above its death
-// time; a row the table lacks sets no wait.
+// Word 16 naming a row of the character manager's respawn table makes the record wait while the
+// row's time is above its death time; a row the table lacks, no table, or a table whose rows are
+// too short for the time (refused whole) sets no wait.
 TEST_F(AreaCtrlTest, ARespawnRowHoldsTheRecordUntilItsTime) {
-    struct Rows : ChrRespawnTableAnswers {
-        bool FindTime(zk_int32 id, zk_float32* time) const override {
-            if (id != 7) return false;
-            *time = 2.0f;
-            return true;
+    struct Case {
+        zk_uint32 rowSize;  // 0: no table installed
+        zk_int32 word16;
+        zk_int32 frames;
+    };
+    // Without the table first: once installed a table stays until the next replaces it.
+    const zk_uint32 full = CharacterManager::kRespawnRowSize;
+    for (const Case& c : {Case{0, 7, 2}, Case{2, 7, 2}, Case{full, 7, 8}, Case{full, 8, 2}}) {
+        SCOPED_TRACE(testing::Message() << "row size " << c.rowSize << ", word 16 " << c.word16);
+        if (c.rowSize != 0) {
+            ZKTest::ChrParamRow row(7, c.rowSize);
+            if (c.rowSize >= 4) row.F32(0, 2.0f);
+            ASSERT_TRUE(chrParams->InstallRespawnTable(ZKTest::WriteChrParamTable({row})));
         }
-    } rows;
-    SetChrRespawnTableAnswers(&rows);
-    for (const zk_int32 word16 : {7, 8}) {
-        SCOPED_TRACE(word16);
-        InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize).I32(40, 100).I32(64, word16));
+        InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize).I32(40, 100).I32(64, c.word16));
         MakeBlock({GeneratorRow(1).U8(72, EnemyGeneratorParamRow::kRespawnByTime).F32(68, 0.5f)});
         EnemyGeneratorChrRecord* record = Record(1);
         record->MarkDead(false, 1, false);
@@ -129,9 +133,9 @@ TEST_F(AreaCtrlTest, ARespawnRowHoldsTheRecordUntilItsTime) {
             block->Update(0.25f, kMapId, EnemyGeneratorGroupMask::All());
             ++frames;
         }
-        EXPECT_EQ(frames, word16 == 7 ? 8 : 2);
+        EXPECT_EQ(frames, c.frames);
     }
-    SetChrRespawnTableAnswers(nullptr);
+    EXPECT_EQ(characters->GetRespawnRowCount(), 1);
 }
 
 // A record still in its death action, or with a live respawn bit clear, keeps waiting.

@@ -179,6 +179,25 @@ TEST_F(FrameTest, AboveTheLimitEveryExtraCharacterLeavesInOneFrame) {
     EXPECT_EQ(world->Count(EnemyGeneratorState::Active), 0u);
 }
 
+// A reload unloads every block and starts a new map: the blocks built again register, request
+// their characters' resources and create their characters again.
+TEST_F(FrameTest, BlocksBuiltAgainAfterEveryBlockWentCreateTheirCharactersAgain) {
+    World::Area& area = Block(Row(2));
+    EnableSpawning();
+    ASSERT_TRUE(RunUntil(20, [&] { return manager->GetAliveCount() == 2; }));
+    manager->DestroyAllBlocks();
+    world->Characters()->ProcessPendingDeletes();
+    manager->ResetForNewMap();
+    EXPECT_EQ(manager->GetResourceCount(), 0u);
+    manager->RequestBlockCreate(&area.area, &area.generatorTable);
+    EnableSpawning();
+    ASSERT_TRUE(RunUntil(60, [&] { return manager->GetAliveCount() == 2; }))
+        << "resources " << manager->GetResourceCount() << ", preparing "
+        << world->Count(EnemyGeneratorState::Preparing);
+    EXPECT_EQ(manager->GetResourceCount(), 2u);
+    EXPECT_EQ(world->Count(EnemyGeneratorState::Active), 2u);
+}
+
 // Destroying a block takes its generators out of every list first, so no list keeps a freed
 // generator; a second creation request for a slot that has its block builds nothing over it.
 TEST_F(FrameTest, ADestroyedBlockLeavesNoGeneratorInTheLists) {

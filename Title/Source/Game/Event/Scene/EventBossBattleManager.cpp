@@ -6,7 +6,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrBossBattleStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorBattleStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
@@ -28,6 +27,11 @@
 namespace EventBossBattleManagerDetail {
 
 constexpr zk_size_t kReservedGeneratorIds = 16;
+
+EnemyGeneratorManager* Generators() {
+    GameWorld* game = GetGameWorld();
+    return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+}
 
 EventManager* Events() {
     GameWorld* game = GetGameWorld();
@@ -205,7 +209,8 @@ bool EventBossBattleManager::BeginBattle(zk_int32 mapIndex, zk_int32 battleId) {
     if (EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr)
         camera->SetCameraParam(ReadInt(row, kRowCameraParamId), kCameraBlendSeconds, kCameraBlendSeconds);
     SetPlayerStatus(ReadInt(row, kRowPlayerStatus));
-    MarkGeneratorsInBattle(mapIndex);
+    if (EnemyGeneratorManager* generators = EventBossBattleManagerDetail::Generators())
+        generators->MarkInBattle(mapIndex);
     m_markedMapIndex = mapIndex;
     SetState(kFighting);
     return true;
@@ -242,7 +247,8 @@ void EventBossBattleManager::EndBattle(bool victory) {
         if (NetSummonManager* summons = net != nullptr ? net->GetSummonManager() : nullptr)
             summons->NotifyBossBattleEnded();
     }
-    UnmarkGeneratorsInBattle(m_markedMapIndex);
+    if (EnemyGeneratorManager* generators = EventBossBattleManagerDetail::Generators())
+        generators->UnmarkInBattle(m_markedMapIndex);
     m_markedMapIndex = -1;
     Reset();
     m_phantomCount = 0;

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptServices.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/Point/EventPointManager.h"

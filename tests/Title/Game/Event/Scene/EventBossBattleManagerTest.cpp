@@ -4,6 +4,7 @@
 // result it queues and waits for, the reward and the bullet, the flags and the value, the area's
 // victory step) and the abort.
 #include "Title/Source/Game/Event/Scene/EventBossBattleManager.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Core/ChrBossBattleStandIns.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorBattleStandIn.h"
 #include "Title/Source/Game/Event/Scene/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Result/EventPacketCtrls.h"
@@ -167,6 +167,11 @@ protected:
         Member(kGroupB, 0);
         ASSERT_TRUE(battle.BeginBattle(kMapIndex, kBattle));
     }
+    // Whether the world's generators of the map index are marked as in battle.
+    bool InBattle(zk_int32 mapIndex) const {
+        const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+        return generators != nullptr && generators->IsInBattle(mapIndex);
+    }
     bool Logged(const std::string& line) const {
         const auto& lines = GameCallLog::Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -229,7 +234,7 @@ TEST_F(BossBattleTest, ABattleGathersItsGroupsOpensTheirGaugesAndHoldsTheCameraA
     EXPECT_EQ(CameraRequests()[0].second, std::bit_cast<zk_uint32>(3.0f));
     EXPECT_EQ(player.target.stanceValue, 9);
     EXPECT_NE(player.target.requestFlags & ChrTargetRecord::kRequestStanceValue, 0u);
-    EXPECT_EQ(GetGeneratorBattleMapIndex(), kMapIndex);
+    EXPECT_TRUE(InBattle(kMapIndex));
 
     // A frame: negative health counts as none, and the gauges show what is left.
     owned[1]->GetGaugeRecord()->hitPoints = -5;
@@ -289,7 +294,7 @@ TEST_F(BossBattleTest, ABattleResetByASecondStartStillEndsWhole) {
         EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
         EXPECT_TRUE(CameraRequests().empty());
         EXPECT_EQ(player.target.stanceValue, -1);
-        EXPECT_EQ(GetGeneratorBattleMapIndex(), -1);
+        EXPECT_FALSE(InBattle(kMapIndex));
         EXPECT_FALSE(GetChrBossBattleMark());
         EXPECT_FALSE(Logged("EventResultManager.AddResult 18")) << "no row, nothing to hand out";
     }
@@ -388,7 +393,7 @@ TEST_F(BossBattleTest, TheVictoryWaitsItsDelayAndTheResultThenHandsOutTheReward)
     EXPECT_EQ(player.target.stanceValue, -1);
     EXPECT_EQ(battle.GetGeneratorIdCount(), 0u);
     EXPECT_FALSE(GetChrBossBattleMark());
-    EXPECT_EQ(GetGeneratorBattleMapIndex(), -1);
+    EXPECT_FALSE(InBattle(kMapIndex));
     EXPECT_EQ(battle.GetBattleId(), 0);
     EXPECT_EQ(battle.GetPhantomCount(), 0);
 }
@@ -453,7 +458,7 @@ TEST_F(BossBattleTest, AnAbortEndsAFoughtBattleWithoutAVictory) {
     EXPECT_TRUE(CameraRequests().empty());
     EXPECT_EQ(player.target.stanceValue, -1);
     EXPECT_EQ(battle.GetGeneratorIdCount(), 0u);
-    EXPECT_EQ(GetGeneratorBattleMapIndex(), -1);
+    EXPECT_FALSE(InBattle(kMapIndex));
     EXPECT_TRUE(maps->bossVictorySteps.empty());
     EXPECT_FALSE(Logged("EventResultManager.AddResult 18"));
 }

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptServices.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -47,28 +47,6 @@ using OrvaneQueryTestSupport::F;
 using OrvaneQueryTestSupport::I;
 
 constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
-
-// The generators' answers and what the commands hand them.
-class Hooks : public EnemyGeneratorScriptHooks {
-public:
-    zk_int32 GetRespawnMaximum(const EnemyGeneratorChrRecord*, const EnemyGeneratorCtrl*) override { return maximum; }
-    void ReleaseEntry(EnemyGeneratorChrRecord* record, bool firstMark, zk_int32 mode) override {
-        released.push_back({record->id, firstMark ? 1 : 0, mode});
-    }
-    void PlacePhantom(EnemyGeneratorCtrl* entry, const Vector4& position, const Vector4&, const Vector4& reference,
-                      bool nearFirst) override {
-        phantoms.push_back({entry->GetId(), position, reference, nearFirst});
-    }
-    struct Phantom {
-        zk_int32 entry;
-        Vector4 position;
-        Vector4 reference;
-        bool nearFirst;
-    };
-    zk_int32 maximum = 0;
-    std::vector<std::vector<zk_int32>> released;
-    std::vector<Phantom> phantoms;
-};
 
 // The local player with the records the commands write and its game data.
 class TestPlayer : public PlayerCtrl {
@@ -120,13 +98,11 @@ protected:
         EventFlagsTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(script.Start(ctrl));
-        SetEnemyGeneratorScriptHooks(&hooks);
         game->TakePlayer(&player);
     }
     void TearDown() override {
         ctrl.Stop();
         game->TakePlayer(nullptr);
-        SetEnemyGeneratorScriptHooks(nullptr);
         if (entryCharacter != nullptr) {
             game->GetCharacterManager()->ClearLists();
             entryCharacter.reset();
@@ -190,7 +166,6 @@ protected:
 
     EventScriptTestSupport::ScriptTask script;
     EventOrvaneCtrl ctrl{ZKKR::GetDefaultHeap()};
-    Hooks hooks;
     TestPlayer player;
     std::unique_ptr<EnemyGeneratorTestWorld::World> world;
     std::unique_ptr<EntryCharacter> entryCharacter;
@@ -363,7 +338,8 @@ TEST_F(CharacterCommandsTest, LeavingAnAffiliationOneToNineSetsItsFlag) {
 
 TEST_F(CharacterCommandsTest, TheCountLimitIsTheRateOfTheRespawnMaximumAtLeastOne) {
     AddGenerators();
-    hooks.maximum = 3;
+    // The respawn maximum is the generator's death limit of the current play cycle.
+    Entry(1001)->deathLimit = 3;
     struct Case {
         zk_float32 rate;
         zk_int32 limit;
@@ -541,32 +517,31 @@ TEST_F(CharacterCommandsTest, AnEntryMovedToAPointPutsItIntoEffectUnlessItsRecor
 TEST_F(CharacterCommandsTest, ReleasesAndPhantomsWaitForOnlinePlayWithTheNetworkFlagClear) {
     AddGenerators();
     AddPoints({{40, {1.0f, 0.0f, 0.0f, 1.0f}}, {41, {2.0f, 0.0f, 0.0f, 1.0f}}, {45, {5.0f, 0.0f, 0.0f, 1.0f}}});
+    EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
     Run(131721, {I(1001), I(1)});
     Run(131711, {I(1001), I(0), I(40), I(45), I(0)});
-    EXPECT_TRUE(hooks.released.empty());
-    EXPECT_TRUE(hooks.phantoms.empty());
+    EXPECT_TRUE(generators->GetReleasedEntries().empty());
+    EXPECT_EQ(Record(1001)->position[0], 0.0f) << "no phantom placed offline";
     GoOnline();
+    // Each released entry joins the released list once and is held back from spawning by itself.
     Run(131721, {I(1001), I(1)});
     Run(131722, {I(0), I(0)});
-    const std::vector<std::vector<zk_int32>> released = {{1001, 1, 1}, {1001, 0, 1}, {1002, 0, 1}};
-    EXPECT_EQ(hooks.released.size(), 3u);
-    for (const auto& entry : released)
-        EXPECT_NE(std::find(hooks.released.begin(), hooks.released.end(), entry), hooks.released.end());
+    const std::vector<zk_int32> released = {Entry(1001)->GetPackedOrigin(), Entry(1002)->GetPackedOrigin()};
+    EXPECT_EQ(generators->GetReleasedEntries(), released);
+    EXPECT_FALSE(Entry(1001)->MaySpawn());
 
-    // Locations 40, 41 and 45 lie in 40..45: choice 2 is 45, measured from the player (near by
-    // default) or from entry 1002 (not near); choice 3 and -1 lie outside and place nothing.
-    Run(131711, {I(1001), I(0), I(40), I(45), I(2)});
-    Run(131711, {I(1001), I(1002), I(40), I(45), I(1), I(0)});
-    Run(131711, {I(1001), I(0), I(40), I(45), I(3)});
-    Run(131711, {I(1001), I(0), I(40), I(45), I(-1)});
+    // Locations 40, 41 and 45 lie in 40..45: choice 2 is 45, measured from the player, and choice
+    // 1 from entry 1002 is 41; choice 3 and -1 lie outside and place nothing. The entry, still
+    // registered, keeps the place in its record for its character.
+    Run(131711, {I(1002), I(0), I(40), I(45), I(2)});
+    EXPECT_EQ(Record(1002)->position[0], 5.0f);
+    EXPECT_NE(Record(1002)->stateFlags & EnemyGeneratorChrRecord::kHasState, 0);
+    Run(131711, {I(1002), I(1002), I(40), I(45), I(1), I(0)});
+    EXPECT_EQ(Record(1002)->position[0], 2.0f);
+    Run(131711, {I(1002), I(0), I(40), I(45), I(3)});
+    Run(131711, {I(1002), I(0), I(40), I(45), I(-1)});
     Run(131711, {I(4040), I(0), I(40), I(45), I(0)});
-    ASSERT_EQ(hooks.phantoms.size(), 2u);
-    EXPECT_EQ(hooks.phantoms[0].entry, 1001);
-    EXPECT_EQ(hooks.phantoms[0].position.x, 5.0f);
-    EXPECT_TRUE(hooks.phantoms[0].nearFirst);
-    EXPECT_EQ(hooks.phantoms[1].position.x, 2.0f);
-    EXPECT_EQ(hooks.phantoms[1].reference.x, Entry(1002)->GetPosition().x);
-    EXPECT_FALSE(hooks.phantoms[1].nearFirst);
+    EXPECT_EQ(Record(1002)->position[0], 2.0f);
 }
 
 TEST_F(CharacterCommandsTest, ASignIsPlacedOnceWhileItStandsAndWithdrawnOnce) {

@@ -388,6 +388,19 @@ public:
     // One accessor per table by its lookup kind (see ChrParamTables.h).
     CHR_PARAM_TABLES(CHR_PARAM_DECLARE)
 
+    // ---- The respawn-time table, loaded and released with the 82 tables
+    // Its rows start with the time in seconds a dead generated character waits before its record
+    // resets (the generators read it through FindRespawnRow).
+    static constexpr const zk_wchar* kRespawnTablePath = u"param:/RespawnTimeParam.param";
+    static constexpr zk_size_t kRespawnRowSize = 4;
+    // The row of the id (its first 4 bytes a float, the time), or null without the row or while
+    // the table is not loaded or was refused by its row check.
+    const void* FindRespawnRow(zk_int32 id) const;
+    // The rows of the loaded and accepted table (0 without one).
+    zk_int32 GetRespawnRowCount() const;
+    // Its parameter-file object (null before LoadParams or when the manager cannot serve it).
+    ParamFileResourceObject* GetRespawnTableFile() const { return m_respawnTable.GetResource(); }
+
     // ---- The phases' task bodies (the animation one runs on a task worker)
     void MorphemeTask(MtTaskContext* context, MORPHEME_TASK_INFO* info);
     void PostPhysicsTask(MtTaskContext* context, POST_PHYSICS_TASK_INFO* info);
@@ -450,6 +463,7 @@ private:
     ResourceObjectRef m_params[kChrParamSlotCount];
     // The verdicts of the row-size check for the bytes each slot last showed.
     mutable ParamRowCheck m_rowChecks[kChrParamSlotCount];
+    CheckedParamTable m_respawnTable{"CharacterManager", "RespawnTimeParam", kRespawnRowSize};
     AppResourceManagerBase* m_resources = nullptr;
     CharacterResourceList* m_resourceList = nullptr;
     zk_int32 m_residentCharacterId = kResidentCharacterId;

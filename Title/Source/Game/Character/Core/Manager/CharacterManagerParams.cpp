@@ -43,6 +43,8 @@ void CharacterManager::LoadParams() {
         // The same object keeps its counts; another one replaces the held one.
         m_params[slot].Assign(object);
     }
+    m_respawnTable.Hold(m_resources != nullptr ? m_resources->GetParamFileResourceObject(kRespawnTablePath, heap, 0)
+                                               : nullptr);
     if (m_resourceList != nullptr) {
         m_resourceList->AddEntry(m_residentCharacterId, m_residentResourceValue, m_residentResourceValue,
                                  m_residentCharacterId, m_allocator, 0, 1, false);
@@ -59,6 +61,15 @@ void CharacterManager::ReleaseParams() {
     }
     // A release stamps the object's release time and restores its priority at its last use.
     for (ResourceObjectRef& table : m_params) table.Assign(nullptr);
+    m_respawnTable.Release();
+}
+
+const void* CharacterManager::FindRespawnRow(zk_int32 id) const {
+    return m_respawnTable.FindRow(static_cast<zk_uint32>(id));
+}
+
+zk_int32 CharacterManager::GetRespawnRowCount() const {
+    return m_respawnTable.View().GetRowCount();
 }
 
 ParamFileResourceObject* CharacterManager::GetParamFile(zk_int32 slot) const {
