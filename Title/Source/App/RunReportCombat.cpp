@@ -111,6 +111,8 @@ void SampleCombat(RunReport::Phase phase) {
             if (active[i] != nullptr && !ChrType::IsPlayerClass(active[i]->GetChrType())) enemy = active[i];
     }
     RunReport::SetBool("enemyDead", enemy != nullptr ? enemy->GetVitalValue() <= 0 : deaths > 0);
+    if (const CharacterManager* characters = game->GetCharacterManager())
+        RunReport::SetInt("scalingRows", characters->GetParamTable(ChrParamSlot::ChrMultiplayParam).GetRowCount());
     RunReport::SetInt("categoryRows", SpEffect::GetCategoryRowCount());
 }
 
