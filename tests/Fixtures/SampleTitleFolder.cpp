@@ -288,6 +288,17 @@ Bytes SamplePlayerStatusTable(zk_size_t rowSize) {
     return WriteChrParamTable({ChrParamRow(0, size), status});
 }
 
+// The scaling rows (multiplay rows) of the local player (id 100) and of the enemy: 125 percent
+// for scaling mode 1, 175 for mode 2. Every sample character plays in mode 0, so neither scales.
+constexpr zk_float32 kSampleScalePercents[2] = {125.0f, 175.0f};
+Bytes SampleScalingTable(zk_size_t rowSize) {
+    const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
+    std::vector<ChrParamRow> rows;
+    for (const zk_int32 id : {CharacterManager::kResidentCharacterId, kSampleEnemyParamId})
+        rows.push_back(ChrParamRow(static_cast<zk_uint32>(id), size).F32(0, kSampleScalePercents[0]).F32(12, kSampleScalePercents[1]));
+    return WriteChrParamTable(rows);
+}
+
 // The level-of-detail rows the models look up: row 0 and the row of each name-prefix class, each
 // with the model defaults (distances 20, 40, 80, 160, draw and shadow computed, velocity 10).
 Bytes LodTable() {
@@ -771,8 +782,10 @@ std::vector<SampleParamTable> SampleParamTables() {
         const zk_size_t rowSize = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
         const bool armour = slot == static_cast<zk_int32>(ChrParamSlot::ArmorParam);
         const bool status = slot == static_cast<zk_int32>(ChrParamSlot::PlayerStatusParam);
+        const bool scaling = slot == static_cast<zk_int32>(ChrParamSlot::ChrMultiplayParam);
         Bytes image = armour                  ? SampleArmourTable(rowSize)
                       : status                ? SamplePlayerStatusTable(rowSize)
+                      : scaling               ? SampleScalingTable(rowSize)
                       : IsPlayerRowSlot(slot) ? PlayerRowTable(slot, rowSize)
                                               : PlainTable(rowSize);
         SampleEnemyCharacterTable(slot, rowSize, &image);

@@ -197,6 +197,8 @@ done
 [ "$(report characterModelsLoaded)" = 2 ] || fail "$(report characterModelsLoaded) character models were loaded at once"
 [ "$(report characterModelBones)" = '[3, 3]' ] || fail "the networks posed $(report characterModelBones) bones of the models"
 [ "$(report generatorDeaths)" = 1 ] || fail "the generators counted $(report generatorDeaths) deaths"
+[ "$(report categoryRows)" = 12 ] || fail "the special-effect category table holds $(report categoryRows) rows"
+[ "$(report scalingRows)" = 2 ] || fail "the character scaling table holds $(report scalingRows) rows"
 [ "$(report hitEffects)" -gt 0 ] || fail "the fight's hits created no hit effect"
 # Each of the three hits (two punches, the enemy's one) started the hit cue the sample's hit sound
 # table names for it.
@@ -455,6 +457,8 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
   && [ "$(report_of "$work/continue.json" enemyDead)" = true ] \
   || fail "the continued run's generators created $(report_of "$work/continue.json" generatorCreated) enemies ($(report_of "$work/continue.json" enemies) held)"
 [ "$(report_of "$work/continue.json" doorOpen)" = true ] || fail "the continued run's door is not open"
+[ "$(report_of "$work/continue.json" categoryRows)" = 12 ] || fail "the continued run's category table holds $(report_of "$work/continue.json" categoryRows) rows"
+[ "$(report_of "$work/continue.json" scalingRows)" = 2 ] || fail "the continued run's scaling table holds $(report_of "$work/continue.json" scalingRows) rows"
 [ "$(report_of "$work/continue.json" itemDraws)" = 0 ] || fail "the continued run drew the door's item lot again"
 [ "$(report_of "$work/continue.json" cutScenesPlayed)" = 0 ] || fail "the continued run played the door's cut scene again"
 [ "$(report_of "$work/continue.json" eventCameraUses)" = 0 ] || fail "the continued run focused the event camera on the open door"

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTable.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
@@ -110,6 +111,9 @@ void SampleCombat(RunReport::Phase phase) {
             if (active[i] != nullptr && !ChrType::IsPlayerClass(active[i]->GetChrType())) enemy = active[i];
     }
     RunReport::SetBool("enemyDead", enemy != nullptr ? enemy->GetVitalValue() <= 0 : deaths > 0);
+    if (const CharacterManager* characters = game->GetCharacterManager())
+        RunReport::SetInt("scalingRows", characters->GetParamTable(ChrParamSlot::ChrMultiplayParam).GetRowCount());
+    RunReport::SetInt("categoryRows", SpEffect::GetCategoryRowCount());
 }
 
 }  // namespace RunReportSamplers

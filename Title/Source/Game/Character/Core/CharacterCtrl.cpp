@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Core/ChrInterfaceBuffer.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMorphemeTimeActTracks.h"

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -417,6 +418,12 @@ bool RewardSouls(CharacterCtrl* character, zk_float32 rate, zk_int32 index, zk_i
                                  ? PlayerGameData::kMaxCurrency
                                  : static_cast<zk_uint32>(souls);
     return AddSouls(character, amount);
+}
+
+bool GiveBossReward(CharacterCtrl* player, const void* row) {
+    if (player == nullptr || row == nullptr) return false;
+    AppLog::Line("Boss battle: the reward's amount has no rule yet, so nothing is given");
+    return false;
 }
 
 void AddKill(CharacterCtrl* character) {

@@ -93,6 +93,11 @@ zk_float32 GetSoulGainRate(const CharacterCtrl* character, zk_int32 index, zk_in
                            zk_int32 cycle);
 bool RewardSouls(CharacterCtrl* character, zk_float32 rate, zk_int32 index, zk_int32 kind, zk_int32 cycleRow,
                  zk_int32 cycle);
+// The local player's reward for a boss battle row: the amount is to come from the row's word at 0,
+// its byte at 43, the playthrough and the rest level of the row's bonfire, but no rule for it is
+// known, so the amount is 0: nothing is given, one line says so, and the answer is false (also
+// without a player or a row).
+bool GiveBossReward(CharacterCtrl* player, const void* row);
 // One kill of the character's kind byte in its game data.
 void AddKill(CharacterCtrl* character);
 zk_uint32 GetKillCount(const PlayerGameData* data, zk_int32 index);

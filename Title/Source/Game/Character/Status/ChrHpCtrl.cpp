@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"

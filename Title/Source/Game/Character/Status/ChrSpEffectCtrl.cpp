@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTable.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"

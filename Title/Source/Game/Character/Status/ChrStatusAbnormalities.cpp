@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTable.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 

@@ -5,6 +5,8 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrBossBattleStandIns.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -46,6 +48,21 @@ FeManager* FrontEnd() {
 CharacterCtrl* LocalPlayer() {
     GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+}
+
+// The character manager's boss-battle mark and phantom count (nothing without the manager).
+void MarkCharacters(bool on, zk_int32 count) {
+    GameWorld* game = GetGameWorld();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr) return;
+    characters->SetBossBattleMark(on);
+    characters->SetBossBattlePhantomCount(count);
+}
+
+void ClearCharactersMark() {
+    GameWorld* game = GetGameWorld();
+    if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
+        characters->SetBossBattleMark(false);
 }
 
 zk_int32 ReadInt(const void* row, zk_size_t offset) {
@@ -147,8 +164,7 @@ void EventBossBattleManager::Reset() {
     m_lastKilled = GameEntityHandle();
     m_victoryReporter = 0;
     for (Group& group : m_groups) group = Group();
-    SetChrBossBattleMark(false);
-    SetChrBossBattlePhantomCount(0);
+    EventBossBattleManagerDetail::MarkCharacters(false, 0);
 }
 
 // ---- Beginning and ending
@@ -240,7 +256,7 @@ void EventBossBattleManager::EndBattle(bool victory) {
         if (EventPacketBossBattleCtrl* packets = Packets()) packets->SendVictoryReport(m_battleId, m_mapIndex);
         RunVictoryStep(m_mapIndex, m_battleId, m_row);
     }
-    SetChrBossBattleMark(false);
+    EventBossBattleManagerDetail::ClearCharactersMark();
     if (victory) {
         GameWorld* game = GetGameWorld();
         NetBasicManager* net = game != nullptr && NetIsOnlineSetUp() ? game->GetNetBasicManager() : nullptr;
@@ -346,8 +362,7 @@ void EventBossBattleManager::RefreshPhantomCount() {
                 packets->SendPhantomCount(m_phantomCount);
         }
     }
-    SetChrBossBattleMark(true);
-    SetChrBossBattlePhantomCount(m_phantomCount);
+    EventBossBattleManagerDetail::MarkCharacters(true, m_phantomCount);
 }
 
 void EventBossBattleManager::OnPhantomCount(zk_int32 count) {
@@ -451,7 +466,7 @@ void EventBossBattleManager::HandOutVictory() {
     const EventResultManager* results = events != nullptr ? events->GetResultManager() : nullptr;
     if (results != nullptr && results->IsResultQueued(kVictoryResultType)) return;
     const CharacterCtrl* player = EventBossBattleManagerDetail::LocalPlayer();
-    if (m_row != nullptr && GetChrModeClass(player != nullptr ? player->GetMode() : 0) != kNoRewardModeClass)
+    if (m_row != nullptr && CharacterManager::GetModeClass(player != nullptr ? player->GetMode() : 0) != kNoRewardModeClass)
         GiveReward();
     EndBattle(true);
 }

@@ -638,15 +638,16 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
     EXPECT_EQ(made[0].slot, 4);
     EXPECT_EQ(made[0].effectId, 6001);
 
-    // A vitals level of 0 is ignored; another rescales the hit points (level 2 doubles them from
-    // level 0) and is kept.
+    // A vitals level of 0 is ignored; another is kept and rescales the hit points by the
+    // character's scaling row: with none (no game here) the factor stays 1.0. Scaling by a row is
+    // the hit-point control's test (ChrHpCtrlTest).
     character.SetVitals(50, 100, 100);
     character.SetVitalsLevel(0);
     EXPECT_EQ(character.GetVitalsLevel(), 0);
     character.SetVitalsLevel(2);
     EXPECT_EQ(character.GetVitalsLevel(), 2);
-    EXPECT_EQ(character.GetVitalLimit(), 200);
-    EXPECT_EQ(character.GetVitalValue(), 100);
+    EXPECT_EQ(character.GetVitalLimit(), 100);
+    EXPECT_EQ(character.GetVitalValue(), 50);
 }
 
 TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {

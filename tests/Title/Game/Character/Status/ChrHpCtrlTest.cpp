@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrSmallRecords.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -150,8 +155,58 @@ TEST(ChrHpCtrl, SettingRestoringAndThePercentageFollowTheClampsAndTheMaximum) {
     EXPECT_EQ(hp.GetHpPercent(), 0.0f);
 }
 
-TEST(ChrHpCtrl, ANewScalingModeScalesTheMaximumTheCapTheHitPointsAndTheFourGauges) {
+// A world whose character manager holds the scaling rows (multiplay rows) of parameter ids 9 (150
+// and 200 percent) and 10 (125 and 175 percent).
+class ScaleRowTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrMultiplayParam,
+                                    ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(9, 16).F32(0, 150.0f).F32(12, 200.0f),
+                                                                ZKTest::ChrParamRow(10, 16).F32(0, 125.0f).F32(12, 175.0f)})));
+    }
+    void TearDown() override {
+        tables.reset();
+        HandleWorldTest::TearDown();
+    }
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+};
+
+TEST_F(ScaleRowTest, TheScalingFactorComesFromTheCharactersRowByMode) {
+    const struct {
+        zk_int32 paramId;
+        zk_uint8 mode;
+        zk_float32 factor;
+        bool logged;
+    } cases[] = {
+        {10, 0, 1.0f, false}, {10, 1, 1.25f, false}, {10, 2, 1.75f, false}, {10, 3, 1.0f, false},
+        {77, 0, 1.0f, false}, {77, 1, 1.0f, true},   {77, 2, 1.0f, true},   // no row of id 77
+    };
     HpCharacter chr;
+    for (const auto& c : cases) {
+        chr.SetParamId(c.paramId);
+        AppLog::SetEnabled(true);
+        testing::internal::CaptureStdout();
+        const zk_float32 factor = GetChrScaleFactor(&chr, c.mode);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        AppLog::SetEnabled(false);
+        EXPECT_FLOAT_EQ(factor, c.factor) << c.paramId << " mode " << int(c.mode);
+        EXPECT_EQ(printed.find("no scaling row for parameter id 77") != std::string::npos, c.logged) << printed;
+    }
+    EXPECT_EQ(GetChrScaleFactor(nullptr, 1), 1.0f);
+    // Rows too short for the second percentage: the table is refused, every factor 1.0.
+    ASSERT_EQ(characters->GetParamTable(ChrParamSlot::ChrMultiplayParam).GetRowCount(), 2);
+    tables->Install(ChrParamSlot::ChrMultiplayParam,
+                    ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(10, 12).F32(0, 125.0f)}));
+    chr.SetParamId(10);
+    EXPECT_EQ(GetChrScaleFactor(&chr, 1), 1.0f);
+}
+
+TEST_F(ScaleRowTest, ANewScalingModeScalesTheMaximumTheCapTheHitPointsAndTheFourGauges) {
+    HpCharacter chr;
+    chr.SetParamId(9);
     chr.Set(50, 0, 100, 100);  // injured
     FourSlotTable* gauges = chr.GetGaugeSlots();
     for (zk_int32* slot : gauges->slots) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
 #include "Title/Source/Game/Map/Environment/MapGameBrightManager.h"
 
 namespace ChrMapLocationStateTest {
@@ -175,20 +174,6 @@ TEST(ChrQueries, PointsInARotatedBoxAndTheSmallAccessors) {
     EXPECT_EQ(ChrQueries::EntryOf16(table, 16), nullptr);
     EXPECT_EQ(ChrQueries::EntryOf16(table, -1), nullptr);
     EXPECT_EQ(ChrQueries::EntryOf16(nullptr, 0), nullptr);
-}
-
-TEST(SpEffectCategoryTable, RowsOutsideTheTableShareTheDefaultAndBurningIsRow4) {
-    EXPECT_EQ(SpEffect::FindCategoryByKind(), 4);
-    EXPECT_EQ(&SpEffect::GetCategoryInfo(12), &SpEffect::GetCategoryInfo(255));
-    EXPECT_NE(&SpEffect::GetCategoryInfo(11), &SpEffect::GetCategoryInfo(12));
-    EXPECT_LT(SpEffect::GetCategoryInfo(1).Priority(), SpEffect::GetCategoryInfo(2).Priority());
-    SpEffectCategoryEntry entry;
-    EXPECT_FALSE(SpEffect::CategoryHasFlag(entry));
-    entry.bytes[5] = 1;
-    EXPECT_TRUE(SpEffect::CategoryHasFlag(entry));
-    entry.bytes[5] = 0;
-    entry.bytes[4] = 1;
-    EXPECT_FALSE(SpEffect::CategoryHasFlag(entry));
 }
 
 }  // namespace ChrMapLocationStateTest

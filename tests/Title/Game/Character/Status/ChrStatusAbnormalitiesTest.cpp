@@ -127,6 +127,12 @@ TEST_F(AbnormalitiesTest, KindsRunInPriorityOrderAndKindsOutsideTheTableShareIts
     EXPECT_EQ(ChrStatusAbnormalities::KeyOf(300), ChrStatusAbnormalities::KeyOf(12));
     abnormalities->Set(12, 10.0f, 112, 0, 0, 0.0f);
     EXPECT_EQ(abnormalities->Find(-1)->visualEffectId, 112);
+    // The default entry is a key of its own, after every row: it replaces no kind of the table
+    // (poison, kind 0, among them).
+    abnormalities->Set(0, 10.0f, 100, 0, 0, 0.0f);
+    ASSERT_EQ(abnormalities->GetCount(), 5);
+    EXPECT_EQ(abnormalities->GetAt(0)->visualEffectId, 100);
+    EXPECT_EQ(abnormalities->GetAt(4)->visualEffectId, 112);
 }
 
 TEST_F(AbnormalitiesTest, TheContainerAndItsEffectsGoWithTheLastReference) {

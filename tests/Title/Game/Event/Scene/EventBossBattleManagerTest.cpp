@@ -16,6 +16,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/PlayerTestCharacter.h"
@@ -26,12 +27,15 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Core/ChrBossBattleStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Event/Scene/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Result/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace EventBossBattleManagerTest {
@@ -56,18 +60,6 @@ protected:
     }
 };
 
-class Answers : public ChrBossBattleStandInAnswers {
-public:
-    zk_uint32 GetBossRewardAmount(const void* row) const override {
-        return row != nullptr ? ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row)) : 0;
-    }
-    zk_int32 GetModeClass(zk_uint8 mode) const override {
-        (void)mode;
-        return modeClass;
-    }
-    zk_int32 modeClass = 0;
-};
-
 // The local player: game data to take the reward, a target record for its status value.
 class Player : public ZKTest::PlayerTestCharacter {
 public:
@@ -76,7 +68,7 @@ public:
     ChrTargetRecord target;
 };
 
-// A row of 68 bytes: reward 500, bullet 1, the two flags, value 5, camera parameter 41, status 9,
+// A row of 68 bytes: reward word 500, bullet 1, the two flags, value 5, camera parameter 41, status 9,
 // gauge kinds 1 and 2, result byte 1, groups 10 and 11, name ids 900-902, delay 2.5 s, no bonfire,
 // area value 0.75.
 ZKTest::ParamTableRow BattleRow(zk_uint32 id) {
@@ -121,7 +113,6 @@ protected:
         ZKTest::ParamTableRow shortRow = BattleRow(8);
         shortRow.data.resize(60);
         Deliver({BattleRow(kBattle), shortRow});
-        SetChrBossBattleStandInAnswers(&answers);
         game->TakePlayer(&player);
         results = events->GetResultManager();
         ASSERT_NE(results, nullptr);
@@ -132,7 +123,6 @@ protected:
     void TearDown() override {
         battle.Stop();
         if (results != nullptr) results->Stop();
-        SetChrBossBattleStandInAnswers(nullptr);
         if (game) game->TakePlayer(nullptr);
         if (events) events->ReleaseParams();
         resources.reset();
@@ -200,7 +190,6 @@ protected:
     std::unique_ptr<AppResourceManager> resources;
     std::vector<ZKTest::Bytes> images;
     zk_uint32 nextSlot = 10;
-    Answers answers;
     Player player;
     GroupedBattle battle;
     std::vector<std::unique_ptr<ZKTest::DamageTestCharacter>> owned;
@@ -243,7 +232,7 @@ TEST_F(BossBattleTest, ABattleGathersItsGroupsOpensTheirGaugesAndHoldsTheCameraA
     EXPECT_EQ(battle.GetBossLiveByte(0), 1);
     EXPECT_EQ(frontEnd->bossGauges[0].value, 100);
     EXPECT_EQ(frontEnd->bossGauges[1].value, 0);
-    EXPECT_TRUE(GetChrBossBattleMark());
+    EXPECT_TRUE(characters->GetBossBattleMark());
 }
 
 // A member that goes (its handle no longer resolves) leaves the battle's maximum as it was
@@ -270,7 +259,7 @@ TEST_F(BossBattleTest, BeginningDuringABattleResetsItButKeepsItsState) {
     EXPECT_TRUE(battle.GetLastKilled().IsEmpty());
     EXPECT_EQ(battle.GetGroup(0)->memberCount, 0);
     EXPECT_FALSE(battle.GetGroup(0)->members[0].IsSet());
-    EXPECT_FALSE(GetChrBossBattleMark());
+    EXPECT_FALSE(characters->GetBossBattleMark());
 }
 
 // The battle that lost its row to a second start still ends whole, by an abort or a victory: its
@@ -295,7 +284,7 @@ TEST_F(BossBattleTest, ABattleResetByASecondStartStillEndsWhole) {
         EXPECT_TRUE(CameraRequests().empty());
         EXPECT_EQ(player.target.stanceValue, -1);
         EXPECT_FALSE(InBattle(kMapIndex));
-        EXPECT_FALSE(GetChrBossBattleMark());
+        EXPECT_FALSE(characters->GetBossBattleMark());
         EXPECT_FALSE(Logged("EventResultManager.AddResult 18")) << "no row, nothing to hand out";
     }
 }
@@ -350,11 +339,12 @@ TEST_F(BossBattleTest, MorePhantomsScaleTheMembersOnceAndReopenTheGauges) {
     battle.OnPhantomCount(2);
     EXPECT_EQ(Count("ChrBossBattle.ScaleHealth 2"), 3) << "already at 2";
     battle.Update(0.1f);
-    EXPECT_EQ(GetChrBossBattlePhantomCount(), 2);
+    EXPECT_EQ(characters->GetBossBattlePhantomCount(), 2);
 }
 
 // The victory waits the row's delay, queues result 18 and waits while it is queued; then the
-// reward, the bullet, the flags, the value one above, the area's victory step, and the end.
+// reward (none: its amount has no rule, so one line says so and no bullet follows), the flags,
+// the value one above, the area's victory step, and the end.
 TEST_F(BossBattleTest, TheVictoryWaitsItsDelayAndTheResultThenHandsOutTheReward) {
     // A victim of type 0, which is not of an active class.
     ZKTest::DamageTestCharacter* victim = Member(kGroupA, 0, 100, 0);
@@ -374,12 +364,15 @@ TEST_F(BossBattleTest, TheVictoryWaitsItsDelayAndTheResultThenHandsOutTheReward)
     battle.Update(0.1f);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kHandingOut) << "the result is still queued";
     for (zk_int32 i = 0; i < 20 && results->IsResultQueued(18); ++i) results->Update(0.0f);
+    AppLog::SetEnabled(true);  // the game's fixture keeps its lines quiet
+    testing::internal::CaptureStdout();
     battle.Update(0.1f);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    AppLog::SetEnabled(false);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
-    EXPECT_EQ(player.gameData.GetCurrency(), souls + 500);
-    // The victim is not of an active class: the bullet starts at its position with kind 22.
-    ASSERT_EQ(bullets->GetBullets().size(), 1u);
-    EXPECT_EQ(bullets->GetBullets()[0]->GetSystemGroup(), 22);
+    EXPECT_EQ(player.gameData.GetCurrency(), souls);
+    EXPECT_NE(printed.find("the reward's amount has no rule yet, so nothing is given"), std::string::npos) << printed;
+    EXPECT_TRUE(bullets->GetBullets().empty());
     EXPECT_TRUE(Logged("EventWindowManager.RequestBossDefeatWindow"));
     EXPECT_TRUE(GetEventFlag(kFlagA));
     EXPECT_TRUE(GetEventFlag(kFlagB));
@@ -392,42 +385,37 @@ TEST_F(BossBattleTest, TheVictoryWaitsItsDelayAndTheResultThenHandsOutTheReward)
     EXPECT_TRUE(CameraRequests().empty());
     EXPECT_EQ(player.target.stanceValue, -1);
     EXPECT_EQ(battle.GetGeneratorIdCount(), 0u);
-    EXPECT_FALSE(GetChrBossBattleMark());
+    EXPECT_FALSE(characters->GetBossBattleMark());
     EXPECT_FALSE(InBattle(kMapIndex));
     EXPECT_EQ(battle.GetBattleId(), 0);
     EXPECT_EQ(battle.GetPhantomCount(), 0);
 }
 
-TEST_F(BossBattleTest, TheBulletStartsFromAnActiveVictimWithItsOwnKindOrElseFromThePlayer) {
-    ZKTest::DamageTestCharacter* active = Member(kGroupA, 100);
-    ASSERT_NE(ChrHandle().Assign(active).GetActiveCharacter(), nullptr);
-    ASSERT_TRUE(battle.BeginBattle(kMapIndex, kBattle));
-    battle.OnCharacterKilled(active, nullptr);
-    Win();
-    ASSERT_EQ(bullets->GetBullets().size(), 1u);
-    EXPECT_EQ(bullets->GetBullets()[0]->GetOwner(), GameEntityHandle::FromCharacter(active));
-    EXPECT_EQ(bullets->GetBullets()[0]->GetSystemGroup(), static_cast<zk_int32>(active->GetCollisionSystemGroup()));
-    bullets->Clear();
-
-    // No victim: from the player with kind 22.
-    ASSERT_TRUE(battle.BeginBattle(kMapIndex, kBattle));
-    Win();
-    ASSERT_EQ(bullets->GetBullets().size(), 1u);
-    EXPECT_EQ(bullets->GetBullets()[0]->GetSystemGroup(), 22);
-}
-
-// Mode class 12 receives nothing, yet the battle ends as a victory; a reward that is not given
-// fires no bullet.
-TEST_F(BossBattleTest, ThePlayersModeClassTwelveOrANotGivenRewardFireNoBullet) {
+// A player whose mode is of class 12 (column 0 of the character-mode table) is not rewarded, yet
+// the battle ends as a victory.
+TEST_F(BossBattleTest, ThePlayersModeClassTwelveIsNotRewardedYetTheBattleEndsAsAVictory) {
+    const ZKTest::Bytes modes = ZKTest::WriteChrParamTable(
+        {ZKTest::ChrParamRow(0, ZKTest::kChrModeRowSize).U8(0, 12), ZKTest::ChrParamRow(5, ZKTest::kChrModeRowSize).U8(0, 7)});
+    ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, modes.data(), modes.size()));
+    const struct {
+        zk_uint8 mode;
+        zk_int32 modeClass;
+    } kClasses[] = {{0, 12}, {5, 7}, {3, 0}, {18, 0}};
+    for (const auto& c : kClasses) EXPECT_EQ(CharacterManager::GetModeClass(c.mode), c.modeClass) << int(c.mode);
     Begin();
-    answers.modeClass = 12;
+    AppLog::SetEnabled(true);  // the game's fixture keeps its lines quiet
+    testing::internal::CaptureStdout();
     Win();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    AppLog::SetEnabled(false);
+    GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, nullptr, 0);
+    EXPECT_EQ(printed.find("the reward's amount"), std::string::npos) << "no reward is asked for";
     EXPECT_TRUE(bullets->GetBullets().empty());
     EXPECT_FALSE(GetEventFlag(kFlagA));
     EXPECT_EQ(maps->bossVictorySteps.size(), 1u);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
+    EXPECT_EQ(CharacterManager::GetModeClass(0), 0) << "no table";
 
-    answers.modeClass = 0;
     player.status.SetStatusFlag(ChrStatusFlag::Dead, true);
     ASSERT_TRUE(battle.BeginBattle(kMapIndex, kBattle));
     Win();
@@ -449,7 +437,9 @@ TEST_F(BossBattleTest, ANamedBonfireGivesTheValueOneAboveItsRestLevel) {
 
 TEST_F(BossBattleTest, AnAbortEndsAFoughtBattleWithoutAVictory) {
     battle.AbortBattle();
-    EXPECT_EQ(Count("ChrBossBattle.SetMark 0"), 0) << "nothing is fought";
+    characters->SetBossBattleMark(true);
+    battle.AbortBattle();
+    EXPECT_TRUE(characters->GetBossBattleMark()) << "nothing is fought";
     Begin();
     battle.AddGeneratorId(12);
     battle.AbortBattle();
@@ -487,11 +477,9 @@ protected:
         EventTablesTest::SetUp();
         if (HasFatalFailure()) return;
         GoOnline();
-        SetChrBossBattleStandInAnswers(&answers);
     }
     void TearDown() override {
         battle.Stop();
-        SetChrBossBattleStandInAnswers(nullptr);
         if (game != nullptr) game->TakePlayer(nullptr);
         if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
             characters->ClearLists();
@@ -530,7 +518,6 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    Answers answers;
     Player player;
     GroupedBattle battle;
     std::vector<std::unique_ptr<ZKTest::DamageTestCharacter>> owned;
@@ -539,7 +526,7 @@ protected:
 TEST_F(OnlineBossBattleTest, TheHostsVictorySetsAndSendsTheRowsFlagsAndValueThenThePacket76) {
     const zk_uint32 souls = player.gameData.GetCurrency();
     BeginAndWin();
-    EXPECT_EQ(player.gameData.GetCurrency(), souls + 500);
+    EXPECT_EQ(player.gameData.GetCurrency(), souls) << "the reward's amount has no rule yet";
     EXPECT_TRUE(Logged("EventWindowManager.RequestBossDefeatWindow"));
     EXPECT_TRUE(GetEventFlag(kAreaFlag));
     EXPECT_TRUE(GetEventFlag(kFlagB));
@@ -561,19 +548,19 @@ TEST_F(OnlineBossBattleTest, TheHostsVictorySetsAndSendsTheRowsFlagsAndValueThen
     EXPECT_LT(valueAt, victoryAt);
 }
 
-TEST_F(OnlineBossBattleTest, AGuestsVictoryTakesTheRewardButNoneOfTheHostsFlagsValueWindowOrPacket) {
+TEST_F(OnlineBossBattleTest, AGuestsVictoryEndsWithNoneOfTheHostsFlagsValueWindowOrPacket) {
     BecomeGuest();
     events->AcquireParams(resources.get());
     const zk_uint32 souls = player.gameData.GetCurrency();
     BeginAndWin();
-    EXPECT_EQ(player.gameData.GetCurrency(), souls + 500) << "the reward is the guest's own";
+    EXPECT_EQ(player.gameData.GetCurrency(), souls) << "the reward's amount has no rule yet";
     EXPECT_FALSE(Logged("EventWindowManager.RequestBossDefeatWindow"));
     EXPECT_FALSE(GetEventFlag(kAreaFlag));
     EXPECT_EQ(GetEventValue(kValueIndex), 4);
     EXPECT_TRUE(Sent(EventPacketBossBattleCtrl::kVictory).empty());
     EXPECT_TRUE(maps->bossVictorySteps.empty()) << "the host's report runs the area's step";
     // The battle still ends: no marks, nothing of the battle kept.
-    EXPECT_FALSE(GetChrBossBattleMark());
+    EXPECT_FALSE(game->GetCharacterManager()->GetBossBattleMark());
     EXPECT_EQ(battle.GetBattleId(), 0);
     // The flag was the gate's to keep off: a guest may set it.
     EXPECT_TRUE(SetEventFlag(kAreaFlag, true));

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTable.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"

@@ -344,6 +344,17 @@ public:
     // (id / 1000000) % 100, the sign kept.
     static zk_int32 IdMillionsDigits(zk_int32 id);
 
+    // ---- Boss battles
+    // The boss battle's mark (set while a battle refreshes its phantom count, cleared when it
+    // ends or is reset) and the phantom count it was last given. Plain values: O(1).
+    void SetBossBattleMark(bool on) { m_bossBattleMark = on; }
+    bool GetBossBattleMark() const { return m_bossBattleMark; }
+    void SetBossBattlePhantomCount(zk_int32 count) { m_bossBattlePhantomCount = count; }
+    zk_int32 GetBossBattlePhantomCount() const { return m_bossBattlePhantomCount; }
+    // Column 0 of the character-mode table's row for the mode byte (modes 0 to 17): the mode's
+    // class; 0 without the table or the row.
+    static zk_int32 GetModeClass(zk_uint8 mode);
+
     // ---- The 82 parameter tables
     // The resource manager LoadParams asks for the tables (null: none, every slot stays empty).
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
@@ -481,4 +492,6 @@ private:
     ChrGrabSync* m_grabSync = nullptr;
     ChrLadderOccupancy* m_ladderOccupancy = nullptr;
     ChrPacketReceiver* m_receivers[kPacketReceiverCount] = {};
+    bool m_bossBattleMark = false;
+    zk_int32 m_bossBattlePhantomCount = 0;
 };

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Game/World/GameHeapIds.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -14,6 +15,8 @@
 namespace CharacterManagerParams {
 
 constexpr zk_size_t kDataVersionOffset = 8;
+// The character-mode table's rows: one per mode byte 0 to 17.
+constexpr zk_uint8 kModeRowCount = 18;
 
 // The id ranges of the split tables: player-like ids in the first table, enemies in the second.
 constexpr zk_uint32 kPlayerIdLast = 999;
@@ -218,3 +221,10 @@ CHR_PARAM_TABLES(CHR_PARAM_DEFINE)
 #undef CHR_PARAM_DEFINE_FirstRow
 #undef CHR_PARAM_DEFINE_Special
 #undef CHR_PARAM_DEFINE_None
+
+zk_int32 CharacterManager::GetModeClass(zk_uint8 mode) {
+    if (mode >= CharacterManagerParams::kModeRowCount) return 0;
+    // The table keeps only rows long enough for its readers, so byte 0 is always the row's.
+    const void* row = GetChrStandInTables().FindRow(ChrStandInTables::kChrModeParam, mode);
+    return row != nullptr ? static_cast<const zk_uint8*>(row)[0] : 0;
+}

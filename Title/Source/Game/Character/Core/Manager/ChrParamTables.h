@@ -133,6 +133,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 32;
         case ChrParamSlot::LockTargetParam:
             return 8;
+        // A multiplay row's two percentages: the floats at 0 and 12.
+        case ChrParamSlot::ChrMultiplayParam:
+            return 16;
         // The follow camera reads a whole lock-on camera offset row (a duration and sixteen
         // overrides).
         case ChrParamSlot::LockOnCameraOffsetParam:

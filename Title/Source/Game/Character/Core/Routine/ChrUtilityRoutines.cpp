@@ -1,11 +1,14 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterParamAccess.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -390,6 +393,23 @@ void ChrMultiplayScale::Init(const void* row, zk_int32 type) {
     factor = 1.0f;
     if (row == nullptr || (type != 1 && type != 2)) return;
     factor = ReadRow(row, ParamRowField<zk_float32>{type == 1 ? 0u : 12u}) * 0.01f;
+}
+
+zk_float32 GetChrScaleFactor(const CharacterCtrlBase* character, zk_uint8 mode) {
+    if (character == nullptr || (mode != 1 && mode != 2)) return 1.0f;
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* row = characters != nullptr ? characters->GetChrMultiplayParam(character->GetParamId()) : nullptr;
+    if (row == nullptr) {
+        char line[112];
+        std::snprintf(line, sizeof(line), "Character scaling: no scaling row for parameter id %d, factor 1.0",
+                      static_cast<int>(character->GetParamId()));
+        AppLog::Line(line);
+        return 1.0f;
+    }
+    ChrMultiplayScale scale;
+    scale.Init(row, mode);
+    return scale.factor;
 }
 
 // ---- Hit points by cycle

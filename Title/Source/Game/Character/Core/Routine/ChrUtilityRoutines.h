@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterCtrl;
+class CharacterCtrlBase;
 class GameEntity;
 class EnemyGeneratorCtrl;
 struct ChrMotionStateRecord;
@@ -167,3 +168,10 @@ struct ChrMultiplayScale {
     // v when the factor is 0.
     zk_float32 Unapply(zk_float32 v) const { return factor == 0.0f ? v : v / factor; }
 };
+
+// The factor of a scaling mode for a character, which its hit points and vitals maximum scale
+// by: the multiplay row of its parameter id (ChrMultiplayParam) read as ChrMultiplayScale reads
+// it, so mode 1 takes the row's first percentage and mode 2 its second. 1.0 for mode 0 or any mode
+// other than 1 and 2; 1.0 with one line for mode 1 or 2 when the character has no row. A
+// binary search of the table.
+zk_float32 GetChrScaleFactor(const CharacterCtrlBase* character, zk_uint8 mode);
