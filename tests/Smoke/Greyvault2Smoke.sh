@@ -127,6 +127,12 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
 [ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
+# The start point lies half a metre above the ground; the entry table's one entry (100) sizes the
+# start's probe, which puts the player on the ground. The current user plays the first pad.
+[ "$(report playerStartPosition)" = '["0.000", "0.000", "0.000"]' ] \
+  || fail "the play placed the player at $(report playerStartPosition), not on the ground at the origin"
+[ "$(report entryTableEntries)" = 1 ] || fail "the entry table holds $(report entryTableEntries) entries"
+[ "$(report padActive)" = 0 ] || fail "the active pad is $(report padActive), not the first"
 # The player's network comes from its resources' own binder and runs while it stands.
 [ "$(report playerNetworkUpdates)" -gt 0 ] || fail "the local player's animation network ran $(report playerNetworkUpdates) updates"
 # The created player wears its equipment set: its player status's weapon (right hand), body armour
@@ -456,6 +462,8 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
   || fail "the continued run's location checker holds no location ($(report_of "$work/continue.json" playerLocationCommitted))"
 [ "$(report_of "$work/continue.json" playerFloorMaterial)" = 2 ] \
   || fail "the continued run's floor answers material $(report_of "$work/continue.json" playerFloorMaterial), not the top platform's (2)"
+[ "$(report_of "$work/continue.json" entryTableEntries)" = 1 ] && [ "$(report_of "$work/continue.json" padActive)" = 0 ] \
+  || fail "the continued run's entry table holds $(report_of "$work/continue.json" entryTableEntries) entries and its active pad is $(report_of "$work/continue.json" padActive)"
 copy_save=$(ls "$work/title-copy-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/null | head -1)
 [ -n "$copy_save" ] || fail "the second run wrote no save file"
 head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"

@@ -44,6 +44,7 @@ struct Matrix44;
 struct MapEntryRequest;
 class PadOwnershipManager;
 class PadKeyAssignTable;
+class GameEntryTable;
 class FaceGenManager;
 class AppTrophyManager;
 class AppPresenceManager;
@@ -190,6 +191,7 @@ public:
     GameEntityUpdateGroups* GetEntityUpdateGroups() const { return m_entityUpdateGroups; }
     PadOwnershipManager* GetPadOwnershipManager() const { return m_padOwnershipManager; }
     PadKeyAssignTable* GetPadKeyAssignTable() const { return m_padKeyAssignTable; }
+    GameEntryTable* GetEntryTable() const { return m_entryTable; }
     NvNavigationSystem* GetNavigationSystem() const { return m_nvNavigationSystem; }
     RaveloSfxSystem* GetSfxSystem() const { return m_raveloSfxSystem; }
     AttackHitManager* GetAttackHitManager() const { return m_attackHitManager; }
@@ -250,6 +252,7 @@ protected:
     CameraManager* m_cameraManager = nullptr;
     PadOwnershipManager* m_padOwnershipManager = nullptr;
     PadKeyAssignTable* m_padKeyAssignTable = nullptr;
+    GameEntryTable* m_entryTable = nullptr;
     FaceGenManager* m_faceGenManager = nullptr;
     AppTrophyManager* m_appTrophyManager = nullptr;
     AppPresenceManager* m_appPresenceManager = nullptr;

@@ -48,6 +48,7 @@
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/Manager/GameEntryTable.h"
 #include "Title/Source/Game/World/Manager/PadOwnershipManager.h"
 #include "Title/Source/Game/World/Manager/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -433,6 +434,9 @@ void GameManagerImp::BuildWorldSystems() {
         const zk_uint8 option = m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0;
         if (m_padKeyAssignTable && m_padKeyAssignTable->Setup(option))
             GameCallLog::AddValue("PadKeyAssignTable", "Setup", option);
+        // The entry table beside it, whose entry 100 sizes the placement probe.
+        if (!m_entryTable) m_entryTable = NewGameObject<GameEntryTable>(global, "GameEntryTable", global);
+        if (m_entryTable) m_entryTable->Fill();
     }
     if (flags & kGameFlagFaceGen) {
         ZKKR::ZKAllocator* faceGen =
@@ -494,6 +498,8 @@ void GameManagerImp::DestroyWorldSystems() {
         GameCallLog::Add("PadKeyAssignTable", "Destroy");
     }
     DeleteGameObject(global, m_padKeyAssignTable);
+    if (m_entryTable) m_entryTable->Clear();
+    DeleteGameObject(global, m_entryTable);
     if (m_characterManager) {
         if (m_appResourceManager && m_characterManager->GetResidentResources())
             GameCallLog::Add("AppResourceManager", "UnregisterAssembly");
