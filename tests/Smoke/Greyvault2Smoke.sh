@@ -22,8 +22,8 @@
 # and ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
 # still plays with every load but the key configuration's failed and listed; a start-up that fails
 # (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
-# The report's player is the created local player on the sample folder, the stand-in (fallback) on
-# the bare one. README's list of run report fields is the list of fields these runs write.
+# The report's player is the created local player on the sample folder, the game manager's fallback
+# player on the bare one. README's list of run report fields is the list of fields these runs write.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -639,9 +639,9 @@ status=$?
 [ "$status" = 0 ] || { cat "$work/bare.txt" >&2; fail "exit status $status on the bare folder"; }
 bare_failed=$(report_of "$work/bare.json" resources.failed)
 [ "$(report_of "$work/bare.json" gameManager.reachedInGame)" = true ] || fail "the bare folder's run never got in game"
-# Without character tables no player can be created: the stand-in player takes its place.
+# Without character tables no player can be created: the game manager's fallback player takes its place.
 [ "$(report_of "$work/bare.json" player)" = '"fallback"' ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
-[ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the stand-in player reports an equipment set"
+[ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the fallback player reports an equipment set"
 # Every load fails but the key configuration table's, the one file of the folder that loads.
 [ "$bare_failed" -gt 0 ] && [ "$((bare_failed + 1))" = "$(report_of "$work/bare.json" resources.requested)" ] \
   || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"

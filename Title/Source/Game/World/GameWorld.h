@@ -66,7 +66,7 @@ class MapManager;
 class AppResourceManager;
 class GameEntityUpdateGroups;
 class ChrHeapSet;
-class ChrWorldStandIn;
+class FallbackPlayerWorld;
 class CharacterCtrl;
 class MtTaskWorkerPool;
 
@@ -165,7 +165,7 @@ public:
     // The manager slots, for queries by other subsystems and tests (null while absent).
     CharacterManager* GetCharacterManager() const { return m_characterManager; }
     // The local player and the boot scene's character settings (made with the character manager).
-    ChrWorldStandIn* GetChrWorldStandIn() const { return m_chrWorldStandIn; }
+    FallbackPlayerWorld* GetFallbackPlayerWorld() const { return m_fallbackPlayerWorld; }
     TargetManager* GetTargetManager() const { return m_targetManager; }
     CameraManager* GetCameraManager() const { return m_cameraManager; }
     FeManager* GetFeManager() const { return m_feManager; }
@@ -248,7 +248,7 @@ protected:
     GhostReplaySystem* m_ghostReplaySystem = nullptr;
     NetBasicManager* m_netBasicManager = nullptr;
     CharacterManager* m_characterManager = nullptr;
-    ChrWorldStandIn* m_chrWorldStandIn = nullptr;
+    FallbackPlayerWorld* m_fallbackPlayerWorld = nullptr;
     CameraManager* m_cameraManager = nullptr;
     PadOwnershipManager* m_padOwnershipManager = nullptr;
     PadKeyAssignTable* m_padKeyAssignTable = nullptr;

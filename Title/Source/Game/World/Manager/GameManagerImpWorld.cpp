@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrHeapSet.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
@@ -406,8 +406,8 @@ void GameManagerImp::BuildWorldSystems() {
             m_characterManager = NewGameObject<CharacterManager>(global, "CharacterManager", player);
             if (m_characterManager) GameCallLog::Add("CharacterManager", "Create");
         }
-        if (m_characterManager && !m_chrWorldStandIn)
-            m_chrWorldStandIn = NewGameObject<ChrWorldStandIn>(global, "ChrWorldStandIn");
+        if (m_characterManager && !m_fallbackPlayerWorld)
+            m_fallbackPlayerWorld = NewGameObject<FallbackPlayerWorld>(global, "FallbackPlayerWorld");
         if (m_characterManager) {
             GameCallLog::Add("CharacterManager", "Initialize");
             m_characterManager->Initialize();
@@ -507,7 +507,7 @@ void GameManagerImp::DestroyWorldSystems() {
         // The created player goes with the character manager: nothing may reach it afterwards.
         m_player = nullptr;
         DeleteGameObject(global, m_characterManager);
-        DeleteGameObject(global, m_chrWorldStandIn);
+        DeleteGameObject(global, m_fallbackPlayerWorld);
     }
     if (m_faceGenManager) {
         ZKKR::ZKAllocator* faceGen =

@@ -441,13 +441,13 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
     rig->rumble.Update(Frame(0.1f));
     EXPECT_EQ(Active().rumbleLeft, 0.0f);
 
-    GetLocalPlayerStandInControl().playerExists = true;
+    GetFallbackPlayerControl().playerExists = true;
     rig->rumble.Update(Frame(0.1f));  // the player at the origin: 3 of 4 m away, a quarter
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f);
 
     rig->rumble.SetStrength(0.5f);
-    manager->GetChrWorldStandIn()->GetPlayer()->position[0] = 3.0f;
+    manager->GetFallbackPlayerWorld()->GetPlayer()->position[0] = 3.0f;
     rig->rumble.Update(Frame(0.1f));
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f + 0.2f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f + 0.4f);
