@@ -3,7 +3,8 @@
 // writes), so the world, which waits for a player, still comes up; the run report names it
 // "fallback". It is a plain record the game manager moves and asks: it exists from the failed
 // creation until its area is unloaded, is ready, and has life 100. Whether it exists, is ready and
-// is down, and its life, come from the answers a test installs when one is set. Main thread only.
+// is down, and its life, come from the answers a test installs when one is set. Beside it: what
+// the online handles ask of the player character (LocalPlayerServices). Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

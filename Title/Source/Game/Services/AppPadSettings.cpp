@@ -17,10 +17,11 @@ const AppPadSettings& GetPadSettings() { return AppPadSettingsDetail::Record(); 
 void ReadPadSettings(ZKUP::ZKRegistry* store) {
     AppPadSettings& record = AppPadSettingsDetail::Record();
     record = AppPadSettings();
+    // Without a store (no user signed in) the user record reads none of its preferences either.
+    if (store == nullptr) return;
     zk_int32 index = 0;
     zk_uint32 size = sizeof(index);
-    if (store == nullptr || !store->Get("User.UserIndex", ZKUP::kPreferenceInt32, &index, &size) ||
-        size != sizeof(index)) {
+    if (!store->Get("User.UserIndex", ZKUP::kPreferenceInt32, &index, &size) || size != sizeof(index)) {
         AppLog::Line("pad settings: the current user has no user index; the first pad is the active one");
         return;
     }

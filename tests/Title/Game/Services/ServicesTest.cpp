@@ -119,9 +119,11 @@ TEST_F(AppUserRecordTest, ThePadSettingsTakeTheCurrentUsersIndexAsTheActivePad) 
         EXPECT_EQ(output.find("pad settings:") != std::string::npos, c.logs) << c.what << ": " << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), c.logs ? 1 : 0) << c.what;
     }
+    // A user without a store (none signed in) reads none of its preferences: the first pad, quietly.
+    ReadPadSettings(&second);
     testing::internal::CaptureStdout();
     ReadPadSettings(nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("no user index"), std::string::npos) << "no store";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no store";
     EXPECT_EQ(GetPadSettings().activePadIndex, 0);
 }
 
