@@ -43,7 +43,7 @@ void BM_InGameFrame(benchmark::State& state) {
         GameCallLog::SetEnabled(false);
         ResetStandInControls();
         // The player comes with the spawn in the area wait.
-        GetLocalPlayerStandInControl().playerExists = false;
+        GetFallbackPlayerControl().playerExists = false;
         GameManagerImp* manager = nullptr;
         if (headless.Start()) manager = static_cast<GameManagerImp*>(GetGameWorld());
         if (manager == nullptr) {

@@ -546,13 +546,14 @@ Binder4File SplitBinder(const std::vector<std::pair<std::string, Bytes>>& entrie
 
 // The layout of the sample area: a map piece, the bonfire, door and ladder objects, a navigation
 // mesh and the floor's collision parts, each with its model, and the area's one start point at the
-// origin, facing +z.
+// origin, half a metre above the ground, facing +z (the start's probe puts the player on the ground).
 Bytes SampleAreaLayout() {
     MsbLayoutSpec layout;
     MsbPartSpec piece = MsbPart(u"m0000B0", 0, 0, 0);
     piece.typeData = MsbPieceData(0);
     MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 2);
-    const MsbPartSpec start = MsbPart(u"c0000_0000", 2, 0, 0);
+    MsbPartSpec start = MsbPart(u"c0000_0000", 2, 0, 0);
+    start.position[1] = kSampleStartHeight;
     layout.parts = {piece, SampleBonfirePart(0, 1), SampleDoorPart(1, 3), SampleLadderPart(2, 4), navigation, start};
     layout.models = {MsbModel(u"m0000B0", 0, 0), SampleBonfireModel(0), MsbModel(u"n0000B0", 4, 0),
                      SampleDoorModel(1), SampleLadderModel(2)};
@@ -961,7 +962,11 @@ std::vector<SampleSfxBinder> SampleSfxBinders() {
 }
 
 std::vector<std::pair<std::string, std::string>> SampleTitleProperties() {
-    return {{"Title.Graphics.Screen.Width", "1280"}, {"Title.Graphics.Screen.Height", "720"}};
+    // The game manager's entry table sizes its placement probe (entry 100) at half a metre, so the
+    // start point, half a metre above the ground, is probed down onto it.
+    return {{"Title.Graphics.Screen.Width", "1280"},
+            {"Title.Graphics.Screen.Height", "720"},
+            {"Game.EntryTable.100.ProbeSize", "0.5"}};
 }
 
 bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys) {

@@ -78,6 +78,9 @@ struct SampleAreaFile {
 };
 // The instance row of the sample area's bonfire object.
 constexpr zk_int32 kSampleBonfireInstanceId = 1000;
+// How far above the ground at the origin the area's start point lies (the start's probe takes the
+// player down onto the ground).
+inline constexpr zk_float32 kSampleStartHeight = 0.5f;
 // The files of the map's area (name "mAA_BB_CC_DD"): its layout, navigation graph, five split
 // archives and low-resolution textures, eleven tables, two scripts, three sound banks, breakable
 // objects, filter parameters and environment textures; then the cut scene its event plays (its
@@ -95,7 +98,8 @@ struct SampleSfxBinder {
 // binder of the default sprite and point-sprite programs. Empty when a binder the scene names has
 // no contents here.
 std::vector<SampleSfxBinder> SampleSfxBinders();
-// The properties of the sample folder ("Title.Graphics.Screen.Width" 1280, height 720).
+// The properties of the sample folder ("Title.Graphics.Screen.Width" 1280, height 720, and the
+// entry table's probe size "Game.EntryTable.100.ProbeSize" 0.5).
 std::vector<std::pair<std::string, std::string>> SampleTitleProperties();
 
 }  // namespace ZKTest

@@ -23,8 +23,8 @@
 # ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
 # still plays with every load but the key configuration's failed and listed; a start-up that fails
 # (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
-# The report's player is the created local player on the sample folder, the stand-in (fallback) on
-# the bare one. README's list of run report fields is the list of fields these runs write.
+# The report's player is the created local player on the sample folder, the game manager's fallback
+# player on the bare one. README's list of run report fields is the list of fields these runs write.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -128,6 +128,12 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
 [ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
+# The start point lies half a metre above the ground; the entry table's one entry (100) sizes the
+# start's probe, which puts the player on the ground. The current user plays the first pad.
+[ "$(report playerStartPosition)" = '["0.000", "0.000", "0.000"]' ] \
+  || fail "the play placed the player at $(report playerStartPosition), not on the ground at the origin"
+[ "$(report entryTableEntries)" = 1 ] || fail "the entry table holds $(report entryTableEntries) entries"
+[ "$(report padActive)" = 0 ] || fail "the active pad is $(report padActive), not the first"
 # The player's network comes from its resources' own binder and runs while it stands.
 [ "$(report playerNetworkUpdates)" -gt 0 ] || fail "the local player's animation network ran $(report playerNetworkUpdates) updates"
 # The created player wears its equipment set: its player status's weapon (right hand), body armour
@@ -472,6 +478,8 @@ sys.exit(0 if abs(x) < 0.5 and 30.5 < z < 33.0 and 2.95 < y < 3.2 else 1)' "$wor
   || fail "the continued run's location checker holds no location ($(report_of "$work/continue.json" playerLocationCommitted))"
 [ "$(report_of "$work/continue.json" playerFloorMaterial)" = 2 ] \
   || fail "the continued run's floor answers material $(report_of "$work/continue.json" playerFloorMaterial), not the top platform's (2)"
+[ "$(report_of "$work/continue.json" entryTableEntries)" = 1 ] && [ "$(report_of "$work/continue.json" padActive)" = 0 ] \
+  || fail "the continued run's entry table holds $(report_of "$work/continue.json" entryTableEntries) entries and its active pad is $(report_of "$work/continue.json" padActive)"
 copy_save=$(ls "$work/title-copy-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/null | head -1)
 [ -n "$copy_save" ] || fail "the second run wrote no save file"
 head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"
@@ -657,9 +665,9 @@ status=$?
 [ "$status" = 0 ] || { cat "$work/bare.txt" >&2; fail "exit status $status on the bare folder"; }
 bare_failed=$(report_of "$work/bare.json" resources.failed)
 [ "$(report_of "$work/bare.json" gameManager.reachedInGame)" = true ] || fail "the bare folder's run never got in game"
-# Without character tables no player can be created: the stand-in player takes its place.
+# Without character tables no player can be created: the game manager's fallback player takes its place.
 [ "$(report_of "$work/bare.json" player)" = '"fallback"' ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
-[ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the stand-in player reports an equipment set"
+[ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the fallback player reports an equipment set"
 # Every load fails but the key configuration table's, the one file of the folder that loads.
 [ "$bare_failed" -gt 0 ] && [ "$((bare_failed + 1))" = "$(report_of "$work/bare.json" resources.requested)" ] \
   || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"

@@ -1,6 +1,7 @@
 // The application object's answers to the game, for whichever application is the current one.
 #include <vector>
 
+#include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloMainApp.h"
@@ -47,6 +48,12 @@ public:
             out[count++] = GraphicsResolution{mode.width, mode.height};
         }
         return count;
+    }
+    bool GetConfiguredSize(const zk_wchar* key, zk_float32* out) const override {
+        const ZKSY::SettingsTable* title = GetMainApp()->GetTitleProperties();
+        if (title == nullptr || out == nullptr || !title->Contains(key)) return false;
+        *out = title->GetFloat(key, 0.0f);
+        return true;
     }
 };
 Hooks g_hooks;

@@ -4,7 +4,8 @@
 // set hold an item, read from the set its assembly keeps while the player stands, and how many part
 // models its assembled model has built from their files; the most characters whose models were
 // loaded at once and, per character in the order its model was first posed, the bones the network
-// posed in the last frame that posed it.
+// posed in the last frame that posed it; where the play placed the player (its start after the
+// start's ground probe), the entries of the game manager's entry table and the active pad.
 #include <cmath>
 #include <vector>
 
@@ -15,8 +16,11 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/Animation/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Services/AppPadSettings.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/Manager/GameEntryTable.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace RunReportSamplers {
@@ -31,6 +35,14 @@ void SampleCharacters(RunReport::Phase phase) {
             bones.push_back(characters->GetPosedBoneRecord(i).bones);
         RunReport::SetInts("characterModelBones", bones);
     }
+    if (const GameEntryTable* entries = world != nullptr ? world->GetEntryTable() : nullptr)
+        RunReport::SetInt("entryTableEntries", entries->GetCount());
+    const EnemyGeneratorManager* generators = world != nullptr ? world->GetEnemyGeneratorManager() : nullptr;
+    if (generators != nullptr && generators->IsPlayerPlaced()) {
+        const Vector4& start = generators->GetStartPosition();
+        RunReport::SetStrings("playerStartPosition", RunReportFrame::Position(start.x, start.y, start.z));
+    }
+    RunReport::SetInt("padActive", GetPadSettings().activePadIndex);
     const CharacterCtrl* player = LocalPlayerCharacter();
     if (player != nullptr) {
         Vector4 position{};

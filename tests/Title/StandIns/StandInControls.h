@@ -5,7 +5,7 @@
 
 #include "Title/StandIns/FrontEndStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/FallbackPlayerControl.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
@@ -14,7 +14,7 @@
 inline void ResetStandInControls() {
     ResetFrontEndStandInControl();
     ResetGameObjectCreationControl();
-    ResetLocalPlayerStandInControl();
+    ResetFallbackPlayerControl();
     ResetOnlineServicesStandInControl();
     ResetPlayerDataStandInControl();
     ResetSfxStandInControl();

@@ -3,7 +3,7 @@
 #include "Title/Source/Physics/PXCollisionCollector.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
-#include "Title/Source/Game/World/Manager/GameEntryTableStandIn.h"
+#include "Title/Source/Game/World/Manager/GameEntryTable.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 PXWorld* GroundProbe::GetWorld() {

@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/System/ZKRegistry.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/Services/AppPadSettings.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -44,7 +45,10 @@ bool AppUserRecord::Init(ZKUP::ZKUserPreferenceService* service) {
     AppUserRecordDetail::g_record = this;
     for (zk_int32 i = 0; i < kUserCount; ++i) m_users[i] = m_service->GetActiveUser(static_cast<zk_uint32>(i));
     if (m_currentUser != 0) m_currentUser = 0;
-    if (ZKUP::ZKRegistry* store = AppUserRecordDetail::StoreOf(m_service, GetCurrentUser())) {
+    ZKUP::ZKRegistry* current = AppUserRecordDetail::StoreOf(m_service, GetCurrentUser());
+    // The active pad is the current user's.
+    ReadPadSettings(current);
+    if (ZKUP::ZKRegistry* store = current) {
         zk_int32 status = 0;
         zk_uint32 size = sizeof(status);
         if (store->Get("User.SigninStatus", ZKUP::kPreferenceInt32, &status, &size))
@@ -105,4 +109,5 @@ void ResetAppUserState() {
     AppUserRecordDetail::g_signinStatus = 0;
     AppUserRecordDetail::g_changed = false;
     AppUserRecordDetail::g_signedOutLatch = false;
+    ResetPadSettings();
 }

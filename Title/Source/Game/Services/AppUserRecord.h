@@ -1,5 +1,6 @@
-// The application's user record: the platform users' ids and the current user, the sign-in status
-// and camera inversion read from the current user's preferences at start, a listener that follows
+// The application's user record: the platform users' ids and the current user, the sign-in status,
+// camera inversion and pad settings (AppPadSettings.h) read from the current user's preferences at
+// start, a listener that follows
 // the sign-in status, and whether the current user may play with others. One per process; the save
 // system creates it, calls Init and Subscribe, and ends it with Shutdown. Main thread only.
 #pragma once
@@ -31,7 +32,7 @@ public:
     AppUserRecord& operator=(const AppUserRecord&) = delete;
 
     // Becomes the process's record over the service (the process's own when null); takes the
-    // users, selects user 0, reads its sign-in status and its camera inversion (which goes into the
+    // users, selects user 0, reads its pad settings, its sign-in status and its camera inversion (which goes into the
     // game data manager's options when they exist), creates the listener on the system heap. True.
     bool Init(ZKUP::ZKUserPreferenceService* service = nullptr);
     void Subscribe();
@@ -67,5 +68,5 @@ bool IsSigninStatusChanged();
 void ClearSigninStatusChanged();
 // Set when the status becomes 0; nothing here clears it.
 bool IsSignedOutLatched();
-// Puts the process-wide state back to its start (tests).
+// Puts the process-wide state back to its start, the pad settings with it (tests).
 void ResetAppUserState();

@@ -44,6 +44,7 @@ struct Matrix44;
 struct MapEntryRequest;
 class PadOwnershipManager;
 class PadKeyAssignTable;
+class GameEntryTable;
 class FaceGenManager;
 class AppTrophyManager;
 class AppPresenceManager;
@@ -65,7 +66,7 @@ class MapManager;
 class AppResourceManager;
 class GameEntityUpdateGroups;
 class ChrHeapSet;
-class ChrWorldStandIn;
+class FallbackPlayerWorld;
 class CharacterCtrl;
 class MtTaskWorkerPool;
 
@@ -164,7 +165,7 @@ public:
     // The manager slots, for queries by other subsystems and tests (null while absent).
     CharacterManager* GetCharacterManager() const { return m_characterManager; }
     // The local player and the boot scene's character settings (made with the character manager).
-    ChrWorldStandIn* GetChrWorldStandIn() const { return m_chrWorldStandIn; }
+    FallbackPlayerWorld* GetFallbackPlayerWorld() const { return m_fallbackPlayerWorld; }
     TargetManager* GetTargetManager() const { return m_targetManager; }
     CameraManager* GetCameraManager() const { return m_cameraManager; }
     FeManager* GetFeManager() const { return m_feManager; }
@@ -190,6 +191,7 @@ public:
     GameEntityUpdateGroups* GetEntityUpdateGroups() const { return m_entityUpdateGroups; }
     PadOwnershipManager* GetPadOwnershipManager() const { return m_padOwnershipManager; }
     PadKeyAssignTable* GetPadKeyAssignTable() const { return m_padKeyAssignTable; }
+    GameEntryTable* GetEntryTable() const { return m_entryTable; }
     NvNavigationSystem* GetNavigationSystem() const { return m_nvNavigationSystem; }
     RaveloSfxSystem* GetSfxSystem() const { return m_raveloSfxSystem; }
     AttackHitManager* GetAttackHitManager() const { return m_attackHitManager; }
@@ -246,10 +248,11 @@ protected:
     GhostReplaySystem* m_ghostReplaySystem = nullptr;
     NetBasicManager* m_netBasicManager = nullptr;
     CharacterManager* m_characterManager = nullptr;
-    ChrWorldStandIn* m_chrWorldStandIn = nullptr;
+    FallbackPlayerWorld* m_fallbackPlayerWorld = nullptr;
     CameraManager* m_cameraManager = nullptr;
     PadOwnershipManager* m_padOwnershipManager = nullptr;
     PadKeyAssignTable* m_padKeyAssignTable = nullptr;
+    GameEntryTable* m_entryTable = nullptr;
     FaceGenManager* m_faceGenManager = nullptr;
     AppTrophyManager* m_appTrophyManager = nullptr;
     AppPresenceManager* m_appPresenceManager = nullptr;

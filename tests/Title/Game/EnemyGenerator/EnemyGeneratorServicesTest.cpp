@@ -29,7 +29,7 @@
 #include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
-#include "Title/Source/Game/World/Manager/GameEntryTableStandIn.h"
+#include "Title/Source/Game/World/Manager/GameEntryTable.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"

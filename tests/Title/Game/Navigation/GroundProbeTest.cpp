@@ -1,17 +1,23 @@
 // The placement probe: a sphere of the entry-100 size swept from that size above a point to as far
 // below, against filter 31, in a world in play whose floors the test places; the highest hit wins
-// and a probe that finds nothing leaves its output alone. The ray probe: the first surface a
+// and a probe that finds nothing leaves its output alone. The game manager's entry table takes
+// entry 100 from the size the application's configuration gives. The ray probe: the first surface a
 // vertical ray from a height above the point meets within its depth.
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
 
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/World/Manager/GameEntryTableStandIn.h"
+#include "Title/Source/Game/World/Manager/GameEntryTable.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace GroundProbeTest {
@@ -84,6 +90,80 @@ TEST_F(GroundProbeTest, AProbeThatFindsNothingOrCannotCastLeavesTheOutputUnchang
     EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}));
     EXPECT_TRUE(untouched());
     EXPECT_FALSE(ProbeGround(nullptr, {0.0f, 1.0f, 0.0f, 1.0f}));
+}
+
+// An application whose configuration gives the entry table's probe size, or nothing.
+class ConfiguredApplication : public GameApplication {
+public:
+    bool IsSkipDrawing() const override { return false; }
+    bool IsCloseRequested() const override { return false; }
+    void RequestClose() override {}
+    void FinishFrame() override {}
+    MtTaskWorkerPool* GetTaskWorkerPool() override { return nullptr; }
+    QualityGovernor* GetQualityGovernor() const override { return nullptr; }
+    bool GetConfiguredSize(const zk_wchar* key, zk_float32* out) const override {
+        if (!given || std::u16string(key) != u"Game.EntryTable.100.ProbeSize") return false;
+        *out = size;
+        return true;
+    }
+    bool given = false;
+    zk_float32 size = 0.0f;
+};
+
+TEST_F(GroundProbeTest, TheEntryTableTakesEntry100FromTheConfigurationAndTheProbeFollowsIt) {
+    // The built table: the test's application was not there, so it holds no entry 100.
+    ASSERT_NE(game->GetEntryTable(), nullptr);
+    EXPECT_EQ(game->GetEntryTable(), GetGameEntryTable());
+    AddFloor(0.0f, 0.0f, 0.0f);
+    struct Case {
+        const char* what;
+        bool given;
+        zk_float32 size;
+        bool held;  // entry 100 held, and a point half a metre up probed onto the floor
+        bool logs;
+    };
+    const Case cases[] = {
+        {"half a metre", true, 0.5f, true, false},
+        {"a size that reaches past the point's height", true, 2.0f, true, false},
+        {"a size too small to reach the floor", true, 0.2f, true, false},
+        {"no size", false, 0.0f, false, true},
+        {"zero", true, 0.0f, false, true},
+        {"a negative size", true, -1.0f, false, true},
+        {"not a number", true, std::numeric_limits<zk_float32>::quiet_NaN(), false, true},
+        {"infinity", true, std::numeric_limits<zk_float32>::infinity(), false, true},
+    };
+    ConfiguredApplication application;
+    SetGameApplication(&application);
+    for (const Case& c : cases) {
+        GameEntryTable& table = *GetGameEntryTable();
+        table.Clear();
+        application.given = c.given;
+        application.size = c.size;
+        // The game's tests keep the application's lines quiet; this one reads them.
+        AppLog::SetEnabled(true);
+        testing::internal::CaptureStdout();
+        table.Fill();
+        const std::string output = testing::internal::GetCapturedStdout();
+        AppLog::SetEnabled(false);
+        EXPECT_EQ(output.find("entry table:") != std::string::npos, c.logs) << c.what << ": " << output;
+        EXPECT_EQ(table.GetCount(), c.held ? 1 : 0) << c.what;
+        const GameEntryObject* entry = table.Find(GameEntryTable::kProbeSizeEntry);
+        ASSERT_EQ(entry != nullptr, c.held) << c.what;
+        Vector4 out = kUntouched;
+        const bool reaches = c.held && c.size >= 0.25f;  // the sphere's bottom gets 2 H below the point
+        EXPECT_EQ(ProbeGround(&out, {1.0f, 0.5f, 1.0f, 1.0f}), reaches) << c.what;
+        EXPECT_NEAR(out.y, reaches ? 0.0f : kUntouched.y, 1e-4f) << c.what;
+    }
+    SetGameApplication(nullptr);
+    // Entries another owner set stay; the one entry set again is replaced, not added.
+    GameEntryTable& table = *GetGameEntryTable();
+    ASSERT_TRUE(table.Set(7, GameEntryObject{1.0f}));
+    ASSERT_TRUE(table.Set(GameEntryTable::kProbeSizeEntry, GameEntryObject{3.0f}));
+    ASSERT_TRUE(table.Set(GameEntryTable::kProbeSizeEntry, GameEntryObject{1.5f}));
+    EXPECT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.Find(GameEntryTable::kProbeSizeEntry)->probeSize, 1.5f);
+    EXPECT_EQ(table.Find(7)->probeSize, 1.0f);
+    EXPECT_EQ(table.Find(8), nullptr);
 }
 
 TEST_F(GroundProbeTest, TheRayFindsTheFirstSurfaceWithinItsDepthAndAMissLeavesTheOutputAlone) {

@@ -2,6 +2,7 @@
 // handle, over recording stand-ins of the services they call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/OrvaneScriptWriter.h"
+#include "Fixtures/UserIndexStore.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Source/Game/Services/AppPadSettings.h"
 #include "Title/Source/Game/Services/AppUserRecord.h"
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
 #include "Orvane/Source/Interface/OrvaneMachine.h"
@@ -81,6 +84,47 @@ TEST_F(AppUserRecordTest, MultiplayerNeedsAStoreThatAllowsIt) {
     EXPECT_TRUE(record.IsMultiplayerAllowed());
     record.Shutdown();
     EXPECT_FALSE(record.IsMultiplayerAllowed());
+}
+
+TEST_F(AppUserRecordTest, ThePadSettingsTakeTheCurrentUsersIndexAsTheActivePad) {
+    // The service's first user is user 0: it plays the first pad.
+    ReadPadSettings(nullptr);
+    ZKTest::UserIndexStore second(2);
+    ReadPadSettings(&second);
+    ASSERT_EQ(GetPadSettings().activePadIndex, 2);
+    record.Init(service.get());
+    EXPECT_EQ(GetPadSettings().activePadIndex, 0);
+
+    struct Case {
+        const char* what;
+        zk_int32 index;
+        bool present;
+        zk_int32 active;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"the last pad", 3, true, 3, false},
+        {"the first pad", 0, true, 0, false},
+        {"an index past the four pads", 4, true, 0, true},
+        {"a negative index", -1, true, 0, true},
+        {"no index in the store", 1, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        ReadPadSettings(&second);  // a record that is not the default before each read
+        ZKTest::UserIndexStore store(c.index, c.present);
+        testing::internal::CaptureStdout();
+        ReadPadSettings(&store);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(GetPadSettings().activePadIndex, c.active) << c.what;
+        EXPECT_EQ(output.find("pad settings:") != std::string::npos, c.logs) << c.what << ": " << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), c.logs ? 1 : 0) << c.what;
+    }
+    // A user without a store (none signed in) reads none of its preferences: the first pad, quietly.
+    ReadPadSettings(&second);
+    testing::internal::CaptureStdout();
+    ReadPadSettings(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no store";
+    EXPECT_EQ(GetPadSettings().activePadIndex, 0);
 }
 
 // ---- state-script controllers ----

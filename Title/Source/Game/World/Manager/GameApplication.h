@@ -1,8 +1,8 @@
 // What the game asks of the application that runs it: whether the frame skips drawing, the close
-// request, finishing the frame in flight, the task worker pool, the quality governor and the load
-// gate. The application object registers it while it lives; null without one, and then the game
-// draws, no close is requested, there is no frame to finish, no pool and no governor, and the
-// gate is open.
+// request, finishing the frame in flight, the task worker pool, the quality governor, the load
+// gate and the sizes the title's configuration gives. The application object registers it while
+// it lives; null without one, and then the game draws, no close is requested, there is no frame to
+// finish, no pool, no governor and no configured size, and the gate is open.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -43,6 +43,13 @@ public:
         (void)out;
         (void)capacity;
         return 0;
+    }
+    // A size the title's configuration gives under the key (a number); false, with nothing
+    // written, when it gives none.
+    virtual bool GetConfiguredSize(const zk_wchar* key, zk_float32* out) const {
+        (void)key;
+        (void)out;
+        return false;
     }
 };
 

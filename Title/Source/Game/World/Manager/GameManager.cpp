@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
@@ -57,8 +57,8 @@ void GameManager::Finalize() {
 }
 
 zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
-    if (m_chrWorldStandIn) {
-        if (PlayerCharacter* player = m_chrWorldStandIn->GetPlayer()) player->OnMapChanged(mapId);
+    if (m_fallbackPlayerWorld) {
+        if (PlayerCharacter* player = m_fallbackPlayerWorld->GetPlayer()) player->OnMapChanged(mapId);
     }
     if (m_signManager) m_signManager->OnBroadcast(context, mapId);
     if (m_mapManager) m_mapManager->OnBroadcast(context, mapId);

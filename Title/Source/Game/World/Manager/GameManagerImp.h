@@ -231,7 +231,7 @@ public:
     CharacterCtrl* GetLocalPlayerCharacter() const override { return m_player; }
     // Where the local player of this play came from: "created" (the generators created it),
     // "loaded" (created from the save the play continued from), "fallback" (its creation failed
-    // and the stand-in player took its place) or "none" (not placed yet).
+    // and the fallback player took its place) or "none" (not placed yet).
     const char* GetPlayerSourceName() const;
     // The continuation from the save that held the first play start.
     const SaveContinueFlow& GetContinueFlow() const { return m_continueFlow; }
@@ -430,7 +430,7 @@ private:
     GameManagerCallbackObjectBase* m_worldLeftCallback = nullptr;
     zk_int32 m_startValue = 0;
     // The local player the generators created (not owned: the character manager holds it); null
-    // before its placement, after the area is unloaded, and when the stand-in player stands in.
+    // before its placement, after the area is unloaded, and while the fallback player stands.
     CharacterCtrl* m_player = nullptr;
     // The player whose fall measurement the game holds (its landing-reset counter raised once)
     // until the play is in game; empty when none.
@@ -462,7 +462,7 @@ private:
     CCallback<GameManagerImp, SteamShutdown_t> m_steamShutdownCallback;
 
     // The steps' own helpers.
-    // The stand-in player of a failed creation (null while the created player stands or while
+    // The fallback player of a failed creation (null while the created player stands or while
     // the stand-in world has no player).
     PlayerCharacter* GetPlayerCharacter() const;
     // The local player, whichever stands: the created one, else the stand-in.
@@ -480,7 +480,7 @@ private:
     // there on its next physics step).
     void WritePlayerPosition(const zk_float32 (&position)[4]);
     // The start placement: the generators are given the start and create the player; when the
-    // creation fails the stand-in player takes its place, so the world still comes up.
+    // creation fails the fallback player takes its place, so the world still comes up.
     void PlacePlayer();
     // Holds or lets go of the local player's fall measurement. A player placed while its area
     // still loads has its falls held from its placement until the play is in game: the collision

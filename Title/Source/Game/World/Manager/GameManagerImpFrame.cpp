@@ -45,7 +45,7 @@
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -489,11 +489,11 @@ void GameManagerImp::PlacePlayer() {
     // The generators hand the created player over through TakePlayer.
     if (m_enemyGeneratorManager->SpawnPlayer() != nullptr) return;
     // The world waits for a player forever, so a failed creation (no character tables, no active
-    // area) gets the stand-in player in its place.
+    // area) gets the fallback player in its place.
     m_enemyGeneratorManager->SetStartPending(false);
     m_player = nullptr;
     m_playerSource = 2;
-    SetLocalPlayerStandInExists(true);
+    SetFallbackPlayerExists(true);
 }
 
 void GameManagerImp::ComputeStartPlacement() {
@@ -561,7 +561,7 @@ void GameManagerImp::ComputeStartPlacement() {
 
 void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
     RunEnterFrame(frame);
-    // The stand-in player of a failed creation is placed by the game manager, not the generators.
+    // The fallback player of a failed creation is placed by the game manager, not the generators.
     const bool placed = !m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced() ||
                         (m_playerSource == 2 && HasPlayer());
     const bool ready = (!m_mapManager || m_mapManager->AreAllAreasReady()) && placed &&
@@ -605,7 +605,7 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
 
 void GameManagerImp::EnterWorldReady() {
     if (m_cameraManager) {
-        // The stand-in player is no character the cameras can follow.
+        // The fallback player is no character the cameras can follow.
         m_cameraManager->HandleRequest(CameraMessage::Target(m_player));
         m_cameraManager->HandleRequest(CameraMessage::Turn(0.0f, StartYawOfRotation(m_startRotation)));
         const zk_int32 slot = m_startRecord.cameraMode == -1 ? CameraManager::kIngameSlot : m_startRecord.cameraMode;

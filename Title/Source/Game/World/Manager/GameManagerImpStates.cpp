@@ -40,7 +40,7 @@
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Character/Status/ChrControlData.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -427,7 +427,7 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     // unload waits for its characters); the next placement creates it again.
     if (m_player != nullptr && m_characterManager) m_characterManager->DeleteCharacter(m_player);
     m_player = nullptr;
-    if (m_chrWorldStandIn) m_chrWorldStandIn->ForgetPlayer();
+    if (m_fallbackPlayerWorld) m_fallbackPlayerWorld->ForgetPlayer();
     if (m_aiManager) {
         m_aiManager->ResetWorld();
         GameCallLog::Add("AiManager", "ResetWorld");
@@ -591,8 +591,8 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
     if (!saveDone || !onlineDone || !frontEndDone || m_leaveTimer > 0.0f) return;
     m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
     m_leaveTimer = 0.0f;
-    if (PlayerCharacter* standIn = GetPlayerCharacter())
-        standIn->MarkLeaving();
+    if (PlayerCharacter* fallback = GetPlayerCharacter())
+        fallback->MarkLeaving();
     else if (ChrControlData* control = GetPlayerControl())
         control->MarkLeaving();
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kHoldGameManager);
@@ -627,8 +627,8 @@ void GameManagerImp::NotifyLeaveRequested() {
         // now, and a reload is never accepted while one is under way) also stops its control.
         ++control->counter;
         if (m_requestFlags & kGameRequestReturnToTitle) {
-            if (PlayerCharacter* standIn = GetPlayerCharacter()) {
-                standIn->Control(18, 1);
+            if (PlayerCharacter* fallback = GetPlayerCharacter()) {
+                fallback->Control(18, 1);
             } else {
                 control->eventCommand = 18;
                 control->eventArgument = 1;
@@ -727,7 +727,7 @@ bool GameManagerImp::AreCharacterResourcesReady() const {
 
 PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
     if (m_player != nullptr) return nullptr;
-    return m_chrWorldStandIn ? m_chrWorldStandIn->GetPlayer() : nullptr;
+    return m_fallbackPlayerWorld ? m_fallbackPlayerWorld->GetPlayer() : nullptr;
 }
 
 void GameManagerImp::TakePlayer(CharacterCtrl* player) {
@@ -767,21 +767,21 @@ const char* GameManagerImp::GetPlayerSourceName() const {
 
 ChrControlData* GameManagerImp::GetPlayerControl() const {
     if (m_player != nullptr) return m_player->GetControlRecord();
-    PlayerCharacter* standIn = GetPlayerCharacter();
-    return standIn ? &standIn->control : nullptr;
+    PlayerCharacter* fallback = GetPlayerCharacter();
+    return fallback ? &fallback->control : nullptr;
 }
 
 zk_int32 GameManagerImp::GetPlayerLife() const {
     if (m_player != nullptr) return m_player->GetVitalValue();
-    const PlayerCharacter* standIn = GetPlayerCharacter();
-    return standIn ? standIn->GetLife() : 0;
+    const PlayerCharacter* fallback = GetPlayerCharacter();
+    return fallback ? fallback->GetLife() : 0;
 }
 
 bool GameManagerImp::IsPlayerReady() const {
     // The created player has no ready-check component of its own: it is ready once it exists.
     if (m_player != nullptr) return true;
-    const PlayerCharacter* standIn = GetPlayerCharacter();
-    return standIn && standIn->IsReady();
+    const PlayerCharacter* fallback = GetPlayerCharacter();
+    return fallback && fallback->IsReady();
 }
 
 bool GameManagerImp::GetPlayerPosition(zk_float32 (&position)[4]) const {
@@ -794,9 +794,9 @@ bool GameManagerImp::GetPlayerPosition(zk_float32 (&position)[4]) const {
         position[3] = at.w;
         return true;
     }
-    const PlayerCharacter* standIn = GetPlayerCharacter();
-    if (!standIn) return false;
-    for (int i = 0; i < 4; ++i) position[i] = standIn->position[i];
+    const PlayerCharacter* fallback = GetPlayerCharacter();
+    if (!fallback) return false;
+    for (int i = 0; i < 4; ++i) position[i] = fallback->position[i];
     return true;
 }
 
@@ -812,7 +812,7 @@ void GameManagerImp::WritePlayerPosition(const zk_float32 (&position)[4]) {
         }
         return;
     }
-    if (PlayerCharacter* standIn = GetPlayerCharacter()) standIn->SetPhysicsPosition(position);
+    if (PlayerCharacter* fallback = GetPlayerCharacter()) fallback->SetPhysicsPosition(position);
 }
 
 bool GameManagerImp::IsLocalPlayer(const GameEntity* entity) const {

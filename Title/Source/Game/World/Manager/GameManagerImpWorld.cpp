@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrHeapSet.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
@@ -48,6 +48,7 @@
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/World/Manager/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/Manager/GameEntryTable.h"
 #include "Title/Source/Game/World/Manager/PadOwnershipManager.h"
 #include "Title/Source/Game/World/Manager/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -405,8 +406,8 @@ void GameManagerImp::BuildWorldSystems() {
             m_characterManager = NewGameObject<CharacterManager>(global, "CharacterManager", player);
             if (m_characterManager) GameCallLog::Add("CharacterManager", "Create");
         }
-        if (m_characterManager && !m_chrWorldStandIn)
-            m_chrWorldStandIn = NewGameObject<ChrWorldStandIn>(global, "ChrWorldStandIn");
+        if (m_characterManager && !m_fallbackPlayerWorld)
+            m_fallbackPlayerWorld = NewGameObject<FallbackPlayerWorld>(global, "FallbackPlayerWorld");
         if (m_characterManager) {
             GameCallLog::Add("CharacterManager", "Initialize");
             m_characterManager->Initialize();
@@ -433,6 +434,9 @@ void GameManagerImp::BuildWorldSystems() {
         const zk_uint8 option = m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0;
         if (m_padKeyAssignTable && m_padKeyAssignTable->Setup(option))
             GameCallLog::AddValue("PadKeyAssignTable", "Setup", option);
+        // The entry table beside it, whose entry 100 sizes the placement probe.
+        if (!m_entryTable) m_entryTable = NewGameObject<GameEntryTable>(global, "GameEntryTable", global);
+        if (m_entryTable) m_entryTable->Fill();
     }
     if (flags & kGameFlagFaceGen) {
         ZKKR::ZKAllocator* faceGen =
@@ -494,6 +498,8 @@ void GameManagerImp::DestroyWorldSystems() {
         GameCallLog::Add("PadKeyAssignTable", "Destroy");
     }
     DeleteGameObject(global, m_padKeyAssignTable);
+    if (m_entryTable) m_entryTable->Clear();
+    DeleteGameObject(global, m_entryTable);
     if (m_characterManager) {
         if (m_appResourceManager && m_characterManager->GetResidentResources())
             GameCallLog::Add("AppResourceManager", "UnregisterAssembly");
@@ -501,7 +507,7 @@ void GameManagerImp::DestroyWorldSystems() {
         // The created player goes with the character manager: nothing may reach it afterwards.
         m_player = nullptr;
         DeleteGameObject(global, m_characterManager);
-        DeleteGameObject(global, m_chrWorldStandIn);
+        DeleteGameObject(global, m_fallbackPlayerWorld);
     }
     if (m_faceGenManager) {
         ZKKR::ZKAllocator* faceGen =

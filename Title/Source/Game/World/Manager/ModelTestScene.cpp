@@ -1,6 +1,6 @@
 #include "Title/Source/Game/World/Manager/ModelTestScene.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 
 #include <new>
 
@@ -187,8 +187,10 @@ void ModelTestSceneImpl::CreateCameraOperators() {
 
 void ModelTestSceneImpl::CopyCharacterSettings() {
     GameManager* game = GetGameManager();
-    if (ChrWorldStandIn* characters = game != nullptr ? game->GetChrWorldStandIn() : nullptr)
-        characters->SetSettings(m_startRecord.characterSettings);
+    if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr) {
+        characters->SetSettingsBlock(m_startRecord.characterSettings);
+        GameCallLog::Add("CharacterManager", "SetSettingsBlock");
+    }
 }
 
 void ModelTestSceneImpl::DrawPass(RaveloDrawPassContext* context) const {
@@ -364,10 +366,11 @@ void ModelTestScene::DrawOffscreen(IDrawContext* context) {
     namespace detail = ModelTestSceneDetail;
     GameManagerImp* game = detail::Game();
     if (m_impl == nullptr || game == nullptr || !game->IsInGame() || !m_impl->captureFlag) return;
+    // Centred on the local player (the created one, else the fallback), at the origin without one.
     zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    ChrWorldStandIn* characters = game->GetChrWorldStandIn();
-    if (const PlayerCharacter* player = characters != nullptr ? characters->GetPlayer() : nullptr)
-        for (int i = 0; i < 3; ++i) position[i] = player->position[i];
+    zk_float32 player[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (game->FindLocalPlayerPosition(player))
+        for (int i = 0; i < 3; ++i) position[i] = player[i];
     position[1] += m_impl->captureHeight;
     CubeEnvironmentCapture* renderer = game->GetCubeMapRenderer();
     RaveloDrawSystem* drawSystem = detail::FrameworkDrawSystem();

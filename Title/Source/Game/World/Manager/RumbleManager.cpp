@@ -15,8 +15,8 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
-#include "Title/Source/Game/Input/PadSettingsStandIn.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/Services/AppPadSettings.h"
 
 namespace RumbleManagerDetail {
 

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
@@ -32,7 +32,7 @@ TEST_F(CreatedPlayerTest, TheCreatedCharacterIsTheGameManagersPlayerInPlaceOfThe
     EXPECT_EQ(game->GetLocalPlayerCharacter(), player);
     EXPECT_EQ(LocalPlayerCharacter(), player);
     EXPECT_TRUE(game->IsLocalPlayer(player));
-    EXPECT_FALSE(LocalPlayerStandInExists());
+    EXPECT_FALSE(FallbackPlayerExists());
 
     // Its life is the character's hit points.
     player->SetVitalLimit(50);

@@ -74,8 +74,8 @@ TEST_F(GameTest, ThePlayerQueriesFallBackWithoutAPlayer) {
     EXPECT_FALSE(manager->IsLocalPlayer(reinterpret_cast<const GameEntity*>(&other)));
     EXPECT_FALSE(manager->IsLocalPlayer(nullptr));
 
-    GetLocalPlayerStandInControl().playerExists = true;
-    PlayerCharacter* player = manager->GetChrWorldStandIn()->GetPlayer();
+    GetFallbackPlayerControl().playerExists = true;
+    PlayerCharacter* player = manager->GetFallbackPlayerWorld()->GetPlayer();
     ASSERT_NE(player, nullptr);
     const zk_float32 at[4] = {1.0f, 2.0f, 3.0f, 1.0f};
     player->SetPhysicsPosition(at);

@@ -139,7 +139,7 @@ class GameStepTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GetLocalPlayerStandInControl().playerExists = false;
+        GetFallbackPlayerControl().playerExists = false;
         Restart();
     }
     void TearDown() override {
@@ -187,7 +187,7 @@ class GameCloseTest : public GameTestSupport::GameAppTest {
 protected:
     void SetUp() override {
         GameAppTest::SetUp();
-        GetLocalPlayerStandInControl().playerExists = false;
+        GetFallbackPlayerControl().playerExists = false;
         ASSERT_TRUE(Start());
         ASSERT_NE(Manager(), nullptr);
     }
@@ -519,9 +519,9 @@ TEST_F(GameStepTest, WhileThePlayerIsDownOnlyTheDeathAndUnmarkedType4ReloadsPass
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.mark);
         Restart();
-        GetLocalPlayerStandInControl().playerDown = false;
+        GetFallbackPlayerControl().playerDown = false;
         ASSERT_TRUE(EnterPlay());
-        GetLocalPlayerStandInControl().playerDown = true;
+        GetFallbackPlayerControl().playerDown = true;
         EXPECT_TRUE(Manager()->IsPlayerDown());
         EXPECT_TRUE(Manager()->IsPlayerDownOrSummonBusy());
         MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
@@ -576,7 +576,7 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
         SCOPED_TRACE(toTitle ? "return to title" : "reload");
         Restart();
         ASSERT_TRUE(EnterPlay());
-        PlayerCharacter* player = Manager()->GetChrWorldStandIn()->GetPlayer();
+        PlayerCharacter* player = Manager()->GetFallbackPlayerWorld()->GetPlayer();
         ASSERT_NE(player, nullptr);
         const zk_int32 counter = player->control.counter;
         GameCallLog::Clear();
@@ -732,7 +732,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
               (Lines{"RaveloSfxSystem.Shift", "SoundManager.Shift", "PlayerCharacter.SetPhysicsPosition",
                      "RumbleManager.ShiftOrigin", "CameraManager.HandleRequest 8"}));
     EXPECT_FALSE(Manager()->IsOriginShiftPending());
-    EXPECT_FLOAT_EQ(Manager()->GetChrWorldStandIn()->GetPlayer()->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(Manager()->GetFallbackPlayerWorld()->GetPlayer()->position[0], 1.0f);
 }
 
 TEST_F(GameStepTest, AMapEventsBlockLinkRequestsTheLinksOffsetAsAnOriginShift) {
@@ -780,7 +780,7 @@ TEST_F(GameCloseTest, ACloseRequestInGameReturnsToTheTitle) {
 
 TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGameReloads) {
     ASSERT_TRUE(StepUntil(kGameStateIdle));
-    GetLocalPlayerStandInControl().playerReady = false;
+    GetFallbackPlayerControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
     ASSERT_TRUE(StepUntil(kGameStateWaitArea));
     zk_float32 waited = 0.0f;
@@ -808,12 +808,12 @@ TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGam
 
 TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {
     ASSERT_TRUE(StepUntil(kGameStateIdle));
-    GetLocalPlayerStandInControl().playerReady = false;
+    GetFallbackPlayerControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
     ASSERT_TRUE(StepUntil(kGameStateWaitArea));
     for (int i = 0; i < 20; ++i) StepOnce(1.0f);
     EXPECT_FLOAT_EQ(Manager()->GetLoadWait(), 20.0f);
-    GetLocalPlayerStandInControl().playerReady = true;
+    GetFallbackPlayerControl().playerReady = true;
     StepOnce(1.0f);
     EXPECT_EQ(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
     EXPECT_EQ(Manager()->GetState(), kGameStatePassThrough);
@@ -821,7 +821,7 @@ TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {
 
 TEST_F(GameCloseTest, ABusyLoaderStartsTheAreaWaitOver) {
     ASSERT_TRUE(StepUntil(Manager(), kGameStateIdle));
-    GetLocalPlayerStandInControl().playerReady = false;
+    GetFallbackPlayerControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
     ASSERT_TRUE(StepUntil(Manager(), kGameStateWaitArea));
     // The first step in the wait asks for the face generation's resident binders (the loader is
@@ -903,7 +903,7 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
             placed.AreaData().startPoints[0].rotation[1] = 1.5f;
             placed.AreaData().startPoints[0].rotation[3] = 2.0f;
         }
-        GetLocalPlayerStandInControl().playerExists = false;
+        GetFallbackPlayerControl().playerExists = false;
         MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
         record.placementKind = c.kind;
         record.position[0] = 1.0f;
@@ -919,9 +919,9 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         ASSERT_TRUE(cameras != nullptr && cameras->CreateOperator(CameraManager::kIngameSlot));
         ASSERT_TRUE(EnterPlay(record));
         EnemyGeneratorManager* generators = Manager()->GetEnemyGeneratorManager();
-        // The tables hold no player row: the stand-in player takes the created player's place.
+        // The tables hold no player row: the fallback player takes the created player's place.
         ASSERT_STREQ(Manager()->GetPlayerSourceName(), "fallback");
-        ASSERT_NE(Manager()->GetChrWorldStandIn()->GetPlayer(), nullptr);
+        ASSERT_NE(Manager()->GetFallbackPlayerWorld()->GetPlayer(), nullptr);
         EXPECT_FALSE(generators->IsStartPending());
         const zk_float32 position[4] = {generators->GetStartPosition().x, generators->GetStartPosition().y,
                                         generators->GetStartPosition().z, generators->GetStartPosition().w};

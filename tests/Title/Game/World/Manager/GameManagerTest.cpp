@@ -9,7 +9,7 @@
 #include "Title/Source/Game/World/GameMapEvent.h"
 #include "Title/Source/Game/World/Manager/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
-#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/FallbackPlayerControl.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/StandIns/PlacedAreaLayout.h"
@@ -185,7 +185,7 @@ TEST_F(GameTest, TheDefaultMapEntryIsValidOnlyWhileItsAreaIsLoaded) {
 TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue) {
     GameManagerImp* manager = StartInPlay();
     ASSERT_NE(manager, nullptr);
-    GetLocalPlayerStandInControl().playerExists = true;
+    GetFallbackPlayerControl().playerExists = true;
     // No layout file holds an entry list: the test writes it into the placed area's data.
     ZKTest::PlacedAreaLayout area(GetGameWorld()->GetMapManager(), 0);
     ASSERT_TRUE(area.IsLoaded());

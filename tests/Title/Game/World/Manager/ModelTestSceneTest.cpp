@@ -20,7 +20,8 @@
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Game/World/Manager/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/Manager/ModelTestScene.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/FreeCameraOperator.h"
@@ -183,12 +184,25 @@ TEST_F(SceneTest, TheCallbacksMakeTheCamerasAndHandOverTheCharacterSettings) {
     EXPECT_EQ(cameras, (Lines{"CameraManager.CreateOperator 0", "CameraManager.CreateOperator 1",
                               "CameraManager.CreateOperator 2", "CameraManager.CreateOperator 3",
                               "CameraManager.CreateOperator 4", "CameraManager.SetActiveOperator 0"}));
-    EXPECT_FALSE(Contains(lines, "ChrWorldStandIn.SetSettings"));
+    EXPECT_FALSE(Contains(lines, "CharacterManager.SetSettingsBlock"));
+    // The character manager takes a copy of the scene's block: one the manager holds already is
+    // replaced by the scene's defaults.
+    ChrSettingsBlock marked;
+    marked.entries[51][4] = 7;
+    marked.bytes[207] = 3;
+    marked.word = 9;
     ASSERT_TRUE(UpdateUntil(kGameStateIdle));
+    ASSERT_NE(Game()->GetCharacterManager(), nullptr);
+    Game()->GetCharacterManager()->SetSettingsBlock(marked);
     Game()->RequestStart(Game()->GetStartRecord(), 1);
     ASSERT_TRUE(UpdateUntil(kGameStateInGame));
-    EXPECT_TRUE(Contains(GameCallLog::Lines(), "ChrWorldStandIn.SetSettings"));
-    EXPECT_EQ(Game()->GetChrWorldStandIn()->GetSettings().bytes[0], 0xFF);
+    EXPECT_TRUE(Contains(GameCallLog::Lines(), "CharacterManager.SetSettingsBlock"));
+    const ChrSettingsBlock& held = Game()->GetCharacterManager()->GetSettingsBlock();
+    EXPECT_EQ(held.entries[51][4], 0u);
+    EXPECT_EQ(held.flags, 0u);
+    EXPECT_EQ(held.bytes[0], 0xFF);
+    EXPECT_EQ(held.bytes[207], 0xFF);
+    EXPECT_EQ(held.word, 0u);
 
     // Each update takes the active camera's view and position (the in-game camera's after the
     // map load).
@@ -365,7 +379,7 @@ protected:
 };
 
 TEST_F(CaptureSceneTest, TheCaptureRunsOnlyInTheGameWithItsFlagAboveThePlayer) {
-    GetLocalPlayerStandInControl().playerExists = true;
+    GetFallbackPlayerControl().playerExists = true;
     scene->Initialize();
     ASSERT_NE(scene->GetImpl(), nullptr);
     CubeEnvironmentCapture* renderer = Game()->GetCubeMapRenderer();
@@ -384,7 +398,7 @@ TEST_F(CaptureSceneTest, TheCaptureRunsOnlyInTheGameWithItsFlagAboveThePlayer) {
     scene->DrawOffscreen(&context);
     EXPECT_EQ(renderer->GetDrawState().hasPreviousView, 0);
 
-    PlayerCharacter* player = Game()->GetChrWorldStandIn()->GetPlayer();
+    PlayerCharacter* player = Game()->GetFallbackPlayerWorld()->GetPlayer();
     ASSERT_NE(player, nullptr);
     player->position[0] = 1.0f;
     player->position[1] = 5.0f;

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Graphics/GradientNoise.h"
 #include "Fixtures/RumbleParamWriter.h"
+#include "Fixtures/UserIndexStore.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/App/GameTestSupport.h"
@@ -26,6 +27,7 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/StandIns/InputStandInControls.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/Services/AppPadSettings.h"
 
 namespace RumbleManagerTest {
 
@@ -439,13 +441,13 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
     rig->rumble.Update(Frame(0.1f));
     EXPECT_EQ(Active().rumbleLeft, 0.0f);
 
-    GetLocalPlayerStandInControl().playerExists = true;
+    GetFallbackPlayerControl().playerExists = true;
     rig->rumble.Update(Frame(0.1f));  // the player at the origin: 3 of 4 m away, a quarter
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f);
 
     rig->rumble.SetStrength(0.5f);
-    manager->GetChrWorldStandIn()->GetPlayer()->position[0] = 3.0f;
+    manager->GetFallbackPlayerWorld()->GetPlayer()->position[0] = 3.0f;
     rig->rumble.Update(Frame(0.1f));
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f + 0.2f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f + 0.4f);
@@ -464,7 +466,9 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
 }
 
 TEST_F(RumbleGameTest, ARumbleSettingOfZeroDisablesTheActivePadAtSetup) {
-    GetPadSettingsStandInControl().padSettings.activePadIndex = 1;
+    // The current user plays the second pad.
+    ZKTest::UserIndexStore store(1);
+    ReadPadSettings(&store);
     manager->GetGameDataManager()->GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 0);
     ASSERT_TRUE(rig->rumble.Setup(&rig->resources));
     EXPECT_EQ(rig->rumble.GetStrength(), 0.0f);

@@ -25,6 +25,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/Character/ChrSettingsBlock.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
@@ -214,6 +215,10 @@ public:
     void SetSetting(zk_int32 index, zk_uint8 value) {
         if (index >= 0 && index < kSettingCount) m_settings[index] = value;
     }
+    // The character settings block the boot scene hands over at start-up (copied; the default
+    // block until then).
+    void SetSettingsBlock(const ChrSettingsBlock& block) { m_settingsBlock = block; }
+    const ChrSettingsBlock& GetSettingsBlock() const { return m_settingsBlock; }
     zk_int32 GetPlayerAppearanceId() const { return m_playerAppearanceId; }
     void SetPlayerAppearanceId(zk_int32 id) { m_playerAppearanceId = id; }
     // Collision hits at most this far above their character attacker count as low (0 at
@@ -481,6 +486,7 @@ private:
     zk_int32 m_residentResourceValue = kResidentResourceValue;
     zk_int32 m_playerAppearanceId = 0;
     zk_float32 m_hitHeightLimit = 0.0f;
+    ChrSettingsBlock m_settingsBlock;
     zk_uint8 m_highQuality = 0;
     zk_uint8 m_mediumQuality = 1;
     GameEntityHandle m_cachedHandles[kCachedHandleCount];

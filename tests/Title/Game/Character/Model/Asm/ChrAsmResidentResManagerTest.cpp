@@ -25,7 +25,7 @@
 #include "Title/Source/Physics/PXUserData.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/FallbackPlayerControl.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace ChrAsmResidentResManagerTest {
@@ -294,7 +294,7 @@ class ResidentStepTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GetLocalPlayerStandInControl().playerExists = false;
+        GetFallbackPlayerControl().playerExists = false;
         manager = Start(0xFFC01FF7u);
         ASSERT_NE(manager, nullptr);
     }

@@ -1,14 +1,13 @@
-// Stand-in for: characters in play — local player
-// The player the game manager falls back to when the local player cannot be created (a title
-// folder without the player's character rows), so the world, which waits for a player, still
-// comes up; and the character settings block the boot scene hands the characters at start-up,
-// until the settings' reader lands. Whether the stand-in player exists, is ready and is down, and its
-// life come from the test's answers when one is set, else those of a world that comes up at once
-// with no player.
+// The game manager's fallback player: the player it falls back to when the local player cannot
+// be created (a title folder without the player's character rows, as MakeTitleFolder --bare
+// writes), so the world, which waits for a player, still comes up; the run report names it
+// "fallback". It is a plain record the game manager moves and asks: it exists from the failed
+// creation until its area is unloaded, is ready, and has life 100. Whether it exists, is ready and
+// is down, and its life, come from the answers a test installs when one is set. Beside it: what
+// the online handles ask of the player character (LocalPlayerServices). Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/ChrSettingsBlock.h"
 #include "Title/Source/Game/Character/Status/ChrControlData.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 
@@ -23,11 +22,11 @@ public:
 LocalPlayerServices* GetLocalPlayerServices();
 void SetLocalPlayerServices(LocalPlayerServices* services);
 
-// The answers a test gives in the local player's place (none by default: no player until one
-// spawns, ready, alive with life 100).
-class LocalPlayerStandInAnswers {
+// The answers a test gives in the fallback player's place (none by default: no player until the
+// creation fails, ready, alive with life 100).
+class FallbackPlayerAnswers {
 public:
-    virtual ~LocalPlayerStandInAnswers() = default;
+    virtual ~FallbackPlayerAnswers() = default;
     virtual bool PlayerExists() const = 0;
     // A spawn brings the player, an unloaded area takes it.
     virtual void SetPlayerExists(bool exists) = 0;
@@ -36,10 +35,10 @@ public:
     virtual zk_int32 GetPlayerLife() const = 0;
 };
 // Not owned; null: the defaults.
-void SetLocalPlayerStandInAnswers(LocalPlayerStandInAnswers* answers);
-// Whether the local player exists in the stand-in world, and its change by a spawn or a forget.
-bool LocalPlayerStandInExists();
-void SetLocalPlayerStandInExists(bool exists);
+void SetFallbackPlayerAnswers(FallbackPlayerAnswers* answers);
+// Whether the fallback player exists, and its change by a failed creation or a forget.
+bool FallbackPlayerExists();
+void SetFallbackPlayerExists(bool exists);
 
 
 class PlayerCharacter {
@@ -62,23 +61,19 @@ public:
     bool positionChanged = false;
 };
 
-// The fallback player of a failed creation, and the character settings block the boot scene hands
-// the characters at start-up. The game manager makes one with its character manager.
-class ChrWorldStandIn {
+// Holds the fallback player of a failed creation. The game manager makes one with its character
+// manager.
+class FallbackPlayerWorld {
 public:
     // The player character, or null while none exists.
     PlayerCharacter* GetPlayer();
     // The player leaves with the unloaded area; a new spawn brings one back.
     void ForgetPlayer() {
         GameCallLog::Add("LocalPlayer", "Forget");
-        SetLocalPlayerStandInExists(false);
+        SetFallbackPlayerExists(false);
     }
     bool IsPlayerReady() const;
-    // The boot scene's settings block (copied).
-    void SetSettings(const ChrSettingsBlock& block);
-    const ChrSettingsBlock& GetSettings() const { return m_settings; }
 
 private:
     PlayerCharacter m_player;
-    ChrSettingsBlock m_settings;
 };
