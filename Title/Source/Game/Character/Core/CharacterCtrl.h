@@ -398,6 +398,17 @@ public:
         zk_int32 values[2] = {0, 0};
     };
     ChrFlagWordRecord flagWordRecord;
+    // The counters the arena's result compares between the session's players.
+    ChrMatchCounters matchCounters;
+    // After a reward the event results ask the character to refresh: the pending state byte is
+    // cleared and the refresh counted. Which of its values a refresh recomputes is not settled
+    // yet, so it recomputes none.
+    void RefreshAfterReward() {
+        pendingState = 0;
+        ++m_rewardRefreshCount;
+    }
+    zk_uint8 pendingState = 0;
+    zk_int32 GetRewardRefreshCount() const { return m_rewardRefreshCount; }
     // The motion time record: the current motion id (-1 none) and its two time values, which the
     // motion drivers keep.
     struct ChrMotionTimeRecord {
@@ -594,6 +605,7 @@ protected:
     zk_uint32 m_collisionSystemGroup = 0;
     zk_uint32 m_collisionLayerIndex = 0;
     ChrTimeScaleTimer m_timeScaleTimer;
+    zk_int32 m_rewardRefreshCount = 0;
     ChrPhantomAppearanceCtrl m_phantomAppearance;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;
