@@ -12,6 +12,7 @@
 class CharacterCtrl;
 class CharacterCtrlBase;
 class ChrMapLocationState;
+struct ChrMapObjCollideState;
 class ChrNaviGraphLocationComponent;
 class ChrPhysicalProxy;
 class GameEntity;
@@ -73,6 +74,9 @@ public:
     virtual zk_int8 GetChrType(const CharacterCtrl* character) const = 0;
     virtual bool HasOperator(const CharacterCtrl* character) const = 0;
     virtual bool GetOperatorModeFlag(const CharacterCtrl* character) const = 0;
+    // What a map object it touches or carries reads of it: size, speed, velocity, kind and the
+    // action state behind its collide class.
+    virtual ChrMapObjCollideState GetMapObjCollideState(const CharacterCtrl* character) const = 0;
 };
 
 // The services the map uses: the installed ones, else the game's own (MapGameCharacterServices).
