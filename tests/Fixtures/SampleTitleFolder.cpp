@@ -634,7 +634,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     }
     add(model + "t" + id + "_low.tpfbdt", WriteSingleTextureContainer("t0000_low", 0xFF808080u));
     // The eleven tables: the instance rows of the bonfire, the door and the ladder, the enemy
-    // generator's rows and one zero row elsewhere.
+    // generator's rows, the intrusion point's row and one zero row elsewhere.
     const char* const tables[] = {"MapObjectInstanceParam", "TreasureBoxParam",  "GeneratorParam",
                                   "GeneratorRegistParam",   "GeneratorLocation", "EventLocation",
                                   "EventParam",             "NpcTalkParam",      "MapTargetDirParam",
@@ -648,6 +648,7 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
                       : name == "EventLocation" ? SampleEventLocationTable()
                       : name == "EventParam"    ? SampleEventTaskTable()
                       : name == "NpcTalkParam"  ? SampleTalkTable()
+                      : name == "IntrudePointParam" ? SampleIntrudePointTable()
                                                 : WriteChrParamTable({row});
         SampleEnemyGeneratorTable(table, &image);
         add("map:/param/" + name + "_" + mapName + ".param", std::move(image));
@@ -867,8 +868,8 @@ std::vector<SampleParamTable> SampleParamTables() {
             table == EventManager::kKeyGuideParam ? SampleKeyGuideTable(rowSize) : PlainTable(rowSize));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
-    // The map manager's sixteen tables, one zero row each, but for the bonfire table: the row of
-    // the sample area's bonfire, in map m10_02_00_00.
+    // The map manager's sixteen tables, one zero row each, but for the bonfire table (the row of
+    // the sample area's bonfire, in map m10_02_00_00) and the play-area table.
     for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = std::max<zk_size_t>(MapParamContainer::GetRequiredRowSize(i), 4);
         if (i == MapParamContainer::kMapObjectBonfireParam) {
@@ -878,6 +879,11 @@ std::vector<SampleParamTable> SampleParamTables() {
             bonfire.restRadius = 10.0f;
             bonfire.restHeight = 2.0f;
             add(Narrow(MapParamContainer::GetTablePath(i)), rowSize, WriteBonfireTable({bonfire}));
+            continue;
+        }
+        // The play-area table holds the radii of the area's appearance-point set.
+        if (i == MapParamContainer::kPlayAreaParam) {
+            add(Narrow(MapParamContainer::GetTablePath(i)), rowSize, SamplePlayAreaTable());
             continue;
         }
         add(Narrow(MapParamContainer::GetTablePath(i)), rowSize, PlainTable(rowSize));

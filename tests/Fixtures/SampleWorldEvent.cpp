@@ -72,6 +72,11 @@ constexpr zk_int32 kFocusOnTargetCommand = 130921;
 constexpr zk_int32 kReleaseFocusCommand = 130922;
 constexpr zk_int32 kRequestCutSceneCommand = 130801;
 constexpr zk_int32 kStateTimePastQuery = 131201;
+// An event-location row of type 1 is an intrusion point; the intrusion and play-area rows keep the
+// sizes their zero rows have always had.
+constexpr zk_uint8 kIntrudePointType = 1;
+constexpr zk_uint32 kIntrudeRowSize = 64;
+constexpr zk_uint32 kPlayAreaRowSize = 16;
 }  // namespace SampleWorldEventDetail
 
 MsbPartSpec SampleDoorPart(zk_int16 index, zk_int16 model) {
@@ -119,7 +124,26 @@ Bytes SampleEventLocationTable() {
     speaker.id = static_cast<zk_uint32>(kSampleSpeakerPointId);
     for (int i = 0; i < 3; ++i) speaker.position[i] = kSampleSpeakerPointPosition[i];
     speaker.rotation[1] = kSampleSpeakerPointYaw;
-    return WriteEventPointTable({region, speaker});
+    EventPointRowSpec intrusion;
+    intrusion.id = static_cast<zk_uint32>(kSampleIntrudePointId);
+    intrusion.type = SampleWorldEventDetail::kIntrudePointType;
+    for (int i = 0; i < 3; ++i) intrusion.position[i] = kSampleIntrudePointPosition[i];
+    return WriteEventPointTable({region, speaker, intrusion});
+}
+
+Bytes SampleIntrudePointTable() {
+    return WriteChrParamTable({ChrParamRow(0, SampleWorldEventDetail::kIntrudeRowSize),
+                               ChrParamRow(static_cast<zk_uint32>(kSampleIntrudePointId),
+                                           SampleWorldEventDetail::kIntrudeRowSize)
+                                   .I32(0, kSampleAppearanceSetId)});
+}
+
+Bytes SamplePlayAreaTable() {
+    return WriteChrParamTable({ChrParamRow(0, SampleWorldEventDetail::kPlayAreaRowSize),
+                               ChrParamRow(static_cast<zk_uint32>(kSampleAppearanceSetId),
+                                           SampleWorldEventDetail::kPlayAreaRowSize)
+                                   .F32(0, kSampleAppearanceRadii[0])
+                                   .F32(4, kSampleAppearanceRadii[1])});
 }
 
 Bytes SampleEventTaskTable() {

@@ -35,6 +35,12 @@ constexpr zk_float32 kSampleSpeakerPointPosition[3] = {2.0f, 0.0f, 26.0f};
 constexpr zk_float32 kSampleSpeakerPointYaw = -90.0f;
 // The flag the event sets (a flag of block 10, present while a map is played).
 constexpr zk_uint32 kSampleDoorEventFlag = 100100;
+// The area's one intrusion point, at the start, in the appearance-point set whose radii its row of
+// the map parameter container's play-area table gives.
+constexpr zk_int32 kSampleIntrudePointId = 2950;
+constexpr zk_float32 kSampleIntrudePointPosition[3] = {0.0f, 0.0f, -8.0f};
+constexpr zk_int32 kSampleAppearanceSetId = 1002975;
+constexpr zk_float32 kSampleAppearanceRadii[2] = {5.0f, 15.0f};
 // The resident prefab that holds the state-act states of doors of instance kind 2.
 inline constexpr const char16_t* kSampleDoorPrefabName = u"o85_0300";
 
@@ -45,8 +51,12 @@ MsbModelSpec SampleDoorModel(zk_int16 index);
 ChrParamRow SampleDoorInstanceRow();
 // The door prefab: state 10, whose judge asks for 30 when the signal is 30, and state 30.
 Bytes SampleDoorPrefab();
-// The area's EventLocation table: the region, a box, and the speaker's point.
+// The area's EventLocation table: the region, a box, the speaker's point and the intrusion point.
 Bytes SampleEventLocationTable();
+// The area's IntrudePointParam table: a zero row and the intrusion point's, naming its set.
+Bytes SampleIntrudePointTable();
+// The play-area table: a zero row and the appearance-point set's radii (floats at 0 and 4).
+Bytes SamplePlayAreaTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
 // and one running map 1, the region's task (an event point's), running map 2, the door's task
 // (a map object's, on the door's event id), running map 3, and the talk script's task on the enemy.

@@ -150,9 +150,6 @@ void Run(const std::uint8_t* data, std::size_t size) {
     for (int frame = 0; frame < 4 + (control & 31) && player.IsPlaying(); ++frame) player.Step(1.0f / 30.0f);
     player.Stop();
     player.Unload();
-    // The map stand-in records every environment request the filter clips made; left in place,
-    // each input would end holding more than it began with.
-    game->GetMapManager()->environmentRequests.clear();
     // Every light a light clip made left the scene when its clip ended or the player unloaded.
     if (sceneLights->GetLightCount() != 0) std::abort();
 }

@@ -135,6 +135,8 @@ report() { report_of "$work/out.json" "$1"; }
 # event draws.
 [ "$(report playerEquipSlots)" = 11 ] || fail "the local player's set holds $(report playerEquipSlots) items"
 [ "$(report inventory.entries)" = 4 ] || fail "the local player's inventory holds $(report inventory.entries) entries"
+# The script counters are the levels of the flask the inventory holds: the sample holds none.
+[ "$(report playerCounters)" = "[0, 0]" ] || fail "the player's script counters are $(report playerCounters), not [0, 0]"
 # Its assembled model builds the bare body, arms and legs and both hands' bare-hand weapon from the
 # sample folder's part files (the bare head shows no model) and its generated face from the sample
 # face binders.
@@ -289,6 +291,9 @@ done
 [ "$(report metRegionsRead)" -ge 1 ] 2>/dev/null || fail "no task took the region's condition ($(report metRegionsRead))"
 # The start area's event points (the region and the talk speaker's point) make one point area.
 [ "$(report eventPointAreas)" = 1 ] || fail "the event system holds $(report eventPointAreas) point areas"
+# Its intrusion point makes the area's appearance-point set, whose radii its play-area row gives.
+[ "$(report appearanceSetRadii)" = '["5.000", "15.000"]' ] \
+  || fail "the area's appearance-point set has the radii $(report appearanceSetRadii), not its row's 5 and 15"
 [ "$(report eventFlags.100100)" = true ] || fail "the event script did not set flag 100100"
 [ "$(report doorOpen)" = true ] || fail "the door is not open after the last frame ($(report doorOpen))"
 [ "$(report itemDraws)" = 1 ] || fail "the door's event did not give its item lot once ($(report itemDraws))"
@@ -406,6 +411,8 @@ sys.exit(0 if abs(z - float(first[2])) < 2.0 and z > 26.5 else 1)' "$work/out.js
   || fail "the continued run's hit points $(report_of "$work/continue.json" playerHitPoints) are not the saved $(report_of "$work/out.json" playerHitPoints)"
 [ "$(report_of "$work/continue.json" playerLevel)" = "$(report_of "$work/out.json" playerLevel)" ] \
   || fail "the continued run's level $(report_of "$work/continue.json" playerLevel) is not the saved $(report_of "$work/out.json" playerLevel)"
+[ "$(report_of "$work/continue.json" playerCounters)" = "$(report_of "$work/out.json" playerCounters)" ] \
+  || fail "the continued run's script counters $(report_of "$work/continue.json" playerCounters) are not the saved $(report_of "$work/out.json" playerCounters)"
 [ "$(report_of "$work/continue.json" eventFlags.100100)" = true ] || fail "the continued run lost flag 100100"
 # No hit happens in the continued run: no hit effect's cluster lives at its end.
 [ "$(report_of "$work/continue.json" sfxClusterRates)" = 0 ] \

@@ -177,6 +177,13 @@ public:
     void SetFixedStep(bool fixed) { m_fixedStep = fixed; }
     void SetFrameLimiter(bool on) { m_frameLimiter = on; }
     bool IsSkipDrawing() const { return m_skipDrawing; }
+    // The load gate: while its flag is set and loads are pending, no map area starts loading its
+    // files (each waits idle). Open at start: the flag clear, no loads pending.
+    void SetLoadGateFlag(bool flag) { m_loadGateFlag = flag; }
+    void SetLoadGatePendingLoads(zk_int32 count) { m_loadGatePendingLoads = count; }
+    bool GetLoadGateFlag() const { return m_loadGateFlag; }
+    zk_int32 GetLoadGatePendingLoads() const { return m_loadGatePendingLoads; }
+    bool IsLoadGateBusy() const { return m_loadGateFlag && m_loadGatePendingLoads != 0; }
     zk_float32 GetInterfaceScaleX() const { return m_interfaceScaleX; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     FrameTimer& GetFrameTimer() { return m_timer; }
@@ -220,6 +227,8 @@ protected:
     bool m_cursorOutside = true;
     bool m_wasMinimized = false;
     bool m_pendingRestore = false;
+    bool m_loadGateFlag = false;
+    zk_int32 m_loadGatePendingLoads = 0;
     zk_int32 m_backBufferWidth = 1280;
     zk_int32 m_backBufferHeight = 720;
     zk_int32 m_presentationInterval = 1;

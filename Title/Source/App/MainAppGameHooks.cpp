@@ -14,6 +14,7 @@ public:
     bool IsCloseRequested() const override { return GetMainApp()->IsCloseRequested(); }
     void RequestClose() override { GetMainApp()->RequestClose(); }
     void FinishFrame() override { GetMainApp()->FinishFrame(); }
+    bool IsLoadGateBusy() const override { return GetMainApp()->IsLoadGateBusy(); }
     MtTaskWorkerPool* GetTaskWorkerPool() override { return GetMainApp()->GetTaskWorkerPool(); }
     // Only the game's own application has a quality governor.
     QualityGovernor* GetQualityGovernor() const override {

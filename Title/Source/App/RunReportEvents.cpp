@@ -1,7 +1,8 @@
 // The run report's event fields: how many of the event manager's sub-managers exist, the map
 // areas with event points and the characters the inside checks track, and, taken after the last
 // frame only (play stops and areas go before shutdown, so a later sample would always say no),
-// whether its tasks run, the regions its point areas hold, the followed event flags (and whether
+// whether its tasks run, the regions its point areas hold, the radii of their first
+// appearance-point set, the followed event flags (and whether
 // they came from a save) and whether the first door of the built areas stands open; read while the play's managers stand. With them
 // the cut-scene manager's state, how many of its sub-objects exist and how many scenes it played,
 // the event camera's focuses, the item draws the event windows gave, the talks that reached their
@@ -9,6 +10,7 @@
 #include "Title/Source/App/RunReportSamplers.h"
 
 #include <string>
+#include <vector>
 
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
@@ -24,6 +26,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
@@ -59,6 +62,19 @@ void SampleEvents(RunReport::Phase phase) {
     // The areas go with the play, before shutdown: counted while they stand.
     if (const EventPointManager* points = events->GetPointManager())
         RunReport::SetInt("eventPointAreas", static_cast<zk_int32>(points->GetAreaCount()));
+    // The first appearance-point set of the point areas: its radii as the map manager's
+    // appearance-point table gives them (0 and 0 without a row).
+    const MapManager* maps = game->GetMapManager();
+    if (const EventPointManager* points = events->GetPointManager())
+        for (const EventPointAreaCtrl* area : points->GetAreas()) {
+            if (area->GetSets().empty() || maps == nullptr) continue;
+            zk_float32 r1 = 0.0f, r2 = 0.0f;
+            maps->FindAppearance(area->GetSets().front().setId, &r1, &r2);
+            std::vector<std::string> radii = RunReportFrame::Position(r1, r2, 0.0f);
+            radii.pop_back();
+            RunReport::SetStrings("appearanceSetRadii", radii);
+            break;
+        }
     const EventTaskManager* tasks = events->GetTaskManager();
     RunReport::SetBool("eventTasksRunning", tasks != nullptr && tasks->IsRunning());
     // The regions: the locations with a shape (plain points are none) that the point areas made

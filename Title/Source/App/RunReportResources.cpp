@@ -93,6 +93,7 @@ void SampleResources(RunReport::Phase phase) {
             RunReport::SetBool("inventory.initialized", inventory->IsInitialized());
             RunReport::SetInt("inventory.attunementSlots", inventory->GetAttunementSlots());
             RunReport::SetInt("inventory.entries", inventory->GetEntryCount());
+            RunReport::SetInts("playerCounters", {data->GetPlayerCounter(0), data->GetPlayerCounter(1)});
         }
     }
     // While in game, so the fields keep what the play's save system held once it ends.

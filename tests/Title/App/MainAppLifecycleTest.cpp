@@ -21,6 +21,8 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/Source/Game/Map/Area/MapAreaGameProviders.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
@@ -241,6 +243,34 @@ TEST_F(AppTest, AnOfferedFullScreenSizeIsTaken) {
     EXPECT_EQ(record.style, static_cast<zk_uint32>(WS_POPUP | WS_CLIPCHILDREN));
     EXPECT_EQ(record.extendedStyle, 0u);
     app->Terminate();
+}
+
+// The application's load gate holds the game's map areas back only while its flag is set and
+// loads are pending; it opens again without an application.
+TEST_F(AppTest, TheLoadGateIsBusyOnlyWithItsFlagSetAndLoadsPending) {
+    app = std::make_unique<RaveloMainApp>();
+    ASSERT_EQ(GetGameApplication(), GetMainAppGameHooks());
+    const MapAreaProviders* areas = MapAreaGameProviders::Get();
+    EXPECT_FALSE(app->GetLoadGateFlag());
+    EXPECT_EQ(app->GetLoadGatePendingLoads(), 0);
+    EXPECT_FALSE(areas->IsLoadGateBusy()) << "open at start";
+    struct Case {
+        bool flag;
+        zk_int32 pending;
+        bool busy;
+    };
+    const Case cases[] = {{false, 0, false}, {true, 0, false}, {false, 3, false},
+                          {true, 3, true},   {true, -1, true}, {false, -1, false}};
+    for (const Case& c : cases) {
+        app->SetLoadGateFlag(c.flag);
+        app->SetLoadGatePendingLoads(c.pending);
+        EXPECT_EQ(app->IsLoadGateBusy(), c.busy) << c.flag << " " << c.pending;
+        EXPECT_EQ(GetGameApplication()->IsLoadGateBusy(), c.busy) << c.flag << " " << c.pending;
+        EXPECT_EQ(areas->IsLoadGateBusy(), c.busy) << c.flag << " " << c.pending;
+    }
+    app.reset();
+    EXPECT_EQ(GetGameApplication(), nullptr);
+    EXPECT_FALSE(areas->IsLoadGateBusy()) << "no application, no gate";
 }
 
 TEST(MainAppRules, TaskWorkersFollowTheProcessorCount) {

@@ -60,6 +60,9 @@ public:
     void SetActiveOperator(zk_int32 slot);
     void Update(const GameFrameRecord& frame);
 
+    // The player location checker's camera test (its permission bit 6): true when the camera
+    // forbids placing things at the player's location. No camera state forbids it.
+    bool LocationTest() const { return false; }
     // False without an in-game camera; true for every kind otherwise.
     bool HandleRequest(const CameraMessage& message);
     // 0 without an in-game camera, else the new request's id.

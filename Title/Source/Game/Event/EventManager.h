@@ -154,6 +154,10 @@ public:
     // whether the game manager took it.
     bool RequestMapEntry() const;
 
+    // ---- The player location checker's event test (its permission bit 4): true when an event
+    // forbids placing things at the player's location. No event condition forbids it.
+    bool LocationTest() const { return false; }
+
     // ---- Fog overrides: up to four, reverted topmost first.
     void PushFog(zk_int32 fogId, zk_float32 time);
     void PopFog(zk_float32 time);

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
+#include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
@@ -329,6 +329,18 @@ bool ItemInventory2::IsFlaskRow(const void* itemRow) {
 }
 zk_int32 ItemInventory2::GetFlaskEffect() {
     return m_manager != nullptr ? m_manager->GetBag().GetFlaskEffect() : 0;
+}
+zk_uint8 ItemInventory2::GetFlaskLevel(zk_int32 property) {
+    const bool known = property >= 0 && property < kFlaskPropertyCount;
+    return m_manager != nullptr && known ? m_manager->GetBag().GetFlaskLevel(property) : 0;
+}
+void ItemInventory2::SetFlaskLevel(zk_int32 property, zk_int32 level) {
+    if (m_manager != nullptr && property >= 0 && property < kFlaskPropertyCount)
+        m_manager->GetBag().SetFlaskLevel(property, level);
+}
+void ItemInventory2::SetTableValue(zk_int32 property, zk_int32 level) {
+    if (m_manager != nullptr && m_manager->GetState() == ItemInventory2Manager::kStateReady)
+        SetFlaskLevel(property, level);
 }
 
 InventoryEntry* ItemInventory2::GetEntry(zk_int32 recordIndex) {

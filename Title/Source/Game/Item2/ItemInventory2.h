@@ -159,6 +159,16 @@ public:
     // flask gives now (0 without a flask).
     static bool IsFlaskRow(const void* itemRow);
     zk_int32 GetFlaskEffect();
+    // The bag's flask's level of a flask property (0 number of uses, 1 amount of effect): 0
+    // without a flask or for any other property. The levels are the flask's saved record, so
+    // they travel with the inventory's block.
+    zk_uint8 GetFlaskLevel(zk_int32 property);
+    // Sets the level within the bounds of the property's CordialFlaskMaxReinforceParam row (the
+    // charges follow a new uses level); nothing without a flask or for any other property.
+    void SetFlaskLevel(zk_int32 property, zk_int32 level);
+    // The same, but only while the inventory is being given its starting equipment (state 2):
+    // a loaded player keeps its saved levels.
+    void SetTableValue(zk_int32 property, zk_int32 level);
 
     // ---- Entries
     // The entry of a record index: the bag's for 0-3839, the coffer's for 3840-4095, else null.

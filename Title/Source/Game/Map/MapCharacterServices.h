@@ -74,6 +74,9 @@ public:
     virtual zk_int8 GetChrType(const CharacterCtrl* character) const = 0;
     virtual bool HasOperator(const CharacterCtrl* character) const = 0;
     virtual bool GetOperatorModeFlag(const CharacterCtrl* character) const = 0;
+    // The character's state test behind the player location checker's permission bit 3: whether
+    // its state lets things be placed where it stands (false clears the bit).
+    virtual bool LocationTestA(const CharacterCtrl* character) const = 0;
     // What a map object it touches or carries reads of it: size, speed, velocity, kind and the
     // action state behind its collide class.
     virtual ChrMapObjCollideState GetMapObjCollideState(const CharacterCtrl* character) const = 0;

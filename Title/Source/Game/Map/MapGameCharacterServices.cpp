@@ -90,6 +90,8 @@ public:
     bool GetOperatorModeFlag(const CharacterCtrl* character) const override {
         return character->GetOperatorModeFlag();
     }
+    // No state of a character forbids placing things where it stands.
+    bool LocationTestA(const CharacterCtrl* character) const override { return character != nullptr; }
 };
 
 MapGameCharacterServices& Game() {

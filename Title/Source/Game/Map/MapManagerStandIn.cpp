@@ -6,12 +6,15 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -42,6 +45,7 @@
 #include "Title/Source/Game/Map/Stream/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/Stream/MapBackreadComponent.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"
@@ -60,6 +64,19 @@
 
 namespace MapManagerStandIn {
 MapAreaServices* g_areaServices = nullptr;
+
+// An appearance-point row: the inner and the outer radius.
+constexpr zk_size_t kAppearanceRowSize = 8;
+
+// The filters' names are UTF-8; the environment parameter set is asked by wide name.
+constexpr zk_int32 kFilterNameCapacity = 64;
+bool FilterName(const zk_wchar* name, char (&out)[kFilterNameCapacity]) {
+    if (name == nullptr) return false;
+    zk_int32 length = 0;
+    const zk_int32 written = ZKTX::EncodeFromWide(ZKTX::CS_UTF8, out, kFilterNameCapacity - 1, name, length);
+    out[written] = '\0';
+    return written > 0 && out[0] != '\0';
+}
 
 // A sub-system on the map's allocator, or null when there is no room.
 template <typename T, typename... Args>
@@ -161,8 +178,9 @@ void MapManager::CreateSubSystems() {
         if (slot == kMapSfxPointManager)
             m_sfxPoints = MapManagerStandIn::MakeSubSystem<MapSfxPointManager>(allocator, allocator);
         if (slot == kMapFilterManager) {
-            m_filters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
-            if (m_filters != nullptr) m_filters->Init();
+            m_ownedFilters = MapManagerStandIn::MakeSubSystem<MapFilterManager>(allocator, allocator, this);
+            if (m_ownedFilters != nullptr) m_ownedFilters->Init();
+            if (m_filters == nullptr) m_filters = m_ownedFilters;
         }
         if (slot == kMapStateActManager) {
             m_stateActs = MapManagerStandIn::MakeSubSystem<MapStateActManager>(allocator, this);
@@ -292,7 +310,10 @@ void MapManager::DestroySubSystems() {
             if (m_envSounds == m_ownedEnvSounds) m_envSounds = nullptr;
             MapManagerStandIn::DestroySubSystem(allocator, m_ownedEnvSounds);
         }
-        if (slot == kMapFilterManager) MapManagerStandIn::DestroySubSystem(allocator, m_filters);
+        if (slot == kMapFilterManager && m_ownedFilters != nullptr) {
+            if (m_filters == m_ownedFilters) m_filters = nullptr;
+            MapManagerStandIn::DestroySubSystem(allocator, m_ownedFilters);
+        }
         if (slot == kMapWindManager && m_ownedWinds != nullptr) {
             if (m_windSystem == m_ownedWinds) m_windSystem = nullptr;
             MapManagerStandIn::DestroySubSystem(allocator, m_ownedWinds);
@@ -473,6 +494,33 @@ void MapManager::SwitchFilterSetNow(zk_int32 setId) {
     if (m_filters == nullptr) return;
     m_filters->SetLocked(true);
     m_filters->ApplyFilterSet(0.0f, setId, true);
+}
+
+bool MapManager::FindAppearance(zk_int32 setId, zk_float32* r1, zk_float32* r2) const {
+    const ParamTable table = GetAppearanceTable();
+    const ParamRowView row = table.GetRowById(static_cast<zk_uint32>(setId));
+    if (row.IsEmpty() || table.GetRowBytes(row.data) < MapManagerStandIn::kAppearanceRowSize) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "MapManager: appearance set %d has no row of %u bytes", setId,
+                      static_cast<unsigned>(MapManagerStandIn::kAppearanceRowSize));
+        AppLog::Line(line);
+        return false;
+    }
+    const auto* bytes = static_cast<const zk_uint8*>(row.data);
+    const zk_uint32 a = ZKUT::LoadLittleEndian32(bytes), b = ZKUT::LoadLittleEndian32(bytes + 4);
+    if (r1 != nullptr) std::memcpy(r1, &a, 4);
+    if (r2 != nullptr) std::memcpy(r2, &b, 4);
+    return true;
+}
+
+void MapManager::ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time) {
+    char filter[MapManagerStandIn::kFilterNameCapacity];
+    if (m_filters != nullptr && MapManagerStandIn::FilterName(name, filter)) m_filters->PushOverride(filter, id, time);
+}
+
+void MapManager::RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
+    char filter[MapManagerStandIn::kFilterNameCapacity];
+    if (m_filters != nullptr && MapManagerStandIn::FilterName(name, filter)) m_filters->PopOverride(filter, time);
 }
 
 void MapManager::SetMapLightEnabled(zk_int32 lightId, bool on) {

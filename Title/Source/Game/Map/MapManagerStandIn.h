@@ -205,7 +205,10 @@ public:
     // the manager made with the sub-systems, or the one set in its place (not owned).
     MapEnvSoundManager* GetEnvSoundManager() const { return m_envSounds; }
     void SetEnvSoundManager(MapEnvSoundManager* sounds) { m_envSounds = sounds; }
+    // The map's filters: the manager made with the sub-systems, or the one set in its place (not
+    // owned; null leaves the map without filters).
     MapFilterManager* GetFilterManager() const { return m_filters; }
+    void SetFilterManager(MapFilterManager* filters) { m_filters = filters; }
     MapTextureManager* GetTextureManager() const { return m_mapTextures; }
     MapTextureResolutionManager* GetTextureResolutionManager() const { return m_textureResolution; }
     // The texture manager has no pending textures (true without one).
@@ -275,19 +278,13 @@ public:
     bool TakeBackreadUnload();
     ResourceObject* GetWorldListFile() const { return m_worldListFile.Get(); }
 
-    // Stand-in for: map — appearance sets (the radii of a set)
-    // The appearance table (rows by set id: the inner radius r1 and the outer radius r2 as
-    // floats at 0 and 4). False, radii untouched, for a set without a row of 8 bytes.
-    ParamTable appearanceTable{nullptr, 0};
-    bool FindAppearance(zk_int32 setId, zk_float32* r1, zk_float32* r2) const {
-        const ParamRowView row = appearanceTable.GetRowById(static_cast<zk_uint32>(setId));
-        if (row.IsEmpty() || appearanceTable.GetRowBytes(row.data) < 8) return false;
-        const auto* bytes = static_cast<const zk_uint8*>(row.data);
-        const zk_uint32 a = ZKUT::LoadLittleEndian32(bytes), b = ZKUT::LoadLittleEndian32(bytes + 4);
-        std::memcpy(r1, &a, 4);
-        std::memcpy(r2, &b, 4);
-        return true;
-    }
+    // The appearance-point table: the map parameter container's play-area table, held for the
+    // loaded maps (a table without data when it is not loaded).
+    ParamTable GetAppearanceTable() const { return m_tables.GetPlayAreaTable(); }
+    // The radii of an appearance-point set from its row (by set id): the inner radius r1 and the
+    // outer radius r2 as floats at 0 and 4. A set without a row of 8 bytes answers false with one
+    // log line, the radii untouched.
+    bool FindAppearance(zk_int32 setId, zk_float32* r1, zk_float32* r2) const;
     // The area of the world slot: the world's area there once its build has begun (null without a
     // world, outside its slots, in an empty one or before and after its build), or, while a table
     // is set in the world's place, the table's.
@@ -402,22 +399,12 @@ public:
     // order) whose build is done; -1 for a record past them.
     static constexpr zk_int32 kLoadedMapCount = 3;
     zk_int32 GetLoadedMapId(zk_int32 k) const;
-    // Stand-in for: map — area environment (its parameter requests)
-    // The environment parameter set of the loaded maps: a named parameter applied with an id over a
-    // time, and reverted over a time (the stand-in keeps each request in order).
-    struct EnvironmentRequest {
-        std::u16string name;
-        zk_int32 id = 0;
-        zk_float32 time = 0.0f;
-        bool revert = false;
-    };
-    std::vector<EnvironmentRequest> environmentRequests;
-    void ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time) {
-        environmentRequests.push_back({name, id, time, false});
-    }
-    void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
-        environmentRequests.push_back({name, 0, time, true});
-    }
+    // The environment parameter set of the loaded maps: the map filter manager's filter of the
+    // name takes the id as its override over the time, and reverting lets the override go over the
+    // time. A filter that holds an override keeps it, a revert of a filter without one does
+    // nothing, and so do names that are no filter and a map manager without a filter manager.
+    void ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time);
+    void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time);
     // Stand-in for: map — area control (multiplay permission and victory steps)
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
@@ -584,6 +571,7 @@ private:
     MapEnvSoundManager* m_envSounds = nullptr;
     MapEnvSoundManager* m_ownedEnvSounds = nullptr;
     MapFilterManager* m_filters = nullptr;
+    MapFilterManager* m_ownedFilters = nullptr;
     MapRegionManager* m_regions = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;
     MapHitEnemyWallContactListener* m_enemyWallListener = nullptr;

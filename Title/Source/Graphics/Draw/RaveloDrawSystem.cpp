@@ -382,6 +382,12 @@ void RaveloDrawSystem::UpdateEnvironment() {
     ++m_environmentLatches;
 }
 
+void RaveloDrawSystem::RequestLightRefresh() {
+    if (AppLightFilter* light = m_mainState.GetLightFilter()) light->WriteRecords();
+    if (m_lighting != nullptr) m_lighting->Latch();
+    ++m_lightRefreshes;
+}
+
 zk_int32 RaveloDrawSystem::Draw(IDrawContext* context, const ViewParam& view, const IDrawScene* scene) {
     return DrawView(context, view, scene, &m_mainState);
 }

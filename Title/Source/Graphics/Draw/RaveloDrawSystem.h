@@ -316,6 +316,12 @@ public:
     void UpdateEnvironment();
     // Latches made by UpdateEnvironment since construction.
     zk_uint64 GetEnvironmentLatchCount() const { return m_environmentLatches; }
+    // Refreshes the lights at once (the map asks after it overrides the directional light): the
+    // main draw state's directional-light filter writes its present settings into the scene light
+    // records and the records latch, so views drawn before the next update already show them.
+    void RequestLightRefresh();
+    // Refreshes made since construction.
+    zk_uint64 GetLightRefreshCount() const { return m_lightRefreshes; }
     zk_int32 Draw(IDrawContext* context, const ViewParam& view, const IDrawScene* scene);
     // Records and replays one frame of one view; the lights found in the view.
     zk_int32 DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
@@ -522,6 +528,7 @@ private:
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
     zk_uint64 m_environmentLatches = 0;
+    zk_uint64 m_lightRefreshes = 0;
     zk_uint32 m_lastMergedCount = 0;
     bool m_largeFrame = false;
     // This frame's lists go to the worker pool (see poolFrameEntries).

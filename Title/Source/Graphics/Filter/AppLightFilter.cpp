@@ -177,12 +177,15 @@ void AppLightFilter::Update(zk_float32 frameTime) {
     }
     m_previousFade = fadeAlpha;
     m_alpha = a;
+    WriteRecords();
+}
 
-    if (m_records == nullptr) return;
+void AppLightFilter::WriteRecords() {
+    if (!enabled || m_records == nullptr) return;
     using AppLightFilterDetail::Write;
-    Write(m_records->Get(kLightIds[0]), lights[0], a, false);
-    Write(m_records->Get(kLightIds[1]), lights[1], a, lights[1].directionFollowsLight0);
-    Write(m_records->Get(kSecondCopyRecord), lights[1], a, true);
+    Write(m_records->Get(kLightIds[0]), lights[0], m_alpha, false);
+    Write(m_records->Get(kLightIds[1]), lights[1], m_alpha, lights[1].directionFollowsLight0);
+    Write(m_records->Get(kSecondCopyRecord), lights[1], m_alpha, true);
 }
 
 void AppLightFilter::Draw(GXDrawExecContext*, const zk_uint32*) {}

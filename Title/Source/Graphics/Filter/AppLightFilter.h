@@ -59,6 +59,9 @@ public:
     // Starts the fade again (the map's filter sets call this when they are applied).
     void RestartFade() { m_restartRequest = true; }
     void Update(zk_float32 frameTime);
+    // The lights' present settings go into the light records with the alpha of the last Update
+    // (nothing while disabled or without records); Update ends with it.
+    void WriteRecords();
     void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
 
     // The alpha the last enabled Update applied.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Game/Map/Environment/MapFilterOverrides.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -263,6 +265,7 @@ TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
                 Resource("object", 4, 10, object), Resource("focus", 5, 16)},
                {Clip(0, 0, 45), Clip(1, 0, 45), Clip(2, 0, 30), Clip(3, 0, 30), Clip(4, 0, 20), focus});
     MapManager* map = game->GetMapManager();
+    ZKTest::MapFilterOverrides filters(map);
     ASSERT_TRUE(sceneMap.Enter(map, {u"o1234_0005"}));
     cut.controller.Hold(1234, 5);  // the scene's object table hides it
     ASSERT_FALSE(sceneMap.IsShown(0));
@@ -271,11 +274,10 @@ TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
     // A 45-frame clip toward black: 1.5 s; the 8-byte fade payload does nothing.
     EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
     EXPECT_FLOAT_EQ(game->GetFade()->remaining, 1.5f);
-    ASSERT_EQ(map->environmentRequests.size(), 2u);  // kind 6 names nothing
-    EXPECT_TRUE(map->environmentRequests[0].revert);
-    EXPECT_EQ(map->environmentRequests[1].name, u"Bloom");
-    EXPECT_EQ(map->environmentRequests[1].id, 7);
-    EXPECT_FLOAT_EQ(map->environmentRequests[1].time, 1.0f);
+    // The filter's override is let go at once and set again over the clip (kind 6 names nothing).
+    EXPECT_EQ(filters.Depth("Bloom"), 0);
+    EXPECT_EQ(filters.Top("Bloom"), 7);
+    EXPECT_FLOAT_EQ(filters.Time("Bloom"), 1.0f);
     EXPECT_TRUE(sceneMap.IsShown(0));
     EXPECT_EQ(cut.controller.GetFocus().current, 0);
     cut.list.UpdateAll(cut.evaluator, 5.0f);

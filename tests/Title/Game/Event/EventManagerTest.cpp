@@ -2,6 +2,7 @@
 // sub-managers), the map entry and its map change request, the fog stack, the locks, the event
 // save block's layout and round trip, and the game's event manager in the running game's states.
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Game/Map/Environment/MapFilterOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -504,32 +505,34 @@ TEST_F(EventManagerGameTest, ResetClearsThePlaysCountersAndMarks) {
 }
 
 TEST_F(EventManagerGameTest, FogOverridesStackFourDeepAndRevertTopmostFirst) {
-    for (zk_int32 fog = 1; fog <= 5; ++fog) events->PushFog(fog * 10, 1.0f);
-    EXPECT_EQ(events->GetFogSlot(3), 40);
-    ASSERT_EQ(maps->environmentRequests.size(), 4u) << "a fifth push does nothing";
-    EXPECT_EQ(maps->environmentRequests[0].name, std::u16string(u"フォグ"));
-    EXPECT_EQ(maps->environmentRequests[3].id, 40);
+    // The map's fog takes the first override and keeps it while the event stacks the rest; each
+    // event revert lets the map's go.
+    ZKTest::MapFilterOverrides filters(maps);
+    const char* const fog = "フォグ";
+    for (zk_int32 value = 1; value <= 5; ++value) events->PushFog(value * 10, 1.0f);
+    EXPECT_EQ(events->GetFogSlot(3), 40) << "a fifth push does nothing";
+    EXPECT_EQ(filters.Depth(fog), 0);
+    EXPECT_EQ(filters.Top(fog), 10);
+    EXPECT_FLOAT_EQ(filters.Time(fog), 1.0f);
     events->PopFog(2.0f);
     EXPECT_EQ(events->GetFogSlot(3), EventManager::kFreeFogSlot);
-    EXPECT_TRUE(maps->environmentRequests.back().revert);
-    EXPECT_FLOAT_EQ(maps->environmentRequests.back().time, 2.0f);
+    EXPECT_EQ(filters.Depth(fog), -1);
+    EXPECT_FLOAT_EQ(filters.Time(fog), 2.0f);
     // Leaving the map reverts the rest over time 0, topmost first.
-    maps->environmentRequests.clear();
+    events->PushFog(50, 1.0f);
+    ASSERT_EQ(filters.Top(fog), 50);
     events->OnMapClosing();
-    EXPECT_EQ(maps->environmentRequests.size(), 3u);
-    for (const auto& request : maps->environmentRequests) {
-        EXPECT_TRUE(request.revert);
-        EXPECT_FLOAT_EQ(request.time, 0.0f);
-    }
-    maps->environmentRequests.clear();
+    for (zk_int32 slot = 0; slot < EventManager::kFogSlotCount; ++slot)
+        EXPECT_EQ(events->GetFogSlot(slot), EventManager::kFreeFogSlot) << slot;
+    EXPECT_EQ(filters.Depth(fog), -1);
+    EXPECT_FLOAT_EQ(filters.Time(fog), 0.0f);
     events->PopFog(1.0f);
-    EXPECT_TRUE(maps->environmentRequests.empty()) << "an empty stack pops nothing";
+    EXPECT_FLOAT_EQ(filters.Time(fog), 0.0f) << "an empty stack pops nothing";
     // A new map forgets overrides without reverting them.
     events->PushFog(7, 0.0f);
-    maps->environmentRequests.clear();
     events->OnMapReady();
     EXPECT_EQ(events->GetFogSlot(0), EventManager::kFreeFogSlot);
-    EXPECT_TRUE(maps->environmentRequests.empty());
+    EXPECT_EQ(filters.Top(fog), 7);
 }
 
 TEST_F(EventManagerGameTest, SaveLocksCountAndThePositionSaveBlockStaysWithinItsByte) {

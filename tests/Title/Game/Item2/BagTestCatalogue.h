@@ -15,7 +15,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
+#include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemFigureCalculatorStandIn.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"

@@ -3,6 +3,7 @@
 // player steps off every collision part, the camera mode that skips the floor, the sub-system
 // order, and the world list built from its file.
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Game/Map/Environment/MapFilterOverrides.h"
 #include "Title/Source/Game/Map/Environment/MapRegionManager.h"
 #include "Title/Source/Game/World/Manager/CubeMapCaptureQueue.h"
 
@@ -11,6 +12,7 @@
 #include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include <utility>
@@ -19,6 +21,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/AreaParamWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -901,6 +904,100 @@ TEST(MapQueries, WithoutAGameManagerEveryQueryIsNeutral) {
     // materials themselves.
     const zk_int32 slots[][2] = {{7, 7}, {239, 239}, {240, 0}, {255, 0}, {256, 256}, {-1, -1}};
     for (const auto& slot : slots) EXPECT_EQ(GetHitMaterialSlot(nullptr, slot[0]), slot[1]) << slot[0];
+}
+
+// An appearance-point set's radii come from its row of the map parameter container's play-area
+// table; a set without a full row, or a table that is not loaded, leaves the radii as they were.
+TEST(MapManagerAppearance, TheSetsRadiiComeFromItsRowOfThePlayAreaTable) {
+    AppLog::SetEnabled(false);
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    MapManager maps;
+    zk_float32 r1 = -1.0f, r2 = -1.0f;
+    EXPECT_FALSE(maps.FindAppearance(7, &r1, &r2)) << "no table held";
+    maps.GetParams().RequestAll(&resources);
+    ZKTest::ParamTableDescription table;
+    table.namedRows = false;
+    for (const auto& row : {std::pair<zk_uint32, zk_size_t>{7, 8}, {8, 4}, {9, 12}}) {
+        ZKTest::ParamTableRow entry;
+        entry.id = row.first;
+        entry.data.assign(row.second, 0);
+        const zk_float32 radii[3] = {1.5f * static_cast<zk_float32>(row.first), 40.0f, 99.0f};
+        std::memcpy(entry.data.data(), radii, row.second);
+        table.rows.push_back(entry);
+    }
+    ASSERT_TRUE(ZKTest::InstallMapParamTable(maps.GetParams(), MapParamContainer::kPlayAreaParam,
+                                             ZKTest::WriteParamTable(table).bytes));
+    struct Case {
+        zk_int32 setId;
+        bool found;
+        zk_float32 r1, r2;
+    };
+    const Case cases[] = {
+        {7, true, 10.5f, 40.0f},
+        {8, false, -1.0f, -1.0f},  // a row too short for the outer radius
+        {9, true, 13.5f, 40.0f},   // a longer row reads its first two floats
+        {6, false, -1.0f, -1.0f},  // no row
+        {-1, false, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        r1 = r2 = -1.0f;
+        EXPECT_EQ(maps.FindAppearance(c.setId, &r1, &r2), c.found) << c.setId;
+        EXPECT_FLOAT_EQ(r1, c.r1) << c.setId;
+        EXPECT_FLOAT_EQ(r2, c.r2) << c.setId;
+    }
+    // A table that failed to load answers no set.
+    ASSERT_TRUE(ZKTest::InstallMapParamTable(maps.GetParams(), MapParamContainer::kPlayAreaParam, {}));
+    EXPECT_FALSE(maps.FindAppearance(7, &r1, &r2));
+    maps.GetParams().ReleaseAll();
+    AppLog::SetEnabled(true);
+}
+
+// The environment parameter set overrides the map filter manager's filter of the name over the
+// given time and lets the override go again; a filter keeps the override it holds, and a revert of
+// one without does nothing.
+TEST(MapManagerEnvironment, AParameterIsAppliedAndRevertedOverItsTime) {
+    MapManager maps;
+    ZKTest::MapFilterOverrides filters(&maps);
+    const char* const fog = "フォグ";
+    struct Step {
+        bool revert;
+        const zk_wchar* name;
+        zk_int32 id;
+        zk_float32 time;
+        const char* filter;  // the filter read afterwards
+        zk_int32 depth, top;
+        zk_float32 blend;
+    };
+    const Step steps[] = {
+        {false, u"フォグ", 12, 2.0f, fog, 0, 12, 2.0f},
+        {false, u"フォグ", 30, 4.0f, fog, 0, 12, 2.0f},  // it holds one already
+        {false, u"Bloom", 7, 1.0f, "Bloom", 0, 7, 1.0f},
+        {true, u"フォグ", 0, 0.5f, fog, -1, -1, 0.5f},
+        {true, u"フォグ", 0, 3.0f, fog, -1, -1, 0.5f},  // nothing left to revert
+        {false, u"NoSuchFilter", 5, 1.0f, "Bloom", 0, 7, 1.0f},
+        {false, u"", 5, 1.0f, "Bloom", 0, 7, 1.0f},
+        {false, nullptr, 5, 1.0f, "Bloom", 0, 7, 1.0f},
+        {true, u"Bloom", 0, 0.0f, "Bloom", -1, -1, 0.0f},
+    };
+    for (const Step& step : steps) {
+        if (step.revert) maps.RevertEnvironmentParam(step.name, step.time);
+        else maps.ApplyEnvironmentParam(step.name, step.id, step.time);
+        const std::string what = (step.revert ? "revert " : "apply ") + std::to_string(step.id);
+        EXPECT_EQ(filters.Depth(step.filter), step.depth) << what;
+        EXPECT_EQ(filters.Top(step.filter), step.top) << what;
+        EXPECT_FLOAT_EQ(filters.Time(step.filter), step.blend) << what;
+    }
+    EXPECT_EQ(filters.Depth("平行ライト"), -1) << "other filters are left alone";
+}
+
+TEST(MapManagerEnvironment, WithoutAFilterManagerNothingHappens) {
+    MapManager maps;
+    ASSERT_EQ(maps.GetFilterManager(), nullptr);
+    maps.ApplyEnvironmentParam(u"フォグ", 3, 1.0f);
+    maps.RevertEnvironmentParam(u"フォグ", 1.0f);
+    EXPECT_EQ(maps.GetFilterManager(), nullptr);
 }
 
 }  // namespace MapManagerTest

@@ -302,6 +302,43 @@ TEST_F(SaveDataSectionsTest, TheInventoryRoundTripsAndABlockOfAnotherSizeIsRefus
     }
 }
 
+TEST_F(SaveDataSectionsTest, TheScriptCountersComeBackFromTheSaveAsTheFlasksLevels) {
+    using HeldItemsTestSupport::HeldItems;
+    ASSERT_NE(lists, nullptr);
+    data.CreateTempData();
+    HeldItems items(&data, {HeldItems::kFlask});
+    ASSERT_TRUE(items.IsReady());
+    ItemInventory2& inventory = *items.GetInventory();
+    struct Case {
+        bool flask;
+        zk_uint8 set[2];
+        zk_uint8 loaded[2];
+    };
+    const Case cases[] = {
+        {false, {3, 4}, {0, 0}},                                            // no flask holds them
+        {true, {0, 0}, {0, 0}},
+        {true, {3, 7}, {3, 7}},
+        {true, {25, 255}, {HeldItems::kMaxFlaskLevel, HeldItems::kMaxFlaskLevel}},  // the row's bound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flask << " " << int(c.set[0]) << " " << int(c.set[1]));
+        inventory.Reset();
+        if (c.flask) ASSERT_TRUE(items.Hold(HeldItems::kFlask, 1));
+        for (zk_int32 key = 0; key < 2; ++key) data.SetPlayerCounter(key, c.set[key]);
+        // Keys other than the two flask properties read 0 and take nothing.
+        data.SetPlayerCounter(2, 9);
+        EXPECT_EQ(data.GetPlayerCounter(2), 0);
+        EXPECT_EQ(data.GetPlayerCounter(255), 0);
+        const Bytes character = Write(lists->character, 1);
+        inventory.Reset();
+        EXPECT_EQ(data.GetPlayerCounter(0), 0);
+        EXPECT_EQ(Read(character, lists->character, 1), 0);
+        ASSERT_TRUE(inventory.RebuildFromBlock());
+        EXPECT_EQ(data.GetPlayerCounter(0), c.loaded[0]);
+        EXPECT_EQ(data.GetPlayerCounter(1), c.loaded[1]);
+    }
+}
+
 TEST_F(SaveDataSectionsTest, EachSectionReadsInItsPass) {
     ASSERT_NE(lists, nullptr);
     // The online player section acts only in the checking pass: an old unsupported version fails

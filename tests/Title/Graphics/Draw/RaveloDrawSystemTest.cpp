@@ -29,6 +29,7 @@
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
+#include "Title/Source/Graphics/Filter/AppLightFilter.h"
 #include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
 
 namespace RaveloDrawSystemTest {
@@ -273,6 +274,32 @@ TEST_F(DrawSystemFixture, TheDrawSystemAppliesItsOwnSceneLightAndFogRecords) {
     EXPECT_EQ(m_context.deviceCalls, 2);
     m_system.Finalize();
     EXPECT_EQ(lighting->GetFogRecord(0), nullptr);
+}
+
+// A light refresh puts the directional-light filter's present settings into the applied scene
+// light records at once, without an update; a disabled filter writes nothing, and the records
+// latch all the same.
+TEST_F(DrawSystemFixture, ALightRefreshLatchesTheDirectionalLightsPresentSettings) {
+    RaveloSceneLighting* lighting = m_system.GetOwnSceneLighting();
+    AppLightFilter* filter = m_system.GetMainDrawState().GetLightFilter();
+    ASSERT_TRUE(lighting != nullptr && filter != nullptr);
+    struct Case {
+        bool enabled;
+        zk_float32 red;         // light 0's diffuse red, set before the refresh
+        zk_float32 latchedRed;  // record 0's applied diffuse red after it
+    };
+    // A disabled filter leaves the record's own value, which the latch still takes.
+    const Case cases[] = {{true, 0.25f, 0.25f}, {false, 0.75f, -1.0f}, {true, 0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        filter->enabled = c.enabled;
+        filter->lights[0].diffuse.v[0] = c.red;
+        lighting->GetLight(0)->mainDiffuse.x = -1.0f;
+        const zk_uint64 before = m_system.GetLightRefreshCount();
+        m_system.RequestLightRefresh();
+        EXPECT_EQ(m_system.GetLightRefreshCount(), before + 1);
+        EXPECT_FLOAT_EQ(lighting->GetLight(0)->applied.diffuse.x, c.latchedRed) << c.red;
+    }
+    EXPECT_EQ(m_system.GetEnvironmentLatchCount(), 0u) << "a refresh is no environment update";
 }
 
 // The REFLECT pass follows the draw state's own schedule: reflection needs its target, which a

@@ -12,7 +12,6 @@
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
-#include "Title/Source/Game/World/Data/PlayerCounterStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Data/ParamRowField.h"
 
@@ -356,11 +355,11 @@ bool EquipSet::LoadFromPlayerStatus(ItemInventory2* inventory) {
         if (inventory != nullptr) EquipSetDetail::AddEquipEntry(*inventory, slot, built[slot]);
     }
     if (inventory != nullptr) {
-        // The row's two starting counters (the flask's uses and its effect level) go to the
-        // player data counters the flask properties key.
+        // The row's two starting levels of the flask (its uses and its amount of effect); the
+        // inventory takes them only while it is given its starting equipment.
         using EquipSetDetail::PlayerStatus::kTableValues;
-        SetPlayerCounter(FindItemTableRow(0), ReadRow(row, kTableValues));
-        SetPlayerCounter(FindItemTableRow(1), ReadRow(row, kTableValues.At(1)));
+        inventory->SetTableValue(FindItemTableRow(0), ReadRow(row, kTableValues));
+        inventory->SetTableValue(FindItemTableRow(1), ReadRow(row, kTableValues.At(1)));
     }
     return true;
 }

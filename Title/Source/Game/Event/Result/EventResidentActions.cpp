@@ -2,12 +2,11 @@
 
 #include <vector>
 
-#include "Title/Source/Game/Camera/ContentItemList.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/Result/GrantedContentItemSet.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -28,23 +27,6 @@ const NetSvrManager::PlayerRecord* PlayerRecord() {
     const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
     return server != nullptr ? server->GetPlayerRecord() : nullptr;
 }
-
-// The content item list as the inventory grants it.
-class ContentItems : public GrantedItemSet {
-public:
-    zk_int32 GetElementCount() const override {
-        const zk_uint32 count = ContentItemList::GetCount();
-        return static_cast<zk_int32>(count < ContentItemList::kCapacity ? count : ContentItemList::kCapacity);
-    }
-    GrantedItemRecord GetElement(zk_int32 index) const override {
-        GrantedItemRecord record;
-        if (index < 0 || index >= GetElementCount()) return record;
-        const ContentItemEntry entry = GetContentEntry(static_cast<zk_uint32>(index));
-        record.itemId = static_cast<zk_int32>(entry.item.itemId);
-        record.count = static_cast<zk_int16>(entry.count);
-        return record;
-    }
-};
 }  // namespace EventResidentActions
 
 // ---- The rewards
@@ -81,7 +63,7 @@ bool EventResidentAction_DlcEnable::ShouldRun() { return GetEventFlag(kFlag); }
 bool EventResidentAction_DlcEnable::Run() {
     ItemInventory2* inventory = GetInventory();
     if (inventory == nullptr) return false;
-    const EventResidentActions::ContentItems items;
+    const GrantedContentItemSet items = GrantedContentItemSet::FromContentItemList();
     const zk_int32 count = items.GetElementCount();
     if (count <= 0) return true;
     std::vector<zk_uint8> results(static_cast<zk_size_t>(count), 0);

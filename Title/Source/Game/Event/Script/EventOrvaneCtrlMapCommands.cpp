@@ -50,7 +50,6 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/World/Data/PlayerCounterStandIn.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
@@ -470,9 +469,10 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         case C::kIncrementKeyRowCounter: {
             // The counter of the key-table row whose value is 0; no such row selects no counter.
             GameWorld* game = GetGameWorld();
+            GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
             const zk_uint8 key = FindItemTableRow(0);
-            if (game == nullptr || game->GetGameDataManager() == nullptr || key == 255) return true;
-            SetPlayerCounter(key, static_cast<zk_uint8>(GetPlayerCounter(key) + 1));
+            if (data == nullptr || key == 255) return true;
+            data->SetPlayerCounter(key, static_cast<zk_uint8>(data->GetPlayerCounter(key) + 1));
             return true;
         }
         case C::kWithdrawEntityItemPack:

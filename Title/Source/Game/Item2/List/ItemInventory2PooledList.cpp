@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Item2/List/ItemInventory2PooledList.h"
 
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
+#include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 
 template <zk_int32 kCount, zk_int32 kFirst>

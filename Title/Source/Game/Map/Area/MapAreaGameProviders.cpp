@@ -22,7 +22,6 @@
 #include "Title/Source/Game/Map/Environment/MapFilterManager.h"
 #include "Title/Source/Game/Map/Stream/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/Gimmick/MapAreaGimmickLists.h"
-#include "Title/Source/Game/Map/Stream/MapLoadGateStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/ItemPack/MapObjItemStateList.h"
 #include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
@@ -31,6 +30,7 @@
 #include "Title/Source/Game/Map/Model/MapTextureManager.h"
 #include "Title/Source/Game/Map/Wind/MapWindManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 MapAreaGameProviders* MapAreaGameProviders::Get() {
@@ -47,7 +47,8 @@ MapAreaPrefabSetLink* MapAreaGameProviders::CreatePrefabSet(MapAreaCtrlOwner& ow
 }
 
 bool MapAreaGameProviders::IsLoadGateBusy() const {
-    return MapLoadGate::IsBusy();
+    const GameApplication* application = GetGameApplication();
+    return application != nullptr && application->IsLoadGateBusy();
 }
 
 MapAreaComponent* MapAreaGameProviders::CreatePart(MapAreaPart part, MapAreaCtrl& area) {

@@ -11,7 +11,6 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
-#include "Title/Source/Game/Map/Environment/MapLightRefreshStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -87,7 +86,7 @@ AppLightFilter* MapFilterEnvironment::GetLightFilter() const {
 }
 
 void MapFilterEnvironment::RequestLightRefresh() {
-    MapLightRefreshStandIn::Request();
+    if (RaveloDrawSystem* draw = MapFilterManagerDetail::GameDrawSystem()) draw->RequestLightRefresh();
 }
 
 const MetaInfoRegistry* MapFilterEnvironment::GetFilterRegistry() const {
@@ -392,14 +391,14 @@ void MapFilterManager::SetFilterBlendTime(const char* filter, zk_float32 blendTi
     m_tables.SetBlendTime(filter, time);
 }
 
-void MapFilterManager::PushFog(zk_int32 value, zk_float32 blendTime) {
-    if (m_tables.GetOverrideDepth(kFog) == MapFilterTables::kNoOverride)
-        m_tables.PushOverride(kFog, value, blendTime);
+void MapFilterManager::PushOverride(const char* filter, zk_int32 value, zk_float32 blendTime) {
+    if (m_tables.GetOverrideDepth(filter) == MapFilterTables::kNoOverride)
+        m_tables.PushOverride(filter, value, blendTime);
 }
 
-void MapFilterManager::PopFog(zk_float32 blendTime) {
-    if (m_tables.GetOverrideDepth(kFog) != MapFilterTables::kNoOverride)
-        m_tables.PopOverride(kFog, blendTime);
+void MapFilterManager::PopOverride(const char* filter, zk_float32 blendTime) {
+    if (m_tables.GetOverrideDepth(filter) != MapFilterTables::kNoOverride)
+        m_tables.PopOverride(filter, blendTime);
 }
 
 void MapFilterManager::ApplyFilterSet(zk_float32 blendTime, zk_int32 filterId, bool immediate) {

@@ -135,8 +135,12 @@ public:
     void SetFilterValue(const char* filter, zk_int32 value, zk_float32 blendTime);
     void SetFilterBlendTime(const char* filter, zk_float32 blendTime);
     // An event's fog: pushed only on an empty stack, popped only from a full one.
-    void PushFog(zk_int32 value, zk_float32 blendTime);
-    void PopFog(zk_float32 blendTime);
+    void PushFog(zk_int32 value, zk_float32 blendTime) { PushOverride(kFog, value, blendTime); }
+    void PopFog(zk_float32 blendTime) { PopOverride(kFog, blendTime); }
+    // The same rule for any filter by name (the map's environment parameter set): nothing for a
+    // name that is not a filter.
+    void PushOverride(const char* filter, zk_int32 value, zk_float32 blendTime);
+    void PopOverride(const char* filter, zk_float32 blendTime);
     // A cut-scene's filter set: every filter blends to its target again over the time; immediate
     // switches every filter to the set's values at once. The directional light's fade restarts.
     void ApplyFilterSet(zk_float32 blendTime, zk_int32 filterId, bool immediate);

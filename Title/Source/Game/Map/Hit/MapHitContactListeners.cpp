@@ -2,9 +2,10 @@
 
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Map/MapCharacterServices.h"
-#include "Title/Source/Game/Map/Hit/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXUserData.h"
 
@@ -21,7 +22,12 @@ bool CanPassCollision(const CharacterCtrl* character, const MapEntity* entity) {
     if (entity == nullptr || entity->GetKind() != MapEntity::kKindCollision) return true;
     const MsbPartEntry* part = entity->GetLayoutPartRecord();
     if (part == nullptr || part->GetCollisionKind() != MapHitEnemyWallContactListener::kEnemyWallKind) return true;
-    return ChrCanPassEnemyWall(character, part->GetPassageValueA(), part->GetPassageValueB());
+    // The wall's two passage bytes name two zones: a generated character passes only when its
+    // generator's zone mask holds both; one no generator made (the player), or whose generator is
+    // gone, always passes, and so does every character while no enemy-generator manager exists.
+    const GameWorld* game = GetGameWorld();
+    const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+    return generators == nullptr || generators->HasZones(part->GetPassageValueA(), part->GetPassageValueB(), character);
 }
 
 void MapHitEnemyWallContactListener::contactPointCallback(const hkpContactPointEvent& event) {

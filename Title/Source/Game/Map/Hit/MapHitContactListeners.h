@@ -12,7 +12,8 @@ class CharacterCtrl;
 class MapEntity;
 
 // Whether the character may pass the map entity: true, except for a collision part of kind 30
-// (an enemy wall), where the character's enemy-wall test with the part's two passage bytes decides.
+// (an enemy wall), which holds back a generated character unless its generator has both zones the
+// part's two passage bytes name (the enemy-generator manager's zone test).
 bool CanPassCollision(const CharacterCtrl* character, const MapEntity* entity);
 
 class MapHitEnemyWallContactListener : public PXThroughContactListener {

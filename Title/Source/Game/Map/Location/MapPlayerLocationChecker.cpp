@@ -1,10 +1,12 @@
 #include "Title/Source/Game/Map/Location/MapPlayerLocationChecker.h"
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
-#include "Title/Source/Game/Map/Location/MapPlayerLocationTestsStandIn.h"
+#include "Title/Source/Game/Map/Location/MapFloorPlacementStandIn.h"
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Physics/PXWorld.h"
@@ -59,10 +61,16 @@ MapPlayerLocationInput MapPlayerLocationInput::FromGame(const GameWorld* game) {
     const NetBasicManager* online = game->GetNetBasicManager();
     input.onlineSetUp = online != nullptr;
     input.onlineTest = online != nullptr && online->LocationTest();
-    input.playerStateTest = PlayerLocationStateTest(player);
+    input.playerStateTest = characters.LocationTestA(player);
     input.playerAlive = characters.IsVitalAboveZero(player);
-    input.eventTest = game->GetEventManager() != nullptr && EventLocationTest();
-    input.cameraTest = game->GetCameraManager() != nullptr && CameraLocationTest();
+    const EventManager* events = game->GetEventManager();
+    const CameraManager* cameras = game->GetCameraManager();
+    input.eventTest = events != nullptr && events->LocationTest();
+    input.cameraTest = cameras != nullptr && cameras->LocationTest();
+    if (const MapEntity* floor = MapPlayerLocationCheckerDetail::AsMapEntity(input.floorEntity)) {
+        input.floorNoPlacement = MapFloorPlacement::NoPlacement(floor);
+        input.floorPlacementCounter = MapFloorPlacement::Counter(floor);
+    }
     return input;
 }
 
@@ -130,11 +138,12 @@ void MapPlayerLocationChecker::TestFloor(const MapPlayerLocationInput& input) {
     }
     const bool collision = floor->GetKind() == MapEntity::kKindCollision;
     if (input.floorEntity != input.contactEntity || !collision) ClearBoth(kBitStandsOnFloorPart);
-    if (FloorNoPlacement(floor)) {
+    // Only a collision part has the type data that holds the placement fields.
+    if (collision && input.floorNoPlacement) {
         m_candidateBitsA &= ~(kLowBits & ~kBitFloorCounter);
         m_candidateBitsB &= ~kBitFloorAllowsPlacement;
     }
-    if (FloorPlacementCounter(floor, collision) < 1) ClearBoth(kBitFloorCounter);
+    if (!collision || input.floorPlacementCounter < 1) ClearBoth(kBitFloorCounter);
 }
 
 void MapPlayerLocationChecker::Update(bool force, const MapPlayerLocationInput& input, FloorRayWorld* rays) {

@@ -47,9 +47,13 @@ struct MapPlayerLocationInput {
     bool playerAlive = true;
     bool eventTest = false;
     bool cameraTest = false;
+    // The placement fields of the floor entity's collision type data: its no-placement byte is set,
+    // and its placement counter (a floor that is no collision part has neither: no byte, counter 0).
+    bool floorNoPlacement = false;
+    zk_int32 floorPlacementCounter = 1;
 
     // The game's local player and managers (a missing manager answers as the tests' neutral value:
-    // no online play, no event or camera objection).
+    // no online play, no event or camera objection), and the floor entity's placement fields.
     static MapPlayerLocationInput FromGame(const GameWorld* game);
 };
 

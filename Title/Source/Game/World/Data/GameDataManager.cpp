@@ -126,6 +126,14 @@ void GameDataManager::ReleaseInventory() {
     DeleteRecord(m_itemInventory);
 }
 
+zk_uint8 GameDataManager::GetPlayerCounter(zk_int32 key) const {
+    return m_itemInventory != nullptr ? m_itemInventory->GetFlaskLevel(key) : 0;
+}
+
+void GameDataManager::SetPlayerCounter(zk_int32 key, zk_uint8 value) {
+    if (m_itemInventory != nullptr) m_itemInventory->SetFlaskLevel(key, value);
+}
+
 zk_uint8 GameDataManager::GetOptionByte() const {
     return m_options != nullptr ? m_options->GetButtonAssign() : 0;
 }

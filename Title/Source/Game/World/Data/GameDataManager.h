@@ -70,6 +70,12 @@ public:
     GameOptionsRecord* GetOptions() const { return m_options; }
     GameDataPlayerTempData* GetTempData() const { return m_tempData; }
     SaveSlotSummaryTable* GetSaveSlotSummaries() const { return m_saveSlotSummaries; }
+    // The player data's two 8-bit counters that the scripts and the player status raise, keyed
+    // by flask property (0 the flask's number of uses, 1 its amount of effect): the levels of
+    // the flask the inventory holds, saved in its record. Without an inventory, without a flask,
+    // or for any other key a counter reads 0 and takes nothing.
+    zk_uint8 GetPlayerCounter(zk_int32 key) const;
+    void SetPlayerCounter(zk_int32 key, zk_uint8 value);
     // The options' key-assignment byte the pad table is set up with; 0 without the options record.
     zk_uint8 GetOptionByte() const;
     // Which variant of the hit effects the game shows: 1 and 2 offset the effect ids by 1000 and

@@ -1,7 +1,8 @@
 // What the game asks of the application that runs it: whether the frame skips drawing, the close
-// request, finishing the frame in flight, the task worker pool and the quality governor. The
-// application object registers it while it lives; null without one, and then the game draws,
-// no close is requested, there is no frame to finish, no pool and no governor.
+// request, finishing the frame in flight, the task worker pool, the quality governor and the load
+// gate. The application object registers it while it lives; null without one, and then the game
+// draws, no close is requested, there is no frame to finish, no pool and no governor, and the
+// gate is open.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -22,6 +23,9 @@ public:
     virtual void FinishFrame() = 0;
     virtual MtTaskWorkerPool* GetTaskWorkerPool() = 0;
     virtual QualityGovernor* GetQualityGovernor() const = 0;
+    // The application's load gate is busy: its flag set and its pending-load count not zero. While
+    // it is, a wanted map area stays idle instead of loading its files.
+    virtual bool IsLoadGateBusy() const { return false; }
 
     // The options' brightness (0 to 100): the draw system's colour scale follows at once. Nothing
     // without a draw system.

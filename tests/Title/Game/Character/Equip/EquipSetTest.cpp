@@ -23,7 +23,6 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
-#include "Title/Source/Game/World/Data/PlayerCounterStandIn.h"
 
 namespace EquipSetTestDetail {
 
@@ -41,6 +40,9 @@ constexpr zk_int32 kBrokenSword = 3250000;
 constexpr zk_int32 kHelm = 200000;
 constexpr zk_int32 kRing = 300;
 constexpr zk_int32 kArrow = 400;
+// The flask (item type 450), its levels bounded by 0 and 20.
+constexpr zk_int32 kFlaskItem = 8;
+constexpr zk_int32 kFlaskType = 450;
 
 ChrParamRow& U16(ChrParamRow& row, zk_uint32 at, zk_uint16 value) {
     return row.Put(at, &value, sizeof(value));
@@ -100,6 +102,13 @@ protected:
                 .Set(ItemParamRow::kFlags, zk_uint8{8});
             types.push_back(Row(IT::kItemTypeParam, 10 + type).Set(ItemTypeParamRow::kKind, kinds[type]));
         }
+        items.emplace_back(kFlaskItem, IT::GetRowSize(IT::kItemParam));
+        items.back()
+            .Set(ItemParamRow::kItemClass, zk_uint8{8})
+            .Set(ItemParamRow::kItemTypeId, kFlaskType)
+            .Set(ItemParamRow::kMaxCount, zk_uint16{1})
+            .Set(ItemParamRow::kFlags, zk_uint8{8});
+        types.push_back(Row(IT::kItemTypeParam, kFlaskType).Set(ItemTypeParamRow::kKind, zk_uint8{8}));
         std::vector<ChrParamRow> menu;
         for (zk_uint32 code : {0u, 400u, 500u, 600u, 700u, 800u, 1000u})
             menu.push_back(Row(IT::kMenuCategoryIconParam, code)
@@ -117,16 +126,20 @@ protected:
         ASSERT_TRUE(itemTables->Install(IT::kItemUsageParam,
                                         ItemTableTestSupport::WriteItemTable({Row(IT::kItemUsageParam, 0)})));
         ASSERT_TRUE(itemTables->Install(IT::kMenuCategoryIconParam, ItemTableTestSupport::WriteItemTable(menu)));
+        std::vector<ChrParamRow> flaskBounds;
+        for (zk_uint32 property : {0u, 1u})
+            flaskBounds.push_back(Row(IT::kCordialFlaskMaxReinforceParam, property)
+                                      .Set(CordialFlaskMaxReinforceRow::kMaxLevel, zk_uint8{20}));
+        ASSERT_TRUE(itemTables->Install(IT::kCordialFlaskMaxReinforceParam,
+                                        ItemTableTestSupport::WriteItemTable(flaskBounds)));
         registry.server = &server;
         SetNetManagerRegistry(&registry);
         inventory = HeldItemsTestSupport::HeldItems::Created(game->GetGameDataManager());
         ASSERT_NE(inventory, nullptr);
         inventory->Reset();
-        ResetPlayerCounters();
     }
     void TearDown() override {
         inventory->Reset();
-        ResetPlayerCounters();
         SetNetManagerRegistry(nullptr);
         itemTables.reset();
         tables.reset();
@@ -515,6 +528,7 @@ TEST_F(EquipSetTest, StartingEquipmentFromThePlayerStatusRow) {
     ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerStatusParam, ZKTest::WriteChrParamTable({row})));
 
     EquipSet& s = Owned(kNormalising);
+    ASSERT_TRUE(inventory->AcquireItem(kFlaskItem, 1));
     EXPECT_FALSE(s.LoadFromPlayerStatus(inventory)) << "no player status id";
     characters->SetPlayerAppearanceId(8);
     EXPECT_FALSE(s.LoadFromPlayerStatus(inventory)) << "no row";
@@ -539,14 +553,24 @@ TEST_F(EquipSetTest, StartingEquipmentFromThePlayerStatusRow) {
     EXPECT_EQ(s.GetSlotParamId(51), 1006);
     // The inventory takes each entry whose item it can hold into its equipment slot: the goods
     // with their count; the others name equipment rows the tables lack, so it refuses them.
-    EXPECT_EQ(inventory->GetEntryCount(), 1);
+    EXPECT_EQ(inventory->GetEntryCount(), 2) << "the goods and the flask";
     const InventoryEntry* held = inventory->GetEntryInEquipmentSlot(22);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->itemId, 5);
     EXPECT_EQ(held->GetQuantity(), 3);
     EXPECT_EQ(inventory->GetEntryInEquipmentSlot(0), nullptr) << "weapon 1000 has no row";
-    EXPECT_EQ(GetPlayerCounter(FindItemTableRow(0)), 11);
-    EXPECT_EQ(GetPlayerCounter(FindItemTableRow(1)), 12);
+    // The row's bytes 232 and 233 become the flask's two levels while the inventory is given its
+    // starting equipment; a loaded inventory keeps its own.
+    const GameDataManager* data = game->GetGameDataManager();
+    EXPECT_EQ(data->GetPlayerCounter(FindItemTableRow(0)), 11);
+    EXPECT_EQ(data->GetPlayerCounter(FindItemTableRow(1)), 12);
+    inventory->GetManager()->SetState(ItemInventory2Manager::kStateLoaded);
+    row.U8(232, 4).U8(233, 5);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerStatusParam, ZKTest::WriteChrParamTable({row})));
+    ASSERT_TRUE(s.LoadFromPlayerStatus(inventory));
+    EXPECT_EQ(data->GetPlayerCounter(0), 11);
+    EXPECT_EQ(data->GetPlayerCounter(1), 12);
+    inventory->GetManager()->SetState(ItemInventory2Manager::kStateReady);
 
     // For the player: only a player-type owner while a local player exists.
     ZKTest::ChrRecordsTestCharacter local(2, characters->GetNextSerial());

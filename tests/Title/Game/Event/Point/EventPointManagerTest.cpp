@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
@@ -60,13 +61,13 @@ protected:
         area.locationTable = ParamTable(locationImage.data(), locationImage.size());
         area.intrusionTable = ParamTable(intrusionImage.data(), intrusionImage.size());
     }
+    // The map manager's appearance-point table holds the one set's row.
     void Radii(zk_uint32 setId, zk_float32 r1, zk_float32 r2) {
-        appearanceImage = ZKTest::WriteAppearanceTable(setId, r1, r2);
-        maps->appearanceTable = ParamTable(appearanceImage.data(), appearanceImage.size());
+        ASSERT_TRUE(ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kPlayAreaParam,
+                                                 ZKTest::WriteAppearanceTable(setId, r1, r2)));
     }
     void TearDown() override {
         points.Clear();
-        if (maps != nullptr) maps->appearanceTable = ParamTable(nullptr, 0);
         EventFlagsTest::TearDown();
     }
     // The index the next draw of the game's generator picks among count candidates.
@@ -76,7 +77,7 @@ protected:
     }
 
     static constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
-    ZKTest::Bytes locationImage, intrusionImage, appearanceImage;
+    ZKTest::Bytes locationImage, intrusionImage;
     MapAreaCtrl area;
     EventPointManager points;
 };

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
+#include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 

@@ -73,7 +73,6 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
-#include "Title/Source/Game/World/Data/PlayerCounterStandIn.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
@@ -984,17 +983,21 @@ TEST_F(PlacementTest, OntoAGeneratorsCharacterThroughItsDummyPolygonTheObjectTak
 }
 
 TEST_F(MapCommandTest, ItemsGoToTheInventoryAndTheUseCountRisesByOne) {
-    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {500});
+    using HeldItemsTestSupport::HeldItems;
+    HeldItems held(game->GetGameDataManager(), {500, HeldItems::kFlask});
     ASSERT_TRUE(held.IsReady());
     Run(131401, {I(500), I(3)});
     EXPECT_EQ(held.GetInventory()->CountHeld(500, 0x3), 3);
-    ResetPlayerCounters();
+    // Without a flask the counters have nowhere to live: the command changes nothing.
+    const GameDataManager* data = game->GetGameDataManager();
+    Run(131421);
+    EXPECT_EQ(data->GetPlayerCounter(0), 0);
+    ASSERT_TRUE(held.Hold(HeldItems::kFlask, 1));
     Run(131421);
     Run(131421);
-    // The counter of the key row whose value is 0.
-    EXPECT_EQ(GetPlayerCounter(0), 2);
-    EXPECT_EQ(GetPlayerCounter(1), 0);
-    ResetPlayerCounters();
+    // The counter of the key row whose value is 0: the flask's number of uses.
+    EXPECT_EQ(data->GetPlayerCounter(0), 2);
+    EXPECT_EQ(data->GetPlayerCounter(1), 0);
 }
 
 TEST_F(MapCommandTest, AScriptWarpMarksTheSpecialEntryAndTreatsAnUnknownModeAsModeZero) {

@@ -6,7 +6,6 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
-#include "Title/Source/Game/Map/Hit/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/Hit/MapHitMaterialSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
@@ -37,9 +36,8 @@ TEST(ChrProxyMapParts, ACollisionPartAnswersItsKindAndAMapEntityItsMapId) {
     EXPECT_EQ(parts.GetMapId(nullptr), 0);
 }
 
-bool RefusesEveryone(const CharacterCtrl*, zk_int8, zk_int8) { return false; }
-
-// Only an enemy wall is ever ignored, and only by the characters its passage test lets through.
+// Only an enemy wall is ever ignored, and only by the characters its passage test lets through
+// (a character no generator made passes every wall; the generated ones are the enemy-wall tests').
 TEST(ChrProxyMapParts, AnEnemyWallIsIgnoredByTheCharactersThatMayPassIt) {
     const ZKTest::MapHitRecord wallRecord(30);
     const ZKTest::MapHitRecord floorRecord(1);
@@ -54,9 +52,6 @@ TEST(ChrProxyMapParts, AnEnemyWallIsIgnoredByTheCharactersThatMayPassIt) {
     EXPECT_FALSE(parts.IsIgnoredBy(&floor, nullptr));
     EXPECT_FALSE(parts.IsIgnoredBy(&piece, nullptr)) << "not a collision part";
     EXPECT_FALSE(parts.IsIgnoredBy(nullptr, nullptr));
-    SetChrEnemyWallTest(&RefusesEveryone);
-    EXPECT_FALSE(parts.IsIgnoredBy(&wall, nullptr));
-    SetChrEnemyWallTest(nullptr);
     for (MapEntity* each : {&wall, &floor, &piece}) each->SetLayoutPartRecord(MsbPartEntry());
 }
 

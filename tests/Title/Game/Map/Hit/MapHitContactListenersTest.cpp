@@ -6,9 +6,14 @@
 
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/MsbWriter.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Game/Map/Hit/EnemyWallTestSupport.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Map/Hit/ChrEnemyWallTestStandIn.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
@@ -65,49 +70,87 @@ bool Stays(hkpContactListener& listener, LinkedBody& a, LinkedBody& b) {
     return !properties.isDisabled();
 }
 
-// Only the blocked character may not pass walls with passage bytes (2, -1).
-const CharacterCtrl* g_blocked = nullptr;
-bool BlockOne(const CharacterCtrl* character, zk_int8 a, zk_int8 b) {
-    return !(character == g_blocked && a == 2 && b == -1);
-}
+// A game in play whose one enemy generator gives its characters zones 1 and 2.
+class EnemyWallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = ZKTest::StartGameInPlay(&clock, memory);
+        ASSERT_NE(game, nullptr);
+        generator = std::make_unique<EnemyWallTestSupport::ZonedGenerator>(game);
+        enemy.generatorOrigin = generator->Origin();
+        ASSERT_GE(enemy.generatorOrigin, 0);
+    }
+    void TearDown() override {
+        generator.reset();
+        DestroyGameManager(GetGlobalHeapAllocator());
+        memory.ReleaseHeaps();
+        ZKKR::SetClock(nullptr);
+    }
 
-TEST(MapHitContactListeners, EnemyWallsBlockOnlyTheCharactersThatMayNotPass) {
-    ZKTest::RegisterGameModules();
-    CharacterCtrl enemy(nullptr, 1, 1);
-    CharacterCtrl other(nullptr, 2, 1);
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    GameManagerImp* game = nullptr;
+    std::unique_ptr<EnemyWallTestSupport::ZonedGenerator> generator;
+    // Made by the generator, and made by none (as the player is).
+    CharacterCtrl enemy{nullptr, 1, 1};
+    CharacterCtrl player{nullptr, 2, 1};
+};
+
+// A wall's passage bytes name two zones: it holds back a generated character whose generator
+// lacks either of them (bytes outside 1 to 16 name no zone it can have); a character no
+// generator made, or one whose generator is gone, passes every wall.
+TEST_F(EnemyWallTest, AWallHoldsBackTheGeneratedCharactersWithoutBothItsZones) {
+    struct Case {
+        zk_int8 kind, a, b;
+        bool enemyPasses;
+    };
+    const Case cases[] = {{30, 1, 2, true},  {30, 2, 1, true},  {30, 1, 1, true},   {30, 1, 3, false},
+                          {30, 16, 2, false}, {30, 0, 1, false}, {30, -1, 2, false}, {30, 17, 1, false},
+                          {0, 1, 3, true},    {40, 0, 0, true}};
+    MapHitEnemyWallContactListener listener;
     PXUserDataCharacterCtrl enemyData(&enemy);
-    PXUserDataCharacterCtrl otherData(&other);
-    const HitPart wallPart(30, 2, -1);
-    const HitPart floorPart(0, 2, -1);
+    PXUserDataCharacterCtrl playerData(&player);
+    LinkedBody toEnemy(&enemyData), toPlayer(&playerData);
+    const ChrProxyMapParts& parts = GetChrProxyMapParts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << int(c.kind) << " bytes " << int(c.a) << ", " << int(c.b));
+        const HitPart part(c.kind, c.a, c.b);
+        MapEntity wall(nullptr, MapEntity::kKindCollision);
+        wall.SetLayoutPartRecord(part.Part());
+        EXPECT_EQ(CanPassCollision(&enemy, &wall), c.enemyPasses);
+        EXPECT_TRUE(CanPassCollision(&player, &wall));
+        EXPECT_TRUE(CanPassCollision(nullptr, &wall));
+        // The character body ignores only a wall it may pass.
+        EXPECT_EQ(parts.IsIgnoredBy(&wall, &enemy), c.kind == 30 && c.enemyPasses);
+        PXUserDataMapEntity wallData(&wall);
+        LinkedBody toWall(&wallData);
+        EXPECT_EQ(Stays(listener, toEnemy, toWall), !c.enemyPasses);
+        EXPECT_EQ(Stays(listener, toWall, toEnemy), !c.enemyPasses) << "either body order";
+        EXPECT_FALSE(Stays(listener, toPlayer, toWall));
+        wall.SetLayoutPartRecord(MsbPartEntry());
+    }
+
+    // An enemy wall that is not a collision part, or a contact with no character or no map
+    // entity in it, never holds.
+    const HitPart wallPart(30, 1, 3);
+    MapEntity object(nullptr, MapEntity::kKindObject);
+    object.SetLayoutPartRecord(wallPart.Part());
+    EXPECT_TRUE(CanPassCollision(&enemy, &object));
     MapEntity wall(nullptr, MapEntity::kKindCollision);
     wall.SetLayoutPartRecord(wallPart.Part());
-    MapEntity floor(nullptr, MapEntity::kKindCollision);
-    floor.SetLayoutPartRecord(floorPart.Part());
-    MapEntity object(nullptr, MapEntity::kKindObject);
     PXUserDataMapEntity wallData(&wall);
-    PXUserDataMapEntity floorData(&floor);
     PXUserDataMapEntity objectData(&object);
-    LinkedBody toEnemy(&enemyData), toOther(&otherData), toWall(&wallData), toFloor(&floorData),
-        toObject(&objectData), toNothing(nullptr);
-
-    g_blocked = &enemy;
-    SetChrEnemyWallTest(&BlockOne);
-    MapHitEnemyWallContactListener listener;
-    EXPECT_FALSE(CanPassCollision(&enemy, &wall));
-    EXPECT_TRUE(CanPassCollision(&other, &wall));
-    EXPECT_TRUE(CanPassCollision(&enemy, &floor));
-    // Either body order.
-    EXPECT_TRUE(Stays(listener, toEnemy, toWall));
-    EXPECT_TRUE(Stays(listener, toWall, toEnemy));
-    EXPECT_FALSE(Stays(listener, toOther, toWall));
-    EXPECT_FALSE(Stays(listener, toEnemy, toFloor));
+    LinkedBody toWall(&wallData), toObject(&objectData), toNothing(nullptr);
     EXPECT_FALSE(Stays(listener, toEnemy, toObject));
-    EXPECT_FALSE(Stays(listener, toEnemy, toOther));
+    EXPECT_FALSE(Stays(listener, toEnemy, toPlayer));
     EXPECT_FALSE(Stays(listener, toWall, toNothing));
-    // Without the character code's answer every character passes.
-    SetChrEnemyWallTest(nullptr);
-    EXPECT_FALSE(Stays(listener, toEnemy, toWall));
-    g_blocked = nullptr;
+    EXPECT_FALSE(Stays(listener, toWall, toObject));
+
+    // With its generator's block gone the enemy passes too.
+    generator.reset();
+    EXPECT_TRUE(CanPassCollision(&enemy, &wall));
+    object.SetLayoutPartRecord(MsbPartEntry());
+    wall.SetLayoutPartRecord(MsbPartEntry());
 }
 
 TEST(MapHitContactListeners, WaterLetsCharactersThroughAndStopsEverythingElse) {

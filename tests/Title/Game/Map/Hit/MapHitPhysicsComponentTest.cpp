@@ -19,7 +19,7 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Map/Hit/ChrEnemyWallTestStandIn.h"
+#include "Title/Game/Map/Hit/EnemyWallTestSupport.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Hit/MapHitContactListeners.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -272,19 +272,15 @@ void StepSecond(PXWorld* world) {
     }
 }
 
-// The enemy held by walls with passage bytes (4, 7).
-const CharacterCtrl* g_heldEnemy = nullptr;
-bool HoldEnemy(const CharacterCtrl* character, zk_int8 a, zk_int8 b) {
-    return !(character == g_heldEnemy && a == 4 && b == 7);
-}
-
 TEST_F(MapHitPhysicsComponentTest, InAPhysicsStepWaterLetsCharactersThroughAndEnemyWallsHoldOnlyTheirEnemies) {
     PXWorld* world = game->GetPhysicsWorld();
+    // The enemy's generator has zones 1 and 2, not the wall's 4 and 7; the player has none.
+    EnemyWallTestSupport::ZonedGenerator generator(static_cast<GameManagerImp*>(game));
     CharacterCtrl enemy(nullptr, 1, 1);
+    enemy.generatorOrigin = generator.Origin();
+    ASSERT_GE(enemy.generatorOrigin, 0);
     CharacterCtrl player(nullptr, 2, 1);
     MapEntity object(nullptr, MapEntity::kKindObject);
-    g_heldEnemy = &enemy;
-    SetChrEnemyWallTest(&HoldEnemy);
     struct Case {
         zk_int8 kind;
         zk_int32 layer;
@@ -311,8 +307,6 @@ TEST_F(MapHitPhysicsComponentTest, InAPhysicsStepWaterLetsCharactersThroughAndEn
         else
             EXPECT_LT(ball.Height(), 0.0f);
     }
-    SetChrEnemyWallTest(nullptr);
-    g_heldEnemy = nullptr;
 }
 
 }  // namespace MapHitPhysicsComponentTest

@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapPlayerPlacement.h"
-#include "Title/Source/Game/Map/Location/MapPlayerLocationTestsStandIn.h"
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
 #include "Title/Source/Physics/Body/PXEntity.h"
 #include "Title/Source/Physics/PXSystem.h"
@@ -50,7 +49,6 @@ protected:
     void TearDown() override {
         bodies.Clear();
         world.Shutdown();
-        SetMapPlayerLocationTests(nullptr);
     }
     // The box's top face passes through (x, 0, 0); it reaches half a size either way.
     void AddFloor(MapEntity* owner, zk_float32 degrees, zk_float32 x = 0.0f, zk_float32 halfSize = 10.0f) {
@@ -154,13 +152,11 @@ TEST_F(MapPlayerLocationCheckerTest, APositionIsSampledOnlyWhereALocationIsCommi
     placement.firstState = MapPlayerPlacement::FirstStateOf(checker);
     EXPECT_FALSE(placement.HasFirstState()) << "a dead player's position is not sampled";
 
-    MapPlayerLocationTests tests;
-    tests.noPlacement = [](const MapEntity*) { return true; };
-    SetMapPlayerLocationTests(&tests);
-    checker.Update(true, OnFloor(), &rays);
+    MapPlayerLocationInput forbidding = OnFloor();
+    forbidding.floorNoPlacement = true;
+    checker.Update(true, forbidding, &rays);
     placement.firstState = MapPlayerPlacement::FirstStateOf(checker);
     EXPECT_FALSE(placement.HasFirstState()) << "a floor that forbids placing";
-    SetMapPlayerLocationTests(nullptr);
 
     MapPlayerLocationInput inAir = OnFloor();
     inAir.standing = false;
@@ -274,14 +270,10 @@ TEST_F(MapPlayerLocationCheckerTest, ProbesCrossTheRadiusAndNeedCollisionBelowSt
     EXPECT_FALSE(blind.IsCommitted());
 }
 
-MapEntity* g_noPlacementFloor = nullptr;
-
 TEST_F(MapPlayerLocationCheckerTest, EachConditionClearsItsOwnBits) {
     AddFloor(&floor, 0.0f);
     MapEntity other{nullptr, MapEntity::kKindCollision};
     MapEntity piece{nullptr, MapEntity::kKindMapPiece};
-    static MapPlayerLocationTests tests;
-    tests = MapPlayerLocationTests{};
     struct Case {
         const char* name;
         void (*change)(MapPlayerLocationInput&, MapEntity* other, MapEntity* piece);
@@ -322,6 +314,31 @@ TEST_F(MapPlayerLocationCheckerTest, EachConditionClearsItsOwnBits) {
          },
          true, kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFloorCounter),
          kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFloorCounter)},
+        // The floor part's placement fields: the no-placement byte takes A's bits but 5 and B's
+        // bit 2; a counter below 1 takes bit 5 of both. A floor that is no collision part has
+        // neither field.
+        {"floor forbids placement",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.floorNoPlacement = true; }, true,
+         kOffline & ~0xDFu, kOffline & ~Checker::kBitFloorAllowsPlacement},
+        {"floor counter 0",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.floorPlacementCounter = 0; }, true,
+         kOffline & ~Checker::kBitFloorCounter, kOffline & ~Checker::kBitFloorCounter},
+        {"floor counter -1 and forbidding",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) {
+             in.floorPlacementCounter = -1;
+             in.floorNoPlacement = true;
+         },
+         true, kOffline & ~Checker::kLowBits, kOffline & ~(Checker::kBitFloorAllowsPlacement | Checker::kBitFloorCounter)},
+        {"floor counter 2", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.floorPlacementCounter = 2; },
+         true, kOffline, kOffline},
+        {"map piece floor with placement fields",
+         [](MapPlayerLocationInput& in, MapEntity*, MapEntity* piece) {
+             in.floorEntity = in.contactEntity = piece;
+             in.floorNoPlacement = true;
+             in.floorPlacementCounter = 5;
+         },
+         true, kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFloorCounter),
+         kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFloorCounter)},
         {"not standing", [](MapPlayerLocationInput& in, MapEntity*, MapEntity*) { in.standing = false; },
          false, kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat),
          kOffline & ~(Checker::kBitStandsOnFloorPart | Checker::kBitFlat)},
@@ -343,24 +360,6 @@ TEST_F(MapPlayerLocationCheckerTest, EachConditionClearsItsOwnBits) {
         EXPECT_EQ(checker.GetCommittedBitsB(), c.commits ? c.b : 0u);
         EXPECT_EQ(checker.GetCandidateFloor().IsEmpty(), !c.commits);
     }
-
-    // The floor part's placement fields: the no-placement byte takes A's bits but 5 and B's bit 2;
-    // a counter below 1 takes bit 5 of both.
-    g_noPlacementFloor = &floor;
-    tests.noPlacement = [](const MapEntity* part) { return part == g_noPlacementFloor; };
-    SetMapPlayerLocationTests(&tests);
-    Checker noPlacement;
-    noPlacement.Update(true, OnFloor(), &rays);
-    EXPECT_TRUE(noPlacement.IsCommitted());
-    EXPECT_EQ(noPlacement.GetCommittedBitsA(), kOffline & ~0xDFu);
-    EXPECT_EQ(noPlacement.GetCommittedBitsB(), kOffline & ~Checker::kBitFloorAllowsPlacement);
-    tests.noPlacement = nullptr;
-    tests.placementCounter = [](const MapEntity*) { return 0; };
-    Checker counter;
-    counter.Update(true, OnFloor(), &rays);
-    EXPECT_EQ(counter.GetCommittedBitsA(), kOffline & ~Checker::kBitFloorCounter);
-    EXPECT_EQ(counter.GetCommittedBitsB(), kOffline & ~Checker::kBitFloorCounter);
-    g_noPlacementFloor = nullptr;
 }
 
 }  // namespace MapPlayerLocationCheckerTest

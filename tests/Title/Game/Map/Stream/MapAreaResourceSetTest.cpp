@@ -13,7 +13,6 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/GiFileWriter.h"
-#include "Fixtures/MapLoadGateFake.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -401,25 +400,6 @@ TEST_F(ResourceSetTest, TheViewHandsOverTheTablesByTheirFieldsAndLeavesTheReserv
     EXPECT_EQ(view.eventParam.GetData(), nullptr);
     EXPECT_EQ(view.breakobj, nullptr);
     EXPECT_EQ(view.envTextures, nullptr);
-}
-
-TEST(MapLoadGate, BusyOnlyWithTheFlagSetAndLoadsPendingAndOpenWithoutAQuery) {
-    EXPECT_FALSE(MapLoadGate::IsBusy());
-    {
-        ZKTest::MapLoadGateFake gate;
-        struct Case {
-            bool flag;
-            zk_int32 pending;
-            bool busy;
-        };
-        const Case cases[] = {{false, 0, false}, {true, 0, false}, {false, 3, false}, {true, 3, true}};
-        for (const Case& c : cases) {
-            gate.state = {c.flag, c.pending};
-            EXPECT_EQ(MapLoadGate::IsBusy(), c.busy) << c.flag << " " << c.pending;
-        }
-        EXPECT_EQ(gate.asked, 4);
-    }
-    EXPECT_FALSE(MapLoadGate::IsBusy());
 }
 
 }  // namespace MapAreaResourceSetTest

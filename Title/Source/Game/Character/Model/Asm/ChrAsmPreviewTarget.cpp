@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmModel.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
-#include "Title/Source/Graphics/Draw/PreviewLightBlockStandIn.h"
+#include "Title/Source/Graphics/Draw/PreviewLightBlock.h"
 
 namespace ChrAsmPreviewTargetDetail {
 

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
-#include "Title/Source/Graphics/Draw/PreviewLightBlockStandIn.h"
+#include "Title/Source/Graphics/Draw/PreviewLightBlock.h"
 
 namespace ChrAsmPreviewTargetTest {
 
@@ -54,7 +54,11 @@ public:
         strip.assign(static_cast<const zk_float32*>(data), static_cast<const zk_float32*>(data) + count * 5);
         return true;
     }
-    void CallWithDeviceContext(DeviceContextFunction, void*, void*) override { ++copies; }
+    // The preview light block's two constant sets are counted apart from the copies.
+    void CallWithDeviceContext(DeviceContextFunction function, void*, void*) override {
+        if (function == ApplySceneLightConstants || function == ApplySceneFogConstants) ++lightSets;
+        else ++copies;
+    }
     void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
         return size <= sizeof(scratch) && alignment <= 16 ? scratch : nullptr;
     }
@@ -70,23 +74,14 @@ public:
     zk_uint32 stripStride = 0;
     std::vector<zk_float32> strip;
     zk_int32 copies = 0;
+    zk_int32 lightSets = 0;
     alignas(16) unsigned char scratch[256];
-};
-
-// Counts the block's applications and bindings.
-class RecordingLightBlock : public PreviewLightBlock {
-public:
-    void Apply() override { ++applies; }
-    void Bind(IDrawContext*) override { ++binds; }
-    zk_int32 applies = 0;
-    zk_int32 binds = 0;
 };
 
 class PreviewTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(device.Ready());
-        PreviewLightBlock::Install(&light);
         ASSERT_TRUE(assembly.Initialize(ChrAsmInitParams()));
         ChrAsmModelStatus* status = assembly.GetModel()->GetStatus();
         ASSERT_NE(status, nullptr);
@@ -96,10 +91,8 @@ protected:
         status->equipmentBusy = false;
         ASSERT_TRUE(assembly.GetModel()->IsComplete());
     }
-    void TearDown() override { PreviewLightBlock::Install(nullptr); }
 
     ZKTest::HeadlessDrawDeviceScope device;
-    RecordingLightBlock light;
     ChrAsmCtrl assembly;
 };
 
@@ -121,7 +114,7 @@ TEST_F(PreviewTargetTest, DoubleResolutionDrawsAtTwiceTheSizeIntoTargetsOfTheGiv
     EXPECT_EQ(target.GetFinalTexture()->GetHeight(), 512u);
     EXPECT_EQ(target.GetFinalTexture()->GetFormat(), ChrAsmPreviewTarget::kFinalFormat);
     EXPECT_EQ(assembly.GetModel()->GetTint().x, 1.0f);
-    EXPECT_GE(light.applies, 1);
+    EXPECT_FLOAT_EQ(PreviewLightBlock::Current().GetLight().applied.diffuse.w, 1.177f) << "the block applied";
 
     // Without doubling the large target has the final size.
     ASSERT_TRUE(target.CreateTargets(64, 32, 0));
@@ -192,7 +185,7 @@ TEST_F(PreviewTargetTest, OneDrawingAndTwoUpdatesMakeThePictureCurrentUntilARedr
     EXPECT_EQ(context.clearDepth, 1.0f);
     EXPECT_EQ(context.pushed.size(), 4u);
     EXPECT_EQ(context.popped.size(), 4u) << "every saved state restored";
-    EXPECT_EQ(light.binds, 1);
+    EXPECT_EQ(context.lightSets, 2) << "the preview light and fog bound once";
     EXPECT_EQ(context.copies, 1) << "the surface copied into the final texture";
     EXPECT_EQ(context.stripType, DrawContextEnums::kTriangleStrip);
     EXPECT_EQ(context.stripStride, 20u);
@@ -281,18 +274,38 @@ TEST_F(PreviewTargetTest, NothingIsDrawnForAnIncompleteModelAPendingResizeOrABus
     EXPECT_EQ(context.targets.size(), 2u);
 }
 
+// The fixed values reach the block's records: the light's as it is applied, the fog's as it is
+// bound; the direction is the light angles' (-30 degrees about x, 90 about y).
 TEST_F(PreviewTargetTest, TheSharedLightAndFogTakeTheFixedValues) {
     ChrAsmPreviewTarget::SetupSharedLightAndFog();
-    EXPECT_EQ(light.applies, 1);
-    EXPECT_FLOAT_EQ(light.ambient[1].x, 0.5f);
-    EXPECT_FLOAT_EQ(light.ambient[1].w, 0.0f);
-    EXPECT_FLOAT_EQ(light.lightColours[0].w, 1.177f);
-    EXPECT_FLOAT_EQ(light.lightColours[1].y, 0.392f);
-    EXPECT_FLOAT_EQ(light.scale.w, 1.0f);
-    EXPECT_FLOAT_EQ(light.lightAngles[1][0], -0.5235988f);
-    EXPECT_FLOAT_EQ(light.lightAngles[1][1], 1.5707964f);
-    EXPECT_FLOAT_EQ(light.specular[1].z, 0.706f);
-    EXPECT_FLOAT_EQ(light.fogFar, 1000.0f);
+    PreviewLightBlock& block = PreviewLightBlock::Current();
+    EXPECT_FLOAT_EQ(block.lightColours[1].y, 0.392f);
+    EXPECT_FLOAT_EQ(block.lightAngles[1][0], -0.5235988f);
+    EXPECT_FLOAT_EQ(block.specular[1].z, 0.706f);
+    const SceneLightApplied& light = block.GetLight().applied;
+    const struct {
+        const char* what;
+        Vector4 value, expected;
+    } cases[] = {
+        {"ambient up", light.hemisphereUp, {0.5f, 0.5f, 0.5f, 0.0f}},
+        {"ambient down", light.hemisphereDown, {0.5f, 0.5f, 0.5f, 0.0f}},
+        {"diffuse", light.diffuse, {0.392f, 0.352f, 0.313f, 1.177f}},
+        {"specular", light.specular, {0.784f, 0.784f, 0.706f, 1.0f}},
+        {"scale", light.giColourScale, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"direction", light.direction, {0.8660254f, 0.5f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.value.x, c.expected.x, 1e-6f) << c.what;
+        EXPECT_NEAR(c.value.y, c.expected.y, 1e-6f) << c.what;
+        EXPECT_NEAR(c.value.z, c.expected.z, 1e-6f) << c.what;
+        EXPECT_NEAR(c.value.w, c.expected.w, 1e-6f) << c.what;
+    }
+    EXPECT_EQ(light.followCamera, 0);
+    RecordingContext context;
+    EXPECT_EQ(block.Bind(&context), 2);
+    EXPECT_EQ(context.lightSets, 2);
+    EXPECT_FLOAT_EQ(block.GetFog().latched.distance, 1000.0f);
+    EXPECT_EQ(block.Bind(nullptr), 0);
 }
 
 // Montage camera rows through a face generation manager: field of view at 0, eye at 4-12,

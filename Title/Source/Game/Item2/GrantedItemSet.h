@@ -1,6 +1,6 @@
-// Stand-in for: granted content item set — the set of content items being granted
-// The set of content items being granted: a count and 20-byte item records whose first 32-bit
-// field is the item id. Nothing builds one yet; the bag's purge reads it through this interface.
+// The set of content items being granted, as the inventory's grant and its purge of granted items
+// read it: a count and 20-byte item records whose first 32-bit field is the item id. The content
+// action builds one from the content-item list (GrantedContentItemSet); the inventory only reads.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
