@@ -12,6 +12,7 @@
 class CharacterCtrl;
 class CharacterCtrlBase;
 class ChrMapLocationState;
+struct ChrMapObjCollideState;
 class ChrNaviGraphLocationComponent;
 class ChrPhysicalProxy;
 class GameEntity;
@@ -76,6 +77,9 @@ public:
     // The character's state test behind the player location checker's permission bit 3: whether
     // its state lets things be placed where it stands (false clears the bit).
     virtual bool LocationTestA(const CharacterCtrl* character) const = 0;
+    // What a map object it touches or carries reads of it: size, speed, velocity, kind and the
+    // action state behind its collide class.
+    virtual ChrMapObjCollideState GetMapObjCollideState(const CharacterCtrl* character) const = 0;
 };
 
 // The services the map uses: the installed ones, else the game's own (MapGameCharacterServices).

@@ -83,6 +83,9 @@ public:
     bool IsModeSpecial(const CharacterCtrl* character) const override { return character->IsModeSpecial(); }
     zk_uint8 GetMode(const CharacterCtrl* character) const override { return character->GetMode(); }
     zk_int8 GetChrType(const CharacterCtrl* character) const override { return character->GetChrType(); }
+    ChrMapObjCollideState GetMapObjCollideState(const CharacterCtrl* character) const override {
+        return character->GetMapObjCollideState();
+    }
     bool HasOperator(const CharacterCtrl* character) const override { return character->GetOperator() != nullptr; }
     bool GetOperatorModeFlag(const CharacterCtrl* character) const override {
         return character->GetOperatorModeFlag();

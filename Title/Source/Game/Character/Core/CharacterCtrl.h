@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrEffectLink.h"
+#include "Title/Source/Game/Character/Core/ChrMapObjCollideState.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSmallRecords.h"
@@ -398,6 +399,26 @@ public:
         zk_int32 values[2] = {0, 0};
     };
     ChrFlagWordRecord flagWordRecord;
+    // ---- What map objects read of the character that touches or stands on them.
+    // The size class of its common row (the word route searches read as the size class; 1 to 7
+    // for sized characters), 0 without a row.
+    zk_int32 GetSizeClass() const;
+    // Its size class, the velocity its action control moves it with (zero without one) and that
+    // velocity's length as its speed, the status record's kind (0 without one) and its collide
+    // action state.
+    ChrMapObjCollideState GetMapObjCollideState() const;
+    ChrCollideActionState collideAction;
+    // The counters the arena's result compares between the session's players.
+    ChrMatchCounters matchCounters;
+    // After a reward the event results ask the character to refresh: the pending state byte is
+    // cleared and the refresh counted. Which of its values a refresh recomputes is not settled
+    // yet, so it recomputes none.
+    void RefreshAfterReward() {
+        pendingState = 0;
+        ++m_rewardRefreshCount;
+    }
+    zk_uint8 pendingState = 0;
+    zk_int32 GetRewardRefreshCount() const { return m_rewardRefreshCount; }
     // The motion time record: the current motion id (-1 none) and its two time values, which the
     // motion drivers keep.
     struct ChrMotionTimeRecord {
@@ -594,6 +615,7 @@ protected:
     zk_uint32 m_collisionSystemGroup = 0;
     zk_uint32 m_collisionLayerIndex = 0;
     ChrTimeScaleTimer m_timeScaleTimer;
+    zk_int32 m_rewardRefreshCount = 0;
     ChrPhantomAppearanceCtrl m_phantomAppearance;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;

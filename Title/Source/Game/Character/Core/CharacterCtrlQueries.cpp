@@ -2,6 +2,8 @@
 // operations, its matrices and positions, the dummy-polygon cache, visibility, locks and the map
 // entity it stands on. A missing component gives the base answer.
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+
+#include <cmath>
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -12,6 +14,8 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -267,6 +271,24 @@ void CharacterCtrl::CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummy
     const ChrAsmModel* model = m_appearance ? m_appearance->GetModel() : nullptr;
     if (!collector || !model) return;
     model->CollectDummyPolys(ChrAsmModel::HandEquipSlotOf(m_equipData, part), id, collector);
+}
+
+// ---- What map objects read
+
+zk_int32 CharacterCtrl::GetSizeClass() const {
+    const void* row = GetCommonRow();
+    return row != nullptr ? ReadRow(row, ChrCommonParamRow::kNaviSearch) : 0;
+}
+
+ChrMapObjCollideState CharacterCtrl::GetMapObjCollideState() const {
+    ChrMapObjCollideState state;
+    static_cast<ChrCollideActionState&>(state) = collideAction;
+    state.sizeValue = GetSizeClass();
+    if (m_actionCtrl != nullptr) state.velocity = m_actionCtrl->GetMoveVelocity();
+    const Vector4& v = state.velocity;
+    state.speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    state.kind = m_statusRecord != nullptr ? m_statusRecord->kind : 0;
+    return state;
 }
 
 // ---- Components

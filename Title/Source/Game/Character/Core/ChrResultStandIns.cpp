@@ -5,8 +5,6 @@
 namespace ChrResultStandInsDetail {
 struct Values {
     zk_int32 steps[2] = {0, 0};
-    ChrMatchCounters counters;
-    zk_int32 refreshes = 0;
 };
 std::map<const CharacterCtrl*, Values>& Table() {
     static std::map<const CharacterCtrl*, Values> table;
@@ -23,26 +21,6 @@ zk_int32 ChrGetPenaltyStepCount(const CharacterCtrl* character, zk_int32 step) {
     const auto& table = ChrResultStandInsDetail::Table();
     const auto found = table.find(character);
     return found != table.end() && step >= 1 && step <= 2 ? found->second.steps[step - 1] : 0;
-}
-
-ChrMatchCounters ChrGetMatchCounters(const CharacterCtrl* character) {
-    const auto& table = ChrResultStandInsDetail::Table();
-    const auto found = table.find(character);
-    return found != table.end() ? found->second.counters : ChrMatchCounters();
-}
-
-void ChrSetMatchCounters(const CharacterCtrl* character, const ChrMatchCounters& counters) {
-    if (character != nullptr) ChrResultStandInsDetail::Table()[character].counters = counters;
-}
-
-void ChrRefreshPlayerState(CharacterCtrl* character) {
-    if (character != nullptr) ++ChrResultStandInsDetail::Table()[character].refreshes;
-}
-
-zk_int32 ChrGetStateRefreshCount(const CharacterCtrl* character) {
-    const auto& table = ChrResultStandInsDetail::Table();
-    const auto found = table.find(character);
-    return found != table.end() ? found->second.refreshes : 0;
 }
 
 void ChrClearResultStandIns() { ChrResultStandInsDetail::Table().clear(); }

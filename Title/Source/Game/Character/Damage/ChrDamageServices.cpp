@@ -10,7 +10,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/Bullet/BulletRecordStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletFollowUpLinkStandIn.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 
 namespace ChrDamageServicesDetail {
 // Each service from its provider.
@@ -63,15 +64,15 @@ public:
         const CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr;
         return action != nullptr ? action->GetEquipBrokenActionCtrl() : nullptr;
     }
-    bool HasBulletRecord(const BulletObject* bullet) const override { return BulletRecords::Has(bullet); }
+    bool HasBulletRecord(const BulletObject* bullet) const override { return bullet != nullptr && bullet->HasRecord(); }
     zk_int32 GetBulletRecordMode(const BulletObject* bullet) const override {
-        return BulletRecords::Mode(bullet);
+        return bullet != nullptr ? bullet->GetRecordMode() : BulletObject::kRecordModeFlying;
     }
     zk_uint8 GetBulletRecordByte(const BulletObject* bullet, zk_int32 offset) const override {
-        return BulletRecords::Byte(bullet, offset);
+        return bullet != nullptr ? bullet->GetRecordByte(offset) : 0;
     }
     bool GetFollowUpLink(const BulletObject* bullet, Vector4* direction, zk_int32* word) const override {
-        return BulletRecords::FollowUpLink(bullet, direction, word);
+        return BulletFollowUpLinks::Find(bullet, direction, word);
     }
     void SendDamageReport(const ChrDamageEvent& event) override {
         SendDamageToAll(event);

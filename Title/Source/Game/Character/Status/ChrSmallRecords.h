@@ -32,3 +32,11 @@ struct ChrEventScriptRecord {
     GameEntityHandle entity;
     zk_int32 values[3] = {-1, -1, -1};
 };
+
+// The three counters the arena compares between players (value, low, high): the ratio of value
+// within low..high. 0 until the play sets them.
+struct ChrMatchCounters {
+    zk_int32 value = 0;
+    zk_int32 low = 0;
+    zk_int32 high = 0;
+};

@@ -484,7 +484,9 @@ void EventResult::ShowItemLotReward(zk_int32 draw, zk_int32 kind) {
     if (EventWindowManager* windows = GetWindows()) windows->ShowItemLotReward(EventItemDraw{draw, 0}, kind);
 }
 
-void EventResult::RefreshPlayerState() { ChrRefreshPlayerState(GetLocalPlayer()); }
+void EventResult::RefreshPlayerState() {
+    if (CharacterCtrl* player = GetLocalPlayer()) player->RefreshAfterReward();
+}
 
 void EventResult::ChargeCovenant(zk_int32 amount) {
     PlayerGameData* data = EventResultDetail::GameDataOf(GetLocalPlayer());

@@ -3,7 +3,6 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrResultStandIns.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
@@ -238,10 +237,10 @@ void EventResultManager::ArenaComparison() {
     const CharacterCtrl* local = LocalPlayerCharacter();
     const std::vector<NetSessionPlayer>* players = NetGetSessionPlayers();
     if (local != nullptr && players != nullptr) {
-        const zk_float64 own = ArenaRatio(ChrGetMatchCounters(local));
+        const zk_float64 own = ArenaRatio(local->matchCounters);
         for (const NetSessionPlayer& member : *players) {
             if (member.character == nullptr || member.character == local) continue;
-            const zk_float64 theirs = ArenaRatio(ChrGetMatchCounters(member.character));
+            const zk_float64 theirs = ArenaRatio(member.character->matchCounters);
             if (theirs == own) continue;
             record.type = theirs > own ? kArenaLoss : kArenaWin;
             break;

@@ -3,7 +3,7 @@
 
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrAppearanceMarkStandIn.h"
+#include "Title/Source/Game/Character/Equip/PlayerAppearanceMark.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"

@@ -4,8 +4,8 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
+#include "Title/Source/Game/Character/Core/ChrMapObjCollideState.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
-#include "Title/Source/Game/Character/Core/ChrMapObjCollideStandIn.h"
 #include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Object/MapObjBreakCtrl.h"
@@ -164,7 +164,7 @@ zk_int32 MapObjChrCollideReactionCtrl::FieldOf(CharacterCtrl* character) const {
         const zk_int32 type = characters.GetChrType(character);
         return type >= 1 && type <= 5 ? kTypedPlayers : kOtherPlayers;
     }
-    return GetChrMapObjCollideSource().Read(character).kind == 4 ? kKind4 : kOthers;
+    return characters.GetMapObjCollideState(character).kind == 4 ? kKind4 : kOthers;
 }
 
 void MapObjChrCollideReactionCtrl::OnCharacterEnter(CharacterCtrl* character) {
@@ -172,7 +172,7 @@ void MapObjChrCollideReactionCtrl::OnCharacterEnter(CharacterCtrl* character) {
     if (field < 0) return;
     Count(field, 1);
     if (m_common == nullptr || m_common->breakCtrl == nullptr) return;
-    const zk_int32 sizeClass = MapObjReactionRows::SizeClassOf(GetChrMapObjCollideSource().Read(character).sizeValue);
+    const zk_int32 sizeClass = MapObjReactionRows::SizeClassOf(GetMapCharacterServices().GetMapObjCollideState(character).sizeValue);
     if (sizeClass < m_common->GetInstanceTypeFields().riderSizeLimit) {
         MapObjCollideReactionDetail::RiderCounts(m_common->breakCtrl, Read(kLocalHost), Read(kTypedPlayers),
                                                  Read(kOtherPlayers), Read(kOthers));
@@ -206,7 +206,7 @@ void MapObjChrCollideReactionCtrl::OnCharacterCollide(CharacterCtrl* character, 
     m_riders |= kTouchedThisFrame;
     if (m_common == nullptr) return;
     const ChrMapObjCollideState state =
-        character != nullptr ? GetChrMapObjCollideSource().Read(character) : ChrMapObjCollideState();
+        character != nullptr ? GetMapCharacterServices().GetMapObjCollideState(character) : ChrMapObjCollideState();
     const zk_int32 sizeClass = character != nullptr ? MapObjReactionRows::SizeClassOf(state.sizeValue) : 0;
     const Vector4 unit = D::UnitNormal(normal);
     const MapObjInstanceTypeFields type = m_common->GetInstanceTypeFields();

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/Object/MapObjReactionCommon.h"
 
-#include "Title/Source/Game/Character/Core/ChrMapObjCollideStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrMapObjCollideState.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Object/MapObjTouchCtrl.h"

@@ -418,6 +418,13 @@ bool BulletObject::IsClass2PassMode2(const BulletObject* bullet) {
 bool BulletObject::IsClass1And5PassMode2(const BulletObject* bullet) {
     return bullet && bullet->m_row && BulletRow::Byte(bullet->m_row, BulletRow::kPassClass1And5) == 2;
 }
+zk_uint8 BulletObject::GetRecordByte(zk_int32 offset) const {
+    // The tables refuse rows shorter than the bullet row size, so every offset below it lies in
+    // the row.
+    if (m_row == nullptr || offset < 0 || static_cast<zk_size_t>(offset) >= BulletManager::kBulletRowSize) return 0;
+    return BulletRow::Byte(m_row, static_cast<zk_uint32>(offset));
+}
+
 bool BulletObject::IsPassingObjectMode2(const BulletObject* bullet) {
     return bullet && bullet->m_row && BulletRow::Byte(bullet->m_row, BulletRow::kPassObject) == 2;
 }

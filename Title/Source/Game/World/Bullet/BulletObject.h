@@ -95,6 +95,17 @@ public:
     static bool IgnoresSpecialHit(const BulletObject* bullet);
     static bool IgnoresMapHit(const BulletObject* bullet);
 
+    // ---- The bullet record a character the bullet strikes reads of it: the bullet's row while
+    // it has one (byte 260 set: it may be blocked; byte 263 of 1: it may be reflected).
+    static constexpr zk_int32 kRecordModeFlying = 0;
+    static constexpr zk_int32 kRecordModeEnding = 2;
+    bool HasRecord() const { return m_row != nullptr; }
+    // Ending once the bullet has ended (it stays listed until the manager's update removes it):
+    // a hit it still lands is refused. Flying before.
+    zk_int32 GetRecordMode() const { return m_active != 0 ? kRecordModeFlying : kRecordModeEnding; }
+    // The row's byte at the offset; 0 without a row or outside the row.
+    zk_uint8 GetRecordByte(zk_int32 offset) const;
+
     // The create info of the bullet as it is now (transform, ids, motion values, owner, modifiers)
     // and its remaining life as a fraction of the row's life time (0 when none remains).
     void MakeCreateInfo(BulletCreateInfo* out, zk_float32* remainingLife) const;

@@ -130,13 +130,13 @@ TEST_F(ResultManagerTest, PlayerEventsQueueThreeForEqualHalvesAndRunTheArenaComp
     results->OnPlayerEvent(0x00050005u);
     EXPECT_EQ(Queued(), std::vector<zk_int32>{EventResultManager::kArenaUndecided}) << "no player list";
     // Ratios: the local player 0.5, the first other member the same (skipped), the next 0.75.
-    ChrSetMatchCounters(&fighter, {50, 0, 100});
-    ChrSetMatchCounters(&other, {5, 0, 10});
-    ChrSetMatchCounters(&third, {75, 0, 100});
+    fighter.matchCounters = {50, 0, 100};
+    other.matchCounters = {5, 0, 10};
+    third.matchCounters = {75, 0, 100};
     const std::vector<NetSessionPlayer> players = {{&fighter, 0}, {nullptr, 0}, {&other, 0}, {&third, 0}};
     session.playerList = &players;
     results->OnPlayerEvent(0u);
-    ChrSetMatchCounters(&third, {INT32_MIN, INT32_MAX, INT32_MAX});  // equal ends: ratio 0
+    third.matchCounters = {INT32_MIN, INT32_MAX, INT32_MAX};  // equal ends: ratio 0
     results->OnPlayerEvent(0u);
     EXPECT_EQ(Queued(), (std::vector<zk_int32>{28, EventResultManager::kArenaLoss, EventResultManager::kArenaWin}));
     session.playerList = nullptr;

@@ -460,6 +460,23 @@ TEST(EventResultChainTest, TheOwnDeathReportsAndPenalisesAndTheReturnResetsThePe
     NetGetDeathReports() = NetDeathReports();
 }
 
+TEST(EventResultChainTest, TheRefreshAfterARewardReachesTheLocalPlayersRecord) {
+    ZKTest::PlayerTestCharacter player;
+    Results results;
+    results.EventResult::RefreshPlayerState();  // no local player: nothing to refresh
+    results.player = &player;
+    struct Case {
+        zk_uint8 pendingBefore;
+        zk_int32 refreshesAfter;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 2}, Case{7, 3}}) {
+        player.pendingState = c.pendingBefore;
+        results.EventResult::RefreshPlayerState();
+        EXPECT_EQ(player.pendingState, 0) << "pending state " << int(c.pendingBefore) << " is cleared";
+        EXPECT_EQ(player.GetRewardRefreshCount(), c.refreshesAfter);
+    }
+}
+
 TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
     NetManagerRegistry registry;
     NetSummonPendingStore summons;

@@ -12,11 +12,12 @@
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventFlagsInPlay.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 #include "Fixtures/GameInPlay.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
-#include "Title/Source/Game/Character/Equip/ChrAppearanceMarkStandIn.h"
+#include "Title/Source/Game/Character/Equip/PlayerAppearanceMark.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Demo/DemoResource.h"
 #include "Title/Source/Game/Demo/DemoResourceObject.h"
@@ -76,6 +77,14 @@ TEST(EventWarpRecordTest, AScriptWarpIsAPointWarpOfReasonThreeWhoseFifthArgument
     EXPECT_EQ(EventWarpRecord::MakeScriptWarp(nullptr, 5).request.mapId, 0) << "no arguments read as 0";
 }
 
+// A player wearing an assembly controller of the test's.
+class DressedCharacter : public ZKTest::DamageTestCharacter {
+public:
+    DressedCharacter() : DamageTestCharacter(61, 1) { m_appearance = &appearance; }
+    ~DressedCharacter() override { m_appearance = nullptr; }
+    ChrAsmTestCtrl appearance;
+};
+
 class WarpUpdateTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
@@ -131,14 +140,15 @@ TEST_F(WarpUpdateTest, SettingAWarpClearsTheInputHoldAndAnInvalidRecordBecomesTh
 // Without a cut-scene the map change is asked for at once; it is taken, so the marks go on, and
 // the request waits until the play has ended before it is idle again.
 TEST_F(WarpUpdateTest, AWarpWithoutACutSceneChangesTheMapAndHandsItsMarksOn) {
+    DressedCharacter dressed;
+    game->TakePlayer(&dressed);
     EventWarpRecord record = EventWarpRecord::MakePointWarp(MapWorldHooks::MakeMapId(10, 4, 0, 0), 300020, 3);
     record.appearanceMark = 1;
-    const zk_int32 marks = GetPlayerAppearanceMarkCount();
     warp->SetWarp(record);
     warp->Update(0.1f);
     EXPECT_EQ(warp->GetState(), 4);
     EXPECT_EQ(game->GetStartRecord().transitionType, 3);
-    EXPECT_EQ(GetPlayerAppearanceMarkCount(), marks + 1);
+    EXPECT_EQ(dressed.appearance.GetStateWord(), ChrAsmCtrl::kStateAppearanceMark);
     events->OnMapEnter();
     EXPECT_TRUE(events->IsSpecialEntry()) << "the pending special entry is taken by the next map";
     warp->Update(0.1f);
@@ -147,6 +157,32 @@ TEST_F(WarpUpdateTest, AWarpWithoutACutSceneChangesTheMapAndHandsItsMarksOn) {
     warp->Update(0.1f);
     EXPECT_EQ(warp->GetState(), 0);
     EXPECT_FALSE(warp->GetRecord().IsValid());
+    game->TakePlayer(player);
+}
+
+// The mark reaches only an assembly: without a local player, or on one without an assembly
+// controller, nothing is marked; the bits already in the state word stay.
+TEST_F(WarpUpdateTest, TheAppearanceMarkRaisesBit0x40OfTheLocalPlayersAssemblyStateWord) {
+    DressedCharacter dressed;
+    dressed.appearance.RaiseStateBits(0x3);
+    struct Case {
+        const char* name;
+        CharacterCtrl* local;
+        zk_uint32 stateWord;
+    };
+    const Case cases[] = {
+        {"no local player", nullptr, 0x3},
+        {"a player without an assembly", player, 0x3},
+        {"a player with one", &dressed, 0x43},
+        {"marked twice", &dressed, 0x43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->TakePlayer(c.local);
+        MarkPlayerAppearance();
+        EXPECT_EQ(dressed.appearance.GetStateWord(), c.stateWord);
+    }
+    game->TakePlayer(player);
 }
 
 TEST_F(WarpUpdateTest, NothingMovesOutsidePlayOrWhileACutSceneHoldsTheWorld) {

@@ -19,8 +19,10 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrMapObjCollideStandIn.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Map/MapCharacterServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Object/MapObjBreakCtrl.h"
 #include "Title/Source/Game/Map/Object/MapObjCollideNotifyComponent.h"
@@ -55,15 +57,43 @@ std::vector<zk_uint8> FloatRow(zk_float32 value) {
     return bytes;
 }
 
-// Answers the state the test gives each character.
-class CollideSource : public ChrMapObjCollideSource {
+// An action control that moves its character with the velocity the test gives it.
+class MovingAction : public CharacterActionCtrl {
 public:
-    ChrMapObjCollideState Read(const CharacterCtrl* character) const override {
-        for (const auto& entry : states)
-            if (entry.first == character) return entry.second;
-        return ChrMapObjCollideState();
+    using CharacterActionCtrl::CharacterActionCtrl;
+    Vector4 GetMoveVelocity() const override { return velocity; }
+    Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A character (not a player) whose common row, status record, action control and collide action
+// state carry what the test gives it.
+class CollideCharacter : public CharacterCtrl {
+public:
+    CollideCharacter(ZKKR::ZKAllocator* heap, zk_uint32 serial) : CharacterCtrl(heap, 0u, serial), action(this) {}
+    // The records are the test's: the character's release must not free them.
+    void Finalize() override {
+        m_statusRecord = nullptr;
+        m_actionCtrl = nullptr;
+        CharacterCtrl::Finalize();
     }
-    std::vector<std::pair<const CharacterCtrl*, ChrMapObjCollideState>> states;
+    ~CollideCharacter() override {
+        m_statusRecord = nullptr;
+        m_actionCtrl = nullptr;
+    }
+    // The size value in the common row's size-class word, the kind in the status record, the
+    // velocity in the action control (the speed follows from it).
+    void Take(const ChrMapObjCollideState& state, bool withRecords) {
+        std::memcpy(common.data() + 4, &state.sizeValue, 4);
+        status.kind = state.kind;
+        action.velocity = state.velocity;
+        collideAction = state;
+        SetParamRows(nullptr, withRecords ? common.data() : nullptr, nullptr);
+        m_statusRecord = withRecords ? &status : nullptr;
+        m_actionCtrl = withRecords ? &action : nullptr;
+    }
+    std::vector<zk_uint8> common = std::vector<zk_uint8>(16, 0);
+    ChrStatusRecord status;
+    MovingAction action;
 };
 
 class EffectLog : public MapObjCollideEffects {
@@ -126,7 +156,6 @@ protected:
         game = ZKTest::StartGameInPlay(&clock, memory);
         ASSERT_NE(game, nullptr);
         ASSERT_NE(game->GetMapManager(), nullptr);
-        SetChrMapObjCollideSource(&source);
         SetMapObjCollideEffects(&effects);
         InstallType({});
         Install(R::kMapObjectWeightParam, {Row(2, FloatRow(2.0f), 8), Row(3, FloatRow(1.0f), 8)});
@@ -135,7 +164,6 @@ protected:
         Install(R::kMapObjectChrSpeedScaleParam, speeds);
     }
     void TearDown() override {
-        SetChrMapObjCollideSource(nullptr);
         SetMapObjCollideEffects(nullptr);
         characters.clear();
         for (zk_int32 t = 0; t < R::kTableCount; ++t)
@@ -164,18 +192,19 @@ protected:
         PutFloat(bytes, 8, type.threshold);
         Install(R::kMapObjectInstanceTypeParam, {Row(100, bytes, 36)});
     }
-    // A character (not a player) of the state.
-    CharacterCtrl* AddCharacter(const ChrMapObjCollideState& state) {
+    // A character (not a player) of the state; without records it has no common row, status
+    // record or action control.
+    CollideCharacter* AddCharacter(const ChrMapObjCollideState& state, bool withRecords = true) {
         ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
-        characters.emplace_back(new (heap) CharacterCtrl(heap, 0u, static_cast<zk_uint32>(characters.size() + 1)));
-        source.states.push_back({characters.back().get(), state});
-        return characters.back().get();
+        auto* character = new (heap) CollideCharacter(heap, static_cast<zk_uint32>(characters.size() + 1));
+        characters.emplace_back(character);
+        character->Take(state, withRecords);
+        return character;
     }
 
     ZKKR::ZKManualClock clock;
     AppMemoryManager memory;
     GameManagerImp* game = nullptr;
-    CollideSource source;
     EffectLog effects;
     struct Release {
         void operator()(CharacterCtrl* character) const {
@@ -253,6 +282,45 @@ TEST(MapObjReactionRowsTest, TheCollideClassTakesTheFirstTestThatHolds) {
         state.stateBit = c.stateBit;
         state.actionWord = c.word;
         EXPECT_EQ(MapObjReactionRows::CharacterCollideClass(state), c.expected) << &c - cases;
+    }
+}
+
+// What a character reports to map objects: the size class of its common row, its action
+// control's velocity and that velocity's length, the status record's kind and its collide action
+// state; a character without those records reports size 0 (taken as 1), no motion and kind 0.
+TEST_F(MapObjCollideReactionTest, ACharacterReportsItsSizeClassSpeedKindAndCollideAction) {
+    struct Case {
+        const char* name;
+        zk_int32 size;
+        Vector4 velocity;
+        zk_int32 kind;
+        bool rolling;
+        bool withRecords;
+        zk_float32 speed;
+        zk_int32 collideClass;
+    };
+    const Case cases[] = {
+        {"still, size 1", 1, {0.0f, 0.0f, 0.0f, 0.0f}, 0, false, true, 0.0f, 0},
+        {"moving, size 5", 5, {3.0f, 0.0f, 4.0f, 0.0f}, 0, false, true, 5.0f, 0},
+        {"kind 4, rolling", 7, {0.0f, -2.0f, 0.0f, 0.0f}, 4, true, true, 2.0f, 3},
+        {"no records", 5, {3.0f, 0.0f, 4.0f, 0.0f}, 4, false, false, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChrMapObjCollideState given;
+        given.sizeValue = c.size;
+        given.velocity = c.velocity;
+        given.kind = c.kind;
+        given.actionFlags[2] = c.rolling;
+        const CollideCharacter* character = AddCharacter(given, c.withRecords);
+        const ChrMapObjCollideState state = GetMapCharacterServices().GetMapObjCollideState(character);
+        EXPECT_EQ(character->GetSizeClass(), c.withRecords ? c.size : 0);
+        EXPECT_EQ(state.sizeValue, character->GetSizeClass());
+        EXPECT_FLOAT_EQ(state.speed, c.speed);
+        EXPECT_FLOAT_EQ(state.velocity.x, c.withRecords ? c.velocity.x : 0.0f);
+        EXPECT_FLOAT_EQ(state.velocity.y, c.withRecords ? c.velocity.y : 0.0f);
+        EXPECT_EQ(state.kind, c.withRecords ? c.kind : 0);
+        EXPECT_EQ(MapObjReactionRows::CharacterCollideClass(state), c.collideClass);
     }
 }
 
@@ -379,7 +447,7 @@ TEST_F(MapObjCollideReactionTest, AResterPushedByACharacterGetsItsSpeedAlongTheN
     ASSERT_TRUE(object.move.Initialize(&object.entity, &object.common.status, MapParamRow(), nullptr, true));
     ChrMapObjCollideState state;
     state.sizeValue = 3;
-    state.speed = 2.0f;
+    state.velocity = {0.0f, 0.0f, 2.0f, 0.0f};  // speed 2, across the normal
     CharacterCtrl* character = AddCharacter(state);
     const Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
     const Vector4 point{1.0f, 2.0f, 3.0f, 1.0f};

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
@@ -291,6 +292,40 @@ TEST_F(BulletTest, TheCollisionFilterDeclinesSpecialCollisionsByItsObjectByteAnd
     }
     EXPECT_FALSE(BulletObject::IgnoresSpecialHit(nullptr));
     EXPECT_FALSE(BulletObject::IgnoresMapHit(nullptr));
+}
+
+// What a struck character's damage reaction reads of the bullet, through the default services:
+// the bullet's row (its bytes 260 and 263 among them) while it flies, mode 2 once it has ended.
+TEST_F(BulletTest, TheBulletRecordIsTheBulletsRowAndEndsInModeTwo) {
+    Bullets({BulletRow(10).F32(72, -1.0f).U8(260, 1).U8(263, 1).U8(303, 9), BulletRow(11).F32(72, -1.0f)});
+    SetChrDamageServices(nullptr);
+    const ChrDamageServices& services = GetChrDamageServices();
+    struct Case {
+        zk_int32 row;
+        bool end;
+        zk_int32 mode;
+        zk_uint8 blockable;
+        zk_uint8 reflectable;
+    };
+    for (const Case& c : {Case{10, false, 0, 1, 1}, Case{11, false, 0, 0, 0}, Case{10, true, 2, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << (c.end ? ", ended" : ""));
+        BulletObject* bullet = Make(Info(c.row));
+        ASSERT_NE(bullet, nullptr);
+        if (c.end) bullet->End();
+        EXPECT_TRUE(services.HasBulletRecord(bullet));
+        EXPECT_EQ(services.GetBulletRecordMode(bullet), c.mode);
+        EXPECT_EQ(services.GetBulletRecordByte(bullet, 260), c.blockable);
+        EXPECT_EQ(services.GetBulletRecordByte(bullet, 263), c.reflectable);
+        EXPECT_EQ(services.GetBulletRecordByte(bullet, 303), c.row == 10 ? 9 : 0) << "the row's last byte";
+        EXPECT_EQ(services.GetBulletRecordByte(bullet, 304), 0) << "past the row";
+        EXPECT_EQ(services.GetBulletRecordByte(bullet, -1), 0);
+    }
+    // A bullet that never found its row, and no bullet, have no record.
+    BulletObject bare(ZKKR::GetDefaultHeap());
+    EXPECT_FALSE(services.HasBulletRecord(&bare));
+    EXPECT_EQ(services.GetBulletRecordByte(&bare, 260), 0);
+    EXPECT_FALSE(services.HasBulletRecord(nullptr));
+    EXPECT_EQ(services.GetBulletRecordByte(nullptr, 260), 0);
 }
 
 TEST_F(BulletTest, ACharacterPassingBulletStillEndsAtTheFirstWall) {

@@ -143,6 +143,13 @@ public:
     // Bit 0 of the owner's appearance flag byte; true without an owner.
     bool IsOwnerVisible() const;
 
+    // ---- The assembly's state word. Bit 0x40 marks the appearance as one to renew: a warp
+    // that asks for a new appearance raises it once its map change is accepted. Nothing in the
+    // assembly clears or acts on the bit yet.
+    static constexpr zk_uint32 kStateAppearanceMark = 0x40;
+    zk_uint32 GetStateWord() const { return m_stateWord; }
+    void RaiseStateBits(zk_uint32 bits) { m_stateWord |= bits; }
+
     // ---- The character's equipment as it leaves and enters the process.
     static constexpr zk_uint32 kEquipSummarySize = 304;
     static constexpr zk_uint32 kEquipSummaryStateAt = 224;
@@ -339,6 +346,7 @@ private:
     // Three 2-bit counters (bits 0-1 assembled, 2-3 state, 4-5 set); bits 6-7 belong to derived
     // classes and survive construction.
     zk_uint8 m_pulses = 0;
+    zk_uint32 m_stateWord = 0;
 
     ChrAsmCtrl* m_shareSource = nullptr;
     std::vector<ChrAsmCtrl*> m_sharers;
