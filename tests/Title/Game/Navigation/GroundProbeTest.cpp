@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/HeadlessGameApplication.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -93,14 +94,8 @@ TEST_F(GroundProbeTest, AProbeThatFindsNothingOrCannotCastLeavesTheOutputUnchang
 }
 
 // An application whose configuration gives the entry table's probe size, or nothing.
-class ConfiguredApplication : public GameApplication {
+class ConfiguredApplication : public ZKTest::HeadlessGameApplication {
 public:
-    bool IsSkipDrawing() const override { return false; }
-    bool IsCloseRequested() const override { return false; }
-    void RequestClose() override {}
-    void FinishFrame() override {}
-    MtTaskWorkerPool* GetTaskWorkerPool() override { return nullptr; }
-    QualityGovernor* GetQualityGovernor() const override { return nullptr; }
     bool GetConfiguredSize(const zk_wchar* key, zk_float32* out) const override {
         if (!given || std::u16string(key) != u"Game.EntryTable.100.ProbeSize") return false;
         *out = size;

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
+#include "Fixtures/HeadlessGameApplication.h"
 #include "Fixtures/SaveRecordWriter.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/Input/AppInput.h"
@@ -23,14 +24,8 @@
 namespace OptionSettingsTest {
 
 // An application that keeps what the options hand it.
-class RecordingApplication : public GameApplication {
+class RecordingApplication : public ZKTest::HeadlessGameApplication {
 public:
-    bool IsSkipDrawing() const override { return false; }
-    bool IsCloseRequested() const override { return false; }
-    void RequestClose() override {}
-    void FinishFrame() override {}
-    MtTaskWorkerPool* GetTaskWorkerPool() override { return nullptr; }
-    QualityGovernor* GetQualityGovernor() const override { return nullptr; }
     void SetScreenColour(zk_int32 value) override { colours.push_back(value); }
     bool GetDisplaySettings(GraphicsConfig& out) const override {
         out = current;
