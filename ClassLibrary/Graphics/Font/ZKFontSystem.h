@@ -52,6 +52,8 @@ public:
     ZKGlyphVectorRenderer& GetRenderer() { return m_renderer; }
     ZKFontTable& GetFontTable() { return m_fontTable; }
     ZKUnknownLetterFontData* GetFallbackFont() const { return m_fallback; }
+    // The device Initialize kept (null before).
+    ZKDrawDevice* GetDevice() const { return m_device; }
 
     // Keeps a counted reference until the queue is drawn; null is ignored.
     void Enqueue(ZKGlyphVector* glyphVector);

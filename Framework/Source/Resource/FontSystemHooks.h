@@ -1,8 +1,8 @@
-// What a font binder resource needs of the font system, which is not in the tree yet: a font set
-// made on an allocator, the system's add (which loads the set from the bytes and keeps it, or
-// destroys it when the id is taken or the load fails), its remove by id, and the total size a set
-// reports. One table of operations, installed when the font system exists; null goes back to the
-// default, which is no font system (every font binder load fails).
+// What a font binder resource needs of the font system, which lives above the resource layer: a
+// font set made on an allocator, the system's add (which loads the set from the bytes and keeps
+// it, or destroys it when the id is taken or the load fails), its remove by id, and the total size
+// a set reports. One table of operations, installed by the application's font renderer; null goes
+// back to the default, which is no font system (every font binder load fails).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -19,7 +19,7 @@ struct FontSystemOps {
     bool (*addFontSet)(zk_uint32 id, void* fontSet, const void* data, zk_uint32 size);
     // Destroys and unregisters the set under id, if any.
     void (*removeFontSet)(zk_uint32 id);
-    // The total size of a set the system holds.
+    // The bytes of the page textures of a set the system holds.
     zk_uint32 (*fontSetSize)(const void* fontSet);
 };
 

@@ -1,7 +1,7 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
-#include "Framework/Source/Draw/System/FontSet.h"
+#include "Framework/Source/Draw/System/FileFontSet.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Framework/Source/Resource/FontSystemHooks.h"
@@ -11,8 +11,13 @@ namespace AppFontRendererHooks {
 AppFontRenderer* g_installed = nullptr;
 
 void* CreateSet(ZKKR::ZKAllocator* allocator) {
+    // The set's pages are built on the renderer's device and allocator; without a renderer
+    // installed the set is made all the same and AddSet destroys it.
+    ZKGR::ZKFontSystem* fonts = g_installed != nullptr ? g_installed->GetFontSystem() : nullptr;
+    ZKGR::ZKDrawDevice* device = fonts != nullptr ? fonts->GetDevice() : nullptr;
+    ZKKR::ZKAllocator* graphics = g_installed != nullptr ? g_installed->GetAllocator() : nullptr;
     // The hooks carry the set as its FontSet base, which AddSet and SetSize cast back to.
-    return static_cast<FontSet*>(FileFontSet::Create(allocator));
+    return static_cast<FontSet*>(FileFontSet::Create(allocator, device, graphics));
 }
 
 bool AddSet(zk_uint32 id, void* set, const void* data, zk_uint32 size) {
@@ -31,7 +36,11 @@ void RemoveSet(zk_uint32 id) {
     if (drawSystem->HasFontRenderer()) drawSystem->RemoveFont(id);
 }
 
-zk_uint32 SetSize(const void* set) { return static_cast<const FontSet*>(set)->GetSize(); }
+zk_uint32 SetSize(const void* set) {
+    // Only a file font set knows the bytes of its pages.
+    const FileFontSet* fileSet = dynamic_cast<const FileFontSet*>(static_cast<const FontSet*>(set));
+    return fileSet != nullptr ? fileSet->GetTotalSize() : 0;
+}
 
 const FontSystemOps kOps = {CreateSet, AddSet, RemoveSet, SetSize};
 
@@ -40,6 +49,7 @@ const FontSystemOps kOps = {CreateSet, AddSet, RemoveSet, SetSize};
 AppFontRenderer::AppFontRenderer(ZKGR::ZKFontSystem* fontSystem, ZKKR::ZKAllocator* allocator,
                                  FinishFrameFunction finishFrame, LoadFileFunction loadFile)
     : m_fontSystem(fontSystem),
+      m_allocator(allocator),
       m_finishFrame(finishFrame),
       m_loadFile(loadFile != nullptr ? loadFile : &StartupLoadLedger::LoadFile),
       m_vertexShader(allocator),
@@ -93,8 +103,7 @@ bool AppFontRenderer::AddFont(zk_uint32 id, FontSet* set, const void* data, zk_u
         FontSet::Destroy(set);
         return false;
     }
-    set->SetId(id);
-    if (!set->Initialize(data, size)) {
+    if (!set->Load(id, data, size)) {
         FontSet::Destroy(set);
         return false;
     }

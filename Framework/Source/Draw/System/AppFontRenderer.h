@@ -49,8 +49,8 @@ public:
     // Finishes the frame, removes every set's font from the table and destroys the sets in
     // ascending id order, and frees both shader files.
     void ClearFonts();
-    // Registers set under id from the file data: false, with the set destroyed, when the id is
-    // registered already (the old font stays) or the set does not initialise.
+    // Registers set under id from the file data (FontSet::Load): false, with the set destroyed,
+    // when the id is registered already (the old font stays) or the set does not load.
     bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size);
     // Nothing for an id not registered (no frame is waited for); else finishes the frame, takes
     // the font out of the table and destroys the set.
@@ -63,6 +63,8 @@ public:
     const void* GetFragmentShaderData() const { return DataOf(m_fragmentShader); }
     zk_uint32 GetGlyphFlags() const;
     ZKGR::ZKFontSystem* GetFontSystem() const { return m_fontSystem; }
+    // Where the font sets the hooks make build their page textures and renderers.
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
     // What the draw system's SetFontRenderer takes: its AddFont and RemoveFont come here.
     DrawSystemBase* GetFontLink() { return &m_link; }
@@ -92,6 +94,7 @@ private:
     void DropFromTable(zk_uint32 id, FontSet* set);
 
     ZKGR::ZKFontSystem* m_fontSystem;
+    ZKKR::ZKAllocator* m_allocator;
     FinishFrameFunction m_finishFrame;
     LoadFileFunction m_loadFile;
     // Ordered by id compared as signed, as the font table orders them.

@@ -1,13 +1,17 @@
 #include "Framework/Source/Draw/System/FontSet.h"
 
-#include <new>
-
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"
-#include "ClassLibrary/Graphics/Font/ZKFontDataFactory.h"
+#include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
 
 FontSet::~FontSet() {
-    if (m_fontData != nullptr) m_fontData->Unref();
+    ReleaseFont();
+    m_id = 0;
+}
+
+bool FontSet::Load(zk_uint32 id, const void* data, zk_uint32 size) {
+    m_id = id;
+    return LoadFromMemory(data, size);
 }
 
 void FontSet::Destroy(FontSet* set) {
@@ -18,26 +22,33 @@ void FontSet::Destroy(FontSet* set) {
     allocator->Free(block);
 }
 
-bool FileFontSet::Initialize(const void* data, zk_uint32 size) {
-    if (data == nullptr || m_allocator == nullptr) return false;
-    if (!ZKGR::ZKFontDataFactory::IsCCM(data, size) && !ZKGR::ZKFontDataFactory::IsCCM2(data, size)) return false;
-    ZKGR::ZKFontDataFactory factory(m_allocator);
-    ZKGR::ZKFontData* font = factory.Create(data, size, true, 1);
-    if (font == nullptr) return false;
-    font->AddRef();
-    // A refused file gives an empty font (height 0): that is no font to register.
-    if (font->GetHeight() <= 0) {
-        font->Unref();
-        return false;
-    }
-    if (m_fontData != nullptr) m_fontData->Unref();
+void FontSet::HoldFont(ZKGR::ZKRasterFontData* font) {
+    ReleaseFont();
     m_fontData = font;
-    m_size = size;
-    return true;
 }
 
-FileFontSet* FileFontSet::Create(ZKKR::ZKAllocator* allocator) {
-    if (allocator == nullptr) return nullptr;
-    void* memory = allocator->Allocate(sizeof(FileFontSet));
-    return memory != nullptr ? new (memory) FileFontSet(allocator) : nullptr;
+void FontSet::AttachRenderer(ZKGR::ZKFontRenderer* renderer) {
+    if (m_fontData == nullptr || renderer == nullptr) {
+        ZKGR::DeleteFontRenderer(renderer);
+        return;
+    }
+    if (m_renderer != nullptr) {
+        if (m_fontData->GetRenderer() == m_renderer) m_fontData->SetRenderer(nullptr);
+        ZKGR::DeleteFontRenderer(m_renderer);
+    }
+    m_renderer = renderer;
+    m_fontData->SetRenderer(renderer);
+}
+
+void FontSet::ReleaseFont() {
+    if (m_renderer != nullptr) {
+        // Only the set's own renderer goes: one the glyph renderer made belongs to it.
+        if (m_fontData != nullptr && m_fontData->GetRenderer() == m_renderer) m_fontData->SetRenderer(nullptr);
+        ZKGR::DeleteFontRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+    if (m_fontData != nullptr) {
+        m_fontData->Unref();
+        m_fontData = nullptr;
+    }
 }

@@ -1,8 +1,10 @@
-// Font sets: one font made from font file data, registered by the font renderer under the id the
-// set learns. The front end's own sets are not in the tree yet; the interface here is what the
-// renderer and the font binder resources call, and FileFontSet is the set those resources make.
+// A font set: one loaded font (its glyph data with the page textures) and the renderer attached
+// to it, registered in the font renderer's table under its font id. The loads are the kind's own;
+// the base holds what every kind shares and takes it down.
 //
-// Contract: a set lives on the allocator it was made from and goes back there through Destroy.
+// Contract: a set lives on the allocator it was made from and goes back there through Destroy. A
+// set that is still in the font system's table must be taken out of it (ZKFontSystem::RemoveFont)
+// before it is destroyed, so no open draw still uses its renderer. One thread at a time.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -11,42 +13,46 @@ namespace ZKKR {
 class ZKAllocator;
 }
 namespace ZKGR {
-class ZKFontData;
-}
+class ZKFontRenderer;
+class ZKRasterFontData;
+}  // namespace ZKGR
 
 class FontSet {
 public:
     explicit FontSet(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+    // Destroys the renderer the set attached, releases the font and sets the id to 0.
     virtual ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    void SetId(zk_uint32 id) { m_id = id; }
+    // Loads the font from its file data (a font binder) for the font id.
+    virtual bool LoadFromMemory(const void* data, zk_uint32 size) = 0;
+    // Loads the font from files on disk named after path.
+    virtual bool LoadFromFile(const zk_wchar* path) = 0;
+
+    // Keeps the id, then LoadFromMemory.
+    bool Load(zk_uint32 id, const void* data, zk_uint32 size);
+
     zk_uint32 GetId() const { return m_id; }
-    // Builds the set's font from the file data; false when the bytes make no font.
-    virtual bool Initialize(const void* data, zk_uint32 size) = 0;
-    // The font (the set keeps one reference), or null before a successful Initialize.
-    ZKGR::ZKFontData* GetFontData() const { return m_fontData; }
-    zk_uint32 GetSize() const { return m_size; }
+    // The font (the set keeps one reference), or null before a successful load.
+    ZKGR::ZKRasterFontData* GetFontData() const { return m_fontData; }
+    // The renderer the set made for its font, or null.
+    ZKGR::ZKFontRenderer* GetRenderer() const { return m_renderer; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
     // Runs the destructor and gives the memory back to the set's allocator (null: nothing).
     static void Destroy(FontSet* set);
 
 protected:
+    // Takes over one reference to font; any font held before goes first.
+    void HoldFont(ZKGR::ZKRasterFontData* font);
+    // Attaches renderer (made on its own allocator) to the held font; the set destroys it.
+    void AttachRenderer(ZKGR::ZKFontRenderer* renderer);
+    // Destroys the set's renderer and releases the font, keeping the id.
+    void ReleaseFont();
+
     ZKKR::ZKAllocator* m_allocator;
-    ZKGR::ZKFontData* m_fontData = nullptr;
+    ZKGR::ZKRasterFontData* m_fontData = nullptr;
+    ZKGR::ZKFontRenderer* m_renderer = nullptr;
     zk_uint32 m_id = 0;
-    zk_uint32 m_size = 0;
-};
-
-// A set whose bytes are one CCM or CCM2 font file (the font copies what it needs, so the file's
-// buffer may go).
-class FileFontSet : public FontSet {
-public:
-    explicit FileFontSet(ZKKR::ZKAllocator* allocator) : FontSet(allocator) {}
-    bool Initialize(const void* data, zk_uint32 size) override;
-
-    // A new set on allocator, or null.
-    static FileFontSet* Create(ZKKR::ZKAllocator* allocator);
 };

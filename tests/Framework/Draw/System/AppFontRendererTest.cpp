@@ -9,11 +9,12 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
-#include "Fixtures/FontFileWriter.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/FontBinderWriter.h"
+#include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
-#include "Framework/Source/Draw/System/FontSet.h"
+#include "Framework/Source/Draw/System/FileFontSet.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/FontSystemHooks.h"
@@ -33,25 +34,26 @@ bool ReadRecorded(Memory& memory, const zk_wchar* path) {
     return false;
 }
 
-std::vector<uint8_t> SmallCcm2() {
-    ZKTest::Ccm2Font font;
-    ZKTest::Ccm2Glyph a;
-    a.code = 'A';
-    font.glyphs = {a};
-    return ZKTest::WriteCcm2(font);
+// A one-page font binder whose glyph 'A' lies on its 4 x 4 page.
+std::vector<uint8_t> SmallFontBinder() {
+    ZKTest::FontBinderSpec spec;
+    spec.glyphs = ZKTest::MakeFontGlyphFile(1);
+    spec.pages = {ZKTest::MakeFontPagePack("FeFont_0000", 4, 4)};
+    return ZKTest::WriteFontBinder(spec);
 }
 
-// A set that records its destruction and initialises as told.
+// A set that records its destruction and loads as told.
 class RecordingFontSet : public FontSet {
 public:
     RecordingFontSet(ZKKR::ZKAllocator* allocator, bool succeed, int* destroyed)
         : FontSet(allocator), m_succeed(succeed), m_destroyed(destroyed) {}
     ~RecordingFontSet() override { ++*m_destroyed; }
-    bool Initialize(const void* data, zk_uint32 size) override {
-        initializedWith = size;
+    bool LoadFromMemory(const void*, zk_uint32 size) override {
+        loadedWith = size;
         return m_succeed;
     }
-    zk_uint32 initializedWith = 0;
+    bool LoadFromFile(const zk_wchar*) override { return m_succeed; }
+    zk_uint32 loadedWith = 0;
 
 private:
     bool m_succeed;
@@ -71,6 +73,9 @@ protected:
     }
 
     ZKTest::CountingAllocator counting;
+    // The file sets and what they read with: a heap, as the font binders' data heap is (the binder
+    // reader gives its decompressor back to the heap that owns the block).
+    ZKTest::BufferHeap sets{1u << 22};
     int destroyed = 0;
     ZKGR::ZKFontSystem system{GetSystemHeapAllocator()};
 };
@@ -104,11 +109,11 @@ TEST_F(AppFontRendererTest, ShadersReadTheFragmentFileOnlyAfterTheVertexFileAndA
 }
 
 TEST_F(AppFontRendererTest, ATakenIdOrAFailedSetIsDestroyedAndTheOldFontStays) {
-    const std::vector<uint8_t> file = SmallCcm2();
+    const std::vector<uint8_t> file = SmallFontBinder();
     const zk_uint32 size = static_cast<zk_uint32>(file.size());
     {
         AppFontRenderer renderer(&system, &counting, CountFrame, ReadRecorded);
-        FileFontSet* first = FileFontSet::Create(&counting);
+        FileFontSet* first = FileFontSet::Create(sets.get(), nullptr, &counting);
         ASSERT_TRUE(renderer.AddFont(7, first, file.data(), size));
         EXPECT_EQ(first->GetId(), 7u);
         EXPECT_EQ(g_finishedFrames, 1);
@@ -137,14 +142,19 @@ TEST_F(AppFontRendererTest, ATakenIdOrAFailedSetIsDestroyedAndTheOldFontStays) {
     }
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(counting.live, 0);
+    EXPECT_EQ(sets->GetAllocatedBlockCount(), 0u);
 }
 
 TEST_F(AppFontRendererTest, FontHooksGoThroughTheDrawSystemAndFreeTheSetWhenNoRendererTakesIt) {
-    const std::vector<uint8_t> file = SmallCcm2();
+    const std::vector<uint8_t> file = SmallFontBinder();
     const zk_uint32 size = static_cast<zk_uint32>(file.size());
     const FontSystemOps* ops = nullptr;
+    // The sets the hooks make build their pages on the font system's device.
+    ZKTest::HeadlessDrawDeviceScope device;
+    ASSERT_TRUE(device.Ready());
+    ZKGR::ZKFontSystem fonts(device.Get(), GetSystemHeapAllocator());
     {
-        AppFontRenderer renderer(&system, &counting, CountFrame, ReadRecorded);
+        AppFontRenderer renderer(&fonts, &counting, CountFrame, ReadRecorded);
         AppFontRenderer::Install(&renderer);
         ops = FontSystemHooks::GetFontSystem();
         ASSERT_NE(ops, nullptr);
@@ -160,31 +170,36 @@ TEST_F(AppFontRendererTest, FontHooksGoThroughTheDrawSystemAndFreeTheSetWhenNoRe
 
         drawSystem.SetFontRenderer(renderer.GetFontLink());
         EXPECT_TRUE(drawSystem.HasFontRenderer());
-        ASSERT_TRUE(ops->addFontSet(7, ops->createFontSet(&counting), file.data(), size));
-        ZKGR::ZKFontData* font = system.GetFontTable().Find(7);
+        ASSERT_TRUE(ops->addFontSet(7, ops->createFontSet(sets.get()), file.data(), size));
+        ZKGR::ZKFontData* font = fonts.GetFontTable().Find(7);
         ASSERT_NE(font, nullptr);
         ZKGR::ZKGlyphMetrics m{};
         EXPECT_TRUE(font->GetGlyph('A', 0, m));
-        EXPECT_EQ(ops->fontSetSize(renderer.Find(7)), size);
+        EXPECT_EQ(ops->fontSetSize(renderer.Find(7)), ZKTest::FontPageBytes(4, 4));
+        // The set's renderer draws the font: the glyph renderer makes none of its own.
+        EXPECT_NE(renderer.Find(7)->GetRenderer(), nullptr);
+        EXPECT_EQ(fonts.GetRenderer().GetRenderer(font), renderer.Find(7)->GetRenderer());
+        EXPECT_EQ(fonts.GetRenderer().GetOwnedRendererCount(), 0);
         // A registered id: the renderer destroys the new set (once) and the old font stays.
         EXPECT_FALSE(ops->addFontSet(7, MakeSet(true), file.data(), size));
         EXPECT_EQ(destroyed, 2);
-        EXPECT_EQ(system.GetFontTable().Find(7), font);
+        EXPECT_EQ(fonts.GetFontTable().Find(7), font);
         const std::vector<uint8_t> junk(64, 'x');
-        EXPECT_FALSE(ops->addFontSet(8, ops->createFontSet(&counting), junk.data(), 64));
+        EXPECT_FALSE(ops->addFontSet(8, ops->createFontSet(sets.get()), junk.data(), 64));
         ops->removeFontSet(7);
         EXPECT_EQ(renderer.GetCount(), 0u);
-        ASSERT_TRUE(ops->addFontSet(9, ops->createFontSet(&counting), file.data(), size));
+        ASSERT_TRUE(ops->addFontSet(9, ops->createFontSet(sets.get()), file.data(), size));
 
         drawSystem.SetFontRenderer(nullptr);
         SetDrawSystem(nullptr);
     }
     // The renderer's end removes its fonts and the hooks; the default draw system takes no set.
-    EXPECT_EQ(system.GetFontTable().Find(9), nullptr);
+    EXPECT_EQ(fonts.GetFontTable().Find(9), nullptr);
     EXPECT_EQ(FontSystemHooks::GetFontSystem(), nullptr);
     EXPECT_FALSE(ops->addFontSet(10, MakeSet(true), file.data(), size));
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(counting.live, 0);
+    EXPECT_EQ(sets->GetAllocatedBlockCount(), 0u);
 }
 
 }  // namespace AppFontRendererTest
