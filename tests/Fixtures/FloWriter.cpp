@@ -204,3 +204,103 @@ std::vector<zk_uint8> WriteFloFile(const FloFileSpec& spec, FloLayout* layout) {
 }
 
 }  // namespace ZKTest
+
+namespace ZKTest {
+
+namespace FloWriterImpl {
+
+FloFileSpec SeedSpec() {
+    FloFileSpec spec;
+    FloQuadSpec quad;
+    quad.texture = 0;
+    FloQuadSpec turned = quad;
+    turned.m10 = 0.25f;
+    turned.hasUV = true;
+    turned.uv[2] = 16;
+    turned.uv[3] = 16;
+    spec.shapes = {{10, {quad, turned}}};
+    spec.maskRects = {{20, 0, 0, 32, 32}};
+    spec.textures = {{"ui_frame", 64, 64}};
+    spec.textBoxes = {{30, 31, "text"}};
+    FloGroupSpec root;
+    root.id = 1;
+    root.frameCount = 20;
+    root.hasLabels = true;
+    root.labels = {{101, 1}, {102, 11}};
+    root.hasEvents = true;
+    root.events = {{3, 10, 0}, {6, 10, 0}, {30, 12, 1}, {20, 15, -2}, {1, 19, 0}};
+    FloPartSpec image;
+    image.elementId = 10;
+    image.lookupId = 5;
+    FloKeySpec a, b;
+    a.frame = 1;
+    a.flags = 0x100 | 1;
+    b.frame = 10;
+    b.tx = 40;
+    b.m00 = 2;
+    b.multiply[3] = 128;
+    image.keys = {a, b};
+    FloPartSpec mask;
+    mask.elementId = 20;
+    mask.kind = 2;
+    mask.clipDepth = 3;
+    FloPartSpec nested;
+    nested.elementId = 2;
+    nested.kind = 4;
+    nested.startFrame = 3;
+    nested.endFrame = 15;
+    FloPartSpec text;
+    text.elementId = 30;
+    text.kind = 8;
+    root.parts = {image, mask, nested, text};
+    FloGroupSpec inner;
+    inner.id = 2;
+    inner.frameCount = 5;
+    FloPartSpec plain;
+    plain.elementId = 10;
+    inner.parts = {plain};
+    spec.groups = {root, inner};
+    spec.scenes = {{1, 0, 10, 20}, {2, 1, 0, 0}};
+    return spec;
+}
+
+}  // namespace FloWriterImpl
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> FloSeedFiles() {
+    const FloFileSpec spec = FloWriterImpl::SeedSpec();
+    FloLayout at;
+    const std::vector<zk_uint8> good = WriteFloFile(spec, &at);
+    std::vector<std::pair<std::string, std::vector<zk_uint8>>> files = {{"layout.flo", good}};
+    FloFileSpec spoiled = spec;
+    spoiled.version = 0x00010000;
+    files.push_back({"old_version.flo", WriteFloFile(spoiled)});
+    spoiled = spec;
+    spoiled.byte34 = 1;
+    files.push_back({"byte34.flo", WriteFloFile(spoiled)});
+    spoiled = spec;
+    spoiled.relocated = 1;
+    files.push_back({"relocated.flo", WriteFloFile(spoiled)});
+    spoiled = spec;
+    spoiled.framesPerSecond = 0;
+    files.push_back({"no_frame_rate.flo", WriteFloFile(spoiled)});
+    spoiled = spec;
+    spoiled.groups[0].frameCount = 0;
+    spoiled.groups[0].events.push_back({3, 0, 4});
+    files.push_back({"no_frames_goto_zero.flo", WriteFloFile(spoiled)});
+    // Offsets pointed past their regions and counts past the file.
+    std::vector<zk_uint8> bad = good;
+    ZKUT::StoreLittleEndian32(&bad[at.scenes[1] + 8], 0xFFFFFFF0u);
+    ZKUT::StoreLittleEndian16(&bad[at.parts[0] + 2], 0xFFFF);
+    ZKUT::StoreLittleEndian32(&bad[at.quads[0] + 0x1C], 4);
+    ZKUT::StoreLittleEndian32(&bad[at.labelHeaders[0]], static_cast<zk_uint32>(bad.size()));
+    bad.back() = 'x';
+    files.push_back({"bad_offsets.flo", bad});
+    std::vector<zk_uint8> recursive = good;
+    // The nested part names its own group: the builder's depth limit ends it.
+    ZKUT::StoreLittleEndian16(&recursive[at.parts[2]], 1);
+    files.push_back({"recursive.flo", recursive});
+    files.push_back({"header_only.flo", std::vector<zk_uint8>(good.begin(), good.begin() + 0x38)});
+    return files;
+}
+
+}  // namespace ZKTest

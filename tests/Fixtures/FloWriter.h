@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -108,5 +109,13 @@ struct FloFileSpec {
 };
 
 std::vector<zk_uint8> WriteFloFile(const FloFileSpec& spec, FloLayout* layout = nullptr);
+
+}  // namespace ZKTest
+
+namespace ZKTest {
+
+// Seed inputs of the layout fuzz target: a scene of every record kind with labels, events and
+// keys, and its spoiled forms (wrong version, bytes 0x34 to 0x36, offsets out of bounds).
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> FloSeedFiles();
 
 }  // namespace ZKTest

@@ -250,3 +250,36 @@ TEST(FeLayoutScene, TexturesAreLookedUpByNameWhenBuilt) {
 }
 
 }  // namespace FeLayoutSceneTest
+
+namespace FeLayoutSceneTest {
+
+// The fuzz seeds: the sound file builds both scenes; a group that holds itself fails at the
+// nesting limit without leaving anything.
+TEST(FeLayoutScene, SeedLayoutsBuildOrFailCleanly) {
+    SystemOnHeap system;
+    for (auto& [name, bytes] : ZKTest::FloSeedFiles()) {
+        FeLayoutFile file;
+        const bool attached = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        if (name == "layout.flo" || name == "recursive.flo") {
+            ASSERT_TRUE(attached) << name;
+            const bool sound = name == "layout.flo";
+            FeLayoutSceneLinked* first = FeLayoutSystem::CreateScene(&file, 1, 0, 0);
+            EXPECT_EQ(first != nullptr, sound) << name;
+            EXPECT_NE(FeLayoutSystem::CreateScene(&file, 2, 0, 0), nullptr) << name;
+            if (sound) {
+                ASSERT_TRUE(first->Start());
+                FeLayoutSystem::UpdateScenes(0.5f);
+                // The goto at frame 10 went back to frame 1 and the play beside it resumed there.
+                EXPECT_TRUE(first->IsPlayingLabel(101));
+                EXPECT_LT(first->GetRoot()->GetFrame(), 11.0f);
+                EXPECT_NE(first->FindComponent(5), nullptr);
+            }
+            FeLayoutSystem::DestroyAllScenes();
+        }
+        if (name == "old_version.flo" || name == "byte34.flo" || name == "no_frame_rate.flo") {
+            EXPECT_FALSE(attached) << name;
+        }
+    }
+}
+
+}  // namespace FeLayoutSceneTest
