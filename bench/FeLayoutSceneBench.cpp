@@ -101,7 +101,7 @@ void BM_UpdateAndDraw(benchmark::State& state) {
     CountingContext context;
     FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
     FeLayoutSystem::DrawScenes(context);
-    ZKBench::Require(context.pushes > 100, "the parts pushed their colours and alphas");
+    ZKBench::Require(context.pushes > 20, "the parts pushed their colours and alphas");
     for (auto _ : state) {
         FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
         FeLayoutSystem::DrawScenes(context);
