@@ -135,6 +135,13 @@ TEST(FeLayoutScene, ABuildThatFailsLeavesNothingBehind) {
     ZKTest::FloFileSpec missing = TwoScenes();
     missing.groups[2].parts[0].elementId = 99;
     Loaded broken(missing);
+    // Scene 1's group offset outside the group region: the scene has no group.
+    ZKTest::FloLayout at;
+    std::vector<zk_uint8> strayBytes = ZKTest::WriteFloFile(TwoScenes(), &at);
+    strayBytes[at.scenes[0] + 8] = 4;
+    strayBytes[at.scenes[0] + 9] = strayBytes[at.scenes[0] + 10] = strayBytes[at.scenes[0] + 11] = 0;
+    FeLayoutFile stray;
+    ASSERT_TRUE(stray.Attach(strayBytes.data(), static_cast<zk_uint32>(strayBytes.size())));
     FeLayoutFile empty;
     FeLayoutSceneLinked* kept = FeLayoutSystem::CreateScene(&loaded.file, 1, 0, 0);
     ASSERT_NE(kept, nullptr);
@@ -145,6 +152,8 @@ TEST(FeLayoutScene, ABuildThatFailsLeavesNothingBehind) {
     EXPECT_EQ(FeLayoutSystem::CreateScene(&loaded.file, 3, 0, 0, &failing), nullptr);
     EXPECT_EQ(FeLayoutSystem::CreateScene(&broken.file, 2, 0, 0, &failing), nullptr);
     EXPECT_EQ(FeLayoutSystem::CreateScene(&empty, 1, 0, 0, &failing), nullptr);
+    EXPECT_EQ(FeLayoutSystem::CreateScene(&stray, 1, 0, 0, &failing), nullptr);
+    EXPECT_NE(FeLayoutSystem::CreateScene(&stray, 2, 0, 0), nullptr);  // the other scene is sound
     EXPECT_EQ(FeLayoutSystem::CreateScene(nullptr, 1, 0, 0, &failing), nullptr);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
 
@@ -163,7 +172,7 @@ TEST(FeLayoutScene, ABuildThatFailsLeavesNothingBehind) {
     EXPECT_EQ(built, 1);
     EXPECT_GT(failing.budget, 5);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
-    EXPECT_EQ(FeLayoutSystem::GetSceneCount(), 1u);
+    EXPECT_EQ(FeLayoutSystem::GetSceneCount(), 2u);
     EXPECT_EQ(FeLayoutSystem::GetFirstScene(), kept);
 }
 
