@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/FloWriter.h"
+#include "Fixtures/TpfWriter.h"
+#include "Framework/Resource/TextureTestSupport.h"
+#include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
@@ -246,16 +249,33 @@ TEST(FeLayoutScene, ThirtyFramesASecondFedASixtiethAdvanceHalfAFrame) {
     EXPECT_EQ(sprite->GetFrame(), 1.0f);
 }
 
-TEST(FeLayoutScene, TexturesAreLookedUpByNameWhenBuilt) {
-    SystemOnHeap system;
-    Loaded loaded(TwoScenes());
-    FeLayoutSceneLinked* scene = FeLayoutSystem::CreateScene(&loaded.file, 1, 0, 0);
-    ASSERT_NE(scene, nullptr);
-    const FeLayoutControl* control = scene->GetControl();
-    ASSERT_EQ(control->GetTextureEntryCount(), 1u);
-    EXPECT_EQ(control->GetTextureEntry(0)->found, nullptr);  // the container holds no "ui_frame"
-    EXPECT_EQ(control->GetTextureEntry(0)->valid, 1);
-    EXPECT_FALSE(FeLayoutSystem::AddTexturePack(nullptr, 0));
+// A pack's textures go into the layout system's container under their own names, and a scene
+// built afterwards finds them by its texture records' names, case ignored.
+TEST(FeLayoutScene, TexturePacksAreFoundByNameWhenASceneIsBuilt) {
+    TextureTestSupport::FakeDrawSystem draw;
+    SetDrawSystem(&draw);
+    {
+        SystemOnHeap system;
+        Loaded loaded(TwoScenes());
+        FeLayoutSceneLinked* before = FeLayoutSystem::CreateScene(&loaded.file, 1, 0, 0);
+        ASSERT_NE(before, nullptr);
+        ASSERT_EQ(before->GetControl()->GetTextureEntryCount(), 1u);
+        EXPECT_EQ(before->GetControl()->GetTextureEntry(0)->found, nullptr);
+        EXPECT_EQ(before->GetControl()->GetTextureEntry(0)->valid, 1);
+
+        const ZKTest::Bytes pack = ZKTest::MakeSingleTpf("UI_Frame");
+        EXPECT_TRUE(FeLayoutSystem::AddTexturePack(pack.data(), static_cast<zk_uint32>(pack.size())));
+        EXPECT_FALSE(FeLayoutSystem::AddTexturePack(pack.data(), 8));
+        FeLayoutSceneLinked* after = FeLayoutSystem::CreateScene(&loaded.file, 1, 0, 0);
+        ASSERT_NE(after, nullptr);
+        Texture* texture = FeLayoutSystem::GetTextureContainer()->FindTexture(u"UI_Frame");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(after->GetControl()->GetTextureEntry(0)->found, texture);
+        FeLayoutSystem::RemoveTexture(u"ui_frame");
+        EXPECT_EQ(FeLayoutSystem::GetTextureContainer()->GetTextureCount(), 0u);
+    }
+    EXPECT_FALSE(FeLayoutSystem::AddTexturePack(nullptr, 0));  // no system
+    SetDrawSystem(nullptr);
 }
 
 }  // namespace FeLayoutSceneTest
