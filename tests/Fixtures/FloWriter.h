@@ -48,7 +48,7 @@ struct FloPartSpec {
     zk_uint16 startFrame = 0;
     zk_uint16 clipDepth = 0;
     zk_uint32 lookupId = 0;
-    std::vector<FloKeySpec> keys{FloKeySpec{}};
+    std::vector<FloKeySpec> keys = std::vector<FloKeySpec>(1);  // one identity key
 };
 
 struct FloLabelSpec {
