@@ -88,8 +88,8 @@ TEST(FeComponentTimeline, LabelsNameTheirFrameRanges) {
 }
 
 TEST(FeComponentTimeline, AChildExistsOnlyWithinItsFrameRange) {
+    Leaf leaf;  // outlives the timeline, which lets go of it at its end
     OneGroup g(Group(20));
-    Leaf leaf;
     g.sprite.RegisterChild(&leaf, 5, 9, 0);
     for (const bool stopped : {true, false}) {
         for (const float frame : {4.0f, 5.0f, 8.5f, 9.0f, 8.0f, 8.0f}) {
