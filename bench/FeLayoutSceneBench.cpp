@@ -1,0 +1,114 @@
+// A layout scene of 500 components (a timeline of 249 keyed parts, each holding an image) built,
+// updated and drawn as the front end does once per frame, with the timeline playing and stopped
+// (a stopped timeline walks its cached active children only). The frame budget is 16.7 ms.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "BenchCheck.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/FloWriter.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutControl.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Layout/IFeRenderContext.h"
+
+namespace FeLayoutSceneBench {
+
+constexpr zk_uint32 kParts = 249;
+
+// Counts the pushes, as a render context would record them.
+class CountingContext : public IFeRenderContext {
+public:
+    void BeginFrame() override {}
+    void ResetShaderCache() override {}
+    void PushShapeColourPair(const zk_uint8*, const zk_uint8*) override { ++pushes; }
+    void PopShapeColourPair() override {}
+    void PushTextColourPair(const zk_uint8*, const zk_uint8*) override { ++pushes; }
+    void PopTextColourPair() override {}
+    void PushAlphaFactor(float) override { ++pushes; }
+    void PopAlphaFactor() override {}
+    float GetAlphaFactor() const override { return 1.0f; }
+    void PushBlendMode(zk_uint8) override { ++pushes; }
+    void PopBlendMode() override {}
+    void PushGroup(zk_uint32) override { ++pushes; }
+    void PopGroup() override {}
+    void BeginMaskScope(zk_uint16) override {}
+    void EndMaskScopesBelow(zk_uint16) override {}
+    zk_uint64 pushes = 0;
+};
+
+struct Layout {
+    Layout() {
+        ZKTest::FloFileSpec spec;
+        spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
+        ZKTest::FloGroupSpec group;
+        group.id = 1;
+        group.frameCount = 60;
+        for (zk_uint32 i = 0; i < kParts; ++i) {
+            ZKTest::FloPartSpec part;
+            part.elementId = 10;
+            part.lookupId = i + 1;
+            part.startFrame = static_cast<zk_uint16>(i % 30);
+            ZKTest::FloKeySpec a, b;
+            a.frame = 0;
+            a.tx = static_cast<float>(i);
+            a.multiply[3] = 200;
+            a.flags = 0x100;
+            b.frame = 40;
+            b.tx = static_cast<float>(i) + 10.0f;
+            b.m00 = 1.5f;
+            part.keys = {a, b};
+            group.parts.push_back(part);
+        }
+        spec.groups = {group};
+        spec.scenes = {{1, 0, 0, 0}};
+        bytes = ZKTest::WriteFloFile(spec);
+        FeLayoutSystem::Initialize(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap(), nullptr, nullptr);
+        ZKBench::Require(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())), "the layout attached");
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+};
+
+Layout& TheLayout() {
+    static Layout layout;
+    return layout;
+}
+
+void BM_BuildScene(benchmark::State& state) {
+    Layout& layout = TheLayout();
+    FeLayoutSceneLinked* probe = FeLayoutSystem::CreateScene(&layout.file, 1, 0, 0);
+    ZKBench::Require(probe != nullptr && probe->GetControl()->GetComponentCount() == 500, "500 components built");
+    FeLayoutSystem::DestroyScene(probe);
+    for (auto _ : state) {
+        FeLayoutSceneLinked* scene = FeLayoutSystem::CreateScene(&layout.file, 1, 0, 0);
+        benchmark::DoNotOptimize(scene);
+        FeLayoutSystem::DestroyScene(scene);
+    }
+}
+BENCHMARK(BM_BuildScene);
+
+// One front-end frame: the update at 60 frames a second of wall time and both draw passes.
+void BM_UpdateAndDraw(benchmark::State& state) {
+    const bool playing = state.range(0) != 0;
+    Layout& layout = TheLayout();
+    FeLayoutSceneLinked* scene = FeLayoutSystem::CreateScene(&layout.file, 1, 0, 0);
+    ZKBench::Require(scene != nullptr && scene->Start(), "the scene started");
+    if (!playing) scene->GetRoot()->SetFrameTree(35.0f, true);
+    CountingContext context;
+    FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
+    FeLayoutSystem::DrawScenes(context);
+    ZKBench::Require(context.pushes > 20, "the parts pushed their colours and alphas");
+    for (auto _ : state) {
+        FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
+        FeLayoutSystem::DrawScenes(context);
+    }
+    benchmark::DoNotOptimize(context.pushes);
+    FeLayoutSystem::DestroyScene(scene);
+}
+BENCHMARK(BM_UpdateAndDraw)->ArgName("playing")->Arg(1)->Arg(0);
+
+}  // namespace FeLayoutSceneBench

@@ -1,0 +1,76 @@
+// Attaches arbitrary bytes as a ".flo" layout file, builds each of its first scenes, starts it,
+// updates it once, plays a label and draws it through a context that checks its pushes pair up.
+// Nothing reads outside the bytes, nothing panics, every build either succeeds or leaves nothing,
+// and destroying the scenes gives every block back.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Layout/IFeRenderContext.h"
+
+namespace FloLayoutFuzz {
+
+// Checks that every pop has its push.
+class BalancedContext : public IFeRenderContext {
+public:
+    void BeginFrame() override { Check(); }
+    void ResetShaderCache() override { Check(); }
+    void PushShapeColourPair(const zk_uint8*, const zk_uint8*) override { ++depth; }
+    void PopShapeColourPair() override { Pop(); }
+    void PushTextColourPair(const zk_uint8*, const zk_uint8*) override { ++depth; }
+    void PopTextColourPair() override { Pop(); }
+    void PushAlphaFactor(float) override { ++depth; }
+    void PopAlphaFactor() override { Pop(); }
+    float GetAlphaFactor() const override { return 1.0f; }
+    void PushBlendMode(zk_uint8) override { ++depth; }
+    void PopBlendMode() override { Pop(); }
+    void PushGroup(zk_uint32) override { ++depth; }
+    void PopGroup() override { Pop(); }
+    void BeginMaskScope(zk_uint16) override {}
+    void EndMaskScopesBelow(zk_uint16) override {}
+
+private:
+    void Pop() {
+        if (--depth < 0) std::abort();
+    }
+    void Check() {
+        if (depth != 0) std::abort();
+    }
+    int depth = 0;
+};
+
+}  // namespace FloLayoutFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace FloLayoutFuzz;
+    if (size > (1u << 20)) return 0;
+    ZKKR::ZKAllocator* heap = ZKKR::GetFallbackHeap();
+    static const bool initialized = FeLayoutSystem::Initialize(heap, heap, nullptr, nullptr);
+    if (!initialized) std::abort();
+    // The bytes in a block of their own length, so a read past them shows.
+    std::vector<std::uint8_t> bytes(data, data + size);
+    FeLayoutFile file;
+    if (!file.Attach(size != 0 ? bytes.data() : nullptr, static_cast<zk_uint32>(size))) return 0;
+    const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+    for (zk_uint32 i = 0; i < file.GetSceneCount() && i < 4; ++i) {
+        const zk_uint8* record = file.GetScene(i);
+        if (record == nullptr) break;
+        FeLayoutSceneLinked* scene = FeLayoutSystem::CreateScene(&file, FloScene::Read(record).id, 0, 0);
+        if (scene == nullptr) continue;
+        scene->Start();
+        FeLayoutSystem::UpdateScenes(1.0f / 30.0f);
+        scene->PlayLabel(101, false, 0.0f);
+        FeLayoutSystem::UpdateScenes(0.5f);
+        scene->FindComponent(5, 7);
+        scene->IsPlayingLabel(101);
+        BalancedContext context;
+        FeLayoutSystem::DrawScenes(context);
+    }
+    FeLayoutSystem::DestroyAllScenes();
+    if (heap->GetAllocatedBlockCount() != blocks) std::abort();
+    return 0;
+}
