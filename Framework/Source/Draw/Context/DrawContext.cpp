@@ -366,17 +366,28 @@ bool DrawContext::CopyResourceRegion(ZKGR::ZKGPUResource* resource, zk_uint32, z
 }
 bool DrawContext::PrepareResourceRegion(ZKGR::ZKGPUResource* resource, const RECT*) { return resource != nullptr; }
 
-Matrix44 DrawContext::ScreenProjection() const {
+Matrix44 DrawContext::BuildTextProjection(ZKGR::ZKDrawDevice* device) {
     D3DVIEWPORT9 viewport{0, 0, 1, 1, 0.0f, 1.0f};
-    if (m_device != nullptr && m_device->GetD3DDevice() != nullptr) m_device->GetD3DDevice()->GetViewport(&viewport);
-    const zk_float32 width = static_cast<zk_float32>(viewport.X + viewport.Width);
-    const zk_float32 height = static_cast<zk_float32>(viewport.Y + viewport.Height);
-    Matrix44 projection{};
-    projection.row[0] = Vector4{width > 0.0f ? 2.0f / width : 0.0f, 0.0f, 0.0f, 0.0f};
-    projection.row[1] = Vector4{0.0f, height > 0.0f ? -2.0f / height : 0.0f, 0.0f, 0.0f};
-    projection.row[2] = Vector4{0.0f, 0.0f, 9.999e-5f, 0.0f};
-    projection.row[3] = Vector4{-1.0f, 1.0f, 0.0f, 1.0f};
-    return projection;
+    if (device != nullptr && device->GetD3DDevice() != nullptr) device->GetD3DDevice()->GetViewport(&viewport);
+    zk_float32 right = static_cast<zk_float32>(viewport.X + viewport.Width);
+    zk_float32 bottom = static_cast<zk_float32>(viewport.Y + viewport.Height);
+    if (!(right > 0.0f)) right = 1.0f;
+    if (!(bottom > 0.0f)) bottom = 1.0f;
+    // The reciprocals are taken in double precision and rounded once, and the orthographic part's
+    // translation is formed lane by lane, so the matrix is the same bit for bit on every path.
+    const zk_float32 inverseRight = static_cast<zk_float32>(1.0 / static_cast<zk_float64>(right));
+    const zk_float32 inverseBottom = static_cast<zk_float32>(1.0 / static_cast<zk_float64>(bottom));
+    const zk_float32 depth = 9.999e-5f;
+    Matrix44 orthographic{};
+    orthographic.row[0] = Vector4{inverseRight + inverseRight, 0.0f, 0.0f, 0.0f};
+    orthographic.row[1] = Vector4{0.0f, inverseBottom + inverseBottom, 0.0f, 0.0f};
+    orthographic.row[2] = Vector4{0.0f, 0.0f, depth, 0.0f};
+    orthographic.row[3] = Vector4{-right * inverseRight, -bottom * inverseBottom, 1.0f * depth, 1.0f};
+    // y grows downwards on the screen: flip it at the viewport's height, half a pixel in.
+    Matrix44 flip = Matrix44::Identity();
+    flip.row[1] = Vector4{0.0f, -1.0f, 0.0f, 0.0f};
+    flip.row[3] = Vector4{-0.5f, static_cast<zk_float32>(viewport.Height) - 0.5f, 0.0f, 1.0f};
+    return flip.Multiply(&orthographic);
 }
 
 void DrawContext::SetTextStyle(const DrawTextStyle* style) {
@@ -386,11 +397,11 @@ void DrawContext::SetTextStyle(const DrawTextStyle* style) {
 void DrawContext::SetTextTransform(const Matrix44* transform) {
     IDrawTextRenderer* renderer = GetTextRenderer();
     if (renderer == nullptr || transform == nullptr) return;
-    const Matrix44 screen = ScreenProjection();
+    const Matrix44 screen = BuildTextProjection(m_device);
     renderer->SetTransform(transform->Multiply(&screen));
 }
 void DrawContext::ResetTextTransform() {
-    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr) renderer->SetTransform(ScreenProjection());
+    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr) renderer->SetTransform(BuildTextProjection(m_device));
 }
 void DrawContext::DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) {
     if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr && text != nullptr)
