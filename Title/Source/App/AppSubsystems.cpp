@@ -691,7 +691,7 @@ void AppSubsystems::FinalizeFrameworkDrawSystem() {
 void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
 bool AppSubsystems::InitializeFrontEndRender() {
     Note("FrontEndRender.Initialize");
-    FinalizeFrontEndRenderSystem();
+    ReleaseFeRenderSystem();
     ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapGraphicsMain);
     if (heap == nullptr) heap = GetSystemHeapAllocator();
     m_feRenderSystem = new (heap) FeRenderSystem(heap);
@@ -702,9 +702,9 @@ bool AppSubsystems::InitializeFrontEndRender() {
 }
 void AppSubsystems::FinalizeFrontEndRender() {
     Note("FrontEndRender.Finalize");
-    FinalizeFrontEndRenderSystem();
+    ReleaseFeRenderSystem();
 }
-void AppSubsystems::FinalizeFrontEndRenderSystem() {
+void AppSubsystems::ReleaseFeRenderSystem() {
     if (m_feRenderSystem == nullptr) return;
     ZKKR::DeleteObject(m_feRenderSystem, m_feRenderSystem->GetAllocator());
     m_feRenderSystem = nullptr;
@@ -713,7 +713,7 @@ AppSubsystems::~AppSubsystems() {
     delete m_frameworkDrawSystem;
     delete m_filterManager;
     ReleaseModelShaders();
-    FinalizeFrontEndRenderSystem();
+    ReleaseFeRenderSystem();
 }
 
 void AppSubsystems::ReleaseModelFactory() {

@@ -262,7 +262,7 @@ private:
     // The model resource factory holds the draw system's default textures: it goes before them.
     void ReleaseModelFactory();
     void ReleaseModelShaders();
-    void FinalizeFrontEndRenderSystem();
+    void ReleaseFeRenderSystem();
 
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
     // Owned; raw so that this header needs neither class whole.
