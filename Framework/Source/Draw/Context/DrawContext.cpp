@@ -69,7 +69,7 @@ void DrawContext::SetTextRenderer(IDrawTextRenderer* renderer) { DrawContextDeta
 IDrawTextRenderer* DrawContext::GetTextRenderer() { return DrawContextDetail::TextRenderer(); }
 
 DrawContext::DrawContext(ZKGR::ZKDrawDevice* device)
-    : m_device(device), m_saved{}, m_savedCount{}, m_droppedPushes{} {
+    : m_device(device), m_savedStates(device) {
     if (device != nullptr) device->AddRef();
     // The scratch lives as long as the context, which may be freed on another thread than the one
     // that built it: it comes from the application's shared temp heap, not a thread's own one.
@@ -89,7 +89,7 @@ DrawContext::~DrawContext() {
 }
 
 zk_int32 DrawContext::GetSavedCount(zk_int32 index) const {
-    return index >= 0 && index < DrawContextEnums::kRenderStateCount ? m_savedCount[index] : 0;
+    return m_savedStates.GetDepth(index);
 }
 
 void DrawContext::ClearOnDevice(ZKGR::ZKDrawDevice* device, zk_uint32 flags, zk_uint32 colour, zk_float32 depth,
@@ -210,27 +210,9 @@ void DrawContext::SetRenderStates(const zk_uint32* pairs, zk_int32 count) {
     for (zk_int32 i = 0; i < count; ++i) SetRenderState(static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
 }
 
-void DrawContext::PushRenderState(zk_int32 index) {
-    // A full stack keeps what it holds: the extra push is dropped rather than overwriting a slot
-    // the matching pops still need, and counted so that its own pop is dropped too and every
-    // outer scope still gets its own value back.
-    if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
-    if (m_savedCount[index] >= DrawContextEnums::kSaveStackDepth) {
-        ++m_droppedPushes[index];
-        return;
-    }
-    m_saved[index][m_savedCount[index]++] = m_device->GetRenderState(index);
-}
+void DrawContext::PushRenderState(zk_int32 index) { m_savedStates.Push(index); }
 
-void DrawContext::PopRenderState(zk_int32 index) {
-    if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
-    if (m_droppedPushes[index] != 0) {
-        --m_droppedPushes[index];
-        return;
-    }
-    if (m_savedCount[index] == 0) return;
-    SetRenderState(index, m_saved[index][--m_savedCount[index]]);
-}
+void DrawContext::PopRenderState(zk_int32 index) { m_savedStates.Pop(index); }
 
 void DrawContext::SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const* handle) {
     if (handle == nullptr || *handle == nullptr) return;

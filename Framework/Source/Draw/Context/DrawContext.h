@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Context/RenderStateStack.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -141,10 +142,7 @@ public:
 
 private:
     ZKGR::ZKDrawDevice* m_device;
-    zk_uint32 m_saved[DrawContextEnums::kRenderStateCount][DrawContextEnums::kSaveStackDepth];
-    zk_uint8 m_savedCount[DrawContextEnums::kRenderStateCount];
-    // Pushes made on a full stack whose pops are still to come.
-    zk_uint32 m_droppedPushes[DrawContextEnums::kRenderStateCount];
+    RenderStateStack m_savedStates;
     ZKKR::ZKAllocator* m_scratchAllocator = nullptr;  // the one that made m_scratchBase
     zk_uint8* m_scratchBase = nullptr;  // kScratchSize bytes, or null when the heap had none
     zk_uint8* m_scratchPosition = nullptr;
