@@ -74,6 +74,7 @@
 #include "Framework/Source/Draw/GX/GXDecalManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
@@ -1015,6 +1016,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFlverShaderSystem::kShaderBinderPath, ModelShaderBinder(shaders));
     placed &= Place(options, FilterManager::kShaderBinderPath, FilterShaderBinder());
     placed &= Place(options, GXDecalManager::kShaderBinderPath, WriteDecalShaderBinder());
+    placed &= Place(options, FeRenderSystem::kShaderBinderPath, WriteFeShaderBinder());
     const std::vector<SampleSfxBinder> sfxBinders = SampleSfxBinders();
     placed &= !sfxBinders.empty();
     for (const SampleSfxBinder& binder : sfxBinders) placed &= Place(options, binder.path, binder.bytes);

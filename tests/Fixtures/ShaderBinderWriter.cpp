@@ -3,7 +3,9 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
+#include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/SfxBinderWriter.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 
 namespace ShaderBinderWriterDetail {
 
@@ -245,6 +247,19 @@ void AddSfxShaderPrograms(SfxBinderWriter& writer, const std::set<std::string>& 
         if (skip.count(stem + ".vpo") == 0) writer.AddProgram(stem, false);
         if (skip.count(stem + ".fpo") == 0) writer.AddProgram(stem, true);
     }
+}
+
+Bytes WriteFeShaderBinder(const std::set<std::string>& skip) {
+    ShaderBinderWriter writer;
+    for (zk_int32 i = 0; i < FeRenderSystem::kShaderPairCount; ++i) {
+        const std::u16string vertex = FeRenderSystem::GetVertexShaderName(i);
+        const std::u16string pixel = FeRenderSystem::GetPixelShaderName(i);
+        const std::string vertexName(vertex.begin(), vertex.end());
+        const std::string pixelName(pixel.begin(), pixel.end());
+        if (skip.count(vertexName) == 0) writer.AddEntry(vertexName, FilterProgramBytes(false));
+        if (skip.count(pixelName) == 0) writer.AddEntry(pixelName, FilterProgramBytes(true));
+    }
+    return writer.Build();
 }
 
 Bytes WriteSfxShaderBinder(const std::set<std::string>& skip) {

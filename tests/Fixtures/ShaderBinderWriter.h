@@ -45,6 +45,10 @@ private:
     std::vector<std::pair<const void*, std::string>> m_made;
 };
 
+// The front end's shader binder: placeholder programs the headless device accepts under the
+// eight entry names of the front-end render system, leaving out the names in skip.
+Bytes WriteFeShaderBinder(const std::set<std::string>& skip = {});
+
 class SfxBinderWriter;
 
 // One program entry: its own stem and the stem of the vertex program it binds (the same stem except

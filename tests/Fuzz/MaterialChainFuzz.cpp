@@ -15,7 +15,7 @@ namespace MaterialChainFuzz {
 
 class Group : public ShaderGroup {
 public:
-    void GetShaders(ShaderPair& out, zk_int32, zk_int32, zk_int32) override {
+    void GetShaders(MaterialShaderPair& out, zk_int32, zk_int32, zk_int32) override {
         out.vertexShader = reinterpret_cast<ZKGR::ZKVertexShader*>(0x10);
         out.pixelShader = reinterpret_cast<ZKGR::ZKPixelShader*>(0x20);
     }

@@ -245,6 +245,8 @@ done
 [ "$(report faceGenThreadAfterLastFrame)" = '"running"' ] \
   || fail "the face generation thread is $(report faceGenThreadAfterLastFrame) after the last frame"
 [ "$(report faceGenThread)" = '"stopped"' ] || fail "the face generation thread is $(report faceGenThread) after shutdown"
+# The front end's render system made its eight shaders; no layout scene draws yet.
+[ "$(report frontEnd.renderShaders)" = 8 ] || fail "the front end's render system holds $(report frontEnd.renderShaders) shaders"
 [ "$(report mapTables)" = 16 ] || fail "the map manager loaded $(report mapTables) of its 16 tables"
 [ "$(report worldListMaps)" = 1 ] || fail "the world map list holds $(report worldListMaps) maps"
 [ "$(report mapAreas)" = 1 ] || fail "the map world had $(report mapAreas) areas after the last frame"

@@ -33,6 +33,7 @@
 #include "Title/Source/Game/Input/AppInputHost.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
@@ -343,6 +344,8 @@ void AppSubsystems::DrawTextQueue() {
 void AppSubsystems::EndScene() {
     Note("DrawSystem.EndScene");
     if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->EndScene();
+    // What the front end drew in this frame becomes the last frame's counts.
+    if (m_feRenderSystem != nullptr) m_feRenderSystem->EndFrame();
 }
 
 void AppSubsystems::Present() {
@@ -686,12 +689,31 @@ void AppSubsystems::FinalizeFrameworkDrawSystem() {
     m_frameworkView = nullptr;
 }
 void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
-bool AppSubsystems::InitializeFrontEndRender() { Note("FrontEndRender.Initialize"); return true; }
-void AppSubsystems::FinalizeFrontEndRender() { Note("FrontEndRender.Finalize"); }
+bool AppSubsystems::InitializeFrontEndRender() {
+    Note("FrontEndRender.Initialize");
+    ReleaseFeRenderSystem();
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapGraphicsMain);
+    if (heap == nullptr) heap = GetSystemHeapAllocator();
+    m_feRenderSystem = new (heap) FeRenderSystem(heap);
+    if (m_feRenderSystem == nullptr) return false;
+    // The start-up's read ledger names a binder that is missing; the shaders then stay null.
+    m_feRenderSystem->Load();
+    return true;
+}
+void AppSubsystems::FinalizeFrontEndRender() {
+    Note("FrontEndRender.Finalize");
+    ReleaseFeRenderSystem();
+}
+void AppSubsystems::ReleaseFeRenderSystem() {
+    if (m_feRenderSystem == nullptr) return;
+    ZKKR::DeleteObject(m_feRenderSystem, m_feRenderSystem->GetAllocator());
+    m_feRenderSystem = nullptr;
+}
 AppSubsystems::~AppSubsystems() {
     delete m_frameworkDrawSystem;
     delete m_filterManager;
     ReleaseModelShaders();
+    ReleaseFeRenderSystem();
 }
 
 void AppSubsystems::ReleaseModelFactory() {

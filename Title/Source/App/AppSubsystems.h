@@ -74,6 +74,7 @@ struct AppDisplayMode {
 };
 
 class FilterManager;
+class FeRenderSystem;
 
 class AppSubsystems : public GraphicsServices, public InputServices {
 public:
@@ -237,8 +238,12 @@ public:
     zk_uint64 GetFrameworkFramesDrawn() const { return m_frameworkFramesDrawn; }
     zk_uint64 GetFrameworkGroupsReplayed() const { return m_frameworkGroupsReplayed; }
     virtual void MarkDrawSceneReset();
+    // Creates the front end's render system on heap 3 and loads its shaders; a binder that cannot
+    // be read leaves them null (the front end then draws nothing) and start-up goes on.
     virtual bool InitializeFrontEndRender();
     virtual void FinalizeFrontEndRender();
+    // The front end's render system while it lives, else null.
+    FeRenderSystem* GetFeRenderSystem() const { return m_feRenderSystem; }
     virtual bool InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap);
     virtual void UpdateModelShaders(zk_float32 frameTime);
     virtual void FinalizeModelShaders();
@@ -257,6 +262,7 @@ private:
     // The model resource factory holds the draw system's default textures: it goes before them.
     void ReleaseModelFactory();
     void ReleaseModelShaders();
+    void ReleaseFeRenderSystem();
 
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
     // Owned; raw so that this header needs neither class whole.
@@ -270,6 +276,7 @@ private:
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
     AppFontRenderer* m_fontRenderer = nullptr;
     FilterManager* m_filterManager = nullptr;
+    FeRenderSystem* m_feRenderSystem = nullptr;
     Sound::AppSoundManager* m_soundManager = nullptr;
     bool m_input = false;
     bool m_networkServiceStarted = false;

@@ -82,6 +82,9 @@ RaveloMainApp::~RaveloMainApp() {
     UnmountFileSystems();
     if (m_drawSceneManagerUp) GetAppSubsystems()->FinalizeDrawSceneManager();
     m_drawSceneManagerUp = false;
+    // The front end's render system lives on the graphics heap, which the base releases too.
+    if (m_frontEndRenderUp) GetAppSubsystems()->FinalizeFrontEndRender();
+    m_frontEndRenderUp = false;
     RaveloMainAppParts::Free(m_sceneManager);
     RaveloMainAppParts::Free(m_qualityGovernor);
     RaveloMainAppParts::Free(m_memory);

@@ -111,6 +111,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleAttackFeedback,
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
+    &RunReportSamplers::SampleFrontEnd,
     &RunReportSamplers::SampleEvents,
     &RunReportSamplers::SampleLadders,
     &RunReportSamplers::SampleRest,

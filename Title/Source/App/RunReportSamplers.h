@@ -53,6 +53,8 @@ void ObserveFight();
 void SampleAttackFeedback(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
+// The front end's render shaders and last frame's draws (RunReportFrontEnd.cpp).
+void SampleFrontEnd(RunReport::Phase phase);
 // The event manager's sub-managers, whether its tasks run, its regions, the followed event flags
 // and the first door's state (RunReportEvents.cpp).
 void SampleEvents(RunReport::Phase phase);

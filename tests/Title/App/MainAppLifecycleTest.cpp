@@ -408,9 +408,11 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     // The input object, made before the failure, goes too: its devices live on the system heap.
     // So do the draw scene manager and the draw command thread, whose command heap lies in the
     // graphics heap the application releases, and the sound manager, whose thread runs on the
-    // sound heaps; and the network service, which allocates from the network heap.
-    EXPECT_EQ(failing.calls, (Calls{"DrawSceneManager.Finalize", "TaskWorkers.Finalize", "SoundManager.Finalize",
-                                    "DrawCommands.Finalize", "Input.Finalize", "NetworkService.Stop"}));
+    // sound heaps; and the network service, which allocates from the network heap. The front end's
+    // render system goes with the graphics heap it lives on.
+    EXPECT_EQ(failing.calls,
+              (Calls{"DrawSceneManager.Finalize", "FrontEndRender.Finalize", "TaskWorkers.Finalize",
+                     "SoundManager.Finalize", "DrawCommands.Finalize", "Input.Finalize", "NetworkService.Stop"}));
     EXPECT_FALSE(ZKNW::IsNetworkStarted());
 }
 

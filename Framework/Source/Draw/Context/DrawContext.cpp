@@ -69,7 +69,7 @@ void DrawContext::SetTextRenderer(IDrawTextRenderer* renderer) { DrawContextDeta
 IDrawTextRenderer* DrawContext::GetTextRenderer() { return DrawContextDetail::TextRenderer(); }
 
 DrawContext::DrawContext(ZKGR::ZKDrawDevice* device)
-    : m_device(device), m_saved{}, m_savedCount{}, m_droppedPushes{} {
+    : m_device(device), m_savedStates(device) {
     if (device != nullptr) device->AddRef();
     // The scratch lives as long as the context, which may be freed on another thread than the one
     // that built it: it comes from the application's shared temp heap, not a thread's own one.
@@ -89,7 +89,7 @@ DrawContext::~DrawContext() {
 }
 
 zk_int32 DrawContext::GetSavedCount(zk_int32 index) const {
-    return index >= 0 && index < DrawContextEnums::kRenderStateCount ? m_savedCount[index] : 0;
+    return m_savedStates.GetDepth(index);
 }
 
 void DrawContext::ClearOnDevice(ZKGR::ZKDrawDevice* device, zk_uint32 flags, zk_uint32 colour, zk_float32 depth,
@@ -210,27 +210,9 @@ void DrawContext::SetRenderStates(const zk_uint32* pairs, zk_int32 count) {
     for (zk_int32 i = 0; i < count; ++i) SetRenderState(static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
 }
 
-void DrawContext::PushRenderState(zk_int32 index) {
-    // A full stack keeps what it holds: the extra push is dropped rather than overwriting a slot
-    // the matching pops still need, and counted so that its own pop is dropped too and every
-    // outer scope still gets its own value back.
-    if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
-    if (m_savedCount[index] >= DrawContextEnums::kSaveStackDepth) {
-        ++m_droppedPushes[index];
-        return;
-    }
-    m_saved[index][m_savedCount[index]++] = m_device->GetRenderState(index);
-}
+void DrawContext::PushRenderState(zk_int32 index) { m_savedStates.Push(index); }
 
-void DrawContext::PopRenderState(zk_int32 index) {
-    if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
-    if (m_droppedPushes[index] != 0) {
-        --m_droppedPushes[index];
-        return;
-    }
-    if (m_savedCount[index] == 0) return;
-    SetRenderState(index, m_saved[index][--m_savedCount[index]]);
-}
+void DrawContext::PopRenderState(zk_int32 index) { m_savedStates.Pop(index); }
 
 void DrawContext::SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const* handle) {
     if (handle == nullptr || *handle == nullptr) return;
@@ -366,17 +348,28 @@ bool DrawContext::CopyResourceRegion(ZKGR::ZKGPUResource* resource, zk_uint32, z
 }
 bool DrawContext::PrepareResourceRegion(ZKGR::ZKGPUResource* resource, const RECT*) { return resource != nullptr; }
 
-Matrix44 DrawContext::ScreenProjection() const {
+Matrix44 DrawContext::BuildTextProjection(ZKGR::ZKDrawDevice* device) {
     D3DVIEWPORT9 viewport{0, 0, 1, 1, 0.0f, 1.0f};
-    if (m_device != nullptr && m_device->GetD3DDevice() != nullptr) m_device->GetD3DDevice()->GetViewport(&viewport);
-    const zk_float32 width = static_cast<zk_float32>(viewport.X + viewport.Width);
-    const zk_float32 height = static_cast<zk_float32>(viewport.Y + viewport.Height);
-    Matrix44 projection{};
-    projection.row[0] = Vector4{width > 0.0f ? 2.0f / width : 0.0f, 0.0f, 0.0f, 0.0f};
-    projection.row[1] = Vector4{0.0f, height > 0.0f ? -2.0f / height : 0.0f, 0.0f, 0.0f};
-    projection.row[2] = Vector4{0.0f, 0.0f, 9.999e-5f, 0.0f};
-    projection.row[3] = Vector4{-1.0f, 1.0f, 0.0f, 1.0f};
-    return projection;
+    if (device != nullptr && device->GetD3DDevice() != nullptr) device->GetD3DDevice()->GetViewport(&viewport);
+    zk_float32 right = static_cast<zk_float32>(viewport.X + viewport.Width);
+    zk_float32 bottom = static_cast<zk_float32>(viewport.Y + viewport.Height);
+    if (!(right > 0.0f)) right = 1.0f;
+    if (!(bottom > 0.0f)) bottom = 1.0f;
+    // The reciprocals are taken in double precision and rounded once, and the orthographic part's
+    // translation is formed lane by lane, so the matrix is the same bit for bit on every path.
+    const zk_float32 inverseRight = static_cast<zk_float32>(1.0 / static_cast<zk_float64>(right));
+    const zk_float32 inverseBottom = static_cast<zk_float32>(1.0 / static_cast<zk_float64>(bottom));
+    const zk_float32 depth = 9.999e-5f;
+    Matrix44 orthographic{};
+    orthographic.row[0] = Vector4{inverseRight + inverseRight, 0.0f, 0.0f, 0.0f};
+    orthographic.row[1] = Vector4{0.0f, inverseBottom + inverseBottom, 0.0f, 0.0f};
+    orthographic.row[2] = Vector4{0.0f, 0.0f, depth, 0.0f};
+    orthographic.row[3] = Vector4{-right * inverseRight, -bottom * inverseBottom, 1.0f * depth, 1.0f};
+    // y grows downwards on the screen: flip it at the viewport's height, half a pixel in.
+    Matrix44 flip = Matrix44::Identity();
+    flip.row[1] = Vector4{0.0f, -1.0f, 0.0f, 0.0f};
+    flip.row[3] = Vector4{-0.5f, static_cast<zk_float32>(viewport.Height) - 0.5f, 0.0f, 1.0f};
+    return flip.Multiply(&orthographic);
 }
 
 void DrawContext::SetTextStyle(const DrawTextStyle* style) {
@@ -386,11 +379,11 @@ void DrawContext::SetTextStyle(const DrawTextStyle* style) {
 void DrawContext::SetTextTransform(const Matrix44* transform) {
     IDrawTextRenderer* renderer = GetTextRenderer();
     if (renderer == nullptr || transform == nullptr) return;
-    const Matrix44 screen = ScreenProjection();
+    const Matrix44 screen = BuildTextProjection(m_device);
     renderer->SetTransform(transform->Multiply(&screen));
 }
 void DrawContext::ResetTextTransform() {
-    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr) renderer->SetTransform(ScreenProjection());
+    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr) renderer->SetTransform(BuildTextProjection(m_device));
 }
 void DrawContext::DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) {
     if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr && text != nullptr)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Context/RenderStateStack.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -133,15 +134,15 @@ public:
     void SetScratchMark(zk_uintptr mark) override;
     void CallWithDevice(DeviceFunction function, void* value) override;
 
-    // The orthographic transform of the device's current viewport that the text operations use.
-    Matrix44 ScreenProjection() const;
+    // The screen projection of the device's current viewport that the text operations use: pixel
+    // (x, y, z) of the render target goes to x' = 2(x - 0.5)/R - 1, y' = 2(H - y - 0.5)/B - 1 and
+    // z' = k(z + 1) with R = X + W, B = Y + H and k = 9.999e-5, so glyphs land on pixel centres.
+    // A viewport whose right or bottom edge is not positive counts that edge as 1.
+    static Matrix44 BuildTextProjection(ZKGR::ZKDrawDevice* device);
 
 private:
     ZKGR::ZKDrawDevice* m_device;
-    zk_uint32 m_saved[DrawContextEnums::kRenderStateCount][DrawContextEnums::kSaveStackDepth];
-    zk_uint8 m_savedCount[DrawContextEnums::kRenderStateCount];
-    // Pushes made on a full stack whose pops are still to come.
-    zk_uint32 m_droppedPushes[DrawContextEnums::kRenderStateCount];
+    RenderStateStack m_savedStates;
     ZKKR::ZKAllocator* m_scratchAllocator = nullptr;  // the one that made m_scratchBase
     zk_uint8* m_scratchBase = nullptr;  // kScratchSize bytes, or null when the heap had none
     zk_uint8* m_scratchPosition = nullptr;

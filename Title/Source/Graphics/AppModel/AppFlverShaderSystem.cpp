@@ -156,8 +156,8 @@ zk_int32 AppFlverShaderGroup::PixelFallback(zk_int32 variant) {
     }
 }
 
-void AppFlverShaderGroup::GetShaders(ShaderPair& out, zk_int32 vertexVariant, zk_int32 kind, zk_int32 pixelVariant) {
-    out = ShaderPair{};
+void AppFlverShaderGroup::GetShaders(MaterialShaderPair& out, zk_int32 vertexVariant, zk_int32 kind, zk_int32 pixelVariant) {
+    out = MaterialShaderPair{};
     if (m_system == nullptr || kind < 0 || kind >= kKindCount || vertexVariant < 0 ||
         vertexVariant >= kVertexVariantCount || pixelVariant < 0 || pixelVariant >= kPixelVariantCount)
         return;

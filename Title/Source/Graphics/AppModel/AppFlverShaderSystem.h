@@ -114,7 +114,7 @@ public:
     bool IsAlpha() const { return m_alpha; }
 
     // Kinds 10 and above give (none, none); the alpha flag forces pixel variant bit 0.
-    void GetShaders(ShaderPair& out, zk_int32 vertexVariant, zk_int32 kind, zk_int32 pixelVariant) override;
+    void GetShaders(MaterialShaderPair& out, zk_int32 vertexVariant, zk_int32 kind, zk_int32 pixelVariant) override;
 
     void OnShadersPurged() override { ReleasePrograms(); }
     void OnShadersReloaded() override { ReleasePrograms(); }

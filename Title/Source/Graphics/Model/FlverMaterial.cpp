@@ -201,12 +201,11 @@ bool FlverMaterial::Begin(zk_int32 variant, FlverModelDC* parameters) {
     if (parameters->shaderReplacer != nullptr) group = parameters->shaderReplacer->Replace(group);
     if (parameters->shaderGroupOverride != nullptr) group = parameters->shaderGroupOverride;
     if (group == nullptr) return false;
-    ShaderPair pair;
+    MaterialShaderPair pair;
     group->GetShaders(pair, variant, parameters->shaderPass, GetShaderPass(parameters));
     if (pair.vertexShader == nullptr || pair.pixelShader == nullptr) return false;
     IDrawContext* context = parameters->context;
-    context->SetPixelShader(pair.pixelShader);
-    context->SetVertexShader(pair.vertexShader);
+    pair.Apply(context);
     if (m_materialData != nullptr) {
         void* state = parameters->GetParameterState();
         for (MaterialParam* p : m_materialData->GetParams()) p->Apply(context, parameters, state);

@@ -4,19 +4,11 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Draw/Context/MaterialShaderPair.h"
 
-namespace ZKGR {
-class ZKVertexShader;
-class ZKPixelShader;
-}  // namespace ZKGR
 class FlverModelDC;
 class FlverMaterialTextureSlots;
 class MaterialData;
-
-struct ShaderPair {
-    ZKGR::ZKVertexShader* vertexShader = nullptr;
-    ZKGR::ZKPixelShader* pixelShader = nullptr;
-};
 
 // A named group of shaders; GetShaders yields the pair for a variant and passes, or nulls.
 class ShaderGroup {
@@ -24,7 +16,7 @@ public:
     virtual ~ShaderGroup();
     virtual void Reserved0() {}
     virtual void Reserved1() {}
-    virtual void GetShaders(ShaderPair& out, zk_int32 variant, zk_int32 passNumber, zk_int32 shaderPass) = 0;
+    virtual void GetShaders(MaterialShaderPair& out, zk_int32 variant, zk_int32 passNumber, zk_int32 shaderPass) = 0;
 };
 
 class MdlMaterial {

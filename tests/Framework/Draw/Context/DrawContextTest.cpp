@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,7 +10,10 @@
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
+#include "Framework/Source/Draw/Command/DrawDeferredContext.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
+#include "Framework/Source/Draw/Context/MaterialShaderPair.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Fixtures/ScaledHeapSizes.h"
@@ -247,6 +251,167 @@ TEST_F(DrawContextTest, TexturesAreBoundAndHandedBackWithCountedReferences) {
     EXPECT_TRUE(m_context->GetTextureRef(0, &out));  // drops ours, takes the (empty) binding
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(texture->GetRefCount(), base);
+}
+
+// Counts the device calls that set one render state, by its device name.
+zk_int32 CountSets(const std::vector<std::string>& log, const std::string& name) {
+    const std::string prefix = "SetRenderState(" + name + ",";
+    return static_cast<zk_int32>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.compare(0, prefix.size(), prefix) == 0;
+    }));
+}
+
+DWORD DeviceState(ZKGR::ZKDrawDevice* device, D3DRENDERSTATETYPE state) {
+    DWORD value = 0xDEADu;
+    device->GetD3DDevice()->GetRenderState(state, &value);
+    return value;
+}
+
+TEST_F(DrawContextTest, SavesComeBackInReverseOrderAndEveryRestoreSetsTheDevice) {
+    m_context->SetRenderState(25, 0);
+    m_context->PushRenderState(25);
+    m_context->SetRenderState(25, 1);
+    m_context->PushRenderState(25);
+    // Another state saved and restored in between leaves id 25's saves alone.
+    m_context->SetRenderState(8, 0);
+    m_context->PushRenderState(8);
+    m_context->SetRenderState(8, 1);
+    m_context->PopRenderState(8);
+    EXPECT_EQ(Device()->GetRenderState(8), 0u);
+
+    d3dt::ClearCallLog();
+    m_context->PopRenderState(25);  // brings back 1, the value already in effect: still set
+    EXPECT_EQ(CountSets(d3dt::CallLog(), "ALPHABLENDENABLE"), 1);
+    EXPECT_EQ(Device()->GetRenderState(25), 1u);
+    EXPECT_EQ(DeviceState(Device(), D3DRS_ALPHABLENDENABLE), 1u);
+    m_context->PopRenderState(25);
+    EXPECT_EQ(Device()->GetRenderState(25), 0u);
+    EXPECT_EQ(DeviceState(Device(), D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(m_context->GetSavedCount(25), 0);
+}
+
+TEST(MaterialShaderPair, AppliesThePixelShaderBeforeTheVertexShader) {
+    struct Recording : IDrawContext {
+        void SetPixelShader(ZKGR::ZKPixelShader* shader) override { log.push_back(shader == pixel ? "pixel" : "?"); }
+        void SetVertexShader(ZKGR::ZKVertexShader* shader) override {
+            log.push_back(shader == vertex ? "vertex" : "?");
+        }
+        ZKGR::ZKPixelShader* pixel = reinterpret_cast<ZKGR::ZKPixelShader*>(0x20);
+        ZKGR::ZKVertexShader* vertex = reinterpret_cast<ZKGR::ZKVertexShader*>(0x10);
+        std::vector<std::string> log;
+    } context;
+    MaterialShaderPair{context.vertex, context.pixel}.Apply(&context);
+    EXPECT_EQ(context.log, (std::vector<std::string>{"pixel", "vertex"}));
+}
+
+// Keeps the transforms the text path hands the glyph renderer.
+class TransformRecorder : public IDrawTextRenderer {
+public:
+    void SetTextStyle(const DrawTextStyle*) override {}
+    void SetTransform(const Matrix44& transform) override { transforms.push_back(transform); }
+    void DrawText(const zk_float32*, const zk_float32*, const zk_wchar*, bool) override {}
+    void Flush() override {}
+    std::vector<Matrix44> transforms;
+};
+
+void ExpectRows(const Matrix44& m, const std::vector<std::vector<zk_float32>>& rows) {
+    for (int r = 0; r < 4; ++r) {
+        const zk_float32 lanes[4] = {m.row[r].x, m.row[r].y, m.row[r].z, m.row[r].w};
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(lanes[c], rows[r][c], 1e-6f) << "row " << r << " lane " << c;
+    }
+}
+
+// The text transforms: SetTextTransform(M) hands M x P, ResetTextTransform P alone; recorded as
+// commands 44 and 45, P is built from the viewport in effect when the list runs.
+class DrawContextTextTransformTest : public GraphicsTestSupport::GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        // Large enough for the design-size viewports.
+        ZKGR::ZKDrawDeviceCreationParams params = ZKTest::SmallWindowedParams();
+        params.width = 1280;
+        params.height = 720;
+        ASSERT_NE(MakeDevice(params), nullptr);
+        ZKGR::SetCurrentDrawDevice(Device());
+        m_context = new DrawContext(Device());
+        DrawContext::SetTextRenderer(&m_recorder);
+        m_moved = Matrix44::Identity();
+        m_moved.row[0].x = 2.0f;
+        m_moved.row[3] = Vector4{10.0f, 20.0f, 0.0f, 1.0f};
+    }
+    void TearDown() override {
+        DrawContext::SetTextRenderer(nullptr);
+        delete m_context;
+        GraphicsTest::TearDown();
+    }
+    void ExpectHandedOver(const Matrix44& projection) {
+        ASSERT_EQ(m_recorder.transforms.size(), 2u);
+        const Matrix44 product = m_moved.Multiply(&projection);
+        ExpectRows(m_recorder.transforms[0], {{product.row[0].x, product.row[0].y, product.row[0].z, product.row[0].w},
+                                              {product.row[1].x, product.row[1].y, product.row[1].z, product.row[1].w},
+                                              {product.row[2].x, product.row[2].y, product.row[2].z, product.row[2].w},
+                                              {product.row[3].x, product.row[3].y, product.row[3].z, product.row[3].w}});
+        EXPECT_EQ(std::memcmp(&m_recorder.transforms[1], &projection, sizeof(Matrix44)), 0);
+    }
+    DrawContext* m_context = nullptr;
+    TransformRecorder m_recorder;
+    Matrix44 m_moved;
+};
+
+TEST_F(DrawContextTextTransformTest, TextProjectionPutsPixelCentresOnTheViewportsGrid) {
+    m_context->SetViewport(0, 0, 1280, 720, 0.0f, 1.0f);
+    const Matrix44 p = DrawContext::BuildTextProjection(Device());
+    ExpectRows(p, {{0.0015625f, 0, 0, 0},
+                   {0, -0.0027777778f, 0, 0},
+                   {0, 0, 9.999e-5f, 0},
+                   {-1.00078125f, 0.99861111f, 9.999e-5f, 1}});
+    // The pixel point (0.5, 359.5) is the centre of the screen's left edge.
+    EXPECT_NEAR(0.5f * p.row[0].x + p.row[3].x, -1.0f, 1e-6f);
+    EXPECT_NEAR(359.5f * p.row[1].y + p.row[3].y, 0.0f, 1e-6f);
+
+    m_context->SetViewport(100, 50, 900, 650, 0.0f, 1.0f);
+    ExpectRows(DrawContext::BuildTextProjection(Device()), {{1.0f / 450.0f, 0, 0, 0},
+                                                           {0, -2.0f / 650.0f, 0, 0},
+                                                           {0, 0, 9.999e-5f, 0},
+                                                           {-1.0011111f, 0.84461538f, 9.999e-5f, 1}});
+}
+
+TEST_F(DrawContextTextTransformTest, ImmediateContextHandsTheProductAndThenTheProjection) {
+    m_context->SetViewport(0, 0, 1280, 720, 0.0f, 1.0f);
+    m_context->SetTextTransform(&m_moved);
+    m_context->ResetTextTransform();
+    ExpectHandedOver(DrawContext::BuildTextProjection(Device()));
+    // M applies first: the point (0.5, 0) moves to (11, 20) and lands where P puts that pixel.
+    const Matrix44& handed = m_recorder.transforms[0];
+    EXPECT_NEAR(0.5f * handed.row[0].x + handed.row[3].x, 2.0f * (11.0f - 0.5f) / 1280.0f - 1.0f, 1e-6f);
+    EXPECT_NEAR(handed.row[3].y, 2.0f * (720.0f - 20.0f - 0.5f) / 720.0f - 1.0f, 1e-6f);
+}
+
+TEST_F(DrawContextTextTransformTest, RecordedSavesRestoresAndTextTransformsReplayWithTheSameEffect) {
+    DrawCommandSystem system;
+    ASSERT_TRUE(system.Initialize(GetSystemHeapAllocator(), nullptr, 0));
+    DrawCommandList* list = nullptr;
+    {
+        DrawDeferredContext recording(&system, nullptr);
+        recording.PushRenderState(25);
+        recording.SetRenderState(25, 1);
+        recording.PushRenderState(25);
+        recording.SetRenderState(25, 0);
+        recording.PopRenderState(25);
+        recording.SetTextTransform(&m_moved);
+        recording.ResetTextTransform();
+        list = recording.EndRecording();
+    }
+    ASSERT_NE(list, nullptr);
+    m_context->SetRenderState(25, 0);
+    m_context->SetViewport(100, 50, 900, 650, 0.0f, 1.0f);  // after recording: the replay's viewport
+    m_context->ExecuteCommandList(list);
+    // The inner restore brought back 1; the outer save is the list's own and dies with the run.
+    EXPECT_EQ(Device()->GetRenderState(25), 1u);
+    EXPECT_EQ(DeviceState(Device(), D3DRS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(m_context->GetSavedCount(25), 0);
+    ExpectHandedOver(DrawContext::BuildTextProjection(Device()));
+    system.Shutdown();
 }
 
 TEST(DrawNullContext, ReportsAOneByOneViewportAndDrawsNothing) {

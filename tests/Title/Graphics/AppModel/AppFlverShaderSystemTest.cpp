@@ -48,7 +48,7 @@ TEST_F(ShaderSystemTest, AlphaGroupUsesItsBaseNameAndAlwaysTheAlphaVariants) {
     EXPECT_EQ(group.GetBaseName(), u"Flver_HairIbl");
     EXPECT_TRUE(group.IsAlpha());
 
-    ShaderPair out;
+    MaterialShaderPair out;
     group.GetShaders(out, 1, 0, 0);
     EXPECT_EQ(Name(out.vertexShader), "Shader\\Normal\\Flver_HairIbl_Skin.vpo");
     EXPECT_EQ(Name(out.pixelShader), "Shader\\Normal\\Flver_HairIbl[A].fpo");
@@ -74,7 +74,7 @@ TEST_F(ShaderSystemTest, MissingPixelVariantsFallBackInOrder) {
         ASSERT_TRUE(local.Initialize(&heap, bytes.data(), static_cast<zk_uint32>(bytes.size()), &factory));
         AppFlverShaderGroup group(&local);
         group.SetName(u"Flver_X");
-        ShaderPair out;
+        MaterialShaderPair out;
         group.GetShaders(out, 0, 2, 3);
         EXPECT_EQ(Name(out.pixelShader), c.expected.empty() ? "" : "Shader\\Depth\\" + c.expected + ".fpo");
         EXPECT_EQ(group.PixelSlotFailed(2, 3), c.expected.empty());
@@ -90,7 +90,7 @@ TEST_F(ShaderSystemTest, KindsTenAndAboveGiveNothing) {
     Start(w);
     AppFlverShaderGroup group(&system);
     group.SetName(u"Flver_X");
-    ShaderPair out;
+    MaterialShaderPair out;
     group.GetShaders(out, 0, 9, 0);
     EXPECT_NE(out.pixelShader, nullptr);
     EXPECT_NE(out.vertexShader, nullptr);
@@ -135,7 +135,7 @@ TEST_F(ShaderSystemTest, PurgeUnderMemoryPressureReloadsAndRetriesFailedSlots) {
     Start(w);
     AppFlverShaderGroup group(&system);
     group.SetName(u"Flver_X");
-    ShaderPair out;
+    MaterialShaderPair out;
     group.GetShaders(out, 0, 0, 0);
     ASSERT_NE(out.pixelShader, nullptr);
     EXPECT_TRUE(group.VertexSlotFailed(0, 0));
@@ -215,7 +215,7 @@ TEST_F(ShaderSystemTest, LoadingThreadsMakeAndReleaseGroupsWhileThePurgeRuns) {
         for (int i = 0; i < 200; ++i) {
             auto* group = new AppFlverShaderGroup(&system);
             group->SetName(i % 2 ? u"Flver_X" : u"Flver_XA");
-            ShaderPair out;
+            MaterialShaderPair out;
             group->GetShaders(out, 0, 0, 0);
             group->AddRef();
             group->Unref();  // released as a failed model load releases its materials' groups
@@ -237,7 +237,7 @@ TEST_F(ShaderSystemTest, TwoThreadsLoadingShareOneProgramPerPath) {
     AppFlverShaderGroup a(&system), b(&system);
     a.SetName(u"Flver_X");
     b.SetName(u"Flver_X");
-    ShaderPair outA, outB;
+    MaterialShaderPair outA, outB;
     std::thread ta([&] {
         for (int i = 0; i < 200; ++i) a.GetShaders(outA, 0, 0, 0);
     });
@@ -255,7 +255,7 @@ TEST_F(ShaderSystemTest, MissingBinderLeavesEveryLookupEmpty) {
     ASSERT_TRUE(system.Initialize(&heap, "junk", 4, &factory));
     AppFlverShaderGroup group(&system);
     group.SetName(u"Flver_X");
-    ShaderPair out;
+    MaterialShaderPair out;
     group.GetShaders(out, 0, 0, 0);
     EXPECT_EQ(out.pixelShader, nullptr);
     EXPECT_TRUE(group.PixelSlotFailed(0, 0));
@@ -323,7 +323,7 @@ TEST_F(ShaderSystemTest, ShaderInfoNamesThePrograms) {
     Start(w);
     AppFlverShaderGroup group(&system);
     group.SetName(u"Flver_XA");
-    ShaderPair out;
+    MaterialShaderPair out;
     group.GetShaders(out, 1, 0, 0);
     EXPECT_EQ(Name(out.pixelShader), "Shader\\Normal\\Shared_P[A].fpo");
     EXPECT_EQ(Name(out.vertexShader), "Shader\\Normal\\Shared_V_Skin.vpo");

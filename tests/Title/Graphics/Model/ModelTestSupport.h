@@ -63,11 +63,11 @@ public:
 
 class FakeShaderGroup : public ShaderGroup {
 public:
-    void GetShaders(ShaderPair& out, zk_int32 variant, zk_int32, zk_int32) override {
+    void GetShaders(MaterialShaderPair& out, zk_int32 variant, zk_int32, zk_int32) override {
         variants.push_back(variant);
         out = pair;
     }
-    ShaderPair pair{reinterpret_cast<ZKGR::ZKVertexShader*>(0x10), reinterpret_cast<ZKGR::ZKPixelShader*>(0x20)};
+    MaterialShaderPair pair{reinterpret_cast<ZKGR::ZKVertexShader*>(0x10), reinterpret_cast<ZKGR::ZKPixelShader*>(0x20)};
     std::vector<zk_int32> variants;
 };
 

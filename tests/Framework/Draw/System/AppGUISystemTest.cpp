@@ -1,14 +1,14 @@
 // The GUI drawing hook: the render object's set-up on the context and the rendering mark around
-// the window tree; shader pairs bind pixel then vertex.
+// the window tree.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
-#include "Framework/Source/Draw/System/GuiHooks.h"
+#include "Framework/Source/Draw/System/AppGUISystem.h"
 
-namespace GuiHooksTest {
+namespace AppGUISystemTest {
 
 class RecordingContext : public IDrawContext {
 public:
@@ -30,8 +30,6 @@ public:
     void SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const*) override {
         log.push_back("sampler " + std::to_string(sampler));
     }
-    void SetPixelShader(ZKGR::ZKPixelShader*) override { log.push_back("pixel"); }
-    void SetVertexShader(ZKGR::ZKVertexShader*) override { log.push_back("vertex"); }
     std::vector<std::string> log;
 };
 
@@ -46,7 +44,7 @@ public:
     IDrawContext* drawnContext = nullptr;
 };
 
-TEST(GuiHooks, RenderSetsTheContextUpAndMarksItselfWhileDrawing) {
+TEST(AppGUISystem, RenderSetsTheContextUpAndMarksItselfWhileDrawing) {
     RecordingContext context;
     const SamplerStateDesc* handle = nullptr;
     RecordingGui gui(nullptr, &handle);
@@ -56,11 +54,6 @@ TEST(GuiHooks, RenderSetsTheContextUpAndMarksItselfWhileDrawing) {
     EXPECT_EQ(gui.drawnContext, &context);
     EXPECT_EQ(context.log, (std::vector<std::string>{"state 54=1", "scissor 10,20,650,500", "sampler 0", "sampler 1",
                                                       "sampler 2", "sampler 3"}));
-
-    context.log.clear();
-    ShaderPair{}.Apply(&context);
-    EXPECT_EQ(context.log, (std::vector<std::string>{"pixel", "vertex"}));
-    EXPECT_EQ(GetFrontEndRenderResource(), nullptr);
 }
 
-}  // namespace GuiHooksTest
+}  // namespace AppGUISystemTest

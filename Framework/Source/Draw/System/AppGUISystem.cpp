@@ -1,24 +1,6 @@
-#include "Framework/Source/Draw/System/GuiHooks.h"
+#include "Framework/Source/Draw/System/AppGUISystem.h"
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
-
-namespace GuiHooks {
-FrontEndRenderSystem* g_frontEnd = nullptr;
-}  // namespace GuiHooks
-
-FrontEndRenderSystem* FrontEndRenderSystem::GetInstance() { return GuiHooks::g_frontEnd; }
-
-void FrontEndRenderSystem::SetInstance(FrontEndRenderSystem* system) { GuiHooks::g_frontEnd = system; }
-
-void* GetFrontEndRenderResource() {
-    FrontEndRenderSystem* system = FrontEndRenderSystem::GetInstance();
-    return system != nullptr ? system->GetRenderResource() : nullptr;
-}
-
-void ShaderPair::Apply(IDrawContext* context) const {
-    context->SetPixelShader(pixelShader);
-    context->SetVertexShader(vertexShader);
-}
 
 AppGUIRender::AppGUIRender(AppGUISystem& system, ZKKR::ZKAllocator* allocator, IDrawContext* context)
     : m_system(system), m_allocator(allocator), m_context(context) {

@@ -1,7 +1,5 @@
-// Stand-ins for the front end's render system and shader pairs and for the debug GUI's drawing,
-// which are not in the tree yet: the small interfaces the draw layer calls, so that the frame can
-// draw the GUI and the shared rendering utilities can reach the front end's textures. Each is
-// replaced by its subsystem's class when that lands; tests derive recording fakes from them.
+// The debug GUI's drawing: the small interface the draw layer calls so that the frame can draw
+// the GUI's window tree. The GUI itself derives from it; tests derive recording fakes.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -9,35 +7,8 @@
 namespace ZKKR {
 class ZKAllocator;
 }
-namespace ZKGR {
-class ZKPixelShader;
-class ZKVertexShader;
-}  // namespace ZKGR
 class IDrawContext;
 struct SamplerStateDesc;
-
-// The front end's render system singleton (may be absent). Its texture container is the one
-// GetFrontEndTextureContainer (FrontEndLayout.h) answers.
-class FrontEndRenderSystem {
-public:
-    virtual ~FrontEndRenderSystem() {}
-    // What the front end hands its render contexts.
-    virtual void* GetRenderResource() = 0;
-
-    static FrontEndRenderSystem* GetInstance();
-    static void SetInstance(FrontEndRenderSystem* system);
-};
-
-// Null when there is no front-end render system.
-void* GetFrontEndRenderResource();
-
-// A pixel and a vertex shader drawn together.
-struct ShaderPair {
-    ZKGR::ZKPixelShader* pixelShader = nullptr;
-    ZKGR::ZKVertexShader* vertexShader = nullptr;
-    // SetPixelShader with the pixel shader, then SetVertexShader with the vertex shader.
-    void Apply(IDrawContext* context) const;
-};
 
 class AppGUIRender;
 
