@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ClassLibrary/Graphics/ZKGPUResource.h"
+#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace ZKGR {
@@ -52,5 +53,18 @@ bool IsWholeShaderByteCode(const void* byteCode, zk_uint32 byteSize, zk_int32 re
 
 // The profile of an index for a shader kind (10 vertex, 11 pixel); null outside 0 to 6.
 const char* GetShaderProfile(zk_int32 resourceType, zk_int32 profileIndex);
+
+// A shader of kind T (ZKVertexShader or ZKPixelShader) made on the device from the byte code, on
+// the allocator, holding one reference the caller owns; null when it cannot be allocated or the
+// device refuses the code.
+template <class T>
+T* NewShaderFromByteCode(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, const void* byteCode, zk_uint32 byteSize) {
+    T* shader = NewGfxObject<T>(allocator, device, allocator);
+    if (shader == nullptr) return nullptr;
+    shader->AddRef();
+    if (shader->CreateFromByteCode(byteCode, nullptr, byteSize)) return shader;
+    shader->Unref();
+    return nullptr;
+}
 
 }  // namespace ZKGR

@@ -51,14 +51,8 @@ T* MakeShader(ZKKR::ZKAllocator* allocator, const zk_wchar* name) {
     if (!ReadFile(bytes, path.c_str()) || bytes.GetData() == nullptr || bytes.GetSize() == 0 ||
         bytes.GetSize() > 0xFFFFFFFFu)
         return nullptr;
-    T* shader = ZKGR::NewGfxObject<T>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
-    if (shader == nullptr) return nullptr;
-    shader->AddRef();
-    if (!shader->CreateFromByteCode(bytes.GetData(), nullptr, static_cast<zk_uint32>(bytes.GetSize()))) {
-        shader->Unref();
-        return nullptr;
-    }
-    return shader;
+    return ZKGR::NewShaderFromByteCode<T>(ZKGR::GetCurrentDrawDevice(), allocator, bytes.GetData(),
+                                          static_cast<zk_uint32>(bytes.GetSize()));
 }
 
 }  // namespace SimpleShaderSetDetail

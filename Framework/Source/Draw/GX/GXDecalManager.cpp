@@ -53,16 +53,6 @@ bool InvertFinite(const Matrix44& m, Matrix44* out) {
     return true;
 }
 
-// A shader of the byte code with one reference, or null.
-template <class T>
-T* MakeShader(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, const void* code, zk_uint32 size) {
-    T* shader = ZKGR::NewGfxObject<T>(allocator, device, allocator);
-    if (shader == nullptr) return nullptr;
-    shader->AddRef();
-    if (shader->CreateFromByteCode(code, nullptr, size)) return shader;
-    shader->Unref();
-    return nullptr;
-}
 }  // namespace GXDecalManagerImpl
 
 // --- decals -----------------------------------------------------------------------------------
@@ -439,10 +429,10 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
                 ZKKR::ZKAllocator* resources = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
                 if (kind == 0) {
                     m_pixelShaders[pass][variant] =
-                        GXDecalManagerImpl::MakeShader<ZKGR::ZKPixelShader>(m_device, resources, program.GetData(), read);
+                        ZKGR::NewShaderFromByteCode<ZKGR::ZKPixelShader>(m_device, resources, program.GetData(), read);
                 } else {
                     m_vertexShaders[pass][variant] =
-                        GXDecalManagerImpl::MakeShader<ZKGR::ZKVertexShader>(m_device, resources, program.GetData(), read);
+                        ZKGR::NewShaderFromByteCode<ZKGR::ZKVertexShader>(m_device, resources, program.GetData(), read);
                 }
             }
         }

@@ -49,15 +49,14 @@ bool CreateShaderFromData(ShaderHolder& holder, const void* data, zk_uint32 size
     ZKKR::ZKAllocator* allocator = GetSystemHeapAllocator();
     ZKGR::ZKShader* shader = nullptr;
     if (pixelShader) {
-        shader = ZKGR::NewGfxObject<ZKGR::ZKPixelShader>(allocator, device, allocator);
+        shader = ZKGR::NewShaderFromByteCode<ZKGR::ZKPixelShader>(device, allocator, data, size);
     } else {
-        shader = ZKGR::NewGfxObject<ZKGR::ZKVertexShader>(allocator, device, allocator);
+        shader = ZKGR::NewShaderFromByteCode<ZKGR::ZKVertexShader>(device, allocator, data, size);
     }
     if (shader == nullptr) return false;
-    shader->AddRef();
-    if (shader->CreateFromByteCode(data, nullptr, size)) holder.Reset(shader);
+    holder.Reset(shader);
     shader->Unref();
-    return holder.Get() != nullptr;
+    return true;
 }
 
 bool LoadShaderFile(ShaderHolder& holder, const zk_wchar* path, bool pixelShader, ShaderFile::LoadFileFunction loadFile) {

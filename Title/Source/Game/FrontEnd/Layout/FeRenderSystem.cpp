@@ -31,14 +31,8 @@ T* MakeShader(ZKKR::ZKAllocator* allocator, BinderMemoryReader& binder, const zk
     if (!binder.SeekEntryByName(name)) return nullptr;
     Memory bytes(allocator);
     if (binder.ReadEntry(bytes) == 0 || bytes.GetData() == nullptr) return nullptr;
-    T* shader = ZKGR::NewGfxObject<T>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
-    if (shader == nullptr) return nullptr;
-    shader->AddRef();
-    if (!shader->CreateFromByteCode(bytes.GetData(), nullptr, static_cast<zk_uint32>(bytes.GetSize()))) {
-        shader->Unref();
-        return nullptr;
-    }
-    return shader;
+    return ZKGR::NewShaderFromByteCode<T>(ZKGR::GetCurrentDrawDevice(), allocator, bytes.GetData(),
+                                          static_cast<zk_uint32>(bytes.GetSize()));
 }
 
 ZKGR::ZKVertexDeclaration* MakeDeclaration(ZKKR::ZKAllocator* allocator, const ZKGR::ZKVertexElement* elements,
