@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as a front-end bind file (a BND4 binder of layouts and texture containers)
 // through its file resource, as the resource loader hands over a completed read: the layouts are
-// kept in blocks of their readable sizes, the textures registered with the front end's container.
+// kept in blocks of their readable sizes, the textures added to the layout system's container.
 // A load answers success or failure; what it kept is the binder's own, and releasing the resource
-// unregisters every texture it registered, leaving the front end as it was. Nothing reads outside
+// removes every texture it added, leaving the container as it was. Nothing reads outside
 // the bytes and nothing panics.
 #include <cstdint>
 #include <cstdlib>
@@ -14,26 +14,27 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "Framework/Source/Resource/DrawSystem.h"
-#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
-#include "Framework/Source/Resource/FrontEndLayout.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Fuzz/FuzzImageTextures.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 
 namespace FeBindFileFuzz {
 
 using FuzzImageTextures::ImageDrawSystem;
 
 struct FrontEnd {
-    FrontEnd() : container(ZKKR::GetFallbackHeap()) {
+    FrontEnd() {
         ZKRF::RegisterReflectionModule();
         RegisterFrameworkResourceModule();
+        RegisterTitleFrontEndLayoutModule();
         SetDrawSystem(&draw);
-        SetFrontEndTextureContainer(&container);
+        FeLayoutSystem::Initialize(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap(), nullptr, nullptr);
     }
     ImageDrawSystem draw;
-    TextureContainer container;
 };
 
 }  // namespace FeBindFileFuzz
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FrontEnd* frontEnd = new FrontEnd();
     // The bytes in a block of their own length, so a read past them shows.
     std::vector<std::uint8_t> bytes(data, data + size);
-    const zk_uint32 texturesBefore = frontEnd->container.GetTextureCount();
+    const zk_uint32 texturesBefore = FeLayoutSystem::GetTextureContainer()->GetTextureCount();
     {
         ResourceObjectRef holder;
         FeBindResourceFileResourceObject* bind = new (ZKKR::GetFallbackHeap())
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (zk_uint32 i = 0; i < bind->GetTextureNameCount(); ++i)
             if (bind->GetTextureName(i) == nullptr) std::abort();
         bind->ReleaseData();
-        if (frontEnd->container.GetTextureCount() != texturesBefore) std::abort();
+        if (FeLayoutSystem::GetTextureContainer()->GetTextureCount() != texturesBefore) std::abort();
     }
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/BhdFileCap.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
-#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
 #include "Framework/Source/Resource/BndFileObj.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/EventMakerExResourceObject.h"
@@ -88,13 +87,9 @@ void RegisterFrameworkResourceModule() {
     ZKRF::LinkBaseClass<TpfFileCap, FileResourceObject>();
     ZKRF::NameClass<TextureResourceObject>(ZKRF_NAMES("TextureResourceObject"));
     ZKRF::LinkBaseClass<TextureResourceObject, ResourceObject>();
-    // Memory, front-end bind and texture file resources.
+    // Memory and texture file resources.
     ZKRF::NameClass<MemoryResourceObject>(ZKRF_NAMES("MemoryResourceObject"));
     ZKRF::LinkBaseClass<MemoryResourceObject, FileResourceObject>();
-    ZKRF::NameClass<FeBindResourceFileResourceObject>(ZKRF_NAMES("FeBindResourceFileResourceObject"));
-    ZKRF::LinkBaseClass<FeBindResourceFileResourceObject, FileResourceObject>();
-    ZKRF::NameClass<FeBindResourceMemoryResourceObject>(ZKRF_NAMES("FeBindResourceMemoryResourceObject"));
-    ZKRF::LinkBaseClass<FeBindResourceMemoryResourceObject, FeBindResourceFileResourceObject>();
     ZKRF::NameClass<TextureFileResourceObject>(ZKRF_NAMES("TextureFileResourceObject"));
     ZKRF::LinkBaseClass<TextureFileResourceObject, FileResourceObject>();
     // The application resource manager's own classes.

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
+#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Game/Map/Stream/MapAreaFileCaps.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
@@ -501,6 +502,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterFrameworkResourceModule();
     RegisterTitleRegulationModule();
     RegisterTitleFilterModule();
+    RegisterTitleFrontEndLayoutModule();
     RegisterTitleAnimationModule();
     RegisterTitleAppModelModule();
     // The map layer's file classes are named beside the model layer's resource classes.

@@ -1,5 +1,6 @@
 // Front-end bind files: a BND4 binder of front-end layout files (".flo") and texture containers
-// (".tpf"). Loading one builds the layouts and registers the textures with the front end; the
+// (".tpf"). Loading one attaches the layouts and adds the textures to the layout system's texture
+// container; the
 // memory variant takes the (compressed) bytes from an already loaded memory resource when it can.
 //
 // Contract: main thread only. A load succeeds when at least one layout was read. A texture name
@@ -10,7 +11,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 
-class FrontEndLayout;
+class FeLayoutFile;
 class MemoryResourceObject;
 
 class FeBindResourceFileResourceObject : public FileResourceObject {
@@ -23,7 +24,7 @@ public:
     zk_uint32 GetMainSize() const { return m_mainSize; }
     zk_uint32 GetGraphicsSize() const { return m_graphicsSize; }
     zk_uint32 GetLayoutCount() const { return static_cast<zk_uint32>(m_layouts.size()); }
-    FrontEndLayout* GetLayout(zk_uint32 index) const;
+    FeLayoutFile* GetLayout(zk_uint32 index) const;
     zk_uint32 GetTextureNameCount() const { return static_cast<zk_uint32>(m_textureNames.size()); }
     const zk_wchar* GetTextureName(zk_uint32 index) const;
 
@@ -39,7 +40,7 @@ private:
     zk_uint32 m_mainSize;
     zk_uint32 m_graphicsSize;
     ZKUT::PODVector<void*> m_layoutBlocks;
-    ZKUT::PODVector<FrontEndLayout*> m_layouts;
+    ZKUT::PODVector<FeLayoutFile*> m_layouts;
     ZKUT::PODVector<zk_wchar*> m_textureNames;
 };
 

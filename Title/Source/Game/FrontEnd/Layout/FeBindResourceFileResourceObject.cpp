@@ -1,4 +1,4 @@
-#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 
 #include <algorithm>
 
@@ -11,18 +11,25 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
-#include "Framework/Source/Resource/FrontEndLayout.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ResourcePath.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeBindResourceFileResourceObjectImpl {
 
 // The front end's texture memory in use (0 without a front end).
 zk_uint32 FrontEndTextureMemory() {
-    TextureContainer* container = GetFrontEndTextureContainer();
+    TextureContainer* container = FeLayoutSystem::GetTextureContainer();
     return container != nullptr ? container->GetMemorySize() : 0;
+}
+
+// Whether the layout system's container holds a texture of the name (false without one).
+bool IsRegistered(const zk_wchar* name) {
+    TextureContainer* container = FeLayoutSystem::GetTextureContainer();
+    return container != nullptr && container->FindTexture(name) != nullptr;
 }
 
 }  // namespace FeBindResourceFileResourceObjectImpl
@@ -33,7 +40,7 @@ FeBindResourceFileResourceObject::FeBindResourceFileResourceObject(const zk_wcha
 
 FeBindResourceFileResourceObject::~FeBindResourceFileResourceObject() { ReleaseData(); }
 
-FrontEndLayout* FeBindResourceFileResourceObject::GetLayout(zk_uint32 index) const {
+FeLayoutFile* FeBindResourceFileResourceObject::GetLayout(zk_uint32 index) const {
     return index < m_layouts.size() ? m_layouts[index] : nullptr;
 }
 
@@ -86,13 +93,13 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
                 ZKKR::HeapDelete(bytes, allocator);
                 continue;
             }
-            FrontEndLayout* layout = new (allocator) FrontEndLayout(allocator);
+            FeLayoutFile* layout = new (allocator) FeLayoutFile();
             if (layout == nullptr) continue;
             if (!m_layouts.TryPushBack(layout)) {
                 ZKKR::DeleteObject(layout, allocator);
                 continue;
             }
-            if (layout->Read(bytes, entrySize)) {
+            if (layout->Attach(bytes, entrySize)) {
                 m_mainSize += entrySize;
                 layoutLoaded = true;
             }
@@ -106,13 +113,13 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
                                           textureName);
             if (textureName[0] == 0) continue;
             const zk_uint32 before = FeBindResourceFileResourceObjectImpl::FrontEndTextureMemory();
-            if (!IsTextureRegistered(textureName)) {
+            if (!FeBindResourceFileResourceObjectImpl::IsRegistered(textureName)) {
                 // The container registers every texture of it the front end lacks, each appended
                 // to the front end's list; each of them gets a name here (the container's first
                 // texture's first), so that the release takes back every texture it registered.
-                TextureContainer* frontEnd = GetFrontEndTextureContainer();
+                TextureContainer* frontEnd = FeLayoutSystem::GetTextureContainer();
                 const zk_uint32 held = frontEnd != nullptr ? frontEnd->GetTextureCount() : 0;
-                RegisterFrontEndTextures(texture.GetData(), entrySize);
+                FeLayoutSystem::AddTexturePack(texture.GetData(), entrySize);
                 const zk_uint32 now = frontEnd != nullptr ? frontEnd->GetTextureCount() : 0;
                 // Backwards, so that a texture given back for want of room leaves the indices of
                 // those still to come as they are; the names then go in in the container's order.
@@ -149,13 +156,13 @@ void FeBindResourceFileResourceObject::FreeContents() {
     ZKKR::ZKAllocator* allocator = GetFileDataAllocator();
     for (void* block : m_layoutBlocks) ZKKR::HeapDelete(block, allocator);
     m_layoutBlocks.clear();
-    for (FrontEndLayout* layout : m_layouts) {
+    for (FeLayoutFile* layout : m_layouts) {
         layout->Clear();
         ZKKR::DeleteObject(layout, allocator);
     }
     m_layouts.clear();
     for (zk_wchar* name : m_textureNames) {
-        UnregisterFrontEndTexture(name);
+        FeLayoutSystem::RemoveTexture(name);
         ZKKR::HeapDelete(name, allocator);
     }
     m_textureNames.clear();

@@ -9,13 +9,15 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/DcxWriter.h"
+#include "Fixtures/FloWriter.h"
 #include "Fixtures/TpfWriter.h"
-#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
-#include "Framework/Source/Resource/FrontEndLayout.h"
+#include "Framework/Resource/ResourceObjectTestSupport.h"
+#include "Framework/Resource/TextureTestSupport.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "ResourceObjectTestSupport.h"
-#include "TextureTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FrontEndBindResourceTest {
 
@@ -51,19 +53,31 @@ void Put64(Bytes& bytes, size_t at, zk_uint64 value) {
     for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<zk_uint8>(value >> (8 * i));
 }
 
+// A layout file of one empty scene, padded to size bytes (the header and tables come first).
+Bytes MakeFlo(size_t size, zk_uint8 framesPerSecond = 30) {
+    ZKTest::FloFileSpec spec;
+    spec.framesPerSecond = framesPerSecond;
+    spec.groups.resize(1);
+    spec.scenes.resize(1);
+    spec.scenes[0].id = 1;
+    Bytes bytes = ZKTest::WriteFloFile(spec);
+    if (bytes.size() < size) bytes.resize(size, 0);
+    return bytes;
+}
+
 class FrontEndBindTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResourceObjectTestSupport::RegisterTestClasses();
         SetDrawSystem(&draw);
-        SetFrontEndTextureContainer(&frontEnd);
+        ASSERT_TRUE(FeLayoutSystem::Initialize(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap(), nullptr, nullptr));
     }
     void TearDown() override {
-        SetFrontEndTextureContainer(nullptr);
-        FrontEndLayout::SetReader(nullptr);
-        frontEnd.Clear();
+        FeLayoutSystem::Shutdown();
         SetDrawSystem(nullptr);
     }
+    static TextureContainer& Textures() { return *FeLayoutSystem::GetTextureContainer(); }
+    static bool IsTextureRegistered(const zk_wchar* name) { return Textures().FindTexture(name) != nullptr; }
 
     FeBindResourceFileResourceObject* MakeBind(ResourceObjectRef& holder) {
         FeBindResourceFileResourceObject* bind = new (ZKKR::GetFallbackHeap())
@@ -76,12 +90,17 @@ protected:
     }
 
     TextureTestSupport::FakeDrawSystem draw;
-    TextureContainer frontEnd{ZKKR::GetFallbackHeap()};
+    const Bytes title = MakeFlo(300);
+    const Bytes options = MakeFlo(350);
     // Two layouts (one written in capitals), one texture container, one file of another kind.
-    const Bytes binder = ZKTest::WriteFrontEndBindBinder({{"menu\\title.flo", Bytes(100, 1)},
+    const Bytes binder = ZKTest::WriteFrontEndBindBinder({{"menu\\title.flo", title},
                                                           {"menu\\icons.tpf", ZKTest::MakeSingleTpf("FE_Icons")},
-                                                          {"menu\\OPTIONS.FLO", Bytes(50, 2)},
+                                                          {"menu\\OPTIONS.FLO", options},
                                                           {"menu\\readme.txt", Bytes(7, 3)}});
+    // The same with layouts that do not attach (a frame rate of 0 and no header at all).
+    const Bytes unreadable = ZKTest::WriteFrontEndBindBinder({{"menu\\title.flo", MakeFlo(300, 0)},
+                                                              {"menu\\icons.tpf", ZKTest::MakeSingleTpf("FE_Icons")},
+                                                              {"menu\\options.flo", Bytes(50, 2)}});
 };
 
 TEST_F(FrontEndBindTest, KeepsTheLayoutsAndRegistersATextureNameOnlyOnce) {
@@ -89,13 +108,15 @@ TEST_F(FrontEndBindTest, KeepsTheLayoutsAndRegistersATextureNameOnlyOnce) {
     FeBindResourceFileResourceObject* first = MakeBind(firstHolder);
     ASSERT_TRUE(Read(first, binder));
     EXPECT_EQ(first->GetLayoutCount(), 2u);
-    EXPECT_EQ(first->GetLayout(1)->GetSize(), 50u);
+    EXPECT_TRUE(first->GetLayout(1)->IsLoaded());
+    EXPECT_EQ(first->GetLayout(1)->GetSize(), 350u);
+    EXPECT_NE(first->GetLayout(0)->FindScene(1), nullptr);
     ASSERT_EQ(first->GetTextureNameCount(), 1u);
     EXPECT_EQ(std::u16string(first->GetTextureName(0)), u"FE_Icons");
     EXPECT_TRUE(IsTextureRegistered(u"fe_icons"));
-    EXPECT_EQ(first->GetMemorySize(kResourceMemoryMain), 150u);
-    EXPECT_EQ(first->GetMemorySize(kResourceMemoryGraphics), frontEnd.GetMemorySize());
-    EXPECT_NE(frontEnd.GetMemorySize(), 0u);
+    EXPECT_EQ(first->GetMemorySize(kResourceMemoryMain), 650u);
+    EXPECT_EQ(first->GetMemorySize(kResourceMemoryGraphics), Textures().GetMemorySize());
+    EXPECT_NE(Textures().GetMemorySize(), 0u);
 
     ResourceObjectRef secondHolder;
     FeBindResourceFileResourceObject* second = MakeBind(secondHolder);
@@ -103,7 +124,7 @@ TEST_F(FrontEndBindTest, KeepsTheLayoutsAndRegistersATextureNameOnlyOnce) {
     EXPECT_EQ(second->GetLayoutCount(), 2u);
     EXPECT_EQ(second->GetTextureNameCount(), 0u);
     EXPECT_EQ(second->GetMemorySize(kResourceMemoryGraphics), 0u);
-    EXPECT_EQ(frontEnd.GetTextureCount(), 1u);
+    EXPECT_EQ(Textures().GetTextureCount(), 1u);
 
     secondHolder.Assign(nullptr);
     EXPECT_TRUE(IsTextureRegistered(u"FE_Icons"));
@@ -118,7 +139,7 @@ TEST_F(FrontEndBindTest, ReleaseUnregistersEveryTextureOfAContainer) {
     ResourceObjectRef holder;
     FeBindResourceFileResourceObject* bind = MakeBind(holder);
     const Bytes two = ZKTest::WriteFrontEndBindBinder(
-        {{"menu\\a.flo", Bytes(10, 1)},
+        {{"menu\\a.flo", MakeFlo(0)},
          {"menu\\pair.tpf", ZKTest::WriteTpf({ZKTest::MakeTpfEntry("FE_First", 0, 8), ZKTest::MakeTpfEntry("FE_Second", 0, 8)})}});
     ASSERT_TRUE(Read(bind, two));
     ASSERT_EQ(bind->GetTextureNameCount(), 2u);
@@ -127,14 +148,13 @@ TEST_F(FrontEndBindTest, ReleaseUnregistersEveryTextureOfAContainer) {
     bind->ReleaseData();
     EXPECT_FALSE(IsTextureRegistered(u"FE_First"));
     EXPECT_FALSE(IsTextureRegistered(u"FE_Second"));
-    EXPECT_EQ(frontEnd.GetTextureCount(), 0u);
+    EXPECT_EQ(Textures().GetTextureCount(), 0u);
 }
 
 TEST_F(FrontEndBindTest, FailsWithoutAReadableLayoutButKeepsItsTexturesUntilReleased) {
     ResourceObjectRef holder;
     FeBindResourceFileResourceObject* bind = MakeBind(holder);
-    FrontEndLayout::SetReader([](FrontEndLayout&, const void*, zk_uint32) { return false; });
-    EXPECT_FALSE(Read(bind, binder));
+    EXPECT_FALSE(Read(bind, unreadable));
     EXPECT_EQ(bind->GetLayoutCount(), 2u);
     EXPECT_EQ(bind->GetMemorySize(kResourceMemoryMain), 0u);
     EXPECT_TRUE(IsTextureRegistered(u"FE_Icons"));
@@ -152,7 +172,7 @@ TEST_F(FrontEndBindTest, SkipsALayoutWhoseStatedSizeItsStoredBytesCannotDeliver)
     writer.AddEntry("menu\\past.flo", Bytes(40, 1), ZKTest::kBinder4EntryPresent, 0);
     writer.AddEntry("menu\\packed.flo", Bytes(400, 2),
                     ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed, 1);
-    writer.AddEntry("menu\\good.flo", Bytes(30, 3), ZKTest::kBinder4EntryPresent, 2);
+    writer.AddEntry("menu\\good.flo", MakeFlo(400), ZKTest::kBinder4EntryPresent, 2);
     ZKTest::Binder4File file = writer.Build();
     const size_t storedField = 8, uncompressedField = 16;
     Put64(file.bytes, 64 + 0 * size_t(file.entrySize) + storedField, 0xF0000000u);
@@ -166,8 +186,8 @@ TEST_F(FrontEndBindTest, SkipsALayoutWhoseStatedSizeItsStoredBytesCannotDeliver)
     holder.Assign(bind);
     ASSERT_TRUE(Read(bind, file.bytes));
     ASSERT_EQ(bind->GetLayoutCount(), 1u);
-    EXPECT_EQ(bind->GetLayout(0)->GetSize(), 30u);
-    EXPECT_EQ(bind->GetMemorySize(kResourceMemoryMain), 30u);
+    EXPECT_EQ(bind->GetLayout(0)->GetSize(), 400u);
+    EXPECT_EQ(bind->GetMemorySize(kResourceMemoryMain), 400u);
     EXPECT_LT(recording.largest, zk_size_t(1) << 16);
 }
 
@@ -177,7 +197,7 @@ TEST_F(FrontEndBindTest, MemoryVariantReadsTheSourceWhenItsContentFitsTwoMebibyt
         MemoryResourceObject(u"menu:/a.fbnd.dcx", nullptr, ZKKR::GetFallbackHeap());
     sourceHolder.Assign(source);
 
-    const Bytes big = ZKTest::WriteFrontEndBindBinder({{"menu\\huge.flo", Bytes(0x200000, 4)}});
+    const Bytes big = ZKTest::WriteFrontEndBindBinder({{"menu\\huge.flo", MakeFlo(0x200000)}});
     struct Case {
         const Bytes* content;
         bool fromSource;
@@ -196,7 +216,7 @@ TEST_F(FrontEndBindTest, MemoryVariantReadsTheSourceWhenItsContentFitsTwoMebibyt
         if (c.fromSource) {
             EXPECT_EQ(bind->GetLoadState(), kResourceLoadLoaded);
             EXPECT_EQ(bind->GetLayoutCount(), 2u);
-            EXPECT_EQ(bind->GetUsage().mainSize, 150u);
+            EXPECT_EQ(bind->GetUsage().mainSize, 650u);
         } else {
             // Its own file read is issued instead (no file loading service runs here).
             EXPECT_EQ(bind->GetLoadState(), kResourceLoadRequested);
