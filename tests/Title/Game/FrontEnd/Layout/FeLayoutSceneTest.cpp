@@ -206,8 +206,8 @@ TEST(FeLayoutScene, ScenesDrawByPriorityAndOnlyWhileNotSuppressed) {
     b->SetDrawSuppression(1);
     a->SetDrawSuppression(-1);
     FeLayoutSystem::DrawScenes(context);
-    const std::vector<std::string> expected = {"frame", "+group3", "-group", "reset", "+group3", "-group",
-                                               "frame", "+group1", "-group", "reset", "+group1", "-group",
+    const std::vector<std::string> expected = {"frame", "+group3", "-group3", "reset", "+group3", "-group3",
+                                               "frame", "+group1", "-group1", "reset", "+group1", "-group1",
                                                "frame", "reset"};
     EXPECT_EQ(context.log, expected);
     EXPECT_EQ(FeLayoutSystem::GetCurrentRenderContext(), nullptr);
