@@ -10,9 +10,9 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextureShape.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutControl.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutLeafStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
 namespace FeLayoutSceneTest {
@@ -79,7 +79,7 @@ TEST(FeLayoutScene, AGroupOfPlainPartsWithoutEventsMakesNoTimeline) {
         FeComponentLinked* first = root->GetFirstChild();
         if (!events) {
             EXPECT_EQ(root->GetChildCount(), 2u);
-            EXPECT_NE(dynamic_cast<FeLayoutLeafStandIn*>(first), nullptr);
+            EXPECT_NE(dynamic_cast<FeComponentTextureShape*>(first), nullptr);
         } else {
             EXPECT_EQ(root->GetChildCount(), 1u);
             auto* sprite = dynamic_cast<FeComponentSprite*>(first);

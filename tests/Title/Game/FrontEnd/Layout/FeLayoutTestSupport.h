@@ -115,8 +115,9 @@ private:
 // The layout system on a heap of the test's, shut down at the end.
 class SystemOnHeap {
 public:
-    explicit SystemOnHeap(FeLayoutSystem::EventCallback callback = nullptr) : heap(1 << 20), second(1 << 16) {
-        FeLayoutSystem::Initialize(heap.get(), second.get(), nullptr, callback);
+    explicit SystemOnHeap(FeLayoutSystem::EventCallback callback = nullptr, FeRenderSystem* render = nullptr)
+        : heap(1 << 20), second(1 << 16) {
+        FeLayoutSystem::Initialize(heap.get(), second.get(), render, callback);
     }
     ~SystemOnHeap() { FeLayoutSystem::Shutdown(); }
     ZKTest::BufferHeap heap;
