@@ -1,6 +1,7 @@
 // A layout scene of 500 components (a timeline of 249 keyed parts, each holding an image) built,
-// updated and drawn as the front end does once per frame, with the timeline playing and stopped
-// (a stopped timeline walks its cached active children only). The frame budget is 16.7 ms.
+// updated and drawn (the images' quads included) as the front end does once per frame, with the
+// timeline playing and stopped (a stopped timeline walks its cached active children only). The
+// frame budget is 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -109,6 +110,7 @@ void BM_UpdateAndDraw(benchmark::State& state) {
     FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
     FeLayoutSystem::DrawScenes(context);
     ZKBench::Require(context.pushes > 20, "the parts pushed their colours and alphas");
+    ZKBench::Require(context.quads > 20, "the images drew their quads");
     for (auto _ : state) {
         FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
         FeLayoutSystem::DrawScenes(context);
