@@ -1,6 +1,7 @@
 // A layout scene of 500 components (a timeline of 249 keyed parts, each holding an image) built,
-// updated and drawn as the front end does once per frame, with the timeline playing and stopped
-// (a stopped timeline walks its cached active children only). The frame budget is 16.7 ms.
+// updated and drawn (the images' quads included) as the front end does once per frame, with the
+// timeline playing and stopped (a stopped timeline walks its cached active children only). The
+// frame budget is 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -24,20 +25,27 @@ class CountingContext : public IFeRenderContext {
 public:
     void BeginFrame() override {}
     void ResetShaderCache() override {}
-    void PushShapeColourPair(const zk_uint8*, const zk_uint8*) override { ++pushes; }
-    void PopShapeColourPair() override {}
-    void PushTextColourPair(const zk_uint8*, const zk_uint8*) override { ++pushes; }
-    void PopTextColourPair() override {}
-    void PushAlphaFactor(float) override { ++pushes; }
-    void PopAlphaFactor() override {}
-    float GetAlphaFactor() const override { return 1.0f; }
-    void PushBlendMode(zk_uint8) override { ++pushes; }
+    void PushShapeColours(zk_uint32, zk_uint32) override { ++pushes; }
+    void PopShapeColours() override {}
+    void PushTextColours(zk_uint32, zk_uint32) override { ++pushes; }
+    void PopTextColours() override {}
+    void PushAlpha(zk_float32) override { ++pushes; }
+    void PopAlpha() override {}
+    zk_float32 GetAlpha() const override { return 1.0f; }
+    void PushBlendMode(zk_int32) override { ++pushes; }
     void PopBlendMode() override {}
-    void PushGroup(zk_uint32) override { ++pushes; }
-    void PopGroup() override {}
-    void BeginMaskScope(zk_uint16) override {}
-    void EndMaskScopesBelow(zk_uint16) override {}
+    void PushGroup(zk_int32) override { ++pushes; }
+    void PopGroup(zk_int32) override {}
+    void BeginMaskScope(zk_int32) override {}
+    void EndMaskScopeIfDeeper(zk_int32) override {}
+    void EndMaskScope() override {}
+    void SetMask(ZKGR::ZKTextureBase*, const FeRect&, const FeRect&, const Matrix44&) override {}
+    void SetTexture(ZKGR::ZKTextureBase*) override {}
+    void SetWorldMatrix(const Matrix34&, zk_uint32) override {}
+    void DrawQuad(const FeRect&, zk_uint32, const FeRect&, bool) override { ++quads; }
+    FeRect GetViewport() const override { return FeRect{0.0f, 0.0f, 1280.0f, 720.0f}; }
     zk_uint64 pushes = 0;
+    zk_uint64 quads = 0;
 };
 
 struct Layout {
@@ -102,6 +110,7 @@ void BM_UpdateAndDraw(benchmark::State& state) {
     FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
     FeLayoutSystem::DrawScenes(context);
     ZKBench::Require(context.pushes > 20, "the parts pushed their colours and alphas");
+    ZKBench::Require(context.quads > 20, "the images drew their quads");
     for (auto _ : state) {
         FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
         FeLayoutSystem::DrawScenes(context);

@@ -252,7 +252,14 @@ FloFileSpec SeedSpec() {
     FloPartSpec text;
     text.elementId = 30;
     text.kind = 8;
-    root.parts = {image, mask, nested, text};
+    // An image as a mask, and a group whose images all become masks.
+    FloPartSpec imageMask;
+    imageMask.elementId = 10;
+    imageMask.kind = 2;
+    imageMask.clipDepth = 5;
+    FloPartSpec maskGroup = imageMask;
+    maskGroup.elementId = 2;
+    root.parts = {image, mask, nested, text, imageMask, maskGroup};
     FloGroupSpec inner;
     inner.id = 2;
     inner.frameCount = 5;

@@ -19,19 +19,25 @@ class BalancedContext : public IFeRenderContext {
 public:
     void BeginFrame() override { Check(); }
     void ResetShaderCache() override { Check(); }
-    void PushShapeColourPair(const zk_uint8*, const zk_uint8*) override { ++depth; }
-    void PopShapeColourPair() override { Pop(); }
-    void PushTextColourPair(const zk_uint8*, const zk_uint8*) override { ++depth; }
-    void PopTextColourPair() override { Pop(); }
-    void PushAlphaFactor(float) override { ++depth; }
-    void PopAlphaFactor() override { Pop(); }
-    float GetAlphaFactor() const override { return 1.0f; }
-    void PushBlendMode(zk_uint8) override { ++depth; }
+    void PushShapeColours(zk_uint32, zk_uint32) override { ++depth; }
+    void PopShapeColours() override { Pop(); }
+    void PushTextColours(zk_uint32, zk_uint32) override { ++depth; }
+    void PopTextColours() override { Pop(); }
+    void PushAlpha(zk_float32) override { ++depth; }
+    void PopAlpha() override { Pop(); }
+    zk_float32 GetAlpha() const override { return 1.0f; }
+    void PushBlendMode(zk_int32) override { ++depth; }
     void PopBlendMode() override { Pop(); }
-    void PushGroup(zk_uint32) override { ++depth; }
-    void PopGroup() override { Pop(); }
-    void BeginMaskScope(zk_uint16) override {}
-    void EndMaskScopesBelow(zk_uint16) override {}
+    void PushGroup(zk_int32) override { ++depth; }
+    void PopGroup(zk_int32) override { Pop(); }
+    void BeginMaskScope(zk_int32) override {}
+    void EndMaskScopeIfDeeper(zk_int32) override {}
+    void EndMaskScope() override {}
+    void SetMask(ZKGR::ZKTextureBase*, const FeRect&, const FeRect&, const Matrix44&) override {}
+    void SetTexture(ZKGR::ZKTextureBase*) override {}
+    void SetWorldMatrix(const Matrix34&, zk_uint32) override {}
+    void DrawQuad(const FeRect&, zk_uint32, const FeRect&, bool) override {}
+    FeRect GetViewport() const override { return FeRect{0.0f, 0.0f, 1280.0f, 720.0f}; }
 
 private:
     void Pop() {

@@ -4,9 +4,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentMaskShape.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextureMask.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextureShape.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutLeafStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
@@ -205,11 +208,29 @@ bool FeLayoutControl::BuildElement(const FloPart& part, FeComponentComposite* ho
         if ((record = m_file->FindTextBox(part.elementId)) != nullptr) kind = Leaf::kTextField;
     }
     if (record == nullptr) return false;
-    Leaf* leaf = new (m_allocator) Leaf(kind, record, part.depth, part.clipDepth);
-    if (leaf == nullptr || !Stamp(leaf, holder)) {
-        Discard(leaf);
+    FeComponentLinked* element = nullptr;
+    switch (kind) {
+        case Leaf::kTextureShape: {
+            FeComponentTextureShape* shape = new (m_allocator) FeComponentTextureShape();
+            if (shape != nullptr) shape->Initialize(m_allocator, m_file, m_textures, m_textureCount, record, part.depth);
+            element = shape;
+            break;
+        }
+        case Leaf::kTextureMask:
+            element = new (m_allocator)
+                FeComponentTextureMask(m_file, m_textures, m_textureCount, record, part.depth, part.clipDepth);
+            break;
+        case Leaf::kMaskShape:
+            element = new (m_allocator) FeComponentMaskShape(record, part.depth, part.clipDepth);
+            break;
+        case Leaf::kTextField:
+            element = new (m_allocator) Leaf(kind, record, part.depth, part.clipDepth);
+            break;
+    }
+    if (element == nullptr || !Stamp(element, holder)) {
+        Discard(element);
         return false;
     }
-    Attach(holder, leaf);
+    Attach(holder, element);
     return true;
 }

@@ -1,7 +1,7 @@
-// Stand-in for: front end — the image, mask and text components of layout scenes
-// The leaves a layout scene builds from its image, mask and text parts: they keep their record,
-// depths and kind and draw nothing, answering every query with the interface's defaults, until the
-// texture shapes, masks and text fields take their place.
+// Stand-in for: front end — the text fields of layout scenes
+// The leaves a layout scene builds from its text parts: they keep their record, depths and kind
+// and draw nothing, answering every query with the interface's defaults, until the text fields
+// take their place. (The builder also names its image and mask parts by these kinds.)
 //
 // Contract: main thread only; no resources of its own.
 #pragma once

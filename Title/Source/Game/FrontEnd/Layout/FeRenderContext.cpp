@@ -395,6 +395,14 @@ void FeRenderContext::ViewportSize(zk_float32* width, zk_float32* height) const 
     *height = static_cast<zk_float32>(std::max(bottom - y, 1));
 }
 
+FeRect FeRenderContext::GetViewport() const {
+    zk_int32 x = 0, y = 0, right = 1, bottom = 1;
+    zk_float32 minDepth = 0.0f, maxDepth = 1.0f;
+    if (m_context != nullptr) m_context->GetViewport(&x, &y, &right, &bottom, &minDepth, &maxDepth);
+    return FeRect{static_cast<zk_float32>(x), static_cast<zk_float32>(y), static_cast<zk_float32>(std::max(right, x + 1)),
+                  static_cast<zk_float32>(std::max(bottom, y + 1))};
+}
+
 void FeRenderContext::SetWorldMatrix(const Matrix34& world, zk_uint32 fitFlags) {
     using namespace FeRenderContextDetail;
     if (m_context == nullptr) return;
