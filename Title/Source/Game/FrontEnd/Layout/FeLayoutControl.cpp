@@ -7,6 +7,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutLeafStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
@@ -202,7 +203,16 @@ bool FeLayoutControl::BuildElement(const FloPart& part, FeComponentComposite* ho
         if (const zk_uint8* group = m_file->FindGroup(part.elementId)) return BuildGroup(group, holder);
     }
     if (record == nullptr && (part.kind & FloRecords::kKindText) != 0) {
-        if ((record = m_file->FindTextBox(part.elementId)) != nullptr) kind = Leaf::kTextField;
+        const zk_uint8* box = m_file->FindTextBox(part.elementId);
+        if (box == nullptr) return false;
+        FeComponentTextField* field = new (m_allocator) FeComponentTextField();
+        if (field == nullptr || !Stamp(field, holder)) {
+            Discard(field);
+            return false;
+        }
+        field->Initialize(m_file, box);
+        Attach(holder, field);
+        return true;
     }
     if (record == nullptr) return false;
     Leaf* leaf = new (m_allocator) Leaf(kind, record, part.depth, part.clipDepth);

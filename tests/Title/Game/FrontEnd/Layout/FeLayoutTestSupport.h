@@ -39,7 +39,13 @@ public:
     void PopGroup() override { log.push_back("-group"); }
     void BeginMaskScope(zk_uint16 clip) override { log.push_back("mask" + std::to_string(clip)); }
     void EndMaskScopesBelow(zk_uint16) override {}
+    bool DrawText(const FeTextDraw& text) override {
+        texts.push_back(text);
+        log.push_back("text");
+        return true;
+    }
     std::vector<std::string> log;
+    std::vector<FeTextDraw> texts;
     std::vector<float> alphas;
 };
 
