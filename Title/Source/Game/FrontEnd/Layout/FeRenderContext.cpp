@@ -541,10 +541,17 @@ bool FeRenderContext::DrawText(const FeTextDraw& text) {
     GetScreenScale(&scaleX, &scaleY);
     Matrix34 fit;
     FitMatrix(&fit, text.fitFlags);
+    // The text projection works in pixels of the whole target, as the clip rectangle does: the
+    // viewport's corner is added to the fit's shifts.
+    zk_int32 originX = 0, originY = 0, right = 0, bottom = 0;
+    zk_float32 minDepth = 0.0f, maxDepth = 1.0f;
+    m_context->GetViewport(&originX, &originY, &right, &bottom, &minDepth, &maxDepth);
     Matrix44 transform = Matrix44::Identity();
     transform.row[0].x = fit.row[0].x;
     transform.row[1].y = fit.row[1].y;
-    transform.row[3] = Vector4{fit.row[0].w, fit.row[1].w + text.verticalOffset * scaleY, 0.0f, 1.0f};
+    transform.row[3] = Vector4{static_cast<zk_float32>(originX) + fit.row[0].w,
+                               static_cast<zk_float32>(originY) + fit.row[1].w + text.verticalOffset * scaleY, 0.0f,
+                               1.0f};
     if ((text.flags & 0x10) != 0) {
         // A quarter turn clockwise on screen about the box's top-left corner: the text reads
         // downwards, and one size to the right keeps the turned glyphs inside the box.

@@ -127,8 +127,9 @@ public:
     // colourIsFinal, the colour's alpha is scaled by the alpha factor (nearest, halves up).
     void DrawQuad(const FeRect& position, zk_uint32 colour, const FeRect& uvRect, bool colourIsFinal);
 
-    // The text pass: the text transform is the fit matrix of the text's fit flags, moved down by
-    // its vertical offset in pixels (and, with draw-flag bit 4, turned a quarter turn clockwise
+    // The text pass: the text transform is the fit matrix of the text's fit flags, moved to the
+    // viewport's corner (pixels of the whole target, as the clip rectangle) and down by its
+    // vertical offset in pixels (and, with draw-flag bit 4, turned a quarter turn clockwise
     // about the box's top-left corner and moved right by one size first); the text drawer begins
     // with the font (false and nothing drawn without it), takes the colour (each of R, G, B :=
     // min(255, add + field × multiply ÷ 255), A := min(255, ⌊factor × (field A × multiply A ÷

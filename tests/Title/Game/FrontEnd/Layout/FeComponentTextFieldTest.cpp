@@ -57,10 +57,10 @@ public:
         bool tagged;
     };
     bool GetViewport(zk_int32* x, zk_int32* y, zk_int32* right, zk_int32* bottom, zk_float32*, zk_float32*) override {
-        *x = 0;
-        *y = 0;
-        *right = width;
-        *bottom = height;
+        *x = originX;
+        *y = originY;
+        *right = originX + width;
+        *bottom = originY + height;
         return true;
     }
     void SetTextStyle(const DrawTextStyle* s) override { style = *s; }
@@ -71,6 +71,8 @@ public:
     void Record(const zk_float32* r, const zk_wchar* t, bool tagged) {
         drawn.push_back({style, transform, {r[0], r[1], r[2], r[3]}, t, tagged});
     }
+    zk_int32 originX = 0;
+    zk_int32 originY = 0;
     zk_int32 width = 1280;
     zk_int32 height = 720;
     DrawTextStyle style;
@@ -431,6 +433,24 @@ TEST(FeComponentTextField, TheTransformFitsTheScreenTurnsAndCentresAndTheClipFol
         pass.Run();
         ASSERT_EQ(pass.draw.drawn.size(), 1u);
         EXPECT_FLOAT_EQ(pass.draw.drawn[0].transform.row[3].y, 7.5f);
+    }
+    {
+        // A viewport away from the target's corner moves the text as it moves the clip.
+        Scene s(OneField());
+        Pass pass;
+        pass.draw.originX = 100;
+        pass.draw.originY = 40;
+        pass.Run([](FeRenderContext& real) {
+            real.BeginMaskScope(5);
+            real.SetMask(nullptr, FeRect{120.0f, 40.0f, 220.0f, 90.0f}, FeRect{0.0f, 0.0f, 1.0f, 1.0f},
+                         Matrix44::Identity());
+        });
+        ASSERT_EQ(pass.draw.drawn.size(), 1u);
+        const TextRecordingContext::Drawn& d = pass.draw.drawn[0];
+        EXPECT_FLOAT_EQ(d.transform.row[3].x, 100.0f);
+        EXPECT_FLOAT_EQ(d.transform.row[3].y, 40.0f);
+        EXPECT_EQ(d.style.clipRect[0], 220);
+        EXPECT_EQ(d.style.clipRect[1], 80);
     }
 }
 
