@@ -26,6 +26,8 @@
 #include "Framework/Source/Draw/Filter/GXLensFlareFilter.h"
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
+#include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
@@ -480,6 +482,12 @@ TEST_F(SampleFolder, TheStartUpTakesItsDrawInputs) {
     ASSERT_NE(subsystems.GetFontRenderer(), nullptr);
     EXPECT_NE(subsystems.GetFontRenderer()->GetVertexShaderData(), nullptr);
     EXPECT_NE(subsystems.GetFontRenderer()->GetFragmentShaderData(), nullptr);
+    // The font renderers build their shaders from them, and the draw contexts' texts go to it.
+    EXPECT_EQ(ZKGR::ZKFontEnvironment::Instance().GetVertexShaderCode(),
+              subsystems.GetFontRenderer()->GetVertexShaderData());
+    EXPECT_EQ(ZKGR::ZKFontEnvironment::Instance().GetPixelShaderCode(),
+              subsystems.GetFontRenderer()->GetFragmentShaderData());
+    EXPECT_EQ(DrawContext::GetTextRenderer(), subsystems.GetFontRenderer());
     {
         SimpleShaderSet simple;
         simple.Init(ZKKR::GetFallbackHeap());

@@ -6,6 +6,10 @@
 // with the render system's shader pair for the mask depth, rebinding shaders only when the pair
 // changes. Main thread; allocates nothing.
 //
+// Texts go through the context's own text drawer (made on first use, kept for the context's
+// life): fitted to the screen by the text's fit flags, coloured by the text colour pair and the
+// alpha factor and clipped to the current mask level's rectangle.
+//
 // Constants it sets: vertex c32-c35 the world-projection product and c36-c41 the world-to-mask
 // transforms of the active mask levels; pixel c32/c33 the multiply and add colours, c34/c35 the
 // mask UV rectangles and c36.x 1 in blend mode 4.
@@ -13,6 +17,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Framework/Source/Draw/System/TextDrawer.h"
 #include "Title/Source/Game/FrontEnd/Layout/IFeRenderContext.h"
 
 namespace ZKKR {
@@ -117,6 +122,24 @@ public:
 
     // The draw context's viewport (0, 0, 1, 1 without one).
     FeRect GetViewport() const override;
+
+    // The text pass: the text transform is the fit matrix of the text's fit flags, moved to the
+    // viewport's corner (pixels of the whole target, as the clip rectangle) and down by its
+    // vertical offset in pixels (and, with draw-flag bit 4, turned a quarter turn clockwise
+    // about the box's top-left corner and moved right by one size first); the text drawer begins
+    // with the font (false and nothing drawn without it), takes the colour (each of R, G, B :=
+    // min(255, add + field × multiply ÷ 255), A := min(255, ⌊factor × (field A × multiply A ÷
+    // 255)⌋ + add A)), the clip rectangle (the current mask level's rectangle fitted to the
+    // screen, else the viewport), size, spacings, shadow (bit 3), layout option 8 (bit 2), tags,
+    // horizontal alignment (bits 0-1: 1 left, 2 right, 3 centre) and vertical centring (bit 5),
+    // draws the text in its box and ends. Counts a text on the render system when drawn.
+    bool DrawText(const FeTextDraw& text) override;
+    // The packed ARGB colour a text of field colour draws with under the current text colours and
+    // alpha factor.
+    zk_uint32 ComputeTextColour(zk_uint32 fieldColour) const;
+    // The drawer texts went through (made on the first text).
+    const TextDrawer& GetTextDrawer() const { return m_textDrawer; }
+
     // (viewport width / 1280, viewport height / 720).
     void GetScreenScale(zk_float32* x, zk_float32* y) const;
     // The fitting rules on a rectangle in pixels of the draw context's viewport, of a given
@@ -178,4 +201,6 @@ private:
     zk_int32 m_maskRectCount = 0;
     FeIntRect m_maskRects[2];
     zk_int32 m_maskDepth = 0;
+    TextDrawer m_textDrawer;
+    bool m_textDrawerReady = false;
 };

@@ -30,6 +30,22 @@ inline zk_uint32 FePackColour(const zk_uint8 rgba[4]) {
            (static_cast<zk_uint32>(rgba[1]) << 8) | rgba[2];
 }
 
+// One text field's text as the text pass draws it: its box in design units (the parent's world
+// matrix applied), size and spacings scaled alike, colour packed ARGB, the draw flags with the
+// inherited bits added, and the vertical offset (design units) that centres the measured text.
+struct FeTextDraw {
+    zk_uint16 fontId = 0;
+    float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // left, top, right, bottom
+    const zk_wchar* text = nullptr;
+    float size = 0.0f;
+    float letterSpacing = 0.0f;
+    float lineSpacing = 0.0f;
+    zk_uint32 colour = 0xFFFFFFFFu;
+    zk_uint32 flags = 0;
+    zk_uint8 fitFlags = 0;
+    float verticalOffset = 0.0f;
+};
+
 class IFeRenderContext {
 public:
     virtual ~IFeRenderContext() {}
@@ -68,4 +84,10 @@ public:
     virtual void DrawQuad(const FeRect& position, zk_uint32 colour, const FeRect& uvRect, bool colourIsFinal) = 0;
     // The viewport drawn into, in pixels.
     virtual FeRect GetViewport() const = 0;
+
+    // ---- Text pass.
+    // Draws one text through the context's text drawer: fitted to the screen, coloured by the text
+    // colour pair and the alpha factor, clipped to the current mask level's rectangle (else the
+    // viewport). False when nothing went to the draw context (no font, no text).
+    virtual bool DrawText(const FeTextDraw& text) = 0;
 };

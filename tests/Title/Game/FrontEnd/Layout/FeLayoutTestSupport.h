@@ -78,8 +78,13 @@ public:
         quads.push_back({m_texture, m_world, m_fitFlags, position, colour, uv, colourIsFinal});
     }
     FeRect GetViewport() const override { return viewport; }
-
+    bool DrawText(const FeTextDraw& text) override {
+        texts.push_back(text);
+        log.push_back("text");
+        return true;
+    }
     std::vector<std::string> log;
+    std::vector<FeTextDraw> texts;
     std::vector<float> alphas;
     std::vector<std::pair<zk_uint32, zk_uint32>> colours;  // (add, multiply) as pushed
     std::vector<zk_int32> endIfDeeper;
