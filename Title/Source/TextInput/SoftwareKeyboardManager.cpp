@@ -11,6 +11,9 @@ namespace SoftwareKeyboard {
 
 namespace SoftwareKeyboardManagerDetail {
 
+// The most bytes of entered text ever fetched (4 bytes a character of a 16384-character maximum).
+constexpr zk_uint64 kMaxTextBytes = 0x10000;
+
 // The buffer of the entered text, on the system heap, freed on every way out.
 class TextBuffer {
 public:
@@ -144,7 +147,9 @@ bool SoftwareKeyboardManagerImpl::GetText(std::u16string& text) {
         if (ISteamUtils* utils = SteamUtils()) {
             // A character is at most 4 bytes of UTF-8: more than that many bytes for the maximum
             // is never a text the entry allowed, so the platform's length is not trusted further.
-            const zk_uint64 limit = 4ull * static_cast<zk_uint64>(m_maxLength > 0 ? m_maxLength : 0);
+            // A one-line entry never needs more than the ceiling either, whatever the maximum.
+            zk_uint64 limit = 4ull * static_cast<zk_uint64>(m_maxLength > 0 ? m_maxLength : 0);
+            if (limit > SoftwareKeyboardManagerDetail::kMaxTextBytes) limit = SoftwareKeyboardManagerDetail::kMaxTextBytes;
             zk_uint64 length = utils->GetEnteredGamepadTextLength();
             const bool capped = length > limit;
             if (capped) length = limit;

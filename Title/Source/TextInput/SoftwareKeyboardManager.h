@@ -47,10 +47,10 @@ public:
 // 2 in any state, and the overlay closing while shown sets 2. GetText ends a cancelled or
 // submitted entry (back to idle).
 //
-// The platform's text is not trusted: at most 4 bytes a character of the request's maximum (and a
-// terminator) are fetched whatever length the platform reports, the fetched bytes are terminated
-// by us, and a text that is not well-formed UTF-8 ends the entry like a cancellation. The text is
-// cut to the maximum's characters.
+// The platform's text is not trusted: at most 4 bytes a character of the request's maximum (never
+// more than 64 KiB) and a terminator are fetched whatever length the platform reports, the fetched
+// bytes are terminated by us, and a text that is not well-formed UTF-8 ends the entry like a
+// cancellation. The text is cut to the maximum's characters.
 class SoftwareKeyboardManagerImpl final : public SoftwareKeyboardManagerBase {
 public:
     // Idle, maximum 0, both callbacks registered.

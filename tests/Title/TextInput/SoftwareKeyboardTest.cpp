@@ -150,6 +150,7 @@ TEST_F(OnScreenKeyboard, ThePlatformsTextIsCappedTerminatedAndValidated) {
     const std::string forty(40, 'a');
     const std::vector<Case> cases = {
         {"length reported huge", kbd::Overlong(forty, 0xFFFFFFFFu), 4, 17, true, u"aaaa"},
+        {"huge maximum", kbd::Overlong("abc", 0xFFFFFFFFu), 1000000, 0x10001, true, u"abc"},
         {"no terminator in the buffer", kbd::Overlong(forty, 3), 4, 4, true, u"aaa"},
         {"more characters than the maximum", kbd::Submitted("abcdef"), 4, 7, true, u"abcd"},
         {"cap cuts a character", kbd::Overlong("abc\xE2\x82\xAC", 7), 1, 5, true, u"a"},
