@@ -58,7 +58,9 @@ TEST_F(OnScreenKeyboard, ShowsTheRequestOnceAndRegistersBothCallbacks) {
     EXPECT_EQ(manager.GetMaxLength(), 12);
 
     EXPECT_FALSE(manager.Show(Request(u"Again", 4))) << "already shown";
-    EXPECT_EQ(steam::GetGamepadTextInputCalls().show, 1) << "the platform is not asked again";
+    calls = steam::GetGamepadTextInputCalls();
+    EXPECT_EQ(calls.show, 1) << "the platform is not asked again";
+    EXPECT_EQ(calls.isOverlayEnabled, 1) << "the platform is not asked again";
     EXPECT_FALSE(manager.Close());
     EXPECT_EQ(manager.GetState(), 0);
 }
