@@ -1,9 +1,11 @@
 // Stand-in for: front end — GUI system
-// The GUI system as the input code and the boot scene use it: its root window, its timer (which
-// blinks the edit box's caret), its single-line edit box and the debug GUI's message receiver.
-// Whether a root window exists and whether new boxes are born alive come from the test's answers
-// when one is set (else both), and the boxes made and destroyed are told to it. Delete when the
-// GUI system lands.
+// The GUI system as the input code, the text entry and the boot scene use it: its root window, its
+// text measure and drawing primitives (fixed 10 px glyphs), its metrics and colours, its timer
+// (which blinks the edit box's caret), the widget base of the edit box and the debug GUI's message
+// receiver. Whether a root window exists, whether new windows are born alive, the glyph widths,
+// whether a font can be used and the GUI heap come from the test's answers when one is set (else a
+// root window, live windows, 10 px glyphs, usable fonts and the system heap); the widgets made and
+// destroyed and every drawing call are told to it. Delete when the GUI system lands.
 #pragma once
 
 #include <string>
@@ -12,20 +14,32 @@
 #include "ClassLibrary/Core/Reflection/ZKTypeKey.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
 namespace ZKRF {
 class MethodOverloadSet;
 }
+namespace GuiFramework {
+class GUISystem;
+class GUIWidget;
+}  // namespace GuiFramework
 
-// The GUI system's root window, in which widgets are created; null while there is no GUI.
-struct GuiRootWindow {};
+// The GUI system's root window, in which widgets are created; null while there is no GUI. It knows
+// its system, the widget that has the focus and the one that holds the pointer.
+struct GuiRootWindow {
+    GuiFramework::GUISystem* system = nullptr;
+    GuiFramework::GUIWidget* focus = nullptr;
+    GuiFramework::GUIWidget* capture = nullptr;
+};
 GuiRootWindow* GetGuiRootWindow();
 
 namespace GuiFramework {
 // The GUI system's timer: the GUI steps it with the frame time and, once a whole interval has
 // passed, it calls the method it was connected to (a reflected method found by name, one float
 // argument: the elapsed time) and starts the next interval. A repeat count of -1 never ends.
-// Reference-counted, created with one reference. One tick per step at most, so a long step costs
-// one call.
+// Reference-counted, created with one reference; destroying it stops the calls. One tick per step
+// at most, so a long step costs one call.
 class GUITimer {
 public:
     GUITimer(zk_float32 interval, zk_int32 repeatCount);
@@ -51,13 +65,83 @@ private:
 };
 
 // The debug GUI's message receiver of a window the boot scene may hold open; closing it logs to
-// the game call log.
+// the game call log. Also the base of GUI objects that receive no window messages themselves.
 class GUIMsgReceiver {
 public:
     virtual ~GUIMsgReceiver() = default;
     // Closes the window (drops its message receiver).
     void Release() { GameCallLog::Add("GUIMsgReceiver", "Release"); }
 };
+
+// A font of the GUI: its scale, heights in pixels, look and a further style value.
+struct GUIFont {
+    zk_float32 scaleX = 1.0f, scaleY = 1.0f;
+    zk_int32 height = 24, defaultHeight = 24;
+    zk_uint32 colour = 0xFFFFFFFFu;
+    bool shadow = false, bold = false;
+    zk_int32 alignment = 0;
+    zk_int32 style = 0;
+};
+
+// Modifier bits of key and character messages: shift, and the further modifier that text entry
+// ignores messages under.
+constexpr zk_uint32 kGuiModifierIgnore = 0x10u;
+constexpr zk_uint32 kGuiModifierShift = 0x20u;
+
+// The message records the window routes to its handlers; positions in window pixels, the wheel in
+// lines, keys as Windows virtual-key codes, characters as one UTF-16 unit.
+struct GUIPointerMsg {
+    zk_float32 x, y;
+};
+struct GUIWheelMsg {
+    zk_int32 amount;
+};
+struct GUIKeyMsg {
+    zk_int32 key;
+    zk_uint32 modifiers;
+};
+struct GUICharMsg {
+    zk_wchar unit;
+    zk_uint32 modifiers;
+};
+
+// What a widget draws, as the GUI system is asked for it: a clip rectangle, a filled rectangle
+// (left, top, right, bottom), a line (x0, y0, x1, y1) or a character at a point (x, y).
+struct GuiDrawRecord {
+    enum Kind : zk_int32 { kClip, kFill, kLine, kChar };
+    Kind kind;
+    zk_float32 a, b, c, d;
+    zk_uint32 colour;
+    bool blend;
+    zk_wchar unit;
+};
+
+// The GUI system a widget belongs to: its heap, text output with a font (begin, measure, draw a
+// character, end), drawing primitives, colours and layout metrics by number. Text width is the sum
+// of the glyph widths times the font's horizontal scale; text height is the font's height.
+class GUISystem {
+public:
+    ZKKR::ZKAllocator* GetAllocator() const;
+    // False when the font cannot be used (nothing to end then).
+    bool BeginText(const GUIFont& font);
+    void MeasureText(const zk_wchar* text, zk_int32 count, zk_float32& width, zk_float32& height) const;
+    void DrawChar(zk_float32 x, zk_float32 y, zk_wchar unit, zk_uint32 colour);
+    void EndText() { m_textFont = nullptr; }
+    void SetClipRect(zk_float32 left, zk_float32 top, zk_float32 right, zk_float32 bottom);
+    void FillRect(zk_float32 left, zk_float32 top, zk_float32 right, zk_float32 bottom, zk_uint32 colour, bool blend);
+    void DrawLine(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1, zk_uint32 colour);
+    // 3 is the selection colour (ARGB); other numbers answer opaque white.
+    zk_uint32 GetColour(zk_int32 number) const;
+    // 5 line gap, 8 left, 9 top, 10 right, 11 bottom margin (pixels); other numbers answer 0.
+    zk_float32 GetMetric(zk_int32 number) const;
+
+    static constexpr zk_uint32 kSelectionColour = 0xC03060C0u;
+    static constexpr zk_float32 kLineGap = 2.0f, kMarginX = 4.0f, kMarginY = 3.0f;
+
+private:
+    const GUIFont* m_textFont = nullptr;
+};
+
 }  // namespace GuiFramework
 
 // The GUI system's single-line edit box: reference-counted (created with one reference); alive
@@ -140,5 +224,10 @@ public:
     virtual bool BoxesBornAlive() const = 0;
     virtual void RecordBoxCreated(SimpleEditBox* box) = 0;
     virtual void RecordBoxDestroyed(SimpleEditBox* box) = 0;
+    virtual zk_float32 GlyphWidth(zk_wchar unit) const = 0;
+    virtual bool FontUsable() const = 0;
+    // Null: the system heap.
+    virtual ZKKR::ZKAllocator* GuiAllocator() const = 0;
+    virtual void RecordDraw(const GuiFramework::GuiDrawRecord& record) = 0;
 };
 void SetGuiStandInAnswers(GuiStandInAnswers* answers);

@@ -106,12 +106,13 @@ bool SoftKeyManager::NormalizeName(const std::u16string& source, std::u16string&
     while (end > begin && source[end - 1] == u' ') --end;
     bool allowed = true;
     for (zk_size_t i = begin; i < end; ++i) {
-        const char16_t c = source[i];
+        zk_wchar c = source[i];
         if (c == u' ') {
             if (source[i - 1] != u' ') text.push_back(c);
             continue;
         }
-        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        // A zero unit inside a name is no character a player typed.
+        const bool ok = c != 0 && FilterChar(c);
         text.push_back(ok ? c : u'*');
         allowed = allowed && ok;
     }

@@ -45,9 +45,19 @@ public:
     // The entered text when there is one (text empty otherwise); the mode returns to idle always.
     bool TakeText(std::u16string& text);
     void Close();
-    // Trims and collapses spaces, then replaces every character other than A-Z, a-z, 0-9 and the
-    // space by '*'; true when none was replaced.
+    // Trims and collapses spaces, then runs every character through FilterChar; true when none was
+    // replaced.
     static bool NormalizeName(const std::u16string& source, std::u16string& text);
+    // The characters a player may type: A-Z, a-z, 0-9, the space (and the zero character) pass and
+    // give true; any other becomes '*' and gives false. The edit box's text editor filters every
+    // typed character with it too.
+    static bool FilterChar(zk_wchar& character) {
+        const zk_wchar c = character;
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u' ' || c == 0)
+            return true;
+        character = u'*';
+        return false;
+    }
 
     zk_int32 GetMode() const { return m_mode; }
     SimpleEditBox* GetEditBox() const { return m_editBox; }
