@@ -25,8 +25,11 @@ bool SimpleEditBox::Setup() {
     m_editorHeap = system != nullptr ? system->GetAllocator() : nullptr;
     if (m_editorHeap != nullptr) m_editor = new (m_editorHeap) SimpleTextEditorUtil(system);
     // Without an editor the box simply has no text model.
-    if (m_editor != nullptr)
-        m_editor->Init((GetExStyle() & 1u) != 0, &m_font, static_cast<zk_uint32>(std::max(m_maximumLength, 0)));
+    if (m_editor != nullptr &&
+        m_editor->Init((GetExStyle() & 1u) != 0, &m_font, static_cast<zk_uint32>(std::max(m_maximumLength, 0))) == 0) {
+        ZKKR::DeleteObject(m_editor, m_editorHeap);
+        m_editor = nullptr;
+    }
     SetScale(1.0f, 1.0f);
     SetPointerShape(kTextPointer);
     return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 
 namespace SimpleTextEditorUtilKeys {
@@ -14,12 +15,14 @@ constexpr zk_int32 kControl = 17, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, k
 }  // namespace SimpleTextEditorUtilKeys
 
 SimpleTextEditorUtil::SimpleTextEditorUtil(GuiFramework::GUISystem* system)
-    : m_system(system), m_heap(system != nullptr ? system->GetAllocator() : nullptr) {}
+    : m_system(system),
+      m_heap(system != nullptr ? system->GetAllocator() : GetSystemHeapAllocator()),
+      m_lines(ZKStdAllocator<Line>(m_heap)) {}
 
 SimpleTextEditorUtil::~SimpleTextEditorUtil() { OnDestroy(); }
 
 zk_int32 SimpleTextEditorUtil::Init(bool multiLine, const GuiFramework::GUIFont* font, zk_uint32 maximumLength) {
-    if (!m_lines.empty()) return 0;
+    if (!m_lines.empty() || !ReserveLine()) return 0;
     m_options = multiLine ? kMultiLine : 0;
     m_font = font;
     m_maximumLength = std::min(maximumLength, kLongestLine);
@@ -109,6 +112,12 @@ void SimpleTextEditorUtil::UpdateMaxLineWidth() {
 
 // ---- Line buffers --------------------------------------------------------------------------------
 
+bool SimpleTextEditorUtil::ReserveLine() {
+    if (m_lines.size() < m_lines.capacity()) return true;
+    const zk_size_t wanted = std::max<zk_size_t>(4, m_lines.size() * 2);
+    return ZKKR::TransactionPoint([&] { m_lines.reserve(wanted); });
+}
+
 zk_wchar* SimpleTextEditorUtil::AllocLine(zk_uint32 units, zk_uint16& capacity) {
     if (units > kLongestLine || m_heap == nullptr) return nullptr;
     const zk_uint32 total = units + 1u + 8u;
@@ -166,7 +175,7 @@ zk_int32 SimpleTextEditorUtil::InsertChar(zk_wchar unit) {
 }
 
 zk_int32 SimpleTextEditorUtil::InsertLineBreak() {
-    if (!IsMultiLine()) return 0;
+    if (!IsMultiLine() || !ReserveLine()) return 0;
     Line& line = m_lines[m_caretLine];
     const zk_uint32 length = line.length;
     const zk_uint32 column = std::min<zk_uint32>(m_caretColumn, length);

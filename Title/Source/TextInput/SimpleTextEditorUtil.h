@@ -1,14 +1,15 @@
 // The text model behind the game's own edit box: lines of UTF-16 units, a caret and a selection
 // anchor, the pixel widths the box scrolls and draws by, and the edits that character and key
-// messages make. It measures through its GUI system's text output and draws nothing. Line buffers
-// live on the GUI heap, n + 1 + 8 units for n units of text; a buffer that cannot be allocated
-// leaves the edit undone. Edits cost O(line length) plus a re-measure of the lines they touch;
+// messages make. It measures through its GUI system's text output and draws nothing. The line
+// records and their buffers live on the GUI heap, n + 1 + 8 units for n units of text; memory the
+// heap refuses leaves the edit undone. Edits cost O(line length) plus a re-measure of the lines they touch;
 // joining or removing lines moves the line records after them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 
@@ -42,8 +43,8 @@ public:
     SimpleTextEditorUtil(const SimpleTextEditorUtil&) = delete;
     SimpleTextEditorUtil& operator=(const SimpleTextEditorUtil&) = delete;
 
-    // One empty line without buffer; 1, or 0 and no change when lines exist already. The maximum
-    // length is capped at kLongestLine.
+    // One empty line without buffer; 1, or 0 and no change when lines exist already (or the heap
+    // has no room for the line record). The maximum length is capped at kLongestLine.
     zk_int32 Init(bool multiLine, const GuiFramework::GUIFont* font, zk_uint32 maximumLength);
     // Frees every line buffer to the GUI heap, empties the lines and drops the GUI system.
     void OnDestroy();
@@ -89,6 +90,8 @@ private:
     zk_int32 MeasureLine(zk_uint32 line);
     void UpdateMaxLineWidth();
     zk_wchar* AllocLine(zk_uint32 units, zk_uint16& capacity);
+    // Room for one more line record; false when the heap refuses it.
+    bool ReserveLine();
     void FreeBuffer(zk_wchar* buffer);
     void FreeLine(Line& line);
     zk_int32 InsertChars(const zk_wchar* units, zk_int32 count);
@@ -112,8 +115,8 @@ private:
     void AnchorAtCaret();
 
     GuiFramework::GUISystem* m_system = nullptr;
-    ZKKR::ZKAllocator* m_heap = nullptr;  // the GUI heap of the system, which the line buffers live on
-    std::vector<Line> m_lines;
+    ZKKR::ZKAllocator* m_heap = nullptr;  // the GUI heap of the system, which the lines live on
+    std::vector<Line, ZKStdAllocator<Line>> m_lines;
     const GuiFramework::GUIFont* m_font = nullptr;
     zk_uint32 m_caretLine = 0, m_caretColumn = 0;
     zk_uint32 m_anchorLine = 0, m_anchorColumn = 0;

@@ -235,11 +235,13 @@ TEST_F(TextEditor, BuffersHoldTheTextItsTerminatorAndEightUnitsOfGrowth) {
     EXPECT_EQ(editor->GetLine(0).capacity, 10u);
     EXPECT_EQ(heap.lastSize, 10u * sizeof(zk_wchar));
     const zk_wchar* first = editor->GetLineText(0);
+    const int blocks = heap.liveBlocks;
     Type(u"bcdefghi");
     EXPECT_EQ(editor->GetLineText(0), first) << "nine units and the terminator still fit";
     Type(u"j");
     EXPECT_EQ(editor->GetLine(0).capacity, 19u);
-    EXPECT_EQ(heap.liveBlocks, 1);
+    EXPECT_EQ(heap.lastSize, 19u * sizeof(zk_wchar));
+    EXPECT_EQ(heap.liveBlocks, blocks) << "the old buffer went back";
 
     heap.refuse = true;
     Type(u"klmnopqr");
@@ -257,6 +259,34 @@ TEST_F(TextEditor, BuffersHoldTheTextItsTerminatorAndEightUnitsOfGrowth) {
     EXPECT_EQ(Type(u"\r"), Editor::kLineBreakInserted | Editor::kCaretMoved);
     EXPECT_EQ(Type(u"z"), 0) << "a line without buffer needs one to take text";
     EXPECT_EQ(Text(), u"abcdefghijklmnopqr\n");
+}
+
+// The line records live on the GUI heap too: once their list is full, a line break the heap has
+// no room for changes nothing, and the next one after the heap recovers goes through.
+TEST_F(TextEditor, ALineRecordTheHeapRefusesLeavesTheLinesAsTheyWere) {
+    Make(true);
+    Type(u"ab");
+    heap.refuse = true;
+    zk_uint32 lines = editor->GetLineCount();
+    while (lines < 100 && Type(u"\r") != 0) lines = editor->GetLineCount();
+    ASSERT_LT(lines, 100u);
+    EXPECT_EQ(editor->GetLineCount(), lines);
+    EXPECT_EQ(Caret(), (std::vector<zk_uint32>{lines - 1, 0, lines - 1, 0}));
+    EXPECT_EQ(std::u16string(editor->GetLineText(0)), u"ab");
+    heap.refuse = false;
+    EXPECT_EQ(Type(u"\r"), Editor::kLineBreakInserted | Editor::kCaretMoved);
+    EXPECT_EQ(editor->GetLineCount(), lines + 1);
+
+    // An editor whose first record finds no room has no lines and takes no messages.
+    heap.refuse = true;
+    Editor empty(&system);
+    EXPECT_EQ(empty.Init(true, &font, 8), 0);
+    EXPECT_EQ(empty.GetLineCount(), 0u);
+    EXPECT_EQ(empty.OnChar({u'a', 0}), 0);
+    EXPECT_EQ(empty.OnKeyDown({kLeft, 0}), 0);
+    EXPECT_EQ(empty.SetCaretFromPoint(0, 5.0f), 1);
+    EXPECT_EQ(empty.GetText(nullptr, Editor::kNewLine), 0u);
+    heap.refuse = false;
 }
 
 // Deleting across lines drops the lines between, cuts the first and joins what remains of the last.

@@ -1,5 +1,5 @@
 // What the text-entry tests share: a GUI heap that counts its live blocks, keeps the size of the
-// last one and can be told to refuse.
+// last line buffer (blocks without alignment) and can be told to refuse.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -17,6 +17,12 @@ public:
             ++liveBlocks;
             lastSize = size;
         }
+        return block;
+    }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (refuse) return nullptr;
+        void* block = ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        if (block != nullptr) ++liveBlocks;
         return block;
     }
     void Free(void* block) override {
