@@ -53,7 +53,7 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/TextInput/TextInputModule.h"
 
 namespace AppEntry {
 
@@ -488,7 +488,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKRF::RegisterReflectionModule();
     ZKLG::RegisterLoggingModule();
     Orvane23Loader::RegisterOrvaneLoaderModule();
-    RegisterGuiStandInReflection();
+    RegisterTextInputModule();
     ZKLY::RegisterSoundLayerModule();
     FFX::RegisterEffectLibraryModule();
     ZKNW::RegisterLoggingNetworkModule();

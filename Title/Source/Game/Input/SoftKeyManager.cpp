@@ -1,5 +1,8 @@
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/TextInput/SimpleEditBox.h"
+
+#include <algorithm>
 
 #include "Title/Source/Game/Input/AppInputHost.h"
 
@@ -40,9 +43,11 @@ bool SoftKeyManager::Show() {
         return true;
     }
     ReleaseEditBox();
-    auto* box = new SimpleEditBox(GetGuiRootWindow(), static_cast<zk_int16>(m_rect.left), static_cast<zk_int16>(m_rect.top),
-                                  static_cast<zk_int16>(m_rect.right), static_cast<zk_int16>(m_rect.bottom), m_maxLength,
-                                  std::u16string());
+    // One line (window style 1, no extended style) at the stored rectangle.
+    const SimpleEditBoxParams params{static_cast<zk_int16>(m_rect.left),  static_cast<zk_int16>(m_rect.top),
+                                     static_cast<zk_int16>(m_rect.right), static_cast<zk_int16>(m_rect.bottom),
+                                     1u, 0u, static_cast<zk_int32>(std::min<zk_uint32>(m_maxLength, 0x7FFFFFFFu))};
+    auto* box = new SimpleEditBox(GetGuiRootWindow(), "SoftKeyEditBox", params);
     if (!box->IsAlive()) {
         box->Release();
         return false;
@@ -95,7 +100,7 @@ void SoftKeyManager::OnScreenSizeChanged(zk_int32 width, zk_int32 height) {
     const auto right = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.right) * sx);
     const auto bottom = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.bottom) * sy);
     m_editBox->SetRect(x, y, right - x, bottom - y);
-    m_editBox->ScaleContents(sx, sy);
+    m_editBox->SetScale(sx, sy);
 }
 
 bool SoftKeyManager::FilterChar(zk_wchar& character) {
@@ -114,8 +119,10 @@ bool SoftKeyManager::NormalizeName(const std::u16string& source, std::u16string&
     for (zk_size_t i = begin; i < end; ++i) {
         zk_wchar c = source[i];
         if (c == u' ' && source[i - 1] == u' ') continue;
-        allowed = FilterChar(c) && allowed;
-        result.push_back(c);
+        // A zero unit inside a name is no character a player typed.
+        const bool ok = c != 0 && FilterChar(c);
+        result.push_back(ok ? c : u'*');
+        allowed = allowed && ok;
     }
     text = std::move(result);
     return allowed;

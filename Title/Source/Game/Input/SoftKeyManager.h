@@ -52,7 +52,8 @@ public:
     // stays shown); mode 2: releases the box; then idle.
     void Close();
     // An ASCII letter, digit, space or the zero character stays and gives true; any other
-    // character becomes '*' and gives false.
+    // character becomes '*' and gives false. The edit box's text editor filters every typed
+    // character with it too.
     static bool FilterChar(zk_wchar& character);
     // Trims and collapses spaces, then runs every character through FilterChar; true when none
     // was replaced. The source and the text may be the same string.

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Input/AppInputHost.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/TextInput/SimpleEditBox.h"
 #include "Title/StandIns/InputStandInControls.h"
 #include "Title/TextInput/ScriptedGamepadKeyboard.h"
 
@@ -39,7 +40,7 @@ protected:
     }
     void TearDown() override {
         keys.reset();
-        EXPECT_EQ(gui().liveBoxes, 0);
+        EXPECT_EQ(gui().liveWidgets, 0);
         EXPECT_TRUE(host.listeners.empty());
         ResetInputStandInControls();
         kbd::Stop();
@@ -96,39 +97,42 @@ TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kEditBox);
     SimpleEditBox* box = keys->GetEditBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->IsFocused());
-    EXPECT_EQ(box->GetMaxLength(), 16u);
+    EXPECT_TRUE(box->HasFocus());
+    EXPECT_EQ(box->GetMaximumLength(), 16);
+    EXPECT_EQ(box->GetStyle(), 1u);
+    EXPECT_EQ(box->GetExStyle(), 0u);
     EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
               (std::vector<zk_int32>{150, 75, 300, 60}));
     EXPECT_FLOAT_EQ(box->GetScaleX(), 1.5f);
+    EXPECT_EQ(box->GetFont().height, 36);
 
     host.listeners[0]->OnScreenSizeChanged(1280, 720);
     EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
               (std::vector<zk_int32>{100, 50, 200, 40}));
 
     EXPECT_EQ(keys->GetState(), 0);
-    box->Commit(u"Typed");
+    for (char16_t unit : std::u16string(u"Typed\r")) box->OnChar({unit, 0});
     EXPECT_EQ(keys->GetState(), 3);
     std::u16string text;
     EXPECT_TRUE(keys->TakeText(text));
     EXPECT_EQ(text, u"Typed");
     EXPECT_EQ(keys->GetEditBox(), nullptr);
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
     EXPECT_FALSE(keys->TakeText(text));
 }
 
 TEST_F(SoftKeyboard, AnEditBoxBornWithoutTheAliveBitIsReleasedAndShowFails) {
     kbd::Start(kbd::Overlay(false));
-    gui().boxesAlive = false;
+    gui().windowsAlive = false;
     Make();
     EXPECT_FALSE(PrepareAndShow());
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
     // No GUI at all: the same.
-    gui().boxesAlive = true;
+    gui().windowsAlive = true;
     gui().hasGui = false;
     EXPECT_FALSE(keys->Show());
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
 }
 
 // The on-screen keyboard can not be closed: Close leaves it shown, and the next Show drops an entry
@@ -144,9 +148,9 @@ TEST_F(SoftKeyboard, CloseLeavesTheKeyboardShownOrReleasesTheBox) {
     // Still on screen: the fallback box shows instead.
     ASSERT_TRUE(keys->Show());
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kEditBox);
-    ASSERT_EQ(gui().liveBoxes, 1);
+    ASSERT_EQ(gui().liveWidgets, 1);
     keys->Close();
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
 
     // Ended since: the keyboard shows again.
     steam::PostGamepadTextInputDismissed(true);
