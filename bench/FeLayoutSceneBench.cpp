@@ -138,7 +138,8 @@ void BM_UpdateAndDraw(benchmark::State& state) {
     ZKBench::Require(scene != nullptr && scene->Start(), "the scene started");
     if (!playing) scene->GetRoot()->SetFrameTree(35.0f, true);
     CountingContext context;
-    FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
+    // A second of play first, so every part has started (the last starts at frame 29).
+    for (int i = 0; i < 60; ++i) FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
     FeLayoutSystem::DrawScenes(context);
     ZKBench::Require(context.pushes > 20, "the parts pushed their colours and alphas");
     ZKBench::Require(context.quads > 20, "the images drew their quads");
