@@ -1,4 +1,5 @@
-// What the menu tests share: a layout object that records what it is asked (shown state, the
+// What the menu tests share: a heap that counts its live blocks and can refuse, a plain list item,
+// menu input words, a layout object that records what it is asked (shown state, the
 // animations played, a rectangle for hit tests, animation lengths), the menu sound log, and the
 // game's action sets frame by frame on a 1/60 s clock.
 #pragma once
@@ -6,8 +7,12 @@
 #include <map>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeMenuInput.h"
 #include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeObjectBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 
@@ -85,6 +90,54 @@ public:
     }
     std::vector<zk_int32> sounds;
 };
+
+// The default heap, counting live blocks; after failAfter more allocations (negative: never) it
+// gives no memory.
+class CountingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    CountingHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (failAfter == 0) return nullptr;
+        if (failAfter > 0) --failAfter;
+        ++live;
+        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    zk_int32 live = 0;
+    zk_int32 failAfter = -1;
+};
+
+// A list item with a settable enabled flag and hit rectangle; counts its refreshes.
+class TestItem : public FeObjectBase {
+public:
+    TestItem(zk_int32 id, zk_uint32 column, zk_uint32 row) : FeObjectBase(id, column, row) {}
+    bool IsEnabled() const override { return enabled; }
+    bool HitTest(zk_float32 x, zk_float32 y) const override {
+        return x >= rect[0] && y >= rect[1] && x < rect[2] && y < rect[3];
+    }
+    void RefreshAppearance() override { ++refreshes; }
+    bool enabled = true;
+    zk_float32 rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 refreshes = 0;
+};
+
+// An input of these words.
+inline FeMenuInput Input(zk_uint32 pressed, zk_uint32 repeat, zk_uint32 held, zk_float32 x = 0.0f,
+                         zk_float32 y = 0.0f) {
+    FeMenuInput input;
+    input.pressed = pressed;
+    input.repeat = repeat;
+    input.held = held;
+    input.pointerX = x;
+    input.pointerY = y;
+    return input;
+}
+// A fresh press (pressed, repeat and held) and a repeat only (repeat and held).
+inline FeMenuInput Press(zk_uint32 bits) { return Input(bits, bits, bits); }
+inline FeMenuInput Repeat(zk_uint32 bits) { return Input(0, bits, bits); }
 
 inline zk_uint64 ActionBit(zk_int32 bit) { return zk_uint64{1} << bit; }
 
