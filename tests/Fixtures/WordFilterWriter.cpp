@@ -22,7 +22,7 @@ std::u16string Widen(const std::string& text) { return std::u16string(text.begin
 
 std::u16string ScoreText(float score) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(score));
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(score));
     return Widen(text);
 }
 

@@ -398,7 +398,7 @@ bool ReadScoreLine(ZKTX::ZKWString line, zk_float32& score) {
     std::string digits;
     if (!WCManagerDetail::ValueOf(line, u"score", value) || !WCManagerDetail::Narrow(value, digits)) return false;
     double parsed = 0.0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed, std::chars_format::fixed);
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) return false;
     if (!(parsed >= 0.0 && parsed <= 1.0)) return false;
     score = static_cast<zk_float32>(parsed);
