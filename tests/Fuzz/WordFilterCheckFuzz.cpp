@@ -1,7 +1,8 @@
 // The word filter's check over random lexicons, rules and texts. The input is UTF-16 little-endian
 // units: the first chooses the level (low byte) and the rules (bit 8: to-lower, bit 9: delete);
 // then the delete characters up to a 0xFFFF unit, the words (one per line) up to another, and the
-// text. The masked text must keep its length, and masks only ever replace units.
+// text. The masked text must keep its length, and masks only ever replace units; without rules it
+// must be what masking the first occurrence of every word, pass after pass, gives.
 // The seed corpus comes from tools/MakeWordFilterCorpus ("check").
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/WordFilterWriter.h"
+#include "Title/Source/WordFilter/WCLexicon.h"
 #include "Title/Source/WordFilter/WCManager.h"
 #include "Title/Source/WordFilter/WordChecker.h"
 
@@ -21,6 +23,19 @@ std::u16string TakePart(const std::u16string& units, std::size_t& at) {
     const std::u16string part = units.substr(at, end == std::u16string::npos ? std::u16string::npos : end - at);
     at = end == std::u16string::npos ? units.size() : end + 1;
     return part;
+}
+// Full passes over every word until one finds nothing.
+std::u16string MaskedByFullPasses(std::u16string text, const std::vector<std::u16string>& words) {
+    for (bool hit = true; hit;) {
+        hit = false;
+        for (const std::u16string& word : words) {
+            const std::size_t at = text.find(word);
+            if (word.empty() || at == std::u16string::npos) continue;
+            text.replace(at, word.size(), word.size(), u'*');
+            hit = true;
+        }
+    }
+    return text;
 }
 }  // namespace WordFilterCheckFuzz
 
@@ -42,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ZKTest::WordFilterEntry lexicon;
     std::vector<std::u16string> lines = {u"TEXT", u"name=FUZZ", u"id=1", u"score=0.5", u"language=english", words};
-    ZKTest::LoadWordFilterLexicon(ZKTest::WordFilterUtf16(lines, false, u"\n"));
+    const bool loaded = ZKTest::LoadWordFilterLexicon(ZKTest::WordFilterUtf16(lines, false, u"\n")) == 0;
     if (control & 0x100) {
         lexicon.kind = u"LOW";
         lexicon.id = 2;
@@ -64,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.size() != entered.size()) std::abort();
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] != entered[i] && text[i] != u'*') std::abort();
+    const float level = static_cast<float>(control & 0xFF) / 255.0f;
+    if (loaded && (control & 0x300) == 0 && level <= 0.5f) {
+        std::vector<std::u16string> stored;
+        for (const ZKTX::ZKWString& word : WordChecker::detail::FindLexicon(1)->words) stored.emplace_back(word.begin(), word.end());
+        if (std::u16string(text.begin(), text.end()) != WordFilterCheckFuzz::MaskedByFullPasses(entered, stored)) std::abort();
+    }
     WordChecker::ClearLexicons();
     WordChecker::ClearRules();
     return 0;

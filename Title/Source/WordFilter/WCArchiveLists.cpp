@@ -43,7 +43,7 @@ void SerializeStringList(ZKSZ::ZKOArchive& archive, const std::vector<ZKTX::ZKWS
     saver->End(u"ZKVector");
 }
 
-void SerializeStringList(ZKSZ::ZKIArchive& archive, std::vector<ZKTX::ZKWString>& strings) {
+void SerializeStringList(ZKSZ::ZKIArchive& archive, std::vector<ZKTX::ZKWString>& strings, ZKKR::ZKAllocator* heap) {
     ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
     zk_uint32 count = 0;
     loader->BeginSized(u"ZKVector", count);
@@ -51,7 +51,7 @@ void SerializeStringList(ZKSZ::ZKIArchive& archive, std::vector<ZKTX::ZKWString>
     WCArchiveListsDetail::Reserve(archive, strings, count, WCArchiveListsDetail::kStringBytes);
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
-        ZKTX::ZKWString text;
+        ZKTX::ZKWString text(heap);
         ZKSZ::SerializeWideString(archive, text);
         ZKSZ::Detail::CheckElementRead(archive);
         WCArchiveListsDetail::Append(archive, strings, std::move(text));

@@ -7,6 +7,9 @@
 
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
 namespace ZKSZ {
 class ZKIArchive;
 class ZKOArchive;
@@ -16,7 +19,8 @@ namespace WordChecker {
 namespace detail {
 
 void SerializeStringList(ZKSZ::ZKOArchive& archive, const std::vector<ZKTX::ZKWString>& strings);
-void SerializeStringList(ZKSZ::ZKIArchive& archive, std::vector<ZKTX::ZKWString>& strings);
+// Loaded strings go on heap.
+void SerializeStringList(ZKSZ::ZKIArchive& archive, std::vector<ZKTX::ZKWString>& strings, ZKKR::ZKAllocator* heap);
 void SerializeCharList(ZKSZ::ZKOArchive& archive, const std::vector<zk_wchar>& chars);
 void SerializeCharList(ZKSZ::ZKIArchive& archive, std::vector<zk_wchar>& chars);
 

@@ -9,6 +9,9 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
 namespace ZKSZ {
 class ZKIArchive;
 class ZKOArchive;
@@ -22,7 +25,8 @@ public:
     ZKRF_DECLARE_RUNTIME_CLASS(WCLexicon)
     static constexpr zk_uint32 kClassVersion = 1;
 
-    WCLexicon();
+    // Strings and their lists go on heap (null: the default heap).
+    explicit WCLexicon(ZKKR::ZKAllocator* heap = nullptr);
     virtual ZKRF::ZKRuntimeClass* GetObjectRuntimeClass() const { return GetRuntimeClass(); }
     virtual void GetVersion(zk_uint32& version) const { version = kClassVersion; }
     virtual void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 version);
@@ -35,6 +39,7 @@ public:
     zk_float32 score = 0.0f;
     zk_int32 language = 0;
     std::vector<ZKTX::ZKWString> words;
+    ZKKR::ZKAllocator* allocator;
 };
 
 }  // namespace detail

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
 #include "Title/Source/WordFilter/WCLexicon.h"
@@ -164,7 +165,9 @@ zk_int32 ReadTextLexicon(LineReader& lines, bool narrow, WCLexicon& lexicon) {
         StripBlanks(word);
         if (word.empty()) continue;
         if (IsUnmaskable(word)) return kLoadMalformed;
-        lexicon.words.push_back(std::move(word));
+        ZKTX::ZKWString kept(lexicon.allocator);
+        kept.assign(word.begin(), word.end());
+        lexicon.words.push_back(std::move(kept));
     }
     return kLoadOk;
 }
@@ -443,26 +446,38 @@ void SetObjectAllocator(ZKKR::ZKAllocator* allocator) { detail::WCManager::Insta
 void SetArchiveAllocator(ZKKR::ZKAllocator* allocator) { detail::WCManager::Instance().archiveAllocator = allocator; }
 void SetRuleAllocator(ZKKR::ZKAllocator* allocator) { detail::WCManager::Instance().ruleAllocator = allocator; }
 
+// A heap that runs out while a load builds its lists ends the load with 7 instead of stopping the
+// program; the half-built object is then destroyed.
 zk_int32 LoadLexicon(ZKIO::ZKEndianInputStreamReader* reader) {
     using namespace detail;
     using namespace detail::WCManagerDetail;
     const Opened opened = OpenForm(reader);
     if (opened.result != kLoadOk) return opened.result;
     WCManager& store = WCManager::Instance();
+    ZKKR::ZKAllocator* heap = OrSystemHeap(store.objectAllocator);
     Made<WCLexicon> made;
-    made.object = new (OrSystemHeap(store.objectAllocator)) WCLexicon();
-    if (made.object == nullptr) return kLoadListFailed;
     zk_int32 result = kLoadOk;
+    bool completed = false;
     try {
-        if (opened.form == Form::WideText || opened.form == Form::NarrowText) {
-            LineReader lines(reader, opened.littleUnits);
-            result = ReadTextLexicon(lines, opened.form == Form::NarrowText, *made.object);
-        } else {
-            ZKIO::ZKEndianInputStreamReader swapped(*reader, reader->GetEndian() == ZKIO::kLittleEndian ? ZKIO::kBigEndian : ZKIO::kLittleEndian);
-            result = LoadArchive(opened.swapped ? &swapped : reader, opened.form == Form::XmlArchive, *made.object);
-            if (result == kLoadOk && !IsValidLexicon(*made.object)) result = kLoadMalformed;
-        }
-        if (result != kLoadOk) return result;
+        completed = ZKKR::TransactionPoint([&] {
+            made.object = new (heap) WCLexicon(heap);
+            if (made.object == nullptr) {
+                result = kLoadListFailed;
+            } else if (opened.form == Form::WideText || opened.form == Form::NarrowText) {
+                LineReader lines(reader, opened.littleUnits);
+                result = ReadTextLexicon(lines, opened.form == Form::NarrowText, *made.object);
+            } else {
+                ZKIO::ZKEndianInputStreamReader swapped(*reader, reader->GetEndian() == ZKIO::kLittleEndian ? ZKIO::kBigEndian : ZKIO::kLittleEndian);
+                result = LoadArchive(opened.swapped ? &swapped : reader, opened.form == Form::XmlArchive, *made.object);
+                if (result == kLoadOk && !IsValidLexicon(*made.object)) result = kLoadMalformed;
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        completed = false;
+    }
+    if (!completed) return kLoadListFailed;
+    if (result != kLoadOk) return result;
+    try {
         store.lexicons.push_back(made.object);
     } catch (const std::bad_alloc&) {
         return kLoadListFailed;
@@ -479,24 +494,38 @@ zk_int32 LoadRule(ZKIO::ZKEndianInputStreamReader* reader) {
     WCManager& store = WCManager::Instance();
     Made<WCRule> made;
     zk_int32 result = kLoadOk;
+    bool completed = false;
     try {
-        if (opened.form == Form::WideText || opened.form == Form::NarrowText) {
-            LineReader lines(reader, opened.littleUnits);
-            result = ReadTextRule(lines, opened.form == Form::NarrowText, made.object);
-        } else {
+        completed = ZKKR::TransactionPoint([&] {
+            if (opened.form == Form::WideText || opened.form == Form::NarrowText) {
+                LineReader lines(reader, opened.littleUnits);
+                result = ReadTextRule(lines, opened.form == Form::NarrowText, made.object);
+                return;
+            }
             ZKIO::ZKEndianInputStreamReader swapped(*reader, reader->GetEndian() == ZKIO::kLittleEndian ? ZKIO::kBigEndian : ZKIO::kLittleEndian);
             ZKIO::ZKReader* input = opened.swapped ? &swapped : static_cast<ZKIO::ZKReader*>(reader);
             // The kind line comes first, in the stream's UTF-16.
             LineReader lines(reader, opened.littleUnits);
             const zk_int32 kind = ParseRuleKind(lines.ReadWide(LineReader::kLineUnits));
-            if (kind < 0) return kLoadMalformed;
+            if (kind < 0) {
+                result = kLoadMalformed;
+                return;
+            }
             made.object = CreateRule(kind, store.objectAllocator, store.ruleAllocator);
-            if (made.object == nullptr) return kLoadListFailed;
+            if (made.object == nullptr) {
+                result = kLoadListFailed;
+                return;
+            }
             result = LoadRuleArchive(input, opened.form == Form::XmlArchive, *made.object);
             if (result == kLoadOk && !IsValidEntry(made.object->id, made.object->score, made.object->language))
                 result = kLoadMalformed;
-        }
-        if (result != kLoadOk) return result;
+        });
+    } catch (const std::bad_alloc&) {
+        completed = false;
+    }
+    if (!completed) return kLoadListFailed;
+    if (result != kLoadOk) return result;
+    try {
         store.rules.push_back(made.object);
     } catch (const std::bad_alloc&) {
         return kLoadListFailed;

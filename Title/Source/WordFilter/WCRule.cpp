@@ -8,7 +8,10 @@ namespace WordChecker {
 namespace detail {
 
 WCRule::WCRule(zk_int32 classKind, ZKKR::ZKAllocator* ruleAllocator)
-    : kind(classKind), allocator(ruleAllocator != nullptr ? ruleAllocator : ZKKR::GetDefaultHeap()), m_classKind(classKind) {}
+    : name(ruleAllocator != nullptr ? ruleAllocator : ZKKR::GetDefaultHeap()),
+      kind(classKind),
+      allocator(ruleAllocator != nullptr ? ruleAllocator : ZKKR::GetDefaultHeap()),
+      m_classKind(classKind) {}
 
 WCRule::~WCRule() = default;
 
@@ -33,7 +36,10 @@ void WCRule::SerializeCommon(ZKSZ::ZKIArchive& archive) {
 
 void WCExchangeRule::AddPair(const ZKTX::ZKWString& from, const ZKTX::ZKWString& to) {
     if (from == to) return;
-    pairs.emplace_back(from, to);
+    // On the rule's heap, whatever heap the caller's strings are on.
+    pairs.emplace_back(ZKTX::ZKWString(allocator), ZKTX::ZKWString(allocator));
+    pairs.back().first.assign(from.begin(), from.end());
+    pairs.back().second.assign(to.begin(), to.end());
 }
 
 // The classes without data of their own archive the common fields only.
@@ -91,7 +97,7 @@ void WCExchangeRule::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
 void WCExchangeRule::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
     SerializeCommon(archive);
     std::vector<ZKTX::ZKWString> flat;
-    SerializeStringList(archive, flat);
+    SerializeStringList(archive, flat, allocator);
     pairs.clear();
     // A last "from" without its "to" has nothing to exchange with and is passed over.
     try {

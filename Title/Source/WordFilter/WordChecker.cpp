@@ -38,6 +38,8 @@ bool Checker::Check(ZKTX::ZKWString& text, zk_float32 level) {
     const bool hit = MaskAll(text) || found;
     m_lexicons.clear();
     m_deleteRules.clear();
+    m_words.clear();
+    m_again.clear();
     m_lower = 0;
     return hit;
 }
@@ -61,15 +63,22 @@ void Checker::CollectRules(zk_float32 level) {
     }
 }
 
-bool Checker::MaskFirstWord(ZKTX::ZKWString& text) const {
+// Masks the first occurrence of each word; true when any was found. Keeps in again the words that
+// could still be found in a later pass: those found now, and those holding "*" (masking can make
+// them). A word without "*" that is not found now is never found later, since masking only turns
+// units into "*"; so later passes need not look for it again, and give what full passes would.
+bool Checker::MaskPass(ZKTX::ZKWString& text, const std::vector<const ZKTX::ZKWString*>& words,
+                       std::vector<const ZKTX::ZKWString*>& again) {
+    again.clear();
     bool hit = false;
-    for (const detail::WCLexicon* lexicon : m_lexicons) {
-        for (const ZKTX::ZKWString& word : lexicon->words) {
-            if (word.empty()) continue;
-            const zk_size_t at = text.find(word);
-            if (at == ZKTX::ZKWString::npos) continue;
-            std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(at), word.size(), u'*');
+    for (const ZKTX::ZKWString* word : words) {
+        const zk_size_t at = word->empty() ? ZKTX::ZKWString::npos : text.find(*word);
+        if (at != ZKTX::ZKWString::npos) {
+            std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(at), word->size(), u'*');
             hit = true;
+            again.push_back(word);
+        } else if (word->find(u'*') != ZKTX::ZKWString::npos) {
+            again.push_back(word);
         }
     }
     return hit;
@@ -77,11 +86,16 @@ bool Checker::MaskFirstWord(ZKTX::ZKWString& text) const {
 
 // The store holds no word that is empty or only "*", so every pass that finds one masks at least
 // one unit that was not masked before and the loop ends.
-bool Checker::MaskAll(ZKTX::ZKWString& text) const {
-    const bool first = MaskFirstWord(text);
-    if (first)
-        while (MaskFirstWord(text)) {
-        }
+bool Checker::MaskAll(ZKTX::ZKWString& text) {
+    m_words.clear();
+    for (const detail::WCLexicon* lexicon : m_lexicons)
+        for (const ZKTX::ZKWString& word : lexicon->words) m_words.push_back(&word);
+    const bool first = MaskPass(text, m_words, m_again);
+    bool hit = first;
+    while (hit) {
+        m_words.swap(m_again);
+        hit = MaskPass(text, m_words, m_again);
+    }
     return first;
 }
 

@@ -2,8 +2,9 @@
 // word with "*", so the text can still be shown. A checker names the lexicons and rules it uses by
 // id and looks them up at every check, so the store may change between checks.
 //
-// Contract: main thread only. A check costs one working copy of the text and, per masking pass,
-// one search of every selected word.
+// Contract: main thread only. A check costs one working copy of the text, and a search of every
+// selected word in it and in the text as entered; further masking passes look again only for the
+// words found by the pass before.
 #pragma once
 
 #include <vector>
@@ -29,9 +30,6 @@ public:
     // below level take no part.
     bool Check(ZKTX::ZKWString& text, zk_float32 level);
 
-    // One masking pass: the first occurrence of every word of the collected lexicons becomes "*"s;
-    // true when any was found.
-    bool MaskFirstWord(ZKTX::ZKWString& text) const;
     // Removes every character of the delete rule from text.
     static void DeleteChars(ZKTX::ZKWString& text, const detail::WCDeleteCharRule& rule);
     static void ToLower(ZKTX::ZKWString& text);
@@ -42,7 +40,12 @@ public:
 
 private:
     bool IsDeleteChar(zk_wchar unit) const;
-    bool MaskAll(ZKTX::ZKWString& text) const;
+    // Masks text repeatedly until no word is found; true when the first masking found one.
+    bool MaskAll(ZKTX::ZKWString& text);
+    // One masking pass: the first occurrence of each of the words becomes "*"s; true when any was
+    // found.
+    static bool MaskPass(ZKTX::ZKWString& text, const std::vector<const ZKTX::ZKWString*>& words,
+                         std::vector<const ZKTX::ZKWString*>& again);
     void CollectLexicons(zk_float32 level);
     void CollectRules(zk_float32 level);
 
@@ -50,6 +53,9 @@ private:
     std::vector<zk_int32> m_lexiconIds;
     std::vector<const detail::WCLexicon*> m_lexicons;
     std::vector<const detail::WCDeleteCharRule*> m_deleteRules;
+    // The words a masking pass looks for, and those the next pass looks for again.
+    std::vector<const ZKTX::ZKWString*> m_words;
+    std::vector<const ZKTX::ZKWString*> m_again;
     zk_uint8 m_lower = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/WordFilterWriter.h"
 #include "Title/Source/WordFilter/WCLexicon.h"
 #include "Title/Source/WordFilter/WCManager.h"
@@ -177,6 +178,31 @@ TEST_F(WordFilterStore, ACutOrDamagedArchiveAppendsNothing) {
     }());
     EXPECT_EQ(ZKTest::LoadWordFilterLexicon(wrongId), 8);
     EXPECT_EQ(WordChecker::GetLexiconCount(), 0u);
+}
+
+// Lexicons, rules and their strings live on the object and rule heaps; a heap that runs out ends
+// the load with 7 and gives back what the load took.
+TEST_F(WordFilterStore, AnExhaustedHeapEndsTheLoadWith7AndKeepsNothing) {
+    std::vector<std::u16string> words;
+    for (int i = 0; i < 400; ++i) words.push_back(u"a-rather-long-forbidden-word-" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+    const Bytes text = ZKTest::WriteWordFilterText(Lexicon(words));
+    const Bytes binary = ZKTest::WriteWordFilterBinary(Lexicon(words));
+    ZKTest::BufferHeap heap(8192, 5201);
+    WordChecker::SetObjectAllocator(heap.get());
+    WordChecker::SetArchiveAllocator(heap.get());
+    EXPECT_EQ(ZKTest::LoadWordFilterLexicon(text), 7);
+    // The archive reader says so itself when it cannot make a string (9).
+    EXPECT_NE(ZKTest::LoadWordFilterLexicon(binary), 0);
+    EXPECT_EQ(WordChecker::GetLexiconCount(), 0u);
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+
+    ASSERT_EQ(ZKTest::LoadWordFilterLexicon(ZKTest::WriteWordFilterText(Lexicon({u"longer-than-a-short-string"}))), 0);
+    EXPECT_EQ(ZKKR::GetAllocatorOf(FindLexicon(7)), heap.get());
+    EXPECT_EQ(ZKKR::GetAllocatorOf(FindLexicon(7)->words[0].data()), heap.get());
+    WordChecker::ClearLexicons();
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+    WordChecker::SetObjectAllocator(nullptr);
+    WordChecker::SetArchiveAllocator(nullptr);
 }
 
 TEST_F(WordFilterStore, TheSameIdTwiceAppendsTwiceAndLookUpsFindTheFirst) {

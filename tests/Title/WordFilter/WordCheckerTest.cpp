@@ -73,6 +73,12 @@ TEST_F(WordCheck, WithoutRulesEveryOccurrenceOfEveryWordIsMasked) {
     EXPECT_EQ(Check(checker, u"abxcd-ab x AB"), Result(u"*****-** * AB", true));
     // Overlapping words: the first lexicon's first word goes first.
     EXPECT_EQ(Check(checker, u"abcd"), Result(u"****", true));
+
+    // A word holding "*" can be made by an earlier masking and is found in the next pass.
+    AddLexicon(3, {u"a*", u"ab"});
+    WordChecker::Checker masks;
+    masks.AddLexiconId(3);
+    EXPECT_EQ(Check(masks, u"aab a*"), Result(u"*** **", true));
 }
 
 TEST_F(WordCheck, DeletedCharactersInsideAWordAreMaskedWithItAndAtItsEdgesStay) {
