@@ -124,6 +124,14 @@ zk_int32 LoadWordFilterRule(const std::vector<std::uint8_t>& bytes, bool bigEndi
     return WordFilterWriterDetail::Load(bytes, true, bigEndianReader);
 }
 
+void ResetWordFilterStore() {
+    WordChecker::ClearLexicons();
+    WordChecker::ClearRules();
+    WordChecker::SetObjectAllocator(nullptr);
+    WordChecker::SetArchiveAllocator(nullptr);
+    WordChecker::SetRuleAllocator(nullptr);
+}
+
 void RegisterWordFilterClasses() {
     ZKRF::RegisterReflectionModule();
     ZKSZ::RegisterSerializeModule();

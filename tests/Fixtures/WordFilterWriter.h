@@ -44,6 +44,8 @@ std::vector<std::uint8_t> WriteWordFilterXml(const WordFilterEntry& entry);
 // (little-endian unless bigEndianReader); the loader's result.
 zk_int32 LoadWordFilterLexicon(const std::vector<std::uint8_t>& bytes, bool bigEndianReader = false);
 zk_int32 LoadWordFilterRule(const std::vector<std::uint8_t>& bytes, bool bigEndianReader = false);
+// Empties the store and sets its heaps back to the system heap.
+void ResetWordFilterStore();
 // The archive classes' registration with what it needs (reflection, serialisation).
 void RegisterWordFilterClasses();
 

@@ -34,13 +34,9 @@ class WordFilterStore : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKTest::RegisterWordFilterClasses();
-        WordChecker::ClearLexicons();
-        WordChecker::ClearRules();
+        ZKTest::ResetWordFilterStore();
     }
-    void TearDown() override {
-        WordChecker::ClearLexicons();
-        WordChecker::ClearRules();
-    }
+    void TearDown() override { ZKTest::ResetWordFilterStore(); }
     static WordFilterEntry Lexicon(std::vector<std::u16string> words) {
         WordFilterEntry entry;
         entry.name = u"BAD_WORDS";
@@ -199,10 +195,8 @@ TEST_F(WordFilterStore, AnExhaustedHeapEndsTheLoadWith7AndKeepsNothing) {
     ASSERT_EQ(ZKTest::LoadWordFilterLexicon(ZKTest::WriteWordFilterText(Lexicon({u"longer-than-a-short-string"}))), 0);
     EXPECT_EQ(ZKKR::GetAllocatorOf(FindLexicon(7)), heap.get());
     EXPECT_EQ(ZKKR::GetAllocatorOf(FindLexicon(7)->words[0].data()), heap.get());
-    WordChecker::ClearLexicons();
+    ZKTest::ResetWordFilterStore();
     EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
-    WordChecker::SetObjectAllocator(nullptr);
-    WordChecker::SetArchiveAllocator(nullptr);
 }
 
 TEST_F(WordFilterStore, TheSameIdTwiceAppendsTwiceAndLookUpsFindTheFirst) {

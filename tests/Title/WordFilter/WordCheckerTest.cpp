@@ -18,13 +18,9 @@ class WordCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         ZKTest::RegisterWordFilterClasses();
-        WordChecker::ClearLexicons();
-        WordChecker::ClearRules();
+        ZKTest::ResetWordFilterStore();
     }
-    void TearDown() override {
-        WordChecker::ClearLexicons();
-        WordChecker::ClearRules();
-    }
+    void TearDown() override { ZKTest::ResetWordFilterStore(); }
     static void AddLexicon(zk_int32 id, std::vector<std::u16string> words, float score = 1.0f) {
         WordFilterEntry entry;
         entry.id = id;

@@ -143,6 +143,10 @@ void WordCheckerHolder::ReleaseFile() {
 void WordCheckerHolder::Unload() {
     WordChecker::ClearRules();
     WordChecker::ClearLexicons();
+    // The heaps Build named may go with the application; later loads use the system heap.
+    WordChecker::SetObjectAllocator(nullptr);
+    WordChecker::SetArchiveAllocator(nullptr);
+    WordChecker::SetRuleAllocator(nullptr);
     if (m_checker != nullptr) ZKKR::DeleteObject(m_checker, ZKKR::GetAllocatorOf(m_checker));
     m_checker = nullptr;
 }
