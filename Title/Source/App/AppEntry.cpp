@@ -49,6 +49,7 @@
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
+#include "Title/Source/WordFilter/WordFilterModule.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
@@ -502,6 +503,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKRS::RegisterResourceModule();
     RegisterFrameworkResourceModule();
     RegisterTitleRegulationModule();
+    RegisterTitleWordFilterModule();
     RegisterTitleFilterModule();
     RegisterTitleFrontEndLayoutModule();
     RegisterTitleFrontEndModule();

@@ -45,7 +45,6 @@
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -96,10 +95,8 @@ protected:
         ASSERT_TRUE(ZKTest::MakeSampleTitleKeys(keys));
         options.titleProperties = ZKTest::SampleTitleProperties();
         ASSERT_TRUE(ZKTest::AddSampleTitleData(options, keys));
-        WordChecker::SetRegistry(&registry);
     }
     void TearDown() override {
-        WordChecker::SetRegistry(nullptr);
         RegulationBinderHooks::SetRegulationBinder(nullptr);
         RegulationResourceObject::SetRegulationKey(nullptr);
         WordCheckerFileCap::SetWordFilterKey(nullptr);
@@ -127,7 +124,6 @@ protected:
 
     ZKTest::SampleTitleKeys keys;
     ZKTest::TitleFolderOptions options;
-    WordChecker::RecordingRegistry registry;
 };
 
 TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFor) {
@@ -300,7 +296,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         holder->RequestFile(&resources, ZKKR::GetFallbackHeap());
         ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
         EXPECT_TRUE(holder->Build());
-        EXPECT_GT(registry.words.size(), 0u);
+        EXPECT_EQ(holder->GetWordCount(), 3u);
         WordCheckerHolder::Destroy(ZKKR::GetFallbackHeap());
 
         characters.ReleaseParams();
