@@ -1,6 +1,7 @@
 // Word-filter definition files through the file capability and, when one opens, the holder's
 // build and FilterText over the word-filter engine.
-// The seed corpus is the sealed-block corpus (tools/MakeSealedBlockCorpus), made under the same key.
+// The seed corpus is the sealed-block corpus (tools/MakeSealedBlockCorpus), made under the same key,
+// and two sealed lexicons (tools/MakeWordFilterCorpus file).
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,8 +1,10 @@
-// Writes the seed corpus of one word-filter fuzz target:
-// "MakeWordFilterCorpus forms <folder>" or "MakeWordFilterCorpus check <folder>".
+// Writes the seed corpus of one word-filter fuzz target: "MakeWordFilterCorpus forms <folder>",
+// "MakeWordFilterCorpus check <folder>" or "MakeWordFilterCorpus file <folder>" (sealed lexicons,
+// beside the sealed-block seeds that target keeps).
 #include <cstring>
 
 #include "Fixtures/CorpusFolder.h"
+#include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/WordFilterWriter.h"
 
 namespace MakeWordFilterCorpusTool {
@@ -51,6 +53,13 @@ int main(int argc, char** argv) {
         files.emplace_back("rule_builtin", AsBytes(ZKTest::WordFilterUtf16({u"TEXT", u"LOW", u"name     = MARN2_TO_LOWER_FILTER",
                                                                             u"id       = 2", u"score    = 1.0",
                                                                             u"language = english"})));
+    } else if (std::strcmp(argv[1], "file") == 0) {
+        ZKTest::WordFilterEntry lexicon;
+        lexicon.lines = {u"heck", u"darn", u"blast"};
+        files.emplace_back("lexicon_text.bin",
+                           ZKTest::WriteSealedBlock(ZKTest::kSealedBlockFuzzKey, 4, AsBytes(ZKTest::WriteWordFilterText(lexicon))));
+        files.emplace_back("lexicon_binary.bin", ZKTest::WriteSealedBlock(ZKTest::kSealedBlockFuzzKey, 5,
+                                                                          AsBytes(ZKTest::WriteWordFilterBinary(lexicon))));
     } else {
         files.emplace_back("lower", Units(u"\x0100\xFFFF" u"heck\ndarn\xFFFF" u"Heck, DARN it"));
         files.emplace_back("delete", Units(u"\x0200.-\xFFFF" u"bad\xFFFF" u"x.b.a.d.y b-a-d"));
