@@ -10,7 +10,6 @@
 #include "Title/Source/Game/World/GameHeapIds.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 
 namespace FeManagerRules {
 // Save error kinds that show 10002 or 10005; kind 4 shows nothing.
@@ -315,7 +314,6 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
 
 void FeManager::Draw(IDrawContext& context) {
     if (m_layoutSystemOwned) FeLayoutSystem::DrawScenes(context);
-    if (m_renderSystem != nullptr) m_renderSystem->EndFrame();
     FeManagerStandIn::Draw(&context);
 }
 
@@ -651,6 +649,13 @@ void FeManager::ShowSystemMessage(zk_int32 messageId, bool returnToTitle) {
     m_systemMessageShown = true;
     m_sessionErrorPending = false;
 }
+
+namespace FeManagerRules {
+FeRenderSystem* g_appRenderSystem = nullptr;
+}  // namespace FeManagerRules
+
+void SetFeAppRenderSystem(FeRenderSystem* renderSystem) { FeManagerRules::g_appRenderSystem = renderSystem; }
+FeRenderSystem* GetFeAppRenderSystem() { return FeManagerRules::g_appRenderSystem; }
 
 // ---- HUD suppression
 

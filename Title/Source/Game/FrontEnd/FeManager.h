@@ -118,7 +118,7 @@ public:
     // ---- Per frame
     void Update(zk_float32 dt);
     void UpdateSuspended(zk_float32 dt);
-    // Draws every layout scene, then ends the render system's frame.
+    // Draws every layout scene (the application ends the render system's frame after its 2D pass).
     void Draw(IDrawContext& context);
     using FeManagerStandIn::Draw;
 
@@ -277,6 +277,11 @@ private:
     zk_int32 m_menuStateCounters[kMenuStateCategoryCount] = {};
     zk_uint32 m_windowFlags = 0;
 };
+
+// The render system the application draws the front end with (null: none); the game manager
+// hands it to the manager it makes.
+void SetFeAppRenderSystem(FeRenderSystem* renderSystem);
+FeRenderSystem* GetFeAppRenderSystem();
 
 // Whether the HUD should hide under the selected conditions (0x1 a menu open, 0x2 now-loading
 // shown, 0x4 a system message up, 0x400 returning to the title, 0x800 a cut-scene, 0x1000 the
