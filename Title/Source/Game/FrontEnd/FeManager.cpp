@@ -317,6 +317,13 @@ void FeManager::Draw(IDrawContext& context) {
     FeManagerStandIn::Draw(&context);
 }
 
+void FeManager::Draw(IDrawContext* context) {
+    if (context != nullptr)
+        Draw(*context);
+    else
+        FeManagerStandIn::Draw(context);
+}
+
 // ---- Layers
 
 zk_int32 FeManager::GetNextLayer() const {

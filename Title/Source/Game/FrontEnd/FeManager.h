@@ -120,7 +120,7 @@ public:
     void UpdateSuspended(zk_float32 dt);
     // Draws every layout scene (the application ends the render system's frame after its 2D pass).
     void Draw(IDrawContext& context);
-    using FeManagerStandIn::Draw;
+    void Draw(IDrawContext* context);
 
     // ---- Layers
     zk_int32 GetTopLayer() const { return m_topLayer; }
