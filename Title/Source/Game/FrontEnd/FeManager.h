@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -218,6 +219,13 @@ public:
     ResourceLoadCount GetParamTableCount() const;
     static const zk_wchar* GetParamPath(zk_int32 slot);
 
+    // ---- Always-mounted layout binders 02, 40, 03 and 18: kept loaded on the Menu heap from
+    // Initialize to Finalize.
+    static constexpr zk_int32 kBinderCount = 4;
+    static constexpr zk_int32 kBinderNumbers[kBinderCount] = {2, 40, 3, 18};
+    const FrontendEx::FexLayoutBndResourceProxy& GetBinder(zk_int32 index) const { return m_binders[index]; }
+    bool AreBindersReady() const;
+
     // ---- Operators
     FeOperatorBase* GetOperator(zk_int32 slot) const;
     FeOperatorFrontendBase* GetFrontendOperator() const;
@@ -248,6 +256,7 @@ private:
     FeOperatorFactory* m_factory = nullptr;
     FeManagerHost* m_host = nullptr;
     AppResourceManagerBase* m_resources = nullptr;
+    FrontendEx::FexLayoutBndResourceProxy m_binders[kBinderCount];
     CheckedParamTable m_params[FeParamSlot::kCount];
     std::optional<ZKKR::ZKBackAllocator> m_backAllocator;
     FeOperatorBase* m_slots[FeOperatorSlot::kCount] = {};
