@@ -567,6 +567,15 @@ void FeManager::ResetHud() {
     if (FeOperatorFrontendBase* hud = GetFrontendOperator()) hud->RequestReset();
 }
 
+void FeManager::ShowDirectionMessage(zk_int32 type) {
+    FeOperatorFrontendBase* hud = GetFrontendOperator();
+    if (hud == nullptr) return;
+    hud->ShowDirectionMessage(type);
+    if (type != 3 || hud->IsHiddenByBanner()) return;
+    hud->SetHiddenByBanner();
+    hud->HideScenes(kAllHudSceneFlags);
+}
+
 zk_int32 FeManager::GetBossGaugeCount() const {
     if (GetFrontendOperator() != nullptr) return 3;
     // Without operators the boss gauges' stand-in answers.

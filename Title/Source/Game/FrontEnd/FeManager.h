@@ -175,6 +175,11 @@ public:
     void HideHud(zk_uint32 flags);
     void ShowHud(zk_uint32 flags);
     void ResetHud();
+    // The HUD operator's banner message; type 3 also hides every HUD scene once until the next
+    // ResetHud.
+    void ShowDirectionMessage(zk_int32 type);
+    // Every hide/show flag of the HUD scenes (the lock flag is not one of them).
+    static constexpr zk_uint32 kAllHudSceneFlags = ~kHudLockFlag;
     // 3 while the HUD operator exists.
     zk_int32 GetBossGaugeCount() const;
 

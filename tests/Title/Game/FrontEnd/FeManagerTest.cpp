@@ -389,6 +389,20 @@ TEST_F(FeManagerTest, MenuOpenLockAndHud) {
     EXPECT_TRUE(manager->GetFrontendOperator()->IsResetRequested());
 }
 
+TEST_F(FeManagerTest, BannerThreeHidesTheHudOnceUntilTheReset) {
+    StartGame();
+    const std::string hideAll = "0:Hide " + std::to_string(FeManager::kAllHudSceneFlags);
+    const auto hides = [&] { return std::count(record.calls.begin(), record.calls.end(), hideAll); };
+    manager->ShowDirectionMessage(2);
+    EXPECT_EQ(hides(), 0);
+    manager->ShowDirectionMessage(3);
+    manager->ShowDirectionMessage(3);
+    EXPECT_EQ(hides(), 1);
+    manager->ResetHud();
+    manager->ShowDirectionMessage(3);
+    EXPECT_EQ(hides(), 2);
+}
+
 TEST_F(FeManagerTest, MenuButtonsStayDeadForTheFrameTheLockDrops) {
     StartGame();
     manager->AddMenuOpenLock();
