@@ -1,38 +1,36 @@
 #include "Title/Source/Game/FrontEnd/FeScrollBar.h"
 
-#include "Title/Source/Game/FrontEnd/IFeLayoutObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
 namespace FeScrollBarDetail {
-// What the parts' measure is asked for: their length.
-constexpr zk_uint32 kMeasureLength = 100;
-// Values are applied at once.
-constexpr zk_uint32 kValueFlag = 1;
-
 zk_int32 Round(float position) { return static_cast<zk_int32>(position + 0.5f); }
+// A part's value: its timeline held at that frame.
+void SetValue(FeComponentBase* part, float value) { part->SetFrame(value, true); }
+float Measure(const FeComponentBase* part) { return part->GetLabelLength(FeScrollBar::kMeasureLabel); }
 }  // namespace FeScrollBarDetail
 
-void FeScrollBar::Setup(IFeLayoutObject* base, IFeLayoutObject* body, IFeLayoutObject* thumb, IFeLayoutObject* top,
-                        IFeLayoutObject* bottom, zk_uint32 visible) {
+void FeScrollBar::Setup(FeComponentBase* base, FeComponentBase* body, FeComponentBase* thumb, FeComponentBase* top,
+                        FeComponentBase* bottom, zk_uint32 visible) {
     m_base = base;
     m_body = body;
     m_thumb = thumb;
     m_top = top;
     m_bottom = bottom;
     m_visible = visible;
-    if (m_body != nullptr) m_body->SetActiveMark(1);
-    if (m_thumb != nullptr) m_thumb->SetActiveMark(1);
+    if (m_body != nullptr) m_body->SetPlaying(true);
+    if (m_thumb != nullptr) m_thumb->SetPlaying(true);
     if (m_top != nullptr && m_bottom != nullptr && m_body != nullptr && m_thumb != nullptr) {
         float x = 0.0f, topY = 0.0f, bottomY = 0.0f;
         m_top->GetPosition(x, topY);
         m_bottom->GetPosition(x, bottomY);
         const float span = bottomY - topY;
-        m_thumb->SetValue(1.0f, FeScrollBarDetail::kValueFlag);
-        m_body->SetValue(1.0f, FeScrollBarDetail::kValueFlag);
-        m_trackLength = m_body->Measure(FeScrollBarDetail::kMeasureLength);
+        FeScrollBarDetail::SetValue(m_thumb, 1.0f);
+        FeScrollBarDetail::SetValue(m_body, 1.0f);
+        m_trackLength = FeScrollBarDetail::Measure(m_body);
         // End marks that coincide (or are upside down) leave no span to divide by: the thumb then
         // may not travel past its own length rather than take an infinite limit.
         const float share = span > 0.0f ? (span - kEndMarkAllowance) / span : 0.0f;
-        m_travelLimit = m_thumb->Measure(FeScrollBarDetail::kMeasureLength) * share + 1.0f;
+        m_travelLimit = FeScrollBarDetail::Measure(m_thumb) * share + 1.0f;
         m_unitScale = 0.0f;
         m_thumbScale = 0.0f;
     }
@@ -43,8 +41,8 @@ void FeScrollBar::SetTotal(zk_uint32 total) {
     m_total = total;
     if (m_visible < total) {
         if (m_base != nullptr) {
-            m_base->SetValue(0.0f, FeScrollBarDetail::kValueFlag);
-            m_base->PlayAnimation(kAnimationUsable);
+            FeScrollBarDetail::SetValue(m_base, 0.0f);
+            m_base->PlayLabel(kAnimationUsable, false, 0.0f);
         }
         if (m_body != nullptr) {
             m_unitScale = m_trackLength / static_cast<float>(total);
@@ -53,10 +51,10 @@ void FeScrollBar::SetTotal(zk_uint32 total) {
             if (travel >= m_travelLimit && travel > 0.0f) {
                 m_thumbScale = (m_travelLimit / travel) * m_unitScale;
                 m_shrunk = 1;
-                m_body->SetValue(m_trackLength + 1.0f, FeScrollBarDetail::kValueFlag);
+                FeScrollBarDetail::SetValue(m_body, m_trackLength + 1.0f);
             } else {
                 m_shrunk = 0;
-                m_body->SetValue(travel, FeScrollBarDetail::kValueFlag);
+                FeScrollBarDetail::SetValue(m_body, travel);
             }
         }
         if (m_positionF >= static_cast<float>(total)) {
@@ -68,8 +66,8 @@ void FeScrollBar::SetTotal(zk_uint32 total) {
         return;
     }
     if (m_base != nullptr) {
-        m_base->SetValue(0.0f, FeScrollBarDetail::kValueFlag);
-        m_base->PlayAnimation(kAnimationNotUsable);
+        FeScrollBarDetail::SetValue(m_base, 0.0f);
+        m_base->PlayLabel(kAnimationNotUsable, false, 0.0f);
     }
     m_positionF = 0.0f;
     SetThumb(0.0f);
@@ -94,5 +92,5 @@ bool FeScrollBar::IsAtEnd() const {
 }
 
 void FeScrollBar::SetThumb(float position) const {
-    if (m_thumb != nullptr) m_thumb->SetValue(m_thumbScale * position + 1.0f, FeScrollBarDetail::kValueFlag);
+    if (m_thumb != nullptr) FeScrollBarDetail::SetValue(m_thumb, m_thumbScale * position + 1.0f);
 }

@@ -4,13 +4,16 @@
 // takes no input: its owner sets the position and asks whether the list can scroll or is at its
 // end.
 //
+// The parts are layout components: a part's value is the frame its timeline is held at, its
+// measure the length of its label 100, and its active mark its playing flag.
+//
 // Contract: main thread only; a plain record that owns none of its parts (any part may be absent:
 // the operations that need it skip it).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-class IFeLayoutObject;
+class FeComponentBase;
 
 class FeScrollBar {
 public:
@@ -19,9 +22,11 @@ public:
     static constexpr zk_uint32 kAnimationNotUsable = 122;
     // The end marks' distance less this is the span the thumb may cover.
     static constexpr float kEndMarkAllowance = 12.05f;
+    // The label whose length a part's measure is.
+    static constexpr zk_uint32 kMeasureLabel = 100;
 
-    void Setup(IFeLayoutObject* base, IFeLayoutObject* body, IFeLayoutObject* thumb, IFeLayoutObject* top,
-               IFeLayoutObject* bottom, zk_uint32 visible);
+    void Setup(FeComponentBase* base, FeComponentBase* body, FeComponentBase* thumb, FeComponentBase* top,
+               FeComponentBase* bottom, zk_uint32 visible);
     void SetTotal(zk_uint32 total);
     void SetPosition(zk_int32 position);
     void SetPositionF(float position);
@@ -41,11 +46,11 @@ public:
 private:
     void SetThumb(float position) const;
 
-    IFeLayoutObject* m_base = nullptr;
-    IFeLayoutObject* m_body = nullptr;
-    IFeLayoutObject* m_thumb = nullptr;
-    IFeLayoutObject* m_top = nullptr;
-    IFeLayoutObject* m_bottom = nullptr;
+    FeComponentBase* m_base = nullptr;
+    FeComponentBase* m_body = nullptr;
+    FeComponentBase* m_thumb = nullptr;
+    FeComponentBase* m_top = nullptr;
+    FeComponentBase* m_bottom = nullptr;
     zk_uint32 m_visible = 0;
     zk_uint32 m_total = 0;
     float m_unitScale = 0.0f;

@@ -4,13 +4,43 @@
 
 #include <cmath>
 
-#include "Title/Game/FrontEnd/support/RecordingLayoutObject.h"
+#include <vector>
+
 #include "Title/Source/Game/FrontEnd/FeScrollBar.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
 namespace FeScrollBarTest {
 
+// A part that records the frames it is held at and the labels it plays, and answers the length
+// of its label 100 and its position as the test sets them.
+class Part : public FeComponentBase {
+public:
+    void SetFrame(float frame, bool stopped) override {
+        values.push_back(frame);
+        allStopped = allStopped && stopped;
+    }
+    void PlayLabel(zk_uint32 labelId, bool, float) override { animations.push_back(labelId); }
+    float GetLabelLength(zk_uint32 labelId) const override {
+        measuredWith.push_back(labelId);
+        return measure;
+    }
+    void GetPosition(float& outX, float& outY) const override {
+        outX = 0.0f;
+        outY = y;
+    }
+    float LastValue() const { return values.empty() ? -1.0f : values.back(); }
+    zk_uint32 LastAnimation() const { return animations.empty() ? 0 : animations.back(); }
+
+    float measure = 0.0f;
+    float y = 0.0f;
+    bool allStopped = true;
+    std::vector<float> values;
+    std::vector<zk_uint32> animations;
+    mutable std::vector<zk_uint32> measuredWith;
+};
+
 struct Bar {
-    RecordingLayoutObject base, body, thumb, top, bottom;
+    Part base, body, thumb, top, bottom;
     FeScrollBar bar;
     // End marks 100 apart, a body 100 long and a thumb of the given length.
     explicit Bar(zk_uint32 visible, float thumbLength = 100.0f) {
@@ -24,16 +54,16 @@ struct Bar {
 
 TEST(FeScrollBar, SetupMeasuresTheTrackAndTheTravelLimit) {
     Bar b(10, 50.0f);
-    EXPECT_EQ(b.body.activeMark, 1);
-    EXPECT_EQ(b.thumb.activeMark, 1);
+    EXPECT_TRUE(b.body.IsPlaying());
+    EXPECT_TRUE(b.thumb.IsPlaying());
     EXPECT_FLOAT_EQ(b.bar.GetTrackLength(), 100.0f);
     EXPECT_EQ(b.bar.GetTravelLimit(), 50.0f * ((100.0f - 12.05f) / 100.0f) + 1.0f);
     EXPECT_EQ(b.body.measuredWith, std::vector<zk_uint32>{100});
     EXPECT_EQ(b.thumb.measuredWith, std::vector<zk_uint32>{100});
-    // Both parts start at 1 before measuring; every value is applied at once.
+    // Both parts start at 1 before measuring; every value holds the part's frame.
     EXPECT_FLOAT_EQ(b.body.values.front(), 1.0f);
     EXPECT_FLOAT_EQ(b.thumb.values.front(), 1.0f);
-    for (zk_uint32 flag : b.thumb.valueFlags) EXPECT_EQ(flag, 1u);
+    EXPECT_TRUE(b.body.allStopped && b.thumb.allStopped && b.base.allStopped);
 }
 
 TEST(FeScrollBar, EverythingVisibleHidesTheBarAtPositionZero) {
@@ -103,7 +133,7 @@ TEST(FeScrollBar, PositionsRoundAndANewTotalClampsThem) {
 
 TEST(FeScrollBar, MissingPartsAreSkippedAndCoincidingMarksGiveAFiniteLimit) {
     // Without end marks nothing is measured; the bar still tracks its amounts.
-    RecordingLayoutObject base, thumb;
+    Part base, thumb;
     FeScrollBar bare;
     bare.Setup(&base, nullptr, &thumb, nullptr, nullptr, 3);
     bare.SetTotal(9);
