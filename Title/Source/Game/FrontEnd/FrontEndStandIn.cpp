@@ -21,7 +21,10 @@ void SetFeCentralObject(FeCentralObject* object) { FrontEndStandIn::g_central = 
 FrontEndMessageServices* GetFrontEndMessageServices() { return FrontEndStandIn::g_messages; }
 void SetFrontEndMessageServices(FrontEndMessageServices* services) { FrontEndStandIn::g_messages = services; }
 
-void FeManager::OnSceneEvent(const AppMouseEvent& event) { LogValue("SceneEvent", event.kind); }
+void FeManager::OnSceneEvent(const AppMouseEvent& event) {
+    LogValue("SceneEvent", event.kind);
+    pointerState.ApplyEvent(event.kind, event.x, event.y, event.wheel);
+}
 
 void FeManager::SetTitleMode(zk_int32 mode) {
     LogValue("SetTitleMode", mode);
@@ -30,6 +33,7 @@ void FeManager::SetTitleMode(zk_int32 mode) {
 
 void FeManager::Update(zk_float32 dt) {
     Log("Update", dt);
+    pointerState.Derive(pointerWindowActive);
     if (m_bonfireMenuToLeave) {
         m_bonfireMenuToLeave = false;
         if (bonfireMenuOpen) {

@@ -4,10 +4,6 @@
 // holder. Hooks log to the game call log; its answers come from the test's answers when one is
 // set, else those of an idle front end whose title flow starts the play. Delete when the front
 // end lands.
-//
-// Stand-in for the front end's pointer input as the pointer-button record reads it: the pointer's
-// position and whether the pointer is enabled, answered from fields that tests (and, until the
-// front end lands, whoever owns the record) set. Delete when the real one lands.
 
 #pragma once
 
@@ -17,10 +13,12 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
+#include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/Manager/GameStandIn.h"
 
 struct AppMouseEvent;
+class AppPadState;
 class IDrawContext;
 
 // A text of the front end: message category and message id.
@@ -114,8 +112,19 @@ public:
         (void)context;
         Log("Draw");
     }
-    // A mouse event of the boot scene.
+    // A mouse event of the boot scene; it also reaches the pointer state.
     void OnSceneEvent(const AppMouseEvent& event);
+
+    // ---- What the menus' input reading takes: the current input state (null until the owner
+    // sets it: the menus then read no buttons) and the pointer state, fed by the window's mouse
+    // events and derived once a frame by Update (the window counts as active unless the owner
+    // says otherwise).
+    const AppPadState* GetCurrentInputState() const { return currentInputState; }
+    FePointerState* GetPointerState() { return &pointerState; }
+    const FePointerState* GetPointerState() const { return &pointerState; }
+    const AppPadState* currentInputState = nullptr;
+    FePointerState pointerState;
+    bool pointerWindowActive = true;
 
     // ---- What a cut-scene asks of the front end
     // The three calls that make the front end ready for a cut-scene.
@@ -501,15 +510,3 @@ public:
     static bool IsInputCaptured();
 };
 
-
-class FrontEndPointer {
-public:
-    virtual ~FrontEndPointer() = default;
-    virtual zk_int32 GetX() const { return x; }
-    virtual zk_int32 GetY() const { return y; }
-    virtual bool IsEnabled() const { return enabled; }
-
-    zk_int32 x = 0;
-    zk_int32 y = 0;
-    bool enabled = true;
-};

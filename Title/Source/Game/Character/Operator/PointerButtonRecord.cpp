@@ -1,8 +1,8 @@
 #include "Title/Source/Game/Character/Operator/PointerButtonRecord.h"
 
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FePointerState.h"
 
-void PointerButtonRecord::Update(zk_float32 dt, const FrontEndPointer* pointer) {
+void PointerButtonRecord::Update(zk_float32 dt, const FePointerState* pointer) {
     for (zk_int32 i = 0; i < kButtonCount; ++i) {
         const zk_uint32 bit = 1u << i;
         zk_float32& countdown = repeatCountdowns[i];

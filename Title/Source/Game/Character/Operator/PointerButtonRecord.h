@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-class FrontEndPointer;
+class FePointerState;
 
 struct PointerButtonRecord {
     static constexpr zk_int32 kButtonCount = 3;
@@ -23,9 +23,9 @@ struct PointerButtonRecord {
     void SetHeld(zk_int32 button) {
         if (button >= 0 && button < kButtonCount) heldBits |= 1u << button;
     }
-    // One frame of dt seconds with the front end's pointer (null: the pointer is disabled and
-    // the position stays).
-    void Update(zk_float32 dt, const FrontEndPointer* pointer);
+    // One frame of dt seconds with the front end's pointer state (null: the pointer is disabled
+    // and the position stays).
+    void Update(zk_float32 dt, const FePointerState* pointer);
 
     zk_uint32 heldBits = 0;
     // Set for a button on the frame it fires.

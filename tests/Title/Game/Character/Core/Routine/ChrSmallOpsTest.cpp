@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Core/Routine/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Operator/PointerButtonRecord.h"
+#include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/Character/Status/StatusHold.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -53,7 +54,7 @@ public:
 
 TEST(PointerButtonRecordTest, AHeldButtonPulsesFirstThenAfterTheDelayThenEveryInterval) {
     PointerButtonRecord record;
-    FrontEndPointer pointer;
+    FePointerState pointer;
     const zk_float32 dt = 1.0f / 60.0f;
     std::vector<zk_int32> pulseFrames;
     for (zk_int32 frame = 0; frame < 39; ++frame) {  // 0.65 s
@@ -79,9 +80,8 @@ TEST(PointerButtonRecordTest, AHeldButtonPulsesFirstThenAfterTheDelayThenEveryIn
 
 TEST(PointerButtonRecordTest, PointerAndWheelGoToButtonZerosFlags) {
     PointerButtonRecord record;
-    FrontEndPointer pointer;
-    pointer.x = 10;
-    pointer.y = 20;
+    FePointerState pointer;
+    pointer.ApplyEvent(FePointerState::kMove, 10, 20, 0);
     record.wheelTotal = 3;
     record.Update(0.1f, &pointer);
     EXPECT_EQ(record.outputFlags[0], PointerButtonRecord::kFlagMoved | PointerButtonRecord::kFlagWheelUp);
@@ -93,8 +93,9 @@ TEST(PointerButtonRecordTest, PointerAndWheelGoToButtonZerosFlags) {
     EXPECT_EQ(record.outputFlags[0], PointerButtonRecord::kFlagWheelDown);
     EXPECT_EQ(record.pointerCopies[2], 10);
     EXPECT_EQ(record.pointerCopies[3], 20);
-    // A disabled pointer zeroes the copies; without a front end the pointer counts as disabled.
-    pointer.enabled = false;
+    // A pointer whose window is inactive zeroes the copies; without a front end the pointer
+    // counts as disabled.
+    pointer.Derive(false);
     record.Update(0.1f, &pointer);
     EXPECT_EQ(record.outputFlags[0], PointerButtonRecord::kFlagPointerDisabled);
     for (zk_int32 copy : record.pointerCopies) EXPECT_EQ(copy, 0);

@@ -1,0 +1,89 @@
+// The part of a front-end page's warehouse that its groups read: the layout-object slot table
+// (entries of eleven layout-object references, the first being the entry's own object), the
+// frame's menu input and the repeat timers that ReadHeldInput keeps. ReadInput and ReadHeldInput
+// are O(bindings); the slot table is the owner's memory, not the warehouse's. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeMenuInput.h"
+
+class FeComponentBase;
+class FeManager;
+class FePointerState;
+
+// One slot of the table: the object, then ten references the page fills as it needs (buttons
+// read the second as their focus object, the third as link, the fourth as value, the sixth as
+// hit object).
+struct FeSlotEntry {
+    static constexpr zk_int32 kReferenceCount = 11;
+    FeComponentBase* references[kReferenceCount] = {};
+};
+
+// One binding: the front-end bit set when the game's action bit is.
+struct FeMenuInputBinding {
+    zk_uint32 frontEndBit;
+    zk_int32 actionBit;
+};
+
+class FeWarehouseBase {
+public:
+    static constexpr zk_int32 kBindingCount = 16;
+    static constexpr FeMenuInputBinding kBindings[kBindingCount] = {
+        {0x1, 33},    {0x2, 34},    {0x4, 35},    {0x8, 36},    {0x10, 22},    {0x20, 23},
+        {0x40, 24},   {0x80, 25},   {0x100, 16},  {0x200, 17},  {0x400, 39},   {0x800, 40},
+        {0x1000, 4},  {0x4000, 5},  {0x40000, 37}, {0x80000, 38},
+    };
+    // Asked for, the stick's action bits give the four direction bits too.
+    static constexpr zk_int32 kStickBindingCount = 4;
+    static constexpr FeMenuInputBinding kStickBindings[kStickBindingCount] = {
+        {0x1, 18}, {0x2, 19}, {0x4, 20}, {0x8, 21}};
+    static constexpr zk_int32 kRepeatTimerCount = 48;
+    static constexpr zk_float32 kRepeatDelay = 0.5f;
+    static constexpr zk_float32 kRepeatInterval = 0.10000001f;
+
+    // manager: where the input state and the pointer state come from (null: empty input).
+    explicit FeWarehouseBase(FeManager* manager = nullptr) : m_manager(manager) {}
+
+    FeManager* GetManager() const { return m_manager; }
+    void SetManager(FeManager* manager) { m_manager = manager; }
+
+    // The page's slot table (count entries; null or 0: none).
+    void SetSlotTable(FeSlotEntry* entries, zk_int32 count) {
+        m_slots = count > 0 ? entries : nullptr;
+        m_slotCount = m_slots != nullptr ? count : 0;
+    }
+    // Entry index's object becomes object and its other references are cleared; an index
+    // outside the table does nothing.
+    void SetSlotObject(zk_int32 index, FeComponentBase* object);
+    // The entry, null outside the table.
+    FeSlotEntry* GetSlotEntry(zk_int32 index) const {
+        return index >= 0 && index < m_slotCount ? &m_slots[index] : nullptr;
+    }
+    zk_int32 GetSlotCount() const { return m_slotCount; }
+
+    // The frame's input from the manager's current held, pressed and repeat action sets (empty
+    // without a manager or a state), with the stick bits when asked, plus the pointer state.
+    void ReadInput(zk_float32 frameTime, bool withStick);
+    // The same from the held set alone with the warehouse's own repeat: a binding's first held
+    // frame is a press and a repeat, then it repeats after kRepeatDelay and every kRepeatInterval
+    // while held; a frame it is not held resets its timer.
+    void ReadHeldInput(zk_float32 frameTime, bool withStick);
+    // Clears the three bit words and the timer index (the timers and position words stay).
+    void ClearInput();
+
+    const FeMenuInput& GetMenuInput() const { return m_input; }
+    zk_float32 GetRepeatTimer(zk_int32 index) const {
+        return index >= 0 && index < kRepeatTimerCount ? m_repeatTimers[index] : 0.0f;
+    }
+
+private:
+    void AddPointer();
+    void StepHeldBinding(const FeMenuInputBinding& binding, zk_uint64 held, zk_float32 frameTime);
+
+    FeMenuInput m_input;
+    FeManager* m_manager = nullptr;
+    FeSlotEntry* m_slots = nullptr;
+    zk_int32 m_slotCount = 0;
+    zk_float32 m_repeatTimers[kRepeatTimerCount] = {};
+    zk_int32 m_timerIndex = 0;
+};
