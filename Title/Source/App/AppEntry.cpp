@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
+#include "Title/Source/Game/FrontEnd/FrontEndModule.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Game/Map/Stream/MapAreaFileCaps.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
@@ -503,6 +504,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleRegulationModule();
     RegisterTitleFilterModule();
     RegisterTitleFrontEndLayoutModule();
+    RegisterTitleFrontEndModule();
     RegisterTitleAnimationModule();
     RegisterTitleAppModelModule();
     // The map layer's file classes are named beside the model layer's resource classes.

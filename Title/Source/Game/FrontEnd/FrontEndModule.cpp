@@ -1,0 +1,16 @@
+#include "Title/Source/Game/FrontEnd/FrontEndModule.h"
+
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
+
+void RegisterTitleFrontEndModule() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    ZKRF::NameClass<FeObjectBase>(ZKRF_NAMES("FeObjectBase"));
+    ZKRF::NameClass<FeObjectButtonEx>(ZKRF_NAMES("FeObjectButtonEx"));
+    ZKRF::LinkBaseClass<FeObjectButtonEx, FeObjectBase>();
+    ZKRF::NameClass<FeObjectButton>(ZKRF_NAMES("FeObjectButton"));
+    ZKRF::LinkBaseClass<FeObjectButton, FeObjectButtonEx>();
+}
